@@ -260,8 +260,6 @@ TEST(McpSession, HandshakeIdsAndPendingCall) {
   json arguments = {{"capability_id", "A"}, {"argv", {"ls"}}, {"timeout_ms", 1000}};
   auto outcome = handle_agent_bridge_mcp_request(session, call(arguments, "agent_bridge_execute", 7), &set);
   ASSERT_TRUE(std::holds_alternative<ExecuteToolCall>(outcome));
-  EXPECT_EQ(error_of(respond(session, call(arguments, "agent_bridge_execute", "7"), &set)),
-            "another Agent Bridge tool call is pending");
   EXPECT_EQ(finish_execute_tool_call(session, {"r1", "r1:n:99", ExecuteOutcomeUnknown{}}).error(),
             "MCP Agent Bridge result run and request IDs do not match");
   relay::BridgeCompletion completion;
@@ -332,17 +330,78 @@ TEST(McpSession, ACancelledCallIsNeverAnsweredAndItsIdStaysUsedUntilItEnds) {
   EXPECT_TRUE(respond(session, request(10, "ping")).contains("result")) << "served while the call runs";
   // A cancellation of another request changes nothing.
   respond(session, request(nullptr, "notifications/cancelled", {{"requestId", "9"}}));
-  EXPECT_FALSE(session.pending->cancelled);
+  EXPECT_FALSE(session.pending.front().cancelled);
   respond(session, request(nullptr, "notifications/cancelled", {{"requestId", 9}, {"reason", "user"}}));
-  EXPECT_TRUE(session.pending->cancelled);
+  EXPECT_TRUE(session.pending.front().cancelled);
   EXPECT_EQ(error_of(respond(session, request(9, "ping"))), "duplicate MCP request id");
   relay::BridgeCompletion completion;
   completion.exit_code = 0;
   auto response = finish_execute_tool_call(session, {"r1", "r1:n:9", completion});
   ASSERT_TRUE(response);
   EXPECT_FALSE(*response) << "a cancelled call gets no answer";
-  EXPECT_FALSE(session.pending);
+  EXPECT_TRUE(session.pending.empty());
   EXPECT_EQ(error_of(respond(session, request(9, "ping"))), "duplicate MCP request id");
+}
+
+// Agents send several calls in one turn: up to four are accepted and answered in the order they
+// came; a call cancelled before it was sent is dropped unsent and frees its place.
+TEST(McpSession, SeveralCallsAreAcceptedAndFinishedInOrder) {
+  const relay::BridgeCapabilitySet set{1,
+                                       1,
+                                       {{"A",
+                                         relay::BridgeLocation::Workspace,
+                                         "Build",
+                                         {BridgeOperation::Execute, BridgeOperation::ReadFile},
+                                         60000}}};
+  AgentBridgeMcpSession session = ready_session();
+  const json read = {
+      {"capability_id", "A"}, {"path_relative", "a.txt"}, {"max_bytes", 10}, {"timeout_ms", 1000}};
+  const json execute = {{"capability_id", "A"}, {"argv", {"ls"}}, {"timeout_ms", 1000}};
+  for (int id = 11; id <= 12; ++id)
+    ASSERT_TRUE(std::holds_alternative<FileToolCall>(
+        handle_agent_bridge_mcp_request(session, call(read, "agent_bridge_read_file", id), &set)));
+  for (int id = 13; id <= 14; ++id)
+    ASSERT_TRUE(std::holds_alternative<ExecuteToolCall>(
+        handle_agent_bridge_mcp_request(session, call(execute, "agent_bridge_execute", id), &set)));
+  EXPECT_EQ(error_of(respond(session, call(execute, "agent_bridge_execute", 15), &set)),
+            "another Agent Bridge tool call is pending");
+
+  // Results are taken in the order the calls were accepted.
+  relay::BridgeOperationEvent done{"r1:n:12", "r1", BridgeOperation::ReadFile,
+                                   relay::BridgeOperationResult{relay::BridgeReadResult{{'x'}, true}}};
+  EXPECT_EQ(finish_file_tool_call(session, done).error(), "MCP capability result identity does not match");
+  done.request_id = "r1:n:11";
+  auto first = finish_file_tool_call(session, done);
+  ASSERT_TRUE(first && *first) << (first ? "" : first.error());
+  EXPECT_EQ((**first)["id"], 11);
+  done.request_id = "r1:n:12";
+  auto second = finish_file_tool_call(session, done);
+  ASSERT_TRUE(second && *second);
+  EXPECT_EQ((**second)["id"], 12);
+
+  EXPECT_FALSE(drop_cancelled_call(session)) << "call 13 was not cancelled";
+  respond(session, request(nullptr, "notifications/cancelled", {{"requestId", 13}}));
+  EXPECT_TRUE(drop_cancelled_call(session));
+  EXPECT_EQ(session.pending.size(), 1u);
+  EXPECT_EQ(session.pending.front().jsonrpc_id, 14);
+  EXPECT_EQ(error_of(respond(session, request(13, "ping"))), "duplicate MCP request id");
+  EXPECT_TRUE(std::holds_alternative<ExecuteToolCall>(
+      handle_agent_bridge_mcp_request(session, call(execute, "agent_bridge_execute", 16), &set)));
+}
+
+// The bridge sends the client no requests: a response from the client is let go unanswered, and
+// only a message that is neither request nor response is refused.
+TEST(McpSession, AResponseFromTheClientIsNotAnswered) {
+  AgentBridgeMcpSession session = ready_session();
+  for (const json& response :
+       {json{{"jsonrpc", "2.0"}, {"id", 1}, {"result", json::object()}},
+        json{{"jsonrpc", "2.0"}, {"id", "x"}, {"error", {{"code", -32601}, {"message", "m"}}}},
+        json{{"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", 1}, {"message", "m"}}}}}) {
+    const auto outcome = handle_agent_bridge_mcp_request(session, response, nullptr);
+    EXPECT_TRUE(std::holds_alternative<McpSilent>(outcome)) << response;
+  }
+  EXPECT_EQ(respond(session, {{"jsonrpc", "2.0"}, {"id", 8}})["error"]["code"], -32600);
+  EXPECT_TRUE(respond(session, request(7, "ping")).contains("result")) << "a response uses no id";
 }
 
 // By the negotiated version: since 2025-11-25 arguments the tool refuses are the tool's failure;

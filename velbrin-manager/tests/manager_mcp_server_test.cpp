@@ -94,7 +94,14 @@ TEST(ManagerMcpServer, ReadServerHandshakeAndDispatch) {
   const json list = json::parse(server.call(R"({"jsonrpc":"2.0","id":19,"method":"tools/list"})"));
   ASSERT_EQ(list["result"]["tools"].size(), 1u);
   EXPECT_EQ(list["result"]["tools"][0]["name"], "manager_read");
-  EXPECT_EQ(list["result"]["tools"][0]["inputSchema"]["oneOf"].size(), 10u);
+  // An object at the top with "view" telling the documents apart: hosted model interfaces refuse
+  // a tool schema whose top is a union.
+  const json& schema = list["result"]["tools"][0]["inputSchema"];
+  EXPECT_EQ(schema["type"], "object");
+  for (const char* keyword : {"oneOf", "anyOf", "allOf", "not", "enum"})
+    EXPECT_FALSE(schema.contains(keyword)) << keyword;
+  EXPECT_EQ(schema["required"], json::array({"view"}));
+  EXPECT_EQ(schema["properties"]["view"]["enum"].size(), 10u);
 
   const std::string overview = server.call(
       R"({"jsonrpc":"2.0","id":20,"method":"tools/call","params":{"name":"manager_read","arguments":{"view":"overview"}}})");

@@ -105,6 +105,17 @@ TEST(PlanDocuments, AResultIsMeasuredAgainstTheCapByItsEscapedBytes) {
   }
 }
 
+// A request is bounded by the file that keeps its texts, not by the 512 KiB of a result.
+TEST(PlanDocuments, ARequestIsMeasuredAgainstTheManagerFileCap) {
+  PlanRequest request{"p", 1, 1, {plan_request::CreateGoal{"g", "o", "a"}}, {}, {}};
+  const std::size_t room = kPlanRequestLimit - manager_json::to_json_string(request)->size();
+  auto& goal = std::get<plan_request::CreateGoal>(request.operations[0]);
+  goal.objective.append(room, 'o');
+  EXPECT_TRUE(measure_plan_request(request));
+  goal.objective.push_back('o');
+  EXPECT_EQ(measure_plan_request(request).error(), TransactionErrorCode::TooLarge);
+}
+
 TEST(PlanDocuments, WrittenFormsOfRequestAndResult) {
   PlanRequest request{"p1",
                       2,

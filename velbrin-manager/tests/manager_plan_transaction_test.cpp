@@ -129,6 +129,32 @@ TEST(PlanTransaction, RefusalsWriteNothing) {
   EXPECT_TRUE(handle_manager_plan(p.scope, longest).has_value());
 }
 
+// The tool's schema admits 16 operations of 64 KiB texts: a plan that obeys it is saved, however
+// far its JSON passes the 512 KiB of a result.
+TEST(PlanTransaction, APlanOfTheLongestTextsTheSchemaAdmitsIsSaved) {
+  PlannedManager p;
+  const std::string longest(65'536, 'x');
+  PlanRequest goals = p.plan("plan-goals");
+  goals.operations.clear();
+  for (const char* id : {"g1", "g2", "g3", "g4"})
+    goals.operations.push_back(pr::CreateGoal{id, longest, longest});
+  goals.messages.clear();
+  goals.answers.clear();
+  auto saved = handle_manager_plan(p.scope, goals);
+  ASSERT_TRUE(saved) << static_cast<int>(saved.error());
+  EXPECT_EQ(p.record().ledger.goals.at("g4").acceptance, longest);
+
+  PlanRequest tasks = p.plan("plan-tasks");
+  tasks.operations.clear();
+  for (int i = 0; i < 16; ++i)
+    tasks.operations.push_back(
+        pr::CreateTask{"t-" + std::to_string(i), "g1", "p", PlanTaskSpec{longest, longest, longest}});
+  tasks.answers = {ResolveAnswer{"m1", "reply-1", longest}};
+  auto many = handle_manager_plan(p.scope, tasks);
+  ASSERT_TRUE(many) << static_cast<int>(many.error());
+  EXPECT_EQ(many->operations.size(), 16u);
+}
+
 TEST(PlanTransaction, AReplayOfADecisionOutOfShapeIsAConflict) {
   PlannedManager p;
   ASSERT_TRUE(handle_manager_plan(p.scope, p.plan("plan-1")));

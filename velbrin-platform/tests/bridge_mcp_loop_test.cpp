@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -28,6 +31,8 @@ class LocalEngine final : public HostBridgeEngine {
  public:
   LocalEngine(client_executor::ClientExecutor executor, int polls_before_binding)
       : executor_(std::move(executor)), polls_left_(polls_before_binding) {}
+  // The executor binds at the loop's next poll.
+  void bind_now() { polls_left_ = 0; }
 
   std::optional<expected<BridgeBinding, std::string>> poll_executor(std::chrono::milliseconds) override {
     if (polls_left_-- > 0) return std::nullopt;
@@ -85,7 +90,7 @@ class LocalEngine final : public HostBridgeEngine {
  private:
   client_executor::ClientExecutor executor_;
   relay::BridgeHostRoom room_;
-  int polls_left_;
+  std::atomic<int> polls_left_;
 };
 
 class BridgeMcpLoop : public ::testing::Test {
@@ -104,6 +109,7 @@ class BridgeMcpLoop : public ::testing::Test {
     loop_output_ = out[1];
   }
   void TearDown() override {
+    if (loop_.joinable()) finish();  // a test that stopped early
     ::close(from_loop_);
     ::close(loop_output_);
     fs::remove_all(root_);
@@ -144,34 +150,80 @@ class BridgeMcpLoop : public ::testing::Test {
     return request(id, "tools/call", {{"name", name}, {"arguments", arguments}});
   }
 
+  // Serves the loop's pipes on its own thread until finish().
+  void start(HostBridgeEngine& engine) {
+    writer_ = std::make_unique<McpWriter>(loop_output_);
+    loop_ = std::thread([this, &engine] {
+      result_ = serve_bridge_mcp(engine, std::nullopt, "r1", {loop_input_, writer_.get(), 2});
+    });
+  }
+  // Ends the client's input; the loop must end cleanly with it.
+  void finish() {
+    ::close(to_loop_);
+    loop_.join();
+    ::close(loop_input_);
+    EXPECT_TRUE(result_) << result_.error();
+  }
+  void initialize() {
+    send(request(1, "initialize"));
+    EXPECT_EQ(receive()["id"], 1);
+    send({{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}});
+  }
+
   fs::path root_;
   int to_loop_ = -1, loop_input_ = -1, from_loop_ = -1, loop_output_ = -1;
+  std::unique_ptr<McpWriter> writer_;
+  std::thread loop_;
+  expected<void, std::string> result_;
 };
 
 TEST_F(BridgeMcpLoop, ToolCallBeforeAnExecutorBindsIsRefused) {
   LocalEngine engine(executor(), 1000000);
-  McpWriter writer(loop_output_);
-  expected<void, std::string> result;
-  std::thread loop([&] { result = serve_bridge_mcp(engine, std::nullopt, "r1", {loop_input_, &writer, 2}); });
+  start(engine);
 
   // Before an executor binds, a tool call is refused by the loop itself.
   send(tool_call(1, "agent_bridge_execute",
                  {{"capability_id", "workspace"}, {"argv", {"echo", "approved"}}, {"timeout_ms", 1000}}));
   EXPECT_EQ(receive()["error"]["code"], -32003);
-  ::close(to_loop_);
-  loop.join();
-  EXPECT_TRUE(result) << result.error();
+  finish();
   EXPECT_FALSE(engine.closed_);
-  ::close(loop_input_);
+}
+
+// Nothing precedes the initialize exchange: a binding is announced only to an initialized client,
+// and a response the client sends is not answered.
+TEST_F(BridgeMcpLoop, NothingIsSentBeforeInitializeAndResponsesAreNotAnswered) {
+  LocalEngine engine(executor(), std::numeric_limits<int>::max());
+  start(engine);
+
+  send({{"jsonrpc", "2.0"}, {"id", 40}, {"result", json::object()}});
+  send({{"jsonrpc", "2.0"}, {"id", 41}, {"error", {{"code", -32601}, {"message", "Method not found"}}}});
+  send(request(1, "initialize"));
+  EXPECT_EQ(receive()["id"], 1) << "the initialize answer comes first";
+  send({{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}});
+  engine.bind_now();
+  EXPECT_EQ(receive(), json({{"jsonrpc", "2.0"}, {"method", "notifications/tools/list_changed"}}));
+  send({{"jsonrpc", "2.0"}, {"id", 42}, {"result", json::object()}});
+  send(request(2, "tools/list"));
+  EXPECT_EQ(receive()["result"]["tools"].size(), 3u);
+
+  finish();
+}
+
+// An executor bound before the client initializes is not announced: the client lists the tools.
+TEST_F(BridgeMcpLoop, AnExecutorBoundBeforeInitializeIsNotAnnounced) {
+  LocalEngine engine(executor(), 0);
+  start(engine);
+  // The loop's first poll binds the executor, before it reads a line.
+  initialize();
+  send(request(2, "ping"));
+  EXPECT_EQ(receive()["id"], 2);
+  finish();
 }
 
 TEST_F(BridgeMcpLoop, BoundExecutorRunsApprovedCallsOnly) {
   LocalEngine engine(executor(), 0);
-  McpWriter writer(loop_output_);
-  expected<void, std::string> result;
-  std::thread loop([&] { result = serve_bridge_mcp(engine, std::nullopt, "r1", {loop_input_, &writer, 2}); });
+  start(engine);
 
-  EXPECT_EQ(receive()["method"], "notifications/tools/list_changed");
   send(request(1, "initialize"));
   EXPECT_EQ(receive()["result"]["serverInfo"]["name"], "velbrin-agent-bridge");
   send({{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}});
@@ -223,24 +275,16 @@ TEST_F(BridgeMcpLoop, BoundExecutorRunsApprovedCallsOnly) {
   std::ifstream written(root_ / "out.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "hi");
 
-  ::close(to_loop_);
-  loop.join();
-  EXPECT_TRUE(result) << result.error();
+  finish();
   EXPECT_TRUE(engine.closed_);
-  ::close(loop_input_);
 }
 
 // The executor cannot be stopped once a command runs, but the loop goes on serving meanwhile, and a
 // call the client cancelled is never answered.
 TEST_F(BridgeMcpLoop, PingsAreServedWhileACallRunsAndACancelledCallIsNotAnswered) {
   LocalEngine engine(executor(), 0);
-  McpWriter writer(loop_output_);
-  expected<void, std::string> result;
-  std::thread loop([&] { result = serve_bridge_mcp(engine, std::nullopt, "r1", {loop_input_, &writer, 2}); });
-  EXPECT_EQ(receive()["method"], "notifications/tools/list_changed");
-  send(request(1, "initialize"));
-  EXPECT_EQ(receive()["id"], 1);
-  send({{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}});
+  start(engine);
+  initialize();
 
   send(tool_call(3, "agent_bridge_execute",
                  {{"capability_id", "workspace"}, {"argv", {"sleep", "2"}}, {"timeout_ms", 5000}}));
@@ -251,23 +295,77 @@ TEST_F(BridgeMcpLoop, PingsAreServedWhileACallRunsAndACancelledCallIsNotAnswered
   send(request(5, "ping"));
   EXPECT_EQ(receive()["id"], 5);
 
-  // Once the cancelled call has ended the next one is taken; nothing answered the cancelled one.
+  // The next call is taken at once and runs once the cancelled one has ended, which is never
+  // answered.
   const json echo = {{"capability_id", "workspace"}, {"argv", {"echo", "approved"}}, {"timeout_ms", 1000}};
-  json answer;
-  for (int id = 10; id < 100000; ++id) {
-    send(tool_call(id, "agent_bridge_execute", echo));
-    answer = receive();
-    ASSERT_NE(answer["id"], 3) << answer;
-    if (!answer.contains("error")) break;
-    ASSERT_EQ(answer["error"]["message"], "another Agent Bridge tool call is pending") << answer;
-    std::this_thread::sleep_for(20ms);  // pacing only: the call ends when its command does
-  }
+  send(tool_call(10, "agent_bridge_execute", echo));
+  const json answer = receive();
+  EXPECT_EQ(answer["id"], 10) << answer;
   EXPECT_EQ(answer["result"]["content"][0]["text"], "exit code: 0\nstdout:\napproved\r\n\nstderr:\n");
 
-  ::close(to_loop_);
-  loop.join();
-  EXPECT_TRUE(result) << result.error();
-  ::close(loop_input_);
+  finish();
+}
+
+// Agents send several calls in one turn: each is accepted and answered, in the order they came.
+TEST_F(BridgeMcpLoop, CallsSentTogetherAreAllAnsweredInOrder) {
+  LocalEngine engine(executor(), 0);
+  start(engine);
+  initialize();
+
+  const json read = {
+      {"capability_id", "workspace"}, {"path_relative", "notes.txt"}, {"max_bytes", 6}, {"timeout_ms", 1000}};
+  send(tool_call(5, "agent_bridge_read_file", read));
+  send(tool_call(6, "agent_bridge_read_file", read));
+  send(tool_call(7, "agent_bridge_write_file",
+                 {{"capability_id", "workspace"},
+                  {"path_relative", "out.txt"},
+                  {"content_base64", "aGk="},
+                  {"overwrite", false},
+                  {"timeout_ms", 1000}}));
+  send(tool_call(8, "agent_bridge_execute",
+                 {{"capability_id", "workspace"}, {"argv", {"echo", "approved"}}, {"timeout_ms", 1000}}));
+  for (int id : {5, 6}) {
+    const json answer = receive();
+    EXPECT_EQ(answer["id"], id) << answer;
+    EXPECT_EQ(answer["result"]["structuredContent"]["content_base64"], "YnJpZGdl") << answer;
+  }
+  const json written = receive();
+  EXPECT_EQ(written["id"], 7) << written;
+  EXPECT_EQ(written["result"]["structuredContent"]["bytes_written"], 2) << written;
+  const json echoed = receive();
+  EXPECT_EQ(echoed["id"], 8) << echoed;
+  EXPECT_EQ(echoed["result"]["isError"], false) << echoed;
+
+  finish();
+}
+
+// A call the client cancels while it waits for the one before is never sent to the executor.
+TEST_F(BridgeMcpLoop, ACallCancelledWhileItWaitsIsNeverCarriedOut) {
+  LocalEngine engine(executor(), 0);
+  start(engine);
+  initialize();
+
+  send(tool_call(3, "agent_bridge_execute",
+                 {{"capability_id", "workspace"}, {"argv", {"sleep", "2"}}, {"timeout_ms", 5000}}));
+  send(tool_call(4, "agent_bridge_write_file",
+                 {{"capability_id", "workspace"},
+                  {"path_relative", "out.txt"},
+                  {"content_base64", "aGk="},
+                  {"overwrite", false},
+                  {"timeout_ms", 1000}}));
+  send({{"jsonrpc", "2.0"}, {"method", "notifications/cancelled"}, {"params", {{"requestId", 4}}}});
+  send(request(5, "ping"));
+  EXPECT_EQ(receive()["id"], 5) << "served while the first call runs";
+  EXPECT_EQ(receive()["id"], 3);
+  send(tool_call(6, "agent_bridge_read_file",
+                 {{"capability_id", "workspace"},
+                  {"path_relative", "notes.txt"},
+                  {"max_bytes", 6},
+                  {"timeout_ms", 1000}}));
+  EXPECT_EQ(receive()["id"], 6) << "nothing answered the cancelled call";
+  EXPECT_FALSE(fs::exists(root_ / "out.txt"));
+
+  finish();
 }
 
 }  // namespace

@@ -26,6 +26,12 @@ struct Dispatched {
   bool in_flight = false;
 };
 
+bool is_jsonrpc_response(const nlohmann::json& message) {
+  return message.is_object() && message.value("jsonrpc", nlohmann::json()) == "2.0" &&
+         !message.contains("method") && message.contains("id") &&
+         (message.contains("result") || message.contains("error"));
+}
+
 Dispatched error(const nlohmann::json& id, int code, std::string_view message) {
   return {McpRespond{agent_bridge_error_response(&id, code, message)}, false};
 }
@@ -75,7 +81,8 @@ Dispatched tools_call(AgentBridgeMcpSession& session, const JsonRpcRequest& requ
                       const nlohmann::json& message, const relay::BridgeCapabilitySet* capabilities) {
   const auto& id = *request.id;
   if (session.state != 2) return error(id, -32002, "MCP session is not initialized");
-  if (session.pending) return error(id, -32000, "another Agent Bridge tool call is pending");
+  if (session.pending.size() >= kPendingToolCallLimit)
+    return error(id, -32000, "another Agent Bridge tool call is pending");
   if (!request.params) return error(id, -32602, "Agent Bridge MCP request requires params");
   const auto& params = *request.params;
   if (auto ok = reject_unknown_fields(params, {"name", "arguments", "_meta"}); !ok)
@@ -90,16 +97,16 @@ Dispatched tools_call(AgentBridgeMcpSession& session, const JsonRpcRequest& requ
     if (!call) return refused_arguments(session, id, call.error());
     if (auto ok = check_file_capability(*call, capabilities); !ok)
       return refused_arguments(session, id, ok.error());
-    session.pending =
-        PendingToolCall{call->request.run_id, call->request.request_id, id, call->request.operation};
+    session.pending.push_back(
+        PendingToolCall{call->request.run_id, call->request.request_id, id, call->request.operation});
     return {std::move(*call), true, true};
   }
   auto call = call_execute_tool(message, session.run_id);
   if (!call) return refused_arguments(session, id, call.error());
   if (auto ok = check_execute_capability(*call, capabilities); !ok)
     return refused_arguments(session, id, ok.error());
-  session.pending =
-      PendingToolCall{call->request.run_id, call->request.request_id, id, relay::BridgeOperation::Execute};
+  session.pending.push_back(
+      PendingToolCall{call->request.run_id, call->request.request_id, id, relay::BridgeOperation::Execute});
   return {std::move(*call), true, true};
 }
 
@@ -122,12 +129,14 @@ Dispatched dispatch(AgentBridgeMcpSession& session, const JsonRpcRequest& reques
 
 // The pending call stays, so its result still clears it; only its answer is dropped.
 void take_cancellation(AgentBridgeMcpSession& session, const nlohmann::json* params) {
-  if (!params || !session.pending) return;
+  if (!params) return;
   const auto cancelled = params->find("requestId");
   if (cancelled == params->end()) return;
   const auto key = request_id_key(*cancelled);
-  if (key && *key == request_id_key(session.pending->jsonrpc_id).value_or(std::string()))
-    session.pending->cancelled = true;
+  if (!key) return;
+  for (PendingToolCall& call : session.pending) {
+    if (*key == request_id_key(call.jsonrpc_id).value_or(std::string())) call.cancelled = true;
+  }
 }
 
 }  // namespace
@@ -135,6 +144,9 @@ void take_cancellation(AgentBridgeMcpSession& session, const nlohmann::json* par
 AgentBridgeMcpOutcome handle_agent_bridge_mcp_request(AgentBridgeMcpSession& session,
                                                       const nlohmann::json& message,
                                                       const relay::BridgeCapabilitySet* capabilities) {
+  // The bridge sends the client no requests, so a response can answer nothing of ours; answering
+  // it would only start an exchange of errors.
+  if (is_jsonrpc_response(message)) return McpSilent{};
   auto request = check_jsonrpc_request(message);
   if (!request) return McpRespond{agent_bridge_error_response(nullptr, -32600, request.error())};
   if (!request->id) {
@@ -162,34 +174,47 @@ AgentBridgeMcpOutcome handle_agent_bridge_mcp_request(AgentBridgeMcpSession& ses
 
 namespace {
 
-// The pending call is done: its id joins the recent ones, and a cancelled call is not answered.
+// The first pending call is done: its id joins the recent ones.
+void close_first(AgentBridgeMcpSession& session) {
+  if (auto key = request_id_key(session.pending.front().jsonrpc_id)) session.request_ids.finish(*key);
+  session.pending.pop_front();
+}
+
+// A cancelled call is not answered.
 ToolCallAnswer close_pending(AgentBridgeMcpSession& session, nlohmann::json response) {
-  const bool cancelled = session.pending->cancelled;
-  if (auto key = request_id_key(session.pending->jsonrpc_id)) session.request_ids.finish(*key);
-  session.pending.reset();
+  const bool cancelled = session.pending.front().cancelled;
+  close_first(session);
   if (cancelled) return std::nullopt;
   return response;
 }
 
 }  // namespace
 
+bool drop_cancelled_call(AgentBridgeMcpSession& session) {
+  if (session.pending.empty() || !session.pending.front().cancelled) return false;
+  close_first(session);
+  return true;
+}
+
 expected<ToolCallAnswer, std::string> finish_execute_tool_call(AgentBridgeMcpSession& session,
                                                                const ExecuteCallResult& result) {
-  if (!session.pending) return fail(std::string("MCP has no pending Agent Bridge call"));
-  if (result.run_id != session.pending->run_id || result.request_id != session.pending->request_id)
+  if (session.pending.empty()) return fail(std::string("MCP has no pending Agent Bridge call"));
+  const PendingToolCall& pending = session.pending.front();
+  if (result.run_id != pending.run_id || result.request_id != pending.request_id)
     return fail(std::string("MCP Agent Bridge result run and request IDs do not match"));
-  return close_pending(session, execute_tool_result(session.pending->jsonrpc_id, result));
+  return close_pending(session, execute_tool_result(pending.jsonrpc_id, result));
 }
 
 expected<ToolCallAnswer, std::string> finish_file_tool_call(AgentBridgeMcpSession& session,
                                                             const relay::BridgeOperationEvent& event) {
-  if (!session.pending) return fail(std::string("MCP has no pending Agent Bridge capability call"));
-  if (event.operation != session.pending->operation || event.request_id != session.pending->request_id ||
-      event.run_id != session.pending->run_id)
+  if (session.pending.empty()) return fail(std::string("MCP has no pending Agent Bridge capability call"));
+  const PendingToolCall& pending = session.pending.front();
+  if (event.operation != pending.operation || event.request_id != pending.request_id ||
+      event.run_id != pending.run_id)
     return fail(std::string("MCP capability result identity does not match"));
   if (auto checked = relay::check_operation_event(event); !checked)
     return fail("invalid MCP capability result: " + checked.error().text());
-  auto response = file_tool_result(session.pending->jsonrpc_id, event);
+  auto response = file_tool_result(pending.jsonrpc_id, event);
   if (!response) return fail(std::move(response.error()));
   return close_pending(session, std::move(*response));
 }

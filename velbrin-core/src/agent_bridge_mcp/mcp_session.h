@@ -1,9 +1,12 @@
 #pragma once
 
 // One MCP client of the agent bridge: handshake, request ids, method dispatch, cancellation, and
-// at most one tool call outstanding at a time.
+// the tool calls accepted and not yet answered. Agents send several calls in one turn, so up to
+// a small bound they are accepted and carried out one after another in the order they came.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <variant>
@@ -22,13 +25,16 @@ struct PendingToolCall {
   std::string request_id;
   nlohmann::json jsonrpc_id;
   relay::BridgeOperation operation = relay::BridgeOperation::Execute;
-  // The client cancelled it: the executor cannot be stopped, but its result is never answered.
+  // The client cancelled it: one still waiting is never sent, one running is never answered.
   bool cancelled = false;
 };
 
+// Accepted tool calls not yet answered, the running one first.
+inline constexpr std::size_t kPendingToolCallLimit = 4;
+
 struct AgentBridgeMcpSession {
   std::optional<std::string> run_id;
-  std::optional<PendingToolCall> pending;
+  std::deque<PendingToolCall> pending;  // in the order they are carried out
   std::string protocol_version = "2025-11-25";
   RequestIdWindow request_ids;  // keys of `request_id_key`
   std::uint8_t state = 0;       // 0 new, 1 initialize answered, 2 initialized
@@ -44,7 +50,11 @@ AgentBridgeMcpOutcome handle_agent_bridge_mcp_request(AgentBridgeMcpSession& ses
                                                       const nlohmann::json& message,
                                                       const relay::BridgeCapabilitySet* capabilities);
 
-// The tools/call response; none when the client cancelled the call.
+// The first pending call is about to be sent: true when the client cancelled it meanwhile, and
+// then it is dropped unsent.
+bool drop_cancelled_call(AgentBridgeMcpSession& session);
+
+// The tools/call response of the first pending call; none when the client cancelled it.
 using ToolCallAnswer = std::optional<nlohmann::json>;
 expected<ToolCallAnswer, std::string> finish_execute_tool_call(AgentBridgeMcpSession& session,
                                                                const ExecuteCallResult& result);

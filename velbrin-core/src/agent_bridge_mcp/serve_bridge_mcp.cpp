@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -46,10 +47,9 @@ class Loop {
   Loop(const Loop&) = delete;
   Loop& operator=(const Loop&) = delete;
 
+  // A binding known from the start needs no notification: the client has listed no tools yet.
   expected<void, std::string> run() {
-    if (binding_) {
-      if (auto ok = notify_tools_changed(); !ok) return ok;
-    } else {
+    if (!binding_) {
       auto waited = wait_for_executor();
       if (!waited || !*waited) return waited ? expected<void, std::string>{} : fail(waited.error());
     }
@@ -61,7 +61,10 @@ class Loop {
     return write_mcp_response(*streams_.output, message);
   }
 
+  // Only an initialized client may be sent a notification; one that is not yet will list the
+  // tools once it is.
   expected<void, std::string> notify_tools_changed() {
+    if (session_.state != 2) return {};
     return write({{"jsonrpc", "2.0"}, {"method", "notifications/tools/list_changed"}});
   }
 
@@ -103,7 +106,9 @@ class Loop {
     std::mutex mutex;
     std::optional<CallOutcome> outcome;
   };
-  // The one tool call in progress: the loop goes on serving (ping, cancellation) meanwhile.
+  using AcceptedCall = std::variant<ExecuteToolCall, FileToolCall>;
+  // The one tool call in progress: the loop goes on serving (ping, cancellation, further calls)
+  // meanwhile.
   struct RunningCall {
     nlohmann::json jsonrpc_id;
     std::shared_ptr<CallSlot> slot;
@@ -112,6 +117,7 @@ class Loop {
 
   expected<void, std::string> serve() {
     for (;;) {
+      if (auto ok = start_next(); !ok) return ok;
       if (!running_) {
         auto inbound = inbound_->receive();
         if (!inbound) break;
@@ -149,14 +155,27 @@ class Loop {
     const relay::BridgeCapabilitySet* capabilities = binding_ ? &binding_->capabilities : nullptr;
     auto outcome = handle_agent_bridge_mcp_request(session_, message, capabilities);
     if (const auto* respond = std::get_if<McpRespond>(&outcome)) return write(respond->message);
-    if (auto* execute = std::get_if<ExecuteToolCall>(&outcome))
-      return start(execute->jsonrpc_id, [this, request = execute->request]() -> CallOutcome {
-        return engine_.run_bridge_request(*binding_, request);
-      });
-    if (auto* file = std::get_if<FileToolCall>(&outcome))
-      return start(file->jsonrpc_id, [this, request = file->request]() -> CallOutcome {
+    if (auto* execute = std::get_if<ExecuteToolCall>(&outcome)) waiting_.emplace_back(std::move(*execute));
+    if (auto* file = std::get_if<FileToolCall>(&outcome)) waiting_.emplace_back(std::move(*file));
+    return {};
+  }
+
+  // The room carries one call at a time: the next accepted call starts once the last has ended,
+  // unless the client cancelled it while it waited.
+  expected<void, std::string> start_next() {
+    while (!running_ && !waiting_.empty()) {
+      AcceptedCall next = std::move(waiting_.front());
+      waiting_.pop_front();
+      if (drop_cancelled_call(session_)) continue;
+      if (auto* execute = std::get_if<ExecuteToolCall>(&next))
+        return start(execute->jsonrpc_id, [this, request = std::move(execute->request)]() -> CallOutcome {
+          return engine_.run_bridge_request(*binding_, request);
+        });
+      auto& file = std::get<FileToolCall>(next);
+      return start(file.jsonrpc_id, [this, request = std::move(file.request)]() -> CallOutcome {
         return engine_.send_capability_call(*binding_, request);
       });
+    }
     return {};
   }
 
@@ -212,6 +231,7 @@ class Loop {
   std::shared_ptr<McpInboundChannel> inbound_;
   AgentBridgeMcpSession session_;
   std::optional<RunningCall> running_;
+  std::deque<AcceptedCall> waiting_;  // accepted, in the session's pending order after the running one
 };
 
 }  // namespace

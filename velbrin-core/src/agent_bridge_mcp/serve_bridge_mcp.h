@@ -1,7 +1,7 @@
 #pragma once
 
 // The host's MCP server loop: serves one agent over line-framed JSON-RPC and carries its tool
-// calls out through the bridge engine, one at a time.
+// calls out through the bridge engine, one at a time in the order they were accepted.
 
 #include <chrono>
 #include <optional>

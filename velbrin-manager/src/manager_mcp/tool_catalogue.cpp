@@ -143,15 +143,6 @@ json json_schema_object(json properties, std::initializer_list<std::string_view>
           {"required", std::move(names)}};
 }
 
-json view_variant_schema(std::string_view view, json properties,
-                         std::initializer_list<std::string_view> required) {
-  if (properties.is_null()) properties = json::object();
-  properties["view"] = const_schema(view);
-  json schema = json_schema_object(std::move(properties), required);
-  schema["required"].push_back("view");
-  return schema;
-}
-
 json page_schema(std::string_view cursor, json cursor_schema) {
   json properties = {{"limit", page_limit()}, {"expected_ledger_revision", revision()}};
   properties[std::string(cursor)] = std::move(cursor_schema);
@@ -161,34 +152,42 @@ json page_schema(std::string_view cursor, json cursor_schema) {
           {"dependentRequired", {{std::string(cursor), json::array({"expected_ledger_revision"})}}}};
 }
 
+// One object with "view" naming the document: tool schemas with a union at the top are refused
+// by the hosted model interfaces, so which view takes which member is said in the descriptions
+// and checked by the query reader.
 json read_tool_schema() {
+  const auto described = [](json schema, std::string_view description) {
+    schema["description"] = description;
+    return schema;
+  };
   const json string = type_schema("string");
-  const json id_page = page_schema("after_id", string);
+  json page = {
+      {"anyOf", json::array({page_schema("after_id", string), page_schema("after_sequence", revision())})},
+      {"description", "goals, tasks and runs: a page with after_id; messages: a page with after_sequence."}};
+  json view = {{"type", "string"},
+               {"enum", json::array({"project_context", "overview", "goals", "goal", "tasks", "task", "runs",
+                                     "run", "messages", "message"})},
+               {"description",
+                "The document to read. project_context needs project_id and query; goal needs goal_id; "
+                "task needs task_id and may pin spec_revision; runs needs task_id; run needs run_id; "
+                "message needs message_id; goals, tasks, runs and messages take an optional page; tasks "
+                "may be narrowed by goal_id and project_id, messages by task_id, run_id and filter. A "
+                "member the view does not take is refused."}};
   json filter = {{"type", "string"},
                  {"enum", json::array({"all", "pending_inbox", "unreceived_outbox",
-                                       "received_outbox_pending_processing"})}};
-  return {
-      {"type", "object"},
-      {"oneOf",
-       json::array({
-           view_variant_schema("project_context", {{"project_id", string}, {"query", context_query_schema()}},
-                               {"project_id", "query"}),
-           view_variant_schema("overview", nullptr, {}),
-           view_variant_schema("goals", {{"page", id_page}}, {}),
-           view_variant_schema("goal", {{"goal_id", string}}, {"goal_id"}),
-           view_variant_schema("tasks", {{"goal_id", string}, {"project_id", string}, {"page", id_page}}, {}),
-           view_variant_schema("task", {{"task_id", string}, {"spec_revision", positive_revision()}},
-                               {"task_id"}),
-           view_variant_schema("runs", {{"task_id", string}, {"page", id_page}}, {"task_id"}),
-           view_variant_schema("run", {{"run_id", string}}, {"run_id"}),
-           view_variant_schema("messages",
-                               {{"task_id", string},
-                                {"run_id", string},
-                                {"page", page_schema("after_sequence", revision())},
-                                {"filter", std::move(filter)}},
-                               {}),
-           view_variant_schema("message", {{"message_id", string}}, {"message_id"}),
-       })}};
+                                       "received_outbox_pending_processing"})},
+                 {"description", "messages only."}};
+  return json_schema_object({{"view", std::move(view)},
+                             {"project_id", described(string, "project_context (required) and tasks.")},
+                             {"query", described(context_query_schema(), "project_context only (required).")},
+                             {"goal_id", described(string, "goal (required) and tasks.")},
+                             {"task_id", described(string, "task and runs (required), messages.")},
+                             {"spec_revision", described(positive_revision(), "task only.")},
+                             {"run_id", described(string, "run (required) and messages.")},
+                             {"message_id", described(string, "message only (required).")},
+                             {"page", std::move(page)},
+                             {"filter", std::move(filter)}},
+                            {"view"});
 }
 
 json resolve_tool_schema() {

@@ -13,9 +13,6 @@ namespace velbrin::manager {
 // {"type":"object","additionalProperties":false,"properties":..,"required":[..]}
 nlohmann::json json_schema_object(nlohmann::json properties,
                                   std::initializer_list<std::string_view> required);
-// One branch of the manager_read schema: the view's properties plus "view" = const name.
-nlohmann::json view_variant_schema(std::string_view view, nlohmann::json properties,
-                                   std::initializer_list<std::string_view> required);
 nlohmann::json page_schema(std::string_view cursor, nlohmann::json cursor_schema);
 
 nlohmann::json read_tool_schema();

@@ -9,6 +9,7 @@ namespace velbrin::manager {
 namespace {
 
 constexpr std::size_t kIdentifierLimit = 128;
+static_assert(kPlanRequestLimit == manager_json::kManagerFileLimit);
 
 bool identifier_byte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
@@ -16,8 +17,8 @@ bool identifier_byte(char c) {
 }
 
 template <class T>
-expected<void, TransactionErrorCode> measure(const T& document) {
-  manager_json::CountingWriter counter = manager_json::plan_counter(0, manager_json::kResultLimit);
+expected<void, TransactionErrorCode> measure(const T& document, std::uint64_t cap) {
+  manager_json::CountingWriter counter = manager_json::plan_counter(0, cap);
   manager_json::CountingSink sink(counter);
   manager_json::JsonWriter writer(sink);
   if (manager_json::Json<T>::write(writer, document)) return {};
@@ -27,9 +28,11 @@ expected<void, TransactionErrorCode> measure(const T& document) {
 }  // namespace
 
 expected<void, TransactionErrorCode> measure_plan_request(const PlanRequest& request) {
-  return measure(request);
+  return measure(request, kPlanRequestLimit);
 }
-expected<void, TransactionErrorCode> measure_plan_result(const PlanResult& result) { return measure(result); }
+expected<void, TransactionErrorCode> measure_plan_result(const PlanResult& result) {
+  return measure(result, manager_json::kResultLimit);
+}
 
 bool valid_transaction_identifier(std::string_view id) {
   return !id.empty() && id.size() <= kIdentifierLimit && std::ranges::all_of(id, identifier_byte);

@@ -23,8 +23,13 @@ bool valid_transaction_identifier(std::string_view id);
 // operations, or an identifier outside its rule.
 expected<PlanRecord, TransactionErrorCode> read_plan_record(std::string_view text);
 
-// The compact JSON of a request and of a result must each fit 524,288 bytes; they are counted, not
-// built. too_large past the cap, unavailable for any other writer failure.
+// A plan's texts are kept in manager.json, so the file's cap is the request's real bound: every
+// plan the tool's schema admits (16 operations of 64 KiB texts) fits it, where the 524,288 bytes
+// of a result would refuse four long goals.
+inline constexpr std::uint64_t kPlanRequestLimit = 16'777'216;
+
+// The compact JSON of a request must fit kPlanRequestLimit and that of a result 524,288 bytes;
+// they are counted, not built. too_large past the cap, unavailable for any other writer failure.
 expected<void, TransactionErrorCode> measure_plan_request(const PlanRequest& request);
 expected<void, TransactionErrorCode> measure_plan_result(const PlanResult& result);
 

@@ -27,6 +27,12 @@ void diagnose(std::ostream& diagnostics, std::string_view text) {
   diagnostics.flush();
 }
 
+bool is_wait_call(const json* params) {
+  if (params == nullptr || !params->is_object()) return false;
+  const auto name = params->find("name");
+  return name != params->end() && *name == "wait";
+}
+
 McpReply reply_to(ManagerMcpSession& session, DesktopOperations& desktop, const json& id,
                   const std::string& method, const json* params) {
   if (auto answered = manager::answer_handshake(session, id, method, params)) return std::move(*answered);
@@ -39,6 +45,9 @@ McpReply reply_to(ManagerMcpSession& session, DesktopOperations& desktop, const 
   if (method == "tools/call") {
     json request = json::object();
     if (params) request["params"] = *params;
+    // Only a wait takes long: it waits on the worker while every other call is answered at once,
+    // here, so the desktop is only ever driven from this thread.
+    if (!is_wait_call(params)) return dispatch_computer_use_request(id, request, desktop);
     return manager::DeferredReply{
         [&desktop, id, request = std::move(request)](std::stop_token stop) -> manager::McpAnswer {
           return dispatch_computer_use_request(id, request, desktop, stop);

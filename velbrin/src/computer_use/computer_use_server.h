@@ -1,8 +1,9 @@
 #pragma once
 
 // The computer-use MCP server: the framed MCP loop (handshake, request ids, cancellation) over the
-// computer-use tools, diagnostics on the error stream. Tool calls run one at a time off the
-// reading thread, so "ping" and cancellations are served while one runs.
+// computer-use tools, diagnostics on the error stream. A wait runs off the reading thread, so every
+// other call, "ping" and cancellations are served while it waits; the other tools run on the
+// reading thread, one at a time.
 
 #include <iosfwd>
 

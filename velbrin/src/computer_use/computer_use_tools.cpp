@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <limits>
@@ -14,6 +16,11 @@ using json = nlohmann::json;
 using ToolOutcome = expected<json, std::string>;
 
 constexpr std::uint64_t kU32Max = std::numeric_limits<std::uint32_t>::max();
+constexpr std::array<std::string_view, 3> kButtons = {"left", "right", "middle"};
+// A click count past this is no click a user makes; the server would hang on it.
+constexpr std::uint64_t kMaxClicks = 100;
+// A day: longer than any settling, and far inside the clock's range.
+constexpr std::uint64_t kMaxWaitMs = 86'400'000;
 
 json integer_type() { return {{"type", "integer"}}; }
 json string_type() { return {{"type", "string"}}; }
@@ -40,14 +47,28 @@ const json* member(const json& arguments, std::string_view name) {
   return found == arguments.end() ? nullptr : &*found;
 }
 
-// Only a non-negative integer counts; anything else is absent.
-std::optional<std::uint64_t> unsigned_arg(const json& arguments, std::string_view name) {
+// An optional integer argument of at least `minimum`; absent gives none, anything else that the
+// schema refuses gives a text naming the argument.
+expected<std::optional<std::uint64_t>, std::string> bounded_arg(const json& arguments, std::string_view name,
+                                                                std::uint64_t minimum,
+                                                                std::uint64_t maximum) {
   const json* value = member(arguments, name);
   if (value == nullptr) return std::nullopt;
-  if (value->is_number_unsigned()) return value->get<std::uint64_t>();
-  if (value->is_number_integer() && value->get<std::int64_t>() >= 0)
-    return static_cast<std::uint64_t>(value->get<std::int64_t>());
-  return std::nullopt;
+  const auto refused = [&] {
+    return fail("arg '" + std::string(name) + "' must be an integer from " + std::to_string(minimum) +
+                " to " + std::to_string(maximum));
+  };
+  if (value->is_number_unsigned()) {
+    const auto number = value->get<std::uint64_t>();
+    if (number < minimum || number > maximum) return refused();
+    return number;
+  }
+  if (value->is_number_integer() && value->get<std::int64_t>() >= 0) {
+    const auto number = static_cast<std::uint64_t>(value->get<std::int64_t>());
+    if (number < minimum || number > maximum) return refused();
+    return number;
+  }
+  return refused();
 }
 
 std::optional<std::string> string_arg(const json& arguments, std::string_view name) {
@@ -87,10 +108,10 @@ std::string window_list_text(const std::vector<WindowListEntry>& windows) {
 }
 
 ToolOutcome screenshot(const json& arguments, DesktopOperations& desktop) {
-  const auto window_id = unsigned_arg(arguments, "window_id");
-  if (window_id && *window_id > kU32Max) return fail(std::string("window_id out of range"));
-  auto png = window_id ? desktop.capture_window_png(static_cast<std::uint32_t>(*window_id))
-                       : desktop.capture_monitor_png();
+  const auto window_id = bounded_arg(arguments, "window_id", 0, kU32Max);
+  if (!window_id) return fail(window_id.error());
+  auto png = *window_id ? desktop.capture_window_png(static_cast<std::uint32_t>(**window_id))
+                        : desktop.capture_monitor_png();
   if (!png) return fail(png.error());
   return image_content(*png);
 }
@@ -108,10 +129,10 @@ ToolOutcome list_windows(DesktopOperations& desktop) {
 }
 
 ToolOutcome foreground_window(const json& arguments, DesktopOperations& desktop) {
-  const auto id = unsigned_arg(arguments, "id");
-  if (!id) return fail(std::string("missing integer arg 'id'"));
-  if (*id > kU32Max) return fail(std::string("id out of range"));
-  return ok_or(desktop.bring_window_to_foreground(static_cast<std::uint32_t>(*id)));
+  const auto id = bounded_arg(arguments, "id", 0, kU32Max);
+  if (!id) return fail(id.error());
+  if (!*id) return fail(std::string("missing integer arg 'id'"));
+  return ok_or(desktop.bring_window_to_foreground(static_cast<std::uint32_t>(**id)));
 }
 
 ToolOutcome move_mouse(const json& arguments, DesktopOperations& desktop) {
@@ -123,13 +144,19 @@ ToolOutcome move_mouse(const json& arguments, DesktopOperations& desktop) {
 }
 
 ToolOutcome click(const json& arguments, DesktopOperations& desktop) {
-  const std::string button = string_arg(arguments, "button").value_or("left");
-  const auto count = unsigned_arg(arguments, "count").value_or(1);
   const auto x = integer_arg(arguments, "x");
   if (!x) return fail(x.error());
   const auto y = integer_arg(arguments, "y");
   if (!y) return fail(y.error());
-  return ok_or(desktop.click_at(*x, *y, button, count > kU32Max ? 1 : static_cast<std::uint32_t>(count)));
+  std::string button = "left";
+  if (const json* given = member(arguments, "button")) {
+    const auto named = std::ranges::find(kButtons, given->is_string() ? given->get<std::string>() : "");
+    if (named == kButtons.end()) return fail(std::string("arg 'button' must be one of left, right, middle"));
+    button = *named;
+  }
+  const auto count = bounded_arg(arguments, "count", 1, kMaxClicks);
+  if (!count) return fail(count.error());
+  return ok_or(desktop.click_at(*x, *y, button, static_cast<std::uint32_t>(count->value_or(1))));
 }
 
 ToolOutcome scroll(const json& arguments, DesktopOperations& desktop) {
@@ -155,8 +182,10 @@ ToolOutcome wait(const json& arguments, const std::stop_token& stop) {
   std::mutex mutex;
   std::condition_variable_any woken;
   std::unique_lock lock(mutex);
-  woken.wait_for(lock, stop, std::chrono::milliseconds(unsigned_arg(arguments, "ms").value_or(0)),
-                 [] { return false; });
+  const auto ms = bounded_arg(arguments, "ms", 0, kMaxWaitMs);
+  if (!ms) return fail(ms.error());
+  if (!*ms) return fail(std::string("missing integer arg 'ms'"));
+  woken.wait_for(lock, stop, std::chrono::milliseconds(**ms), [] { return false; });
   return text_content("ok");
 }
 
@@ -193,15 +222,17 @@ json computer_use_tools() {
   const json xy = {{"x", integer_type()}, {"y", integer_type()}};
   json click_properties = xy;
   click_properties["button"] = {{"type", "string"}, {"enum", {"left", "right", "middle"}}};
-  click_properties["count"] = {{"type", "integer"}, {"minimum", 1}};
+  click_properties["count"] = {{"type", "integer"}, {"minimum", 1}, {"maximum", kMaxClicks}};
+  const json window_id_type = {{"type", "integer"}, {"minimum", 0}, {"maximum", kU32Max}};
+  json screenshot_window = window_id_type;
+  screenshot_window["description"] = "Optional window id from list_windows";
   return json::array({
       tool("screenshot", "Screenshot", Effect::looks,
            "Capture the real desktop as a PNG image. Omit window_id for the whole primary monitor, or pass a "
            "window_id from list_windows for one window. Coordinates elsewhere are physical pixels matching "
            "this "
            "image.",
-           {{"window_id", {{"type", "integer"}, {"description", "Optional window id from list_windows"}}}},
-           nothing_required),
+           {{"window_id", screenshot_window}}, nothing_required),
       tool("screen_size", "Screen size", Effect::looks,
            "Primary monitor size in physical pixels (width, height).", none, nothing_required),
       tool("list_windows", "List windows", Effect::looks,
@@ -210,7 +241,7 @@ json computer_use_tools() {
       tool("foreground_window", "Bring window to front", Effect::acts,
            "Bring a window (by list_windows id) to the foreground. REQUIRED before clicking/typing into a "
            "GPU/canvas app like velbrin, which ignores background input.",
-           {{"id", integer_type()}}, {"id"}),
+           {{"id", window_id_type}}, {"id"}),
       tool("move_mouse", "Move mouse", Effect::acts, "Move the cursor to absolute physical pixels (x, y).",
            xy, {"x", "y"}),
       tool("click", "Click", Effect::acts,
@@ -226,7 +257,7 @@ json computer_use_tools() {
            "Press a key chord, e.g. 'ctrl+shift+t', 'enter', 'esc', 'ctrl+a'.", {{"chord", string_type()}},
            {"chord"}),
       tool("wait", "Wait", Effect::looks, "Sleep for ms milliseconds (let the UI settle).",
-           {{"ms", {{"type", "integer"}, {"minimum", 0}}}}, {"ms"}),
+           {{"ms", {{"type", "integer"}, {"minimum", 0}, {"maximum", kMaxWaitMs}}}}, {"ms"}),
   });
 }
 

@@ -98,7 +98,6 @@ TEST(AgentBridgeDialogEndToEnd, HostAndClientPairThroughTheDialogAndServeAnAttac
   const auto& host = *f.app.agent_bridge.host;
   const int agent = connect_to(host.endpoint());
   send_line(agent, std::string(host.secret()));
-  EXPECT_EQ(next_message(agent, host.status())["method"], "notifications/tools/list_changed");
   send_line(agent, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
   EXPECT_EQ(next_message(agent, host.status())["id"], 1);
   send_line(agent, R"({"jsonrpc":"2.0","method":"notifications/initialized"})");

@@ -130,7 +130,7 @@ TEST(HostBridgeTask, AttachedAgentIsServedAndReleaseClosesItsConnection) {
 
   const int agent = connect_to(bridge.endpoint());
   send_line(agent, std::string(bridge.secret()));
-  EXPECT_EQ(next_message(agent, bridge.status())["method"], "notifications/tools/list_changed");
+  // The executor was bound before the agent came: nothing is sent before its initialize.
   send_line(agent, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
   EXPECT_EQ(next_message(agent, bridge.status())["id"], 1);
   send_line(agent, R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
@@ -168,13 +168,10 @@ TEST(HostBridgeTask, AttachModeChildIsServedAndEndsWithTheBridge) {
   ::unsetenv("VELBRIN_AGENT_BRIDGE_TOKEN");
   ::unsetenv("VELBRIN_AGENT_BRIDGE_ENDPOINT");
 
-  auto notice = agent.output_line(10s);
-  ASSERT_TRUE(notice) << agent.remaining_error();
-  EXPECT_EQ(json::parse(*notice)["method"], "notifications/tools/list_changed");
   ASSERT_TRUE(agent.write(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"
                           "\n"));
   auto answer = agent.output_line(10s);
-  ASSERT_TRUE(answer);
+  ASSERT_TRUE(answer) << agent.remaining_error();
   EXPECT_EQ(json::parse(*answer)["result"]["serverInfo"]["name"], "velbrin-agent-bridge");
   EXPECT_TRUE(reaches<bridge_status::Connected>(handle->status()));
 

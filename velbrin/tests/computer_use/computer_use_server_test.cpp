@@ -233,6 +233,26 @@ TEST(ComputerUseServer, APingIsAnsweredWhileAWaitRunsAndACancelledWaitIsNeverAns
   EXPECT_EQ(server.lines().size(), 3u);
 }
 
+TEST(ComputerUseServer, OtherCallsAreAnsweredWhileAWaitRuns) {
+  PipedServer server;
+  server.send(initialize("1", "2025-11-25"));
+  server.send(kReady);
+  server.send(
+      R"({"jsonrpc":"2.0","id":"long","method":"tools/call","params":{"name":"wait","arguments":{"ms":3600000}}})");
+  server.send(
+      R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"screen_size","arguments":{}}})");
+  server.send(
+      R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"click","arguments":{"x":1,"y":2}}})");
+  ASSERT_TRUE(server.answered(
+      R"({"id":2,"jsonrpc":"2.0","result":{"content":[{"text":"1280x800","type":"text"}],"isError":false}})"));
+  ASSERT_TRUE(server.answered(
+      R"({"id":3,"jsonrpc":"2.0","result":{"content":[{"text":"ok","type":"text"}],"isError":false}})"));
+  server.send(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":"long"}})");
+  server.close_input();
+  server.join();
+  EXPECT_EQ(server.lines().size(), 3u);
+}
+
 TEST(ComputerUseServer, AnOutputThatCannotBeWrittenEndsTheServer) {
   test::RecordingDesktop desktop;
   const std::string input = R"({"jsonrpc":"2.0","id":1,"method":"ping"})"

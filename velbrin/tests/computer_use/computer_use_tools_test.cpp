@@ -30,10 +30,11 @@ TEST(ComputerUseTools, CatalogueListsTheTenToolsInOrderWithTheirSchemas) {
   for (const json& tool : tools) names.push_back(tool["name"]);
   EXPECT_EQ(names, (std::vector<std::string>{"screenshot", "screen_size", "list_windows", "foreground_window",
                                              "move_mouse", "click", "scroll", "type_text", "key", "wait"}));
-  EXPECT_EQ(tools[5]["inputSchema"].dump(),
-            R"({"properties":{"button":{"enum":["left","right","middle"],"type":"string"},)"
-            R"("count":{"minimum":1,"type":"integer"},"x":{"type":"integer"},"y":{"type":"integer"}},)"
-            R"("required":["x","y"],"type":"object"})");
+  EXPECT_EQ(
+      tools[5]["inputSchema"].dump(),
+      R"({"properties":{"button":{"enum":["left","right","middle"],"type":"string"},)"
+      R"("count":{"maximum":100,"minimum":1,"type":"integer"},"x":{"type":"integer"},"y":{"type":"integer"}},)"
+      R"("required":["x","y"],"type":"object"})");
   EXPECT_EQ(tools[3]["inputSchema"]["required"].dump(), R"(["id"])");
   EXPECT_EQ(tools[1]["inputSchema"].dump(), R"({"properties":{},"required":[],"type":"object"})");
   EXPECT_EQ(tools[9]["description"], "Sleep for ms milliseconds (let the UI settle).");
@@ -57,9 +58,9 @@ TEST(ComputerUseTools, EachToolHasATitleAndSaysWhetherItActs) {
 TEST(ComputerUseTools, ResultIsWrittenWithSortedKeysAndTheIdAsItCame) {
   RecordingDesktop desktop;
   EXPECT_EQ(
-      call(desktop, {{"name", "wait"}}, json("seven")).dump(),
+      call(desktop, {{"name", "wait"}, {"arguments", {{"ms", 0}}}}, json("seven")).dump(),
       R"({"id":"seven","jsonrpc":"2.0","result":{"content":[{"text":"ok","type":"text"}],"isError":false}})");
-  EXPECT_TRUE(call(desktop, {{"name", "wait"}}, std::nullopt)["id"].is_null());
+  EXPECT_TRUE(call(desktop, {{"name", "wait"}, {"arguments", {{"ms", 0}}}}, std::nullopt)["id"].is_null());
 }
 
 TEST(ComputerUseTools, MissingOrEmptyParamsAskForTheToolWithNoName) {
@@ -89,9 +90,31 @@ TEST(ComputerUseTools, ArgumentsAreReadAsEachToolSays) {
       {"click", {{"x", "1"}, {"y", "2"}}, "error: missing integer arg 'x'", ""},
       {"click", {{"x", 10}}, "error: missing integer arg 'y'", ""},
       {"click", {{"x", -20}, {"y", 2147483647}}, "ok", "click -20 2147483647 left 1"},
-      {"click", {{"x", 1}, {"y", 2}, {"count", 0}, {"button", "Right"}}, "ok", "click 1 2 Right 0"},
-      {"click", {{"x", 1}, {"y", 2}, {"count", "2"}}, "ok", "click 1 2 left 1"},
-      {"click", {{"x", 1}, {"y", 2}, {"count", 4294967296ULL}}, "ok", "click 1 2 left 1"},
+      {"click",
+       {{"x", 1}, {"y", 2}, {"button", "nope"}},
+       "error: arg 'button' must be one of left, right, middle",
+       ""},
+      {"click",
+       {{"x", 1}, {"y", 2}, {"button", "Right"}},
+       "error: arg 'button' must be one of left, right, middle",
+       ""},
+      {"click",
+       {{"x", 1}, {"y", 2}, {"button", 1}},
+       "error: arg 'button' must be one of left, right, middle",
+       ""},
+      {"click",
+       {{"x", 1}, {"y", 2}, {"count", 0}},
+       "error: arg 'count' must be an integer from 1 to 100",
+       ""},
+      {"click",
+       {{"x", 1}, {"y", 2}, {"count", "2"}},
+       "error: arg 'count' must be an integer from 1 to 100",
+       ""},
+      {"click",
+       {{"x", 1}, {"y", 2}, {"count", 101}},
+       "error: arg 'count' must be an integer from 1 to 100",
+       ""},
+      {"click", {{"x", 1}, {"y", 2}, {"count", 100}, {"button", "right"}}, "ok", "click 1 2 right 100"},
       {"click", {{"x", 1}, {"y", 2}, {"count", 2}, {"button", "middle"}}, "ok", "click 1 2 middle 2"},
       {"move_mouse", "x=1", "error: missing integer arg 'x'", ""},
       {"move_mouse", {{"x", -5}, {"y", 6}}, "ok", "move -5 6"},
@@ -101,11 +124,18 @@ TEST(ComputerUseTools, ArgumentsAreReadAsEachToolSays) {
       {"type_text", {{"text", 5}}, "error: missing string arg 'text'", ""},
       {"key", json::array(), "error: missing string arg 'chord'", ""},
       {"key", {{"chord", "ctrl+a"}}, "ok", "key ctrl+a"},
-      {"foreground_window", {{"id", -1}}, "error: missing integer arg 'id'", ""},
-      {"foreground_window", {{"id", 4294967296ULL}}, "error: id out of range", ""},
+      {"foreground_window", {{"id", -1}}, "error: arg 'id' must be an integer from 0 to 4294967295", ""},
+      {"foreground_window",
+       {{"id", 4294967296ULL}},
+       "error: arg 'id' must be an integer from 0 to 4294967295",
+       ""},
+      {"foreground_window", json::object(), "error: missing integer arg 'id'", ""},
       {"foreground_window", {{"id", 4294967295ULL}}, "ok", "foreground 4294967295"},
-      {"wait", "soon", "ok", ""},
-      {"wait", {{"ms", -4}}, "ok", ""},
+      {"wait", "soon", "error: missing integer arg 'ms'", ""},
+      {"wait", json::object(), "error: missing integer arg 'ms'", ""},
+      {"wait", {{"ms", -4}}, "error: arg 'ms' must be an integer from 0 to 86400000", ""},
+      {"wait", {{"ms", 1.5}}, "error: arg 'ms' must be an integer from 0 to 86400000", ""},
+      {"wait", {{"ms", 0}}, "ok", ""},
       {"screen_size", json::object(), "1280x800", "monitor_size"},
   };
   for (const Case& c : cases) {
@@ -125,8 +155,6 @@ TEST(ComputerUseTools, ScreenshotCapturesAWindowOrTheMonitor) {
   };
   const std::vector<Case> cases = {
       {json::object(), "capture_monitor"},
-      {{{"window_id", -1}}, "capture_monitor"},
-      {{{"window_id", 2.5}}, "capture_monitor"},
       {{{"window_id", 4194305}}, "capture_window 4194305"},
   };
   for (const Case& c : cases) {
@@ -136,10 +164,15 @@ TEST(ComputerUseTools, ScreenshotCapturesAWindowOrTheMonitor) {
     EXPECT_EQ(response["result"]["content"][0].dump(),
               R"({"data":"iVBORw==","mimeType":"image/png","type":"image"})");
   }
-  RecordingDesktop desktop;
-  EXPECT_EQ(text_of(call_tool(desktop, "screenshot", {{"window_id", 4294967296ULL}})),
-            "error: window_id out of range");
-  EXPECT_TRUE(desktop.calls.empty());
+  // A window id the schema refuses is never read as "the whole screen".
+  for (const json& window_id : {json("abc"), json(-1), json(2.5), json(4294967296ULL), json(nullptr)}) {
+    RecordingDesktop desktop;
+    const json response = call_tool(desktop, "screenshot", {{"window_id", window_id}});
+    EXPECT_EQ(text_of(response), "error: arg 'window_id' must be an integer from 0 to 4294967295")
+        << window_id;
+    EXPECT_TRUE(response["result"]["isError"].get<bool>());
+    EXPECT_TRUE(desktop.calls.empty()) << window_id;
+  }
 }
 
 TEST(ComputerUseTools, DesktopFailuresTravelInsideTheResultUnchanged) {

@@ -86,7 +86,7 @@ TEST_F(ComputerUseMcpProcess, AnAgentSeesTheScreenAndMovesThePointer) {
   XSync(display_, False);
   std::this_thread::sleep_for(100ms);
 
-  const json shot = call("screenshot", {{"window_id", -1}});
+  const json shot = call("screenshot", json::object());
   ASSERT_EQ(shot["result"]["isError"], false) << shot;
   const json& image = shot["result"]["content"][0];
   EXPECT_EQ(image["type"], "image");

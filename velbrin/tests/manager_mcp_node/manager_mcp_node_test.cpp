@@ -92,6 +92,11 @@ TEST_F(ManagerMcpNode, TheComputerUseServerFollowsTheLifecycleAndCancellation) {
   EXPECT_EQ(run_client("computer_use_mcp_session.mjs", quoted(VELBRIN_EXECUTABLE)), 0);
 }
 
+TEST_F(ManagerMcpNode, TheAgentBridgeServesTheOfficialClientAsItCalls) {
+  BridgeServer bridge;
+  EXPECT_EQ(run_client("agent_bridge_session.mjs", bridge.command_line()), 0);
+}
+
 // Each stdio server by name, one test apiece so that each has its own time budget.
 class EachStdioServer : public ManagerMcpNode, public ::testing::WithParamInterface<std::string_view> {
  protected:

@@ -1,6 +1,7 @@
 // The computer-use server under the official MCP client: tool metadata, a long call cancelled while
-// a ping is answered, twenty thousand requests on one session, then the lifecycle rules checked
-// line by line against a fresh server.
+// a ping is answered, a call answered during a wait, arguments refused by the tools' schemas,
+// twenty thousand requests on one session, then the lifecycle rules checked line by line against a
+// fresh server.
 // Usage: node computer_use_mcp_session.mjs <velbrin executable>
 import { spawn } from "node:child_process";
 import { createInterface } from "node:readline";
@@ -52,6 +53,35 @@ check(cancel?.params?.requestId === waitRequest()?.id, "the cancellation names t
 const quick = await client.callTool({ name: "wait", arguments: { ms: 0 } });
 check(quick.isError === false && quick.content[0].text === "ok", "a call after the cancelled one");
 check(transport.answersTo(waitRequest()?.id).length === 0, "the cancelled call got no answer");
+
+// A wait holds no other call: the screen size is answered while a long wait still runs.
+const waitAbort = new AbortController();
+let waitEnded = false;
+const waiting = client
+  .callTool({ name: "wait", arguments: { ms: 8000 } }, undefined, { signal: waitAbort.signal })
+  .catch(() => undefined)
+  .finally(() => {
+    waitEnded = true;
+  });
+const size = await client.callTool({ name: "screen_size", arguments: {} });
+check(typeof size.isError === "boolean" && !waitEnded, "screen_size answered during a wait");
+waitAbort.abort("done");
+await waiting;
+
+// Arguments the schema refuses are refused by the tool, naming the argument.
+const refusals = [
+  ["wait", {}, "'ms'"],
+  ["click", { x: 1, y: 2, button: "nope" }, "'button'"],
+  ["click", { x: 1, y: 2, count: 0 }, "'count'"],
+  ["screenshot", { window_id: "abc" }, "'window_id'"],
+];
+for (const [name, argumentsValue, named] of refusals) {
+  const refused = await client.callTool({ name, arguments: argumentsValue });
+  check(
+    refused.isError === true && refused.content[0].text.includes(named),
+    `${name} ${JSON.stringify(argumentsValue)} refused naming ${named}: ${JSON.stringify(refused)}`,
+  );
+}
 
 let answered = 0;
 for (let i = 0; i < 20000; i += 1) {

@@ -78,8 +78,8 @@ const profiles = {
       answered: (result) =>
         textOf(result) === "execution failed (CapabilityDenied): Client command is not approved by policy",
     },
-    // One tool call at a time: a second call while one runs is refused.
-    concurrency: 1,
+    // Up to four calls at a time are accepted, and carried out one after another.
+    concurrency: 4,
   },
 };
 

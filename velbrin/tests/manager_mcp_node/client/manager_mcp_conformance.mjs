@@ -24,6 +24,14 @@ check(
   "tool names in order",
 );
 
+// Hosted model interfaces refuse a tool schema that is not an object at the top.
+for (const tool of tools) {
+  const schema = tool.inputSchema;
+  check(schema.type === "object", `${tool.name} schema is an object`);
+  for (const keyword of ["oneOf", "anyOf", "allOf", "not", "enum"])
+    check(!(keyword in schema), `${tool.name} schema has ${keyword} at the top`);
+}
+
 const ajv = new Ajv2020({ strict: true, allErrors: true });
 const schemas = {};
 for (const tool of tools) {
@@ -64,6 +72,9 @@ const revisions = {
 };
 await expectCall("manager_read", { view: "goal", goal_id: "missing" }, true);
 await expectInvalid("manager_read", { view: "nothing" });
+await expectInvalid("manager_read", { view: "overview", extra: 1 });
+await expectCall("manager_read", { view: "goals", page: { limit: 2 } }, false);
+await expectCall("manager_read", { view: "messages", filter: "pending_inbox" }, false);
 
 const goal = { kind: "create_goal", goal_id: "g-1", objective: "Ship it", acceptance: "It ships" };
 const plan = await expectCall("manager_plan", { planning_id: "plan-1", ...revisions, operations: [goal] }, false);

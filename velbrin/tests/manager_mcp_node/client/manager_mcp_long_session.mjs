@@ -35,21 +35,22 @@ check(answered === 20000, `answered ${answered} of 20000 requests`);
 const overview = text(await client.callTool({ name: "manager_read", arguments: { view: "overview" } }));
 const { tools } = await client.listTools();
 const planSchema = new Ajv2020({ strict: true }).compile(tools.find((tool) => tool.name === "manager_plan").inputSchema);
-// Two goals whose texts are near the 64 KiB bound of each field: about 220 KB of JSON.
+// Four goals whose texts are each at the schema's 65,536-character bound: past the 512 KiB of a
+// result, yet a plan the schema admits.
 const goal = (n) => ({
   kind: "create_goal",
   goal_id: `g-${n}`,
-  objective: `${n} `.padEnd(55000, "objective "),
-  acceptance: `${n} `.padEnd(55000, "acceptance "),
+  objective: `${n} `.padEnd(65536, "objective "),
+  acceptance: `${n} `.padEnd(65536, "acceptance "),
 });
 const plan = {
   planning_id: "plan-large",
   expected_configuration_revision: overview.config_revision,
   expected_ledger_revision: overview.ledger_revision,
-  operations: [goal(1), goal(2)],
+  operations: [goal(1), goal(2), goal(3), goal(4)],
 };
 check(planSchema(plan), "the large plan is schema-valid");
-check(JSON.stringify(plan).length > 200000, "the large plan is over 200 KB");
+check(JSON.stringify(plan).length > 524288, "the large plan is over 512 KiB");
 const saved = await client.callTool({ name: "manager_plan", arguments: plan });
 check(saved.isError === false && text(saved).planning_id === "plan-large", `large plan: ${JSON.stringify(saved).slice(0, 300)}`);
 const read = text(await client.callTool({ name: "manager_read", arguments: { view: "goal", goal_id: "g-2" } }));
