@@ -67,7 +67,7 @@ element::SwitchStyleFn switch_style(Color on_track, Color off_track, Color track
 element::ScrollableStyleFn tab_strip_scroll_style(const Palette& palette, Color colour) {
   const Color muted = palette.color(ThemeSlot::text_muted);
   return [colour, muted](ScrollableStatus st) {
-    ScrollableStyle out = element::default_scrollable_style(st);
+    ScrollableStyle out = element::default_scrollable_style(element::kDarkToolkitTheme, st);
     out.horizontal_rail.background = colour;
     out.horizontal_rail.scroller.color = muted;
     return out;
@@ -81,7 +81,7 @@ element::ScrollableStyleFn overlay_scroll_style(Color colour) {
                              .border = Border{kTransparent, 0, Radius::all(4)},
                              .scroller = {element::with_alpha(colour, shown ? 0.55f : 0.0f),
                                           Border{kTransparent, 0, Radius::all(4)}}};
-    ScrollableStyle out = element::default_scrollable_style(st);
+    ScrollableStyle out = element::default_scrollable_style(element::kDarkToolkitTheme, st);
     out.vertical_rail = rail;
     out.horizontal_rail = rail;
     return out;

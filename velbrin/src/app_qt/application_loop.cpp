@@ -108,6 +108,11 @@ void ApplicationLoop::after_batch() {
   batch_pending_ = false;
   runtime_.track(app::build_subscriptions(app_, {isolated_, app::update_client_configured()}));
   toolkit_.set_titles(app::app_title(app_, isolated_));
+  // Nodes a view leaves unstyled take the stock look that matches the theme: the dark look's light
+  // text cannot be read on a light theme.
+  toolkit_.set_toolkit_theme(app_.theme.appearance == theme::ThemeAppearance::light
+                                 ? element::kLightToolkitTheme
+                                 : element::kDarkToolkitTheme);
   for (const auto& [window, state] : app_.window_states) {
     const bool drawn = handlers::window_is_drawn(state);
     toolkit_.set_window_drawn(window, drawn);

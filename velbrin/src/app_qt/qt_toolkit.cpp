@@ -127,6 +127,7 @@ WindowHost* QtToolkit::host(app::WindowId id) const {
 void QtToolkit::show_view(app::WindowId id, std::unique_ptr<HostTree> tree) {
   if (WindowHost* target = host(id)) {
     target->set_scale(scale_factor_(id));
+    target->set_toolkit_theme(toolkit_theme_);
     target->show_tree(std::move(tree));
   }
 }

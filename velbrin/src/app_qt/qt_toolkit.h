@@ -14,6 +14,7 @@
 #include "app/runtime_event.h"
 #include "app/toolkit_action.h"
 #include "app_qt/pane_sources.h"
+#include "element/default_styles.h"
 
 namespace velbrin::app_qt {
 
@@ -45,6 +46,8 @@ class QtToolkit final : public app::ToolkitDriver {
   void set_window_drawn(app::WindowId id, bool drawn);
   // Handed to every window's host, those open and those opened later.
   void set_pane_sources(PaneSourceLookup sources);
+  // The stock look of nodes without a style, given to each host with its next tree.
+  void set_toolkit_theme(const element::ToolkitTheme& theme) { toolkit_theme_ = theme; }
   // Every window shows the trees of the last batch: a focus request that came before its field
   // existed is tried once more, then dropped.
   void views_shown();
@@ -57,6 +60,7 @@ class QtToolkit final : public app::ToolkitDriver {
 
   SharedEventSink events_;
   std::function<float(app::WindowId)> scale_factor_;
+  element::ToolkitTheme toolkit_theme_ = element::kDarkToolkitTheme;
   std::unordered_map<app::WindowId, QPointer<AppWindow>> windows_;
   std::string title_;
   PaneSourceLookup pane_sources_;

@@ -30,7 +30,7 @@ class Painter {
 
   void run() {
     if (tree_.size() == 0) return;
-    paint(0, kDefaultText);
+    paint(0, state_.toolkit.text);
     // Tooltip tips, above everything and unclipped.
     for (const auto& [tip, color] : overlays_) paint_overlay(tip, color);
   }
@@ -123,7 +123,8 @@ class Painter {
       case Role::button: {
         const auto& props = std::get<ButtonProps>(n.props);
         const ButtonStatus status = button_status(n, state_.hovered == i, state_.pressed == i);
-        const ButtonStyle style = props.style ? props.style(status) : default_button_style(status);
+        const ButtonStyle style =
+            props.style ? props.style(status) : default_button_style(state_.toolkit, status);
         box(r, style.background, style.border);
         paint_children(i, style.text_color);
         break;
@@ -207,7 +208,8 @@ class Painter {
     const NodeBase& n = tree_.node(i);
     const TextInputStatus status = input_status(i);
     if (const auto* input = std::get_if<TextInputProps>(&n.props)) {
-      const TextInputStyle style = input->style ? input->style(status) : default_text_input_style(status);
+      const TextInputStyle style =
+          input->style ? input->style(status) : default_text_input_style(state_.toolkit, status);
       box(r, style.background, style.border);
       if (input->icon) {
         const Padding pad = n.layout.padding;
@@ -217,11 +219,12 @@ class Painter {
       }
     } else if (const auto* combo = std::get_if<ComboBoxProps>(&n.props)) {
       const TextInputStyle style =
-          combo->field_style ? combo->field_style(status) : default_text_input_style(status);
+          combo->field_style ? combo->field_style(status) : default_text_input_style(state_.toolkit, status);
       box(r, style.background, style.border);
     } else {
       const auto& editor = std::get<TextEditorProps>(n.props);
-      const TextEditorStyle style = editor.style ? editor.style(status) : default_text_editor_style(status);
+      const TextEditorStyle style =
+          editor.style ? editor.style(status) : default_text_editor_style(state_.toolkit, status);
       box(r, style.background, style.border);
     }
   }
@@ -229,6 +232,7 @@ class Painter {
   // Pick lists show the toolkit's field look with the choice and an arrow.
   void drop_down(std::uint32_t i, const QRectF& r, const std::string& label, const TextFont& font) {
     const TextInputStyle style = default_text_input_style(
+        state_.toolkit,
         {state_.hovered == i ? TextInputStatus::Kind::hovered : TextInputStatus::Kind::active, false});
     box(r, style.background, style.border);
     const Padding pad = tree_.node(i).layout.padding;
@@ -239,7 +243,7 @@ class Painter {
 
   void toggler(std::uint32_t i, const QRectF& r, const TogglerProps& t) {
     const SwitchStatus status = switch_status(tree_.node(i), state_.hovered == i);
-    const SwitchStyle style = t.style ? t.style(status) : default_switch_style(status);
+    const SwitchStyle style = t.style ? t.style(status) : default_switch_style(state_.toolkit, status);
     const float h = t.size * s_;
     const QRectF track(r.left(), r.center().y() - h / 2, 2 * h, h);
     const float radius = style.radius ? *style.radius * s_ : h / 2;
@@ -256,9 +260,10 @@ class Painter {
     const float size = c.box_size * s_;
     const QRectF square(r.left(), r.center().y() - size / 2, size, size);
     const TextInputStyle field = default_text_input_style(
+        state_.toolkit,
         {state_.hovered == i ? TextInputStatus::Kind::hovered : TextInputStatus::Kind::active, false});
-    box(square, c.checked ? kDefaultPrimary : field.background,
-        Border{c.checked ? kDefaultPrimary : field.border.color, 1, Radius::all(2)});
+    box(square, c.checked ? state_.toolkit.primary : field.background,
+        Border{c.checked ? state_.toolkit.primary : field.border.color, 1, Radius::all(2)});
     if (c.checked) {
       // A drawn mark: the icon font's check glyph is not on every system.
       QPainterPath mark;
@@ -330,7 +335,8 @@ class Painter {
   void scrollable(std::uint32_t i, const QRectF& r, const ScrollableProps& props, Color text_color) {
     const NodeLayout& l = layout_[i];
     const ScrollableStatus status = scrollable_status(l, pointer_in(i), state_.dragged == i);
-    const ScrollableStyle style = props.style ? props.style(status) : default_scrollable_style(status);
+    const ScrollableStyle style =
+        props.style ? props.style(status) : default_scrollable_style(state_.toolkit, status);
     box(r, style.container.background, style.container.border);
     if (style.container.text_color) text_color = *style.container.text_color;
     paint_children(i, text_color);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "element/default_styles.h"
 #include "element/flat_tree.h"
 #include "element/layout.h"
 
@@ -27,6 +28,7 @@ struct PaintState {
   std::uint32_t pressed = element::kNoNode;    // held down by the left button
   std::uint32_t dragged = element::kNoNode;    // a scrollable whose scroller is being dragged
   std::function<bool(std::uint32_t)> focused;  // whether the child widget of an input has focus
+  element::ToolkitTheme toolkit = element::kDarkToolkitTheme;  // for nodes without a style
 };
 
 // The room (logical units) a text input's icon takes before its text.

@@ -79,6 +79,13 @@ void WindowHost::set_scale(float scale) {
   relayout();
 }
 
+void WindowHost::set_toolkit_theme(const element::ToolkitTheme& theme) {
+  if (theme == toolkit_theme_) return;
+  toolkit_theme_ = theme;
+  for (auto& [key, child] : children_) child.pushed.reset();  // fields follow the stock colours
+  update();
+}
+
 void WindowHost::show_tree(std::unique_ptr<HostTree> tree) {
   retired_ = std::move(tree_);
   tree_ = std::move(tree);
@@ -231,7 +238,8 @@ void WindowHost::paintEvent(QPaintEvent*) {
                      const auto found = children_.find(keys_[node]);
                      return found != children_.end() && found->second.widget &&
                             found->second.widget->hasFocus();
-                   }};
+                   },
+                   toolkit_theme_};
   paint_tree(painter, tree_->flat(), layout_, state);
 }
 
@@ -269,7 +277,7 @@ void WindowHost::open_choices(std::uint32_t node) {
   const std::optional<std::size_t> selected = pick.selected;
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  const MenuStyle style = pick.menu_style.value_or(default_menu_style());
+  const MenuStyle style = pick.menu_style.value_or(default_menu_style(toolkit_theme_));
   menu->setPalette(menu_palette(menu->palette(), style));
   menu->setFont(qt_font(pick.font, scale_));
   // The tree may be rebuilt while the menu is open: the node is looked up again by its key.

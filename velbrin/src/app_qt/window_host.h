@@ -23,6 +23,7 @@
 #include "app_qt/qt_text.h"
 #include "app_qt/svg_pictures.h"
 #include "app_qt/window_input.h"
+#include "element/default_styles.h"
 #include "element/layout.h"
 #include "element/reconcile.h"
 #include "element/stacked_above.h"
@@ -43,6 +44,8 @@ class WindowHost final : public QWidget {
   void set_reporter(Reporter reporter) { reporter_ = std::move(reporter); }
   // Logical units to widget pixels (the window's interface scale).
   void set_scale(float scale);
+  // The stock look of nodes whose view sets no style.
+  void set_toolkit_theme(const element::ToolkitTheme& theme);
   // Where the terminal panes find what to draw; each new tree repaints them.
   void set_pane_sources(PaneSourceLookup sources);
   void show_tree(std::unique_ptr<HostTree> tree);
@@ -167,6 +170,7 @@ class WindowHost final : public QWidget {
   QtTextMeasurer measurer_{texts_};
   SvgPictures svgs_;
   float scale_ = 1;
+  element::ToolkitTheme toolkit_theme_ = element::kDarkToolkitTheme;
   std::vector<std::uint64_t> keys_;  // per node of the current tree: its identity across rebuilds
   std::uint64_t next_key_ = 1;
   element::ReconcileDiff diff_;

@@ -205,16 +205,16 @@ void WindowHost::push(Child& child, std::uint32_t node) {
     editor->setLineWrapMode(props.wrapping == Wrapping::none ? QPlainTextEdit::NoWrap
                                                              : QPlainTextEdit::WidgetWidth);
     const TextEditorStyle style =
-        props.style ? props.style(TextInputStatus{}) : default_text_editor_style({});
+        props.style ? props.style(TextInputStatus{}) : default_text_editor_style(toolkit_theme_, {});
     set_text_colours(*editor, style.value, style.placeholder, style.selection);
   } else if (auto* field = dynamic_cast<ChoiceField*>(child.widget.data())) {
     const auto& props = std::get<ComboBoxProps>(n.props);
     field->setFont(qt_font(props.font, scale_));
     field->set_options(props.labels);
-    const TextInputStyle style =
-        props.field_style ? props.field_style(TextInputStatus{}) : default_text_input_style({});
+    const TextInputStyle style = props.field_style ? props.field_style(TextInputStatus{})
+                                                   : default_text_input_style(toolkit_theme_, {});
     set_text_colours(*field, style.value, style.placeholder, style.selection);
-    field->set_menu_style(props.menu_style.value_or(default_menu_style()));
+    field->set_menu_style(props.menu_style.value_or(default_menu_style(toolkit_theme_)));
   }
   child.pushed = n;
 }
@@ -238,7 +238,8 @@ void WindowHost::push_input(StandardTextInput& input, std::uint32_t node) {
   input.setAlignment(props.align_x == Align::center ? Qt::AlignHCenter
                      : props.align_x == Align::end  ? Qt::AlignRight
                                                     : Qt::AlignLeft);
-  const TextInputStyle style = props.style ? props.style(TextInputStatus{}) : default_text_input_style({});
+  const TextInputStyle style =
+      props.style ? props.style(TextInputStatus{}) : default_text_input_style(toolkit_theme_, {});
   set_text_colours(input, style.value, style.placeholder, style.selection);
 }
 

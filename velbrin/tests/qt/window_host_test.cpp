@@ -171,6 +171,48 @@ class PaintCounter : public QObject {
   }
 };
 
+// The darkest and lightest grey in a rectangle of a picture.
+std::pair<int, int> grey_range(const QImage& shot, const element::Rect& r) {
+  int darkest = 255, lightest = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y) {
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+      const int grey = qGray(shot.pixel(x, y));
+      darkest = std::min(darkest, grey);
+      lightest = std::max(lightest, grey);
+    }
+  }
+  return {darkest, lightest};
+}
+
+TEST_F(Host, NodesWithoutAStyleTakeTheStockLookOfTheThemeTheShellChose) {
+  const auto tree = [] {
+    return ui::container(ui::column(ui::text("Caption").size(24).id("caption"),
+                                    ui::text_input("", "").width(Length::fixed(200)).id("field"))
+                             .spacing(8))
+        .width(Length::fill())
+        .height(Length::fill())
+        .style(filled(Color{0.99f, 0.96f, 0.89f, 1}));  // a light theme's surface
+  };
+  host.set_toolkit_theme(element::kLightToolkitTheme);
+  show(tree());
+  const auto caption = host.current_layout()[find("caption")].bounds;
+  const auto field = host.current_layout()[find("field")].bounds;
+  QImage shot = host.grab().toImage();
+  EXPECT_LT(grey_range(shot, caption).first, 90) << "the caption is not drawn dark on the light surface";
+  EXPECT_GT(qGray(shot.pixel(static_cast<int>(field.x + field.width - 6),
+                             static_cast<int>(field.y + field.height / 2))),
+            200)
+      << "the field is not light";
+
+  host.set_toolkit_theme(element::kDarkToolkitTheme);
+  show(tree());
+  shot = host.grab().toImage();
+  EXPECT_LT(qGray(shot.pixel(static_cast<int>(field.x + field.width - 6),
+                             static_cast<int>(field.y + field.height / 2))),
+            80)
+      << "the field does not follow the dark look";
+}
+
 TEST_F(Host, ANewTreeRepaintsOnlyWhenItsPictureChanged) {
   // The colour sits in a style function, which the tree's own comparison cannot see.
   const auto view = [](Color colour) {
@@ -238,7 +280,7 @@ TEST_F(Host, PickListOpensItsChoicesAndReportsTheChosenOne) {
   ASSERT_EQ(menu->actions().size(), 2);
   EXPECT_TRUE(menu->actions()[0]->isChecked());
   EXPECT_EQ(menu->palette().color(QPalette::Highlight),
-            qt_color(element::default_menu_style().selected_background));
+            qt_color(element::default_menu_style(element::kDarkToolkitTheme).selected_background));
   menu->actions()[1]->hover();
   menu->actions()[1]->trigger();
   menu->close();
@@ -253,7 +295,7 @@ TEST_F(Host, PickListMenuIsPaintedInItsMenuStyleWithNoLightDefaultLeft) {
                                 .text = element::Color{0.9f, 0.9f, 0.9f, 1},
                                 .selected_text = element::Color{1, 1, 1, 1},
                                 .selected_background = element::Color{0.2f, 0.3f, 0.6f, 1}};
-  for (const element::MenuStyle& style : {dark, element::default_menu_style()}) {
+  for (const element::MenuStyle& style : {dark, element::default_menu_style(element::kDarkToolkitTheme)}) {
     show(ui::pick_list({"Dark+", "Light+", "One Dark"}, 1)
              .on_select([](std::size_t k) { return "chose " + std::to_string(k); })
              .style(style)
@@ -338,7 +380,8 @@ TEST_F(Host, SearchableDropDownListIsDrawnInItsMenuStyleNotTheFieldsClearBase) {
     element::MenuStyle drawn;
   };
   for (const Case& c : {Case{"the view's style", style, style},
-                        Case{"no style: the toolkit's", std::nullopt, element::default_menu_style()}}) {
+                        Case{"no style: the toolkit's", std::nullopt,
+                             element::default_menu_style(element::kDarkToolkitTheme)}}) {
     show(view(c.given));
     auto* field = dynamic_cast<QComboBox*>(host.child_widget("font"));
     ASSERT_NE(field, nullptr) << c.name;
