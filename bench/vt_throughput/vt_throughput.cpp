@@ -55,7 +55,8 @@ double seconds_since(Clock::time_point start) {
 }
 
 double run_ours(const bench::Workload& workload) {
-  auto shared = vt::make_locked_screen(bench::kColumns, bench::kRows);
+  auto shared = vt::make_locked_screen(static_cast<std::uint16_t>(workload.columns),
+                                       static_cast<std::uint16_t>(workload.rows));
   shared->screen.reply_callback = [](std::string_view) {};
   vt::Terminal terminal(shared);
   auto feed = [&](std::string_view chunk) { vt::feed_terminal_output(terminal, as_bytes(chunk)); };
@@ -84,7 +85,7 @@ void vterm_discard_output(const char*, std::size_t, void*) {}
 
 double run_vterm(const bench::Workload& workload) {
   VtermHistory history;
-  VTerm* vt = vterm_new(bench::kRows, bench::kColumns);
+  VTerm* vt = vterm_new(workload.rows, workload.columns);
   vterm_set_utf8(vt, 1);
   vterm_output_set_callback(vt, vterm_discard_output, nullptr);
   VTermScreen* screen = vterm_obtain_screen(vt);
@@ -133,8 +134,9 @@ int main(int argc, char** argv) {
   const std::string_view only = argc > 1 ? argv[1] : "";
   const bool with_peer = argc <= 2 || std::string_view(argv[2]) != "ours";
   const std::size_t target = 16u << 20;
-  std::printf("parser + screen throughput, %dx%d screen, %zu-byte chunks, best of %d\n", bench::kColumns,
-              bench::kRows, kChunk, kRepeats);
+  std::printf(
+      "parser + screen throughput, %dx%d screen (%dx%d for the joiner cases), %zu-byte chunks, best of %d\n",
+      bench::kColumns, bench::kRows, bench::kJoinerSide, bench::kJoinerSide, kChunk, kRepeats);
   const auto workloads = bench::build_workloads(target);
   for (const auto& workload : workloads) {
     if (workload.name.find(only) == std::string::npos) continue;

@@ -7,14 +7,20 @@
 
 namespace velbrin::bench {
 
+inline constexpr int kColumns = 120;
+inline constexpr int kRows = 40;
+
 struct Workload {
   std::string name;
   std::string bytes;
   bool prefill_history = false;  // start with a full 10,000-row history
+  // The screen it is fed to.
+  int columns = kColumns;
+  int rows = kRows;
 };
 
-inline constexpr int kColumns = 120;
-inline constexpr int kRows = 40;
+// The largest grid a live-share joiner takes from a host (2^20 cells).
+inline constexpr int kJoinerSide = 1024;
 
 std::vector<Workload> build_workloads(std::size_t target_bytes);
 

@@ -222,12 +222,13 @@ TEST(ControlFunctions, EraseInDisplayAndLine) {
   }
 }
 
-TEST(ControlFunctions, EraseUsesThePenAndDoesNotMoveTheCursor) {
+TEST(ControlFunctions, EraseUsesThePenAndEndsAPendingWrapWithoutMovingTheCursor) {
   Harness h(10, 2);
   h.feed("abcdefghij");
   ASSERT_TRUE(h.grid().pending_wrap);
   h.feed("\x1b[44m\x1b[1K");
-  EXPECT_TRUE(h.grid().pending_wrap);
+  EXPECT_FALSE(h.grid().pending_wrap);
+  EXPECT_EQ(h.grid().col, 9);
   EXPECT_EQ(h.grid().at(0, 3).bg, Color::indexed(4));
 }
 

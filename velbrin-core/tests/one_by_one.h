@@ -22,6 +22,7 @@ struct OneByOne {
   }
   void esc_dispatch(std::uint8_t f, std::span<const std::uint8_t> i) { inner.esc_dispatch(f, i); }
   void osc_dispatch(std::string_view text, bool bel) { inner.osc_dispatch(text, bel); }
+  void sequence_dropped() { inner.sequence_dropped(); }
 };
 static_assert(!VtRunCallbacks<OneByOne>);
 

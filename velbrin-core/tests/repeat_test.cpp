@@ -61,7 +61,8 @@ TEST_P(RepeatTable, LeavesWhatPrintingEveryCopyLeaves) {
   EXPECT_TRUE(seen(repeated.grid()) == seen(printed.grid())) << "repeated:\n"
                                                              << repeated.screen_text() << "\nprinted:\n"
                                                              << printed.screen_text();
-  EXPECT_EQ(repeated.screen().last_printed, ch);
+  // A second REP right after it has nothing to repeat.
+  EXPECT_EQ(repeated.screen().last_printed, 0u);
   EXPECT_TRUE(screen_invariant_violations(repeated.screen()).empty());
 }
 

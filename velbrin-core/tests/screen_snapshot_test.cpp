@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "relay/snapshot_codec.h"
 #include "screen_check.h"
@@ -267,6 +269,42 @@ TEST(ScreenSnapshot, SurvivesTheWireEncoding) {
   auto imported = import_screen_snapshot(decoded->first.cols, decoded->first.rows, decoded->first.screen);
   ASSERT_TRUE(imported);
   EXPECT_EQ(export_screen_snapshot(*imported), screen);
+}
+
+// States where a wrap is pending short of the last column, which the record cannot say: the share
+// still starts from them, the joiner showing the host's text and cursor.
+TEST(ScreenSnapshot, TravelsFromAWrapPendingShortOfTheLastColumn) {
+  const std::string twenty(20, 'a');
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"at the right margin", "\x1b[?69h\x1b[1;20s" + twenty},
+      {"saved at the right margin", "\x1b[?69h\x1b[1;20s" + twenty +
+                                        "\x1b"
+                                        "7\x1b[5;5H"},
+      {"at the end of a double-width row", "\x1b#6" + twenty},
+  };
+  for (const auto& [name, input] : cases) {
+    Harness host(40, 6);
+    host.feed(input);
+    ASSERT_TRUE(screen_invariant_violations(host.screen()).empty()) << name;
+    auto screen = export_screen_snapshot(host.screen());
+    ASSERT_TRUE(screen) << name << ": " << relay::snapshot_validation_error_text(screen.error());
+    auto record =
+        relay::build_terminal_snapshot(*screen, 7, 40, 6, parser_snapshot(host.parser.parser_state()));
+    ASSERT_TRUE(record) << name;
+    relay::Bytes bytes;
+    relay::write_terminal_snapshot(*record, bytes);
+    const auto decoded = relay::read_terminal_snapshot(bytes);
+    ASSERT_TRUE(decoded) << name;
+    auto imported = import_screen_snapshot(40, 6, decoded->first.screen);
+    ASSERT_TRUE(imported) << name;
+    Harness joiner(40, 6);
+    joiner.screen() = std::move(*imported);
+    EXPECT_TRUE(screen_invariant_violations(joiner.screen()).empty()) << name;
+    EXPECT_EQ(joiner.screen_text(), host.screen_text()) << name;
+    EXPECT_EQ(joiner.grid().row, host.grid().row) << name;
+    EXPECT_EQ(joiner.grid().col, host.grid().col) << name;
+    EXPECT_EQ(joiner.grid().saved.col, host.grid().saved.col) << name;
+  }
 }
 
 }  // namespace

@@ -111,12 +111,23 @@ std::uint16_t column_of(const TerminalScreen& screen, const ScreenGrid& grid,
   return clamp_to(std::min<std::uint32_t>(col + grid.left, UINT16_MAX), grid.left, grid.right);
 }
 
+// Where forward tabs stop: at the right margin from a column at or left of it, else at the
+// screen's edge; never past the half a double-width row shows.
+std::uint16_t tab_limit(const ScreenGrid& grid) {
+  const std::uint16_t edge = grid.col <= grid.right ? grid.right : last_col(grid);
+  return std::min<std::uint16_t>(edge, grid.shown_end(grid.row) - 1u);
+}
+
+// The next tab stop right of the cursor, the limit when there is none before it; the cursor's own
+// column when it stands at or past the limit.
 std::uint16_t next_tab_stop(const TerminalScreen& screen, const ScreenGrid& grid) {
-  const std::size_t cols = std::min<std::size_t>(grid.cols, screen.tab_stops.size());
-  for (std::size_t c = grid.col + 1u; c < cols; ++c) {
+  const std::uint16_t limit = tab_limit(grid);
+  if (grid.col >= limit) return grid.col;
+  const std::size_t stops_end = std::min<std::size_t>(limit, screen.tab_stops.size());
+  for (std::size_t c = grid.col + 1u; c < stops_end; ++c) {
     if (screen.tab_stops[c]) return static_cast<std::uint16_t>(c);
   }
-  return last_col(grid);
+  return limit;
 }
 
 std::uint16_t previous_tab_stop(const TerminalScreen& screen, const ScreenGrid& grid) {
@@ -317,11 +328,13 @@ void report_private_mode(TerminalScreen& screen, std::uint16_t mode) {
 // erase_cells for ED and EL, selective_erase_cells for their selective forms (CSI ? J, CSI ? K).
 using Eraser = void (*)(TerminalScreen&, std::size_t start, std::size_t count);
 
-// Rows ED blanks whole become single-size again; the selective forms keep them.
+// Rows ED blanks whole become single-size again; the selective forms keep them. Every form ends a
+// pending wrap, as EL does.
 Outcome erase_display(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t mode, Eraser erase) {
   const std::size_t total = static_cast<std::size_t>(grid.cols) * grid.rows;
   const std::size_t cursor = static_cast<std::size_t>(grid.row) * grid.cols + grid.col;
   const bool resize_lines = erase == erase_cells;
+  if (mode <= 2) grid.pending_wrap = false;
   switch (mode) {
     case 0:
       erase(screen, cursor, total);
@@ -344,8 +357,9 @@ Outcome erase_display(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t mo
   }
 }
 
-Outcome erase_line(TerminalScreen& screen, const ScreenGrid& grid, std::uint16_t mode, Eraser erase) {
+Outcome erase_line(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t mode, Eraser erase) {
   const std::size_t start = static_cast<std::size_t>(grid.row) * grid.cols;
+  if (mode <= 2) grid.pending_wrap = false;
   switch (mode) {
     case 0:
       erase(screen, start + grid.col, grid.cols - grid.col);
@@ -404,8 +418,11 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
       if (final_byte == 'E') grid.col = grid.line_start(screen.origin_mode);
       break;
     case 'C':
-    case 'a':
       grid.col = moved_right(grid, count);
+      break;
+    case 'a':
+      // HPR and VPR are not held by the margins.
+      grid.col = clamp_to(std::uint32_t{grid.col} + count, 0, last_col(grid));
       break;
     case 'D':
       grid.col = moved_left(grid, count);
@@ -421,9 +438,12 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
     case 'I': {
       if (grid.cols == 0) return Outcome::Nothing;
       const std::uint16_t from = grid.col;
-      // Stops at the last column, where no further stop can be reached, whatever the count.
-      for (std::uint16_t i = 0; i < count && grid.col < last_col(grid); ++i)
-        grid.col = next_tab_stop(screen, grid);
+      // Stops where no further stop can be reached, whatever the count.
+      for (std::uint16_t i = 0; i < count; ++i) {
+        const std::uint16_t stop = next_tab_stop(screen, grid);
+        if (stop == grid.col) break;
+        grid.col = stop;
+      }
       // As with HT: a tab that goes nowhere leaves a pending wrap pending.
       if (grid.col == from) return Outcome::Motion;
       break;
@@ -466,7 +486,7 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
                                     : clamp_to(position_of(params, 0), 0, last_row(grid));
       break;
     case 'e':
-      grid.row = moved_down(grid, count);
+      grid.row = clamp_to(std::uint32_t{grid.row} + count, 0, last_row(grid));
       break;
     case 'g':
       if (first == 0 && grid.col < screen.tab_stops.size()) screen.tab_stops[grid.col] = false;
@@ -580,6 +600,7 @@ void send_reply(TerminalScreen& screen, std::string_view bytes) {
 
 void screen_execute(TerminalScreen& screen, std::uint8_t byte) {
   ScreenGrid& grid = screen.active_grid();
+  end_repeatable_character(screen);
   switch (byte) {
     case 0x07:
       if (screen.bell_callback) screen.bell_callback();
@@ -652,6 +673,7 @@ void full_reset(TerminalScreen& screen) {
 void screen_esc_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
                          std::span<const std::uint8_t> intermediates) {
   ScreenGrid& grid = screen.active_grid();
+  end_repeatable_character(screen);
   if (!intermediates.empty()) {
     esc_with_intermediate(screen, final_byte, intermediates[0]);
     return;
@@ -677,6 +699,7 @@ void screen_esc_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
         if (grid.col < screen.tab_stops.size()) screen.tab_stops[grid.col] = true;
         return Outcome::CursorDependent;
       case 'M':
+        grid.pending_wrap = false;
         // Outside the side margins the top margin holds the cursor without scrolling.
         if (grid.rows > 0 && grid.row == grid.top) {
           if (!grid.inside_side_margins(grid.col)) return Outcome::CursorDependent;
@@ -701,12 +724,16 @@ bool screen_csi_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
   // it: no change to account for.
   if (final_byte == 'm' && intermediates.empty()) {
     apply_sgr(screen.active_grid().pen, params, sub_params);
+    end_repeatable_character(screen);
     return false;
   }
-  return account(screen, [&] {
+  const bool settled = account(screen, [&] {
     return intermediates.empty() ? csi_plain(screen, final_byte, params)
                                  : csi_with_intermediates(screen, final_byte, params, intermediates);
   });
+  // REP itself included: a second one has no character right before it.
+  end_repeatable_character(screen);
+  return settled;
 }
 
 }  // namespace velbrin::vt

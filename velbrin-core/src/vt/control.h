@@ -26,6 +26,10 @@ bool screen_csi_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
 // back to the initial state.
 void full_reset(TerminalScreen& screen);
 
+// REP repeats only the character printed right before it: any control function, string or
+// rendition change in between ends that.
+inline void end_repeatable_character(TerminalScreen& screen) { screen.last_printed = 0; }
+
 // Sends one reply to the child through the reply callback (dropped when none is installed).
 void send_reply(TerminalScreen& screen, std::string_view bytes);
 

@@ -390,6 +390,7 @@ class QueuedChanges {
       : next_(queued.data()), end_(queued.data() + queued.size()) {}
   [[gnu::always_inline]] void carry_out_through(std::size_t at, TerminalScreen& screen) {
     for (; next_ != end_ && next_->at <= at; ++next_) {
+      end_repeatable_character(screen);
       if (next_->control == '\r' && end_ - next_ > 1 && next_[1].control == '\n' &&
           next_[1].at == next_->at) {
         carry_out_line_end(screen);
@@ -518,7 +519,7 @@ void set_cursor_line_size(TerminalScreen& screen, LineSize size) {
   grid.set_line_size(grid.row, size);
   if (size == LineSize::Single) return;
   // The right half of a row made double is lost, and the cursor stays within the half shown.
-  const auto half = static_cast<std::uint16_t>(std::max(1, grid.cols / 2));
+  const std::uint16_t half = grid.shown_end(grid.row);
   if (half < grid.cols) blank_span(grid, grid.row, half, grid.cols, blank_cell());
   if (grid.col >= half) {
     grid.col = static_cast<std::uint16_t>(half - 1);
@@ -530,11 +531,43 @@ void reset_line_sizes(ScreenGrid& grid, std::uint16_t first, std::uint16_t end) 
   for (std::uint16_t r = first; r < std::min(end, grid.rows); ++r) grid.set_line_size(r, LineSize::Single);
 }
 
+namespace {
+
+// For REP in insert mode: opens room at the cursor for as many of `count` copies `width` columns
+// wide as the row takes before the print end, all in one move (the same cells as inserting them
+// one by one), and returns how many; the caller then writes them over the room. 0 when a copy
+// must first wrap or does not fit, which the general print does.
+std::size_t insert_room_for_copies(ScreenGrid& grid, std::size_t count, std::size_t width) {
+  if (grid.pending_wrap) return 0;
+  const std::size_t n = std::min(count, (grid.print_end() - grid.col) / width);
+  if (n != 0) make_room(grid, n * width);
+  return n;
+}
+
+// Prints with insert mode off for the length of its scope.
+class OverwriteScope {
+ public:
+  explicit OverwriteScope(TerminalScreen& screen) : screen_(screen), was_(screen.insert_mode) {
+    screen_.insert_mode = false;
+  }
+  OverwriteScope(const OverwriteScope&) = delete;
+  OverwriteScope& operator=(const OverwriteScope&) = delete;
+  ~OverwriteScope() { screen_.insert_mode = was_; }
+
+ private:
+  TerminalScreen& screen_;
+  bool was_;
+};
+
+}  // namespace
+
 void repeat_character(TerminalScreen& screen, std::uint32_t ch, std::size_t count) {
   ScreenGrid& grid = screen.active_grid();
   if (is_empty(grid)) return;
-  const std::uint32_t shown = map_charset(grid.charsets.active(), ch);
-  const std::size_t width = static_cast<std::size_t>(std::max(1, char_width(shown)));
+  const int shown_width = char_width(map_charset(grid.charsets.active(), ch));
+  // A character of no width prints nothing, however often.
+  if (shown_width <= 0) return;
+  const auto width = static_cast<std::size_t>(shown_width);
   // Within cols + 1 characters the cursor has wrapped (or, without autowrap, stands at the last
   // column, where every further copy lands on the same cell). From the first wrap on, every
   // `per_row` characters write one more identical row (between the side margins), so once every
@@ -551,8 +584,17 @@ void repeat_character(TerminalScreen& screen, std::uint32_t ch, std::size_t coun
   std::array<std::uint32_t, 256> copies;
   copies.fill(ch);
   while (count > 0) {
-    const std::size_t n = std::min(count, copies.size());
-    screen_print_run(screen, std::span<const std::uint32_t>(copies.data(), n));
+    std::size_t n = std::min(count, copies.size());
+    if (!screen.insert_mode) {
+      screen_print_run(screen, std::span<const std::uint32_t>(copies.data(), n));
+    } else if ((n = insert_room_for_copies(grid, n, width)) == 0) {
+      // A copy that wraps first or does not fit goes the general way.
+      screen_print(screen, ch);
+      n = 1;
+    } else {
+      const OverwriteScope overwriting(screen);
+      screen_print_run(screen, std::span<const std::uint32_t>(copies.data(), n));
+    }
     count -= n;
   }
 }
@@ -720,8 +762,13 @@ void fill_with_alignment_pattern(TerminalScreen& screen) {
   if (is_empty(grid)) return;
   Cell letter = blank_cell();
   letter.ch = U'E';
-  fill_cells(grid.cells.data(), grid.cells.size(), letter);
-  grid.damage.touch_all();
+  // Rows still as the pattern last left them are not written again: it costs what it changes.
+  for (std::uint16_t storage = 0; storage < grid.rows; ++storage) {
+    if (grid.aligned_at && !grid.damage.changed_since(storage, *grid.aligned_at)) continue;
+    fill_cells(grid.cells.data() + std::size_t{storage} * grid.cols, grid.cols, letter);
+    grid.damage.touch(storage);
+  }
+  grid.aligned_at = grid.damage.clock();
   std::fill(grid.written.begin(), grid.written.end(), grid.cols);
   std::fill(grid.wrapped.begin(), grid.wrapped.end(), 0);
   std::fill(grid.line_sizes.begin(), grid.line_sizes.end(), LineSize::Single);

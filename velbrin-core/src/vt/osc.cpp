@@ -178,6 +178,7 @@ std::optional<std::string> decode_osc52_base64(std::string_view data) {
 
 void screen_osc_dispatch(TerminalScreen& screen, std::string_view text, bool bel_terminated) {
   (void)bel_terminated;  // the terminator never changes the handling; replies end with ST
+  end_repeatable_character(screen);
   const std::size_t split = text.find(';');
   if (split == std::string_view::npos) return;
   const auto number = parse_command_number(text.substr(0, split));

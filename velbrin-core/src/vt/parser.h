@@ -123,6 +123,13 @@ concept VtSettledCallbacks = requires(const C c) {
   { c.last_sequence_settled() } -> std::convertible_to<bool>;
 };
 
+// Callback sets may also hear of a control sequence or string that ends without a dispatch
+// (cancelled, ignored, or a control string the parser passes over), after the text before it.
+template <class C>
+concept VtDroppedSequenceCallbacks = requires(C c) {
+  c.sequence_dropped();
+};
+
 template <VtCallbacks Callbacks>
 class VtParser : public VtParserState {
  public:
@@ -158,6 +165,8 @@ class VtParser : public VtParserState {
       flush_prints();
       const std::string text = lossy_utf8(std::span(osc_buffer.data(), osc_len));
       callbacks.osc_dispatch(text, bel);
+    } else {
+      sequence_dropped();
     }
     osc_len = 0;
     osc_overflow = false;
@@ -388,6 +397,12 @@ class VtParser : public VtParserState {
     flush_prints();
     callbacks.execute(byte);
   }
+  void sequence_dropped() {
+    if constexpr (VtDroppedSequenceCallbacks<Callbacks>) {
+      flush_prints();
+      callbacks.sequence_dropped();
+    }
+  }
   void csi_dispatch(std::uint8_t final_byte) {
     flush_prints();
     callbacks.csi_dispatch(final_byte, param_span(), sub_params, intermediate_span());
@@ -515,6 +530,7 @@ class VtParser : public VtParserState {
       osc_overflow = false;
       reset_utf8();
       state = ParserState::Ground;
+      sequence_dropped();
       return;
     }
     if (byte == 0x1B && state != ParserState::OscString && state != ParserState::OscEscape) {
@@ -626,6 +642,7 @@ class VtParser : public VtParserState {
       case ParserState::CsiIgnore:
         if (byte >= 0x40 && byte <= 0x7E) {
           state = ParserState::Ground;
+          sequence_dropped();
         } else if (byte < 0x20) {
           execute(byte);
         }

@@ -228,6 +228,9 @@ struct ScreenGrid {
   std::uint16_t right = 0;
   bool pending_wrap = false;
   CharsetState charsets;
+  // The damage clock right after the alignment pattern (DECALN) last filled the grid, none for a
+  // new grid: the rows unchanged since still hold the pattern.
+  std::optional<std::uint64_t> aligned_at;
 
   std::span<Cell> row_cells(std::uint16_t r) {
     damage.touch(row_map[r]);
@@ -247,8 +250,12 @@ struct ScreenGrid {
   // Whether column `c` lies within the left/right margins.
   bool inside_side_margins(std::uint16_t c) const { return c >= left && c <= right; }
   // Where printing from the cursor stops: past the right margin when the cursor is not beyond
-  // it, else at the screen's edge.
-  std::uint16_t print_end() const { return col <= right ? static_cast<std::uint16_t>(right + 1u) : cols; }
+  // it, else at the screen's edge; on a double-width row, no later than the half it shows.
+  std::uint16_t print_end() const {
+    const std::uint16_t end = col <= right ? static_cast<std::uint16_t>(right + 1u) : cols;
+    const std::uint16_t shown = shown_end(row);
+    return col < shown ? std::min(end, shown) : end;
+  }
   // Where a carriage return goes: the left margin unless the cursor stands left of it (origin
   // mode always goes there).
   std::uint16_t line_start(bool origin_mode) const { return origin_mode || col >= left ? left : 0; }
@@ -259,6 +266,11 @@ struct ScreenGrid {
   }
 
   LineSize line_size(std::uint16_t r) const { return line_size_of_storage(row_map[r]); }
+  // How many columns logical row `r` shows: the first half of a double-size row.
+  std::uint16_t shown_end(std::uint16_t r) const {
+    if (r >= rows || line_size(r) == LineSize::Single) return cols;
+    return static_cast<std::uint16_t>(std::max(1, cols / 2));
+  }
   void set_line_size(std::uint16_t r, LineSize size) {
     const std::uint16_t storage = row_map[r];
     if (storage >= line_sizes.size() || line_sizes[storage] == size) return;

@@ -61,6 +61,13 @@ CharsetState charsets_from_flag(std::uint8_t flag) {
   return out;
 }
 
+// The record carries neither side margins nor line sizes, and a wrap pending short of the last
+// column (at a right margin, at the end of a double-width row) cannot be said in it: the cursor
+// then goes across as it is shown, without the wrap.
+bool wrap_said(const ScreenGrid& grid, std::uint16_t col, bool pending_wrap) {
+  return pending_wrap && col + 1u == grid.cols;
+}
+
 relay::ScreenGrid to_relay(const ScreenGrid& grid) {
   relay::ScreenGrid out;
   out.cells.reserve(grid.cells.size());
@@ -73,9 +80,10 @@ relay::ScreenGrid to_relay(const ScreenGrid& grid) {
   }
   out.cursor_row = grid.row;
   out.cursor_col = grid.col;
-  out.pending_wrap = grid.pending_wrap;
+  out.pending_wrap = wrap_said(grid, grid.col, grid.pending_wrap);
   out.pen = to_relay(grid.pen);
-  out.saved = {grid.saved.row, grid.saved.col, to_relay(grid.saved.pen), grid.saved.pending_wrap,
+  out.saved = {grid.saved.row, grid.saved.col, to_relay(grid.saved.pen),
+               wrap_said(grid, grid.saved.col, grid.saved.pending_wrap),
                line_drawing_flag(grid.saved.charsets)};
   out.scroll_top = grid.top;
   out.scroll_bottom = grid.bottom;

@@ -130,4 +130,8 @@ void SharedScreen::osc_dispatch(std::string_view text, bool bel_terminated) {
   run([&](TerminalScreen& screen) { screen_osc_dispatch(screen, text, bel_terminated); }, true);
 }
 
+void SharedScreen::sequence_dropped() {
+  run([](TerminalScreen& screen) { end_repeatable_character(screen); });
+}
+
 }  // namespace velbrin::vt

@@ -74,6 +74,8 @@ class SharedScreen {
   bool last_sequence_settled() const { return settled_; }
   void esc_dispatch(std::uint8_t final_byte, std::span<const std::uint8_t> intermediates);
   void osc_dispatch(std::string_view text, bool bel_terminated);
+  // A sequence or string that ended without a dispatch: REP does not repeat across it either.
+  void sequence_dropped();
 
   const std::shared_ptr<LockedScreen>& target() const { return target_; }
 
