@@ -28,6 +28,14 @@ void PrintTo(const ClusterCase& c, std::ostream* os) { *os << c.name; }
 
 class ClusterRules : public ::testing::TestWithParam<ClusterCase> {};
 
+// "123456789" and then `cluster` in the last of ten columns, one cell wide there.
+ClusterCase in_last_column(std::string name, const std::string& cluster) {
+  ClusterCase c{std::move(name), "123456789" + cluster, {}, 9};
+  for (char digit = '1'; digit <= '9'; ++digit) c.cells.push_back({std::string(1, digit), 1});
+  c.cells.push_back({cluster, 1});
+  return c;
+}
+
 std::string cell_text(const TerminalScreen& screen, const Cell& cell) {
   if (cell.width == 0) return "";
   std::string out;
@@ -90,32 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "ab\x1b[D\u0301",
                     {{"a\u0301", 1}, {"b", 1}},
                     1},
-        ClusterCase{"mark_at_the_last_column_joins_under_pending_wrap",
-                    "123456789e\u0301",
-                    {{"1", 1},
-                     {"2", 1},
-                     {"3", 1},
-                     {"4", 1},
-                     {"5", 1},
-                     {"6", 1},
-                     {"7", 1},
-                     {"8", 1},
-                     {"9", 1},
-                     {"e\u0301", 1}},
-                    9},
-        ClusterCase{"emoji_presentation_at_the_last_column_stays_narrow",
-                    "123456789\u2764\uFE0F",
-                    {{"1", 1},
-                     {"2", 1},
-                     {"3", 1},
-                     {"4", 1},
-                     {"5", 1},
-                     {"6", 1},
-                     {"7", 1},
-                     {"8", 1},
-                     {"9", 1},
-                     {"\u2764\uFE0F", 1}},
-                    9}),
+        in_last_column("mark_at_the_last_column_joins_under_pending_wrap", "e\u0301"),
+        in_last_column("emoji_presentation_at_the_last_column_stays_narrow", "\u2764\uFE0F")),
     [](const ::testing::TestParamInfo<ClusterCase>& info) { return info.param.name; });
 
 TEST(ClusterStorage, MarksPastTheBoundAreDropped) {

@@ -9,8 +9,9 @@
 namespace velbrin::vt {
 
 std::uint32_t ClusterTable::intern(std::u32string_view points) {
-  std::u32string key(points.substr(0, kMaxClusterPoints));
-  if (const auto found = index_.find(key); found != index_.end()) return kClusterBit | found->second;
+  points = points.substr(0, kMaxClusterPoints);
+  if (const auto found = index_.find(points); found != index_.end()) return kClusterBit | found->second;
+  std::u32string key(points);
   std::uint32_t index = 0;
   if (!free_.empty()) {
     index = free_.back();
@@ -51,6 +52,7 @@ void ClusterTable::keep_only(const std::vector<bool>& used) {
     entries_[index].clear();
     free_.push_back(index);
   }
+  last_join_ = {};
   // The next collection waits until the table has grown as much again.
   collect_at_ = std::max(kFirstCollection, 2 * live());
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,12 +50,34 @@ class ClusterTable {
   void keep_only(const std::vector<bool>& used);
   std::size_t capacity() const { return entries_.size(); }
 
+  // The last join (a cell's character and the code point added to it), so that text repeating
+  // one cluster skips the rules and the table: the character it gave, 0 when not that join.
+  std::uint32_t repeated_join(std::uint32_t from, char32_t point) const {
+    return last_join_.from == from && last_join_.point == point ? last_join_.to : 0;
+  }
+  void note_join(std::uint32_t from, char32_t point, std::uint32_t to) { last_join_ = {from, point, to}; }
+
   friend bool operator==(const ClusterTable&, const ClusterTable&) = default;
 
  private:
+  // Finds entries by a view of code points, without building a key.
+  struct PointsHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u32string_view points) const {
+      return std::hash<std::u32string_view>{}(points);
+    }
+  };
+  struct Join {
+    std::uint32_t from = 0;
+    char32_t point = 0;
+    std::uint32_t to = 0;
+    friend bool operator==(const Join&, const Join&) = default;
+  };
+
   static constexpr std::size_t kFirstCollection = 4096;
   std::vector<std::u32string> entries_;
-  std::unordered_map<std::u32string, std::uint32_t> index_;
+  std::unordered_map<std::u32string, std::uint32_t, PointsHash, std::equal_to<>> index_;
+  Join last_join_;
   std::vector<std::uint32_t> free_;
   std::size_t collect_at_ = kFirstCollection;
 };
