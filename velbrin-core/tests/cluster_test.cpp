@@ -204,6 +204,29 @@ TEST(ClusterSnapshot, ExportAndImportKeepClustersAndUnderlineColours) {
   EXPECT_EQ(snapshot->primary_scrollback.lines[0][0].ch, U'e');
 }
 
+// More clusters than a collection waits for, all on the screen: importing keeps every one.
+TEST(ClusterSnapshot, ImportKeepsManyDistinctClusters) {
+  Harness h(100, 50);
+  std::string text;
+  for (int i = 0; i < 100 * 50 - 1; ++i) {
+    text += "e" + encode_utf8(0x0300 + static_cast<std::uint32_t>(i % 0x70)) +
+            encode_utf8(0x0300 + static_cast<std::uint32_t>(i / 0x70));
+  }
+  h.feed(text);
+  auto snapshot = export_screen_snapshot(h.screen());
+  ASSERT_TRUE(snapshot);
+  auto imported = import_screen_snapshot(100, 50, *snapshot);
+  ASSERT_TRUE(imported);
+  for (std::uint16_t row = 0; row < 50; ++row) {
+    std::string want;
+    std::string got;
+    for (const Cell& cell : h.grid().row_cells(row)) append_cell_text(want, cell.ch, h.screen().clusters);
+    for (const Cell& cell : imported->primary.row_cells(row))
+      append_cell_text(got, cell.ch, imported->clusters);
+    ASSERT_EQ(got, want) << "row " << row;
+  }
+}
+
 TEST(ClusterSnapshot, ARecordCannotNameAClusterThroughItsCharacter) {
   Harness h(10, 3);
   auto snapshot = export_screen_snapshot(h.screen());

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "vt/cell_extras.h"
 #include "vt/hyperlinks.h"
 
 namespace velbrin::vt {
@@ -78,7 +77,8 @@ class ExtrasOut {
   std::vector<relay::CellExtra>& out_;
 };
 
-// Gives imported cells their extras, taken in order.
+// Gives imported cells their extras, taken in order. The tables are added to without freeing
+// anything: the cells being built are not on the screen yet.
 class ExtrasIn {
  public:
   ExtrasIn(TerminalScreen& screen, const std::vector<relay::CellExtra>& extras)
@@ -98,9 +98,9 @@ class ExtrasIn {
     if (!extra.marks.empty()) {
       std::u32string points(1, static_cast<char32_t>(cell.ch));
       points.append(extra.marks.begin(), extra.marks.end());
-      cell.ch = intern_cluster(screen_, points);
+      cell.ch = screen_.clusters.intern(points);
     }
-    cell.underline = add_underline_color(screen_, from_relay(extra.underline));
+    cell.underline = screen_.underline_colors.slot(from_relay(extra.underline));
     cell.attrs = static_cast<CellAttrs>(cell.attrs | extra.decorations);
   }
 
