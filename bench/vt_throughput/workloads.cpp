@@ -68,10 +68,22 @@ std::string sgr_heavy(std::size_t target) {
 
 std::string cjk_and_emoji(std::size_t target) {
   const std::string line =
-      "终端模拟器把子程序写出的字节变成屏幕 한국어 텍스트 日本語のテキスト 🙂🚀🎉 "
+      "终端模拟器把子程序写出的字节变成屏幕 한국어 텍스트 日本語のテキスト "
+      "🙂🚀🎉 "
       "混合 "
       "text "
       "宽字符与表情符号 👍🏽 最后一行\r\n";
+  return repeat_to(line, target);
+}
+
+// Text whose characters carry combining marks (accents, Vietnamese, Devanagari, Hebrew points) and
+// emoji sequences (families, flags, skin tones, VS16), each joining the cell before it.
+std::string combining_and_zwj(std::size_t target) {
+  const std::string line =
+      "cafe\u0301 re\u0301sume\u0301 Tie\u0302\u0301ng Vie\u0323\u0302t \u0915\u094D\u0937 "
+      "\u05E9\u05C1\u05B8 "
+      "\U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F1E9\U0001F1EA \U0001F44D\U0001F3FD \u2764\uFE0F "
+      "a\u0308o\u0308u\u0308 text between\r\n";
   return repeat_to(line, target);
 }
 
@@ -130,13 +142,18 @@ std::vector<Workload> build_workloads(std::size_t target_bytes) {
       {"plain ASCII source", source_text_lines(target_bytes)},
       {"SGR-heavy colour", sgr_heavy(target_bytes)},
       {"CJK and emoji", cjk_and_emoji(target_bytes)},
+      {"combining marks and ZWJ", combining_and_zwj(target_bytes)},
       {"full-screen TUI redraw", tui_redraws(target_bytes)},
       {"scrolling, 10k history", scrolling_lines(target_bytes), true},
       // A hostile stream: tab forward with the largest count, which ends at the last column.
       {"tab forward, count 65535", repeat_to("\x1b[65535I", target_bytes)},
       // Hostile streams that must cost no more than what they leave on the screen.
-      {"full reset only", repeat_to("\x1b" "c", target_bytes / 256)},
-      {"screenful, full reset", screenful_then("\x1b" "c", target_bytes / 4)},
+      {"full reset only", repeat_to("\x1b"
+                                    "c",
+                                    target_bytes / 256)},
+      {"screenful, full reset", screenful_then("\x1b"
+                                               "c",
+                                               target_bytes / 4)},
       {"screenful, clear screen", screenful_then("\x1b[H\x1b[2J", target_bytes / 4)},
       {"repeat, count 65535", repeat_to("x\x1b[65535b", target_bytes / 1024)},
       {"insert repeat, 65535", "\x1b[4h" + repeat_to("x\x1b[65535b", target_bytes / 4096)},

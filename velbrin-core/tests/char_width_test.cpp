@@ -16,12 +16,13 @@ using testing::encode_utf8;
 using testing::ScreenCase;
 using testing::ScreenTable;
 
-// "a", the character, "b": a wide character takes two cells, a zero-width one none.
-ScreenCase between_letters(std::string name, std::uint32_t ch, int width) {
+// "a", the character, "b": a wide character takes two cells, a zero-width one none (it joins the
+// "a" as a grapheme cluster, or is dropped where the cluster rules break before it).
+ScreenCase between_letters(std::string name, std::uint32_t ch, int width, bool joins = true) {
   const std::string glyph = encode_utf8(ch);
   return {std::move(name),
           "a" + glyph + "b",
-          {width == 0 ? "ab" : "a" + glyph + "b"},
+          {width == 0 && !joins ? "ab" : "a" + glyph + "b"},
           0,
           static_cast<std::uint16_t>(2 + width)};
 }
@@ -39,8 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
         between_letters("cjk_ideograph", 0x4E2D, 2), between_letters("hebrew_point", 0x05B0, 0),
         between_letters("arabic_fatha", 0x064E, 0), between_letters("devanagari_virama", 0x094D, 0),
         between_letters("thai_mai_han_akat", 0x0E31, 0), between_letters("combining_symbol_mark", 0x20D0, 0),
-        between_letters("combining_half_mark", 0xFE20, 0), between_letters("hangul_jungseong", 0x1160, 0),
-        between_letters("hangul_jongseong", 0x11A8, 0), between_letters("tag_letter", 0xE0061, 0),
+        between_letters("combining_half_mark", 0xFE20, 0),
+        between_letters("hangul_jungseong", 0x1160, 0, false),
+        between_letters("hangul_jongseong", 0x11A8, 0, false), between_letters("tag_letter", 0xE0061, 0),
         between_letters("ideographic_tone_mark", 0x302A, 0), between_letters("kana_voiced_mark", 0x3099, 0),
         between_letters("acute_accent", 0x0301, 0), between_letters("zero_width_joiner", 0x200D, 0),
         between_letters("variation_selector", 0xFE0F, 0),

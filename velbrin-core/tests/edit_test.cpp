@@ -62,10 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"wide_char_pair", 6, 2, kWide + "x", kWide + "x|", 0, 3},
         EditCase{"wide_char_wraps_at_last_column", 4, 2, "abc" + kWide, "abc|" + kWide, 1, 2},
         EditCase{"wide_char_no_autowrap_narrowed", 4, 2, "\x1b[?7labc" + kWide, "abc" + kWide + "|", 0, 3},
-        EditCase{"combining_mark_dropped", 6, 1,
+        EditCase{"combining_mark_joins_its_letter", 6, 1,
                  "e\xCC\x81"
                  "f",
-                 "ef", 0, 2},
+                 "e\xCC\x81"
+                 "f",
+                 0, 2},
         EditCase{"zero_width_space_dropped", 6, 1,
                  "a\xE2\x80\x8B"
                  "b\xEF\xBB\xBF",

@@ -41,12 +41,13 @@ std::vector<vt::Cell> cells_of(std::u32string_view text) {
 
 TEST(LinkSpan, LineTextAtCell) {
   const std::vector<vt::Cell> cells = {narrow(U'a'), wide(U'\u4E2D'), right_half(), narrow(U'b')};
-  EXPECT_EQ(line_text_at_cell(cells, 2), (CellText{"a\u4E2Db", 1}));
-  EXPECT_EQ(line_text_at_cell(cells, 1), (CellText{"a\u4E2Db", 1}));
-  EXPECT_EQ(line_text_at_cell(cells, 3), (CellText{"a\u4E2Db", 2}));
-  EXPECT_EQ(line_text_at_cell(cells, 99), (CellText{"a\u4E2Db", 2}));
-  EXPECT_EQ(line_text_at_cell(std::vector<vt::Cell>{narrow(0), narrow(U'x')}, 0), (CellText{" x", 0}));
-  EXPECT_EQ(line_text_at_cell({}, 5), (CellText{"", 0}));
+  EXPECT_EQ(line_text_at_cell(cells, 2, vt::ClusterTable{}), (CellText{"a\u4E2Db", 1}));
+  EXPECT_EQ(line_text_at_cell(cells, 1, vt::ClusterTable{}), (CellText{"a\u4E2Db", 1}));
+  EXPECT_EQ(line_text_at_cell(cells, 3, vt::ClusterTable{}), (CellText{"a\u4E2Db", 2}));
+  EXPECT_EQ(line_text_at_cell(cells, 99, vt::ClusterTable{}), (CellText{"a\u4E2Db", 2}));
+  EXPECT_EQ(line_text_at_cell(std::vector<vt::Cell>{narrow(0), narrow(U'x')}, 0, vt::ClusterTable{}),
+            (CellText{" x", 0}));
+  EXPECT_EQ(line_text_at_cell({}, 5, vt::ClusterTable{}), (CellText{"", 0}));
 }
 
 TEST(LinkSpan, SpacedPathCandidates) {

@@ -7,11 +7,15 @@
 namespace velbrin::vt::testing {
 namespace {
 
-std::string cells_text(std::span<const Cell> cells) {
+std::string cells_text(std::span<const Cell> cells, const ClusterTable& clusters) {
   std::string out;
   for (const Cell& cell : cells) {
     if (cell.width == 0) continue;
-    out += cell.ch == 0 ? std::string("?") : encode_utf8(cell.ch);
+    if (cell.ch == 0) {
+      out += '?';
+    } else {
+      append_cell_text(out, cell.ch, clusters);
+    }
   }
   return out;
 }
@@ -30,7 +34,7 @@ std::string encode_utf8(std::uint32_t cp) {
 }
 
 std::string Harness::row_text(std::uint16_t row) const {
-  return cells_text(shared->screen.active_grid().row_cells(row));
+  return cells_text(shared->screen.active_grid().row_cells(row), shared->screen.clusters);
 }
 
 std::string Harness::screen_text() const {
@@ -48,7 +52,7 @@ std::string Harness::history_text(std::size_t index) const {
                                                         : shared->screen.primary_scrollback;
   // A row that is not there reads as a text no row can have, so the comparison fails.
   if (index >= history.size()) return "(no history row " + std::to_string(index) + ")";
-  return trim_right(cells_text(expand_row(history[index])));
+  return trim_right(cells_text(expand_row(history[index]), shared->screen.clusters));
 }
 
 }  // namespace velbrin::vt::testing

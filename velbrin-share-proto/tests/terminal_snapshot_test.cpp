@@ -31,6 +31,15 @@ Cell continuation() {
   return c;
 }
 
+CellExtra extra(SnapshotArea area, std::uint32_t index, std::vector<char32_t> marks) {
+  return CellExtra{area, index, std::move(marks), RgbColor{1, 2, 3}, 0x0600};
+}
+
+void with_extras(TerminalSnapshot& s, std::vector<CellExtra> extras) {
+  s.version = kTerminalSnapshotVersion;
+  s.screen.cell_extras = std::move(extras);
+}
+
 TEST(TerminalSnapshot, OneByOneTerminalIsValid) {
   auto s = blank_snapshot(1, 1);
   EXPECT_EQ(error_of(s), std::nullopt);
@@ -171,6 +180,37 @@ TEST(TerminalSnapshot, ValidationRules) {
        E::InvalidParserState},
       {[](auto& s) { s.parser.state = ParserState::CsiIntermediate; }, E::InvalidParserState},
       {[](auto& s) { s.parser.utf8_remaining = 4; }, E::InvalidParserState},
+      // Cell extras, from version 3 on.
+      {[](auto& s) { with_extras(s, {extra(SnapshotArea::Primary, 2, {U'\u0301'})}); }, std::nullopt},
+      {[](auto& s) { s.screen.cell_extras = {extra(SnapshotArea::Primary, 2, {U'\u0301'})}; },
+       E::InvalidCellExtra},
+      {[](auto& s) {
+         with_extras(s, {extra(SnapshotArea::Primary, 3, {}), extra(SnapshotArea::Primary, 2, {})});
+       },
+       E::InvalidCellExtra},
+      {[](auto& s) {
+         with_extras(s, {extra(SnapshotArea::Primary, 2, {}), extra(SnapshotArea::Primary, 2, {})});
+       },
+       E::InvalidCellExtra},
+      {[](auto& s) { with_extras(s, {extra(SnapshotArea::Alternate, 40, {})}); }, E::InvalidCellExtra},
+      {[](auto& s) { with_extras(s, {extra(SnapshotArea::PrimaryScrollback, 0, {})}); }, E::InvalidCellExtra},
+      {[](auto& s) {
+         s.screen.primary.cells[2] = wide(U'\u4e2d');
+         s.screen.primary.cells[3] = continuation();
+         with_extras(s, {extra(SnapshotArea::Primary, 3, {})});
+       },
+       E::InvalidCellExtra},
+      {[](auto& s) {
+         with_extras(s, {extra(SnapshotArea::Primary, 2, std::vector<char32_t>(32, U'\u0301'))});
+       },
+       E::InvalidCellExtra},
+      {[](auto& s) { with_extras(s, {extra(SnapshotArea::Primary, 2, {char32_t{0xD800}})}); },
+       E::InvalidCellExtra},
+      {[](auto& s) {
+         with_extras(s, {extra(SnapshotArea::Primary, 2, {})});
+         s.screen.cell_extras[0].decorations = 0x0001;
+       },
+       E::InvalidCellExtra},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     auto s = blank_snapshot(10, 4);
@@ -187,6 +227,33 @@ TEST(TerminalSnapshot, BuildChecksDimensionsFirst) {
   ASSERT_TRUE(built);
   EXPECT_EQ(built->version, 2);
   EXPECT_EQ(built->terminal_seq, 9u);
+}
+
+// Peers that read version 2 keep reading every snapshot without extras; one with extras says
+// version 3 and carries them after the parser state.
+TEST(TerminalSnapshot, ExtrasTakeVersionThreeAndRoundTrip) {
+  auto s = blank_snapshot(10, 4, 2);
+  s.screen.cell_extras = {extra(SnapshotArea::Primary, 0, {U'\u0301', U'\u0323'}),
+                          extra(SnapshotArea::PrimaryScrollback, 11, {U'\U0001F3FD'})};
+  auto built = build_terminal_snapshot(s.screen, 9, 10, 4, s.parser);
+  ASSERT_TRUE(built);
+  EXPECT_EQ(built->version, 3);
+  Bytes out;
+  write_terminal_snapshot(*built, out);
+  EXPECT_EQ(out.size(), terminal_snapshot_encoded_size(*built));
+  auto back = read_terminal_snapshot(out);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->second.empty());
+  EXPECT_EQ(back->first, *built);
+
+  // Without extras the record is byte for byte the version 2 one.
+  auto plain = blank_snapshot(10, 4, 2);
+  Bytes plain_out;
+  write_terminal_snapshot(*build_terminal_snapshot(plain.screen, 7, 10, 4, plain.parser), plain_out);
+  Bytes expected;
+  write_terminal_snapshot(plain, expected);
+  EXPECT_EQ(plain_out, expected);
+  EXPECT_EQ(plain_out[0], 2);
 }
 
 TEST(TerminalSnapshot, RecordRoundTripsWithExactSize) {

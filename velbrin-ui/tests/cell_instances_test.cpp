@@ -373,6 +373,54 @@ TEST(CellInstances, DecorationQuadsForEveryStyle) {
   EXPECT_TRUE(plain.of_kind(cell::SHADING_DECORATION).empty()) << "decorations turned off draw nothing";
 }
 
+// The underline takes the SGR 58 colour in every style; the strikethrough keeps the text's.
+TEST(CellInstances, UnderlineColourDrawsEveryUnderlineStyle) {
+  const Rgba red = resolve_terminal_color(theme::builtin_theme(theme::BuiltinTheme::dark_plus),
+                                          vt::Color::rgb(255, 0, 0), true);
+  for (const char* style : {"4", "4:2", "4:3", "4:4", "4:5", "21"}) {
+    Frame frame(20, 2, std::string("\x1b[") + style + ";9;58:2::255:0:0mab");
+    frame.build(frame.input());
+    const auto lines = frame.of_kind(cell::SHADING_DECORATION);
+    ASSERT_EQ(lines.size(), 2u) << style;
+    const auto underline = std::ranges::find_if(lines, [](const Quad& q) { return q.position[1] > 15; });
+    ASSERT_NE(underline, lines.end()) << style;
+    EXPECT_EQ(underline->color, red) << style;
+    EXPECT_EQ(underline->size[0], 2 * kCellWidth) << style;
+    const auto strike = std::ranges::find_if(lines, [](const Quad& q) { return q.position[1] <= 15; });
+    EXPECT_EQ(strike->color, color_of(frame.theme, ThemeSlot::text_primary)) << style;
+  }
+  Frame reset(20, 2, "\x1b[4;58;5;1ma\x1b[59mb");
+  reset.build(reset.input());
+  const auto lines = reset.of_kind(cell::SHADING_DECORATION);
+  ASSERT_EQ(lines.size(), 2u) << "a colour change starts another underline";
+  EXPECT_EQ(lines[1].color, color_of(reset.theme, ThemeSlot::text_primary));
+}
+
+// A cluster cell is drawn from the cluster lookup, every glyph it gives placed from the cell.
+TEST(CellInstances, ClustersAreDrawnGlyphByGlyph) {
+  Frame frame(20, 2, "xe\u0301\U0001F468\u200D\U0001F469");
+  std::vector<std::u32string> asked;
+  const ClusterLookup clusters = [&](std::u32string_view points, std::uint8_t cells,
+                                     std::uint8_t) -> std::vector<GlyphPlacement> {
+    asked.emplace_back(points);
+    return {GlyphPlacement{1, 1, 6, 12, 1, -2},
+            GlyphPlacement{2, 2, 4, 3, static_cast<std::int32_t>(3 * cells), 0}};
+  };
+  frame.quads = build_cell_instances(frame.input(), frame.lookup.function(), clusters);
+  EXPECT_EQ(asked, (std::vector<std::u32string>{U"e\u0301", U"\U0001F468\u200D\U0001F469"}));
+  const auto glyphs = frame.of_kind(cell::SHADING_GLYPH);
+  ASSERT_EQ(glyphs.size(), 5u) << "x, then two glyphs for each cluster";
+  EXPECT_EQ(glyphs[1].position[0], std::int32_t{kCellWidth} + 1);
+  EXPECT_EQ(glyphs[2].position[0], std::int32_t{kCellWidth} + 3);
+  EXPECT_EQ(glyphs[4].position[0], std::int32_t{2 * kCellWidth} + 6) << "the family is two cells wide";
+  // Without a cluster lookup the first character stands for the cluster.
+  frame.lookup.calls.clear();
+  frame.build(frame.input());
+  ASSERT_EQ(frame.lookup.calls.size(), 3u);
+  EXPECT_EQ(frame.lookup.calls[1].ch, U'e');
+  EXPECT_EQ(frame.lookup.calls[2].ch, U'\U0001F468');
+}
+
 TEST(CellInstances, ColourGlyphsKeepTheirColoursAndStayConcealed) {
   struct ColourLookup {
     GlyphLookup function() {

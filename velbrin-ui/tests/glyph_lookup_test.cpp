@@ -37,6 +37,15 @@ class FakeRasterizer final : public raster::GlyphRasterizer {
     return image;
   }
   raster::CellMetrics cell_metrics(float) override { return {8.0f, 16.0f, 12.6f}; }
+  // "e" with a mark the primary face positions over it, and a mark it has no glyph for.
+  std::vector<raster::ShapedGlyph> shape_cluster(std::u32string_view text, std::uint16_t, fonts::FontStyle,
+                                                 float) override {
+    ++shapes;
+    if (text == U"e\u0301") return {{101, 0, 0, 0}, {301, 1, 2.0f, 3.0f}};
+    if (text == U"e\u4E2D") return {{101, 0, 0, 0}, {0, 1, 8.0f, 0}};
+    return {};
+  }
+  int shapes = 0;
 
   std::optional<raster::RasterizedGlyph> rasterize_index(std::uint16_t, std::uint16_t, float) override {
     return {};
@@ -68,6 +77,28 @@ struct Fixture {
   raster::GlyphResolver resolver{std::make_unique<FakeRasterizer>(calls), 2, 16.7f, false};
   atlas::GlyphAtlas atlas = *atlas::GlyphAtlas::create(256, 256);
 };
+
+TEST(GlyphLookup, ClustersAreShapedOnceAndPlacedGlyphByGlyph) {
+  Fixture f;
+  FrameGlyphLookup lookup(f.resolver, f.atlas, 16.7f, 8.0f, 16.0f);
+  const auto placed = lookup.lookup_cluster(U"e\u0301", 1, 0);
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ(placed[0].left, 1);
+  EXPECT_EQ(placed[1].left, 1 + 2) << "the mark where shaping put it";
+  EXPECT_EQ(placed[1].top, placed[0].top - 3) << "raised by its offset";
+  EXPECT_EQ(lookup.lookup_cluster(U"e\u0301", 1, 0), placed);
+  auto& fake = static_cast<FakeRasterizer&>(f.resolver.rasterizer());
+  EXPECT_EQ(fake.shapes, 1) << "the shaping is kept";
+  EXPECT_EQ(f.calls.size(), 2u) << "each glyph rasterized once";
+  // A glyph the face lacks comes from the chain (the fallback face's ideograph), at its place.
+  const auto mixed = lookup.lookup_cluster(U"e\u4E2D", 1, 0);
+  ASSERT_EQ(mixed.size(), 2u);
+  EXPECT_EQ(mixed[1].left, 1 + 8);
+  EXPECT_EQ(f.calls.back().slot, 1);
+  // A cluster nothing shapes is drawn as its first character.
+  EXPECT_EQ(lookup.lookup_cluster(U"A\u0301", 1, 0),
+            (std::vector<GlyphPlacement>{*lookup.lookup(U'A', 1, 0)}));
+}
 
 TEST(GlyphLookup, FontGlyphsAreRasterizedOncePerKey) {
   Fixture f;

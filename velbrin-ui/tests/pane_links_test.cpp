@@ -54,6 +54,17 @@ TEST(PaneLinks, LinkAtCellTable) {
   }
 }
 
+// A path with a combining mark is found with its mark, and a cluster before a link leaves the
+// link's columns where they show.
+TEST(PaneLinks, ClustersStayInLinkText) {
+  testing_screen::ScreenFixture fixture(40, 2);
+  fixture.feed("\U0001F468\u200D\U0001F469 caf\u0065\u0301/menu.txt https://example.com/x");
+  EXPECT_EQ(link_text(link_at_cell(kLocal, fixture.screen(), 0, 0, 5, false)),
+            "path /work/cafe\u0301/menu.txt");
+  EXPECT_EQ(link_text(link_at_cell(kLocal, fixture.screen(), 0, 0, 20, false)), "url https://example.com/x");
+  EXPECT_EQ(link_text(link_at_cell(kLocal, fixture.screen(), 0, 0, 16, false)), "none");
+}
+
 TEST(PaneLinks, LinksFollowSoftWrapsAndTheScrollOffset) {
   testing_screen::ScreenFixture fixture(12, 3);
   fixture.feed("https://example.com/long/path");  // wraps over three rows

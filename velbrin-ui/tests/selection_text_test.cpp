@@ -44,6 +44,11 @@ TEST(SelectionText, LinearSelectionsJoinWrappedRowsOnThePrimaryScreen) {
       {"wide character's right half first", "a\u4E2Db", linear(0, 2, 0, 4), false, false, "b"},
       {"wide character's right half last", "a\u4E2Db", linear(0, 0, 0, 3), false, false, "a\u4E2D"},
       {"anchor after head", "hello", linear(0, 4, 0, 1), false, false, "ell"},
+      {"clusters as written", "e\u0301 \U0001F468\u200D\U0001F469\u200D\U0001F467\U0001F1E9\U0001F1EA",
+       linear(0, 0, 0, 10), false, false,
+       "e\u0301 \U0001F468\u200D\U0001F469\u200D\U0001F467\U0001F1E9\U0001F1EA"},
+      {"cluster moved to the next row", "123456789\U0001F44D\U0001F3FDx", linear(0, 0, 1, 3), false, false,
+       "123456789 \U0001F44D\U0001F3FDx"},
   };
   for (const Case& c : cases) {
     ScreenFixture fixture(10, 4);
@@ -69,9 +74,9 @@ TEST(SelectionText, HistoryRowsAreAddressedBeforeTheScreen) {
   EXPECT_TRUE(row_cells_at(fixture.screen(), 4, scratch).empty()) << "past the last screen row";
   EXPECT_EQ(selection_to_text(fixture.screen(), linear(0, 0, 3, 10), false), "first\nsecond\nthird\nfourth");
   std::string text;
-  append_cells_text(text, row_cells_at(fixture.screen(), 1, scratch), 4, 2);
+  append_cells_text(text, row_cells_at(fixture.screen(), 1, scratch), 4, 2, fixture.screen().clusters);
   EXPECT_EQ(text, "") << "an end before the start gives nothing";
-  append_cells_text(text, row_cells_at(fixture.screen(), 1, scratch), 3, 400);
+  append_cells_text(text, row_cells_at(fixture.screen(), 1, scratch), 3, 400, fixture.screen().clusters);
   EXPECT_EQ(text, "ond    ");
 }
 
@@ -113,6 +118,29 @@ TEST(SearchLines, WrappedRowsFormOneLineAndMatchesSpanTheirRows) {
   ASSERT_EQ(find.matches.size(), 2u);
   EXPECT_EQ(find.matches[0], (MatchSpan{1, 7, 1, 10, 0}));
   EXPECT_EQ(find.matches[1], (MatchSpan{2, 0, 2, 3, 0}));
+}
+
+// A cluster's marks take no columns: a match after one, and over one, covers the cells it shows in,
+// in the history as on the screen.
+TEST(SearchLines, ClustersAreSearchedAsWritten) {
+  ScreenFixture fixture(12, 2);
+  fixture.feed("cafe\u0301 bar\r\nx\U0001F468\u200D\U0001F469 bar\r\nend");
+  const auto lines = build_search_lines(fixture.screen());
+  ASSERT_EQ(lines.size(), 3u);
+  FindState find;
+  find.query = "bar";
+  search_terminal_text(find, lines);
+  ASSERT_EQ(find.matches.size(), 2u);
+  EXPECT_EQ(find.matches[0], (MatchSpan{0, 5, 0, 8, 0}));
+  EXPECT_EQ(find.matches[1], (MatchSpan{1, 4, 1, 7, 1}));
+  find.query = "e\u0301";
+  search_terminal_text(find, lines);
+  ASSERT_EQ(find.matches.size(), 1u);
+  EXPECT_EQ(find.matches[0], (MatchSpan{0, 3, 0, 4, 0}));
+  find.query = "\U0001F469 b";
+  search_terminal_text(find, lines);
+  ASSERT_EQ(find.matches.size(), 1u);
+  EXPECT_EQ(find.matches[0], (MatchSpan{1, 1, 1, 5, 0}));
 }
 
 }  // namespace

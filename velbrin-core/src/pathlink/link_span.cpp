@@ -8,16 +8,17 @@
 
 namespace velbrin::pathlink {
 
-CellText line_text_at_cell(std::span<const vt::Cell> cells, std::size_t column) {
+CellText line_text_at_cell(std::span<const vt::Cell> cells, std::size_t column,
+                           const vt::ClusterTable& clusters) {
   CellText out;
   std::size_t count = 0;
   std::optional<std::size_t> found;
   for (std::size_t p = 0; p < cells.size(); ++p) {
     const vt::Cell& cell = cells[p];
     if (cell.width == 0) continue;
-    textutil::append_utf8(out.text, cell.ch == 0 ? U' ' : static_cast<char32_t>(cell.ch));
+    vt::append_cell_text(out.text, cell.ch, clusters);
     if (!found && p <= column && column < p + cell.width) found = count;
-    ++count;
+    count += vt::point_count(cell.ch, clusters);
   }
   out.index = found ? *found : (count == 0 ? 0 : count - 1);
   return out;

@@ -40,9 +40,11 @@ struct CellText {
   friend bool operator==(const CellText&, const CellText&) = default;
 };
 
-// The text of the cells (right halves of wide characters skipped, U+0000 as a space) and the
-// character under `column` (the last character when no cell covers it).
-CellText line_text_at_cell(std::span<const vt::Cell> cells, std::size_t column);
+// The text of the cells (right halves of wide characters skipped, U+0000 as a space, clusters
+// whole) and the character under `column` (the last character when no cell covers it; the
+// first code point of a cluster).
+CellText line_text_at_cell(std::span<const vt::Cell> cells, std::size_t column,
+                           const vt::ClusterTable& clusters);
 
 // Candidates for paths containing spaces around `index`, longest first (strict).
 std::vector<LinkCandidate> spaced_path_candidates(std::string_view line, std::size_t index);

@@ -9,8 +9,10 @@
 #include <utility>
 
 #include "vt/ascii_cells.h"
+#include "vt/cell_extras.h"
 #include "vt/cell_fill.h"
 #include "vt/char_width.h"
+#include "vt/cluster_join.h"
 #include "vt/control.h"
 #include "vt/plain_rows.h"
 #include "vt/sgr.h"
@@ -18,7 +20,7 @@
 namespace velbrin::vt {
 namespace {
 
-Cell orphan_blank(const Cell& cell) { return Cell{U' ', 0, cell.fg, cell.bg, cell.attrs, 1, 0}; }
+Cell orphan_blank(const Cell& cell) { return Cell{U' ', 0, cell.fg, cell.bg, cell.attrs, 1, cell.underline}; }
 
 // Keeps wide pairs whole across the boundary between columns c - 1 and c: a right half without
 // its left half, or a left half without its right half, becomes a blank in its own colours.
@@ -148,6 +150,20 @@ void wrap_to_next_line(TerminalScreen& screen, ScreenGrid& grid) {
   line_feed(screen);
 }
 
+// A cluster at column c that grew into an emoji takes the cell after it too when the cursor
+// stands there, inside the margins; the cursor then moves past it.
+void widen_cluster(TerminalScreen& screen, ScreenGrid& grid, std::size_t c) {
+  const std::size_t end = grid.print_end();
+  if (grid.pending_wrap || grid.col != c + 1u || c + 1u >= end) return;
+  auto row = grid.row_cells(grid.row);
+  const Cell& cell = row[c];
+  row[c + 1u] = Cell{0, 0, cell.fg, cell.bg, cell.attrs, 0, cell.underline};
+  row[c].width = 2;
+  grid.mark_written(grid.row, c + 2u);
+  fix_pair_edge(row, c + 2u);
+  advance_cursor(screen, grid, 1, end);
+}
+
 void clear_grid(ScreenGrid& grid) {
   fill_cells(grid.cells.data(), grid.cells.size(), blank_cell());
   grid.damage.touch_all();
@@ -213,7 +229,9 @@ struct SpanWritten {
       const std::uint32_t ch = text[done.characters];
       if (ch < 0x80) break;
       const int width = char_width(ch);
-      if (width == 0 || done.columns + static_cast<std::size_t>(width) > out.size()) return done;
+      if (width == 0 || may_continue_cluster(ch) ||
+          done.columns + static_cast<std::size_t>(width) > out.size())
+        return done;
       done.ascii = false;
       Cell& cell = out[done.columns];
       pen_words.store(cell, ch);
@@ -327,8 +345,15 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
   settle_deferred_blank(grid);
   ch = map_charset(grid.charsets.active(), ch);
   std::size_t width = static_cast<std::size_t>(char_width(ch));
+  if (ch >= 0x80 && may_join_cluster(screen, ch, width)) {
+    if (const JoinedCluster cluster = join_cluster(screen, ch); cluster.joined) {
+      if (cluster.widen) widen_cluster(screen, grid, cluster.column);
+      return;
+    }
+  }
   if (width == 0) return;
   const Pen& pen = grid.pen;
+  const std::uint8_t underline = underline_slot(screen, pen);
   if (grid.pending_wrap) {
     grid.pending_wrap = false;
     wrap_to_next_line(screen, grid);
@@ -338,7 +363,7 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
   if (width == 2 && grid.col + 1u >= end) {
     if (!screen.autowrap) {
       auto row = grid.row_cells(grid.row);
-      row[grid.col] = Cell{ch, screen.current_link, pen.fg, pen.bg, pen.attrs, 1, 0};
+      row[grid.col] = Cell{ch, screen.current_link, pen.fg, pen.bg, pen.attrs, 1, underline};
       grid.mark_written(grid.row, grid.col + 1u);
       fix_pair_edge(row, grid.col);
       fix_pair_edge(row, grid.col + 1u);
@@ -355,8 +380,8 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
   if (screen.insert_mode) make_room(grid, width);
   auto row = grid.row_cells(grid.row);
   row[grid.col] =
-      Cell{ch, screen.current_link, pen.fg, pen.bg, pen.attrs, static_cast<std::uint8_t>(width), 0};
-  if (width == 2) row[grid.col + 1u] = Cell{0, 0, pen.fg, pen.bg, pen.attrs, 0, 0};
+      Cell{ch, screen.current_link, pen.fg, pen.bg, pen.attrs, static_cast<std::uint8_t>(width), underline};
+  if (width == 2) row[grid.col + 1u] = Cell{0, 0, pen.fg, pen.bg, pen.attrs, 0, underline};
   grid.mark_written(grid.row, grid.col + width);
   fix_pair_edge(row, grid.col);
   fix_pair_edge(row, grid.col + width);
@@ -437,7 +462,8 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
     changes.carry_out_through(i, screen);
     const std::uint32_t first = text[i];
     // Characters from U+0080 on are never mapped; those of no width go the general way.
-    const bool spannable = first - 0x20u < limit - 0x20u || (first >= 0x80 && char_width(first) != 0);
+    const bool spannable = first - 0x20u < limit - 0x20u ||
+                           (first >= 0x80 && !may_join_cluster(screen, first, char_width(first)));
     if (!spannable || screen.insert_mode) {
       screen_print(screen, first);
       ++i;
@@ -464,7 +490,7 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
     Pen row_pen = grid.pen;
     const std::uint32_t link = screen.current_link;
     for (std::size_t segment_end = changes.next_at(text.size());;) {
-      const PenWords pen = PenWords::of(row_pen, link);
+      const PenWords pen = PenWords::of(row_pen, link, underline_slot(screen, row_pen));
       const SpanWritten span =
           write_span(row.subspan(col, end - col), text.subspan(i, segment_end - i), limit, pen);
       if (span.characters == 0) break;

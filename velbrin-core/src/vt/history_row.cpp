@@ -15,7 +15,7 @@ namespace velbrin::vt {
 namespace {
 
 constexpr std::size_t kMaxSpareRowStorage = 16;
-// Bytes of a cell after its character: link, colours, attributes, width.
+// Bytes of a cell after its character: link, colours, attributes, width, underline colour.
 constexpr std::size_t kRenditionOffset = sizeof(Cell::ch);
 constexpr std::size_t kRenditionBytes = sizeof(Cell) - kRenditionOffset;
 static_assert(offsetof(Cell, ch) == 0);
@@ -124,7 +124,6 @@ static_assert(offsetof(Cell, link) == 4 && offsetof(Cell, width) == 18 && sizeof
 constexpr std::uint64_t kLinkBits = 0xFFFF'FFFFu;
 constexpr int kWidthShift = 48;
 constexpr std::uint64_t kWidthBits = std::uint64_t{0xFF} << kWidthShift;
-constexpr std::uint64_t kWidthAndSpareBits = std::uint64_t{0xFFFF} << kWidthShift;
 
 CellWords words_of(const Cell& cell) {
   CellWords words;
@@ -142,11 +141,12 @@ Cell code_point_style(Cell cell) {
   return cell;
 }
 
-// Whether `right` is the right half of the left half whose words are `left`.
+// Whether `right` is the right half of the left half whose words are `left` (the same rendition
+// and underline colour, without a link).
 bool is_right_half_of(const Cell& right, const CellWords& left) {
   const CellWords words = words_of(right);
   return words.ch == 0 && words.link_fg == (left.link_fg & ~kLinkBits) &&
-         words.bg_rest == (left.bg_rest & ~kWidthAndSpareBits);
+         words.bg_rest == (left.bg_rest & ~kWidthBits);
 }
 
 // The code point form of `kept`, when every cell is a one-column character or a whole wide pair

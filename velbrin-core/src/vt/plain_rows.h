@@ -15,22 +15,24 @@
 
 namespace velbrin::vt {
 
-// A pen (with a link) as the bytes of a cell after its character: bytes 4-11 (link, foreground)
-// and 12-19 (background, attributes, width 1, spare byte) as two words. Built from the pen's
+// A pen (with a link and an underline colour slot) as the bytes of a cell after its character:
+// bytes 4-11 (link, foreground) and 12-19 (background, attributes, width 1, underline slot) as
+// two words. Built from the pen's
 // fields in registers: a cell built in memory and read back in words waits for its narrower
 // stores, once for every span printed.
 struct PenWords {
   std::uint64_t link_fg = 0;
   std::uint64_t bg_rest = 0;
 
-  static PenWords of(const Pen& pen, std::uint32_t link) {
+  static PenWords of(const Pen& pen, std::uint32_t link, std::uint8_t underline = 0) {
     static_assert(sizeof(Color) == 4 && sizeof(Cell) == 20 && offsetof(Cell, link) == 4 &&
-                  offsetof(Cell, bg) == 12 && offsetof(Cell, width) == 18);
+                  offsetof(Cell, bg) == 12 && offsetof(Cell, width) == 18 && offsetof(Cell, underline) == 19);
     std::uint32_t fg = 0;
     std::uint32_t bg = 0;
     std::memcpy(&fg, &pen.fg, sizeof(fg));
     std::memcpy(&bg, &pen.bg, sizeof(bg));
-    return {link | std::uint64_t{fg} << 32, bg | std::uint64_t{pen.attrs} << 32 | std::uint64_t{1} << 48};
+    return {link | std::uint64_t{fg} << 32,
+            bg | std::uint64_t{pen.attrs} << 32 | std::uint64_t{1} << 48 | std::uint64_t{underline} << 56};
   }
   static PenWords of(const Cell& cell) {
     PenWords words;

@@ -19,38 +19,15 @@
 #include <vector>
 
 #include "vt/charsets.h"
+#include "vt/clusters.h"
+#include "vt/color.h"
 #include "vt/history_ring.h"
 #include "vt/hyperlink_index.h"
 #include "vt/row_damage.h"
 #include "vt/scrolled_rows.h"
+#include "vt/underline_colors.h"
 
 namespace velbrin::vt {
-
-enum class ColorKind : std::uint8_t { Default = 0, Indexed = 1, Rgb = 2 };
-
-// A terminal colour: kind plus three value bytes (Indexed uses the first, Rgb all three).
-struct Color {
-  ColorKind kind = ColorKind::Default;
-  std::array<std::uint8_t, 3> value{};
-
-  static constexpr Color indexed(std::uint8_t index) { return {ColorKind::Indexed, {index, 0, 0}}; }
-  static constexpr Color rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    return {ColorKind::Rgb, {r, g, b}};
-  }
-
-  // Bytes the kind does not use never take part.
-  friend constexpr bool operator==(const Color& a, const Color& b) {
-    if (a.kind != b.kind) return false;
-    switch (a.kind) {
-      case ColorKind::Indexed:
-        return a.value[0] == b.value[0];
-      case ColorKind::Rgb:
-        return a.value == b.value;
-      default:
-        return true;
-    }
-  }
-};
 
 // Rendition bits (the low eight), and the selective-erase protection set by DECSCA, which is not
 // a rendition and is left out of snapshots.
@@ -101,11 +78,13 @@ struct Pen {
   Color fg;
   Color bg;
   CellAttrs attrs = 0;
+  Color underline_color;  // SGR 58; the default is the text colour
   friend constexpr bool operator==(const Pen&, const Pen&) = default;
 };
 
 // One grid position. `width` is 1 for an ordinary cell, 2 for the left cell of a wide character
-// and 0 for its right cell (which has `ch` 0 and `link` 0).
+// and 0 for its right cell (which has `ch` 0 and `link` 0). `ch` is a code point, or a reference
+// to a grapheme cluster of the screen's ClusterTable (see is_cluster).
 struct Cell {
   std::uint32_t ch = U' ';
   std::uint32_t link = 0;  // 0 = none, n = hyperlinks[n - 1]
@@ -113,11 +92,11 @@ struct Cell {
   Color bg;
   CellAttrs attrs = 0;
   std::uint8_t width = 1;
-  std::uint8_t reserved = 0;  // always 0: keeps the cell free of indeterminate padding
+  std::uint8_t underline = 0;  // the slot of its underline colour in the screen's UnderlineColors
 
   friend constexpr bool operator==(const Cell& a, const Cell& b) {
     return a.ch == b.ch && a.link == b.link && a.width == b.width && a.attrs == b.attrs && a.fg == b.fg &&
-           a.bg == b.bg;
+           a.bg == b.bg && a.underline == b.underline;
   }
 };
 static_assert(sizeof(Cell) == 20);
@@ -312,7 +291,7 @@ inline constexpr char32_t kRightHalf = kWideLeft;
 // The cell a stored code point stands for in the rendition `style` (width 1, character 0).
 inline Cell code_point_cell(char32_t point, const Cell& style) {
   Cell cell = style;
-  if (point == kRightHalf) return Cell{0, 0, style.fg, style.bg, style.attrs, 0, 0};
+  if (point == kRightHalf) return Cell{0, 0, style.fg, style.bg, style.attrs, 0, style.underline};
   if ((point & kWideLeft) == 0) {
     cell.ch = point;
   } else {
@@ -513,6 +492,11 @@ struct TerminalScreen {
   std::uint64_t scroll_seq = 0;
   std::uint64_t scroll_resync_seq = 0;
   std::uint32_t last_printed = 0;
+  // The grapheme clusters and underline colours that cells of both grids and histories refer to.
+  ClusterTable clusters;
+  UnderlineColors underline_colors;
+  // A zero-width joiner ended the last cluster: the next character may continue it.
+  bool joiner_open = false;
   std::uint16_t cols = 0;
   std::uint16_t rows = 0;
   std::uint32_t current_link = 0;

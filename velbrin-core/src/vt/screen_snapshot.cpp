@@ -1,6 +1,8 @@
 #include "vt/screen_snapshot.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "vt/hyperlinks.h"
 
@@ -28,8 +30,9 @@ Color from_relay(const relay::Color& color) {
 // Only the rendition bits go into the record.
 std::uint16_t rendition(CellAttrs attrs) { return attrs & attrs::RENDITION; }
 
-relay::Cell to_relay(const Cell& cell) {
-  return {static_cast<char32_t>(cell.ch),
+// The cell's record keeps the base character of a cluster; the rest goes into its CellExtra.
+relay::Cell to_relay(const Cell& cell, const ClusterTable& clusters) {
+  return {clusters.base(cell.ch),
           rendition(cell.attrs),
           to_relay(cell.fg),
           to_relay(cell.bg),
@@ -37,8 +40,10 @@ relay::Cell to_relay(const Cell& cell) {
           cell.width};
 }
 
+// A record's character that is no code point (which a cell could take for a cluster reference)
+// becomes U+FFFD.
 Cell from_relay(const relay::Cell& cell) {
-  return Cell{static_cast<std::uint32_t>(cell.ch),
+  return Cell{cell.ch <= 0x10FFFF ? static_cast<std::uint32_t>(cell.ch) : 0xFFFDu,
               cell.hyperlink,
               from_relay(cell.fg),
               from_relay(cell.bg),
@@ -46,6 +51,64 @@ Cell from_relay(const relay::Cell& cell) {
               cell.width,
               0};
 }
+
+// Collects the extras of one area's cells as they are exported, in order.
+class ExtrasOut {
+ public:
+  ExtrasOut(const TerminalScreen& screen, std::vector<relay::CellExtra>& out) : screen_(screen), out_(out) {}
+
+  relay::Cell cell(const Cell& cell, relay::SnapshotArea area, std::size_t index) {
+    const auto decorations = static_cast<std::uint16_t>(cell.attrs & relay::kCellDecorationBits);
+    if (cell.width != 0 && (is_cluster(cell.ch) || cell.underline != 0 || decorations != 0)) {
+      relay::CellExtra extra{area, static_cast<std::uint32_t>(index), {}, relay::DefaultColor{}, decorations};
+      const std::u32string_view points = screen_.clusters.cluster(cell.ch);
+      if (points.size() > 1)
+        extra.marks.assign(points.begin() + 1,
+                           points.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                points.size(), relay::kMaxSnapshotClusterMarks + 1)));
+      extra.underline = to_relay(screen_.underline_colors.color(cell.underline));
+      out_.push_back(std::move(extra));
+    }
+    return to_relay(cell, screen_.clusters);
+  }
+
+ private:
+  const TerminalScreen& screen_;
+  std::vector<relay::CellExtra>& out_;
+};
+
+// Gives imported cells their extras, taken in order. The tables are added to without freeing
+// anything: the cells being built are not on the screen yet.
+class ExtrasIn {
+ public:
+  ExtrasIn(TerminalScreen& screen, const std::vector<relay::CellExtra>& extras)
+      : screen_(screen), next_(extras.begin()), end_(extras.end()) {}
+
+  // A right half takes its left half's decorations (`left`, the cell before it).
+  void apply(Cell& cell, relay::SnapshotArea area, std::size_t index, const Cell* left) {
+    if (cell.width == 0 && left != nullptr) {
+      cell.attrs = left->attrs;
+      cell.underline = left->underline;
+      return;
+    }
+    while (next_ != end_ && std::pair{next_->area, std::size_t{next_->index}} < std::pair{area, index})
+      ++next_;
+    if (next_ == end_ || next_->area != area || next_->index != index) return;
+    const relay::CellExtra& extra = *next_++;
+    if (!extra.marks.empty()) {
+      std::u32string points(1, static_cast<char32_t>(cell.ch));
+      points.append(extra.marks.begin(), extra.marks.end());
+      cell.ch = screen_.clusters.intern(points);
+    }
+    cell.underline = screen_.underline_colors.slot(from_relay(extra.underline));
+    cell.attrs = static_cast<CellAttrs>(cell.attrs | extra.decorations);
+  }
+
+ private:
+  TerminalScreen& screen_;
+  std::vector<relay::CellExtra>::const_iterator next_;
+  std::vector<relay::CellExtra>::const_iterator end_;
+};
 
 relay::Pen to_relay(const Pen& pen) { return {rendition(pen.attrs), to_relay(pen.fg), to_relay(pen.bg)}; }
 Pen from_relay(const relay::Pen& pen) { return {from_relay(pen.fg), from_relay(pen.bg), pen.attrs}; }
@@ -68,11 +131,11 @@ bool wrap_said(const ScreenGrid& grid, std::uint16_t col, bool pending_wrap) {
   return pending_wrap && col + 1u == grid.cols;
 }
 
-relay::ScreenGrid to_relay(const ScreenGrid& grid) {
+relay::ScreenGrid to_relay(const ScreenGrid& grid, ExtrasOut& extras, relay::SnapshotArea area) {
   relay::ScreenGrid out;
   out.cells.reserve(grid.cells.size());
   for (std::uint16_t r = 0; r < grid.rows; ++r) {
-    for (const Cell& cell : grid.row_cells(r)) out.cells.push_back(to_relay(cell));
+    for (const Cell& cell : grid.row_cells(r)) out.cells.push_back(extras.cell(cell, area, out.cells.size()));
   }
   out.wrapped.assign(grid.rows, false);
   for (std::size_t r = 0; r < std::min<std::size_t>(grid.rows, grid.wrapped.size()); ++r) {
@@ -92,12 +155,16 @@ relay::ScreenGrid to_relay(const ScreenGrid& grid) {
 }
 
 // A validated grid record: exactly cols × rows cells and rows flags.
-ScreenGrid from_relay(const relay::ScreenGrid& grid, std::uint16_t cols, std::uint16_t rows) {
+ScreenGrid from_relay(const relay::ScreenGrid& grid, std::uint16_t cols, std::uint16_t rows, ExtrasIn& extras,
+                      relay::SnapshotArea area) {
   ScreenGrid out = new_screen_grid(cols, rows);
   for (std::uint16_t r = 0; r < rows; ++r) {
     auto cells = out.row_cells(r);
-    for (std::uint16_t c = 0; c < cols; ++c)
-      cells[c] = from_relay(grid.cells[static_cast<std::size_t>(r) * cols + c]);
+    for (std::uint16_t c = 0; c < cols; ++c) {
+      const std::size_t index = static_cast<std::size_t>(r) * cols + c;
+      cells[c] = from_relay(grid.cells[index]);
+      extras.apply(cells[c], area, index, c > 0 ? &cells[c - 1] : nullptr);
+    }
     out.wrapped[r] = grid.wrapped[r] ? 1 : 0;
   }
   measure_written(out);
@@ -115,8 +182,8 @@ ScreenGrid from_relay(const relay::ScreenGrid& grid, std::uint16_t cols, std::ui
 
 // The newest rows of a history at the screen's width. A row kept at another width (from a resize
 // that did not re-wrap) is cut or padded so that the snapshot holds full rows.
-relay::SnapshotScrollback export_history(const HistoryRows& rows, const WrapFlags& flags,
-                                         std::uint16_t cols) {
+relay::SnapshotScrollback export_history(const HistoryRows& rows, const WrapFlags& flags, std::uint16_t cols,
+                                         ExtrasOut& extras, relay::SnapshotArea area) {
   relay::SnapshotScrollback out;
   const std::size_t first = rows.size() > kSnapshotHistoryRows ? rows.size() - kSnapshotHistoryRows : 0;
   out.lines.reserve(rows.size() - first);
@@ -128,18 +195,25 @@ relay::SnapshotScrollback export_history(const HistoryRows& rows, const WrapFlag
     }
     std::vector<relay::Cell> line;
     line.reserve(cells.size());
-    for (const Cell& cell : cells) line.push_back(to_relay(cell));
+    for (const Cell& cell : cells)
+      line.push_back(extras.cell(cell, area, out.lines.size() * cols + line.size()));
     out.lines.push_back(std::move(line));
     out.wrapped.push_back(i < flags.size() && flags[i]);
   }
   return out;
 }
 
-void import_history(const relay::SnapshotScrollback& history, HistoryRows& rows, WrapFlags& flags) {
+void import_history(const relay::SnapshotScrollback& history, HistoryRows& rows, WrapFlags& flags,
+                    ExtrasIn& extras, relay::SnapshotArea area) {
   std::vector<Cell> cells;
   for (std::size_t i = 0; i < history.lines.size(); ++i) {
     cells.clear();
-    for (const relay::Cell& cell : history.lines[i]) cells.push_back(from_relay(cell));
+    for (const relay::Cell& cell : history.lines[i]) {
+      const Cell* left = cells.empty() ? nullptr : &cells.back();
+      Cell imported = from_relay(cell);
+      extras.apply(imported, area, i * history.lines[i].size() + cells.size(), left);
+      cells.push_back(imported);
+    }
     rows.push_back(compress_row(cells));
     flags.push_back(history.wrapped[i]);
   }
@@ -176,13 +250,15 @@ PromptMarkKind from_relay(relay::PromptMarkKind kind) {
 expected<relay::SnapshotScreen, relay::SnapshotValidationError> export_screen_snapshot(
     const TerminalScreen& screen) {
   relay::SnapshotScreen out;
-  out.primary = to_relay(screen.primary);
-  out.alternate = to_relay(screen.alternate);
+  ExtrasOut extras(screen, out.cell_extras);
+  using Area = relay::SnapshotArea;
+  out.primary = to_relay(screen.primary, extras, Area::Primary);
+  out.alternate = to_relay(screen.alternate, extras, Area::Alternate);
   out.active_screen = screen.alternate_active ? relay::ActiveScreen::Alternate : relay::ActiveScreen::Primary;
-  out.primary_scrollback =
-      export_history(screen.primary_scrollback, screen.primary_scrollback_wrapped, screen.cols);
-  out.alternate_scrollback =
-      export_history(screen.alternate_scrollback, screen.alternate_scrollback_wrapped, screen.cols);
+  out.primary_scrollback = export_history(screen.primary_scrollback, screen.primary_scrollback_wrapped,
+                                          screen.cols, extras, Area::PrimaryScrollback);
+  out.alternate_scrollback = export_history(screen.alternate_scrollback, screen.alternate_scrollback_wrapped,
+                                            screen.cols, extras, Area::AlternateScrollback);
   out.scrollback_limit = static_cast<std::uint32_t>(
       std::min<std::uint64_t>(screen.scrollback_limit, relay::kMaxSnapshotScrollbackLimit));
   out.modes = {screen.app_cursor_keys,    screen.origin_mode,     screen.autowrap,
@@ -227,18 +303,21 @@ expected<TerminalScreen, relay::SnapshotValidationError> import_screen_snapshot(
   TerminalScreen screen = new_terminal_screen(0, 0);
   screen.cols = cols;
   screen.rows = rows;
-  screen.primary = from_relay(snapshot.primary, cols, rows);
+  ExtrasIn extras(screen, snapshot.cell_extras);
+  using Area = relay::SnapshotArea;
+  screen.primary = from_relay(snapshot.primary, cols, rows, extras, Area::Primary);
   snapshot.primary = {};
-  screen.alternate = from_relay(snapshot.alternate, cols, rows);
+  screen.alternate = from_relay(snapshot.alternate, cols, rows, extras, Area::Alternate);
   snapshot.alternate = {};
   screen.alternate_active = snapshot.active_screen == relay::ActiveScreen::Alternate;
   screen.keep_alternate_scrollback = snapshot.keep_alternate_scrollback;
   screen.keep_screen_on_resize = !snapshot.reflow_on_resize;
-  import_history(snapshot.primary_scrollback, screen.primary_scrollback, screen.primary_scrollback_wrapped);
+  import_history(snapshot.primary_scrollback, screen.primary_scrollback, screen.primary_scrollback_wrapped,
+                 extras, Area::PrimaryScrollback);
   // The screen keeps an alternate history only while the alternate screen is shown and kept.
   if (screen.alternate_active && screen.keep_alternate_scrollback) {
     import_history(snapshot.alternate_scrollback, screen.alternate_scrollback,
-                   screen.alternate_scrollback_wrapped);
+                   screen.alternate_scrollback_wrapped, extras, Area::AlternateScrollback);
   }
   screen.scrollback_limit = snapshot.scrollback_limit;
   screen.display_title = normalize_title(snapshot.title);

@@ -10,7 +10,7 @@ std::string screen_row_text(const TerminalScreen& screen, std::uint16_t row) {
   // Past the row's written extent every cell is a blank, which the trim below drops anyway.
   for (const Cell& cell : grid.row_cells(row).first(grid.written_end(row))) {
     if (cell.width == 0) continue;
-    textutil::append_utf8(text, cell.ch);
+    append_cell_text(text, cell.ch, screen.clusters);
   }
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;

@@ -37,8 +37,9 @@ std::optional<Color> colon_color(std::span<const std::uint16_t> parts) {
 void apply_with_parts(Pen& pen, std::uint16_t p, std::span<const std::uint16_t> parts) {
   if (p == 4) {
     if (parts[0] <= 5) pen.attrs = with_underline(pen.attrs, static_cast<UnderlineStyle>(parts[0]));
-  } else if (p == 38 || p == 48) {
-    if (const auto color = colon_color(parts)) (p == 38 ? pen.fg : pen.bg) = *color;
+  } else if (p == 38 || p == 48 || p == 58) {
+    if (const auto color = colon_color(parts))
+      (p == 38 ? pen.fg : p == 48 ? pen.bg : pen.underline_color) = *color;
   }
 }
 
@@ -108,6 +109,9 @@ void apply_plain(Pen& pen, std::uint16_t p) {
     case 49:
       pen.bg = Color{};
       break;
+    case 59:
+      pen.underline_color = Color{};
+      break;
     default:
       if (p >= 30 && p <= 37)
         pen.fg = Color::indexed(static_cast<std::uint8_t>(p - 30));
@@ -138,8 +142,7 @@ void apply_sgr_in_order(Pen& pen, std::span<const std::uint16_t> params, SubPara
       continue;
     }
     if (p == 38 || p == 48 || p == 58) {
-      Color underline;  // read so that its numbers are not taken as renditions; not shown
-      Color& target = p == 38 ? pen.fg : p == 48 ? pen.bg : underline;
+      Color& target = p == 38 ? pen.fg : p == 48 ? pen.bg : pen.underline_color;
       i += 1 + extended_color(params.subspan(i + 1), target);
       continue;
     }

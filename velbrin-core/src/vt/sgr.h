@@ -13,8 +13,7 @@ namespace velbrin::vt {
 // Applies SGR parameters to a pen, left to right. A parameter with colon sub-parameters is read
 // as one unit: 4:n an underline style (0 none, 1 single, 2 double, 3 curly, 4 dotted, 5
 // dashed), 38:/48: a colour (5:index, or 2:r:g:b with or without a colour-space field before r),
-// 58: an underline colour (cells keep no room for it, so only consumed); any other parameter with
-// sub-parameters is ignored whole.
+// 58: an underline colour (as 38); any other parameter with sub-parameters is ignored whole.
 void apply_sgr_in_order(Pen& pen, std::span<const std::uint16_t> params, SubParamMask sub_params);
 
 namespace sgr_detail {

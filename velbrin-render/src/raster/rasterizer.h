@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -30,6 +32,16 @@ struct GlyphIndexResult {
   uint16_t index = 0;
 };
 
+// One glyph of a shaped cluster: its index in the font (0 where the font has none for the code
+// point `source` of the text), and where its origin sits from the cluster's, in pixels (y up).
+struct ShapedGlyph {
+  uint16_t glyph = 0;
+  uint16_t source = 0;
+  float x = 0;
+  float y = 0;
+  bool operator==(const ShapedGlyph&) const = default;
+};
+
 class GlyphRasterizer {
  public:
   virtual ~GlyphRasterizer() = default;
@@ -49,6 +61,12 @@ class GlyphRasterizer {
   virtual CellMetrics cell_metrics(float size) = 0;
   // Whether each slot's font draws colour glyphs (emoji); none do unless told.
   virtual std::vector<bool> color_slots() const { return {}; }
+  // The glyphs of a grapheme cluster as the slot's font shapes it (its ligatures, composed forms
+  // and mark positions); none when the font cannot shape.
+  virtual std::vector<ShapedGlyph> shape_cluster(std::u32string_view /*text*/, uint16_t /*slot*/,
+                                                 fonts::FontStyle /*style*/, float /*size*/) {
+    return {};
+  }
 };
 
 enum class CoverageMode { Subpixel, Grayscale };
@@ -76,6 +94,8 @@ class FreeTypeRasterizer final : public GlyphRasterizer {
                                                                             float size) override;
   GlyphIndexResult glyph_index(char32_t c, uint16_t slot, fonts::FontStyle style) override;
   CellMetrics cell_metrics(float size) override;
+  std::vector<ShapedGlyph> shape_cluster(std::u32string_view text, uint16_t slot, fonts::FontStyle style,
+                                         float size) override;
 
   std::optional<RasterizedGlyph> rasterize_glyph(uint16_t glyph, uint16_t slot, fonts::FontStyle style,
                                                  float size, uint8_t cells);
@@ -123,6 +143,9 @@ class GlyphResolver {
   // cells); else the whole chain as resolve_glyph_font asks it.
   ResolvedGlyph resolve_emoji_font(char32_t c, fonts::FontStyle style);
   bool color_slot(uint16_t slot) const { return slot < color_slots_.size() && color_slots_[slot]; }
+  // The rasterizer's shaping of a cluster at the resolver's size; answers are cached.
+  const std::vector<ShapedGlyph>& shape_cluster(std::u32string_view text, uint16_t slot,
+                                                fonts::FontStyle style);
 
   GlyphRasterizer& rasterizer() { return *rasterizer_; }
   const CellMetrics& metrics() const { return metrics_; }
@@ -134,6 +157,7 @@ class GlyphResolver {
  private:
   std::unique_ptr<GlyphRasterizer> rasterizer_;
   std::unordered_map<uint64_t, ResolvedGlyph> cache_;
+  std::unordered_map<std::u32string, std::vector<ShapedGlyph>> shaped_;
   std::vector<bool> color_slots_;
   CellMetrics metrics_;
   float pixel_size_;

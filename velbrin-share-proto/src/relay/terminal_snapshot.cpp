@@ -1,6 +1,8 @@
 #include "relay/terminal_snapshot.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 #include "relay/compact_archive.h"
 
@@ -9,6 +11,10 @@ namespace velbrin::relay {
 template <>
 struct EnumVariants<ActiveScreen> {
   static constexpr std::uint32_t value = 2;
+};
+template <>
+struct EnumVariants<SnapshotArea> {
+  static constexpr std::uint32_t value = 4;
 };
 template <>
 struct EnumVariants<CursorStyle> {
@@ -43,6 +49,14 @@ void fields(A& a, Cell& c) {
   a(c.bg);
   a(c.hyperlink);
   a(c.width);
+}
+template <class A>
+void fields(A& a, CellExtra& e) {
+  a(e.area);
+  a(e.index);
+  a(e.marks);
+  a(e.underline);
+  a(e.decorations);
 }
 template <class A>
 void fields(A& a, Pen& p) {
@@ -153,6 +167,7 @@ void fields(A& a, TerminalSnapshot& t) {
   a(t.rows);
   a(t.screen);
   a(t.parser);
+  if (t.version >= kTerminalSnapshotVersion) a(t.screen.cell_extras);
 }
 
 namespace {
@@ -235,12 +250,53 @@ SnapshotCheck check_scrollback(const SnapshotScrollback& s, std::uint16_t cols, 
   return {};
 }
 
+const std::vector<Cell>* area_line(const SnapshotScreen& s, SnapshotArea area, std::size_t line) {
+  const SnapshotScrollback& history =
+      area == SnapshotArea::PrimaryScrollback ? s.primary_scrollback : s.alternate_scrollback;
+  return line < history.lines.size() ? &history.lines[line] : nullptr;
+}
+
+// The cell an extra belongs to, absent when it lies outside its area.
+const Cell* extra_cell(const SnapshotScreen& s, const CellExtra& extra, std::uint16_t cols) {
+  switch (extra.area) {
+    case SnapshotArea::Primary:
+    case SnapshotArea::Alternate: {
+      const auto& cells = extra.area == SnapshotArea::Primary ? s.primary.cells : s.alternate.cells;
+      return extra.index < cells.size() ? &cells[extra.index] : nullptr;
+    }
+    default: {
+      const auto* line = area_line(s, extra.area, extra.index / cols);
+      return line != nullptr ? &(*line)[extra.index % cols] : nullptr;
+    }
+  }
+}
+
+bool scalar_value(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+
+SnapshotCheck check_cell_extras(const SnapshotScreen& s, std::uint16_t cols) {
+  for (std::size_t i = 0; i < s.cell_extras.size(); ++i) {
+    const CellExtra& extra = s.cell_extras[i];
+    if (i > 0) {
+      const CellExtra& before = s.cell_extras[i - 1];
+      if (std::pair{before.area, before.index} >= std::pair{extra.area, extra.index})
+        return refuse(E::InvalidCellExtra);
+    }
+    const Cell* cell = extra_cell(s, extra, cols);
+    if (cell == nullptr || cell->width == 0 || extra.marks.size() > kMaxSnapshotClusterMarks ||
+        (extra.decorations & ~kCellDecorationBits) != 0)
+      return refuse(E::InvalidCellExtra);
+    if (!std::all_of(extra.marks.begin(), extra.marks.end(), scalar_value))
+      return refuse(E::InvalidCellExtra);
+  }
+  return {};
+}
+
 bool csi_intermediate(std::uint8_t b) { return (b >= 0x20 && b <= 0x2F) || (b >= 0x3C && b <= 0x3F); }
 
 }  // namespace
 
 std::string_view snapshot_validation_error_text(SnapshotValidationError error) {
-  static constexpr std::array<std::string_view, 18> kTexts{
+  static constexpr std::array<std::string_view, 19> kTexts{
       "terminal snapshot format version is unsupported",
       "terminal snapshot dimensions are invalid",
       "terminal snapshot grid length is invalid",
@@ -259,6 +315,7 @@ std::string_view snapshot_validation_error_text(SnapshotValidationError error) {
       "terminal snapshot text field is too large",
       "terminal snapshot parser buffer exceeds its fixed limit",
       "terminal snapshot parser state is invalid",
+      "terminal snapshot cell extra is invalid",
   };
   return kTexts.at(static_cast<std::size_t>(error));
 }
@@ -282,6 +339,7 @@ SnapshotCheck validate_snapshot_grid(const SnapshotScreen& s, std::uint16_t cols
   if (s.title.size() > kMaxSnapshotTextBytes) return refuse(E::TextTooLarge);
   if (s.tab_stops.size() != cols) return refuse(E::InvalidTabStops);
   if (s.current_hyperlink > links) return refuse(E::InvalidHyperlinks);
+  if (auto ok = check_cell_extras(s, cols); !ok) return ok;
   if (s.prompt_marks.size() > kMaxSnapshotPromptMarks) return refuse(E::InvalidPromptMark);
   for (const auto& mark : s.prompt_marks) {
     if (mark.row >= rows || mark.col >= cols ||
@@ -328,7 +386,11 @@ SnapshotCheck validate_snapshot_parser_state(const ParserSnapshot& p) {
 }
 
 SnapshotCheck validate_terminal_snapshot(const TerminalSnapshot& snapshot) {
-  if (snapshot.version != kTerminalSnapshotVersion) return refuse(E::UnsupportedVersion);
+  if (snapshot.version != kTerminalSnapshotVersion && snapshot.version != kTerminalSnapshotPlainVersion)
+    return refuse(E::UnsupportedVersion);
+  // A plain record cannot carry extras.
+  if (snapshot.version == kTerminalSnapshotPlainVersion && !snapshot.screen.cell_extras.empty())
+    return refuse(E::InvalidCellExtra);
   if (!dimension_ok(snapshot.cols) || !dimension_ok(snapshot.rows)) return refuse(E::InvalidDimensions);
   if (auto ok = validate_snapshot_grid(snapshot.screen, snapshot.cols, snapshot.rows); !ok) return ok;
   return validate_snapshot_parser_state(snapshot.parser);
@@ -342,8 +404,9 @@ expected<TerminalSnapshot, SnapshotValidationError> build_terminal_snapshot(Snap
   if (!dimension_ok(cols) || !dimension_ok(rows)) return fail(E::InvalidDimensions);
   if (auto ok = validate_snapshot_grid(screen, cols, rows); !ok) return fail(ok.error());
   if (auto ok = validate_snapshot_parser_state(parser); !ok) return fail(ok.error());
-  return TerminalSnapshot{kTerminalSnapshotVersion, terminal_seq,     cols, rows,
-                          std::move(screen),        std::move(parser)};
+  const std::uint16_t version =
+      screen.cell_extras.empty() ? kTerminalSnapshotPlainVersion : kTerminalSnapshotVersion;
+  return TerminalSnapshot{version, terminal_seq, cols, rows, std::move(screen), std::move(parser)};
 }
 
 std::uint64_t terminal_snapshot_encoded_size(const TerminalSnapshot& snapshot) {

@@ -19,7 +19,10 @@
 
 namespace velbrin::relay {
 
-inline constexpr std::uint16_t kTerminalSnapshotVersion = 2;
+// Version 3 adds the cells' extras; a snapshot without any is written as version 2, which every
+// peer reads.
+inline constexpr std::uint16_t kTerminalSnapshotVersion = 3;
+inline constexpr std::uint16_t kTerminalSnapshotPlainVersion = 2;
 inline constexpr std::uint16_t kMaxSnapshotDimension = 4096;
 inline constexpr std::size_t kMaxSnapshotScrollbackLines = 1000;
 inline constexpr std::uint32_t kMaxSnapshotScrollbackLimit = 50000;
@@ -29,6 +32,7 @@ inline constexpr std::size_t kMaxSnapshotPromptMarks = 8192;
 inline constexpr std::size_t kMaxParserParams = 16;
 inline constexpr std::size_t kMaxParserIntermediates = 2;
 inline constexpr std::size_t kMaxParserOscBytes = 4096;
+inline constexpr std::size_t kMaxSnapshotClusterMarks = 31;
 
 struct DefaultColor {
   bool operator==(const DefaultColor&) const = default;
@@ -92,6 +96,24 @@ struct SnapshotScrollback {
 };
 
 enum class ActiveScreen : std::uint8_t { Primary, Alternate };
+
+enum class SnapshotArea : std::uint8_t { Primary, Alternate, PrimaryScrollback, AlternateScrollback };
+
+// The attribute bits beyond the rendition byte that a CellExtra carries: the underline style
+// (three bits) and the overline.
+inline constexpr std::uint16_t kCellDecorationBits = 0x1E00;
+
+// What a cell holds beyond its record: the code points of its grapheme cluster after its base
+// character (its `ch`), its underline colour and decorations. `index` counts cells in the area,
+// row by row.
+struct CellExtra {
+  SnapshotArea area = SnapshotArea::Primary;
+  std::uint32_t index = 0;
+  std::vector<char32_t> marks;
+  Color underline;
+  std::uint16_t decorations = 0;
+  bool operator==(const CellExtra&) const = default;
+};
 enum class CursorStyle : std::uint8_t {
   BlinkingBlock,
   SteadyBlock,
@@ -172,11 +194,13 @@ struct SnapshotScreen {
   std::vector<PromptMark> prompt_marks;
   bool keep_alternate_scrollback = false;
   bool reflow_on_resize = false;
+  // In area and index order, each cell at most once; carried from version 3 on.
+  std::vector<CellExtra> cell_extras;
   bool operator==(const SnapshotScreen&) const = default;
 };
 
 struct TerminalSnapshot {
-  std::uint16_t version = kTerminalSnapshotVersion;
+  std::uint16_t version = kTerminalSnapshotPlainVersion;
   std::uint64_t terminal_seq = 0;
   std::uint16_t cols = 0;
   std::uint16_t rows = 0;
@@ -204,6 +228,7 @@ enum class SnapshotValidationError : std::uint8_t {
   TextTooLarge,
   ParserBufferTooLarge,
   InvalidParserState,
+  InvalidCellExtra,
 };
 std::string_view snapshot_validation_error_text(SnapshotValidationError error);
 

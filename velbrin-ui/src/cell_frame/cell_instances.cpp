@@ -76,9 +76,10 @@ std::uint32_t display_width(char32_t ch) { return static_cast<std::uint32_t>(vt:
 
 class FrameBuilder {
  public:
-  FrameBuilder(const CellFrameInput& input, const GlyphLookup& lookup)
+  FrameBuilder(const CellFrameInput& input, const GlyphLookup& lookup, const ClusterLookup& clusters)
       : in_(input),
         lookup_(lookup),
+        clusters_(clusters),
         theme_(input.theme),
         bg_base_(rgba(theme_.color(ThemeSlot::bg_base))),
         columns_(input.screen.cols),
@@ -153,10 +154,26 @@ class FrameBuilder {
     run.reset();
   }
 
-  void add_glyph(std::vector<Quad>& list, char32_t ch, std::uint8_t cells, std::uint8_t style,
+  // A cell's character: a code point, or a cluster of the screen drawn glyph by glyph.
+  void add_cell_glyph(std::vector<Quad>& list, std::uint32_t ch, std::uint8_t cells, std::uint8_t style,
+                      std::uint32_t column, std::uint32_t row, const Rgba& color, bool concealed = false) {
+    if (!vt::is_cluster(ch)) {
+      add_glyph(list, lookup_(ch, cells, style), column, row, color, 0, concealed);
+      return;
+    }
+    const std::u32string_view points = in_.screen.clusters.cluster(ch);
+    if (points.empty()) return;
+    if (!clusters_) {
+      add_glyph(list, lookup_(points[0], cells, style), column, row, color, 0, concealed);
+      return;
+    }
+    for (const GlyphPlacement& placement : clusters_(points, cells, style))
+      add_glyph(list, placement, column, row, color, 0, concealed);
+  }
+
+  void add_glyph(std::vector<Quad>& list, const std::optional<GlyphPlacement>& placement,
                  std::uint32_t column, std::uint32_t row, const Rgba& color, std::uint32_t flags,
                  bool concealed = false) {
-    const auto placement = lookup_(ch, cells, style);
     // Concealed text is drawn in its background colour, which a colour glyph would not take.
     if (!placement || (placement->color && concealed)) return;
     // A colour glyph keeps its own colours; only the foreground's opacity applies to it.
@@ -171,8 +188,9 @@ class FrameBuilder {
   // Neighbouring cells with the same decoration in the same colour share one quad per slot.
   using DecorationRuns = std::array<std::optional<Quad>, 3>;
 
+  // The underline takes the cell's underline colour; strikethrough and overline its text colour.
   void add_decorations(DecorationRuns& runs, vt::CellAttrs attrs, std::uint16_t row, std::uint32_t column,
-                       std::uint32_t cells, const Rgba& color) {
+                       std::uint32_t cells, const Rgba& text_color, const Rgba& underline) {
     const auto bands = decoration_bands(attrs, in_.cell_height);
     const std::int64_t x = x_of(column);
     const std::uint64_t width = std::uint64_t{cells} * in_.cell_width;
@@ -183,6 +201,7 @@ class FrameBuilder {
         continue;
       }
       const DecorationBand& band = *bands[slot];
+      const Rgba& color = slot == kUnderlineSlot ? underline : text_color;
       Quad quad = make_quad(x, y_of(row) + band.top, width, band.height, color,
                             cell::decoration_flags(band.style), cell::SHADING_DECORATION);
       if (open && open->position[1] == quad.position[1] && open->size[1] == quad.size[1] &&
@@ -199,6 +218,15 @@ class FrameBuilder {
   void flush_decoration(std::optional<Quad>& open) {
     if (open) layer(cell::QuadLayer::overlay).push_back(*open);
     open.reset();
+  }
+
+  // The colour of a cell's underline: its SGR 58 colour, else the text's (`fg` as drawn).
+  Rgba underline_color(const vt::Cell& cell, const Rgba& fg) const {
+    const vt::Color color = in_.screen.underline_colors.color(cell.underline);
+    if (color.kind == vt::ColorKind::Default) return fg;
+    Rgba drawn = resolve_terminal_color(theme_, color, true);
+    drawn[3] = fg[3];
+    return drawn;
   }
 
   // The colour a cell's colour is drawn in: reverse video swaps the two default colours.
@@ -259,10 +287,10 @@ class FrameBuilder {
         run = Run{x, std::min<std::uint32_t>(x + w * scale, 65535), bg};
       }
       if (cell.ch != 0 && cell.ch != U' ') {
-        add_glyph(layer(cell::QuadLayer::glyph), cell.ch, static_cast<std::uint8_t>(w), style_of(cell, size),
-                  x, r, fg, 0, concealed);
+        add_cell_glyph(layer(cell::QuadLayer::glyph), cell.ch, static_cast<std::uint8_t>(w),
+                       style_of(cell, size), x, r, fg, concealed);
       }
-      add_decorations(decorations, cell.attrs, r, x, w * scale, fg);
+      add_decorations(decorations, cell.attrs, r, x, w * scale, fg, underline_color(cell, fg));
     }
     emit_run(r, run);
     for (std::optional<Quad>& open : decorations) flush_decoration(open);
@@ -324,8 +352,8 @@ class FrameBuilder {
           .push_back(make_quad(x_of(x), y_of(in_.cursor_row), std::uint64_t{w} * scale * in_.cell_width,
                                in_.cell_height, accent, 0, cell::SHADING_BACKGROUND));
       if (cell.ch != 0 && cell.ch != U' ') {
-        add_glyph(layer(cell::QuadLayer::glyph), cell.ch, static_cast<std::uint8_t>(w), style_of(cell, size),
-                  x, in_.cursor_row, bg_base_, 0);
+        add_cell_glyph(layer(cell::QuadLayer::glyph), cell.ch, static_cast<std::uint8_t>(w),
+                       style_of(cell, size), x, in_.cursor_row, bg_base_);
       }
       return;
     }
@@ -367,8 +395,8 @@ class FrameBuilder {
                                std::uint64_t{std::max(p.width, 1u)} * in_.cell_width, in_.cell_height, shade,
                                0, cell::SHADING_BACKGROUND));
       if (p.ch != 0 && p.ch != U' ') {
-        add_glyph(layer(cell::QuadLayer::overlay), p.ch, p.width == 2 ? 2 : 1, 0, p.column, row, text,
-                  cell::FLAG_PREEDIT);
+        add_glyph(layer(cell::QuadLayer::overlay), lookup_(p.ch, p.width == 2 ? 2 : 1, 0), p.column, row,
+                  text, cell::FLAG_PREEDIT);
       }
     }
     for (const Placed& p : placed) {
@@ -402,6 +430,7 @@ class FrameBuilder {
 
   const CellFrameInput& in_;
   const GlyphLookup& lookup_;
+  const ClusterLookup& clusters_;
   const theme::ThemeTokens& theme_;
   const Rgba bg_base_;
   const std::uint16_t columns_;
@@ -422,15 +451,16 @@ Rgba resolve_terminal_color(const theme::ThemeTokens& theme, const vt::Color& co
   }
 }
 
-cell::FrameRows build_cell_rows(const CellFrameInput& input, const GlyphLookup& lookup,
-                                CellFrameCache& cache) {
-  return FrameBuilder(input, lookup).build(cache);
+cell::FrameRows build_cell_rows(const CellFrameInput& input, const GlyphLookup& lookup, CellFrameCache& cache,
+                                const ClusterLookup& clusters) {
+  return FrameBuilder(input, lookup, clusters).build(cache);
 }
 
-std::vector<Quad> build_cell_instances(const CellFrameInput& input, const GlyphLookup& lookup) {
+std::vector<Quad> build_cell_instances(const CellFrameInput& input, const GlyphLookup& lookup,
+                                       const ClusterLookup& clusters) {
   CellFrameCache fresh;
   std::vector<Quad> quads;
-  cell::flatten_rows_into(build_cell_rows(input, lookup, fresh), quads);
+  cell::flatten_rows_into(build_cell_rows(input, lookup, fresh, clusters), quads);
   return quads;
 }
 

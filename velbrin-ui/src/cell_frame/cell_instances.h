@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "cell/quad.h"
@@ -54,6 +55,9 @@ constexpr vt::LineSize line_size_of_style(std::uint8_t style) {
 }
 using GlyphLookup =
     std::function<std::optional<GlyphPlacement>(char32_t ch, std::uint8_t cells, std::uint8_t style)>;
+// The glyphs of a grapheme cluster, each placed from the cell's top-left corner.
+using ClusterLookup = std::function<std::vector<GlyphPlacement>(std::u32string_view points,
+                                                                std::uint8_t cells, std::uint8_t style)>;
 
 enum class CursorStyleChoice : std::uint8_t { follow_application = 0, bar = 1, none = 2 };
 
@@ -82,11 +86,14 @@ class CellFrameCache;
 // the frame it built last: those whose cells changed (the grid's damage stamps), whose place on
 // the grid, link underlines or selection changed, and the cursor's. Anything that changes every
 // row (size, theme, history view, find matches) rebuilds them all.
-cell::FrameRows build_cell_rows(const CellFrameInput& input, const GlyphLookup& lookup,
-                                CellFrameCache& cache);
+// Cells holding a grapheme cluster are drawn from `clusters`, or from their first character alone
+// without one.
+cell::FrameRows build_cell_rows(const CellFrameInput& input, const GlyphLookup& lookup, CellFrameCache& cache,
+                                const ClusterLookup& clusters = {});
 
 // The whole frame as one list in drawing order, built afresh.
-std::vector<Quad> build_cell_instances(const CellFrameInput& input, const GlyphLookup& lookup);
+std::vector<Quad> build_cell_instances(const CellFrameInput& input, const GlyphLookup& lookup,
+                                       const ClusterLookup& clusters = {});
 
 // The colour of a terminal colour under the theme (default colours, palette, cube, grey ramp, RGB).
 Rgba resolve_terminal_color(const theme::ThemeTokens& theme, const vt::Color& color, bool foreground);

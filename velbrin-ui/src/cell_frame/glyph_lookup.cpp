@@ -101,16 +101,21 @@ std::optional<GlyphPlacement> FrameGlyphLookup::lookup(char32_t ch, std::uint8_t
   const raster::ResolvedGlyph resolved = cells >= 2 ? font_metrics_.resolve_emoji_font(ch, font_style)
                                                     : font_metrics_.resolve_glyph_font(ch, font_style);
   if (!resolved.found) return std::nullopt;
-  const bool color = font_metrics_.color_slot(resolved.font_slot);
-  const atlas::GlyphKey font_key{resolved.glyph_index,
-                                 static_cast<std::uint16_t>((style & 3) * 256 + resolved.font_slot),
-                                 size_key_, cells, line_key};
+  return font_glyph(resolved.glyph_index, resolved.font_slot, cells, style);
+}
+
+std::optional<GlyphPlacement> FrameGlyphLookup::font_glyph(std::uint16_t glyph, std::uint16_t slot,
+                                                           std::uint8_t cells, std::uint8_t style) {
+  const vt::LineSize line = line_size_of_style(style);
+  const bool color = font_metrics_.color_slot(slot);
+  const atlas::GlyphKey font_key{glyph, static_cast<std::uint16_t>((style & 3) * 256 + slot), size_key_,
+                                 cells, static_cast<std::uint8_t>(line)};
   if (auto hit = atlas_.lookup(font_key)) return with_color(placement_of(*hit), color);
 
   // Fallback faces have no styled variants: their glyphs are drawn in the regular style.
-  const fonts::FontStyle raster_style = resolved.font_slot == 0 ? font_style : fonts::FontStyle::Regular;
-  auto image = font_metrics_.rasterizer().rasterize_index_cells(resolved.glyph_index, resolved.font_slot,
-                                                                raster_style, font_size_, cells);
+  const auto font_style = static_cast<fonts::FontStyle>(style & 3);
+  const fonts::FontStyle raster_style = slot == 0 ? font_style : fonts::FontStyle::Regular;
+  auto image = font_metrics_.rasterizer().rasterize_index_cells(glyph, slot, raster_style, font_size_, cells);
   if (!image) return std::nullopt;
   const std::int32_t top = rounded_ascent(font_metrics_.metrics().ascent) - image->top;
   auto placement = store_for_line(
@@ -119,8 +124,50 @@ std::optional<GlyphPlacement> FrameGlyphLookup::lookup(char32_t ch, std::uint8_t
   return with_color(*placement, image->color);
 }
 
+std::vector<GlyphPlacement> FrameGlyphLookup::lookup_cluster(std::u32string_view points, std::uint8_t cells,
+                                                             std::uint8_t style) {
+  std::vector<GlyphPlacement> placed;
+  if (points.empty()) return placed;
+  if (cells == 0) cells = 1;
+  const auto font_style = static_cast<fonts::FontStyle>(style & 3);
+  const raster::ResolvedGlyph base = cells >= 2 ? font_metrics_.resolve_emoji_font(points[0], font_style)
+                                                : font_metrics_.resolve_glyph_font(points[0], font_style);
+  const std::vector<raster::ShapedGlyph>* shaped =
+      base.found ? &font_metrics_.shape_cluster(points, base.font_slot, font_style) : nullptr;
+  if (shaped == nullptr || shaped->empty()) {
+    // Nothing shapes it: the first character alone.
+    if (auto glyph = lookup(points[0], cells, style)) placed.push_back(*glyph);
+    return placed;
+  }
+  // A colour font draws the whole sequence as its first glyph (its ligature when it has one).
+  const bool color = font_metrics_.color_slot(base.font_slot);
+  // Shaped at the resolver's size, drawn at the frame's.
+  const float scale = font_size_ / std::max(1e-3f, font_metrics_.pixel_size());
+  for (const raster::ShapedGlyph& shape : *shaped) {
+    std::optional<GlyphPlacement> glyph;
+    if (shape.glyph != 0) {
+      glyph = font_glyph(shape.glyph, base.font_slot, cells, style);
+    } else if (shape.source < points.size()) {
+      glyph = lookup(points[shape.source], cells, style);
+    }
+    if (glyph && !color) {
+      glyph->left += static_cast<std::int32_t>(std::lround(shape.x * scale));
+      glyph->top -= static_cast<std::int32_t>(std::lround(shape.y * scale));
+    }
+    if (glyph) placed.push_back(*glyph);
+    if (color) break;
+  }
+  return placed;
+}
+
 GlyphLookup FrameGlyphLookup::as_function() {
   return [this](char32_t ch, std::uint8_t cells, std::uint8_t style) { return lookup(ch, cells, style); };
+}
+
+ClusterLookup FrameGlyphLookup::as_cluster_function() {
+  return [this](std::u32string_view points, std::uint8_t cells, std::uint8_t style) {
+    return lookup_cluster(points, cells, style);
+  };
 }
 
 }  // namespace velbrin::cell_frame

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "atlas/glyph_atlas.h"
 #include "cell_frame/cell_instances.h"
@@ -22,14 +24,23 @@ class FrameGlyphLookup {
                    float cell_width, float cell_height);
 
   std::optional<GlyphPlacement> lookup(char32_t ch, std::uint8_t cells, std::uint8_t style);
+  // A grapheme cluster shaped as one unit from the font of its first character (the first colour
+  // font for an emoji two cells wide): each glyph placed where shaping puts it, a glyph the font
+  // lacks taken from the font chain instead.
+  std::vector<GlyphPlacement> lookup_cluster(std::u32string_view points, std::uint8_t cells,
+                                             std::uint8_t style);
   // A glyph did not fit: grow the atlas and build the frame again.
   bool atlas_full() const { return atlas_full_; }
   GlyphLookup as_function();
+  ClusterLookup as_cluster_function();
 
  private:
   std::optional<GlyphPlacement> store(const atlas::GlyphKey& key, std::uint16_t width, std::uint16_t height,
                                       std::int32_t left, std::int32_t top,
                                       std::span<const std::uint8_t> pixels);
+  // The glyph `glyph` of font slot `slot`, from the atlas or rasterized into it.
+  std::optional<GlyphPlacement> font_glyph(std::uint16_t glyph, std::uint16_t slot, std::uint8_t cells,
+                                           std::uint8_t style);
   // Stores `image` as drawn on a row of size `line`.
   std::optional<GlyphPlacement> store_for_line(const atlas::GlyphKey& key, vt::LineSize line,
                                                const GlyphImage& image);

@@ -92,12 +92,17 @@ struct RowText {
   std::vector<pathlink::ColumnRange> columns;
 };
 
-RowText row_text(std::span<const vt::Cell> cells) {
+// A cluster gives each of its code points the columns of its cell.
+RowText row_text(std::span<const vt::Cell> cells, const vt::ClusterTable& clusters) {
   RowText text;
   for (std::size_t p = 0; p < cells.size(); ++p) {
     if (cells[p].width == 0) continue;
-    text.characters.push_back(cells[p].ch == 0 ? U' ' : static_cast<char32_t>(cells[p].ch));
-    text.columns.push_back({p, p + cells[p].width});
+    if (cells[p].ch == 0) {
+      text.characters.push_back(U' ');
+    } else {
+      clusters.append_points(text.characters, cells[p].ch);
+    }
+    text.columns.resize(text.characters.size(), {p, p + cells[p].width});
   }
   return text;
 }
@@ -110,7 +115,8 @@ void hyperlink_spans(const vt::TerminalScreen& screen, std::span<const vt::Cell>
     std::size_t end = p + 1;
     while (end < cells.size() && cells[end].link == link) ++end;
     const std::size_t run_first_character = character;
-    for (std::size_t q = p; q < end; ++q) character += cells[q].width == 0 ? 0 : 1;
+    for (std::size_t q = p; q < end; ++q)
+      character += cells[q].width == 0 ? 0 : vt::point_count(cells[q].ch, screen.clusters);
     if (link != 0) {
       if (auto candidate = hyperlink_candidate(screen, link)) {
         std::fill(covered.begin() + static_cast<std::ptrdiff_t>(p),
@@ -176,7 +182,7 @@ std::optional<TerminalLink> link_at_cell(const std::optional<pathlink::LinkConte
     return resolved_link(*candidate, *context, {}, false);
   }
 
-  const pathlink::CellText token = pathlink::line_text_at_cell(logical.cells, logical.index);
+  const pathlink::CellText token = pathlink::line_text_at_cell(logical.cells, logical.index, screen.clusters);
   const bool find_paths = resolve_candidates && allows_paths(*context);
   std::vector<pathlink::LinkCandidate> spaced;
   std::vector<pathlink::LinkTarget> candidates;
@@ -208,7 +214,7 @@ void row_links(const vt::TerminalScreen& screen, std::uint32_t scroll_offset,
   std::vector<vt::Cell> scratch;
   const std::span<const vt::Cell> cells =
       pane_state::row_cells_at(screen, visible_line(screen, scroll_offset, row), scratch);
-  const RowText text = row_text(cells);
+  const RowText text = row_text(cells, screen.clusters);
   std::vector<bool> covered(cells.size(), false);
   std::vector<FoundSpan> found;
   hyperlink_spans(screen, cells, covered, found);

@@ -43,7 +43,9 @@ ColumnRange word_range_at(const vt::TerminalScreen& screen, std::uint64_t line, 
   if (cells.empty()) {
     return column == kMaxColumn ? ColumnRange{column, column} : ColumnRange{column, column_after(column)};
   }
-  const auto word_at = [&](std::size_t at) { return at < cells.size() && is_word_character(cells[at].ch); };
+  const auto word_at = [&](std::size_t at) {
+    return at < cells.size() && is_word_character(screen.clusters.base(cells[at].ch));
+  };
   if (!word_at(column)) return ColumnRange{column, column_after(column)};
 
   std::size_t first = column;

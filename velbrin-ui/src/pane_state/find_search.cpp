@@ -106,7 +106,10 @@ void map_characters_to_spans(std::vector<MatchSpan>& matches, const SearchLine& 
     const std::size_t l = layout.row_first[row + 1];
     if (k >= e) break;
     if (s >= l) continue;
-    const std::uint32_t start_column = layout.column_before[std::max(k, s)] - layout.column_before[k];
+    // A match that starts inside a cluster covers the cluster's cell from its base character.
+    std::size_t first = std::max(k, s);
+    while (first > k && line.widths[first] == 0) --first;
+    const std::uint32_t start_column = layout.column_before[first] - layout.column_before[k];
     const std::uint32_t end_column = layout.column_before[std::min(l, e)] - layout.column_before[k];
     const std::uint32_t at = line.row_lines[row];
     matches.push_back({at, column_value(start_column), at, column_value(end_column), match_id});

@@ -16,7 +16,7 @@ namespace velbrin::pane_state {
 
 struct SearchLine {
   std::string text;                       // UTF-8; trailing blanks kept, so characters map to columns
-  std::vector<std::uint8_t> widths;       // display width of each character (1 or 2)
+  std::vector<std::uint8_t> widths;       // display width of each character (0 for a cluster's marks)
   std::vector<std::uint32_t> row_lines;   // absolute line of each row
   std::vector<std::uint16_t> row_widths;  // columns of each row
 };

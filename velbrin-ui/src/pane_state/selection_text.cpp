@@ -32,11 +32,6 @@ std::size_t encode_utf8(std::uint32_t ch, char* out) {
   return 4;
 }
 
-void append_utf8(std::string& out, std::uint32_t ch) {
-  char encoded[4];
-  out.append(encoded, encode_utf8(ch, encoded));
-}
-
 // Drops trailing spaces and tabs; true when any were dropped.
 bool trim_trailing_blanks(std::string& text) {
   const std::size_t kept = text.find_last_not_of(" \t");
@@ -112,13 +107,14 @@ bool row_wrapped_at(const vt::TerminalScreen& screen, std::uint64_t line) {
   return screen_row < grid.wrapped.size() && grid.wrapped[screen_row] != 0;
 }
 
-void append_cells_text(std::string& out, std::span<const vt::Cell> cells, std::size_t from, std::size_t to) {
+void append_cells_text(std::string& out, std::span<const vt::Cell> cells, std::size_t from, std::size_t to,
+                       const vt::ClusterTable& clusters) {
   from = std::min(from, cells.size());
   to = std::min(to, cells.size());
   for (std::size_t column = from; column < to; ++column) {
     const vt::Cell& cell = cells[column];
     if (cell.width == 0) continue;
-    append_utf8(out, cell.ch == 0 ? U' ' : cell.ch);
+    vt::append_cell_text(out, cell.ch, clusters);
   }
 }
 
@@ -137,7 +133,7 @@ std::string selection_to_text(const vt::TerminalScreen& screen, const PaneSelect
     for (std::uint64_t line = start.line; line <= end.line; ++line) {
       const auto cells = row_cells_at(screen, line, scratch);
       if (line != start.line) result += '\n';
-      append_cells_text(result, cells, left, std::min({right, columns, cells.size()}));
+      append_cells_text(result, cells, left, std::min({right, columns, cells.size()}), screen.clusters);
     }
     return result;
   }
@@ -154,7 +150,7 @@ std::string selection_to_text(const vt::TerminalScreen& screen, const PaneSelect
     const std::size_t from = line == start.line ? start.column : 0;
     std::size_t to = std::min(columns, cells.size());
     if (line == end.line) to = std::min<std::size_t>(to, end.column);
-    if (to > from) append_cells_text(piece, cells, from, to);
+    if (to > from) append_cells_text(piece, cells, from, to, screen.clusters);
     if (join && line != end.line && row_wrapped_at(screen, line)) {
       if (trim_trailing_blanks(piece)) piece += ' ';
       continue;
@@ -203,8 +199,8 @@ namespace {
 // whole row at once (at most four bytes and one width per cell). Returns the row's width.
 class SearchRowWriter {
  public:
-  SearchRowWriter(SearchLine& line, std::size_t cells)
-      : line_(line), text_size_(line.text.size()), width_count_(line.widths.size()) {
+  SearchRowWriter(SearchLine& line, std::size_t cells, const vt::ClusterTable& clusters)
+      : line_(line), clusters_(clusters), text_size_(line.text.size()), width_count_(line.widths.size()) {
     line_.text.resize(text_size_ + cells * 4);
     line_.widths.resize(width_count_ + cells);
   }
@@ -215,15 +211,32 @@ class SearchRowWriter {
 
   void add(const vt::Cell& cell) {
     if (cell.width == 0) return;
-    text_size_ += encode_utf8(cell.ch == 0 ? U' ' : cell.ch, line_.text.data() + text_size_);
     const std::uint8_t cell_width = cell.width == 2 ? 2 : 1;
-    line_.widths[width_count_++] = cell_width;
+    if (vt::is_cluster(cell.ch)) {
+      add_cluster(clusters_.cluster(cell.ch), cell_width);
+    } else {
+      text_size_ += encode_utf8(cell.ch == 0 ? U' ' : cell.ch, line_.text.data() + text_size_);
+      line_.widths[width_count_++] = cell_width;
+    }
     width_ = std::min<std::uint32_t>(width_ + cell_width, 65535);
   }
   std::uint16_t width() const { return static_cast<std::uint16_t>(width_); }
 
  private:
+  // A cluster's marks take no columns: its base character has the cell's width. The room made
+  // for one character per cell grows by the marks'.
+  void add_cluster(std::u32string_view points, std::uint8_t cell_width) {
+    if (points.empty()) points = U" ";
+    line_.text.resize(line_.text.size() + (points.size() - 1) * 4);
+    line_.widths.resize(line_.widths.size() + points.size() - 1);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      text_size_ += encode_utf8(points[i], line_.text.data() + text_size_);
+      line_.widths[width_count_++] = i == 0 ? cell_width : 0;
+    }
+  }
+
   SearchLine& line_;
+  const vt::ClusterTable& clusters_;
   std::size_t text_size_;
   std::size_t width_count_;
   std::uint32_t width_ = 0;
@@ -246,13 +259,13 @@ std::vector<SearchLine> build_search_lines(const vt::TerminalScreen& screen) {
       const vt::ScrollbackRow& row = history[line];
       const std::size_t row_width = static_cast<std::size_t>(std::min<std::uint64_t>(row.width, 65535));
       const std::size_t stored = std::min(row.stored(), row_width);
-      SearchRowWriter writer(current, row_width);
+      SearchRowWriter writer(current, row_width, screen.clusters);
       for (std::size_t column = 0; column < stored; ++column) writer.add(row.stored_cell(column));
       for (std::size_t column = stored; column < row_width; ++column) writer.add(row.fill);
       width = writer.width();
     } else {
       const auto cells = grid.row_cells(static_cast<std::uint16_t>(line - history.size()));
-      SearchRowWriter writer(current, cells.size());
+      SearchRowWriter writer(current, cells.size(), screen.clusters);
       for (const vt::Cell& cell : cells) writer.add(cell);
       width = writer.width();
     }

@@ -31,8 +31,9 @@ std::span<const vt::Cell> row_cells_at(const vt::TerminalScreen& screen, std::ui
 bool row_wrapped_at(const vt::TerminalScreen& screen, std::uint64_t line);
 
 // Appends the characters of columns [from, to) (each clamped to the row), skipping the right
-// halves of wide characters; a cell holding 0 gives a space.
-void append_cells_text(std::string& out, std::span<const vt::Cell> cells, std::size_t from, std::size_t to);
+// halves of wide characters; a cell holding 0 gives a space, a cluster its code points.
+void append_cells_text(std::string& out, std::span<const vt::Cell> cells, std::size_t from, std::size_t to,
+                       const vt::ClusterTable& clusters);
 
 // The text a copy of the selection gives. Rows of one logical line on the primary screen join
 // (unless `keep_rows_apart` and the selection spans several logical lines); trailing blanks of

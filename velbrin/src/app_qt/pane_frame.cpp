@@ -113,7 +113,8 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
                                         static_cast<float>(cell->width), static_cast<float>(cell->height));
     if (!std::exchange(first_build, false)) cache.forget();
     BuiltCells cells;
-    cells.rows = cell_frame::build_cell_rows(input, lookup.as_function(), cache);
+    cells.rows =
+        cell_frame::build_cell_rows(input, lookup.as_function(), cache, lookup.as_cluster_function());
     cells.atlas_full = lookup.atlas_full();
     return cells;
   });

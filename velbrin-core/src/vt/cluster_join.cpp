@@ -1,0 +1,56 @@
+#include "vt/cluster_join.h"
+
+#include <string>
+#include <utility>
+
+#include "vt/cell_extras.h"
+#include "vt/plain_rows.h"
+
+namespace velbrin::vt {
+namespace {
+
+// Gives cell `c` of the cursor's row another character of the same width. A row printing knew as
+// plain text in one rendition without links stays known, no longer as ASCII.
+void set_cell_character(ScreenGrid& grid, std::size_t c, std::uint32_t ch) {
+  const std::uint16_t storage = grid.row_map[grid.row];
+  PlainRow* plain = plain_row(grid, grid.row) != nullptr ? &grid.plain[storage] : nullptr;
+  grid.row_cells(grid.row)[c].ch = ch;
+  if (plain == nullptr || !plain->runs.empty() || plain->style.link != 0 || c >= plain->end) return;
+  plain->ascii = false;
+  plain->stamp = grid.damage.stamp(storage);
+}
+
+}  // namespace
+
+JoinedCluster join_cluster(TerminalScreen& screen, std::uint32_t ch) {
+  screen.joiner_open = false;
+  ScreenGrid& grid = screen.active_grid();
+  // The cell of the last character printed, as far as the cursor tells: under a pending wrap the
+  // cursor still stands on it.
+  if (!grid.pending_wrap && grid.col == 0) return {};
+  std::size_t c = grid.pending_wrap ? grid.col : grid.col - 1u;
+  const auto cells = std::as_const(grid).row_cells(grid.row);
+  if (c >= cells.size()) return {};
+  if (cells[c].width == 0 && c > 0) --c;
+  const Cell& cell = cells[c];
+  if (cell.width == 0 || cell.ch == 0) return {};
+  const std::uint32_t before = cell.ch;
+  std::uint32_t joined = screen.clusters.repeated_join(before, static_cast<char32_t>(ch));
+  bool wide = false;
+  if (joined == 0) {
+    std::u32string points;
+    screen.clusters.append_points(points, before);
+    if (!continues_cluster(points, static_cast<char32_t>(ch))) return {};
+    if (points.size() >= kMaxClusterPoints) return {true, false, c};
+    points += static_cast<char32_t>(ch);
+    joined = intern_cluster(screen, points);
+    wide = cluster_is_wide(points);
+    // Only joins that keep the width are repeated from the note.
+    if (!wide) screen.clusters.note_join(before, static_cast<char32_t>(ch), joined);
+  }
+  set_cell_character(grid, c, joined);
+  screen.joiner_open = ch == 0x200D;
+  return {true, cell.width == 1 && wide, c};
+}
+
+}  // namespace velbrin::vt

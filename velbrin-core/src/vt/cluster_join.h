@@ -1,0 +1,29 @@
+#pragma once
+
+// Printing a character that continues the grapheme cluster before the cursor: combining marks,
+// joiners, variation selectors, a flag's second half, skin tones, an emoji after a joiner.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "vt/screen.h"
+
+namespace velbrin::vt {
+
+struct JoinedCluster {
+  bool joined = false;
+  // The cluster now shows as an emoji and takes two cells, but its cell is one column wide.
+  bool widen = false;
+  std::size_t column = 0;
+};
+
+// Adds `ch` to the cluster of the cell before the cursor on the active grid when the extended
+// grapheme cluster rules keep them together (past kMaxClusterPoints it is dropped, still joined).
+JoinedCluster join_cluster(TerminalScreen& screen, std::uint32_t ch);
+
+// Whether printing `ch` (from U+0080 on, of `width` columns) must try join_cluster first.
+inline bool may_join_cluster(const TerminalScreen& screen, std::uint32_t ch, std::size_t width) {
+  return width == 0 || may_continue_cluster(ch) || screen.joiner_open;
+}
+
+}  // namespace velbrin::vt
