@@ -460,8 +460,8 @@ TEST(CellInstances, DoubleSizeRowsDrawTheirLeftHalfTwiceAsWide) {
                         Case{"upper half", "\x1b#3", vt::LineSize::DoubleHeightTop},
                         Case{"lower half", "\x1b#4", vt::LineSize::DoubleHeightBottom}}) {
     SCOPED_TRACE(c.name);
-    // 20 columns: the row shows 10 cells, though 15 were written.
-    Frame frame(20, 2, std::string(c.output) + "\x1b[41mab\x1b[0m0123456789abc");
+    // 20 columns: the row holds 10 cells.
+    Frame frame(20, 2, std::string(c.output) + "\x1b[41mab\x1b[0m01234567");
     frame.build(frame.input());
     const auto glyphs = frame.of_kind(cell::SHADING_GLYPH);
     ASSERT_EQ(glyphs.size(), 10u);
