@@ -261,9 +261,12 @@ TEST(GlyphsJourney, APowerlinePromptShowsItsSeparatorsAndIcons) {
   EXPECT_GE(edge, height - 2) << "the arrow fills the cell's height";
   EXPECT_TRUE(greenish(at(5, cell_width - 2, height / 2))) << "the arrow reaches the next segment";
   EXPECT_EQ(at(5, cell_width - 1, 0), red) << "above the tip the next segment shows";
-  // The rounded end: red at the middle of its left edge, the pane's background at its corners.
+  // The rounded end: its flat side is the whole left edge, the pane's background shows at its
+  // right corners.
   auto reddish = [](const Rgb& p) { return p.r > 60 && p.g < 30; };
-  EXPECT_TRUE(reddish(at(11, 1, height / 2)));
+  int flat = 0;
+  for (int y = 0; y < height; ++y) flat += reddish(at(11, 0, y));
+  EXPECT_GE(flat, height - 2) << "the rounded end fills the cell's height";
   EXPECT_TRUE(reddish(at(11, cell_width / 3, height / 2)));
   EXPECT_FALSE(reddish(at(11, cell_width - 1, 0)));
   EXPECT_FALSE(reddish(at(11, cell_width - 1, height - 1)));
