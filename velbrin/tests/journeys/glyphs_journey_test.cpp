@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/journey.h"
@@ -250,12 +251,13 @@ TEST(GlyphsJourney, APowerlinePromptShowsItsSeparatorsAndIcons) {
       for (int x = 0; x < cell_width; ++x) count += yellowish(at(column, x, y));
     return count;
   };
-  for (const auto& [name, column] : {std::pair{"folder", 1}, {"branch", 3}, {"devicon", 7}, {"material", 9}})
+  const std::pair<const char*, int> icons[] = {{"folder", 1}, {"branch", 3}, {"devicon", 7}, {"material", 9}};
+  for (const auto& [name, column] : icons)
     EXPECT_GE(yellow_in(column), 8) << "the " << name << " icon is drawn";
   for (int column : {0, 2, 4, 6, 8, 10})
     EXPECT_EQ(yellow_in(column), 0) << "column " << column << ": no icon spills out of its cell";
   // The arrow's base is the whole left edge of its cell, its tip reaches the right edge.
-  auto greenish = [&](const Rgb& p) { return p.g > 60 && p.r < 30; };
+  auto greenish = [](const Rgb& p) { return p.g > 60 && p.r < 30; };
   int edge = 0;
   for (int y = 0; y < height; ++y) edge += greenish(at(5, 0, y));
   EXPECT_GE(edge, height - 2) << "the arrow fills the cell's height";
