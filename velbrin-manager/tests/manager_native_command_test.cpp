@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <thread>
@@ -158,21 +156,6 @@ TEST(NativeCommand, HostWrittenSlotsArePublishedOnceAndCollected) {
   foreign.task_id = "other";
   EXPECT_EQ(error_text(publish_native_command_receipt(foreign, 1, receipt_payload::Started{})),
             "invalid Manager record: foreign native command receipt");
-}
-
-TEST(NativeCommand, TheChildGuardEndsARunningChildOnly) {
-  const pid_t sleeper = ::fork();
-  if (sleeper == 0) {
-    ::pause();
-    ::_exit(0);
-  }
-  { ChildProcessGuard guard(sleeper); }
-  EXPECT_EQ(::kill(sleeper, 0), -1) << "terminated and reaped";
-  const pid_t done = ::fork();
-  if (done == 0) ::_exit(0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(done, &status, 0), done);
-  { ChildProcessGuard guard(done); }  // already reaped: nothing to terminate
 }
 
 }  // namespace

@@ -27,17 +27,6 @@ TEST(ManagerStorageError, Texts) {
   for (const auto& c : cases) EXPECT_EQ(storage_error_text(c.error), c.text);
 }
 
-TEST(ManagerStorageError, SessionInputTexts) {
-  using namespace session_input_error;
-  EXPECT_EQ(session_input_error_text(Storage{Busy{}}), "another writer holds the Manager storage lock");
-  EXPECT_EQ(session_input_error_text(InputBusy{}), "session input is busy; takeover or input must wait");
-  EXPECT_EQ(session_input_error_text(Message{"as is"}), "as is");
-  EXPECT_EQ(session_input_error_text(PreparationFailed{IoError{IoErrorKind::other, "disk full"}}),
-            "input preparation failed before writing: disk full");
-  EXPECT_EQ(session_input_error_text(DeliveryUncertain{"pty closed"}),
-            "native delivery is uncertain; reconcile first: pty closed");
-}
-
 TEST(ManagerStorageError, CodesAtBoundaries) {
   const LedgerError stale_ledger = ledger_error::StaleRevision{1, 2};
   const LedgerError invalid_ledger = ledger_error::Invalid{"no"};

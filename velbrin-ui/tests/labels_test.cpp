@@ -2,7 +2,7 @@
 
 #include "ui_text/interface_language.h"
 #include "ui_text/labels.h"
-#include "ui_text/tab_metrics.h"
+#include "ui_text/scroll_mapping.h"
 
 namespace velbrin::ui_text {
 namespace {
@@ -180,22 +180,7 @@ TEST(Labels, ThemeNames) {
   EXPECT_EQ(repeat_unit_label(RepeatUnit::hours), "Hours");
 }
 
-TEST(TabMetrics, Edges) {
-  EXPECT_EQ(estimate_tab_edges({{""}}, 1.0f), (std::vector<std::int32_t>{38}));
-  EXPECT_EQ(estimate_tab_edges({{""}, {""}}, 1.0f), (std::vector<std::int32_t>{38, 77}));
-  auto long_title = estimate_tab_edges({{std::string(30, 'x')}}, 1.0f);
-  auto eighteen = estimate_tab_edges({{std::string(18, 'x')}}, 1.0f);
-  EXPECT_EQ(long_title, eighteen);
-  // Markers: the first adds 28, the second 20 more (only with its own slot).
-  EXPECT_EQ(estimate_tab_edges({{"", 1, std::nullopt}}, 1.0f), (std::vector<std::int32_t>{66}));
-  EXPECT_EQ(estimate_tab_edges({{"", 1, 2}}, 1.0f), (std::vector<std::int32_t>{86}));
-  EXPECT_EQ(estimate_tab_edges({{"", 255, 255}}, 1.0f), (std::vector<std::int32_t>{38}));
-  EXPECT_EQ(estimate_tab_edges({{""}}, 2.0f), (std::vector<std::int32_t>{75}));
-  EXPECT_EQ(estimate_tab_edges({{""}}, std::nanf("")), (std::vector<std::int32_t>{0}));
-  EXPECT_EQ(estimate_tab_edges({{""}}, 1e30f), (std::vector<std::int32_t>{2'147'483'647}));
-}
-
-TEST(TabMetrics, ScrollBar) {
+TEST(ScrollMapping, ScrollBar) {
   EXPECT_EQ(scroll_offset_at_pointer(-10, 10, 110, 100), 100u);
   EXPECT_EQ(scroll_offset_at_pointer(5, 10, 110, 100), 100u);
   EXPECT_EQ(scroll_offset_at_pointer(55, 10, 110, 100), 50u);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui_text/tab_metrics.h"
+#include "ui_text/scroll_mapping.h"
 
 namespace velbrin::pane_state {
 namespace {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/temp_folder.h"
 #include "ui_rules/form_rules.h"
 #include "ui_rules/layout_rules.h"
 #include "ui_rules/text_rules.h"
@@ -102,44 +101,6 @@ TEST(PresetChip, EachKindComparesItsOwnPartOfTheForm) {
   form.entry_d = "1";
   EXPECT_FALSE(preset_matches_entry({2, 0}, form));
   EXPECT_FALSE(preset_matches_entry({3, 0}, form));
-}
-
-TEST(LauncherRows, RowIsAvailableWhenANamedEntryIsNotMarked) {
-  const LauncherEnvironment environment{.entries = {{"claude", true, false}, {"codex", false, false}}};
-  EXPECT_FALSE(launcher_row_available(environment, "claude"));
-  EXPECT_TRUE(launcher_row_available(environment, "codex"));
-  EXPECT_FALSE(launcher_row_available(environment, "opencode"));
-}
-
-TEST(LauncherRows, FolderRowFollowsModeKindFlagsTextAndPath) {
-  testing_support::TempFolder folder;
-  LauncherEnvironment environment{.entries = {{"a", false, true}},
-                                  .flag_m = false,
-                                  .mode_n = true,
-                                  .kind = 0,
-                                  .text = "project",
-                                  .path = folder.path()};
-  EXPECT_FALSE(launcher_folder_row_available(environment)) << "found, so M decides";
-  environment.flag_m = true;
-  EXPECT_TRUE(launcher_folder_row_available(environment));
-  for (const std::uint8_t kind : {3, 6, 7}) {
-    environment.kind = kind;
-    EXPECT_FALSE(launcher_folder_row_available(environment));
-  }
-  environment.kind = 1;
-  environment.text = "  ";
-  EXPECT_FALSE(launcher_folder_row_available(environment));
-  environment.text = "project";
-  environment.path = folder.path() / "missing";
-  EXPECT_FALSE(launcher_folder_row_available(environment));
-  environment.path = folder.path();
-  environment.entries[0].flag_2 = false;
-  environment.flag_m = false;
-  EXPECT_TRUE(launcher_folder_row_available(environment)) << "not found: available";
-  environment.flag_l = true;
-  EXPECT_FALSE(launcher_folder_row_available(environment)) << "with L: found and M";
-  environment.mode_n = false;
-  EXPECT_FALSE(launcher_folder_row_available(environment));
 }
 
 }  // namespace

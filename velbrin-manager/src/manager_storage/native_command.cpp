@@ -1,9 +1,7 @@
 #include "manager_storage/native_command.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -213,13 +211,6 @@ StorageResult<std::string> read_execution_log(const std::filesystem::path& regis
   if (auto verified = verify_receipt_inbox_identity(*inbox); !verified)
     return fail(std::move(verified.error()));
   return text;
-}
-
-ChildProcessGuard::~ChildProcessGuard() {
-  if (child_ <= 0) return;
-  int status = 0;
-  // Still running: terminate it; a child already reaped or gone is left alone.
-  if (::waitpid(child_, &status, WNOHANG) == 0 && ::kill(child_, SIGKILL) == 0) ::waitpid(child_, &status, 0);
 }
 
 }  // namespace velbrin::manager

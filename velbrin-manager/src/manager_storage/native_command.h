@@ -4,8 +4,6 @@
 // decisions, receipt slots it publishes on the agent's behalf, launch failures, and the command's
 // output read back for the execution log.
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -74,17 +72,5 @@ void record_command_launch_failure(const std::filesystem::path& registry_root, s
 // The command's output from the run's registered receipt folder, its standard error appended.
 StorageResult<std::string> read_execution_log(const std::filesystem::path& registry_root,
                                               std::string_view manager_id, const RunRef& run);
-
-// Holds a command's child; a child still running when the guard is dropped is terminated.
-class ChildProcessGuard {
- public:
-  explicit ChildProcessGuard(pid_t child) : child_(child) {}
-  ChildProcessGuard(const ChildProcessGuard&) = delete;
-  ChildProcessGuard& operator=(const ChildProcessGuard&) = delete;
-  ~ChildProcessGuard();
-
- private:
-  pid_t child_;
-};
 
 }  // namespace velbrin::manager

@@ -21,23 +21,6 @@ std::string storage_error_text(const ManagerStorageError& error) {
       error);
 }
 
-std::string session_input_error_text(const SessionInputError& error) {
-  using namespace session_input_error;
-  return std::visit(
-      Overloaded{
-          [](const Storage& e) { return storage_error_text(e.error); },
-          [](const InputBusy&) { return std::string("session input is busy; takeover or input must wait"); },
-          [](const Message& e) { return e.text; },
-          [](const PreparationFailed& e) {
-            return "input preparation failed before writing: " + e.error.message;
-          },
-          [](const DeliveryUncertain& e) {
-            return "native delivery is uncertain; reconcile first: " + e.text;
-          },
-      },
-      error);
-}
-
 std::string_view setup_error_code_name(SetupErrorCode code) {
   return kSetupErrorCodeNames[static_cast<std::size_t>(code)];
 }

@@ -80,35 +80,6 @@ inline auto storage_workspace(ManagerError error) {
 
 std::string storage_error_text(const ManagerStorageError& error);
 
-// The error of writing input into a native agent session and of preparing a native launch.
-namespace session_input_error {
-struct Storage {
-  ManagerStorageError error;
-  friend bool operator==(const Storage&, const Storage&) = default;
-};
-struct InputBusy {
-  friend bool operator==(const InputBusy&, const InputBusy&) = default;
-};
-struct Message {
-  std::string text;
-  friend bool operator==(const Message&, const Message&) = default;
-};
-struct PreparationFailed {
-  IoError error;
-  friend bool operator==(const PreparationFailed&, const PreparationFailed&) = default;
-};
-struct DeliveryUncertain {
-  std::string text;
-  friend bool operator==(const DeliveryUncertain&, const DeliveryUncertain&) = default;
-};
-}  // namespace session_input_error
-
-using SessionInputError =
-    std::variant<session_input_error::Storage, session_input_error::InputBusy, session_input_error::Message,
-                 session_input_error::PreparationFailed, session_input_error::DeliveryUncertain>;
-
-std::string session_input_error_text(const SessionInputError& error);
-
 // The result codes of creation, configuration change, catalog checks and execution previews.
 enum class SetupErrorCode {
   InvalidInput,

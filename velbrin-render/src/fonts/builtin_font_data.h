@@ -1,6 +1,6 @@
 #pragma once
 
-// Font files carried inside the executable (embedded at build time from Debian's font packages).
+// Font files carried inside the executable (embedded at build time; see velbrin-render/CMakeLists.txt).
 
 #include <cstdint>
 #include <span>

@@ -1,8 +1,7 @@
 #pragma once
 
-// The two callbacks the program hands to the windowing side of the renderer at start-up: how
-// covered a window is (presenting into a covered window is wasted work) and the request that a
-// pane leave its native frame worker for the portable renderer. Each sits in a process-wide
+// The callback the program hands to the windowing side of the renderer at start-up: the request
+// that a pane leave its native frame worker for the portable renderer. It sits in a process-wide
 // slot that takes its first callback and refuses every later one.
 
 #include <atomic>
@@ -10,8 +9,6 @@
 
 namespace velbrin::gpu {
 
-// The occlusion byte of the window with this native handle; 0 when nothing is known.
-using WindowOcclusionCallback = std::uint8_t (*)(std::uint64_t native_handle);
 // A native frame registry key, a value passed through as given, and the fallback generation.
 using PortableFallbackCallback = void (*)(std::uint64_t key, std::uint64_t value, std::uint64_t generation);
 
@@ -29,7 +26,6 @@ class SetOnceSlot {
   std::atomic<Callback> slot_{nullptr};
 };
 
-SetOnceSlot<WindowOcclusionCallback>& window_occlusion_slot();
 SetOnceSlot<PortableFallbackCallback>& portable_fallback_slot();
 
 }  // namespace velbrin::gpu

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "base/log.h"
+#include "raster/cell_fit.h"
 
 namespace velbrin::raster {
 namespace {
@@ -210,7 +211,12 @@ std::optional<FontFace> open_builtin_face(const std::shared_ptr<FreeTypeLibrary>
                          0, &face) != 0) {
     return std::nullopt;
   }
-  return FontFace{own_face(library, face), kSimulateNone};
+  FontFace opened{own_face(library, face), kSimulateNone};
+  if (builtin->family == fonts::kSymbolsFamily) {
+    opened.fit_to_cell = true;
+    opened.cell_filling = cell_filling_glyphs(face);
+  }
+  return opened;
 }
 
 std::optional<FontFace> load_face_by_family(const std::shared_ptr<FreeTypeLibrary>& library,

@@ -33,6 +33,10 @@ enum SimulationFlags : uint8_t { kSimulateNone = 0, kSimulateBold = 1, kSimulate
 struct FontFace {
   std::shared_ptr<FT_FaceRec_> face;
   uint8_t simulations = kSimulateNone;
+  // The built-in symbols face's glyphs are placed into the cell (raster/cell_fit.h); these of its
+  // glyphs fill it.
+  bool fit_to_cell = false;
+  std::vector<uint32_t> cell_filling;
   FT_FaceRec_* get() const { return face.get(); }
 };
 

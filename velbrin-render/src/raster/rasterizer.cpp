@@ -3,12 +3,15 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
+#include FT_BBOX_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "base/log.h"
+#include "raster/cell_fit.h"
 #include "raster/color_glyph.h"
 
 namespace velbrin::raster {
@@ -56,6 +59,26 @@ uint32_t bitmap_width(const FT_Bitmap& bitmap) {
   return bitmap.pixel_mode == FT_PIXEL_MODE_LCD ? bitmap.width / 3 : bitmap.width;
 }
 
+// Moves the loaded outline of a symbols-face glyph into `cell` (pixels, y up from the baseline).
+void fit_into_cell(const FontFace& font, uint32_t glyph, const PixelBox& cell, float size) {
+  FT_GlyphSlot slot = font.get()->glyph;
+  const bool stretch = std::ranges::binary_search(font.cell_filling, glyph);
+  PixelBox source;
+  if (stretch) {
+    FT_BBox ink;
+    if (FT_Outline_Get_BBox(&slot->outline, &ink) != 0) return;
+    source = {ink.xMin / 64.0, ink.yMin / 64.0, ink.xMax / 64.0, ink.yMax / 64.0};
+  } else {
+    const double per_unit = size / static_cast<double>(font.get()->units_per_EM);
+    source = {0, font.get()->descender * per_unit, slot->linearHoriAdvance / 65536.0,
+              font.get()->ascender * per_unit};
+  }
+  const GlyphPlacement placed = place_in_cell(source, cell, stretch);
+  FT_Matrix matrix{std::lround(placed.scale_x * 65536), 0, 0, std::lround(placed.scale_y * 65536)};
+  FT_Outline_Transform(&slot->outline, &matrix);
+  FT_Outline_Translate(&slot->outline, std::lround(placed.shift_x * 64), std::lround(placed.shift_y * 64));
+}
+
 }  // namespace
 
 GlyphCanvas glyph_canvas(uint32_t cell_width, uint32_t cell_height, uint8_t cells, float ink_right) {
@@ -84,12 +107,13 @@ std::optional<RasterizedGlyph> FreeTypeRasterizer::rasterize_glyph(uint16_t glyp
   const uint32_t cw = ceil_pixels(metrics_.cell_width * scale);
   const uint32_t ch = ceil_pixels(metrics_.cell_height * scale);
   if (cw == 0 || ch == 0) return std::nullopt;
-  if (is_color_bitmap_face(face)) {
-    return rasterize_color_glyph(face, glyph, cells >= 2 ? cw * 2 : cw, ch, metrics_.ascent * scale);
-  }
+  const uint32_t cell_span = cells >= 2 ? cw * 2 : cw;
+  if (is_color_bitmap_face(face))
+    return rasterize_color_glyph(face, glyph, cell_span, ch, metrics_.ascent * scale);
 
-  float ink = size * 2;
-  if (glyph != 0 && face->units_per_EM != 0 && FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) == 0) {
+  float ink = font->fit_to_cell ? static_cast<float>(cell_span) : size * 2;
+  if (!font->fit_to_cell && glyph != 0 && face->units_per_EM != 0 &&
+      FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) == 0) {
     const auto& m = face->glyph->metrics;
     ink = static_cast<float>(m.horiBearingX + m.width) * size / static_cast<float>(face->units_per_EM);
   }
@@ -99,17 +123,22 @@ std::optional<RasterizedGlyph> FreeTypeRasterizer::rasterize_glyph(uint16_t glyp
     return std::nullopt;
   }
   const bool subpixel = mode_ == CoverageMode::Subpixel;
-  const FT_Int32 load =
-      FT_LOAD_DEFAULT | FT_LOAD_COLOR | (subpixel ? FT_LOAD_TARGET_LCD : FT_LOAD_TARGET_LIGHT);
+  // A glyph scaled into the cell after loading is not hinted: hints for the unscaled size would blur it.
+  const FT_Int32 load = FT_LOAD_DEFAULT | FT_LOAD_COLOR | (font->fit_to_cell ? FT_LOAD_NO_HINTING : 0) |
+                        (subpixel ? FT_LOAD_TARGET_LCD : FT_LOAD_TARGET_LIGHT);
   if (FT_Load_Glyph(face, glyph, load) != 0) return std::nullopt;
   if (font->simulations & kSimulateBold) FT_GlyphSlot_Embolden(face->glyph);
   if (font->simulations & kSimulateOblique) FT_GlyphSlot_Oblique(face->glyph);
+  const float baseline = static_cast<float>(canvas.pad) + metrics_.ascent * scale;
+  if (font->fit_to_cell && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+    const double cell_top = static_cast<double>(std::lround(baseline) - int64_t{canvas.pad});
+    fit_into_cell(*font, glyph, {0, cell_top - ch, static_cast<double>(cell_span), cell_top}, size);
+  }
   if (face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
       FT_Render_Glyph(face->glyph, subpixel ? FT_RENDER_MODE_LCD : FT_RENDER_MODE_NORMAL) != 0) {
     return std::nullopt;
   }
   const FT_Bitmap& bitmap = face->glyph->bitmap;
-  const float baseline = static_cast<float>(canvas.pad) + metrics_.ascent * scale;
   const int64_t origin_x = int64_t{canvas.pad} + face->glyph->bitmap_left;
   const int64_t origin_y = std::lround(baseline) - int64_t{face->glyph->bitmap_top};
 

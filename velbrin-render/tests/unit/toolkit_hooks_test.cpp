@@ -8,27 +8,29 @@
 namespace velbrin::gpu {
 namespace {
 
-std::uint8_t covered(std::uint64_t) { return 1; }
-std::uint8_t visible(std::uint64_t) { return 0; }
+int calls = 0;
+void first(std::uint64_t, std::uint64_t, std::uint64_t) { ++calls; }
+void second(std::uint64_t, std::uint64_t, std::uint64_t) {}
 
 TEST(SetOnceSlotTest, KeepsTheFirstCallback) {
-  SetOnceSlot<WindowOcclusionCallback> slot;
+  SetOnceSlot<PortableFallbackCallback> slot;
   EXPECT_EQ(slot.get(), nullptr);
   EXPECT_FALSE(slot.fill(nullptr));
   EXPECT_EQ(slot.get(), nullptr);
-  EXPECT_TRUE(slot.fill(&covered));
-  EXPECT_FALSE(slot.fill(&visible));
-  EXPECT_FALSE(slot.fill(&covered));
-  ASSERT_EQ(slot.get(), &covered);
-  EXPECT_EQ(slot.get()(7), 1);
+  EXPECT_TRUE(slot.fill(&first));
+  EXPECT_FALSE(slot.fill(&second));
+  EXPECT_FALSE(slot.fill(&first));
+  ASSERT_EQ(slot.get(), &first);
+  slot.get()(1, 2, 3);
+  EXPECT_EQ(calls, 1);
 }
 
 TEST(SetOnceSlotTest, ConcurrentFillsLetExactlyOneWin) {
-  SetOnceSlot<WindowOcclusionCallback> slot;
+  SetOnceSlot<PortableFallbackCallback> slot;
   std::atomic<int> wins{0};
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i) {
-    threads.emplace_back([&, i] { wins += slot.fill(i % 2 ? &covered : &visible) ? 1 : 0; });
+    threads.emplace_back([&, i] { wins += slot.fill(i % 2 ? &first : &second) ? 1 : 0; });
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(wins.load(), 1);
@@ -38,7 +40,7 @@ TEST(SetOnceSlotTest, ConcurrentFillsLetExactlyOneWin) {
 void record_fallback(std::uint64_t, std::uint64_t, std::uint64_t) {}
 
 TEST(SetOnceSlotTest, ProcessSlotsAreSingleInstances) {
-  EXPECT_EQ(&window_occlusion_slot(), &window_occlusion_slot());
+  EXPECT_EQ(&portable_fallback_slot(), &portable_fallback_slot());
   EXPECT_TRUE(portable_fallback_slot().fill(&record_fallback));
   EXPECT_FALSE(portable_fallback_slot().fill(&record_fallback));
   EXPECT_EQ(portable_fallback_slot().get(), &record_fallback);

@@ -1,8 +1,6 @@
 #include "ui_rules/form_rules.h"
 
-#include <algorithm>
 #include <limits>
-#include <system_error>
 
 #include "textutil/utf32.h"
 
@@ -45,23 +43,6 @@ bool preset_matches_entry(const PresetChip& preset, const PresetChipForm& form) 
     default:
       return false;
   }
-}
-
-bool launcher_row_available(const LauncherEnvironment& environment, std::string_view row_name) {
-  return std::any_of(environment.entries.begin(), environment.entries.end(),
-                     [&](const LauncherEntry& entry) { return entry.name == row_name && !entry.flag_1; });
-}
-
-bool launcher_folder_row_available(const LauncherEnvironment& environment) {
-  if (!environment.mode_n || environment.kind == 3 || environment.kind == 6 || environment.kind == 7)
-    return false;
-  const bool found = std::any_of(environment.entries.begin(), environment.entries.end(),
-                                 [](const LauncherEntry& entry) { return !entry.flag_1 && entry.flag_2; });
-  if (environment.flag_l) return found && environment.flag_m;
-  if (textutil::trim_ascii_white_space(environment.text).empty()) return false;
-  std::error_code error;
-  if (!std::filesystem::exists(environment.path, error)) return false;
-  return found ? environment.flag_m : true;
 }
 
 }  // namespace velbrin::ui_rules

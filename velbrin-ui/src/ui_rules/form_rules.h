@@ -2,11 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace velbrin::ui_rules {
 
@@ -37,25 +35,5 @@ struct PresetChip {
 };
 
 bool preset_matches_entry(const PresetChip& preset, const PresetChipForm& form);
-
-// The sidebar's environment record as the "+ New" menu rows read it.
-struct LauncherEntry {
-  std::string name;
-  bool flag_1 = false;
-  bool flag_2 = false;
-};
-
-struct LauncherEnvironment {
-  std::vector<LauncherEntry> entries;
-  bool flag_l = false;
-  bool flag_m = false;
-  bool mode_n = false;
-  std::uint8_t kind = 0;
-  std::string text;
-  std::filesystem::path path;
-};
-
-bool launcher_row_available(const LauncherEnvironment& environment, std::string_view row_name);
-bool launcher_folder_row_available(const LauncherEnvironment& environment);
 
 }  // namespace velbrin::ui_rules

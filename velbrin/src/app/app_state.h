@@ -284,8 +284,9 @@ struct LocationPicker {
   std::string ssh_user;
   std::string ssh_port;                // as typed
   std::optional<std::string> failure;  // why the chosen place cannot be used
-  // The subfolder names of the last listing.
+  // The subfolder names of the last listing, and where those that are folder links point.
   std::vector<std::string> entries;
+  std::map<std::string, std::string> entry_links;
   bool show_hidden = false;
   // The target step's lists have arrived (possibly empty).
   bool wsl_distributions_loaded = false;

@@ -36,15 +36,15 @@ std::optional<TracedInput> traced_input(const RuntimeEvent& event) {
   return std::nullopt;
 }
 
-std::optional<std::uint16_t> UiTraceState::claim_seq() {
+std::optional<std::uint64_t> UiTraceState::claim_seq() {
   std::lock_guard guard(lock_);
   if (traced_ >= kInputTraceEventLimit) return std::nullopt;
   ++traced_;
-  return ++last_seq_;
+  return sequence_.next();
 }
 
 UiTraceState& ui_trace_state() {
-  static UiTraceState state(UiTraceState::Clock::now());
+  static UiTraceState state(UiTraceState::Clock::now(), trace_sequence());
   return state;
 }
 
@@ -64,7 +64,7 @@ void trace_input_event(UiTraceState& state, const RuntimeEvent& event, Capture c
                        const InputTraceView& view, const std::function<void()>& deliver,
                        const InputTraceWriter& write) {
   const std::optional<TracedInput> traced = traced_input(event);
-  const std::optional<std::uint16_t> seq = traced ? state.claim_seq() : std::nullopt;
+  const std::optional<std::uint64_t> seq = traced ? state.claim_seq() : std::nullopt;
   if (!seq) {
     deliver();
     return;

@@ -1,8 +1,8 @@
 #pragma once
 
 // The isolated GUI's trace of the first mouse events its windows receive: each traced event gets
-// one number and a line before and a line after the window handles it; the process traces at most
-// 128 events.
+// one number, from the sequence the action trace shares, and a line before and a line after the
+// window handles it; the process traces at most 128 events.
 
 #include <chrono>
 #include <cstdint>
@@ -14,6 +14,7 @@
 
 #include "app/ids.h"
 #include "app/runtime_event.h"
+#include "app/trace_sequence.h"
 
 namespace velbrin::app {
 
@@ -42,17 +43,17 @@ class UiTraceState {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit UiTraceState(Clock::time_point created) : created_(created) {}
+  UiTraceState(Clock::time_point created, TraceSequence& sequence) : created_(created), sequence_(sequence) {}
 
   // The number of the next traced event, or none once the limit has been reached.
-  std::optional<std::uint16_t> claim_seq();
+  std::optional<std::uint64_t> claim_seq();
   Clock::time_point created() const { return created_; }
 
  private:
   std::mutex lock_;
   std::uint16_t traced_ = 0;
-  std::uint16_t last_seq_ = 0;
   Clock::time_point created_;
+  TraceSequence& sequence_;
 };
 
 // The process's state, created on first use.
@@ -67,7 +68,7 @@ struct InputTraceView {
 };
 
 struct InputTraceLine {
-  std::uint16_t seq = 0;
+  std::uint64_t seq = 0;
   std::int64_t elapsed_us = 0;
   std::string_view phase;  // "before" or "after"
   TracedInput event;

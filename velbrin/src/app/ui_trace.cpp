@@ -56,7 +56,8 @@ std::optional<std::pair<std::uint64_t, std::int64_t>> UiTrace::next(Clock::time_
   {
     std::lock_guard guard(lock_);
     if (written_ >= kUiTraceLineLimit) return std::nullopt;
-    seq = ++written_;
+    ++written_;
+    seq = sequence_.next();
   }
   const auto elapsed =
       now < started_ ? 0 : std::chrono::duration_cast<std::chrono::microseconds>(now - started_).count();
@@ -71,9 +72,9 @@ std::optional<std::string> UiTrace::line(const UiTraceEvent& event, Clock::time_
 
 namespace {
 
-// One numbering and one limit for every action line of the process.
+// One limit for every action line of the process.
 UiTrace& process_trace() {
-  static UiTrace trace(UiTrace::Clock::now());
+  static UiTrace trace(UiTrace::Clock::now(), trace_sequence());
   return trace;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The isolated GUI's trace of user-interface actions: at most 128 numbered lines on standard
-// error for the life of the process. (The input events of its windows have their own numbering,
-// app/input_trace.h.)
+// error for the life of the process, numbered in one sequence with the input trace of its windows
+// (app/input_trace.h).
 
 #include <chrono>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "app/ids.h"
+#include "app/trace_sequence.h"
 
 namespace velbrin::app {
 
@@ -40,12 +41,12 @@ using UiTraceEvent = std::variant<ui_trace_event::ToggleSidePanel, ui_trace_even
 inline constexpr std::uint64_t kUiTraceLineLimit = 128;
 inline constexpr std::string_view kUiTraceTag = "isolated-gui-ui";
 
-// The trace state: numbers the lines from 1 and stops after the limit.
+// The trace state: numbers its lines from the shared sequence and stops after the limit.
 class UiTrace {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit UiTrace(Clock::time_point started) : started_(started) {}
+  UiTrace(Clock::time_point started, TraceSequence& sequence) : started_(started), sequence_(sequence) {}
 
   // The next line after its tag, or none once the limit is reached.
   std::optional<std::string> line(const UiTraceEvent& event, Clock::time_point now);
@@ -56,6 +57,7 @@ class UiTrace {
 
   std::mutex lock_;
   Clock::time_point started_;
+  TraceSequence& sequence_;
   std::uint64_t written_ = 0;
 };
 

@@ -10,7 +10,6 @@
 #include "handlers/tab_drag.h"
 #include "handlers/window_layout.h"
 #include "handlers/window_visibility.h"
-#include "os/window_occlusion.h"
 
 namespace velbrin::app {
 
@@ -40,10 +39,7 @@ Task handle_window_closed(App& app, WindowId window) {
     app.scheduled_input_editor.reset();
   if (app.scheduled_panel_window == window) app.scheduled_panel_window.reset();
   app.pending_rescales.erase(window);
-  if (const auto found = app.window_states.find(window); found != app.window_states.end()) {
-    if (found->second.native_handle) os::forget_window_occlusion(*found->second.native_handle);
-    app.window_states.erase(found);
-  }
+  app.window_states.erase(window);
   // A dialog bound to the window would bring its result to a window that no longer exists.
   if (app.share_dialog && app.share_dialog->window == window) handlers::close_share_dialog(app);
   if (app.join_dialog && app.join_dialog->window == window) handlers::close_join_dialog(app);
@@ -68,7 +64,6 @@ Task handle_window_focused(App& app, WindowId window) {
   // A window with the focus is neither minimised nor covered.
   found->second.minimized = false;
   found->second.covered = false;
-  if (found->second.native_handle) handlers::set_window_covered(*found->second.native_handle, false);
   return {};
 }
 

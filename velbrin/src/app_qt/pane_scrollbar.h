@@ -13,7 +13,7 @@
 
 #include "app_qt/pane_sources.h"
 #include "pane_state/pane_view_state.h"
-#include "ui_text/tab_metrics.h"
+#include "ui_text/scroll_mapping.h"
 
 namespace velbrin::app_qt {
 

@@ -25,7 +25,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<OrchestratorMessages>& mess
       [&](OrchestratorBrowserEvent& event) {
         return handlers::handle_orchestrator_browser_event(app, event, context.desktop);
       },
-      // Nothing loads a project context for the browser yet, so no result arrives.
+      // Nothing asks for a project context from the desktop's browser, so no result arrives; the
+      // message keeps its number so the catalogue's numbering stays stable.
       [](OrchestratorProjectContextLoaded&) { return Task{}; },
       [&](OrchestratorWorkbenchStarted& started) {
         return handlers::handle_workbench_started(app, std::move(started.outcome), context.desktop);

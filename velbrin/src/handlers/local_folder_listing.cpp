@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -23,11 +24,6 @@ std::string failure_text(const std::error_code& error) {
       remote_browse::browse_error_from_io(io_error_from_errno(error.value())));
 }
 
-// A link to a folder is not a folder here: listing through it would leave the tree the user typed.
-bool is_real_folder(const fs::file_status& status) {
-  return fs::is_directory(status) && !fs::is_symlink(status);
-}
-
 // By lower case, names equal in lower case kept in the order the folder gave them.
 void sort_folder_names(std::vector<std::string>& names) {
   std::ranges::stable_sort(names, {}, [](const std::string& name) { return projects::lowercase(name); });
@@ -36,9 +32,27 @@ void sort_folder_names(std::vector<std::string>& names) {
 struct FolderNames {
   fs::path folder;
   std::vector<std::string> names;
+  std::map<std::string, std::string> links;
 };
 
-// The subfolders of the folder the text names; none when it names no folder (or a link to one).
+// A path that reached, through a link, a folder it already passed on the way (a link to the folder
+// itself or to one of its ancestors) is listed under the folder's real path: the loop is not gone
+// round again, and entering the same link once more gives the same listing.
+fs::path without_loop(const fs::path& folder) {
+  std::error_code error;
+  const fs::path named = folder.has_filename() ? folder : folder.parent_path();
+  for (fs::path above = named.parent_path(); !above.empty(); above = above.parent_path()) {
+    if (fs::equivalent(above, folder, error)) {
+      fs::path real = fs::canonical(folder, error);
+      return error ? folder : real;
+    }
+    if (above == above.root_path()) break;
+  }
+  return folder;
+}
+
+// The subfolders of the folder the text names, links to folders among them; none when it names no
+// folder.
 std::optional<app::Outcome<FolderNames>> list_if_folder(std::string_view text) {
   text = trim_unicode_white_space(text);
   if (text.empty()) return std::nullopt;
@@ -46,25 +60,31 @@ std::optional<app::Outcome<FolderNames>> list_if_folder(std::string_view text) {
   fs::path folder = fs::absolute(fs::path(text), error);
   if (error) return fail(failure_text(error));
   if (folder.filename() == ".") folder = folder.parent_path();
-  if (!is_real_folder(fs::symlink_status(folder, error))) return std::nullopt;
+  if (!fs::is_directory(fs::status(folder, error))) return std::nullopt;
+  folder = without_loop(folder);
   fs::directory_iterator entry(folder, error);
   if (error) return fail(failure_text(error));
-  std::vector<std::string> names;
+  FolderNames listing{folder, {}, {}};
   for (; entry != fs::directory_iterator(); entry.increment(error)) {
     std::error_code type_error;
     std::string name = entry->path().filename().string();
-    if (is_real_folder(entry->symlink_status(type_error)) && is_valid_utf8(name))
-      names.push_back(std::move(name));
+    if (!is_valid_utf8(name) || !fs::is_directory(entry->status(type_error))) continue;
+    if (entry->is_symlink(type_error)) {
+      std::string target = fs::read_symlink(entry->path(), type_error).string();
+      listing.links.emplace(name, is_valid_utf8(target) ? std::move(target) : std::string());
+    }
+    listing.names.push_back(std::move(name));
   }
   if (error) return fail(failure_text(error));
-  sort_folder_names(names);
-  return FolderNames{folder, std::move(names)};
+  sort_folder_names(listing.names);
+  return listing;
 }
 
 app::Outcome<app::PickerFolderListing> listed(app::Outcome<FolderNames> listing,
                                               std::optional<std::string> unmatched) {
   if (!listing) return fail(std::move(listing.error()));
-  return app::PickerFolderListing{listing->folder.string(), std::move(unmatched), std::move(listing->names)};
+  return app::PickerFolderListing{listing->folder.string(), std::move(unmatched), std::move(listing->names),
+                                  std::move(listing->links)};
 }
 
 const std::string kPathNotFound = "Path not found";

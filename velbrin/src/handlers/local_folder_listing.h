@@ -10,7 +10,7 @@
 namespace velbrin::handlers {
 
 // The subfolder names (hidden ones included, by lower case) of the folder the trimmed text names,
-// relative texts taken from the current folder; links to folders are neither listed into nor shown.
+// relative texts taken from the current folder; links to folders are listed and entered like folders.
 // A text naming no folder lists its parent instead, with the last component returned as unmatched;
 // failures come back as the text shown to the user ("Path not found", "Permission denied", ...).
 app::Outcome<app::PickerFolderListing> list_local_picker_folder(const std::string& text);

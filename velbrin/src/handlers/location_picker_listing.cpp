@@ -143,6 +143,7 @@ void leave_folder_browser(app::App& app) {
   await_listing(app, "");
   picker.browsing = false;
   picker.entries.clear();
+  picker.entry_links.clear();
   picker.status = app::PickerStatus::Ready;
 }
 
@@ -197,6 +198,7 @@ void apply_picker_listing(app::App& app, app::FolderListingLoaded loaded) {
   }
   app::PickerFolderListing& listing = *loaded.result;
   picker.entries = std::move(listing.names);
+  picker.entry_links = std::move(listing.links);
   picker.status = app::PickerStatus::Ready;
   picker.failure.reset();
   picker.last_listed = listing.folder;

@@ -2,7 +2,6 @@
 
 #include "base/log.h"
 #include "handlers/held_presses.h"
-#include "os/window_occlusion.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -23,14 +22,9 @@ app::Task native_handle_query(app::WindowId window) {
   });
 }
 
-void set_window_covered(std::uint64_t native_handle, bool covered) {
-  os::record_window_occlusion(native_handle, covered ? 1 : 0);
-}
-
 app::Task take_window_handle(app::App& app, const app::WindowHandleReported& reported) {
   app::WindowState* state = window_state(app, reported.window);
   if (state == nullptr) return {};
-  if (reported.native_handle) set_window_covered(*reported.native_handle, false);
   state->native_handle = reported.native_handle;
   return {};
 }
@@ -60,7 +54,6 @@ app::Task take_window_occlusion(app::App& app, const app::WindowOcclusionReporte
     app::WindowState* state = window_state(app, entry.window);
     // A window that has since had a new native window keeps its flag until that one is tested.
     if (state == nullptr || state->native_handle != entry.native_handle) continue;
-    set_window_covered(entry.native_handle, entry.covered);
     if (state->covered != entry.covered)
       log::debug(log::kApp, "window {} occlusion changed: {}", app::window_id_text(entry.window),
                  entry.covered ? "covered" : "visible");

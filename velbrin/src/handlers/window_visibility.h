@@ -23,9 +23,6 @@ app::Task take_window_fullscreen(app::App& app, app::WindowId window, bool fulls
 // Reports computed before the latest focus change are dropped whole.
 app::Task take_window_occlusion(app::App& app, const app::WindowOcclusionReported& report);
 
-// The per-window covered flag the renderer's side reads, kept with the window's state.
-void set_window_covered(std::uint64_t native_handle, bool covered);
-
 // A window is drawn (its view built, its panes repainted and animated) unless it is minimised or
 // covered.
 bool window_is_drawn(const app::WindowState& window);

@@ -1,7 +1,5 @@
 #include "native_surface/probe_panes.h"
 
-#include <algorithm>
-
 namespace velbrin::native_surface {
 
 void arrange_probe_panes(dock::DockTree& tree, dock::PaneId first, std::optional<dock::PaneId> second,
@@ -12,14 +10,6 @@ void arrange_probe_panes(dock::DockTree& tree, dock::PaneId first, std::optional
     const dock::NodeId group = *tree.focused;
     tree.insert_tab(group, tree.tabs_of(group)->panes.size(), *third);
   }
-}
-
-std::optional<std::size_t> group_tab_index(const dock::DockTree& tree, dock::NodeId node, dock::PaneId pane) {
-  const auto* tabs = std::get_if<dock::Tabs>(&tree.node_of(node));
-  if (tabs == nullptr) return std::nullopt;
-  const auto found = std::ranges::find(tabs->panes, pane);
-  if (found == tabs->panes.end()) return std::nullopt;
-  return static_cast<std::size_t>(found - tabs->panes.begin());
 }
 
 }  // namespace velbrin::native_surface

@@ -1,9 +1,7 @@
 #pragma once
 
-// Dock helpers of the native surface: where the diagnostic start-up puts its panes, and a
-// pane's tab position within a group.
+// Where the native surface's diagnostic start-up puts its panes in the dock.
 
-#include <cstddef>
 #include <optional>
 
 #include "dock/tree.h"
@@ -15,9 +13,5 @@ namespace velbrin::native_surface {
 // active tab of the group focused by then. A tombstone root is a broken invariant.
 void arrange_probe_panes(dock::DockTree& tree, dock::PaneId first, std::optional<dock::PaneId> second,
                          std::optional<dock::PaneId> third);
-
-// The pane's position among the group's tabs; none for a split or a pane the group lacks.
-// A tombstone node is a broken invariant.
-std::optional<std::size_t> group_tab_index(const dock::DockTree& tree, dock::NodeId node, dock::PaneId pane);
 
 }  // namespace velbrin::native_surface

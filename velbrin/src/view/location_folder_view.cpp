@@ -24,6 +24,11 @@ constexpr std::string_view kFolderSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"
     R"(stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round">)"
     R"(<path d="M3.5 6.75h6l1.75 2h9.25v8.5a2 2 0 0 1-2 2h-13a2 2 0 0 1-2-2z"/><path d="M3.5 9h17"/></svg>)";
+constexpr std::string_view kFolderLinkSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"
+    R"(stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round">)"
+    R"(<path d="M3.5 6.75h6l1.75 2h9.25v8.5a2 2 0 0 1-2 2h-13a2 2 0 0 1-2-2z"/>)"
+    R"(<path d="M9.5 15.5c0-2 1.5-3 3.5-3h2"/><path d="m13.5 10.5 2 2-2 2"/></svg>)";
 constexpr std::string_view kParentSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"
     R"(stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round">)"
@@ -140,9 +145,16 @@ AppElement folder_list(const app::LocationPicker& picker, const Palette& p) {
   std::vector<AppElement> rows;
   rows.push_back(folder_entry_row(ui_text::fixed_text("Parent directory"), "..", kParentSvg, "..", p));
   const std::vector<std::string> entries = visible_folder_entries(picker);
-  for (const std::string& entry : entries)
-    rows.push_back(folder_entry_row(ui_text::truncate_with_ellipsis(entry, kShownNameLength), std::nullopt,
-                                    kFolderSvg, entry, p));
+  for (const std::string& entry : entries) {
+    std::string name = ui_text::truncate_with_ellipsis(entry, kShownNameLength);
+    const auto link = picker.entry_links.find(entry);
+    if (link == picker.entry_links.end()) {
+      rows.push_back(folder_entry_row(std::move(name), std::nullopt, kFolderSvg, entry, p));
+      continue;
+    }
+    std::string points_to = "→ " + ui_text::truncate_with_ellipsis(link->second, kShownNameLength);
+    rows.push_back(folder_entry_row(std::move(name), std::move(points_to), kFolderLinkSvg, entry, p));
+  }
   const std::string_view empty_text =
       picker.unmatched ? "No matching folders." : "No subfolders — you can start in this folder.";
   if (entries.empty())

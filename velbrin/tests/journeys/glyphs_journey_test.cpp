@@ -1,6 +1,7 @@
 // A user's shell prints emoji and decorated text: the emoji show in their own colours over the two
 // cells they take, and every underline style, the strikethrough and the overline are drawn where
-// they belong in the cell.
+// they belong in the cell. A prompt made of Powerline segments and icons shows its separators
+// joining the segments and every icon inside its own cell.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/journey.h"
@@ -209,6 +211,67 @@ TEST(GlyphsJourney, UnderlineStylesStrikethroughAndOverlineAreDrawnInTheirPlaces
         break;
     }
   }
+}
+
+TEST(GlyphsJourney, APowerlinePromptShowsItsSeparatorsAndIcons) {
+  const Rgb marker{0, 0, 201};
+  const Rgb green{0, 90, 0};
+  const Rgb red{90, 0, 0};
+  // Columns: 0 space, 1 folder (Font Awesome), 2 space, 3 branch, 4 space on green; 5 arrow
+  // separator green on red; 6 space, 7 Devicons, 8 space, 9 Material, 10 space on red; 11 rounded
+  // separator red on the pane's background. Icons in yellow.
+  BashTab tab;
+  ASSERT_TRUE(tab.open()) << tab.journey.log();
+  std::ofstream(tab.journey.home() / "prompt.sh")
+      << "printf '\\e[48;2;0;0;201m  \\e[0m\\n'\n"
+         "PS1=$'\\[\\e[38;2;255;255;0;48;2;0;90;0m\\] \\uf07b \\ue0a0 "
+         "\\[\\e[38;2;0;90;0;48;2;90;0;0m\\]\\ue0b0\\[\\e[38;2;255;255;0m\\] \\ue7a8 \\U000f0001 "
+         "\\[\\e[0;38;2;90;0;0m\\]\\ue0b4\\[\\e[0m\\]'\n";
+  tab.journey.type("source ~/prompt.sh\n");
+  Shot shot;
+  std::optional<Rect> cells;
+  ASSERT_TRUE(eventually(
+      [&] {
+        shot = tab.journey.shot("glyphs-powerline");
+        cells = bounds_of(shot, {marker});
+        return cells && bounds_of(shot, {green}).has_value() && bounds_of(shot, {red}).has_value();
+      },
+      20s))
+      << tab.journey.log();
+  const int cell_width = cells->width / 2;
+  const int top = cells->y + cells->height;
+  const int height = cells->height;
+  auto at = [&](int column, int x, int y) {
+    return pixel(shot, cells->x + column * cell_width + x, top + y);
+  };
+  auto yellowish = [](const Rgb& p) { return p.r > 160 && p.g > 160 && p.b < 100; };
+  auto yellow_in = [&](int column) {
+    int count = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < cell_width; ++x) count += yellowish(at(column, x, y));
+    return count;
+  };
+  const std::pair<const char*, int> icons[] = {{"folder", 1}, {"branch", 3}, {"devicon", 7}, {"material", 9}};
+  for (const auto& [name, column] : icons)
+    EXPECT_GE(yellow_in(column), 8) << "the " << name << " icon is drawn";
+  for (int column : {0, 2, 4, 6, 8, 10})
+    EXPECT_EQ(yellow_in(column), 0) << "column " << column << ": no icon spills out of its cell";
+  // The arrow's base is the whole left edge of its cell, its tip reaches the right edge.
+  auto greenish = [](const Rgb& p) { return p.g > 60 && p.r < 30; };
+  int edge = 0;
+  for (int y = 0; y < height; ++y) edge += greenish(at(5, 0, y));
+  EXPECT_GE(edge, height - 2) << "the arrow fills the cell's height";
+  EXPECT_TRUE(greenish(at(5, cell_width - 2, height / 2))) << "the arrow reaches the next segment";
+  EXPECT_EQ(at(5, cell_width - 1, 0), red) << "above the tip the next segment shows";
+  // The rounded end: its flat side is the whole left edge, the pane's background shows at its
+  // right corners.
+  auto reddish = [](const Rgb& p) { return p.r > 60 && p.g < 30; };
+  int flat = 0;
+  for (int y = 0; y < height; ++y) flat += reddish(at(11, 0, y));
+  EXPECT_GE(flat, height - 2) << "the rounded end fills the cell's height";
+  EXPECT_TRUE(reddish(at(11, cell_width / 3, height / 2)));
+  EXPECT_FALSE(reddish(at(11, cell_width - 1, 0)));
+  EXPECT_FALSE(reddish(at(11, cell_width - 1, height - 1)));
 }
 
 }  // namespace

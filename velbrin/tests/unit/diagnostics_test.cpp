@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "diagnostics/no_interactive_input.h"
 #include "diagnostics/panic.h"
 #include "diagnostics/remote_log.h"
 
@@ -73,27 +72,6 @@ TEST(RemoteLog, SwitchFromTheVariables) {
     EXPECT_EQ(remote_log_enabled_from(c.velbrin, c.zavik), c.enabled)
         << c.velbrin.value_or("<unset>") << " / " << c.zavik.value_or("<unset>");
   }
-}
-
-TEST(NoInteractiveInput, WritesFailFlushAndEmptyWritesSucceed) {
-  const NoInteractiveInput input;
-  const std::byte cr[] = {std::byte{'\r'}};
-  const std::span<const std::byte> empty;
-  const IoError expected{IoErrorKind::other, std::string(kNoInteractiveInputText)};
-
-  EXPECT_EQ(input.write(cr).error(), expected);
-  EXPECT_EQ(input.write(empty).error(), expected);
-  const std::span<const std::byte> mixed[] = {empty, cr};
-  const std::span<const std::byte> all_empty[] = {empty, empty};
-  EXPECT_EQ(input.write_vectored(all_empty).error(), expected);
-  EXPECT_TRUE(input.flush().has_value());
-  EXPECT_TRUE(input.write_all(empty).has_value());
-  EXPECT_EQ(input.write_all(cr).error(), expected);
-  EXPECT_TRUE(input.write_all_vectored(all_empty).has_value());
-  EXPECT_TRUE(input.write_all_vectored({}).has_value());
-  EXPECT_EQ(input.write_all_vectored(mixed).error(), expected);
-  EXPECT_TRUE(input.write_formatted("").has_value());
-  EXPECT_EQ(input.write_formatted("x").error(), expected);
 }
 
 }  // namespace

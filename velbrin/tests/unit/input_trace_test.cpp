@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/input_trace.h"
+#include "app/ui_trace.h"
 
 namespace velbrin::app {
 namespace {
@@ -23,7 +24,9 @@ struct Recorder {
   }
 };
 
-UiTraceState fresh_state() { return UiTraceState(UiTraceState::Clock::now()); }
+UiTraceState fresh_state(TraceSequence& sequence) {
+  return UiTraceState(UiTraceState::Clock::now(), sequence);
+}
 
 // "seq=N" of a line, for comparing numbers.
 std::string field(const std::string& line, std::string_view name) {
@@ -52,7 +55,8 @@ TEST(InputTrace, TracesOnlyTheFiveMouseKindsWithTheirCodes) {
       {TouchEvent{}, std::nullopt},
   };
   for (const auto& c : cases) {
-    UiTraceState state = fresh_state();
+    TraceSequence sequence;
+    UiTraceState state = fresh_state(sequence);
     Recorder recorder;
     recorder.trace(state, c.event);
     if (!c.event_text) {
@@ -67,7 +71,8 @@ TEST(InputTrace, TracesOnlyTheFiveMouseKindsWithTheirCodes) {
 }
 
 TEST(InputTrace, BeforeAndAfterShareOneNumberThatGrowsPerEventAcrossWindows) {
-  UiTraceState state = fresh_state();
+  TraceSequence sequence;
+  UiTraceState state = fresh_state(sequence);
   Recorder recorder;
   recorder.trace(state, ButtonPressed{kLeftButton}, WindowId{1});
   recorder.trace(state, ButtonPressed{kRightButton}, WindowId{1});  // not traced: takes no number
@@ -96,7 +101,8 @@ TEST(InputTrace, BeforeAndAfterShareOneNumberThatGrowsPerEventAcrossWindows) {
 }
 
 TEST(InputTrace, EventsPastTheLimitReachTheWindowWithoutLines) {
-  UiTraceState state = fresh_state();
+  TraceSequence sequence;
+  UiTraceState state = fresh_state(sequence);
   Recorder recorder;
   for (int i = 0; i < kInputTraceEventLimit; ++i) recorder.trace(state, CursorMoved{{1, 1}});
   ASSERT_EQ(recorder.log.size(), 3u * kInputTraceEventLimit);
@@ -106,6 +112,30 @@ TEST(InputTrace, EventsPastTheLimitReachTheWindowWithoutLines) {
   recorder.trace(state, ButtonPressed{kLeftButton});
   recorder.trace(state, CursorEntered{});
   EXPECT_EQ(recorder.log, (std::vector<std::string>{"delivered", "delivered"}));
+}
+
+TEST(InputTrace, ActionAndInputLinesShareOneSequenceWithABudgetEach) {
+  TraceSequence sequence;
+  const UiTrace::Clock::time_point start{};
+  UiTrace actions(start, sequence);
+  UiTraceState inputs = fresh_state(sequence);
+  Recorder recorder;
+  EXPECT_EQ(actions.line(ui_trace_event::TitleBarDrag{WindowId{1}}, start),
+            "seq=1 elapsed_us=0 action=TitleBarDrag window=Id(1)");
+  recorder.trace(inputs, ButtonPressed{kLeftButton});
+  ASSERT_EQ(recorder.log.size(), 3u);
+  EXPECT_EQ(field(recorder.log[0], "seq"), "2");
+  EXPECT_EQ(field(recorder.log[2], "seq"), "2");
+  EXPECT_EQ(actions.line(ui_trace_event::TitleBarDrag{WindowId{1}}, start),
+            "seq=3 elapsed_us=0 action=TitleBarDrag window=Id(1)");
+
+  // Spending the action budget leaves the input budget whole, and the numbers go on.
+  while (actions.line(ui_trace_event::TitleBarDrag{WindowId{1}}, start)) {
+  }
+  recorder.log.clear();
+  recorder.trace(inputs, CursorEntered{});
+  ASSERT_EQ(recorder.log.size(), 3u);
+  EXPECT_EQ(field(recorder.log[0], "seq"), std::to_string(kUiTraceLineLimit + 2));
 }
 
 TEST(InputTrace, LineTexts) {
@@ -135,7 +165,8 @@ TEST(InputTrace, LineTexts) {
 }
 
 TEST(InputTrace, ElapsedTimeCountsFromTheStatesCreation) {
-  UiTraceState state(UiTraceState::Clock::now() - std::chrono::seconds(2));
+  TraceSequence sequence;
+  UiTraceState state(UiTraceState::Clock::now() - std::chrono::seconds(2), sequence);
   Recorder recorder;
   recorder.trace(state, CursorEntered{});
   const long long elapsed = std::stoll(field(recorder.log[0], "elapsed_us"));

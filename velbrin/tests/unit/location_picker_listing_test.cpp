@@ -8,10 +8,13 @@
 
 #include "../support/blocking_jobs.h"
 #include "app/app_update.h"
+#include "element/probe.h"
 #include "handlers/local_folder_listing.h"
 #include "handlers/location_picker_finish.h"
 #include "projects/text_rules.h"
 #include "testing/temp_folder.h"
+#include "theme/builtin_themes.h"
+#include "view/location_folder_view.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -108,13 +111,11 @@ TEST(LocalFolderListing, RelativeTextsStartAtTheCurrentFolder) {
                             PickerFolderListing{tree.root().string(), "al", {".hidden", "alpha", "beta"}}));
 }
 
-TEST(LocalFolderListing, OrdersByLowerCaseAndSkipsLinksAndUndecodableNames) {
+TEST(LocalFolderListing, OrdersByLowerCaseAndSkipsUndecodableNames) {
   const FolderTree tree;
   const fs::path mixed = tree.root() / "mixed";
   for (const char* name : {"beta", "Alpha", "alpha", "Zeta", "\xff\xfe"})
     fs::create_directories(mixed / name);
-  fs::create_directory_symlink(tree.root() / "alpha", mixed / "linked");
-  fs::create_directory_symlink(tree.root() / "alpha", tree.root() / "link-to-alpha");
 
   const auto listing = list_local_picker_folder(mixed.string());
   ASSERT_TRUE(listing);
@@ -126,11 +127,65 @@ TEST(LocalFolderListing, OrdersByLowerCaseAndSkipsLinksAndUndecodableNames) {
       enumerated.push_back(entry.path().filename().string());
   ASSERT_EQ(enumerated.size(), 2u);
   EXPECT_EQ(listing->names, (std::vector<std::string>{enumerated[0], enumerated[1], "beta", "Zeta"}));
+  EXPECT_TRUE(listing->links.empty());
+}
 
-  // A link to a folder is not listed into: its parent is listed with the link's name unmatched.
-  EXPECT_EQ(list_local_picker_folder(tree.at("link-to-alpha")),
-            app::Outcome<PickerFolderListing>(PickerFolderListing{
-                tree.root().string(), "link-to-alpha", {".hidden", "alpha", "beta", "mixed"}}));
+// root/{alpha/inner/, beta/, .hidden/, notes.txt, projects/{work -> ../alpha, again -> .., self -> .,
+// broken -> ../missing, file -> ../notes.txt}}
+class LinkedTree : public FolderTree {
+ public:
+  LinkedTree() {
+    fs::create_directories(root() / "projects");
+    fs::create_directory_symlink("../alpha", root() / "projects" / "work");
+    fs::create_directory_symlink("..", root() / "projects" / "again");
+    fs::create_directory_symlink(".", root() / "projects" / "self");
+    fs::create_directory_symlink("../missing", root() / "projects" / "broken");
+    fs::create_symlink("../notes.txt", root() / "projects" / "file");
+  }
+};
+
+TEST(LocalFolderListing, FolderLinksAreListedMarkedAndEntered) {
+  const LinkedTree tree;
+  const auto listing = list_local_picker_folder(tree.at("projects"));
+  ASSERT_TRUE(listing);
+  // Dangling links and links to files are no folders.
+  EXPECT_EQ(listing->names, (std::vector<std::string>{"again", "self", "work"}));
+  EXPECT_EQ(listing->links,
+            (std::map<std::string, std::string>{{"again", ".."}, {"self", "."}, {"work", "../alpha"}}));
+
+  // Entering a link lists its folder under the path as typed, with or without a closing slash.
+  for (const std::string typed : {tree.at("projects/work"), tree.at("projects/work/")}) {
+    const auto entered = list_local_picker_folder(typed);
+    ASSERT_TRUE(entered) << typed;
+    EXPECT_EQ(entered->folder, typed);
+    EXPECT_EQ(entered->names, std::vector<std::string>{"inner"});
+    EXPECT_FALSE(entered->unmatched);
+  }
+  EXPECT_EQ(list_local_picker_folder(tree.at("projects/work/inner"))->folder, tree.at("projects/work/inner"));
+  // A dangling link names no folder: its parent is listed with the name kept as unmatched.
+  EXPECT_EQ(list_local_picker_folder(tree.at("projects/broken"))->unmatched,
+            std::optional<std::string>("broken"));
+}
+
+TEST(LocalFolderListing, ALinkBackUpTheTreeIsNotGoneRoundTwice) {
+  const LinkedTree tree;
+  const std::string root = fs::canonical(tree.root()).string();
+  const std::string projects = fs::canonical(tree.root() / "projects").string();
+  struct Case {
+    std::string typed;
+    std::string listed;
+  };
+  const Case cases[] = {
+      {tree.at("projects/again"), root},
+      {tree.at("projects/again/projects/again"), root},
+      {tree.at("projects/self"), projects},
+      {tree.at("projects/self/self/self/"), projects},
+  };
+  for (const Case& c : cases) {
+    const auto listing = list_local_picker_folder(c.typed);
+    ASSERT_TRUE(listing) << c.typed;
+    EXPECT_EQ(listing->folder, c.listed) << c.typed;
+  }
 }
 
 TEST(LocalFolderListing, AnUnreadableFolderFailsWithPermissionDenied) {
@@ -160,6 +215,26 @@ TEST(LocationPickerListing, TheLocalPickerListsItsStartFolderWhenItOpens) {
   desk.send(listings[0]);
   EXPECT_EQ(picker.status, PickerStatus::Ready);
   EXPECT_EQ(picker.entries, (std::vector<std::string>{".hidden", "alpha", "beta"}));
+  EXPECT_TRUE(location_picker_can_start(picker));
+}
+
+TEST(LocationPickerListing, TheFolderStepMarksLinksAndEntersThem) {
+  const LinkedTree tree;
+  Desk desk = local_picker_at(tree.root() / "projects");
+  const app::LocationPicker& picker = *desk.app.location_picker;
+  ASSERT_EQ(picker.status, PickerStatus::Ready);
+  EXPECT_EQ(picker.entries, (std::vector<std::string>{"again", "self", "work"}));
+
+  const view::AppElement folder_step = view::location_folder_view(picker, theme::default_theme_colors());
+  element::Probe<app::AppMessage> probe(folder_step);
+  EXPECT_EQ(probe.find_text("\u2192 ../alpha").size(), 1u);
+  EXPECT_EQ(probe.find_text("\u2192 ..").size(), 1u);
+  const std::vector<app::AppMessage> pressed = probe.press(probe.find_text("work").front());
+  ASSERT_EQ(pressed.size(), 1u);
+  send_and_list(desk, pressed.front());
+  EXPECT_EQ(picker.path, tree.at("projects/work"));
+  EXPECT_EQ(picker.entries, std::vector<std::string>{"inner"});
+  EXPECT_TRUE(picker.entry_links.empty());
   EXPECT_TRUE(location_picker_can_start(picker));
 }
 

@@ -118,7 +118,8 @@ TEST(UpdateFrame, IsolatedModeTracesTheFourActions) {
 
 TEST(UiTrace, LinesOfTheThreeActions) {
   const UiTrace::Clock::time_point start{};
-  UiTrace trace(start);
+  TraceSequence sequence;
+  UiTrace trace(start, sequence);
   EXPECT_EQ(
       trace.line(ui_trace_event::ToggleSidePanel{WindowId{3}, SidePanelView::AgentDock}, start + 1500us),
       "seq=1 elapsed_us=1500 action=ToggleSidePanel window=Some(Id(3)) kind=AgentDock");
@@ -132,7 +133,8 @@ TEST(UiTrace, LinesOfTheThreeActions) {
 
 TEST(UiTrace, StopsAfter128Lines) {
   const UiTrace::Clock::time_point start{};
-  UiTrace trace(start);
+  TraceSequence sequence;
+  UiTrace trace(start, sequence);
   for (std::uint64_t i = 1; i <= kUiTraceLineLimit; ++i) {
     ASSERT_TRUE(trace.line(ui_trace_event::TitleBarDrag{WindowId{1}}, start).has_value()) << i;
   }

@@ -11,7 +11,6 @@
 #include "app/subscriptions.h"
 #include "app_streams/window_occlusion_stream.h"
 #include "handlers/window_visibility.h"
-#include "os/window_occlusion.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::app {
@@ -55,7 +54,7 @@ TEST_F(WindowStateReports, AnOpenedWindowAsksForItsNativeHandleAndBecomesTheLast
   EXPECT_EQ(app.main_window, kMain);
 }
 
-TEST_F(WindowStateReports, TheHandleStartsTheOcclusionPollAndResetsTheCoveredFlag) {
+TEST_F(WindowStateReports, TheHandleStartsTheOcclusionPoll) {
   open(kMain, WindowKind::Main);
   const auto polled = [&] {
     const std::string key =
@@ -64,10 +63,8 @@ TEST_F(WindowStateReports, TheHandleStartsTheOcclusionPollAndResetsTheCoveredFla
     return std::any_of(batch.begin(), batch.end(), [&](const Subscription& s) { return s.key == key; });
   };
   EXPECT_FALSE(polled());
-  os::record_window_occlusion(0x51, 1);
   update(WindowHandleReported{0x51, kMain});
   EXPECT_EQ(state(kMain).native_handle, std::optional<std::uint64_t>(0x51));
-  EXPECT_EQ(os::window_occlusion(0x51), 0);
   EXPECT_TRUE(polled());
 
   // An absent handle clears the known one, and the poll stops.
@@ -132,19 +129,15 @@ TEST_F(WindowStateReports, OcclusionReportsOfTheCurrentFocusSetTheCoveredFlag) {
   update(WindowOcclusionReported{{{kMain, 0x61, true}, {kDetached, 0x62, false}}, sequence});
   EXPECT_TRUE(state(kMain).covered);
   EXPECT_FALSE(state(kDetached).covered);
-  EXPECT_EQ(os::window_occlusion(0x61), 1);
-  EXPECT_EQ(os::window_occlusion(0x62), 0);
 
   // A handle that is no longer the window's, and a window that is gone, change nothing.
   update(WindowOcclusionReported{{{kDetached, 0x99, true}, {WindowId{99}, 0x62, true}}, sequence});
   EXPECT_FALSE(state(kDetached).covered);
-  EXPECT_EQ(os::window_occlusion(0x62), 0);
 
   // A focus change makes every report computed before it stale, and uncovers the focused window.
   update(WindowFocused{kMain});
   EXPECT_NE(app.occlusion_epoch, sequence);
   EXPECT_FALSE(state(kMain).covered);
-  EXPECT_EQ(os::window_occlusion(0x61), 0);
   update(WindowOcclusionReported{{{kMain, 0x61, true}, {kDetached, 0x62, true}}, sequence});
   EXPECT_FALSE(state(kMain).covered);
   EXPECT_FALSE(state(kDetached).covered);
@@ -179,14 +172,12 @@ TEST_F(WindowStateReports, ClosingTheLastFocusedWindowHandsTheFocusRecordToTheMa
   open(kDetached, WindowKind::Detached);
   update(WindowHandleReported{0x71, kDetached});
   update(WindowOcclusionReported{{{kDetached, 0x71, true}}, app.occlusion_epoch});
-  ASSERT_EQ(os::window_occlusion(0x71), 1);
+  ASSERT_TRUE(state(kDetached).covered);
   ASSERT_EQ(app.last_focused_window, kDetached);
 
   update(WindowClosed{kDetached});
   EXPECT_EQ(app.last_focused_window, kMain);
   EXPECT_EQ(target_window_id(app), kMain);
-  // The window's covered flag goes with it.
-  EXPECT_EQ(os::window_occlusion(0x71), 0);
 
   // With the main window gone there is no window to hand it to.
   update(WindowClosed{kMain});

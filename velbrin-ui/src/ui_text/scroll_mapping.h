@@ -1,23 +1,11 @@
 #pragma once
 
-// Tab edges estimated without a layout pass, and the mapping between a pointer on a vertical
-// scroll bar and an offset counted back from the end of the content (0 is the end).
+// The mapping between a pointer on a vertical scroll bar and an offset counted back from the end of
+// the content (0 is the end).
 
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace velbrin::ui_text {
-
-struct TabEstimate {
-  std::string title;
-  std::optional<std::uint8_t> first_marker;
-  std::optional<std::uint8_t> second_marker;
-};
-
-// The rounded right edge of each tab from the left edge of the first, in pixels.
-std::vector<std::int32_t> estimate_tab_edges(const std::vector<TabEstimate>& tabs, float scale);
 
 // The offset that puts the handle's centre under the pointer.
 std::uint32_t scroll_offset_at_pointer(float pointer, float handle_length, float track_length,

@@ -1,21 +1,10 @@
-#include "ui_text/tab_metrics.h"
+#include "ui_text/scroll_mapping.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "base/unicode_text.h"
-#include "ui_text/labels.h"
-
 namespace velbrin::ui_text {
 namespace {
-
-std::int32_t saturating_round(float value) {
-  if (std::isnan(value)) return 0;
-  float rounded = std::round(value);
-  if (rounded > 2'147'483'520.0f) return 2'147'483'647;
-  if (rounded < -2'147'483'648.0f) return -2'147'483'647 - 1;
-  return static_cast<std::int32_t>(rounded);
-}
 
 std::uint32_t offset_in_range(double value, std::uint32_t max_offset) {
   if (std::isnan(value)) return 0;
@@ -24,24 +13,6 @@ std::uint32_t offset_in_range(double value, std::uint32_t max_offset) {
 }
 
 }  // namespace
-
-std::vector<std::int32_t> estimate_tab_edges(const std::vector<TabEstimate>& tabs, float s) {
-  std::vector<std::int32_t> edges;
-  float sum = 0;
-  for (std::size_t i = 0; i < tabs.size(); ++i) {
-    const auto& tab = tabs[i];
-    bool has_first = tab.first_marker && *tab.first_marker != 255;
-    bool has_second = tab.second_marker && *tab.second_marker != 255;
-    float c = has_first ? 16 * s + 12 * s : 0;
-    auto k = static_cast<float>(utf8_char_count(truncate_with_ellipsis(tab.title, 18)));
-    float width = (has_second ? 8 * s + 12 * s + c : c) + (11 * s * 0.55f * k + 12 * s + 12 * s) +
-                  (10 * s * 0.55f + 4 * s + 4 * s);
-    if (i > 0) sum += 2 * s;
-    sum += width;
-    edges.push_back(saturating_round(sum));
-  }
-  return edges;
-}
 
 std::uint32_t scroll_offset_at_pointer(float pointer, float handle_length, float track_length,
                                        std::uint32_t max_offset) {

@@ -1,0 +1,10 @@
+#include "app/trace_sequence.h"
+
+namespace velbrin::app {
+
+TraceSequence& trace_sequence() {
+  static TraceSequence sequence;
+  return sequence;
+}
+
+}  // namespace velbrin::app
