@@ -353,6 +353,10 @@ double percentile(std::vector<double> values, double fraction) {
   return values[std::min(index, values.size() - 1)];
 }
 
+unsigned long typed_key(int i) {
+  return i % 50 == 49 ? XK_Return : XK_a + static_cast<unsigned long>(i % 26);
+}
+
 std::string ratio_text(double velbrin, double peer) {
   if (velbrin <= 0 || peer <= 0) return "-";
   return fmt::format("{:.2f}", velbrin / peer);

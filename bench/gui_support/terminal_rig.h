@@ -133,6 +133,9 @@ bool wait_for(const std::function<bool()>& condition, std::chrono::milliseconds 
 
 double percentile(std::vector<double> values, double fraction);
 
+// The keysym of the i-th key typed: the letters in turn, and Return every fiftieth key.
+unsigned long typed_key(int i);
+
 // "12.3" or, without a Velbrin figure, "-".
 std::string ratio_text(double velbrin, double peer);
 

@@ -72,10 +72,6 @@ std::optional<double> key_to_change(TerminalRun& run, WindowBand& band, unsigned
   return std::nullopt;
 }
 
-unsigned long key_number(int i) {
-  return i % 50 == 49 ? XK_Return : XK_a + static_cast<unsigned long>(i % 26);
-}
-
 // The rows the echo of a few keys touches, as a band across the window.
 std::optional<std::pair<int, int>> echo_rows(TerminalRun& run) {
   WindowBand whole(run.display(), run.window(), 0, 0, run.width(), run.height());
@@ -118,7 +114,7 @@ std::optional<std::string> measure_keys(const TerminalKind& kind, const std::str
     // A pause of its own before each key, so no frame timer of the terminal's is hit in phase.
     std::this_thread::sleep_for(std::chrono::milliseconds(15 + (i * 37) % 23));
     if (!settle(band, 20ms, 5s)) return std::string("the window never held still");
-    const std::optional<double> took = key_to_change(run, band, key_number(i));
+    const std::optional<double> took = key_to_change(run, band, velbrin::bench::typed_key(i));
     if (!took) return fmt::format("key {} was not drawn within {} s", i, kKeyLimit.count());
     latencies.push_back(*took);
   }

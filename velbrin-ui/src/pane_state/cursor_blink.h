@@ -21,6 +21,8 @@ class CursorBlink {
   // drawing changed and the pane needs a repaint.
   bool tick(vt::CursorStyle style, std::uint64_t screen_stamp);
   bool dark() const { return dark_; }
+  // The screen's change counter at the last tick: the dark phase holds for that screen only.
+  std::uint64_t stamp() const { return seen_stamp_; }
 
  private:
   std::uint64_t seen_stamp_ = 0;

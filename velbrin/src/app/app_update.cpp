@@ -47,7 +47,7 @@ Task update_in_family(UpdateScope& scope, AppMessage& message, MessageFamilyList
 }  // namespace
 
 Task app_update(App& app, AppMessage message, const UpdateContext& context) {
-  prune_input_claims(app);
+  const bool claims_pruned = prune_input_claims(app);
   const std::uint16_t number = message_number(message);
   if (context.stats_enabled) record_message(message_class(number));
   if (context.on_dispatch) context.on_dispatch(number);
@@ -58,7 +58,9 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
 
   if (handlers::is_pane_menu_action(message)) handlers::close_pane_context_menus(app);
   UpdateScope scope(app, context);
-  return update_in_family(scope, message, AppMessageFamilies{});
+  Task task = update_in_family(scope, message, AppMessageFamilies{});
+  if (context.views_changed && (claims_pruned || scope.views_changed())) *context.views_changed = true;
+  return task;
 }
 
 }  // namespace velbrin::app

@@ -39,6 +39,8 @@ struct UpdateContext {
   std::optional<std::filesystem::path> config_dir;
   // The self-update steps; none: through the build's release channel.
   const UpdateJobs* update_jobs = nullptr;
+  // Set once a message may have changed what a view shows (most do); none: nobody asks.
+  bool* views_changed = nullptr;
 };
 
 Task app_update(App& app, AppMessage message, const UpdateContext& context);

@@ -193,7 +193,7 @@ void end_claims_of_closed_window(App& app, WindowId window) {
   for (const std::uint64_t id : made_here) end_input_claim(app, id);
 }
 
-void prune_input_claims(App& app) {
+bool prune_input_claims(App& app) {
   const auto gone = [&](const FocusTarget& target) {
     return !focus_target_alive(app, target.kind, target.owner);
   };
@@ -207,6 +207,7 @@ void prune_input_claims(App& app) {
   }
   for (const std::uint64_t id : targets) app.claim_focus_targets.erase(id);
   for (const std::uint64_t id : claims) remove_input_claim(app, id);
+  return !targets.empty() || !claims.empty();
 }
 
 }  // namespace velbrin::app

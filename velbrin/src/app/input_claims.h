@@ -66,7 +66,7 @@ void end_other_window_input_claims(App& app, WindowId window);
 void end_claims_of_closed_window(App& app, WindowId window);
 
 // Drops the focus-target entries whose owner has gone, and the ready claims whose target has
-// gone. Both maps are walked as they were before anything is removed.
-void prune_input_claims(App& app);
+// gone. Both maps are walked as they were before anything is removed. True when it dropped any.
+bool prune_input_claims(App& app);
 
 }  // namespace velbrin::app

@@ -38,9 +38,14 @@ class UpdateScope {
   actions::PaneLifecycle& panes();
   // Updates with a message this update built; its task becomes the caller's.
   Task chain(AppMessage next);
+  // The message changed nothing any view shows: no view needs building after it. Said only by
+  // an update that knows it, so every other message counts as a change.
+  void leave_views() { views_changed_ = false; }
+  bool views_changed() const { return views_changed_; }
 
  private:
   std::unique_ptr<pane_table::SessionPanes> own_panes_;
+  bool views_changed_ = true;
 };
 
 }  // namespace velbrin::app

@@ -1,6 +1,7 @@
 #include "app_qt/application_loop.h"
 
 #include <QGuiApplication>
+#include <utility>
 
 #include "app/app_title.h"
 #include "app/app_update.h"
@@ -82,8 +83,10 @@ void ApplicationLoop::watch_termination_signals() {
   termination_notifier_ =
       std::make_unique<QSocketNotifier>(termination_signals_->read_fd(), QSocketNotifier::Read);
   QObject::connect(termination_notifier_.get(), &QSocketNotifier::activated, [this] {
-    for (const int signal : termination_signals_->take())
+    for (const int signal : termination_signals_->take()) {
+      views_changed_ = true;
       run(handlers::handle_termination_signal(app_, signal, app_paths().config_dir));
+    }
   });
 }
 
@@ -94,7 +97,8 @@ void ApplicationLoop::dispatch(app::AppMessage message) {
        .stats_enabled = app::message_stats_enabled(),
        .clipboard = &clipboard_,
        .desktop = &desktop_,
-       .primary_button_down = [] { return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0; }}));
+       .primary_button_down = [] { return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0; },
+       .views_changed = &views_changed_}));
 }
 
 void ApplicationLoop::run(app::Task task) {
@@ -106,6 +110,7 @@ void ApplicationLoop::run(app::Task task) {
 
 void ApplicationLoop::after_batch() {
   batch_pending_ = false;
+  const bool rebuild = std::exchange(views_changed_, false);
   runtime_.track(app::build_subscriptions(app_, {isolated_, app::update_client_configured()}));
   toolkit_.set_titles(app::app_title(app_, isolated_));
   // Nodes a view leaves unstyled take the stock look that matches the theme: the dark look's light
@@ -118,11 +123,16 @@ void ApplicationLoop::after_batch() {
     toolkit_.set_window_drawn(window, drawn);
     // Nobody sees it: no view is built and its panes stay as they are until it is seen again.
     if (!drawn) continue;
+    // Typed keys and terminal output change no view: only the panes draw what changed in them.
+    if (!rebuild) {
+      toolkit_.refresh_panes(window);
+      continue;
+    }
     toolkit_.show_view(window, std::make_unique<TypedHostTree<app::AppMessage>>(
                                    view::app_view(app_, window),
                                    [this](app::AppMessage message) { dispatch(std::move(message)); }));
   }
-  toolkit_.views_shown();
+  if (rebuild) toolkit_.views_shown();
 }
 
 }  // namespace velbrin::app_qt

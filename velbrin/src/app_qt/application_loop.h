@@ -1,7 +1,8 @@
 #pragma once
 
 // The running application: the messages of the event loop go through the update function and,
-// after each batch, the subscriptions and titles are refreshed and every window shows its new view.
+// after each batch, the subscriptions and titles are refreshed and every window shows its new view
+// (or, when no message changed what views show, only repaints the panes whose picture changed).
 
 #include <QSocketNotifier>
 #include <memory>
@@ -43,6 +44,8 @@ class ApplicationLoop {
   QtToolkit toolkit_;
   app::Runtime runtime_;
   bool batch_pending_ = false;
+  // A message of the batch may have changed what a view shows: the views are built anew.
+  bool views_changed_ = true;
   std::optional<os::TerminationSignals> termination_signals_;
   std::unique_ptr<QSocketNotifier> termination_notifier_;
 };

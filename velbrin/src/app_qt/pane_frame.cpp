@@ -96,7 +96,9 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
       .scroll_offset = view.scroll_offset,
       .cell_width = cell->width,
       .cell_height = cell->height,
-      .cursor_shown = source.focused && !source.cursor_blinked_out && cursor.has_value(),
+      .cursor_shown = source.focused &&
+                      !(source.cursor_blinked_out && screen.change_counter == source.blinked_out_at) &&
+                      cursor.has_value(),
       .cursor_row = cursor ? cursor->row : grid.row,
       .cursor_column = cursor ? cursor->column : grid.col,
       .rows_hidden_above =

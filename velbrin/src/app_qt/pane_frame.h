@@ -31,8 +31,12 @@ struct PaneFrameSource {
   bool focused = false;                               // an unfocused pane draws no cursor
   std::shared_ptr<pane_state::PaneViewState> view;    // selection, scroll, find, composition
   std::optional<pathlink::LinkContext> link_context;  // none: no links underlined or opened
-  bool cursor_blinked_out = false;                    // a blinking cursor in its dark phase
-  bool keep_rows_apart = false;                       // a selection copied on release keeps rows apart
+  // A blinking cursor in its dark phase, which began when the screen's change counter was
+  // `blinked_out_at`: a screen changed since (an echo) shows the cursor lit in the same frame, so
+  // the blink's next tick has nothing to draw.
+  bool cursor_blinked_out = false;
+  std::uint64_t blinked_out_at = 0;
+  bool keep_rows_apart = false;  // a selection copied on release keeps rows apart
   // The program parks its cursor at the start of the last row while it repaints: the pane shows
   // a bar where the cursor last rested instead (needs `view`).
   bool anchored_cursor = false;

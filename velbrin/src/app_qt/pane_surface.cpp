@@ -157,6 +157,7 @@ std::optional<PaneFrameSource> PaneSurface::drawn_source() const {
   std::optional<PaneFrameSource> drawn = source();
   if (!drawn) return std::nullopt;
   drawn->cursor_blinked_out = blink_.dark();
+  drawn->blinked_out_at = blink_.stamp();
   drawn->fit_size = physical_size();
   return drawn;
 }

@@ -132,6 +132,10 @@ void QtToolkit::show_view(app::WindowId id, std::unique_ptr<HostTree> tree) {
   }
 }
 
+void QtToolkit::refresh_panes(app::WindowId id) {
+  if (WindowHost* target = host(id)) target->refresh_panes();
+}
+
 void QtToolkit::set_window_drawn(app::WindowId id, bool drawn) {
   if (WindowHost* target = host(id)) target->set_drawn(drawn);
 }

@@ -42,6 +42,8 @@ class QtToolkit final : public app::ToolkitDriver {
   WindowHost* host(app::WindowId id) const;
   // Hands a freshly built tree to the window's host.
   void show_view(app::WindowId id, std::unique_ptr<HostTree> tree);
+  // The window keeps its tree; its panes repaint where their picture changed.
+  void refresh_panes(app::WindowId id);
   // Whether the window is seen; its panes stop drawing while it is not.
   void set_window_drawn(app::WindowId id, bool drawn);
   // Handed to every window's host, those open and those opened later.

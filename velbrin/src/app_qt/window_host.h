@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -51,6 +52,9 @@ class WindowHost final : public QWidget {
   void show_tree(std::unique_ptr<HostTree> tree);
   // Whether anyone sees the window: its terminal panes draw only while it is seen.
   void set_drawn(bool drawn);
+  // Repaints the pane surfaces and scroll bars (only those of `pane` when given) whose picture
+  // changed: terminal output, or a scroll or selection one of them made.
+  void refresh_panes(std::optional<std::uint64_t> pane = std::nullopt);
 
   // Focuses the field with this widget id, looked up inside the container `scope_id` when given
   // (ids repeated in every window are told apart by their window's root container).
@@ -123,8 +127,6 @@ class WindowHost final : public QWidget {
   // Gives the child its rectangle; true when part of it lies inside its clip.
   bool place(Child& child, std::uint32_t node);
   bool under_tint(const Child& child, std::uint32_t node, const std::vector<element::Wash>& washes) const;
-  // Repaints the pane's surface and scroll bar after one of them changed its view.
-  void repaint_pane(std::uint64_t pane);
   // A child covers what the host paints: cut out what stacks draw over it (a pane surface also
   // draws their tints over its picture). True when nothing of the child may show: it lies under a
   // tint it cannot draw, or under layers that leave none of it.

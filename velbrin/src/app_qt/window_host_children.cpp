@@ -172,13 +172,13 @@ QWidget* WindowHost::create_child(std::uint32_t node, std::uint64_t key) {
   } else if (role == Role::pane_scrollbar) {
     auto* bar = new PaneScrollbar(this);
     bar->set_sources(pane_sources_);
-    bar->set_on_scrolled([this](std::uint64_t pane) { repaint_pane(pane); });
+    bar->set_on_scrolled([this](std::uint64_t pane) { refresh_panes(pane); });
     widget = bar;
   } else {
     auto* pane = new PaneSurface(this);
     pane->set_sources(pane_sources_);
     pane->set_drawn(drawn_);
-    pane->set_view_listener([this](std::uint64_t pane_id) { repaint_pane(pane_id); });
+    pane->set_view_listener([this](std::uint64_t pane_id) { refresh_panes(pane_id); });
     pane->set_reporter([at_node, this](PaneEvent event) {
       at_node([&](std::uint32_t n) { tree_->pane_event(n, std::move(event)); });
     });
@@ -278,11 +278,13 @@ void WindowHost::set_drawn(bool drawn) {
   }
 }
 
-void WindowHost::repaint_pane(std::uint64_t pane) {
+void WindowHost::refresh_panes(std::optional<std::uint64_t> pane) {
   for (auto& [key, child] : children_) {
-    if (auto* surface = dynamic_cast<PaneSurface*>(child.widget.data()); surface && surface->pane() == pane)
+    if (auto* surface = dynamic_cast<PaneSurface*>(child.widget.data());
+        surface && pane.value_or(surface->pane()) == surface->pane())
       surface->refresh();
-    if (auto* bar = dynamic_cast<PaneScrollbar*>(child.widget.data()); bar && bar->pane() == pane)
+    if (auto* bar = dynamic_cast<PaneScrollbar*>(child.widget.data());
+        bar && pane.value_or(bar->pane()) == bar->pane())
       bar->refresh();
   }
 }

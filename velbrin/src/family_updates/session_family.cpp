@@ -12,6 +12,7 @@
 #include "handlers/session_lists.h"
 #include "handlers/session_reaping.h"
 #include "handlers/session_refresh.h"
+#include "redraw/redraw_signal.h"
 
 namespace velbrin::app {
 
@@ -26,7 +27,13 @@ Task update_family(UpdateScope& scope, FamilyMessage<SessionMessages>& message) 
         return Task{};
       },
       [&](RepaintTick& tick) {
-        return handlers::handle_session_refresh_tick(app, tick.reasons, focus_target_opener(scope));
+        const std::uint32_t spinner_frame = app.spinner_frame;
+        Task task = handlers::handle_session_refresh_tick(app, tick.reasons, focus_target_opener(scope));
+        // Terminal output alone: the panes redraw themselves, and of what views show only the
+        // working spinner may have moved.
+        if ((tick.reasons & redraw::REDRAW_STATE) == 0 && app.spinner_frame == spinner_frame)
+          scope.leave_views();
+        return task;
       },
       [&](CapacityRetryTick&) { return handlers::handle_capacity_retry_tick(app); },
       [&](ExitPollTick&) {

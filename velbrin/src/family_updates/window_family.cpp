@@ -60,7 +60,11 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
   return message.visit(Overloaded{
       [&](ShutdownTick&) { return handlers::handle_shutdown_tick(app, std::chrono::steady_clock::now()); },
       [&](WindowEvent& event) {
-        if (handlers::note_window_event(app, event.event)) return Task{};
+        if (handlers::note_window_event(app, event.event)) {
+          // No view shows the modifiers held.
+          if (std::holds_alternative<ModifiersChanged>(event.event)) scope.leave_views();
+          return Task{};
+        }
         if (std::optional<AppMessage> claimed = handlers::key_under_overlay_claim(app, event.event))
           return scope.chain(std::move(*claimed));
         if (auto* dropped = std::get_if<FileDropped>(&event.event))
@@ -78,7 +82,10 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
             handlers::save_workbench_layout(app, scope.config_dir());
           return task;
         }
-        if (press == nullptr) return Task{};
+        if (press == nullptr) {
+          if (std::holds_alternative<KeyReleased>(event.event)) scope.leave_views();
+          return Task{};
+        }
         if (handlers::PickerKey question = handlers::close_confirmation_key(app, *press); question.taken)
           return question.message ? scope.chain(std::move(*question.message)) : Task{};
         // The provider editor lies above every other dialog, so its key goes first.
@@ -106,8 +113,10 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           handlers::persist_terminal_font_size(app, *size, scope.config_toml());
           return Task{};
         }
-        return handlers::handle_window_key(app, scope.panes(), *press, context.clipboard,
-                                           overlay_request(scope));
+        handlers::WindowKeyOutcome key_outcome = handlers::handle_window_key(
+            app, scope.panes(), *press, context.clipboard, overlay_request(scope));
+        if (key_outcome.only_typed) scope.leave_views();
+        return std::move(key_outcome.task);
       },
       [&](WindowImeClosed& closed) {
         handlers::handle_window_ime_closed(app, closed.window);

@@ -116,20 +116,26 @@ app::Task handle_pane_input(app::App& app, dock::PaneId pane, const std::string&
   return {};
 }
 
-bool write_key_to_focused_pane(app::App& app, const input::KeyPress& key,
-                               const std::optional<std::string>& text) {
+KeyWrite write_key_to_focused_pane(app::App& app, const input::KeyPress& key,
+                                   const std::optional<std::string>& text) {
   const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
-  if (!focused) return false;
+  if (!focused) return KeyWrite::none;
   const pane_table::PaneSession* pane = app.panes.find(*focused);
-  if (!pane || pane->exited->load()) return false;
+  if (!pane || pane->exited->load()) return KeyWrite::none;
   const std::optional<std::string> bytes = terminal_key_bytes(key, text, pane->kind, input_modes_of(*pane));
-  if (!bytes || bytes->empty()) return false;
+  if (!bytes || bytes->empty()) return KeyWrite::none;
+  // An agent's pane keeps what was typed for its titles, and a key answers a ringing bell: both
+  // show in views.
+  const bool quiet = pane->kind == pane_table::SessionKind::Shell && !pane->bell->load();
   send_typed_input(app, *focused, *bytes);
-  return true;
+  return quiet ? KeyWrite::typed_quietly : KeyWrite::typed;
 }
 
-app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press,
-                            clipboard::Clipboard* clipboard, const OverlayRequest& request) {
+namespace {
+
+app::Task route_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press,
+                           clipboard::Clipboard* clipboard, const OverlayRequest& request,
+                           KeyWrite& written) {
   const input::KeyPress key = app::to_input_key(press);
   if (std::optional<app::Task> task =
           actions::route_dock_shortcut(app, panes, key.key, key.modifiers, key.location)) {
@@ -166,8 +172,17 @@ app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const 
   if (const std::optional<bool> cut = codex_erase_chord(key);
       cut && focused && erase_codex_prompt_selection(app, *focused, *cut, clipboard))
     return {};
-  write_key_to_focused_pane(app, key, press.text);
+  written = write_key_to_focused_pane(app, key, press.text);
   return {};
+}
+
+}  // namespace
+
+WindowKeyOutcome handle_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press,
+                                   clipboard::Clipboard* clipboard, const OverlayRequest& request) {
+  KeyWrite written = KeyWrite::none;
+  app::Task task = route_window_key(app, panes, press, clipboard, request, written);
+  return {std::move(task), written == KeyWrite::typed_quietly};
 }
 
 }  // namespace velbrin::handlers

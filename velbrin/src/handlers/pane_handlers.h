@@ -27,18 +27,32 @@ app::Task handle_pane_commit(app::App& app, dock::PaneId pane, const std::string
 // Bytes the pane made itself (mouse reports) go to its session unchanged.
 app::Task handle_pane_input(app::App& app, dock::PaneId pane, const std::string& bytes);
 
+// What a key pressed in a window came to.
+struct WindowKeyOutcome {
+  app::Task task;
+  // Typed into a shell pane and nothing more: until its echo, no view shows anything new.
+  bool only_typed = false;
+};
+
 // A key pressed in a window: a dock chord runs its action and any other bound chord is taken
 // (its action ran on the way here); the copy and paste chords use the clipboard (when there is
 // one), select-all selects the focused pane's text, Backspace, Delete and Ctrl+X may erase a
 // Codex prompt's selection; any other key is encoded for the focused pane's terminal and written
 // to its session, which brings a scrolled-back view to the live screen. The find chord asks for
 // the focused pane's find bar through the request.
-app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press,
-                            clipboard::Clipboard* clipboard, const OverlayRequest& request);
+WindowKeyOutcome handle_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press,
+                                   clipboard::Clipboard* clipboard, const OverlayRequest& request);
+
+enum class KeyWrite {
+  none,  // no live pane is focused or the key has no encoding
+  typed,
+  // Into a shell pane whose bell was not waiting for an answer: no state a view reads changed.
+  typed_quietly,
+};
 
 // The encoded key written to the focused pane's session (its selection ends and its view goes
-// to the live screen); false when no live pane is focused or the key has no encoding.
-bool write_key_to_focused_pane(app::App& app, const input::KeyPress& key,
-                               const std::optional<std::string>& text);
+// to the live screen).
+KeyWrite write_key_to_focused_pane(app::App& app, const input::KeyPress& key,
+                                   const std::optional<std::string>& text);
 
 }  // namespace velbrin::handlers

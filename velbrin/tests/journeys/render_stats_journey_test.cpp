@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "support/journey.h"
 #include "testing/eventually.h"
 
 namespace {
 
+using velbrin::journeys::escaped;
 using velbrin::journeys::file_bytes;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
@@ -59,6 +63,67 @@ TEST(RenderStatsJourney, ABusyPaneWritesThePresentsLineOnceASecond) {
   std::uint64_t gaps = 0;
   for (int field = 6; field <= 9; ++field) gaps += std::stoull(second[field]);
   EXPECT_GT(gaps, 0u) << "every present after the first has a gap: " << second.str();
+}
+
+// Every present after the first of the run falls into one gap class: the line's gap counts sum
+// to the presents since the line before, exactly.
+std::uint64_t presents_of(const std::smatch& line) {
+  std::uint64_t presents = 0;
+  for (int field = 6; field <= 9; ++field) presents += std::stoull(line[field]);
+  return presents;
+}
+
+std::vector<std::smatch> presents_lines(const std::string& log) {
+  return {std::sregex_iterator(log.begin(), log.end(), kPresentsLine), std::sregex_iterator()};
+}
+
+// A user types into `cat` under a steady cursor: the echo of each key is the window's only
+// frame; the key's press and release draw nothing of their own.
+TEST(RenderStatsJourney, EachEchoedKeyCostsTheWindowOnePresent) {
+  velbrin::testing_support::TempFolder scratch;
+  const auto record = scratch.path() / "typed";
+  // tee echoes each read as cat does, and records what arrived.
+  const std::string shell =
+      write_program(scratch.path() / "echoing-shell",
+                    "#!/bin/sh\nprintf '\\033[2 q'\nstty raw -echo\nexec tee '" + record.string() + "'\n")
+          .string();
+  Journey journey(JourneyOptions{
+      .shell = shell, .environment = {{"VELBRIN_RENDER_STATS", "1"}, {"VELBRIN_NATIVE_TERMINAL", "0"}}});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));
+
+  std::size_t typed = 0;
+  const auto type_and_await = [&](KeySym key) {
+    journey.tap(key);
+    ++typed;
+    return eventually([&] { return file_bytes(record).size() == typed; });
+  };
+  const auto lines_now = [&] { return presents_lines(journey.log()).size(); };
+  // A key typed after a quiet second writes a line with its echo's present (the first present
+  // of all starts the period instead): the line that closes the count before it.
+  const auto key_writing_a_line = [&](KeySym key) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    const std::size_t before = lines_now();
+    return type_and_await(key) && eventually([&] { return lines_now() > before; }, std::chrono::seconds(2));
+  };
+  // The window's first frames are left out: the count starts after such a line.
+  bool started = false;
+  for (int attempt = 0; attempt < 4 && !started; ++attempt) started = key_writing_a_line(XK_a);
+  ASSERT_TRUE(started) << "typed: " << escaped(file_bytes(record)) << "\n" << journey.log();
+  const std::size_t counted_from = lines_now();
+
+  constexpr int kKeys = 12;
+  for (int i = 0; i < kKeys; ++i) {
+    ASSERT_TRUE(type_and_await(XK_b + i)) << escaped(file_bytes(record));
+    // The next key comes a moment after this one's echo, as a typist's would.
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  }
+  ASSERT_TRUE(key_writing_a_line(XK_z)) << journey.log();
+  const std::string log = journey.log();
+  const std::vector<std::smatch> lines = presents_lines(log);
+  std::uint64_t presents = 0;
+  for (std::size_t i = counted_from; i < lines.size(); ++i) presents += presents_of(lines[i]);
+  EXPECT_EQ(presents, static_cast<std::uint64_t>(kKeys + 1)) << log;
 }
 
 TEST(RenderStatsJourney, WithoutTheVariableNoPresentsLineIsWritten) {

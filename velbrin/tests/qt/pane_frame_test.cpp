@@ -34,6 +34,11 @@ struct Pane {
   }
 };
 
+std::uint64_t change_counter(const Pane& pane) {
+  std::lock_guard lock(pane.terminal->screen()->mutex);
+  return pane.terminal->screen()->screen.change_counter;
+}
+
 std::size_t count_shading(const gpu::TerminalPrimitive& frame, std::uint32_t shading) {
   return static_cast<std::size_t>(
       std::count_if(frame.quads.begin(), frame.quads.end(),
@@ -157,12 +162,33 @@ TEST(PaneFrame, TheViewStateAddsCompositionAndHidesTheCursorWhenScrolledBack) {
   EXPECT_EQ(count_shading(*frame, cell::SHADING_CURSOR), 0u) << "the cursor is not in a scrolled-back view";
 
   source.cursor_blinked_out = true;
+  source.blinked_out_at = change_counter(pane);
   {
     std::lock_guard lock(view->lock);
     view->scroll_offset = 0;
   }
   frame = build_pane_frame(source);
   EXPECT_EQ(count_shading(*frame, cell::SHADING_CURSOR), 0u) << "a blinking cursor in its dark phase";
+}
+
+// The echo of a key typed while the cursor is dark is the only frame: it shows the cursor lit,
+// so the blink's next tick, which lights it, draws the same picture.
+TEST(PaneFrame, AScreenChangedSinceTheCursorWentDarkShowsItLit) {
+  Pane pane;
+  session::process_terminal_output(*pane.terminal, std::string_view("$ "));
+  PaneFrameSource dark{pane.terminal->screen(), pane.raster, theme::default_theme_colors(), 9, true};
+  dark.cursor_blinked_out = true;
+  dark.blinked_out_at = change_counter(pane);
+  ASSERT_EQ(count_shading(*build_pane_frame(dark), cell::SHADING_CURSOR), 0u);
+
+  session::process_terminal_output(*pane.terminal, std::string_view("a"));
+  const auto echo = build_pane_frame(dark);
+  ASSERT_TRUE(echo);
+  EXPECT_EQ(count_shading(*echo, cell::SHADING_CURSOR), 1u) << "the echo's frame shows the cursor";
+
+  PaneFrameSource lit = dark;
+  lit.cursor_blinked_out = false;
+  EXPECT_TRUE(same_picture(*echo, *build_pane_frame(lit))) << "lighting it after the echo changes nothing";
 }
 
 const cell::Quad* cursor_quad(const gpu::TerminalPrimitive& frame) {

@@ -46,6 +46,8 @@ class PrivateXServer {
     }
   }
   const std::string& name() const { return name_; }
+  // The server's process, for what it costs.
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
