@@ -160,6 +160,26 @@ TEST(RemoteSessionStatusLoaded, OnlyABatchForTheCurrentWatchAndNewerThanTheLastI
   }
 }
 
+bool sends(const app::Task& task, const app::AppMessage& message) {
+  return std::ranges::any_of(task.items, [&](const app::TaskItem& item) {
+    const auto* ready = std::get_if<app::ReadyMessage>(&item);
+    return ready != nullptr && ready->message == message;
+  });
+}
+
+TEST(RemoteSessionStatusLoaded, ACodexPaneStillWithoutTokenFiguresIsAskedForThemDirectly) {
+  Desk desk;
+  const dock::PaneId claude = desk.ssh(AgentKind::ClaudeCode);
+  desk.app.panes.find(claude)->launch_session_id = "c-1";
+  const dock::PaneId codex = desk.ssh(AgentKind::Codex);
+  const app::AppMessage ask = app::PollCodexDockStats{};
+  EXPECT_TRUE(sends(apply_remote_session_status(desk.app, desk.loaded({status(claude, "c-1")}, 1)), ask));
+
+  desk.app.pane_status[codex].tokens = app::TokenFigures{true, 900, 200000};
+  EXPECT_FALSE(sends(apply_remote_session_status(desk.app, desk.loaded({status(claude, "c-1")}, 2)), ask))
+      << "its figures are known now";
+}
+
 TEST(RemoteSessionStatusLoaded, ANewSessionDropsTheOldOnesFiguresAndTheHelperAnswers) {
   Desk desk;
   const dock::PaneId claude = desk.ssh(AgentKind::ClaudeCode);
