@@ -34,7 +34,9 @@ JoinedSessionMetadata metadata_from_payload(const payload::SessionMetadata& meta
                                .location_kind = summary.location_kind,
                                .git = summary.git,
                                .tokens = summary.tokens,
-                               .quota = summary.quota};
+                               .quota = summary.quota,
+                               .detail = summary.detail,
+                               .agent_session_id = summary.agent_session_id};
 }
 
 // The terminal in the snapshot's state: a new one, or `existing` refreshed in place.
