@@ -100,5 +100,27 @@ TEST(SealedPayloadBytes, FixedVectors) {
   }
 }
 
+// Older peers' session records end at the quota: the agent session id comes after it only when
+// there is one, so records without it keep their bytes and theirs still read.
+TEST(SealedPayloadBytes, TheAgentSessionIdEndsTheSessionRecordOnlyWhenPresent) {
+  SessionSummary summary;
+  summary.location = "localhost";
+  const B older = cat({{0}, text(""), text("cap"), text(""), text("localhost"), {0, 0, 0, 0, 0, 0}});
+  const payload::SessionMetadata without{"", "cap", summary};
+  summary.agent_session_id = "s-1";
+  const payload::SessionMetadata with{"", "cap", summary};
+  for (const auto& [bytes, record] :
+       {std::pair{older, without}, std::pair{cat({older, {1}, text("s-1")}), with}}) {
+    auto decoded = decode_sealed_plaintext(bytes);
+    ASSERT_TRUE(decoded) << decoded.error().text();
+    EXPECT_EQ(*decoded, SealedPayload(record));
+    auto encoded = encode_sealed_plaintext(record);
+    ASSERT_TRUE(encoded);
+    EXPECT_EQ(B(encoded->begin(), encoded->end()), bytes);
+  }
+  summary.agent_session_id = std::string(257, 'a');
+  EXPECT_FALSE(encode_sealed_plaintext(payload::SessionMetadata{"", "cap", summary})) << "past 256 bytes";
+}
+
 }  // namespace
 }  // namespace velbrin::relay

@@ -3,6 +3,11 @@
 #include "net/websocket_client_impl.h"
 
 namespace velbrin::net {
+namespace {
+
+constexpr std::chrono::milliseconds kWaitSlice{20};
+
+}  // namespace
 
 WebSocketClient::WebSocketClient(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
@@ -14,7 +19,8 @@ WebSocketClient::~WebSocketClient() {
 }
 
 expected<std::unique_ptr<WebSocketClient>, WebSocketConnectError> WebSocketClient::connect(
-    const WebSocketEndpoint& endpoint, Inbox inbox, std::chrono::milliseconds timeout) {
+    const WebSocketEndpoint& endpoint, Inbox inbox, std::chrono::milliseconds timeout,
+    const KeepWaiting& keep_waiting) {
   auto impl = std::make_shared<Impl>(std::move(inbox));
   if (endpoint.tls) {
     boost::system::error_code error;
@@ -38,7 +44,15 @@ expected<std::unique_ptr<WebSocketClient>, WebSocketConnectError> WebSocketClien
   });
   impl->thread = std::thread([impl = impl.get()] { impl->ioc.run(); });
   std::unique_ptr<WebSocketClient> client(new WebSocketClient(impl));
-  if (opened.wait_for(timeout) != std::future_status::ready) return fail(WebSocketConnectError{true, {}});
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const auto until =
+        keep_waiting ? std::min(deadline, std::chrono::steady_clock::now() + kWaitSlice) : deadline;
+    if (opened.wait_until(until) == std::future_status::ready) break;
+    if (std::chrono::steady_clock::now() >= deadline) return fail(WebSocketConnectError{true, {}});
+    // Dropping the client cancels the connect still under way.
+    if (!keep_waiting()) return fail(WebSocketConnectError{false, "the connect was given up"});
+  }
   if (const auto error = opened.get()) return fail(WebSocketConnectError{false, error.message()});
   return client;
 }

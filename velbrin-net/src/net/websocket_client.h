@@ -49,8 +49,12 @@ class WebSocketClient {
   // It must not destroy the client.
   using Inbox = std::function<void(WebSocketEvent)>;
 
+  // Asked between short slices of the connect's wait; false gives the connect up at once.
+  using KeepWaiting = std::function<bool()>;
+
   static expected<std::unique_ptr<WebSocketClient>, WebSocketConnectError> connect(
-      const WebSocketEndpoint& endpoint, Inbox inbox, std::chrono::milliseconds timeout);
+      const WebSocketEndpoint& endpoint, Inbox inbox, std::chrono::milliseconds timeout,
+      const KeepWaiting& keep_waiting = {});
 
   ~WebSocketClient();
   WebSocketClient(const WebSocketClient&) = delete;

@@ -76,6 +76,21 @@ void fields(A& a, SessionQuota& q) {
   a(q.five_hour_resets_at);
   a(q.week_resets_at);
 }
+// A field that came after a record's first release and sits at the very end of its payload: it
+// is left out when absent, and a record that ends before it reads as without it.
+template <class A>
+void trailing_optional(A& a, std::optional<std::string>& value) {
+  if constexpr (std::is_same_v<A, ReadArchive>) {
+    if (a.reader().at_end()) {
+      value.reset();
+      return;
+    }
+    a(value);
+  } else {
+    if (value) a(value);
+  }
+}
+
 template <class A>
 void fields(A& a, SessionSummary& s) {
   a(s.folder);
@@ -86,6 +101,7 @@ void fields(A& a, SessionSummary& s) {
   a(s.git);
   a(s.tokens);
   a(s.quota);
+  trailing_optional(a, s.agent_session_id);
 }
 template <class A>
 void fields(A& a, FileOffer& o) {

@@ -167,6 +167,7 @@ expected<void, SealedPayloadError> validate_bounded_text(const SessionSummary& s
   if (!bounded(s.location, 512)) return refuse(SealedPayloadError::InvalidBoundedText);
   if (!bounded_if_present(s.detail, 256)) return refuse(SealedPayloadError::InvalidBoundedText);
   if (!bounded_if_present(s.title, 64)) return refuse(SealedPayloadError::InvalidBoundedText);
+  if (!bounded_if_present(s.agent_session_id, 256)) return refuse(SealedPayloadError::InvalidBoundedText);
   if (s.git) {
     if (!bounded(s.git->branch, 1024)) return refuse(SealedPayloadError::InvalidBoundedText);
     if (s.git->worktree && (!bounded(s.git->worktree->name, 1024) || !bounded(s.git->worktree->repo, 1024))) {

@@ -77,6 +77,9 @@ struct SessionSummary {
   std::optional<SessionGitFacts> git;
   std::optional<SessionTokens> tokens;
   std::optional<SessionQuota> quota;
+  // The agent's own session id (1 to 256 bytes). Added after the others: written only when
+  // present, so a record without it is byte for byte what older peers send and read.
+  std::optional<std::string> agent_session_id;
   bool operator==(const SessionSummary&) const = default;
 };
 

@@ -556,6 +556,9 @@ struct App {
   // the last poll taken keeps older ones out.
   std::uint64_t dock_stats_generation = 0;
   std::uint64_t dock_stats_seq = 0;
+  // The watch a restarted poll runs for until it first reports: refreshing that same watch again
+  // would only start a second poll beside it.
+  std::optional<DockStatsWatchList> dock_stats_pending;
   bool codex_dock_stats_in_flight = false;  // one one-shot Codex request at a time
   // The per-host status scripts of panes on SSH hosts: the last poll taken, and one one-shot
   // request at a time.

@@ -15,8 +15,9 @@ namespace {
 
 using native_surface::ApplyOutcome;
 
-bool window_open(const App& app, std::uint64_t window) {
-  return app.window_states.contains(WindowId{window});
+// Overlays open only in the window the user works in, and not while windows are being closed.
+bool may_open_in(const App& app, WindowId window) {
+  return app.window_states.contains(window) && !app.pending_shutdown && target_window_id(app) == window;
 }
 
 }  // namespace
@@ -24,9 +25,12 @@ bool window_open(const App& app, std::uint64_t window) {
 std::pair<Task, ApplyOutcome> open_focus_target(UpdateScope& scope, const FocusTarget& target) {
   App& app = scope.app;
   const WindowId window = requested_window(target);
-  if (!window_open(app, window.value)) return {Task{}, ApplyOutcome::NotApplied};
+  if (!may_open_in(app, window)) return {Task{}, ApplyOutcome::NotApplied};
   switch (target.kind) {
     case FocusTargetKind::CommandPalette:
+      if (app.palette)
+        return {Task{},
+                app.palette->window == window ? ApplyOutcome::AdoptedVisible : ApplyOutcome::NotApplied};
       return {handlers::show_palette(app, window,
                                      handlers::current_recent_panel_context(app, scope.context.isolated)),
               ApplyOutcome::CreatedOrReplaced};

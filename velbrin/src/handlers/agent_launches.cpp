@@ -50,8 +50,10 @@ app::Task dock_refresh_task(const app::App& app, const pane_table::LaunchTarget&
   if (!agent_dock_shown(app)) return {};
   if (std::holds_alternative<pane_table::launch_target::Local>(target))
     return app::task_done(app::PollLocalAgentStatus{});
+  // A new SSH agent pane is also asked about once, so the dock fills before the status period.
   if (std::holds_alternative<pane_table::launch_target::Ssh>(target))
-    return app::task_done(app::RefreshRemoteDockStats{});
+    return app::batch_two_tasks(app::task_done(app::RefreshRemoteDockStats{}),
+                                app::task_done(app::PollRemoteSessionStatus{}));
   return {};
 }
 

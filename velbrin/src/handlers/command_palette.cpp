@@ -127,7 +127,6 @@ app::Task show_palette(app::App& app, app::WindowId window, const RecentPanelCon
   close_join_dialog(app);
   close_share_dialog(app);
   close_session_palette(app);
-  close_palette(app);
   return open_palette(app, window, context);
 }
 

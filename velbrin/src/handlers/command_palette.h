@@ -20,7 +20,7 @@ inline constexpr std::string_view kPaletteInputId = "velbrin-palette-input";
 // Closes the Live Share dialogs, then closes an open palette or requests one over the target window.
 app::Task toggle_palette(app::App& app, const OverlayRequest& request);
 
-// The palette in the window, in place of the Live Share dialogs and any other palette.
+// Opens the palette in the window, in place of the Live Share dialogs; no palette is open.
 app::Task show_palette(app::App& app, app::WindowId window, const RecentPanelContext& context);
 
 // The open step: rows built from the live sessions and the launcher's lists, the query empty.

@@ -224,14 +224,18 @@ bool merge_remote_dock_answers(app::App& app, const std::vector<app::PaneLiveSta
 app::Task refresh_remote_dock_stats(app::App& app, bool isolated) {
   ensure_app_paths();
   if (isolated) return {};
-  if (remote_agent_watch(app, agent_dock_shown(app)).targets.empty()) return {};
+  const bool dock_shown = agent_dock_shown(app);
+  const app_streams::RemoteAgentWatch watch = remote_agent_watch(app, dock_shown);
+  if (watch.targets.empty() || app.dock_stats_pending == dock_stats_watch_list(watch)) return {};
   ++app.dock_stats_generation;
+  app.dock_stats_pending = dock_stats_watch_list(remote_agent_watch(app, dock_shown));
   return {};
 }
 
 app::Task apply_remote_dock_stats_poll(app::App& app, const app::RemoteDockStatsLoaded& loaded) {
   const bool dock_shown = agent_dock_shown(app);
   const app::DockStatsWatchList current = dock_stats_watch_list(remote_agent_watch(app, dock_shown));
+  if (app.dock_stats_pending == loaded.watch_list) app.dock_stats_pending.reset();
   // A poll made before the watch changed, or one older than the last taken, is dropped whole.
   if (loaded.watch_list != current || app.dock_stats_seq >= loaded.sequence) return {};
   app.dock_stats_seq = loaded.sequence;

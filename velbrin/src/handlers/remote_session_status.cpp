@@ -261,8 +261,12 @@ app::Task apply_remote_session_status(app::App& app, const app::RemoteSessionSta
       publish_share_metadata(app);
     }
   }
-  if (spread.session_changed) return app::task_done(app::RefreshRemoteDockStats{});
-  return {};
+  app::Task next;
+  if (spread.session_changed) next = app::task_done(app::RefreshRemoteDockStats{});
+  // A Codex session the discovery found but whose figures are still missing is asked directly.
+  if (!codex_dock_stats_targets(app).empty())
+    next = app::batch_two_tasks(std::move(next), app::task_done(app::PollCodexDockStats{}));
+  return next;
 }
 
 }  // namespace velbrin::handlers

@@ -130,6 +130,7 @@ app::AgentLiveStatus published_live_status(const live_share::JoinedSessionMetada
                                .worktree_name = git.worktree ? git.worktree->name : "",
                                .worktree_repo = git.worktree ? git.worktree->repo : ""};
   }
+  if (published.detail) status.activity = app::SessionActivity{.summary = published.detail};
   return status;
 }
 
@@ -208,7 +209,8 @@ app::SessionRow session_row(const app::App& app, dock::PaneId pane, const pane_t
     row.claude_session_name = name->second;
   row.task_title = session_task_title(app, pane);
   row.place_number = actions::session_name(app, pane).number;
-  row.agent_session_id = session_agent_id_for_row(app, pane, false, session.kind, row.live_status);
+  row.agent_session_id = relay ? relay->metadata.agent_session_id
+                               : session_agent_id_for_row(app, pane, false, session.kind, row.live_status);
   return row;
 }
 

@@ -173,7 +173,7 @@ Task start_sharing(App& app, bool isolated) {
     show_status_notice(app, *refusal);
     return {};
   }
-  live_share::ShareRoomRequest request{session_share_metadata(*session),
+  live_share::ShareRoomRequest request{session_share_metadata(app, pane, *session),
                                        share_label(*session),
                                        kind_name(*session),
                                        std::move(*url),
@@ -213,7 +213,8 @@ void finish_share_start(App& app, app::ShareConnectResult result, clipboard::Cli
   if (result.outcome) {
     session->share_host = std::move(result.outcome->share);
     session->share = session->share_host->sharing();
-    (void)live_share::live_share_session_metadata(*session->share_host, session_share_metadata(*session));
+    (void)live_share::live_share_session_metadata(*session->share_host,
+                                                  session_share_metadata(app, pane, *session));
     app.share_dialog.reset();
     const auto copied = copy_link(session->share, clipboard);
     const std::string_view link = live_share::share_link_word(session->share);

@@ -1,12 +1,11 @@
 #include "handlers/share_metadata.h"
 
-#include <unistd.h>
-
-#include <array>
+#include <cmath>
 #include <filesystem>
 #include <string_view>
 
 #include "handlers/session_lists.h"
+#include "handlers/session_rows.h"
 #include "handlers/ssh_pane_url.h"
 #include "live_share/joined_share.h"
 #include "live_share/session_metadata_update.h"
@@ -17,13 +16,6 @@
 namespace velbrin::handlers {
 namespace {
 
-// This machine's name, where a local session runs.
-std::string machine_name() {
-  std::array<char, 256> name{};
-  if (::gethostname(name.data(), name.size() - 1) != 0 || name[0] == '\0') return "localhost";
-  return name.data();
-}
-
 std::string folder_text(const pathlink::LinkContext& context, const pane_table::PaneSession& session) {
   std::string_view folder;
   if (const auto* local = std::get_if<pathlink::LocalContext>(&context)) folder = local->cwd;
@@ -32,11 +24,56 @@ std::string folder_text(const pathlink::LinkContext& context, const pane_table::
   return session.label;
 }
 
-// The machine the session's program runs on: this one, or the SSH host's name.
-std::string location_text(const pathlink::LinkContext& context) {
+// Where the session's program runs: the SSH host, the WSL distribution, else this machine.
+struct SharedPlace {
+  std::string label;
+  relay::SessionLocationKind kind = relay::SessionLocationKind::Local;
+};
+
+SharedPlace shared_place(const pathlink::LinkContext& context, const pane_table::PaneSession& session) {
   if (const auto* remote = std::get_if<pathlink::RemoteContext>(&context))
-    return ssh_destination_host(remote->destination, {});
-  return machine_name();
+    return {ssh_destination_host(remote->destination, {}), relay::SessionLocationKind::Ssh};
+  const auto* wsl =
+      session.launch_target ? std::get_if<pane_table::launch_target::Wsl>(&*session.launch_target) : nullptr;
+  if (wsl != nullptr && !wsl->distro.empty()) return {wsl->distro, relay::SessionLocationKind::Wsl};
+  return {"localhost", relay::SessionLocationKind::Local};
+}
+
+std::optional<float> shared_percent(double percent) {
+  if (!std::isfinite(percent) || percent < 0 || percent > 100) return std::nullopt;
+  return static_cast<float>(percent);
+}
+
+// Joiners read reset times in Unix seconds.
+std::optional<std::int64_t> seconds_of(std::optional<std::int64_t> ms) {
+  if (!ms) return std::nullopt;
+  return *ms / 1000;
+}
+
+// The pane's live status as the sealed record carries it; texts are cut to its bounds and a
+// branch-less git record or an out-of-range percentage is left out.
+void add_live_status(relay::SessionSummary& summary, const app::AgentLiveStatus& status) {
+  if (status.tokens.present) summary.tokens = relay::SessionTokens{status.tokens.used, status.tokens.limit};
+  if (status.usage)
+    summary.quota = relay::SessionQuota{
+        shared_percent(status.usage->primary_percent), shared_percent(status.usage->secondary_percent),
+        seconds_of(status.usage->primary_resets_at_ms), seconds_of(status.usage->secondary_resets_at_ms)};
+  if (status.git && !status.git->branch.empty()) {
+    const app::GitFacts& git = *status.git;
+    relay::SessionGitFacts facts{.branch = relay::truncate_label(git.branch, 1024),
+                                 .dirty = git.changes != 0,
+                                 .changed = git.changes,
+                                 .insertions = git.insertions,
+                                 .deletions = git.deletions,
+                                 .ahead = git.ahead,
+                                 .behind = git.behind};
+    if (git.worktree && !git.worktree_name.empty() && !git.worktree_repo.empty())
+      facts.worktree = relay::SessionWorktree{relay::truncate_label(git.worktree_name, 1024),
+                                              relay::truncate_label(git.worktree_repo, 1024)};
+    summary.git = std::move(facts);
+  }
+  if (status.activity && status.activity->summary && !status.activity->summary->empty())
+    summary.detail = relay::truncate_label(*status.activity->summary, 256);
 }
 
 }  // namespace
@@ -54,15 +91,25 @@ std::string kind_name(const pane_table::PaneSession& session) {
                                                      : pane_table::SessionKind::Shell));
 }
 
-relay::payload::SessionMetadata session_share_metadata(const pane_table::PaneSession& session) {
+relay::payload::SessionMetadata session_share_metadata(const app::App& app, dock::PaneId pane,
+                                                       const pane_table::PaneSession& session) {
   relay::payload::SessionMetadata metadata;
   metadata.label = relay::truncate_label(share_label(session), 1024);
   metadata.caption = kind_name(session);
   relay::SessionSummary summary;
   const pathlink::LinkContext context = pane_table::pane_link_context(session);
   summary.folder = relay::truncate_label(folder_text(context, session), 8192);
-  summary.location = relay::truncate_label(location_text(context), 512);
+  SharedPlace place = shared_place(context, session);
+  summary.location = relay::truncate_label(place.label, 512);
+  summary.location_kind = place.kind;
   if (!session.label.empty()) summary.title = relay::truncate_label(session.label, 64);
+  const auto found = app.pane_status.find(pane);
+  const app::AgentLiveStatus status = found == app.pane_status.end() ? app::AgentLiveStatus{} : found->second;
+  add_live_status(summary, status);
+  const std::optional<std::string> agent_session_id = session_agent_id_for_row(
+      app, pane, place.kind == relay::SessionLocationKind::Ssh, session.kind, status);
+  if (agent_session_id && !agent_session_id->empty())
+    summary.agent_session_id = relay::truncate_label(*agent_session_id, 256);
   metadata.summary = std::move(summary);
   return metadata;
 }
@@ -71,7 +118,8 @@ void publish_share_metadata(app::App& app) {
   for (const dock::PaneId pane : app.panes.live_panes()) {
     const pane_table::PaneSession* session = app.panes.find(pane);
     if (session->share_host)
-      (void)live_share::live_share_session_metadata(*session->share_host, session_share_metadata(*session));
+      (void)live_share::live_share_session_metadata(*session->share_host,
+                                                    session_share_metadata(app, pane, *session));
   }
 }
 

@@ -16,8 +16,11 @@ std::string kind_name(const pane_table::PaneSession& session);
 
 // The session's description for joiners, texts cut to what the sealed record allows. The folder
 // is the one the session's program is in now, else the one it started in (on its SSH host, the
-// remote folder), else its title; the location is this machine or the SSH host.
-relay::payload::SessionMetadata session_share_metadata(const pane_table::PaneSession& session);
+// remote folder), else its title; the location is the SSH host, the WSL distribution or
+// "localhost", with its kind; the pane's live status (tokens, usage windows, git, activity)
+// goes with it.
+relay::payload::SessionMetadata session_share_metadata(const app::App& app, dock::PaneId pane,
+                                                       const pane_table::PaneSession& session);
 
 // Pushes every shared pane's current description to its room; failures wait for the next call.
 void publish_share_metadata(app::App& app);

@@ -23,6 +23,7 @@ using relay_link::BrokerConnectError;
 using relay_link::BrokerConnection;
 using relay_link::BrokerMessage;
 using relay_link::connect_broker_socket;
+using relay_link::KeepWaiting;
 using relay_link::next_sealed_route_sequence;
 using relay_link::RouteSequenceTable;
 using relay_link::SharedWakeup;

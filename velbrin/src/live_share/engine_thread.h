@@ -5,6 +5,7 @@
 // joining its thread on the interface thread.
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -13,6 +14,9 @@ namespace velbrin::live_share {
 
 // Raised once the engine has returned; stays readable after its thread is gone.
 using EngineFinished = std::shared_ptr<const std::atomic<bool>>;
+
+// How long a dropped engine is given for its last words to the broker.
+inline constexpr std::chrono::seconds kEngineGoodbyeWait{2};
 
 class EngineThread {
  public:
@@ -29,6 +33,20 @@ class EngineThread {
   bool joinable() const { return thread_.joinable(); }
   void join() { thread_.join(); }
   void detach() { thread_.detach(); }
+
+  // Joins the engine once it has returned, waiting at most `wait` for it; an engine stuck on a
+  // dead connection is left to end by itself (it owns everything it still uses).
+  void finish_within(std::chrono::steady_clock::duration wait) {
+    if (!thread_.joinable()) return;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!finished_->load() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (finished_->load()) {
+      thread_.join();
+    } else {
+      thread_.detach();
+    }
+  }
 
  private:
   std::shared_ptr<std::atomic<bool>> finished_;

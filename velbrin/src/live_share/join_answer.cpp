@@ -25,10 +25,11 @@ bool acceptable_join_ok(const control::JoinOk& answer, const relay::ShareId& sid
 
 expected<control::JoinOk, JoinAnswerError> await_join_ok(BrokerConnection& connection,
                                                          const relay::ShareId& sid,
-                                                         const JoinAnswerTexts& texts) {
+                                                         const JoinAnswerTexts& texts,
+                                                         const KeepWaiting& keep_waiting) {
   const auto deadline = std::chrono::steady_clock::now() + kHandshakeTimeout;
   for (;;) {
-    auto message = connection.wait_message(deadline);
+    auto message = connection.wait_message(deadline, keep_waiting);
     if (!message) return fail(JoinAnswerError{std::string(texts.timed_out)});
     if (message->kind == BrokerMessage::Kind::Failed && !message->end_of_stream)
       return fail(JoinAnswerError{std::string(texts.read_failed) + message->error});

@@ -39,9 +39,11 @@ struct JoinAnswerError {
 // A join_ok for the room asked for, with an attachment window the transfers can use.
 bool acceptable_join_ok(const relay::control::JoinOk& answer, const relay::ShareId& sid);
 
-// Waits for the room's join_ok within one handshake deadline, answering pings meanwhile.
+// Waits for the room's join_ok within one handshake deadline, answering pings meanwhile; a
+// `keep_waiting` that says no ends the wait as a time-out.
 expected<relay::control::JoinOk, JoinAnswerError> await_join_ok(BrokerConnection& connection,
                                                                 const relay::ShareId& sid,
-                                                                const JoinAnswerTexts& texts);
+                                                                const JoinAnswerTexts& texts,
+                                                                const KeepWaiting& keep_waiting = {});
 
 }  // namespace velbrin::live_share

@@ -12,7 +12,7 @@ JoinedShare::JoinedShare(RelayHandle handle, RelayInputQueue input, SharedWakeup
 
 JoinedShare::~JoinedShare() {
   (void)leave();
-  if (engine_.joinable()) engine_.join();
+  engine_.finish_within(kEngineGoodbyeWait);
 }
 
 expected<void, std::string> JoinedShare::leave() const {
@@ -44,10 +44,12 @@ expected<std::unique_ptr<JoinedShare>, std::string> join_share(
                      make_file_transfer_state(), invite.sid};
   auto joined = std::make_unique<JoinedShare>(handle, make_relay_input_queue(), wakeup,
                                               room->bootstrap.terminal, room->bootstrap.metadata);
-  joined->engine_ = std::thread(run_share_joiner,
-                                JoinerSessionInputs{std::move(*room), invite, handle, joined->input_, wakeup,
-                                                    std::move(download_folder), std::move(terminal_redraw),
-                                                    std::move(metadata_changed)});
+  joined->engine_ =
+      EngineThread([inputs = JoinerSessionInputs{std::move(*room), invite, handle, joined->input_, wakeup,
+                                                 std::move(download_folder), std::move(terminal_redraw),
+                                                 std::move(metadata_changed)}]() mutable {
+        run_share_joiner(std::move(inputs));
+      });
   return joined;
 }
 

@@ -2,15 +2,15 @@
 
 // A session joined from another machine, as the application holds it: the joiner engine's
 // thread, its handle and input queue, and the terminal it keeps up to date. Dropping it leaves
-// the room and waits for the engine to end.
+// the room and gives the engine a short while to end (it is not waited for beyond that).
 
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "base/expected.h"
+#include "live_share/engine_thread.h"
 #include "live_share/joiner_session.h"
 #include "live_share/relay_handle.h"
 #include "relay/invite.h"
@@ -45,7 +45,7 @@ class JoinedShare {
   SharedWakeup wakeup_;
   std::shared_ptr<session::Terminal> terminal_;
   JoinedSessionMetadata metadata_;
-  std::thread engine_;
+  EngineThread engine_;
 };
 
 // Blocking: enters the room, bootstraps the terminal and starts the joiner engine.

@@ -34,7 +34,9 @@ JoinedSessionMetadata metadata_from_payload(const payload::SessionMetadata& meta
                                .location_kind = summary.location_kind,
                                .git = summary.git,
                                .tokens = summary.tokens,
-                               .quota = summary.quota};
+                               .quota = summary.quota,
+                               .detail = summary.detail,
+                               .agent_session_id = summary.agent_session_id};
 }
 
 // The terminal in the snapshot's state: a new one, or `existing` refreshed in place.
@@ -71,14 +73,15 @@ struct PendingSnapshot {
 
 expected<JoinerBootstrap, std::string> bootstrap_joiner_terminal(
     BrokerConnection& connection, const JoinerSealContext& joiner,
-    std::shared_ptr<session::Terminal> existing, std::chrono::steady_clock::duration time_limit) {
+    std::shared_ptr<session::Terminal> existing, std::chrono::steady_clock::duration time_limit,
+    const KeepWaiting& keep_waiting) {
   JoinerBootstrap result;
   bool metadata_received = false;
   std::optional<PendingSnapshot> pending;
   const relay::SenderRole self = relay::JoinerRole{joiner.client_id};
   const auto deadline = Clock::now() + time_limit;
   for (;;) {
-    auto message = connection.wait_message(deadline);
+    auto message = connection.wait_message(deadline, keep_waiting);
     if (!message) return fail(std::string("Live Share terminal bootstrap timed out"));
     if (message->kind == BrokerMessage::Kind::Failed && !message->end_of_stream)
       return fail(fmt::format("Live Share broker read failed: {}", message->error));
@@ -164,11 +167,13 @@ struct JoinFailure {
   bool final = false;
 };
 
-// Connect, join, bootstrap (into `existing` when given) and acknowledge the snapshot.
+// Connect, join, bootstrap (into `existing` when given) and acknowledge the snapshot; every wait
+// asks `keep_waiting` between its slices, and a no ends the attempt at the step it reached.
 expected<JoinedRoom, JoinFailure> enter_room(const relay::Invite& invite, SharedWakeup wakeup,
                                              std::shared_ptr<session::Terminal> existing,
-                                             const JoinAnswerTexts& texts) {
-  auto connection = connect_broker_socket(invite.broker.text, kBrokerConnectTimeout, std::move(wakeup));
+                                             const JoinAnswerTexts& texts, const KeepWaiting& keep_waiting) {
+  auto connection =
+      connect_broker_socket(invite.broker.text, kBrokerConnectTimeout, std::move(wakeup), keep_waiting);
   if (!connection) {
     if (connection.error().timed_out) return fail(JoinFailure{"Live Share broker connection timed out"});
     return fail(JoinFailure{fmt::format("Live Share broker is unreachable: {}", connection.error().message)});
@@ -177,11 +182,13 @@ expected<JoinedRoom, JoinFailure> enter_room(const relay::Invite& invite, Shared
   join.sid = invite.sid;
   join.token = invite.token;
   if (auto sent = encode_share_control(*connection, join); !sent) return fail(JoinFailure{sent.error()});
-  auto joined = await_join_ok(*connection, invite.sid, texts);
+  auto joined = await_join_ok(*connection, invite.sid, texts, keep_waiting);
   if (!joined) return fail(JoinFailure{joined.error().text, joined.error().final});
   JoinerSealContext seal{invite.sid, joined->client_id, invite.room_key};
-  auto bootstrap = bootstrap_joiner_terminal(*connection, seal, std::move(existing));
+  auto bootstrap =
+      bootstrap_joiner_terminal(*connection, seal, std::move(existing), kBootstrapTimeLimit, keep_waiting);
   if (!bootstrap) return fail(JoinFailure{bootstrap.error()});
+  if (keep_waiting && !keep_waiting()) return fail(JoinFailure{"Live Share viewer reconnect was given up"});
   RouteSequenceTable sent_routes;
   const relay::route::SnapshotAck ack{bootstrap->snapshot_id, bootstrap->terminal_sequence};
   if (auto acked =
@@ -196,7 +203,7 @@ expected<JoinedRoom, JoinFailure> enter_room(const relay::Invite& invite, Shared
 }  // namespace
 
 expected<JoinedRoom, std::string> join_share_room(const relay::Invite& invite, SharedWakeup wakeup) {
-  auto room = enter_room(invite, std::move(wakeup), nullptr, kJoinAnswerTexts);
+  auto room = enter_room(invite, std::move(wakeup), nullptr, kJoinAnswerTexts, {});
   if (!room) return fail(room.error().text);
   return std::move(*room);
 }
@@ -288,8 +295,15 @@ class JoinerSession {
         if (auto given_up = serve_while_reconnecting()) return given_up;
         in_.wakeup->wait_until(std::min(resume_at, Clock::now() + std::chrono::milliseconds(20)));
       } while (Clock::now() < resume_at);
-      auto room = enter_room(in_.invite, in_.wakeup, in_.room.bootstrap.terminal, kReconnectAnswerTexts);
-      if (auto given_up = serve_while_reconnecting()) return given_up;
+      std::optional<std::string> given_up;
+      const KeepWaiting keep_waiting = [&] {
+        if (!given_up) given_up = serve_while_reconnecting();
+        return !given_up;
+      };
+      auto room = enter_room(in_.invite, in_.wakeup, in_.room.bootstrap.terminal, kReconnectAnswerTexts,
+                             keep_waiting);
+      if (!given_up) given_up = serve_while_reconnecting();
+      if (given_up) return given_up;
       if (room) {
         in_.room = std::move(*room);
         last_applied_ = in_.room.bootstrap.terminal_sequence;
@@ -315,8 +329,13 @@ class JoinerSession {
         return outcome.error();
     }
     if (in_.handle.commands->closed()) return std::string("relay controller closed");
+    // Typed input waits for no one: it is dropped unsent.
     while (in_.input->receive_until(Clock::now())) {
     }
+    if (in_.input->closed()) return std::string("relay input closed");
+    // The fetch a staged file belonged to was answered when the connection broke, so what the
+    // staging hands over now is discarded with its file.
+    if (auto ended = transfers_.deliver_staging_results(send_)) return ended;
     return std::nullopt;
   }
 

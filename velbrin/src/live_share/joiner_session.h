@@ -42,11 +42,13 @@ inline constexpr std::chrono::seconds kBootstrapTimeLimit{60};
 
 // Waits for this joiner's snapshot and rebuilds the terminal from it (refreshing `existing` in
 // place when given); session metadata that arrives meanwhile is kept. The whole bootstrap, the
-// import included, has `time_limit` from the call.
+// import included, has `time_limit` from the call. A `keep_waiting` that says no ends the wait
+// as a time-out.
 expected<JoinerBootstrap, std::string> bootstrap_joiner_terminal(
     BrokerConnection& connection, const JoinerSealContext& joiner,
     std::shared_ptr<session::Terminal> existing = {},
-    std::chrono::steady_clock::duration time_limit = kBootstrapTimeLimit);
+    std::chrono::steady_clock::duration time_limit = kBootstrapTimeLimit,
+    const KeepWaiting& keep_waiting = {});
 
 // Asked for the redraw a change of the mirrored terminal needs, as the terminal decided it.
 using TerminalRedrawHook = std::function<void(session::RedrawClass)>;

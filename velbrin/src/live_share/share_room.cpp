@@ -9,9 +9,6 @@
 namespace velbrin::live_share {
 namespace {
 
-// How long dropping a share waits for the engine to close the room.
-constexpr std::chrono::seconds kEngineGoodbyeWait{2};
-
 namespace control = relay::control;
 using Clock = std::chrono::steady_clock;
 
@@ -56,18 +53,9 @@ ShareHandle::~ShareHandle() {
   commands_->try_send(sharing_command::StopSharing{});
   commands_->close();
   session::detach_host_relay(*terminal_, generation_);
-  if (!engine_.joinable()) return;
   // The room's close is a write or two: wait for it, so that a program that exits right after
-  // still tells the broker; an engine stuck on a dead connection is left to end by itself.
-  const EngineFinished finished = engine_.finished();
-  const auto deadline = Clock::now() + kEngineGoodbyeWait;
-  while (!finished->load() && Clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  if (finished->load()) {
-    engine_.join();
-  } else {
-    engine_.detach();
-  }
+  // still tells the broker.
+  engine_.finish_within(kEngineGoodbyeWait);
 }
 
 void ShareHandle::request_stop() const { commands_->try_send(sharing_command::StopSharing{}); }

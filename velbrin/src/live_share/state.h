@@ -85,6 +85,8 @@ struct JoinedSessionMetadata {
   std::optional<relay::SessionGitFacts> git;
   std::optional<relay::SessionTokens> tokens;
   std::optional<relay::SessionQuota> quota;
+  std::optional<std::string> detail;            // the host's status text for the session
+  std::optional<std::string> agent_session_id;  // the host's agent session, when it names one
   bool operator==(const JoinedSessionMetadata&) const = default;
 };
 

@@ -6,6 +6,8 @@
 namespace velbrin::relay_link {
 namespace {
 
+constexpr std::chrono::milliseconds kWaitSlice{20};
+
 expected<net::WebSocketEndpoint, std::string> endpoint_of(const std::string& url) {
   auto parsed = relay::url::parse_absolute_url(url);
   if (!parsed || !parsed->host || (parsed->scheme != "ws" && parsed->scheme != "wss"))
@@ -33,18 +35,27 @@ std::optional<BrokerMessage> BrokerConnection::next_message() {
   return message;
 }
 
-std::optional<BrokerMessage> BrokerConnection::wait_message(std::chrono::steady_clock::time_point deadline) {
-  std::unique_lock lock(inbox_->mutex);
-  inbox_->arrived.wait_until(lock, deadline, [&] { return !inbox_->messages.empty(); });
-  if (inbox_->messages.empty()) return std::nullopt;
-  auto message = std::move(inbox_->messages.front());
-  inbox_->messages.pop_front();
-  return message;
+std::optional<BrokerMessage> BrokerConnection::wait_message(std::chrono::steady_clock::time_point deadline,
+                                                            const KeepWaiting& keep_waiting) {
+  using Clock = std::chrono::steady_clock;
+  for (;;) {
+    if (keep_waiting && !keep_waiting()) return std::nullopt;
+    const auto until = keep_waiting ? std::min(deadline, Clock::now() + kWaitSlice) : deadline;
+    std::unique_lock lock(inbox_->mutex);
+    inbox_->arrived.wait_until(lock, until, [&] { return !inbox_->messages.empty(); });
+    if (!inbox_->messages.empty()) {
+      auto message = std::move(inbox_->messages.front());
+      inbox_->messages.pop_front();
+      return message;
+    }
+    if (Clock::now() >= deadline) return std::nullopt;
+  }
 }
 
 expected<BrokerConnection, BrokerConnectError> connect_broker_socket(const std::string& url,
                                                                      std::chrono::milliseconds timeout,
-                                                                     SharedWakeup wakeup) {
+                                                                     SharedWakeup wakeup,
+                                                                     const KeepWaiting& keep_waiting) {
   auto endpoint = endpoint_of(url);
   if (!endpoint) return fail(BrokerConnectError{false, endpoint.error()});
   auto inbox = std::make_shared<BrokerConnection::Inbox>();
@@ -57,7 +68,7 @@ expected<BrokerConnection, BrokerConnectError> connect_broker_socket(const std::
     inbox->arrived.notify_all();
     if (inbox->wakeup) inbox->wakeup->notify();
   };
-  auto client = net::WebSocketClient::connect(*endpoint, std::move(deliver), timeout);
+  auto client = net::WebSocketClient::connect(*endpoint, std::move(deliver), timeout, keep_waiting);
   if (!client) return fail(BrokerConnectError{client.error().timed_out, client.error().message});
   return BrokerConnection(std::move(inbox), std::move(*client));
 }

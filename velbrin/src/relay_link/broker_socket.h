@@ -30,6 +30,9 @@ struct BrokerConnectError {
 };
 
 using BrokerMessage = net::WebSocketEvent;
+// Asked between short slices of a wait, so an engine keeps serving its queues while it waits
+// on the broker; false gives the wait up at once.
+using KeepWaiting = net::WebSocketClient::KeepWaiting;
 
 class BrokerConnection {
  public:
@@ -39,8 +42,9 @@ class BrokerConnection {
 
   // The next message that arrived, without waiting.
   std::optional<BrokerMessage> next_message();
-  // Waits for the next message until the deadline.
-  std::optional<BrokerMessage> wait_message(std::chrono::steady_clock::time_point deadline);
+  // Waits for the next message until the deadline, or until `keep_waiting` says no.
+  std::optional<BrokerMessage> wait_message(std::chrono::steady_clock::time_point deadline,
+                                            const KeepWaiting& keep_waiting = {});
   net::WebSocketClient& socket() { return *client_; }
 
   struct Inbox {
@@ -53,7 +57,8 @@ class BrokerConnection {
  private:
   friend expected<BrokerConnection, BrokerConnectError> connect_broker_socket(const std::string&,
                                                                               std::chrono::milliseconds,
-                                                                              SharedWakeup);
+                                                                              SharedWakeup,
+                                                                              const KeepWaiting&);
   BrokerConnection(std::shared_ptr<Inbox> inbox, std::unique_ptr<net::WebSocketClient> client)
       : inbox_(std::move(inbox)), client_(std::move(client)) {}
 
@@ -65,7 +70,8 @@ class BrokerConnection {
 // policy. `wakeup` (optional) is notified for every incoming message.
 expected<BrokerConnection, BrokerConnectError> connect_broker_socket(const std::string& url,
                                                                      std::chrono::milliseconds timeout,
-                                                                     SharedWakeup wakeup = {});
+                                                                     SharedWakeup wakeup = {},
+                                                                     const KeepWaiting& keep_waiting = {});
 
 // Where sealing a payload stopped.
 struct SealFrameError {

@@ -331,6 +331,29 @@ TEST(ViewerReconnect, AnswersThatCannotImproveEndTheSessionWithTheReconnectsOwnW
   }
 }
 
+// The broker takes the new connection and then goes quiet at each wait of the attempt; the
+// user leaving ends the session at once, not when that wait runs out (10 s, 10 s, 60 s).
+TEST(ViewerReconnect, LeavingDuringAnyWaitOfTheAttemptEndsTheSessionAtOnce) {
+  struct Case {
+    std::string name;
+    std::function<void(Joined&, ScriptedPeer&)> broker;
+  };
+  const std::vector<Case> cases = {
+      {"the join answer", [](Joined&, ScriptedPeer& p) { (void)p.expect<control::Join>(); }},
+      {"the bootstrap", [](Joined& j, ScriptedPeer& p) { j.room.answer_join(p, j.room.join_ok()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Joined joined;
+    joined.first->send_close();
+    auto second = joined.room.broker.accept();
+    c.broker(joined, *second);
+    ASSERT_TRUE(joined.share->leave());
+    EXPECT_TRUE(eventually([&] { return joined.ended("relay disconnected"); }, 3s))
+        << describe(joined.status());
+  }
+}
+
 TEST(ViewerReconnect, AnswersThatMayImproveAreRetriedAndShownWithTheNextAttempt) {
   struct Case {
     std::string name;

@@ -115,9 +115,11 @@ TEST(LaunchAgentInFolder, AnSshLocationRunsTheAgentThroughTheSshClient) {
   window.side_panel_view = app::SidePanelView::AgentDock;
   const app::Task task = desk.send(
       app::LaunchAgentInFolder{"/srv/app", target::Ssh{"box", "ann", 2222}, app::AgentKind::ClaudeCode});
-  ASSERT_EQ(task.items.size(), 1u);
+  ASSERT_EQ(task.items.size(), 2u);
   EXPECT_EQ(std::get<app::ReadyMessage>(task.items[0]).message,
             app::AppMessage(app::RefreshRemoteDockStats{}));
+  EXPECT_EQ(std::get<app::ReadyMessage>(task.items[1]).message,
+            app::AppMessage(app::PollRemoteSessionStatus{}));
   const std::string record = desk.programs.record("ssh");
   EXPECT_NE(record.find("arg=ann@box\n"), std::string::npos) << record;
   EXPECT_NE(record.find("arg=2222\n"), std::string::npos) << record;

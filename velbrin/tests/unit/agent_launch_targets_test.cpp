@@ -78,16 +78,20 @@ TEST(DockRefreshTask, PollsThePlaceOfTheLaunchWhileTheAgentDockShows) {
   app::WindowState& window = app.window_states.at({1});
   window.side_panel_collapsed = false;
   window.side_panel_view = app::SidePanelView::AgentDock;
-  auto message_of = [&](const pane_table::LaunchTarget& where) -> std::optional<app::AppMessage> {
-    const app::Task task = handlers::dock_refresh_task(app, where);
-    if (task.empty()) return std::nullopt;
-    return std::get<app::ReadyMessage>(task.items.at(0)).message;
+  auto messages_of = [&](const pane_table::LaunchTarget& where) {
+    std::vector<app::AppMessage> messages;
+    for (const app::TaskItem& item : handlers::dock_refresh_task(app, where).items)
+      messages.push_back(std::get<app::ReadyMessage>(item).message);
+    return messages;
   };
-  EXPECT_EQ(message_of(lt::Local{}), app::AppMessage(app::PollLocalAgentStatus{}));
-  EXPECT_EQ(message_of(lt::Ssh{"h", "/", std::nullopt}), app::AppMessage(app::RefreshRemoteDockStats{}));
-  EXPECT_EQ(message_of(lt::Wsl{"Debian"}), std::nullopt);
+  using Messages = std::vector<app::AppMessage>;
+  EXPECT_EQ(messages_of(lt::Local{}), Messages{app::PollLocalAgentStatus{}});
+  // A new SSH agent pane is also asked about once, before the status stream's first period.
+  EXPECT_EQ(messages_of(lt::Ssh{"h", "/", std::nullopt}),
+            (Messages{app::RefreshRemoteDockStats{}, app::PollRemoteSessionStatus{}}));
+  EXPECT_EQ(messages_of(lt::Wsl{"Debian"}), Messages{});
   window.side_panel_view = app::SidePanelView::Projects;
-  EXPECT_EQ(message_of(lt::Local{}), std::nullopt) << "no window shows the agent dock";
+  EXPECT_EQ(messages_of(lt::Local{}), Messages{}) << "no window shows the agent dock";
 }
 
 }  // namespace

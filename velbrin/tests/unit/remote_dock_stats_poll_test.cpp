@@ -92,6 +92,27 @@ TEST(RefreshRemoteDockStats, AdvancesTheGenerationOnlyWithSomethingToWatch) {
   EXPECT_EQ(p.app.dock_stats_generation, 1u);
 }
 
+TEST(RefreshRemoteDockStats, ARefreshWhileTheRestartedPollHasNotReportedStartsNoSecondPoll) {
+  Panes p;
+  p.show_dock();
+  p.start(AgentKind::ClaudeCode, kBox);
+  p.send(app::RefreshRemoteDockStats{});
+  ASSERT_EQ(p.app.dock_stats_generation, 1u);
+  p.send(app::RefreshRemoteDockStats{});
+  EXPECT_EQ(p.app.dock_stats_generation, 1u) << "the poll for this watch still runs";
+
+  // Its report ends the poll; the next refresh restarts it.
+  const app::DockStatsWatchList polled = dock_stats_watch_list(remote_agent_watch(p.app, true));
+  p.send(app::RemoteDockStatsLoaded{polled, {}, app_streams::next_remote_status_sequence()});
+  p.send(app::RefreshRemoteDockStats{});
+  EXPECT_EQ(p.app.dock_stats_generation, 2u);
+
+  // A pane that joins the watch is polled at once, report or not.
+  p.start(AgentKind::Codex, kBox);
+  p.send(app::RefreshRemoteDockStats{});
+  EXPECT_EQ(p.app.dock_stats_generation, 3u);
+}
+
 app::AgentLiveStatus status(std::uint64_t used, std::optional<std::string> model) {
   app::AgentLiveStatus live;
   live.tokens = app::TokenFigures{true, used, 200'000};

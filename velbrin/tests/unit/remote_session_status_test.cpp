@@ -160,6 +160,26 @@ TEST(RemoteSessionStatusLoaded, OnlyABatchForTheCurrentWatchAndNewerThanTheLastI
   }
 }
 
+bool sends(const app::Task& task, const app::AppMessage& message) {
+  return std::ranges::any_of(task.items, [&](const app::TaskItem& item) {
+    const auto* ready = std::get_if<app::ReadyMessage>(&item);
+    return ready != nullptr && ready->message == message;
+  });
+}
+
+TEST(RemoteSessionStatusLoaded, ACodexPaneStillWithoutTokenFiguresIsAskedForThemDirectly) {
+  Desk desk;
+  const dock::PaneId claude = desk.ssh(AgentKind::ClaudeCode);
+  desk.app.panes.find(claude)->launch_session_id = "c-1";
+  const dock::PaneId codex = desk.ssh(AgentKind::Codex);
+  const app::AppMessage ask = app::PollCodexDockStats{};
+  EXPECT_TRUE(sends(apply_remote_session_status(desk.app, desk.loaded({status(claude, "c-1")}, 1)), ask));
+
+  desk.app.pane_status[codex].tokens = app::TokenFigures{true, 900, 200000};
+  EXPECT_FALSE(sends(apply_remote_session_status(desk.app, desk.loaded({status(claude, "c-1")}, 2)), ask))
+      << "its figures are known now";
+}
+
 TEST(RemoteSessionStatusLoaded, ANewSessionDropsTheOldOnesFiguresAndTheHelperAnswers) {
   Desk desk;
   const dock::PaneId claude = desk.ssh(AgentKind::ClaudeCode);
@@ -176,14 +196,17 @@ TEST(RemoteSessionStatusLoaded, ANewSessionDropsTheOldOnesFiguresAndTheHelperAns
   remote::RemoteSessionStatus bare;
   bare.key = claude.value;
   bare.session_id = "c-1";
-  EXPECT_TRUE(apply_remote_session_status(desk.app, desk.loaded({bare}, 2)).items.empty());
+  EXPECT_FALSE(sends(apply_remote_session_status(desk.app, desk.loaded({bare}, 2)),
+                     app::AppMessage(app::RefreshRemoteDockStats{})));
   EXPECT_EQ(desk.app.pane_status.at(claude).model, "opus");
   bare.session_id = "c-2";
   app::RemoteSessionStatusLoaded changed = desk.loaded({bare}, 3);
   remote::RemoteLiveStatus answer;
   answer.tokens = std::pair<std::uint64_t, std::uint64_t>{9, 100};
   changed.polled.batch.helper_stats = {{codex.value, answer}};
-  EXPECT_EQ(apply_remote_session_status(desk.app, changed).items.size(), 1u);
+  EXPECT_TRUE(
+      sends(apply_remote_session_status(desk.app, changed), app::AppMessage(app::RefreshRemoteDockStats{})))
+      << "a session seen for the first time restarts the helper poll";
   EXPECT_FALSE(desk.app.pane_status.at(claude).model);
   EXPECT_FALSE(desk.app.pane_status.at(claude).tokens.present);
   EXPECT_EQ(desk.app.pane_status.at(claude).git->branch, "main");

@@ -171,14 +171,63 @@ TEST(SessionAttachments, ASharedSessionStoresJoinersFilesWhereADropWouldGo) {
   }
 }
 
-// Joiners of a pane on an SSH host see its remote folder and the host's name.
-TEST(SessionAttachments, ASharedSshSessionIsDescribedByItsHostAndRemoteFolder) {
-  Pane ssh(kSsh, std::nullopt);
-  const relay::payload::SessionMetadata described = session_share_metadata(*ssh.app.panes.find(ssh.pane));
-  EXPECT_EQ(described.summary->folder, "/srv/project");
-  EXPECT_EQ(described.summary->location, "build");
-  Pane local(std::nullopt, "/data");
-  EXPECT_EQ(session_share_metadata(*local.app.panes.find(local.pane)).summary->folder, "/data");
+// Joiners are told where a shared session runs: its SSH host and remote folder, its WSL
+// distribution, or "localhost", each with its kind of place.
+TEST(SessionAttachments, ASharedSessionIsDescribedByWhereItRuns) {
+  struct Case {
+    std::string name;
+    std::optional<pane_table::LaunchTarget> target;
+    std::string folder;
+    std::string location;
+    relay::SessionLocationKind kind;
+  };
+  const std::vector<Case> cases = {
+      {"this machine", std::nullopt, "/data", "localhost", relay::SessionLocationKind::Local},
+      {"a WSL distribution", kWsl, "/data", "Ubuntu", relay::SessionLocationKind::Wsl},
+      {"an SSH host", kSsh, "/srv/project", "build", relay::SessionLocationKind::Ssh},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pane p(c.target, "/data");
+    const relay::payload::SessionMetadata described =
+        session_share_metadata(p.app, p.pane, *p.app.panes.find(p.pane));
+    EXPECT_EQ(described.summary->folder, c.folder);
+    EXPECT_EQ(described.summary->location, c.location);
+    EXPECT_EQ(described.summary->location_kind, c.kind);
+    EXPECT_FALSE(described.summary->tokens) << "no live status is known yet";
+  }
+}
+
+TEST(SessionAttachments, ASharedSessionCarriesItsLiveStatusAndAgentSessionId) {
+  Pane p(std::nullopt, "/data");
+  p.app.panes.find(p.pane)->kind = pane_table::SessionKind::Codex;
+  p.app.pane_live_session_id[p.pane] = "rollout-7";
+  app::AgentLiveStatus& status = p.app.pane_status[p.pane];
+  status.tokens = app::TokenFigures{true, 1200, 200'000};
+  status.usage = app::UsageWindows{40.0, 1'700'000'000'000, 250.0, std::nullopt};
+  status.git = app::GitFacts{.branch = "main",
+                             .changes = 2,
+                             .ahead = 1,
+                             .worktree = true,
+                             .worktree_name = "wt",
+                             .worktree_repo = "repo"};
+  status.activity = app::SessionActivity{.summary = "Running tests"};
+
+  const relay::SessionSummary summary =
+      *session_share_metadata(p.app, p.pane, *p.app.panes.find(p.pane)).summary;
+  EXPECT_EQ(summary.tokens, (relay::SessionTokens{1200, 200'000}));
+  ASSERT_TRUE(summary.quota);
+  EXPECT_EQ(summary.quota->five_hour_pct, 40.0f);
+  EXPECT_EQ(summary.quota->five_hour_resets_at, 1'700'000'000) << "joiners read Unix seconds";
+  EXPECT_EQ(summary.quota->week_pct, std::nullopt) << "a percentage past 100 is not shared";
+  ASSERT_TRUE(summary.git);
+  EXPECT_EQ(summary.git->branch, "main");
+  EXPECT_TRUE(summary.git->dirty);
+  EXPECT_EQ(summary.git->changed, 2u);
+  EXPECT_EQ(summary.git->worktree, (relay::SessionWorktree{"wt", "repo"}));
+  EXPECT_EQ(summary.detail, "Running tests");
+  EXPECT_EQ(summary.agent_session_id, "rollout-7");
+  EXPECT_TRUE(relay::validate_bounded_text(summary)) << "what is shared passes the record's checks";
 }
 
 }  // namespace

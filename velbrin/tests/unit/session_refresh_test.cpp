@@ -391,7 +391,9 @@ TEST(SessionRows, AJoinedSessionShowsWhatItsHostPublishesNeverItsOwnStatus) {
        .quota = relay::SessionQuota{.five_hour_pct = 40.0f,
                                     .week_pct = std::nullopt,
                                     .five_hour_resets_at = 1'700'000'000,
-                                    .week_resets_at = std::nullopt}},
+                                    .week_resets_at = std::nullopt},
+       .detail = "Running tests",
+       .agent_session_id = "rollout-7"},
       {});
   const dock::PaneId pane = app.panes.insert(std::move(joined));
   app.pane_status[pane].model = "own-model";  // what a poll of this machine left must not show
@@ -409,6 +411,9 @@ TEST(SessionRows, AJoinedSessionShowsWhatItsHostPublishesNeverItsOwnStatus) {
   EXPECT_EQ(row.live_status.git->changes, 2u);
   EXPECT_EQ(row.live_status.git->worktree_repo, "repo");
   EXPECT_EQ(row.live_status.model, std::nullopt);
+  ASSERT_TRUE(row.live_status.activity);
+  EXPECT_EQ(row.live_status.activity->summary, "Running tests");
+  EXPECT_EQ(row.agent_session_id, "rollout-7") << "the host's agent session, not one of this machine";
 
   live_share::store_relay_session_metadata(
       app.panes.find(pane)->relay,
