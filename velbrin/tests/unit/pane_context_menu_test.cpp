@@ -339,7 +339,7 @@ TEST(PaneContextMenu, ADetachedWindowsMenuDocksItsTabBackIntoTheMainWindow) {
   app::WindowState& detached = f.app.window_states.at(kDetached);
   detached.window_size = {800, 500};
   const std::string dock_back = "Dock back to main window";
-  EXPECT_NE(labels_of(pane_context_menu_items(f.app, torn)).back(), dock_back);
+  EXPECT_NE(labels_of(pane_context_menu_items(f.app, stays)).back(), dock_back) << "not in the main window";
 
   f.send(app::PaneTerminalEvent{te::ContextMenu{20, 40}, torn});
   ASSERT_TRUE(detached.context_menu.has_value());
