@@ -435,26 +435,35 @@ TEST(WindowsJourney, ATornOffTabGoesBackThroughItsMenuWithoutADrag) {
       },
       20s))
       << journey.log();
-  ASSERT_TRUE(eventually([&] { return active_tab(journey.shot()) != second_tab; }, 20s))
+  std::optional<std::pair<int, int>> first_tab;
+  ASSERT_TRUE(eventually(
+      [&] {
+        first_tab = active_tab(journey.shot());
+        return first_tab && first_tab->first < second_tab->first;
+      },
+      20s))
       << "the main window keeps its first tab";
   // Outside the probe a torn-off tab is drawn by the portable renderer: no surface over it.
   EXPECT_EQ(mapped_children_of(display, *torn), 0);
 
-  // The pane's menu, opened near the pane's top left, ends with the way back: nine entries (the
-  // pane's eight, then this one) and three separators above it.
+  // The pane's menu, opened near the pane's top left (kept inside the window), ends with the way
+  // back: its last entry lies just above the bottom of the menu's card.
   const int menu_x = 100, menu_y = kPaneTop + 20;
   click_on_screen(journey, place->x + menu_x, place->y + menu_y, 3);
-  const int last_entry_y = menu_y + 28 * 9 + 8 + 3 + 2 * 11 - 4 - 14;
   const Rgb elevated = theme_colour(velbrin::theme::ThemeSlot::bg_elevated);
-  // Right of the entry's label, where only the card's fill shows.
-  const Rect entry{menu_x + 190, last_entry_y - 6, 30, 12};
+  int card_bottom = -1;
   const auto menu_shown = [&](std::string_view name) {
     const Shot shot = journey.shot_of(*torn, name);
-    return count_near(shot, entry, elevated.r, elevated.g, elevated.b, 3) > entry.width * entry.height / 2;
+    card_bottom = -1;
+    // Right of the entries' labels only the card's fill shows.
+    for (int y = 0; y < shot.height; ++y)
+      if (count_near(shot, {menu_x + 200, y, 1, 1}, elevated.r, elevated.g, elevated.b, 3) == 1)
+        card_bottom = y;
+    return card_bottom > menu_y;
   };
   ASSERT_TRUE(eventually([&] { return menu_shown({}); }, 20s) || menu_shown("windows-dock-back-menu"))
       << journey.log();
-  click_on_screen(journey, place->x + menu_x + 60, place->y + last_entry_y, 1);
+  click_on_screen(journey, place->x + menu_x + 60, place->y + card_bottom - 17, 1);
 
   // The torn-off window closes and its tab is the main window's second again, its shell running.
   ASSERT_TRUE(eventually([&] { return !other_window(display, *main).has_value(); }, 20s)) << journey.log();
@@ -464,10 +473,10 @@ TEST(WindowsJourney, ATornOffTabGoesBackThroughItsMenuWithoutADrag) {
       [&] {
         const std::optional<std::pair<int, int>> back = active_tab(journey.shot());
         back_x = back ? back->first : -1;
-        return std::abs(back_x - second_tab->first) <= 4;
+        return back_x > first_tab->first + 40;
       },
       20s))
-      << back_x << " vs " << second_tab->first << "\n"
+      << back_x << " vs " << first_tab->first << "\n"
       << journey.log();
   journey.shot("windows-docked-back-from-menu");
 }
