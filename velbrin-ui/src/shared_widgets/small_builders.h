@@ -1,7 +1,7 @@
 #pragma once
 
 // The small builders every settings and dialog view uses: the standard single-line input, the
-// divider, the tinted icon, and the size of a context menu.
+// dividers, the tinted icon, and the size of a context menu.
 
 #include <cstddef>
 #include <optional>
@@ -28,6 +28,13 @@ template <class Msg>
 element::Element<Msg> horizontal_divider(const theme::ThemeTokens& palette) {
   return element::Ui<Msg>::horizontal_rule(1).style(
       widget_style::rule_style(palette.color(theme::ThemeSlot::border_subtle)));
+}
+
+// The thin line between settings rows, in the theme's border colour.
+template <class Msg>
+element::Element<Msg> settings_row_separator(const theme::ThemeTokens& palette) {
+  return element::Ui<Msg>::horizontal_rule(1).style(
+      widget_style::snapped_rule_style(palette.color(theme::ThemeSlot::border)));
 }
 
 // The same icon with the tint in every state; none keeps the document's colours.

@@ -528,6 +528,7 @@ constexpr TranslationEntry kEntries[] = {
     {"Saved invite is missing", "已保存的邀请缺失"},
     {"Decrease interface scale", "缩小界面"},
     {"Increase interface scale", "放大界面"},
+    {"Dock back to main window", "停靠回主窗口"},
     {"Loading local folders…", "正在加载本地文件夹…"},
     {"No records in this view.", "此视图中没有记录。"},
     {"No relay server selected", "未选择中继服务器"},

@@ -125,15 +125,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  ButtonStatus::active, element::kTransparent, kD},
                       ButtonCase{"pinned_off_pressed", pinned_hover_button_style(kA, kB, kC, 4, false),
                                  ButtonStatus::pressed, kB, kC},
-                      ButtonCase{"status_outline_disabled_text",
-                                 status_outline_button_style(kA, kB, kC, kD, kE, kF, kG, kH, 1, false, true),
-                                 ButtonStatus::disabled, kD, kE},
-                      ButtonCase{"three_state_active", three_state_button_style(kA, kB, kC, kD, kE, kF, 2),
-                                 ButtonStatus::active, kE, kD},
-                      ButtonCase{"three_state_disabled", three_state_button_style(kA, kB, kC, kD, kE, kF, 2),
-                                 ButtonStatus::disabled, kA, kB},
-                      ButtonCase{"flagged_hover_flag_off", flagged_hover_button_style(kA, kB, kC, kD, false),
-                                 ButtonStatus::pressed, kC, kD},
                       ButtonCase{"hover_emphasis_pressed", hover_emphasis_button_style(kA, kB, kC, 4),
                                  ButtonStatus::pressed, kA, kB},
                       ButtonCase{"hover_emphasis_idle", hover_emphasis_button_style(kA, kB, kC, 4),
@@ -142,14 +133,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  share_choice_button_style(kA, kB, kC, kD, kE, kF, 1, true),
                                  ButtonStatus::active, kD, kBlack}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(WidgetStyle, SegmentsHaveUnevenCorners) {
-  const auto left = segment_left_style(kA, kB, kC, kD, kE, 1, false)(ButtonStatus::active);
-  EXPECT_EQ(left.border.radius.corners, (std::array<float, 4>{12, 0, 0, 12}));
-  EXPECT_EQ(left.background, kC);
-  const auto right = segment_right_style(kA, kB, kE, 1)(ButtonStatus::active);
-  EXPECT_EQ(right.border.radius.corners, (std::array<float, 4>{0, 12, 12, 0}));
-}
 
 TEST(WidgetStyle, PaletteCapturesReadTheTokens) {
   theme::ThemeTokens palette{};

@@ -16,11 +16,10 @@ Task update_family(UpdateScope& scope, FamilyMessage<OrchestratorMessages>& mess
   return message.visit(Overloaded{
       [&](ToggleSidePanelView& toggle) {
         return handlers::prepare_orchestrator_workbench(app, target_window_id(app), toggle.view,
-                                                        context.isolated, context.desktop);
+                                                        context.isolated);
       },
       [&](ToggleWindowSidePanelView& toggle) {
-        return handlers::prepare_orchestrator_workbench(app, toggle.window, toggle.view, context.isolated,
-                                                        context.desktop);
+        return handlers::prepare_orchestrator_workbench(app, toggle.window, toggle.view, context.isolated);
       },
       [&](OrchestratorBrowserEvent& event) {
         return handlers::handle_orchestrator_browser_event(app, event, context.desktop);

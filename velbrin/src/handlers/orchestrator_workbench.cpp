@@ -50,8 +50,10 @@ app::Task open_workbench_task(const app::App& app, desktop::DesktopOpener* deskt
   return open_address_task(desktop, **address, "the desktop did not open the workbench address");
 }
 
-app::Task ensure_workbench(app::App& app, desktop::DesktopOpener* desktop) {
-  if (running_workbench_address(app)) return open_workbench_task(app, desktop);
+// A running workbench stays in place: the browser is not sent there again, the panel's Open
+// button does that.
+app::Task ensure_workbench(app::App& app) {
+  if (running_workbench_address(app)) return {};
   app.workbench_server.reset();
   if (app.workbench_starting) return {};
   auto options = orchestrator_web::parse_orchestrator_web_options({});
@@ -71,8 +73,7 @@ std::optional<std::string> running_workbench_address(const app::App& app) {
 }
 
 app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::WindowId> window,
-                                         app::SidePanelView view, bool isolated,
-                                         desktop::DesktopOpener* desktop) {
+                                         app::SidePanelView view, bool isolated) {
   if (!window) return {};
   const auto found = app.window_states.find(*window);
   if (found == app.window_states.end()) return {};
@@ -92,7 +93,7 @@ app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::Windo
   }
   app::Task browser = activate_records_browser(app, *window, manager::default_manager_registry_root());
   if (isolated) return browser;
-  return app::batch_two_tasks(ensure_workbench(app, desktop), std::move(browser));
+  return app::batch_two_tasks(ensure_workbench(app), std::move(browser));
 }
 
 app::Task press_workbench_button(app::App& app, app::WindowId window, app::WorkbenchButton button,

@@ -1,8 +1,9 @@
 #pragma once
 
 // The Orchestrators view of a window's side panel and the workbench behind it: showing the view
-// starts the loopback web server once (a running one is kept), its address (the access key in
-// the fragment) goes to the desktop's browser, and the server stops when the program exits.
+// starts the loopback web server once (a running one is kept), its address (a one-time start code
+// in the fragment) goes to the desktop's browser once it serves, and the server stops when the
+// program exits.
 
 #include <optional>
 #include <string>
@@ -16,12 +17,11 @@ namespace velbrin::handlers {
 
 // Shows `view` in the window's side panel, or hides the panel when it already shows that view.
 // Showing the Orchestrators gives the panel the keyboard, opens the default Orchestrator directory
-// the first time and starts the workbench unless one is starting, or opens the running one again
-// in the browser; an isolated session has no server and no browser. Leaving them closes the
-// setup form and voids its answers.
+// the first time and starts the workbench unless one is starting or running (a running one stays
+// as it is); an isolated session has no server and no browser. Leaving them closes the setup form
+// and voids its answers.
 app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::WindowId> window,
-                                         app::SidePanelView view, bool isolated,
-                                         desktop::DesktopOpener* desktop);
+                                         app::SidePanelView view, bool isolated);
 
 // Where the running workbench serves, without what opens it (shown as it is); none while no
 // workbench runs.

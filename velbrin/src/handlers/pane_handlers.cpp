@@ -17,6 +17,7 @@
 #include "handlers/session_input.h"
 #include "handlers/tab_drag.h"
 #include "handlers/terminal_key_bytes.h"
+#include "handlers/window_ime.h"
 #include "handlers/window_layout.h"
 #include "session/terminal.h"
 #include "vt/input_encoders.h"
@@ -169,6 +170,8 @@ app::Task route_window_key(app::App& app, actions::PaneLifecycle& panes, const a
     return {};
   }
   if (std::optional<app::Task> exited = exited_pane_key(app, key)) return std::move(*exited);
+  // The input method owns the keys until it commits or cancels, Enter and Escape too.
+  if (focused_pane_composing(app)) return {};
   if (const std::optional<bool> cut = codex_erase_chord(key);
       cut && focused && erase_codex_prompt_selection(app, *focused, *cut, clipboard))
     return {};

@@ -71,7 +71,8 @@ bool is_pane_menu_action(const app::AppMessage& message) {
   return message.get_if<app::PasteSelection>() || message.get_if<app::TestAgentDialogOpened>() ||
          message.get_if<app::OpenShareDialog>() || message.get_if<app::CopyShareBrowserLink>() ||
          message.get_if<app::RotateShareInvite>() || message.get_if<app::StopSharing>() ||
-         message.get_if<app::LeaveRelayedSession>() || message.get_if<app::OpenJoinDialog>();
+         message.get_if<app::LeaveRelayedSession>() || message.get_if<app::OpenJoinDialog>() ||
+         message.get_if<app::DockBackRequested>();
 }
 
 }  // namespace velbrin::handlers

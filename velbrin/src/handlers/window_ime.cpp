@@ -28,4 +28,12 @@ void handle_window_ime_closed(app::App& app, app::WindowId window) {
                app::window_id_text(window), cleared);
 }
 
+bool focused_pane_composing(const app::App& app) {
+  const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
+  const pane_table::PaneSession* session = focused ? app.panes.find(*focused) : nullptr;
+  if (session == nullptr || !session->view) return false;
+  std::lock_guard lock(session->view->lock);
+  return session->view->preedit && session->view->preedit->retained == 0;
+}
+
 }  // namespace velbrin::handlers

@@ -1,7 +1,8 @@
 #pragma once
 
 // The input method of a window closed (commit, cancel or the window losing the keyboard): no
-// composition of its panes stays drawn, also one kept on screen after it was emptied.
+// composition of its panes stays drawn, also one kept on screen after it was emptied. While a
+// composition is live the input method owns the keys.
 
 #include <cstddef>
 
@@ -13,5 +14,9 @@ namespace velbrin::handlers {
 std::size_t clear_window_ime_preedit(app::App& app, app::WindowId window);
 
 void handle_window_ime_closed(app::App& app, app::WindowId window);
+
+// Whether the focused pane shows a live composition (not one kept after it was emptied): a key
+// that still reaches the application then is not the program's.
+bool focused_pane_composing(const app::App& app);
 
 }  // namespace velbrin::handlers

@@ -46,11 +46,12 @@ bool is_probe_window(const NativeProbeConfig& probe, const app::WindowOpened& op
   return opened.kind == app::WindowKind::Detached && opened.native_surface_allowed;
 }
 
-// Under the probe only its window gets a surface, with the probe's content; otherwise every
-// window may, with terminal content, while the terminal switch is on.
+// Under the probe only its window gets a surface, with the probe's content; otherwise only the
+// main window does, with terminal content, while the terminal switch is on: a torn-off tab draws
+// through the portable renderer.
 std::optional<bool> surface_content_at_open(const app::App& app, const app::WindowOpened& opened) {
   if (!app.native_probe) {
-    if (!native_pane::native_terminal_enabled()) return std::nullopt;
+    if (opened.kind != app::WindowKind::Main || !native_pane::native_terminal_enabled()) return std::nullopt;
     return true;
   }
   if (!is_probe_window(*app.native_probe, opened) || app.native_probe->renderer != ProbeRenderer::Native)

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <iterator>
 
+#include "actions/dock_actions.h"
 #include "shared_widgets/small_builders.h"
 #include "view/pane_menu_share.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
+#include "widget_style/other_styles.h"
 
 namespace velbrin::view {
 namespace {
@@ -49,6 +51,11 @@ AppElement menu_row(const MenuItem& item, const theme::ThemeTokens& palette) {
   return button;
 }
 
+// The line after an entry that ends a group, in `border`.
+AppElement separator_rule(const theme::ThemeTokens& palette) {
+  return ui::horizontal_rule(1).style(widget_style::rule_style(palette.color(ThemeSlot::border)));
+}
+
 std::size_t separator_count(const std::vector<MenuItem>& items) {
   if (items.empty()) return 0;
   return static_cast<std::size_t>(std::count_if(items.begin(), items.end() - 1,
@@ -65,8 +72,7 @@ AppElement context_menu_view(const std::vector<MenuItem>& items, const theme::Th
   std::vector<AppElement> rows;
   for (std::size_t i = 0; i < items.size(); ++i) {
     rows.push_back(menu_row(items[i], palette));
-    if (items[i].separator_after && i + 1 < items.size())
-      rows.push_back(shared_widgets::horizontal_divider<app::AppMessage>(palette));
+    if (items[i].separator_after && i + 1 < items.size()) rows.push_back(separator_rule(palette));
   }
   return ui::container(ui::column(std::move(rows)).spacing(kRowSpacing).width(kMenuContentWidth))
       .padding(Padding::all(kMenuPadding))
@@ -74,8 +80,7 @@ AppElement context_menu_view(const std::vector<MenuItem>& items, const theme::Th
 }
 
 AppElement menu_separator(const theme::ThemeTokens& palette) {
-  return ui::container(shared_widgets::horizontal_divider<app::AppMessage>(palette))
-      .padding(Padding{2, 0, 2, 0});
+  return ui::container(separator_rule(palette)).padding(Padding{2, 0, 2, 0});
 }
 
 app::Point menu_position(app::Point at, element::Size menu, app::Size window) {
@@ -107,6 +112,14 @@ std::vector<MenuItem> pane_context_menu_items(const app::App& app, dock::PaneId 
       {event(OpenFind{}), ui_text::localized_text("Find…"), modifier + "+F", true, true},
   };
   std::ranges::move(live_share_menu_items(app, pane), std::back_inserter(items));
+  // A torn-off tab's way back that needs no drag.
+  const std::optional<actions::PaneLocation> place = actions::locate_pane(app, pane);
+  const auto window = place ? app.window_states.find(place->window) : app.window_states.end();
+  if (window != app.window_states.end() && window->second.kind == app::WindowKind::Detached) {
+    items.back().separator_after = true;
+    items.push_back({app::DockBackRequested{place->window},
+                     ui_text::localized_text("Dock back to main window"), std::nullopt, true, false});
+  }
   return items;
 }
 

@@ -255,7 +255,12 @@ AppElement pane_chrome_view(const app::App& app, app::WindowId id, const app::Wi
   AppElement content = ui::column(std::move(rows)).width(Length::fill()).height(Length::fill());
   if (const std::optional<pane_state::FindState> find = open_find_state(session))
     content = layered(std::move(content), find_bar(app, active, *find));
-  if (drop) content = layered(std::move(content), drop_highlight_layer(app, *drop));
+  if (drop) {
+    content = layered(std::move(content), drop_highlight_layer(app, *drop));
+  } else if (window.file_drag_hover && chrome.group == window.dock.focused) {
+    // Files hovering over the window would be attached to the focused pane: the whole group lights.
+    content = layered(std::move(content), drop_highlight_layer(app, dock::DropIntoTabs{}));
+  }
   element::ContainerStyle frame = widget_style::fill_style(token(app, ThemeSlot::bg_base));
   if (chrome.shows_focus && chrome.group_count >= 2)
     frame.border = element::Border{token(app, ThemeSlot::border_focus), 1, {}};

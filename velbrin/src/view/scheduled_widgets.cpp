@@ -7,6 +7,7 @@
 #include "view/text_mappers.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
+#include "widget_style/other_styles.h"
 
 namespace velbrin::view {
 
@@ -78,11 +79,9 @@ AppElement number_stepper_field(const std::string& text, app::ScheduleField fiel
 
 AppElement scheduled_dialog_card(AppElement header, AppElement body, AppElement footer, element::Size max,
                                  std::string id, app::AppMessage close, const theme::ThemeTokens& palette) {
+  const auto rule = [&] { return ui::horizontal_rule(1).style(widget_style::subtle_rule_style(palette)); };
   AppElement card =
-      ui::container(ui::column(std::move(header),
-                               shared_widgets::horizontal_divider<app::AppMessage>(palette), std::move(body),
-                               shared_widgets::horizontal_divider<app::AppMessage>(palette),
-                               std::move(footer)))
+      ui::container(ui::column(std::move(header), rule(), std::move(body), rule(), std::move(footer)))
           .max_width(max.width)
           .max_height(max.height)
           .style(widget_style::plain_card_style(palette.color(ThemeSlot::bg_surface),

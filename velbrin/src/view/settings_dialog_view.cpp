@@ -105,7 +105,7 @@ AppElement content_column(const app::App& app, const settings::SettingsSection& 
     column.push_back(launch_presets_editor_view(*presets, app.providers.providers, p));
   } else {
     for (const settings::SettingsGroup& group : section.groups) {
-      if (column.size() > 1) column.push_back(shared_widgets::horizontal_divider<app::AppMessage>(p));
+      if (column.size() > 1) column.push_back(shared_widgets::settings_row_separator<app::AppMessage>(p));
       column.push_back(settings_card_view(app, group, matches));
     }
   }

@@ -43,8 +43,8 @@ AppElement restart_badge(const Palette& p) {
   const Color warning = p.color(ThemeSlot::warning);
   return ui::container(fixed_label("Restart to apply", 9, warning))
       .padding(Padding{1, 4, 1, 4})
-      .style(widget_style::plain_card_style(element::with_alpha(warning, 0.1f),
-                                            element::with_alpha(warning, 0.35f), 1, 3));
+      .style(widget_style::field_box_style(element::with_alpha(warning, 0.1f),
+                                           element::with_alpha(warning, 0.35f), 1));
 }
 
 AppElement toggle_control(SettingField field, const SettingValue& value, const Palette& p) {

@@ -47,9 +47,8 @@ AppElement name_row(const app::App& app, const app::WindowState& window) {
 
 // The windows layout: an outline glyph per control in a button 40 wide.
 AppElement glyph_control(std::string id, std::string_view glyph, element::ButtonStyleFn style,
-                         app::AppMessage message, Color colour) {
-  AppElement face =
-      ui::svg(element::SvgHandle{glyph}, 40, kTitleBarHeight).style(widget_style::svg_tint(colour));
+                         app::AppMessage message, element::SvgStyleFn face_style) {
+  AppElement face = ui::svg(element::SvgHandle{glyph}, 40, kTitleBarHeight).style(std::move(face_style));
   return ui::button(std::move(face))
       .width(40)
       .height(Length::fill())
@@ -63,15 +62,16 @@ AppElement windows_controls(const app::App& app, app::WindowId id, const app::Wi
   const Color glyph = token(app, ThemeSlot::text_primary);
   const Color hover = token(app, ThemeSlot::hover);
   // Caption buttons are square-cornered: the strip's edge is their edge.
-  return ui::row(
-             glyph_control("caption-minimize", kMinimizeGlyphSvg,
-                           widget_style::dark_text_fill_button_style(hover), app::MinimizeWindow{id}, glyph),
-             glyph_control("caption-maximize", window.maximized ? kRestoreGlyphSvg : kMaximizeGlyphSvg,
-                           widget_style::dark_text_fill_button_style(hover), app::ToggleMaximizeWindow{id},
-                           glyph),
-             glyph_control("caption-close", kCloseGlyphSvg,
-                           widget_style::hover_press_button_style(kCloseHover, kClosePressed, glyph, 0),
-                           app::CloseWindowClicked{id}, glyph))
+  return ui::row(glyph_control("caption-minimize", kMinimizeGlyphSvg,
+                               widget_style::dark_text_fill_button_style(hover), app::MinimizeWindow{id},
+                               widget_style::svg_tint(glyph)),
+                 glyph_control("caption-maximize", window.maximized ? kRestoreGlyphSvg : kMaximizeGlyphSvg,
+                               widget_style::dark_text_fill_button_style(hover),
+                               app::ToggleMaximizeWindow{id}, widget_style::svg_tint(glyph)),
+                 // The cross turns white on the red fill, whatever the theme's text colour.
+                 glyph_control("caption-close", kCloseGlyphSvg,
+                               widget_style::hover_press_button_style(kCloseHover, kClosePressed, glyph, 0),
+                               app::CloseWindowClicked{id}, widget_style::hover_white_svg_style(glyph, true)))
       .height(Length::fill());
 }
 

@@ -386,6 +386,101 @@ TEST(WindowsJourney, ATornOffTabDraggedBackOntoTheMainTabStripLeavesTheMainWindo
   }
 }
 
+// The mapped child windows of a top-level window (a native surface would be one).
+int mapped_children_of(Display* display, Window window) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+  int mapped = 0;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    mapped += XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable;
+  }
+  if (children != nullptr) XFree(children);
+  return mapped;
+}
+
+// A press and release of `button` at a point of the screen.
+void click_on_screen(Journey& journey, int x, int y, unsigned button) {
+  XTestFakeMotionEvent(journey.display(), DefaultScreen(journey.display()), x, y, 0);
+  XSync(journey.display(), False);
+  std::this_thread::sleep_for(100ms);
+  journey.button(button, true);
+  journey.button(button, false);
+}
+
+TEST(WindowsJourney, ATornOffTabGoesBackThroughItsMenuWithoutADrag) {
+  Journey journey;
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 2; }));
+  const std::optional<Window> main = journey.window();
+  ASSERT_TRUE(main);
+  std::optional<std::pair<int, int>> second_tab;
+  ASSERT_TRUE(eventually([&] { return (second_tab = active_tab(journey.shot())).has_value(); }, 20s))
+      << journey.log();
+
+  Display* display = journey.display();
+  drag(journey, *second_tab, {1400, 850});
+  std::optional<Window> torn;
+  std::optional<Rect> place;
+  ASSERT_TRUE(eventually(
+      [&] {
+        torn = other_window(display, *main);
+        place = torn ? placement(display, *torn) : std::nullopt;
+        if (!place) return false;
+        const Shot shot = journey.shot_of(*torn);
+        return active_tab(shot, {0, kDock.y, shot.width, 80}).has_value();
+      },
+      20s))
+      << journey.log();
+  std::optional<std::pair<int, int>> first_tab;
+  ASSERT_TRUE(eventually(
+      [&] {
+        first_tab = active_tab(journey.shot());
+        return first_tab && first_tab->first < second_tab->first;
+      },
+      20s))
+      << "the main window keeps its first tab";
+  // Outside the probe a torn-off tab is drawn by the portable renderer: no surface over it.
+  EXPECT_EQ(mapped_children_of(display, *torn), 0);
+
+  // The pane's menu, opened near the pane's top left (kept inside the window), ends with the way
+  // back: its last entry lies just above the bottom of the menu's card.
+  const int menu_x = 100, menu_y = kPaneTop + 20;
+  click_on_screen(journey, place->x + menu_x, place->y + menu_y, 3);
+  const Rgb elevated = theme_colour(velbrin::theme::ThemeSlot::bg_elevated);
+  int card_bottom = -1;
+  const auto menu_shown = [&](std::string_view name) {
+    const Shot shot = journey.shot_of(*torn, name);
+    card_bottom = -1;
+    // Right of the entries' labels only the card's fill shows.
+    for (int y = 0; y < shot.height; ++y)
+      if (count_near(shot, {menu_x + 200, y, 1, 1}, elevated.r, elevated.g, elevated.b, 3) == 1)
+        card_bottom = y;
+    return card_bottom > menu_y;
+  };
+  ASSERT_TRUE(eventually([&] { return menu_shown({}); }, 20s) || menu_shown("windows-dock-back-menu"))
+      << journey.log();
+  click_on_screen(journey, place->x + menu_x + 60, place->y + card_bottom - 17, 1);
+
+  // The torn-off window closes and its tab is the main window's second again, its shell running.
+  ASSERT_TRUE(eventually([&] { return !other_window(display, *main).has_value(); }, 20s)) << journey.log();
+  EXPECT_EQ(journey.children_named("sh"), 2);
+  int back_x = -1;
+  EXPECT_TRUE(eventually(
+      [&] {
+        const std::optional<std::pair<int, int>> back = active_tab(journey.shot());
+        back_x = back ? back->first : -1;
+        return back_x > first_tab->first + 40;
+      },
+      20s))
+      << back_x << " vs " << first_tab->first << "\n"
+      << journey.log();
+  journey.shot("windows-docked-back-from-menu");
+}
+
 TEST(WindowsJourney, AtScaleFactorTwoTheMainWindowIsNoWiderThanItsScreen) {
   Journey journey(JourneyOptions{.screen = "2400x1400x24", .environment = {{"QT_SCALE_FACTOR", "2"}}});
   ASSERT_TRUE(journey.shown());

@@ -3,7 +3,7 @@
 // command line shows (any local user can read it) gives the key once, to the page's first load,
 // and is worthless from then on. While it runs the panel shows where it serves, with a copy button
 // (the clipboard gets an address that opens it once) and an open button (the browser gets one
-// again), and showing the view again opens it again.
+// again), while showing the view again leaves the browser alone.
 
 #include <X11/Xatom.h>
 #include <netinet/in.h>
@@ -59,7 +59,7 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-TEST(WorkbenchJourney, ThePanelShowsTheAddressToCopyAndOpenAndShowingTheViewAgainOpensIt) {
+TEST(WorkbenchJourney, ThePanelShowsTheAddressToCopyAndOpenAndShowingTheViewAgainLeavesTheBrowserAlone) {
   PrivateSessionBus bus;  // no portal answers, so the browser is started through xdg-open
   ASSERT_TRUE(bus.running());
   TempFolder files;
@@ -102,11 +102,13 @@ TEST(WorkbenchJourney, ThePanelShowsTheAddressToCopyAndOpenAndShowingTheViewAgai
   ASSERT_TRUE(eventually([&] { return opened_addresses().size() == 2; }, 20s)) << journey.log();
   EXPECT_TRUE(another_opening(opened_addresses().back())) << opened_addresses().back();
 
-  // Another view, then the Orchestrators again: the running workbench is opened once more.
+  // Another view, then the Orchestrators again: the running workbench stays where it is, the
+  // panel shows its address again and the browser is not sent there.
   journey.click(kViewButtonX, kProjectsButtonY);
+  ASSERT_TRUE(eventually([&] { return !address_drawn(); }, 20s)) << journey.log();
   journey.click(kViewButtonX, kOrchestratorsButtonY);
-  ASSERT_TRUE(eventually([&] { return opened_addresses().size() == 3; }, 20s)) << journey.log();
-  EXPECT_TRUE(another_opening(opened_addresses().back())) << opened_addresses().back();
+  ASSERT_TRUE(eventually(address_drawn, 20s)) << journey.log();
+  EXPECT_FALSE(eventually([&] { return opened_addresses().size() > 2; }, 3s)) << opened_addresses().back();
 }
 
 struct HttpAnswer {

@@ -383,6 +383,33 @@ TEST_F(TerminalWindowTest, TheCompositionIsDrawnInThePaneAndItsCommitReachesTheS
   EXPECT_TRUE(eventually([&] { return shows_row(pane, "imeok"); }));
 }
 
+// While the input method composes, the keys are its own: one that still reaches the application,
+// Enter among them, is not typed at the pane's program; once the composition is committed, keys
+// go to the program again.
+TEST_F(TerminalWindowTest, AKeyPressedDuringACompositionIsNotSentToThePane) {
+  key(std::string("t"), app::kCtrl | app::kShift);
+  ASSERT_TRUE(eventually([&] { return focused().has_value(); }));
+  const dock::PaneId pane = *focused();
+  ASSERT_TRUE(eventually([&] { return surface(pane) != nullptr; }));
+
+  QInputMethodEvent preedit("ka", {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 2, 1)});
+  QApplication::sendEvent(surface(pane), &preedit);
+  ASSERT_TRUE(composition_of(pane));
+  type("echo dropped");
+  // The keys are handled after the event that sent them, as in the program: before the commit.
+  for (int turn = 0; turn < 10; ++turn) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  QInputMethodEvent commit;
+  commit.setCommitString("echo committed");
+  QApplication::sendEvent(surface(pane), &commit);
+  ASSERT_FALSE(composition_of(pane));
+  key(app::NamedKey::Enter);
+  // The shell ran only the committed line: had the keys reached it, it would have run
+  // "echo dropped" first, or "echo droppedecho committed".
+  ASSERT_TRUE(eventually([&] { return shows_row(pane, "committed"); }));
+  EXPECT_FALSE(shows_row(pane, "dropped"));
+  EXPECT_FALSE(shows_row(pane, "droppedecho committed"));
+}
+
 // An input method that empties its composition without a commit (a cancel) leaves it drawn as
 // retained; the host reports the window's input method closing, and then nothing of it is drawn.
 TEST_F(TerminalWindowTest, ACancelledCompositionIsNotLeftDrawnOnceTheInputMethodCloses) {

@@ -1,13 +1,17 @@
-// The native terminal surface's lifecycle: a window that opens asks for a surface unless the
-// switch is off, the matching result attaches it to the window with a frame worker, a late result
-// is stopped on its own, and a surface given up is stopped, its window drawn portably again.
+// The native terminal surface's lifecycle: a main window that opens asks for a surface unless the
+// switch is off (a detached one never does outside the probe), the matching result attaches it to
+// the window with a frame worker, a late result is stopped on its own, and a surface given up is
+// stopped, its window drawn portably again.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
+#include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "handlers/tab_drag.h"
 #include "idle_native_device.h"
 #include "native_frame/frame_worker.h"
 #include "native_pane/surface_signal.h"
@@ -96,6 +100,48 @@ TEST(NativeSurfaceLifecycle, TheSwitchDecidesWhetherAnOpeningWindowAsksForASurfa
     EXPECT_EQ(f.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
     EXPECT_EQ(f.app.window_states.at(kWindow).native_surface, nullptr);
   }
+}
+
+// The window messages a task posts once its toolkit actions have run.
+std::vector<app::WindowOpened> opened_windows(const app::Task& task) {
+  std::vector<app::WindowOpened> found;
+  for (const app::TaskItem& item : task.items) {
+    const auto* action = std::get_if<app::ActionItem>(&item);
+    const app::WindowOpened* message =
+        action && action->reply ? action->reply->get_if<app::WindowOpened>() : nullptr;
+    if (message) found.push_back(*message);
+  }
+  return found;
+}
+
+bool asks_for_surface(const app::Task& task) {
+  return std::ranges::any_of(task.items, [](const app::TaskItem& item) {
+    const auto* action = std::get_if<app::WindowActionItem>(&item);
+    return action && std::holds_alternative<app::CreateNativeSurface>(action->action.work);
+  });
+}
+
+TEST(NativeSurfaceLifecycle, ADetachedWindowGetsNoSurfaceOutsideTheProbe) {
+  SwitchValue choice("1");
+  // A tab the user tears off, with the lifecycle idle (the main window has no surface).
+  Fixture f;
+  app::WindowState& main = f.app.window_states.at(kWindow);
+  for (std::uint64_t pane : {11, 12}) main.dock.insert_tab(main.dock.root, 0, dock::PaneId{pane});
+  const app::Task torn = handlers::finish_tab_drag(
+      f.app, app::PaneDrag{.window = kWindow, .group = main.dock.root, .tab = 1}, {600, 300}, false);
+  std::vector<app::WindowOpened> detached = opened_windows(torn);
+  ASSERT_EQ(detached.size(), 1u);
+  EXPECT_EQ(detached[0].kind, app::WindowKind::Detached);
+  // Nor one whose opener would allow it: only the probe gives a detached window a surface.
+  detached.push_back({std::nullopt, app::WindowId{9}, app::WindowKind::Detached, true});
+  for (const app::WindowOpened& opening : detached) {
+    SCOPED_TRACE(opening.native_surface_allowed ? "allowed" : "a user's tear-off");
+    EXPECT_FALSE(asks_for_surface(app::app_update(f.app, opening, {})));
+    EXPECT_EQ(f.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
+    EXPECT_EQ(f.app.lifecycle_generation, 0u);
+  }
+  // The main window still asks.
+  EXPECT_TRUE(asks_for_surface(attach_native_surface_at_open(f.app, opened(kWindow))));
 }
 
 TEST(NativeSurfaceLifecycle, OnlyOneSurfaceIsAttachingOrAttachedAtATime) {

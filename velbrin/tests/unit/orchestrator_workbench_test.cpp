@@ -1,6 +1,6 @@
-// Showing the Orchestrators view starts the loopback workbench once, opens its address with the
-// access key in the fragment (again each time the view is shown), the panel's address row copies
-// and opens it, and exiting stops it.
+// Showing the Orchestrators view starts the loopback workbench once and opens its address with a
+// one-time start code in the fragment; showing the view again leaves the browser alone, the
+// panel's address row copies and opens it, and exiting stops it.
 #include "handlers/orchestrator_workbench.h"
 
 #include <arpa/inet.h>
@@ -94,17 +94,21 @@ TEST(OrchestratorWorkbench, ShowingTheViewStartsTheServerOnceAndOpensItsAddress)
   EXPECT_EQ(address.find("/#code="), address.size() - 7 - 64) << address;
   EXPECT_TRUE(answers(address.substr(0, address.find('/', 7))));
 
-  // A running server is kept, and showing the view again opens it in the browser again; leaving
-  // the view opens nothing.
-  EXPECT_TRUE(workbench_starts(w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Projects}))
-                  .empty());
-  EXPECT_EQ(w.opener.opened.size(), 1u);
-  EXPECT_TRUE(workbench_starts(w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers}))
-                  .empty());
+  // A running server stays in place: leaving the view and showing it again starts nothing and
+  // hands the browser nothing.
+  const orchestrator_web::WebHostHandle* running = w.app.workbench_server.get();
+  for (const app::SidePanelView view : {app::SidePanelView::Projects, app::SidePanelView::Managers}) {
+    app::Task shown = w.send(app::ToggleWindowSidePanelView{kWindow, view});
+    for (app::TaskItem& item : shown.items)
+      if (auto* job = std::get_if<app::BlockingJob>(&item)) {
+        app::AppMessage message = job->run();
+        EXPECT_FALSE(message.get_if<app::OrchestratorWorkbenchStarted>());
+        EXPECT_FALSE(message.get_if<app::ShellOpenDone>()) << "the browser was handed the workbench again";
+      }
+  }
   EXPECT_FALSE(w.app.workbench_starting);
-  ASSERT_EQ(w.opener.opened.size(), 2u);
-  EXPECT_EQ(w.opener.opened[1].rfind(served + "#code=", 0), 0u) << w.opener.opened[1];
-  EXPECT_NE(w.opener.opened[1], address) << "every opening has its own code";
+  EXPECT_EQ(w.app.workbench_server.get(), running);
+  EXPECT_EQ(w.opener.opened.size(), 1u);
 
   const std::weak_ptr<orchestrator_web::WebHostHandle> server = w.app.workbench_server;
   stop_orchestrator_workbench(w.app);

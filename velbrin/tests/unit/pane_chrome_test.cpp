@@ -201,6 +201,34 @@ TEST(PaneChromeParts, ASplitDropHighlightsTheHalfItWouldTake) {
   EXPECT_FALSE(w.probe().find_id("drop-highlight").has_value()) << "another group's preview";
 }
 
+TEST(PaneChromeParts, FilesHoveringOverTheWindowLightTheFocusedGroupWhereTheyWouldGo) {
+  Window w;
+  w.open_tab();
+  const dock::NodeId left = w.group();
+  const dock::PaneId other = w.app.panes.insert(pane_table::PaneSession{
+      .label = "other", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
+  const dock::NodeId right = *w.state().dock.split_group(left, dock::SplitDirection::Right, other);
+  EXPECT_FALSE(w.probe().find_id("drop-highlight").has_value());
+  for (const dock::NodeId focused : {left, right}) {
+    w.state().dock.focused = focused;
+    w.state().file_drag_hover = true;
+    auto probe = w.probe();
+    const element::Rect group = probe.rect(must(probe.find_id("tab-group-" + std::to_string(focused.value))));
+    std::size_t lit_groups = 0;
+    for (std::uint32_t i = 0; i < probe.tree().size(); ++i)
+      lit_groups += probe.tree().node(i).id == "drop-highlight";
+    EXPECT_EQ(lit_groups, 1u) << "only the focused group lights";
+    // The whole group, over its pane.
+    const element::Rect lit = probe.rect(must(probe.find_id("drop-highlight")));
+    EXPECT_NEAR(lit.x, group.x, 1);
+    EXPECT_NEAR(lit.y, group.y, 1);
+    EXPECT_NEAR(lit.width, group.width, 1);
+    EXPECT_NEAR(lit.height, group.height, 1);
+    w.state().file_drag_hover = false;
+    EXPECT_FALSE(w.probe().find_id("drop-highlight").has_value()) << "the files left";
+  }
+}
+
 app::UploadJob job(std::string token, std::string name, std::uint64_t total, std::uint64_t sent,
                    bool known = true) {
   app::UploadJob upload{.session_token = std::move(token),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -252,6 +253,27 @@ TEST(PaneContextMenu, MenuSizeCountsSeparatorsButNotTheLastOne) {
   EXPECT_EQ(menu_size({}), (element::Size{228, 8}));
 }
 
+// The separators that are drawn are 1-unit lines in `border`, across the menu's content.
+TEST(PaneContextMenu, SeparatorsAreLinesInTheBorderColour) {
+  const theme::ThemeTokens palette = theme::default_theme_colors();
+  std::vector<MenuItem> items(3);
+  items[0].separator_after = true;
+  items[2].separator_after = true;
+  const AppElement menu = context_menu_view(items, palette);
+  Probe<app::AppMessage> probe(menu, {400, 300});
+  std::vector<element::RuleProps> rules;
+  for (std::uint32_t i = 0; i < probe.tree().size(); ++i) {
+    if (const auto* rule = std::get_if<element::RuleProps>(&probe.tree().node(i).props)) {
+      rules.push_back(*rule);
+      EXPECT_FLOAT_EQ(probe.rect(i).width, 220);
+    }
+  }
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_EQ(rules[0].thickness, 1);
+  EXPECT_EQ(rules[0].style.color, palette.color(theme::ThemeSlot::border));
+  EXPECT_NE(palette.color(theme::ThemeSlot::border), palette.color(theme::ThemeSlot::border_subtle));
+}
+
 // Enabled rows read in the primary text with their hint in the secondary one; a disabled row is
 // dimmed throughout and sends nothing.
 TEST(PaneContextMenu, RowsAreDrawnAsEnabledOrDimmed) {
@@ -303,6 +325,46 @@ TEST(PaneContextMenu, ClosesOnThePanesNextActionOnEscapeAndOnItsOwnItems) {
     f.send(c.message);
     EXPECT_EQ(!f.window().context_menu.has_value(), c.closes) << c.name;
   }
+}
+
+// A torn-off tab goes back without a drag: the detached window's menu docks it into the main
+// window, and only there is the item offered.
+TEST(PaneContextMenu, ADetachedWindowsMenuDocksItsTabBackIntoTheMainWindow) {
+  Fixture f;
+  const dock::PaneId stays = f.open_tab();
+  constexpr app::WindowId kDetached{8};
+  const dock::PaneId torn = f.app.panes.insert(
+      {.label = "torn", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
+  f.send(app::WindowOpened{torn, kDetached, app::WindowKind::Detached});
+  app::WindowState& detached = f.app.window_states.at(kDetached);
+  detached.window_size = {800, 500};
+  const std::string dock_back = "Dock back to main window";
+  EXPECT_NE(labels_of(pane_context_menu_items(f.app, stays)).back(), dock_back) << "not in the main window";
+
+  f.send(app::PaneTerminalEvent{te::ContextMenu{20, 40}, torn});
+  ASSERT_TRUE(detached.context_menu.has_value());
+  f.roots.push_back(window_view(f.app, kDetached));
+  Probe<app::AppMessage> probe(f.roots.back(), {800, 500});
+  const std::optional<std::uint32_t> item = probe.find_pressable(dock_back);
+  ASSERT_TRUE(item.has_value()) << "the detached window's menu offers the way back";
+  const Messages pressed = probe.press(*item);
+  ASSERT_EQ(pressed, Messages{app::DockBackRequested{kDetached}});
+  // The item sits below the menu's other rows, after a separator.
+  const std::vector<MenuItem> items = pane_context_menu_items(f.app, torn);
+  EXPECT_EQ(items.back().label, dock_back);
+  EXPECT_TRUE(items[items.size() - 2].separator_after);
+  EXPECT_EQ(menu_size(items).height, probe.rect(*item).y + probe.rect(*item).height + 4 - 40);
+
+  const app::Task task = app::app_update(f.app, pressed.front(), {});
+  EXPECT_FALSE(detached.context_menu.has_value()) << "the item closes the menu";
+  const auto main_tabs = f.window().dock.tabs_of(*f.window().dock.focused);
+  ASSERT_TRUE(main_tabs);
+  EXPECT_EQ(std::vector<dock::PaneId>(main_tabs->panes.begin(), main_tabs->panes.end()),
+            (std::vector<dock::PaneId>{stays, torn}));
+  EXPECT_TRUE(std::ranges::any_of(task.items, [](const app::TaskItem& step) {
+    const auto* ready = std::get_if<app::ReadyMessage>(&step);
+    return ready && ready->message == app::AppMessage(app::WindowCloseRequested{kDetached});
+  })) << "the emptied window closes";
 }
 
 TEST(PaneContextMenu, APaneNoWindowShowsOpensNoMenu) {

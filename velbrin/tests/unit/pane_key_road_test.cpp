@@ -152,6 +152,27 @@ TEST(PaneKeyRoad, TypingBringsTheViewToTheLiveScreenAndEndsTheSelection) {
   EXPECT_FALSE(pane.view().selection);
 }
 
+// A live composition owns the keys, Enter and Escape too; one kept on screen after the input
+// method emptied it does not, nor does a pane without one.
+TEST(PaneKeyRoad, KeysDuringALiveCompositionNeverReachTheProgram) {
+  RecordingPane pane(SessionKind::Shell);
+  const auto compose = [&](std::optional<std::uint8_t> retained) {
+    std::lock_guard lock(pane.view().lock);
+    pane.view().preedit.reset();
+    if (retained) pane.view().preedit = pane_state::ImePreedit{"ka", 2, 0, 0, *retained};
+  };
+  compose(0);
+  pane.press({.key = std::string("x"), .text = "x"});
+  pane.press(named(app::NamedKey::Enter));
+  pane.press(named(app::NamedKey::Escape));
+  pane.press(ctrl_letter('c'));
+  compose(1);
+  pane.press({.key = std::string("r"), .text = "r"});
+  compose(std::nullopt);
+  pane.press({.key = std::string("q"), .text = "q"});
+  EXPECT_EQ(pane.received("rq"), "rq");
+}
+
 TEST(PaneKeyRoad, ABoundChordOrASelectAllNeverReachesTheProgram) {
   RecordingPane pane(SessionKind::Shell);
   // The echoed command line must be on the screen before the whole text is selected.

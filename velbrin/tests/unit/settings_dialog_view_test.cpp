@@ -89,6 +89,20 @@ TEST(SettingsDialogView, FrameControlsEmitTheirMessages) {
   EXPECT_FALSE(probe.find_text("Appearance").empty()) << "section 0's title heads the content";
 }
 
+TEST(SettingsDialogView, TheLinesBetweenGroupsAreSnappedToPixelsInTheBorderColour) {
+  Dialog d;
+  const app::App app = with_editor();
+  Probe<app::AppMessage> probe = d.show(app);
+  std::vector<element::RuleStyle> rules;
+  for (std::uint32_t i = 0; i < probe.tree().size(); ++i) {
+    if (const auto* rule = std::get_if<element::RuleProps>(&probe.tree().node(i).props))
+      rules.push_back(rule->style);
+  }
+  ASSERT_FALSE(rules.empty()) << "section 0 has more than one group";
+  for (const element::RuleStyle& rule : rules)
+    EXPECT_EQ(rule, (element::RuleStyle{.color = app.theme.color(theme::ThemeSlot::border), .snap = true}));
+}
+
 TEST(SettingsDialogView, TheSearchChoosesSectionsAndRows) {
   struct Case {
     std::string search;

@@ -141,6 +141,19 @@ TEST(WindowView, MinimizeAndMaximizeFillSquareUnderThePointerWithTheirGlyphInThe
   }
 }
 
+TEST(WindowView, TheCloseGlyphTurnsWhiteOnItsRedFillInEveryTheme) {
+  for (const bool dark : {true, false}) {
+    Fixture f;
+    f.app.theme =
+        dark ? theme::default_theme_colors() : theme::builtin_theme(theme::BuiltinTheme::light_plus);
+    auto probe = f.probe();
+    const std::uint32_t button = must(probe.find_id("caption-close"));
+    const auto& face = std::get<element::SvgProps>(probe.tree().node(button + 1).props);
+    EXPECT_EQ(face.style(element::SvgStatus::idle).tint, view::token(f.app, view::ThemeSlot::text_primary));
+    EXPECT_EQ(face.style(element::SvgStatus::hovered).tint, element::kWhite) << (dark ? "dark" : "light");
+  }
+}
+
 TEST(WindowView, MaximizedWindowsShowTheRestoreGlyphAndNoResizeBorder) {
   Fixture f;
   const auto glyph_of = [](Probe<app::AppMessage>& probe) {
