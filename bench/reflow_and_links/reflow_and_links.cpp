@@ -114,7 +114,7 @@ std::size_t scan_screen(const vt::TerminalScreen& screen) {
   std::vector<pathlink::LinkSpan> spans;
   for (std::uint16_t r = 0; r < screen.rows; ++r) {
     const auto cells = screen.primary.row_cells(r);
-    const pathlink::CellText text = pathlink::line_text_at_cell(cells, 0);
+    const pathlink::CellText text = pathlink::line_text_at_cell(cells, 0, screen.clusters);
     std::vector<pathlink::ColumnRange> map;
     for (std::size_t c = 0; c < cells.size(); ++c) {
       if (cells[c].width != 0) map.push_back({c, c + cells[c].width});
