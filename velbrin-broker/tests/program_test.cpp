@@ -97,6 +97,8 @@ TEST(BrokerProgram, ABadCommandLineOrFileStopsItWithItsReason) {
     std::ofstream(folder.path() / name) << text;
     return (folder.path() / name).string();
   };
+  std::string deep_key = "a";
+  for (int part = 1; part < 40'000; ++part) deep_key += ".a";
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -117,6 +119,10 @@ TEST(BrokerProgram, ABadCommandLineOrFileStopsItWithItsReason) {
       {{write("public.toml", "listen = \"0.0.0.0:1\"\npublic_ws_url = \"ws://127.0.0.1:1/ws\"\n")},
        2,
        "velbrin-broker: invalid broker configuration: a non-loopback listener requires a wss public_ws_url"},
+      // The TOML library would recurse once per part and run out of stack.
+      {{write("deep.toml", "listen = \"127.0.0.1:1\"\n" + deep_key + " = 1\n")},
+       2,
+       "velbrin-broker: broker configuration is not valid TOML: line 2: nested deeper than 64 levels\n"},
   };
   for (const Case& c : cases) {
     const Ended ended = run_program(c.arguments);

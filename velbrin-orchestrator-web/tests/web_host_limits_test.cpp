@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -74,6 +77,80 @@ TEST_F(WebHostLimits, IdleAndHalfSentConnectionsGiveWayToARealRequest) {
   std::size_t open = 0;
   for (const auto& fd : idle) open += closed_within(fd.get(), 0ms) ? 0 : 1;
   EXPECT_LE(open, 4u);
+}
+
+// The status of the answer to `request` on a new connection, or none when the host closed the
+// connection or gave no whole head within `wait`: a failure bound, not a timing goal.
+std::optional<int> answer_status(std::uint16_t port, const std::string& request,
+                                 std::chrono::milliseconds wait) {
+  os::UniqueFd fd = connect_to(port);
+  if (!fd.valid() || testing_support::send_retrying(fd.get(), request.data(), request.size()) !=
+                         static_cast<ssize_t>(request.size()))
+    return std::nullopt;
+  const auto end = std::chrono::steady_clock::now() + wait;
+  std::string received;
+  while (received.find("\r\n\r\n") == std::string::npos) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    pollfd watched{fd.get(), POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&watched, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+    char buffer[4096];
+    const ssize_t got = testing_support::receive_retrying(fd.get(), buffer, sizeof buffer);
+    if (got <= 0) return std::nullopt;
+    received.append(buffer, static_cast<std::size_t>(got));
+  }
+  if (!received.starts_with("HTTP/1.1 ")) return std::nullopt;
+  return std::stoi(received.substr(9, 3));
+}
+
+// Seventy local connections that pipeline requests and never read the answers, reconnecting as
+// they are let go: a page load is still answered, every time.
+TEST_F(WebHostLimits, PipeliningClientsThatNeverReadGiveWayToARealRequest) {
+  RunningHost host(options());
+  // The largest file: its answers fill the socket buffers after a few dozen.
+  const std::string script = "GET /app.js HTTP/1.1\r\nHost: " + host.address + "\r\n\r\n";
+  std::string pipelined;
+  for (int i = 0; i < 400; ++i) pipelined += script;
+  std::atomic<bool> flooding{true};
+  std::thread flood([&] {
+    std::vector<os::UniqueFd> connections(70);
+    while (flooding) {
+      for (auto& connection : connections) {
+        if (connection.valid() && !closed_within(connection.get(), 0ms)) continue;
+        connection = connect_to(host.port);
+        // As much of the requests as the socket takes without waiting; the answers stay unread.
+        if (connection.valid())
+          (void)::send(connection.get(), pipelined.data(), pipelined.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+  });
+  // Long enough for every flooding connection to be stuck on an answer nobody reads.
+  std::this_thread::sleep_for(2s);
+  int answered = 0;
+  for (int round = 0; round < 10; ++round) {
+    answered += answer_status(host.port, get_request(host), 10'000ms) == std::optional<int>(200);
+    std::this_thread::sleep_for(100ms);
+  }
+  flooding = false;
+  flood.join();
+  EXPECT_EQ(answered, 10);
+}
+
+TEST_F(WebHostLimits, ManyRequestsOnOneConnectionEndItAtTheirBound) {
+  RunningHost host(options());
+  Client asking(host.port);
+  int answered = 0;
+  bool ended = false;
+  while (!ended && answered < 200) {
+    asking.send(get_request(host));
+    const Answer answer = asking.receive();
+    ASSERT_EQ(answer.status, 200);
+    ++answered;
+    for (const auto& [name, value] : answer.headers) ended |= name == "Connection" && value == "close";
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(answered, 100);
 }
 
 TEST_F(WebHostLimits, KeepAliveDoesNotExtendTheConnectionDeadline) {

@@ -223,6 +223,13 @@ TEST_F(ConfigFile, AFileThatGivesOnlyDefaultsSaysWhy) {
        "config.toml not loaded (not valid TOML: line 2: ", "); default settings in use"},
       {"not UTF-8", [](const auto& p) { write(p, "theme = \"\xff\"\n"); },
        "config.toml not loaded (not valid UTF-8); default settings in use", ""},
+      {"nested past what the parser takes",
+       [](const auto& p) {
+         std::string key = "a";
+         for (int part = 1; part < 40'000; ++part) key += ".a";
+         write(p, "theme = \"nord\"\n" + key + " = 1\n");
+       },
+       "config.toml not loaded (line 2: nested deeper than 64 levels); default settings in use", ""},
       {"a folder", [](const auto& p) { std::filesystem::create_directories(p); }, "config.toml not loaded (",
        "config.toml is not a regular file); default settings in use"},
   };

@@ -1,6 +1,7 @@
 #include "broker/config_file.h"
 
 #include <fmt/format.h>
+#include "base/toml_nesting.h"
 
 #include <toml++/toml.h>
 
@@ -112,6 +113,8 @@ Read read_field(const toml::node& node, std::string_view key, BrokerConfig& c) {
 }  // namespace
 
 expected<BrokerConfig, BrokerConfigError> parse_broker_config(std::string_view text) {
+  if (auto nesting = check_toml_nesting(text); !nesting)
+    return fail(BrokerConfigError{BrokerConfigError::Kind::Parse, {}, nesting.error()});
   toml::table document;
   try {
     document = toml::parse(text);

@@ -1,7 +1,8 @@
 #pragma once
 // The web host's open connections in the order they came. At the cap a new connection lets go
-// of the one that has waited longest for its next request, so idle or half-sent connections can
-// never lock a real request out; when every held connection is busy, the new one is refused.
+// of the oldest one that is waiting (for its next request, or for its client to read an answer),
+// so idle, half-sent or unread connections can never lock a real request out; when every held
+// connection is busy with a request, the new one is refused.
 
 #include <cstddef>
 #include <cstdint>

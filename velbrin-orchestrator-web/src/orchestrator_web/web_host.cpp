@@ -39,6 +39,8 @@ constexpr auto kDrainTime = std::chrono::seconds(2);
 constexpr auto kConnectionDeadline = std::chrono::seconds(10);
 // An answer the client does not take in this long closes the connection.
 constexpr auto kWriteDeadline = std::chrono::seconds(10);
+// Requests one connection may make; the answer to the last one closes it.
+constexpr std::uint64_t kRequestsPerConnection = 100;
 // Descriptors the host never takes for connections: the rest of the desktop needs them.
 constexpr std::uint64_t kDescriptorReserve = 64;
 // After a failed accept (descriptors short): try again after this rather than at once.
@@ -90,8 +92,9 @@ class Session : public std::enable_shared_from_this<Session> {
     read_head();
   }
 
-  // Closes the connection to make room when it is still waiting for a request; one with a
-  // request in hand goes on and counts again.
+  // Closes the connection to make room when it is still waiting for a request, or for its client
+  // to take an answer (a client that pipelines requests and never reads holds nothing this way);
+  // one with a request in hand goes on and counts again.
   void let_go() {
     asio::post(stream_.get_executor(), [self = shared_from_this()] {
       if (self->waiting_) return self->close();
@@ -265,11 +268,13 @@ class Session : public std::enable_shared_from_this<Session> {
   void send(http::response<Body> response, std::shared_ptr<const void> owner = nullptr) {
     // A body left unread would be taken for the next request; past its deadline the connection
     // takes no further request.
-    const bool keep =
-        !close_after_ && parser_->is_done() && parser_->get().keep_alive() && Clock::now() < deadline_;
+    const bool keep = !close_after_ && parser_->is_done() && parser_->get().keep_alive() &&
+                      Clock::now() < deadline_ && ++answered_ < kRequestsPerConnection;
     response.keep_alive(keep);
     response.prepare_payload();
     auto held = std::make_shared<http::response<Body>>(std::move(response));
+    // Nothing is left to do but wait for the client to read.
+    set_waiting(true);
     stream_.expires_after(kWriteDeadline);
     http::async_write(
         stream_, *held,
@@ -310,6 +315,7 @@ class Session : public std::enable_shared_from_this<Session> {
   const Clock::time_point deadline_;
   std::uint64_t id_ = 0;
   bool waiting_ = false;
+  std::uint64_t answered_ = 0;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::array<char, 4096> scratch_{};

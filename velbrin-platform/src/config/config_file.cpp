@@ -8,6 +8,7 @@
 #include "app_paths/app_paths.h"
 #include "base/file_read.h"
 #include "base/log.h"
+#include "base/toml_nesting.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "os/atomic_write.h"
@@ -35,6 +36,7 @@ expected<std::optional<std::string>, IoError> read_file(const std::filesystem::p
 // The document, or why the text is none.
 expected<toml::table, std::string> parse_document(std::string_view text) {
   if (!is_valid_utf8(text)) return fail(std::string("not valid UTF-8"));
+  if (auto nesting = check_toml_nesting(text); !nesting) return fail(nesting.error());
   try {
     return toml::parse(text);
   } catch (const toml::parse_error& error) {

@@ -11,16 +11,26 @@ namespace {
 
 struct BodySink {
   std::string* body;
+  const std::function<bool(std::string_view)>* forward;
   std::size_t limit;
+  std::size_t received = 0;
   bool overflowed = false;
+  bool refused = false;
 };
 
 std::size_t write_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<BodySink*>(user);
   const std::size_t bytes = size * count;
-  if (sink->body->size() + bytes > sink->limit) {
+  // Returning less than was given stops the transfer.
+  if (bytes > sink->limit - sink->received) {
     sink->overflowed = true;
-    return 0;  // stops the transfer
+    return 0;
+  }
+  sink->received += bytes;
+  if (*sink->forward) {
+    if ((*sink->forward)(std::string_view(data, bytes))) return bytes;
+    sink->refused = true;
+    return 0;
   }
   sink->body->append(data, bytes);
   return bytes;
@@ -94,7 +104,7 @@ expected<HttpResponse, HttpError> http_fetch(const HttpRequest& request) {
   if (!curl) return fail(HttpError{"could not start an HTTP client"});
   CURL* handle = curl.get();
   HttpResponse response;
-  BodySink sink{&response.body, request.body_limit};
+  BodySink sink{&response.body, &request.body_sink, request.body_limit};
 
   std::unique_ptr<curl_slist, HeaderListDeleter> headers;
   auto add_header = [&](const std::string& line) {
@@ -131,6 +141,7 @@ expected<HttpResponse, HttpError> http_fetch(const HttpRequest& request) {
 
   const CURLcode result = curl_easy_perform(handle);
   if (sink.overflowed) return fail(HttpError{fmt::format("answer exceeds {} bytes", request.body_limit)});
+  if (sink.refused) return fail(HttpError{"the answer's receiver stopped the transfer"});
   if (result != CURLE_OK)
     return fail(HttpError{error_text[0] != '\0' ? error_text : curl_easy_strerror(result)});
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);

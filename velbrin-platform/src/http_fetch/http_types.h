@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct HttpRequest {
   std::optional<std::string> body;
   std::chrono::milliseconds timeout{10'000};
   std::size_t body_limit = kDefaultBodyLimit;
+  // When set, the answer's body is handed here piece by piece as it arrives instead of being kept
+  // in the response (within `body_limit` all the same); returning false stops the transfer.
+  std::function<bool(std::string_view)> body_sink;
 };
 
 struct HttpResponse {

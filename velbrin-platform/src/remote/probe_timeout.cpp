@@ -5,12 +5,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/toml_nesting.h"
 #include "config/config_file.h"
 
 namespace velbrin::remote {
 
 std::chrono::seconds probe_timeout_from_toml(std::string_view config_text) {
   constexpr std::chrono::seconds kDefault{20};
+  if (!check_toml_nesting(config_text)) return kDefault;
   toml::table table;
   try {
     table = toml::parse(config_text);

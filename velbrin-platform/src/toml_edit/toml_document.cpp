@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <toml++/toml.h>
 
+#include "base/toml_nesting.h"
 #include "toml_edit/toml_inline.h"
 #include "toml_edit/toml_scan.h"
 
@@ -84,8 +85,10 @@ TomlValue from_node(const toml::node& node) {
 
 // The value written as `raw`, or the value at `rest` inside it when it is an inline table.
 std::optional<TomlValue> read_value(const std::string& raw, const KeyPath& rest) {
+  const std::string text = "v = " + raw;
+  if (!check_toml_nesting(text)) return std::nullopt;
   try {
-    toml::table table = toml::parse("v = " + raw);
+    toml::table table = toml::parse(text);
     const toml::node* node = table.get("v");
     for (const auto& key : rest) {
       const toml::table* inner = node ? node->as_table() : nullptr;
@@ -105,6 +108,7 @@ bool is_inline_table(const std::string& value) { return !value.empty() && value.
 TomlDocument::TomlDocument() { sections_.push_back(Section{}); }
 
 expected<TomlDocument, std::string> TomlDocument::parse(std::string_view text) {
+  if (auto nesting = check_toml_nesting(text); !nesting) return fail(nesting.error());
   try {
     (void)toml::parse(text);
   } catch (const toml::parse_error& error) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/toml_nesting.h"
 namespace velbrin::toml_fields {
 
 namespace {
@@ -13,6 +14,7 @@ std::string key_path(std::string_view prefix, std::string_view key) {
 }  // namespace
 
 expected<toml::table, std::string> parse_toml_text(std::string_view text) {
+  if (auto nesting = check_toml_nesting(text); !nesting) return fail(nesting.error());
   try {
     return toml::parse(text);
   } catch (const toml::parse_error& error) {

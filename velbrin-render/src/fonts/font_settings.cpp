@@ -5,6 +5,7 @@
 #include <array>
 
 #include "base/file_read.h"
+#include "base/toml_nesting.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
 
@@ -154,6 +155,7 @@ TerminalFontSettings boot_font_settings(const std::optional<std::filesystem::pat
 }
 
 TerminalFontSettings read_font_section(std::string_view config_text, const TerminalFontSettings& base) {
+  if (!check_toml_nesting(config_text)) return base;
   toml::table root;
   try {
     root = toml::parse(config_text);

@@ -3,6 +3,7 @@
 #include <toml++/toml.h>
 
 #include "base/file_read.h"
+#include "base/toml_nesting.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
 
@@ -83,6 +84,7 @@ std::optional<ThemeColor> parse_theme_color(std::string_view text) {
 }
 
 expected<ThemeFile, std::string> read_theme_file(std::string_view text) {
+  if (auto nesting = check_toml_nesting(text); !nesting) return fail(nesting.error());
   toml::table doc;
   try {
     doc = toml::parse(text);

@@ -2,11 +2,13 @@
 
 #include <toml++/toml.h>
 
+#include "base/toml_nesting.h"
 #include "stores/store_file.h"
 
 namespace velbrin::app {
 
 std::optional<std::string> present_mode_from_config_text(std::string_view text) {
+  if (!check_toml_nesting(text)) return std::nullopt;
   toml::table document;
   try {
     document = toml::parse(text);

@@ -3,6 +3,7 @@
 #include <toml++/toml.h>
 #include <algorithm>
 
+#include "base/toml_nesting.h"
 #include "base/utf8.h"
 #include "stores/store_file.h"
 
@@ -32,7 +33,7 @@ std::optional<std::int64_t> integer_at(const toml::table& document, std::string_
 
 BootConfigKeys boot_config_keys_from_text(std::string_view text) {
   BootConfigKeys keys;
-  if (!is_valid_utf8(text)) return keys;
+  if (!is_valid_utf8(text) || !check_toml_nesting(text)) return keys;
   toml::table document;
   try {
     document = toml::parse(text);

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace velbrin::self_update {
@@ -73,7 +75,11 @@ expected<AvailableUpdate, std::string> read_release_manifest(std::string_view te
   }
   if (const auto digest = entry->find("sha256"); digest != entry->end()) {
     if (!digest->is_string()) return fail(std::string("the download's \"sha256\" is not text"));
-    update.sha256 = digest->get<std::string>();
+    // Hex digits are the same digest in either case; the computed one is lower case.
+    std::string hex = digest->get<std::string>();
+    std::transform(hex.begin(), hex.end(), hex.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    update.sha256 = std::move(hex);
   }
   return update;
 }

@@ -13,6 +13,7 @@
 #include "manager_storage/text_hash.h"
 #include "os/file_write.h"
 #include "relay/url_parse.h"
+#include "self_update/mapped_file.h"
 #include "self_update/minisign.h"
 #include "self_update/prepared_file.h"
 #include "self_update/program_install.h"
@@ -91,44 +92,77 @@ UpdateResult<std::optional<AvailableUpdate>> run_check(const ClientSettings& set
   return std::optional<AvailableUpdate>(std::move(*update));
 }
 
-// Fetches the installer and verifies its size, digest and signature before anyone sees it.
-UpdateResult<std::string> download(const ClientSettings& settings, const MinisignKey& key,
-                                   const AvailableUpdate& update) {
-  auto bytes = fetch(settings, update.url, update.timeout, update.size.value_or(kInstallerLimit));
-  if (!bytes) return fail(bytes.error());
-  if (update.size && bytes->size() != *update.size)
-    return fail(fmt::format("the download has {} bytes, the release has {}", bytes->size(), *update.size));
-  if (update.sha256 && manager::sha256_hex(*bytes) != *update.sha256)
-    return fail(std::string("the download's SHA-256 digest differs from the release's"));
-  if (auto verified = verify_minisign(key, update.signature, *bytes); !verified)
-    return fail(verified.error());
-  return bytes;
-}
-
 std::filesystem::path updates_folder(const ClientSettings& settings) {
   if (settings.cache_dir) return *settings.cache_dir / "updates";
   std::error_code ignored;
   return std::filesystem::temp_directory_path(ignored) / "updates";
 }
 
-UpdateResult<std::shared_ptr<PreparedUpdateFile>> cache_installer(const ClientSettings& settings,
-                                                                  const std::string& bytes) {
+UpdateResult<os::UniqueFd> create_cache_file(const ClientSettings& settings) {
   const std::filesystem::path folder = updates_folder(settings);
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return fail("Failed to create update cache: " + error.message());
   auto file = create_unnamed_file(folder);
   if (!file) return fail("Failed to create prepared update: " + file.error().message);
-  // Returning a failure closes the descriptor, which removes the file.
-  if (auto written = os::write_all_file(file->get(), bytes); !written)
-    return fail("Failed to cache prepared update: " + written.error().message);
-  if (::fdatasync(file->get()) != 0)
+  return std::move(*file);
+}
+
+// The size, digest and signature, read from the cached file.
+UpdateResult<void> verify_download(int fd, std::uint64_t received, const MinisignKey& key,
+                                   const AvailableUpdate& update) {
+  if (update.size && received != *update.size)
+    return fail(fmt::format("the download has {} bytes, the release has {}", received, *update.size));
+  auto mapped = MappedFile::map(fd, received);
+  if (!mapped) return fail("the download cannot be read back: " + mapped.error().message);
+  if (update.sha256 && manager::sha256_hex(mapped->bytes()) != *update.sha256)
+    return fail(std::string("the download's SHA-256 digest differs from the release's"));
+  if (auto verified = verify_minisign(key, update.signature, mapped->bytes()); !verified)
+    return fail(verified.error());
+  return {};
+}
+
+// The installer, written into an unnamed file of the cache as it arrives (so memory stays the
+// same whatever the server sends) and verified there before anyone sees it. Returning a failure
+// closes the descriptor, which removes the file.
+UpdateResult<std::shared_ptr<PreparedUpdateFile>> download(const ClientSettings& settings,
+                                                           const MinisignKey& key,
+                                                           const AvailableUpdate& update) {
+  const std::string failed = "Failed to download update " + update.version + ": ";
+  // The manifest is not signed: its size narrows our own bound, never widens it.
+  if (update.size && *update.size > settings.download_limit)
+    return fail(failed + fmt::format("the release has {} bytes, more than the {} an update may have",
+                                     *update.size, settings.download_limit));
+  auto file = create_cache_file(settings);
+  if (!file) return fail(file.error());
+  const int fd = file->get();
+  std::optional<std::string> cache_error;
+  std::uint64_t received = 0;
+  http_fetch::HttpRequest request;
+  request.url = update.url;
+  request.timeout = update.timeout;
+  request.body_limit = static_cast<std::size_t>(update.size.value_or(settings.download_limit));
+  request.body_sink = [&](std::string_view piece) {
+    if (auto written = os::write_all_file(fd, piece); !written) {
+      cache_error = "Failed to cache prepared update: " + written.error().message;
+      return false;
+    }
+    received += piece.size();
+    return true;
+  };
+  auto response = transport_of(settings)(request);
+  if (cache_error) return fail(*cache_error);
+  if (!response) return fail(failed + response.error().message);
+  if (!http_fetch::is_success_status(response->status))
+    return fail(failed + "the release server answered " + http_fetch::http_status_text(response->status));
+  if (::fdatasync(fd) != 0)
     return fail("Failed to flush prepared update: " + io_error_from_errno(errno).message);
-  if (::lseek(file->get(), 0, SEEK_SET) != 0)
-    return fail(manager::rewind_error_text(io_error_from_errno(errno)));
+  if (auto verified = verify_download(fd, received, key, update); !verified)
+    return fail(failed + verified.error());
+  if (::lseek(fd, 0, SEEK_SET) != 0) return fail(manager::rewind_error_text(io_error_from_errno(errno)));
   auto prepared = std::make_shared<PreparedUpdateFile>();
   prepared->file = std::move(*file);
-  prepared->size = bytes.size();
+  prepared->size = received;
   return prepared;
 }
 
@@ -182,9 +216,7 @@ UpdateResult<PreparedUpdate> prepare_update(const ClientSettings& settings, bool
   auto updater = build_updater(settings, beta);
   if (!updater) return fail(updater.error());
   update->timeout = kDownloadTimeout;
-  auto bytes = download(settings, updater->key, *update);
-  if (!bytes) return fail("Failed to download update " + expected_version + ": " + bytes.error());
-  auto file = cache_installer(settings, *bytes);
+  auto file = download(settings, updater->key, *update);
   if (!file) return fail(file.error());
   ReleaseMetadata info = format_release_metadata(*update);
   return PreparedUpdate{std::move(*update), std::move(info), std::move(*file)};

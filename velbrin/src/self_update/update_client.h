@@ -22,7 +22,7 @@ inline constexpr std::string_view kUnavailableInBuild =
     "Online updates are unavailable in this build (release endpoint or public key missing).";
 inline constexpr std::chrono::seconds kManifestTimeout{30};
 inline constexpr std::chrono::seconds kDownloadTimeout{600};
-// The largest installer accepted when the manifest does not give its size.
+// The largest installer accepted, whatever the manifest says.
 inline constexpr std::uint64_t kInstallerLimit = 1ull << 30;
 
 struct ClientSettings {
@@ -35,6 +35,8 @@ struct ClientSettings {
   // The installed program that an update replaces and starts.
   std::filesystem::path program;
   http_fetch::HttpTransport transport;
+  // Downloads stop here; the manifest's size may only narrow it.
+  std::uint64_t download_limit = kInstallerLimit;
 };
 
 // Both build settings are present once trimmed.

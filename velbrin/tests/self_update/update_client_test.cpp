@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 
 #include <fmt/format.h>
@@ -16,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../support/endless_body_server.h"
 #include "../support/release_server.h"
 #include "../support/release_signer.h"
 #include "manager_storage/text_hash.h"
@@ -46,7 +49,11 @@ struct Release {
   std::string version = "0.1.11";
   std::string bytes = "#!/bin/sh\necho 0.1.11\n";
   std::string path = "/download/velbrin-0.1.11.AppImage";
+  // Where the file is served from instead of the release host, when not empty.
+  std::string url;
+  std::optional<std::uint64_t> declared_size;  // the manifest's size, when not the file's own
   bool with_size = true;
+  bool upper_case_digest = false;
   bool with_digest = true;
   std::optional<std::string> pub_date = "2025-06-01T12:00:00.5+02:00";
 };
@@ -63,11 +70,14 @@ class UpdateClient : public ::testing::Test {
   // Publishes the release's file and a manifest naming it on `channel`.
   void publish(const Release& release, const std::string& channel = kStable,
                const std::string& signature = {}) {
-    nlohmann::json entry{{"url", server_.url(release.path)},
+    nlohmann::json entry{{"url", release.url.empty() ? server_.url(release.path) : release.url},
                          {"signature", signature.empty() ? signer_.sign(release.bytes) : signature},
                          {"format", "appimage"}};
-    if (release.with_size) entry["size"] = release.bytes.size();
-    if (release.with_digest) entry["sha256"] = manager::sha256_hex(release.bytes);
+    if (release.with_size) entry["size"] = release.declared_size.value_or(release.bytes.size());
+    std::string digest = manager::sha256_hex(release.bytes);
+    if (release.upper_case_digest)
+      std::transform(digest.begin(), digest.end(), digest.begin(), [](char c) { return std::toupper(c); });
+    if (release.with_digest) entry["sha256"] = digest;
     nlohmann::json manifest{
         {"version", release.version}, {"notes", "Faster panes."}, {"platforms", {{"linux-x86_64", entry}}}};
     if (release.pub_date) manifest["pub_date"] = *release.pub_date;
@@ -247,6 +257,55 @@ TEST_F(UpdateClient, RefusesDownloadsThatDoNotVerify) {
     EXPECT_EQ(prepared.error(), c.error) << c.name;
     EXPECT_EQ(files_in_cache(), 0u) << c.name;
   }
+}
+
+// A host that never stops sending, whatever size the manifest gives: the download ends at the
+// client's own bound, never held in memory, and leaves nothing behind.
+TEST_F(UpdateClient, ADownloadEndsAtItsOwnBoundAndIsNeverHeldInMemory) {
+  constexpr std::uint64_t kLimit = 32u << 20;
+  settings_.download_limit = kLimit;
+  const std::string failed = "Failed to download update 0.1.11: ";
+  struct Case {
+    std::string name;
+    bool with_size;
+    std::optional<std::uint64_t> declared;
+    std::string error;
+    bool downloads;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"no size", false, std::nullopt, failed + fmt::format("answer exceeds {} bytes", kLimit), true},
+           {"a size past the bound", true, 1'000'000'000'000'000ull,
+            failed +
+                fmt::format("the release has 1000000000000000 bytes, more than the {} an update may have",
+                            kLimit),
+            false},
+       }) {
+    test_support::EndlessBodyServer endless(1'000'000'000'000'000ull);
+    Release release;
+    release.url = endless.url("/endless.AppImage");
+    release.with_size = c.with_size;
+    release.declared_size = c.declared;
+    publish(release);
+    const auto prepared = prepare_update(settings_, false, "0.1.11");
+    ASSERT_FALSE(prepared) << c.name;
+    EXPECT_EQ(prepared.error(), c.error) << c.name;
+    EXPECT_EQ(files_in_cache(), 0u) << c.name;
+    if (c.downloads) {
+      EXPECT_GE(endless.bytes_sent(), kLimit) << c.name;
+      EXPECT_LT(endless.peak_heap_growth(), kLimit / 8) << c.name << ": the body was kept in memory";
+    } else {
+      EXPECT_EQ(endless.bytes_sent(), 0u) << c.name << ": asked for a download it could not take";
+    }
+  }
+}
+
+TEST_F(UpdateClient, AnUpperCaseDigestIsTheSameDigest) {
+  Release release;
+  release.upper_case_digest = true;
+  publish(release);
+  const auto prepared = prepare_update(settings_, false, "0.1.11");
+  ASSERT_TRUE(prepared) << prepared.error();
+  EXPECT_EQ(read_prepared_update(*prepared).value_or(""), release.bytes);
 }
 
 TEST_F(UpdateClient, KeepsTheVerifiedDownloadOnlyInAnUnnamedFile) {
