@@ -195,7 +195,7 @@ TEST(OpenCodeStatus, NullTitleFailsTheStatusButNotTheList) {
                nullptr, nullptr);
   sqlite3_close(db);
   EXPECT_EQ(load_opencode_session_status(store.paths, "c:/work/app", "s-new", "", 0), std::nullopt);
-  EXPECT_EQ(OpenCodeSource(store.paths).list_sessions("c:/work/app")->size(), 5u);
+  EXPECT_EQ(OpenCodeSource(store.paths).list_sessions("c:/work/app")->size(), 6u);  // all but s-null
 }
 
 }  // namespace
