@@ -21,9 +21,9 @@ std::string cut_folder_search(std::string_view working_dir, std::string_view nam
   if (!prefix) return "";
   return fmt::format(
       " for d in \"$HOME/.claude/projects/{}\"[0-9A-Za-z]*; do for f in \"$d\"/*.jsonl; do "
-      "head -n 20 \"$f\" 2>/dev/null | grep -qF -e {} && {{ {}=$d; break 2; }}; done; done;",
-      shell_escape_double_quoted(*prefix), shell_quote(project_view::claude_recorded_cwd_text(working_dir)),
-      name);
+      "head -n {} \"$f\" 2>/dev/null | grep -qF -e {} && {{ {}=$d; break 2; }}; done; done;",
+      shell_escape_double_quoted(*prefix), project_view::kClaudeCwdLines,
+      shell_quote(project_view::claude_recorded_cwd_text(working_dir)), name);
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ constexpr std::size_t kStartTimeLines = 5;
 constexpr std::size_t kFirstPromptLines = 50;
 // Claude Code cuts a project folder name longer than this.
 constexpr std::size_t kFolderNameLimit = 200;
-constexpr std::size_t kRecordedCwdLines = 20;
 
 bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -88,7 +87,7 @@ bool records_cwd(const fs::path& folder, std::string_view working_dir) {
   for (const fs::directory_entry& entry : entries) {
     if (entry.path().extension() != ".jsonl") continue;
     HeadLines lines(entry.path());
-    for (std::size_t n = 0; n < kRecordedCwdLines; ++n) {
+    for (std::size_t n = 0; n < kClaudeCwdLines; ++n) {
       const std::optional<std::string_view> line = lines.next();
       if (!line) break;
       if (contains_text(*line, wanted)) return true;
