@@ -112,6 +112,62 @@ TEST(ClaudeCodeSource, FindsAProjectUnderEitherFolderName) {
   }
 }
 
+// Two projects whose paths differ only past the first 200 characters of their folder name.
+struct CutNameProjects {
+  std::string path = "/w/" + std::string(230, 'a') + "/one";
+  std::string twin = "/w/" + std::string(230, 'a') + "/two";
+  std::string prefix = claude_project_dir_name(path).substr(0, 200) + "-";
+};
+
+void write_transcript(const fs::path& folder, std::string_view id, std::string_view cwd) {
+  fs::create_directories(folder);
+  std::ofstream(folder / (std::string(id) + ".jsonl"))
+      << R"({"type":"summary","summary":"s"})"
+      << "\n"
+      << R"({"type":"user","cwd":")" << cwd << R"(","message":{"role":"user","content":"hi"}})"
+      << "\n";
+}
+
+TEST(ClaudeCodeSource, FindsACutFolderNameByTheRecordedFolder) {
+  const CutNameProjects p;
+  ASSERT_EQ(claude_cut_folder_prefix(p.path), p.prefix);
+  EXPECT_EQ(claude_cut_folder_prefix("/w/short"), std::nullopt);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> folders;  // suffix after the prefix, cwd
+    std::optional<std::string_view> listed;
+  };
+  const Case cases[] = {
+      {"own hash", {{"k3j9q1", p.path}}, "k3j9q1"},
+      {"twin passed over", {{"zz01", p.twin}, {"k3j9q1", p.path}}, "k3j9q1"},
+      {"only the twin", {{"zz01", p.twin}}, std::nullopt},
+      {"not a hash after the prefix", {{"k3-j9", p.path}}, std::nullopt},
+      {"a longer path recorded", {{"k3j9q1", p.path + "x"}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    TempFolder projects;
+    for (const auto& [suffix, cwd] : c.folders)
+      write_transcript(projects.path() / (p.prefix + suffix), suffix, cwd);
+    const SessionList sessions = ClaudeCodeSource(projects.path()).list_sessions(p.path);
+    if (!c.listed) {
+      EXPECT_FALSE(sessions) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(sessions) << c.name;
+    ASSERT_EQ(sessions->size(), 1u) << c.name;
+    EXPECT_EQ((*sessions)[0].id, *c.listed) << c.name;
+    EXPECT_EQ(claude_project_folder(projects.path(), p.path),
+              projects.path() / (p.prefix + std::string(*c.listed)))
+        << c.name;
+  }
+}
+
+TEST(ClaudeRecordedCwdText, WritesThePathAsAJsonString) {
+  EXPECT_EQ(claude_recorded_cwd_text("/w/a"), R"("cwd":"/w/a")");
+  EXPECT_EQ(claude_recorded_cwd_text("/w/\"q\\\x01\t\u00e9"), R"("cwd":"/w/\"q\\\u0001\t)"
+                                                              "\u00e9\"");
+}
+
 TEST(ClaudeLastPrompt, TakesTheLastAcceptedPrompt) {
   struct Case {
     const char* name;

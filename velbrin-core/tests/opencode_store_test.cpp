@@ -40,14 +40,14 @@ INSERT INTO part VALUES
 struct OpenCodeStore {
   TempFolder folder;
   OpenCodePaths paths{folder.path() / "opencode.db", folder.path() / "models.json"};
-  OpenCodeStore() {
+  explicit OpenCodeStore(const char* rows = kRows) {
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open(paths.db_path.c_str(), &db), SQLITE_OK);
     char* error = nullptr;
     EXPECT_EQ(sqlite3_exec(db, testing_support::kOpenCodeSchemaSql, nullptr, nullptr, &error), SQLITE_OK)
         << (error ? error : "");
     sqlite3_free(std::exchange(error, nullptr));
-    EXPECT_EQ(sqlite3_exec(db, kRows, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    EXPECT_EQ(sqlite3_exec(db, rows, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
   }
@@ -76,14 +76,51 @@ TEST(OpenCodeSource, ListsTheProjectsSessions) {
   ASSERT_TRUE(sessions);
   std::vector<std::string> ids;
   for (const SessionMeta& meta : *sessions) ids.push_back(meta.id);
-  // Newest update first; the session matched only by its own directory is not listed.
-  EXPECT_EQ(ids, (std::vector<std::string>{"s-child", "s-placeholder", "s-new", "s-old", "s-neg"}));
+  // Newest update first; a session started in the folder is listed whatever its project.
+  EXPECT_EQ(ids, (std::vector<std::string>{"s-child", "s-placeholder", "s-new", "s-old", "s-dir", "s-neg"}));
   EXPECT_EQ(sessions->back(), (SessionMeta{AgentKind::OpenCode, "s-neg", "", 0, 0, 0}));
   EXPECT_EQ((*sessions)[2].title, "Refactor storage layer");
   EXPECT_TRUE(
       OpenCodeSource(OpenCodePaths{store.folder.path() / "missing.db", {}}).list_sessions("/a")->empty());
   EXPECT_TRUE(
       OpenCodeSource(OpenCodePaths{store.folder.path(), {}}).list_sessions("/a")->empty());  // a folder
+}
+
+// Outside git OpenCode files every session under the project with worktree "/"; in a
+// repository's subfolder under the repository's root; each records the folder it started in.
+constexpr const char* kFolderRows = R"sql(
+INSERT INTO project VALUES ('global', '/'), ('repo', '/r');
+INSERT INTO session VALUES
+  ('loose', NULL, 'Outside git', 1, 10, NULL, 'global', '/notes'),
+  ('other-loose', NULL, 'Elsewhere', 1, 20, NULL, 'global', '/tmp/x'),
+  ('root', NULL, 'At the root', 1, 30, NULL, 'repo', '/r'),
+  ('sub', NULL, 'In a subfolder', 1, 40, NULL, 'repo', '/r/web'),
+  ('deeper', NULL, 'Deeper', 1, 50, NULL, 'repo', '/r/web/src');
+)sql";
+
+TEST(OpenCodeSource, MatchesTheFolderASessionStartedIn) {
+  OpenCodeStore store(kFolderRows);
+  struct Case {
+    std::string_view folder;
+    std::vector<std::string> ids;
+    std::string_view status;
+  };
+  const Case cases[] = {
+      {"/notes", {"loose"}, "loose"},
+      {"/r/web/", {"sub"}, "sub"},
+      {"/r", {"deeper", "sub", "root"}, "deeper"},
+      {"/", {}, ""},
+      {"/r/docs", {}, ""},
+  };
+  for (const Case& c : cases) {
+    const SessionList sessions = OpenCodeSource(store.paths).list_sessions(c.folder);
+    ASSERT_TRUE(sessions) << c.folder;
+    std::vector<std::string> ids;
+    for (const SessionMeta& meta : *sessions) ids.push_back(meta.id);
+    EXPECT_EQ(ids, c.ids) << c.folder;
+    const auto status = load_opencode_session_status(store.paths, c.folder, "", "", 0);
+    EXPECT_EQ(status ? status->session_id : "", c.status) << c.folder;
+  }
 }
 
 TEST(OpenCodeSource, UnreadableDatabaseIsAParseError) {
@@ -158,7 +195,7 @@ TEST(OpenCodeStatus, NullTitleFailsTheStatusButNotTheList) {
                nullptr, nullptr);
   sqlite3_close(db);
   EXPECT_EQ(load_opencode_session_status(store.paths, "c:/work/app", "s-new", "", 0), std::nullopt);
-  EXPECT_EQ(OpenCodeSource(store.paths).list_sessions("c:/work/app")->size(), 5u);
+  EXPECT_EQ(OpenCodeSource(store.paths).list_sessions("c:/work/app")->size(), 6u);  // all but s-null
 }
 
 }  // namespace

@@ -38,13 +38,25 @@ const LAUNCH_FAILURES_ENTRY = "velbrin-manager-launch-failures";
 const REQUEST_TIMEOUT_MS = 12000;
 const NOTICE_MS = 6500;
 const POLL_MS = 2500;
+const VIEW_HEADING = "view-heading";
 const MOST_PAGES = 128;
 
 const root = document.getElementById("app");
 const noticeLine = document.getElementById("notice");
 const dialog = document.getElementById("editor");
 
-const shell = { token: "", pending: null, busy: false, dialogOwner: null, noticeTimer: 0 };
+// hostStopped: the host refused the connection, so this address will not answer again (the
+// desktop's next start listens on another port) and a retry here cannot succeed.
+const shell = {
+  token: "",
+  pending: null,
+  busy: false,
+  dialogOwner: null,
+  dialogOpener: null,
+  focusWanted: null,
+  noticeTimer: 0,
+  hostStopped: false,
+};
 const page = {
   data: { managers: [], projects: [], can_create: false, catalog_ticket: null, catalog_error: null },
   selected: "",
@@ -144,7 +156,9 @@ function fillDialog(title, description, body, actions) {
     el("div", { class: "dialog-body" }, body),
     el("div", { class: "dialog-actions" }, actions),
   );
-  if (!dialog.open) dialog.showModal();
+  if (dialog.open) return;
+  shell.dialogOpener = controlKey(document.activeElement);
+  dialog.showModal();
 }
 
 function modal(title, description, body, actions = []) {
@@ -175,6 +189,16 @@ function closeDialog() {
 
 dialog.addEventListener("cancel", () => {
   shell.dialogOwner = null;
+});
+
+// The redraw after a save replaced the control that opened the dialog; its successor takes the
+// focus back, else the view's heading. The event comes late: a dialog opened again meanwhile
+// keeps its own opener.
+dialog.addEventListener("close", () => {
+  if (dialog.open) return;
+  const opener = shell.dialogOpener;
+  shell.dialogOpener = null;
+  if (!focusControl(opener)) document.getElementById(VIEW_HEADING)?.focus();
 });
 
 function formModal(title, description, fields, submitLabel, handler) {
@@ -215,6 +239,16 @@ function detailBlock(label, value) {
 
 // ---- API and frozen requests ----
 
+// Whether the host still serves this address: once the desktop has quit nothing listens here.
+async function hostAnswers() {
+  try {
+    await fetch("/api", { method: "GET", cache: "no-store", signal: AbortSignal.timeout(REQUEST_TIMEOUT_MS) });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
 async function api(command) {
   let response;
   let body;
@@ -227,9 +261,11 @@ async function api(command) {
       signal: AbortSignal.timeout(REQUEST_TIMEOUT_MS),
     });
     body = await response.text();
-  } catch {
-    fail("network_error");
+  } catch (failure) {
+    shell.hostStopped = failure?.name !== "TimeoutError" && !(await hostAnswers());
+    fail(shell.hostStopped ? "host_stopped" : "network_error");
   }
+  shell.hostStopped = false;
   let answer;
   try {
     answer = JSON.parse(body);
@@ -443,7 +479,7 @@ async function detail(query, show) {
 }
 
 function poll() {
-  if (shell.busy || page.arranging || shell.pending || dialog.open) return;
+  if (shell.hostStopped || shell.busy || page.arranging || shell.pending || dialog.open) return;
   if (page.tasks.some((task) => task.phase === "dispatching" || task.phase === "executing")) refresh();
 }
 
@@ -454,6 +490,7 @@ function chooseView(name) {
   page.search = "";
   page.projectFilter = "";
   render();
+  document.getElementById(VIEW_HEADING)?.focus();
 }
 
 function brandMark() {
@@ -562,8 +599,8 @@ function pendingBanner() {
     { class: "pending" },
     el("strong", {}, "有一笔保存结果尚未确认"),
     el("p", {}, "请先核对已保存的数据。重试会使用原请求，不会生成新的任务或消息。"),
-    button("重试原请求", "small", shell.busy, retryPending),
-    button("刷新核对", "small", shell.busy, () => refresh()),
+    !shell.hostStopped && button("重试原请求", "small", shell.busy, retryPending),
+    !shell.hostStopped && button("刷新核对", "small", shell.busy, () => refresh()),
   );
 }
 
@@ -757,7 +794,7 @@ function goalsBody() {
       "目标",
       empty("还没有目标", "Goal 描述整体结果，可以关联多个工程的 Task。", "新建目标", editGoal),
     );
-  return el("div", { class: "goal-list" }, page.goals.map(goalCard));
+  return panel("目标", el("div", { class: "goal-list" }, page.goals.map(goalCard)));
 }
 
 function matchingTasks() {
@@ -888,7 +925,7 @@ function content() {
         "div",
         { class: "error-box", role: "alert" },
         el("span", {}, page.loadError),
-        button("重新读取", "small", shell.busy, () => refresh()),
+        !shell.hostStopped && button("重新读取", "small", shell.busy, () => refresh()),
       ),
     );
   if (!page.selected) {
@@ -903,7 +940,12 @@ function content() {
       el(
         "div",
         { class: "page-head" },
-        el("div", {}, el("h1", {}, heading), el("p", { class: "muted" }, description)),
+        el(
+          "div",
+          {},
+          el("h1", { id: VIEW_HEADING, tabindex: "-1" }, heading),
+          el("p", { class: "muted" }, description),
+        ),
         el("div", { class: "page-actions" }, pageActions(primary)),
       ),
     );
@@ -919,16 +961,44 @@ function content() {
   return el("div", { class: "content" }, parts);
 }
 
-// Drawing replaces every element; the focused field (the task search) keeps its focus and caret.
+// A control of the page, found again after a redraw: by its id, else by its tag, class and text
+// and its place among the controls alike.
+function controlKey(element) {
+  if (!element || element === root || !root.contains(element)) return null;
+  if (element.id) return { id: element.id };
+  const key = { tag: element.tagName, className: element.className, text: element.textContent };
+  return { ...key, index: lookAlikes(key).indexOf(element) };
+}
+
+function lookAlikes(key) {
+  return [...root.querySelectorAll(key.tag)].filter(
+    (element) => element.className === key.className && element.textContent === key.text,
+  );
+}
+
+function findControl(key) {
+  if (!key) return null;
+  if (key.id) return document.getElementById(key.id);
+  return lookAlikes(key)[key.index] ?? null;
+}
+
+// A control disabled for now (while a save runs) takes the focus at a later redraw.
+function focusControl(key) {
+  const control = findControl(key);
+  control?.focus();
+  shell.focusWanted = control && document.activeElement !== control ? key : null;
+  return control;
+}
+
+// Drawing replaces every element; the focused control keeps its focus (a field its caret too).
 function render() {
   const focused = document.activeElement;
-  const kept = focused?.id && root.contains(focused) ? focused : null;
+  const key = dialog.open ? null : (controlKey(focused) ?? shell.focusWanted);
   root.replaceChildren(el("div", { class: "layout" }, sidebar(), el("main", {}, topbar(), content())));
-  const again = kept && document.getElementById(kept.id);
+  const again = focusControl(key);
   if (!again) return;
-  again.focus();
-  if (typeof kept.selectionStart === "number")
-    again.setSelectionRange(kept.selectionStart, kept.selectionEnd);
+  if (typeof focused.selectionStart === "number" && typeof again.setSelectionRange === "function")
+    again.setSelectionRange(focused.selectionStart, focused.selectionEnd);
 }
 
 // ---- Detail dialogs ----
@@ -1410,7 +1480,7 @@ function showStartupFailure(failure) {
       { class: "welcome" },
       el("h1", {}, "打开 Orchestrator 工作台"),
       el("p", {}, explain(failure)),
-      el("p", {}, "在本机运行 velbrin-orchestrator-web，用启动窗口里显示的完整地址打开。"),
+      el("p", {}, "在 Velbrin 桌面打开 Orchestrator 工作台侧栏，点“工作台地址”下的“打开”，即可用新的地址回到这里。"),
     ),
   );
 }
@@ -1458,7 +1528,8 @@ async function redeemStartCode(code) {
   return answer.data.key;
 }
 
-async function start() {
+// Opens the workbench with the start code of the address, else with the key the tab holds.
+async function openWorkbench() {
   try {
     const fragment = new URLSearchParams(location.hash.slice(1));
     const code = fragment.get("code") || "";
@@ -1480,7 +1551,13 @@ async function start() {
   } catch (failure) {
     showStartupFailure(failure);
   }
-  setInterval(poll, POLL_MS);
 }
 
-start();
+// A fresh address pasted into this tab changes only the fragment, which loads nothing by itself.
+function openPastedAddress() {
+  if (new URLSearchParams(location.hash.slice(1)).has("code")) openWorkbench();
+}
+
+openWorkbench();
+window.addEventListener("hashchange", openPastedAddress);
+setInterval(poll, POLL_MS);

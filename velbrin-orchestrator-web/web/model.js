@@ -49,6 +49,8 @@ export const errors = {
   too_many_creations: "本次网页服务的创建请求数量已达上限。",
   unsupported_revision: "记录版本超出浏览器可精确表示的范围，已停止操作。",
   network_error: "连接中断或等待超时。提交过的保存可能已成功，请核对或重试原请求。",
+  host_stopped:
+    "Velbrin 桌面已退出，这个地址不会再连上。请重新启动 Velbrin 并打开 Orchestrator 工作台侧栏，工作台会用新的地址打开。",
 };
 
 // The server refused these before saving anything, so the frozen request may be dropped.

@@ -74,6 +74,16 @@ TEST(WebClientBrowser, TheStartCodeOpensTheWorkbenchOnce) {
   run_scenario("startcode", saved.host);
 }
 
+TEST(WebClientBrowser, AClosedTabIsReopenedFromTheDesktopAndAPastedAddressWorksAtOnce) {
+  SavedManagers saved;
+  run_scenario("reopen", saved.host, saved.host.new_workbench());
+}
+
+TEST(WebClientBrowser, ViewSwitchesAndDialogsLeaveTheFocusWhereTheKeyboardWasWorking) {
+  SavedManagers saved;
+  run_scenario("keyboard", saved.host);
+}
+
 TEST(WebClientBrowser, AnExpiredStartCodeIsRefused) {
   manager::storage_testing::TwoManagers managers;
   WebHostOptions options{managers.root, std::nullopt, std::nullopt, 0};

@@ -4,6 +4,8 @@
 #include <array>
 #include <system_error>
 
+#include <fmt/format.h>
+
 #include "base/parallel_for.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
@@ -19,6 +21,8 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kStartTimeLines = 5;
 constexpr std::size_t kFirstPromptLines = 50;
+// Claude Code cuts a project folder name longer than this.
+constexpr std::size_t kFolderNameLimit = 200;
 
 bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -68,8 +72,52 @@ std::optional<fs::path> find_named_folder(const fs::path& projects_dir, std::str
   return std::nullopt;
 }
 
+bool is_ascii_alphanumeric(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
+}
+
+// Whether one of the folder's transcripts records `working_dir` as its cwd near its start.
+bool records_cwd(const fs::path& folder, std::string_view working_dir) {
+  const std::string wanted = claude_recorded_cwd_text(working_dir);
+  std::error_code error;
+  fs::directory_iterator entries(folder, error);
+  if (error) return false;
+  for (const fs::directory_entry& entry : entries) {
+    if (entry.path().extension() != ".jsonl") continue;
+    HeadLines lines(entry.path());
+    for (std::size_t n = 0; n < kClaudeCwdLines; ++n) {
+      const std::optional<std::string_view> line = lines.next();
+      if (!line) break;
+      if (contains_text(*line, wanted)) return true;
+    }
+  }
+  return false;
+}
+
+// A cut name ends in a hash of the path that is not ours to recompute: the folder is the one
+// with the cut name's prefix whose transcripts were recorded in the project's folder.
+std::optional<fs::path> find_cut_folder(const fs::path& projects_dir, std::string_view working_dir) {
+  const std::optional<std::string> prefix = claude_cut_folder_prefix(working_dir);
+  if (!prefix) return std::nullopt;
+  std::error_code error;
+  fs::directory_iterator entries(projects_dir, error);
+  if (error) return std::nullopt;
+  for (const fs::directory_entry& entry : entries) {
+    if (!is_folder(entry)) continue;
+    const std::string name = utf8_lossy(entry.path().filename().string());
+    if (name.size() <= prefix->size()) continue;
+    if (!ascii_equal_ignoring_case(std::string_view(name).substr(0, prefix->size()), *prefix)) continue;
+    if (!is_ascii_alphanumeric(std::string_view(name).substr(prefix->size()))) continue;
+    if (records_cwd(entry.path(), working_dir)) return entry.path();
+  }
+  return std::nullopt;
+}
+
 // Older versions named the folder differently; a project kept from then is still found.
 std::optional<fs::path> find_project_folder(const fs::path& projects_dir, std::string_view project_path) {
+  if (auto folder = find_cut_folder(projects_dir, project_path)) return folder;
   if (auto folder = find_named_folder(projects_dir, claude_project_dir_name(project_path))) return folder;
   return find_named_folder(projects_dir, claude_older_project_dir_name(project_path));
 }
@@ -122,7 +170,51 @@ std::string claude_older_project_dir_name(std::string_view working_dir) {
   return name;
 }
 
+std::optional<std::string> claude_cut_folder_prefix(std::string_view working_dir) {
+  std::string name = claude_project_dir_name(working_dir);
+  if (name.size() <= kFolderNameLimit) return std::nullopt;
+  name.resize(kFolderNameLimit);
+  return name + "-";
+}
+
+std::string claude_recorded_cwd_text(std::string_view working_dir) {
+  std::string text = R"("cwd":")";
+  for (const char c : working_dir) {
+    switch (c) {
+      case '"':
+        text += R"(\")";
+        break;
+      case '\\':
+        text += R"(\\)";
+        break;
+      case '\b':
+        text += R"(\b)";
+        break;
+      case '\f':
+        text += R"(\f)";
+        break;
+      case '\n':
+        text += R"(\n)";
+        break;
+      case '\r':
+        text += R"(\r)";
+        break;
+      case '\t':
+        text += R"(\t)";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          text += fmt::format("\\u{:04x}", static_cast<unsigned char>(c));
+        } else {
+          text += c;
+        }
+    }
+  }
+  return text + '"';
+}
+
 fs::path claude_project_folder(const fs::path& projects_dir, std::string_view working_dir) {
+  if (auto folder = find_cut_folder(projects_dir, working_dir)) return *folder;
   const fs::path current = projects_dir / claude_project_dir_name(working_dir);
   std::error_code error;
   if (fs::is_directory(current, error)) return current;

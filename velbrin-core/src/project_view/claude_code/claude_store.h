@@ -19,7 +19,15 @@ class TailWindows;
 std::string claude_project_dir_name(std::string_view working_dir);
 // The name older versions gave the folder: only "/", ":" and "\" as "-".
 std::string claude_older_project_dir_name(std::string_view working_dir);
-// <projects folder>/<project's folder name>: the older name only where that folder is there and
+// A name longer than 200 characters is cut to its first 200, "-" and a hash of the path: the
+// prefix up to the hash for such a path, none for a shorter one.
+std::optional<std::string> claude_cut_folder_prefix(std::string_view working_dir);
+// How many lines from a transcript's start are searched for the folder it was written in.
+inline constexpr std::size_t kClaudeCwdLines = 20;
+// The text a transcript record holds for the folder it was written in: "cwd":"<JSON string>".
+std::string claude_recorded_cwd_text(std::string_view working_dir);
+// <projects folder>/<project's folder name>: for a cut name, the folder with its prefix whose
+// transcripts were written in working_dir; the older name only where that folder is there and
 // the current one is not.
 std::filesystem::path claude_project_folder(const std::filesystem::path& projects_dir,
                                             std::string_view working_dir);

@@ -1,5 +1,6 @@
 #include "project_view/opencode/opencode_store.h"
 
+#include <fmt/format.h>
 #include <utf8proc.h>
 
 #include <cstdlib>
@@ -19,23 +20,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kStatusSessionsSql =
-    "SELECT s.id, s.parent_id, s.title, s.time_created, s.time_updated, s.model FROM session s JOIN project "
-    "p ON "
-    "s.project_id = p.id WHERE LOWER(REPLACE(p.worktree, '\\', '/')) = LOWER(?1) OR "
-    "LOWER(REPLACE(s.directory, "
-    "'\\', '/')) = LOWER(?1) ORDER BY s.time_updated DESC LIMIT 64";
+// OpenCode files a session under the project of its git repository (worktree "/" outside git)
+// and records the folder it was started in as its directory: a folder's sessions are those
+// started there, and at a repository's root also every session of that repository.
+constexpr std::string_view kFolderSessionsSql =
+    "SELECT {} FROM session s JOIN project p ON s.project_id = p.id WHERE "
+    "LOWER(REPLACE(s.directory, '\\', '/')) = LOWER(?1) OR "
+    "(p.worktree <> '/' AND LOWER(REPLACE(p.worktree, '\\', '/')) = LOWER(?1)) ORDER BY s.time_updated "
+    "DESC{}";
+constexpr std::string_view kStatusColumns =
+    "s.id, s.parent_id, s.title, s.time_created, s.time_updated, s.model";
+constexpr std::string_view kListColumns = "s.id, s.title, s.time_created, s.time_updated";
 constexpr std::string_view kMessagesSql =
     "SELECT data FROM message WHERE session_id = ?1 ORDER BY time_created DESC, id DESC LIMIT 128";
 constexpr std::string_view kPartsSql =
     "SELECT p.data, m.data FROM part p JOIN message m ON m.id = p.message_id WHERE p.session_id = ?1 ORDER "
     "BY "
     "p.time_updated DESC, p.time_created DESC, p.id DESC LIMIT 256";
-constexpr std::string_view kListSql =
-    "SELECT s.id, s.title, s.time_created, s.time_updated FROM session s JOIN project p ON s.project_id = "
-    "p.id "
-    "WHERE LOWER(REPLACE(p.worktree, '\\', '/')) = LOWER(?1) ORDER BY s.time_updated DESC";
-
 constexpr int kStatusBusyTimeoutMs = 250;
 constexpr std::int64_t kLaunchSlackMs = 5000;
 // The models file lists every provider's models; a few megabytes at most.
@@ -43,6 +44,10 @@ constexpr std::uintmax_t kModelsFileLimit = 64u << 20;
 constexpr std::string_view kTitlePrefix = "OC | ";
 constexpr std::string_view kToolInputKeys[] = {"description", "filePath", "file_path", "path",  "command",
                                                "query",       "pattern",  "url",       "prompt"};
+
+std::string folder_sessions_sql(std::string_view columns, std::string_view limit) {
+  return fmt::format(fmt::runtime(kFolderSessionsSql), columns, limit);
+}
 
 struct SessionRow {
   std::string id;
@@ -75,7 +80,7 @@ bool is_placeholder_title(std::string_view title) {
 }
 
 std::optional<std::vector<SessionRow>> status_sessions(SqliteReader& db, const std::string& project) {
-  auto statement = db.query(kStatusSessionsSql, project);
+  auto statement = db.query(folder_sessions_sql(kStatusColumns, " LIMIT 64"), project);
   if (!statement) return std::nullopt;
   std::vector<SessionRow> rows;
   while (true) {
@@ -313,7 +318,7 @@ SessionList OpenCodeSource::list_sessions(std::string_view project_path) const {
   if (!is_database_file(paths_.db_path)) return sessions;
   auto db = SqliteReader::open(paths_.db_path);
   if (!db) return fail(SessionSourceError{source_error::Parse{db.error()}});
-  auto statement = db->query(kListSql, normalize_project_path(project_path));
+  auto statement = db->query(folder_sessions_sql(kListColumns, ""), normalize_project_path(project_path));
   if (!statement) return fail(SessionSourceError{source_error::Parse{statement.error()}});
   while (statement->step() == SqliteStatement::Step::Row) {
     auto id = statement->text(0);

@@ -17,6 +17,9 @@ const texts = {
   staleRevision: "数据已在另一处更新。请刷新后重新检查你的修改。",
   pendingBanner: "有一笔保存结果尚未确认",
   hostUnavailable: "桌面 Velbrin 未运行，任务已保存但尚未创建会话。请先打开 Velbrin。",
+  reopen: "在 Velbrin 桌面打开 Orchestrator 工作台侧栏，点“工作台地址”下的“打开”，即可用新的地址回到这里。",
+  hostStopped:
+    "Velbrin 桌面已退出，这个地址不会再连上。请重新启动 Velbrin 并打开 Orchestrator 工作台侧栏，工作台会用新的地址打开。",
 };
 
 function check(condition, message) {
@@ -395,6 +398,88 @@ const scenarios = {
     // The first tab goes on working with the key it holds.
     await page.reload();
     await page.locator(".page-head h1", { hasText: "工作台" }).waitFor();
+  },
+
+  // The tab was closed: the page says how to get back, and a fresh address pasted into it opens the
+  // workbench without a reload. Once the desktop has quit, no retry is offered. The argument is a
+  // second fresh address.
+  async reopen(page) {
+    await openWorkbench(page);
+    await page.close();
+    const tab = await page.context().newPage();
+    await tab.goto(base);
+    await tab.locator(".welcome p", { hasText: texts.unauthorized }).waitFor();
+    await tab.locator(".welcome p", { hasText: texts.reopen }).waitFor();
+    const pageText = await tab.locator(".welcome").innerText();
+    check(!pageText.includes("velbrin-orchestrator-web"), "names a program we do not ship: " + pageText);
+
+    await tab.evaluate(() => (window.keptDocument = true));
+    await tab.evaluate((address) => (location.href = address), argument);
+    await tab.locator(".page-head h1", { hasText: "工作台" }).waitFor();
+    equal(await tab.evaluate(() => window.keptDocument), true, "the same document, no reload");
+    equal(await tab.evaluate(() => sessionStorage.getItem("velbrin-manager-key")), key, "the tab holds the key");
+    check(!tab.url().includes("#"), "the start code left the address: " + tab.url());
+
+    // The desktop quits: its host no longer accepts connections on this port.
+    await tab.route("**/*", (route) => route.abort("connectionrefused"));
+    await tab.getByRole("button", { name: "刷新", exact: true }).click();
+    const box = tab.locator(".error-box[role=alert]", { hasText: texts.hostStopped });
+    await box.waitFor();
+    equal(await box.locator("button").count(), 0, "no retry that cannot succeed");
+  },
+
+  // Each view switch puts the focus on the view's heading; a dialog, cancelled or saved, gives it back
+  // to the control that opened it; the headings of every view go down one level at a time.
+  async keyboard(page) {
+    await openWorkbench(page);
+    const focused = () =>
+      page.evaluate(() => {
+        const element = document.activeElement;
+        return element ? element.tagName + ":" + element.textContent.trim() : "none";
+      });
+    const headingJumps = () =>
+      page.evaluate(() => {
+        const levels = [...document.querySelectorAll("#app h1, #app h2, #app h3, #app h4")].map((h) =>
+          Number(h.tagName[1]),
+        );
+        return levels.filter((level, i) => i > 0 && level > levels[i - 1] + 1).length;
+      });
+    const views = [
+      ["目标", "H1:目标"],
+      ["任务", "H1:任务"],
+      ["工程", "H1:工程"],
+      ["消息", "H1:消息"],
+      ["工作台", "H1:工作台"],
+    ];
+    for (const [nav, expected] of views) {
+      await page.locator("nav button", { hasText: nav }).press("Enter");
+      await page.locator(".page-head h1", { hasText: nav }).waitFor();
+      equal(await focused(), expected, "focus after switching to " + nav);
+      equal(await headingJumps(), 0, "heading levels skipped on " + nav);
+    }
+    await page.getByRole("button", { name: "查看全部 →" }).press("Enter");
+    equal(await focused(), "H1:目标", "focus after the overview's link to the goals");
+
+    const opener = page.getByRole("button", { name: "＋ 新建目标" });
+    await opener.focus();
+    await page.keyboard.press("Enter");
+    await page.locator("#dialog-title", { hasText: "新建目标" }).waitFor();
+    await page.keyboard.press("Escape");
+    equal(await focused(), "BUTTON:＋ 新建目标", "focus after a cancelled dialog");
+
+    await opener.focus();
+    await page.keyboard.press("Enter");
+    const form = page.locator("#manager-form");
+    await form.locator("textarea[name=objective]").fill("Keyboard goal");
+    await form.locator("textarea[name=acceptance]").fill("Focus comes back");
+    await page.getByRole("button", { name: "保存目标" }).press("Enter");
+    await page.locator(".goal-card h3", { hasText: "Keyboard goal" }).waitFor();
+    await page.waitForFunction(() => !document.querySelector("#editor").open);
+    await page
+      .waitForFunction(() => document.activeElement?.textContent === "＋ 新建目标", null, { timeout: 5000 })
+      .catch(() => {});
+    equal(await focused(), "BUTTON:＋ 新建目标", "focus after a saved dialog");
+    equal(await headingJumps(), 0, "heading levels skipped on the goals view with a goal");
   },
 
   async expired(page) {
