@@ -1,10 +1,9 @@
 #pragma once
 
 // The small builders every settings and dialog view uses: the standard single-line input, the
-// dividers, the tinted icon, and the size of a context menu.
+// dividers, and the size of a context menu.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 
 #include "element/builders.h"
@@ -35,13 +34,6 @@ template <class Msg>
 element::Element<Msg> settings_row_separator(const theme::ThemeTokens& palette) {
   return element::Ui<Msg>::horizontal_rule(1).style(
       widget_style::snapped_rule_style(palette.color(theme::ThemeSlot::border)));
-}
-
-// The same icon with the tint in every state; none keeps the document's colours.
-template <class Msg>
-element::Element<Msg> tinted_icon(element::Element<Msg> icon, std::optional<element::Color> colour) {
-  return std::move(icon).style(
-      element::SvgStyleFn([colour](element::SvgStatus) { return element::SvgStyle{colour}; }));
 }
 
 // The box a context menu of `items` entries and `separators` lines takes: entries 28 high and 2

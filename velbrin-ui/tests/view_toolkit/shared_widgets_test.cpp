@@ -219,7 +219,6 @@ TEST(Icons, DocumentsAndTints) {
   EXPECT_EQ(tint_of(icons::agent_icon<Msg>(AgentIconKind::shell, std::nullopt, 16)), std::nullopt);
   EXPECT_NE(doc(icons::agent_icon<Msg>(AgentIconKind::open_code, tint, 16)).find("viewBox=\"0 0 512 512\""),
             std::string_view::npos);
-  EXPECT_EQ(tint_of(tinted_icon(icons::server_icon<Msg>(tint, 10), std::nullopt)), std::nullopt);
 }
 
 TEST(Chips, ScheduleChipsShareTheirRowAndDayChipsNeverSelect) {

@@ -51,7 +51,7 @@ Task route_pane_event(UpdateScope& scope, PaneTerminalEvent& pane) {
   if (std::holds_alternative<terminal_event::Refresh>(pane.event))
     return handlers::reformat_pane(app, pane.pane);
   if (std::holds_alternative<terminal_event::SelectAll>(pane.event)) {
-    handlers::select_all_pane_text(app, pane.pane);
+    handlers::select_all_pane_text(app, pane.pane, context.clipboard);
     return Task{};
   }
   if (std::holds_alternative<terminal_event::Paste>(pane.event) && context.clipboard) {

@@ -94,7 +94,7 @@ bool paste_primary_into_pane(app::App& app, dock::PaneId pane, clipboard::Clipbo
   return paste_read_text(app, pane, clipboard.primary_text());
 }
 
-void select_all_pane_text(const app::App& app, dock::PaneId pane) {
+void select_all_pane_text(const app::App& app, dock::PaneId pane, clipboard::Clipboard* clipboard) {
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (!session) return;
   std::lock_guard view_lock(session->view->lock);
@@ -111,6 +111,8 @@ void select_all_pane_text(const app::App& app, dock::PaneId pane) {
   view.seen_evicted_lines = shown.scrollback_discarded_total;
   view.selection_text_cache =
       pane_state::selection_to_text(shown, *view.selection, pane_table::runs_coding_agent(*session));
+  if (clipboard && view.selection_text_cache)
+    clipboard::set_primary_selection_text(*clipboard, *view.selection_text_cache);
 }
 
 bool insert_pane_selection(app::App& app, dock::PaneId pane) {

@@ -33,8 +33,9 @@ bool paste_into_focused_pane(app::App& app, clipboard::Clipboard& clipboard);
 // False when the pane has ended or the primary selection holds no text.
 bool paste_primary_into_pane(app::App& app, dock::PaneId pane, clipboard::Clipboard& clipboard);
 
-// Selects the pane's whole history and screen and keeps its text as the pane's selection text.
-void select_all_pane_text(const app::App& app, dock::PaneId pane);
+// Selects the pane's whole history and screen and keeps its text as the pane's selection text; the
+// text goes on the primary selection too, as a mouse selection's does.
+void select_all_pane_text(const app::App& app, dock::PaneId pane, clipboard::Clipboard* clipboard);
 
 // Sends the pane's selected text into its own session as one paste; false without a selection.
 bool insert_pane_selection(app::App& app, dock::PaneId pane);

@@ -166,7 +166,7 @@ app::Task route_window_key(app::App& app, actions::PaneLifecycle& panes, const a
     return {};
   }
   if (is_select_all_chord(key)) {
-    if (focused) select_all_pane_text(app, *focused);
+    if (focused) select_all_pane_text(app, *focused, clipboard);
     return {};
   }
   if (std::optional<app::Task> exited = exited_pane_key(app, key)) return std::move(*exited);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../support/recording_clipboard.h"
 #include "../support/shell_pane.h"
 
 namespace velbrin::app {
@@ -15,6 +16,8 @@ std::optional<std::string> selection_text(const pane_table::PaneSession& session
 
 TEST(PaneMenuActions, SelectAllTakesHistoryAndScreenAndInsertSelectionPastesIt) {
   ShellPane shell;
+  test_support::RecordingClipboard clipboard;
+  shell.context.clipboard = &clipboard;
   // Enough lines that the first ones have gone into the history; the split word keeps the echoed
   // command line from matching before the output is there.
   shell.run("i=0; while [ $i -lt 80 ]; do echo line$i; i=$((i+1)); done; echo fini''shed");
@@ -24,6 +27,8 @@ TEST(PaneMenuActions, SelectAllTakesHistoryAndScreenAndInsertSelectionPastesIt) 
   ASSERT_TRUE(all.has_value());
   EXPECT_NE(all->find("line0\n"), std::string::npos) << "the history's first line";
   EXPECT_NE(all->find("line79\nfinished"), std::string::npos) << "the screen";
+  EXPECT_EQ(clipboard.primary, all) << "a selection is the primary selection, however it was made";
+  EXPECT_TRUE(clipboard.copied.empty()) << "only copying fills the clipboard";
 
   // The selected text goes back into the session as one paste (the program shows what arrives).
   shell.run("printf '\\033[?2004h'; cat -v");
