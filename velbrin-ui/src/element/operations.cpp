@@ -33,13 +33,32 @@ std::uint32_t find_widget(const FlatTree& tree, std::string_view id, std::string
   return kNoNode;
 }
 
-std::uint32_t focus_next(const FlatTree& tree, std::uint32_t current, bool forward) {
+std::uint32_t focus_layer(const FlatTree& tree, std::uint32_t node) {
   const auto n = static_cast<std::uint32_t>(tree.size());
   if (n == 0) return kNoNode;
-  const std::uint32_t start = current == kNoNode ? (forward ? n - 1 : 0) : current;
+  if (node == kNoNode) {
+    node = n;
+    while (node > 0 && !is_focusable(tree.node(node - 1))) --node;
+    if (node == 0) return 0;
+    --node;
+  }
+  std::uint32_t layer = 0;
+  for (std::uint32_t at = node; tree[at].parent != kNoNode; at = tree[at].parent) {
+    const std::uint32_t parent = tree[at].parent;
+    if (tree.node(parent).role == Role::stack && tree[at].child_index > 0) layer = at;
+  }
+  return layer;
+}
+
+std::uint32_t focus_next(const FlatTree& tree, std::uint32_t current, bool forward) {
+  const std::uint32_t layer = focus_layer(tree, current);
+  if (layer == kNoNode) return kNoNode;
+  const std::uint32_t first = layer;
+  const std::uint32_t n = tree[layer].subtree_end - first;
+  const std::uint32_t start = current == kNoNode ? (forward ? n - 1 : 0) : current - first;
   for (std::uint32_t step = 1; step <= n; ++step) {
     const std::uint32_t i = forward ? (start + step) % n : (start + n - step) % n;
-    if (is_focusable(tree.node(i))) return i;
+    if (is_focusable(tree.node(first + i))) return first + i;
   }
   return kNoNode;
 }

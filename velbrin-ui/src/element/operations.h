@@ -19,8 +19,14 @@ bool is_focusable(const NodeBase& node);
 // one is given (ids that repeat in every window); kNoNode when absent.
 std::uint32_t find_widget(const FlatTree& tree, std::string_view id, std::string_view scope_id = {});
 
-// The next (or previous) focusable node after `current` in tree order, wrapping around; from
-// kNoNode the first (or last). kNoNode when nothing is focusable.
+// The layer `node` lies in: its outermost ancestor drawn over other content (a stack's child
+// after the first), else the root. For kNoNode the layer of the last focusable node, the one
+// drawn on top.
+std::uint32_t focus_layer(const FlatTree& tree, std::uint32_t node);
+
+// The next (or previous) focusable node after `current` in tree order within its layer, wrapping
+// around, so Tab never leaves a dialog for the content under it; from kNoNode the first (or last)
+// of the top layer. kNoNode when nothing is focusable.
 std::uint32_t focus_next(const FlatTree& tree, std::uint32_t current, bool forward);
 
 // The id of the focused node when it lies inside the node with `scope_id` (empty when it has no

@@ -42,6 +42,28 @@ TEST(Operations, FocusCyclesOverInputsAndEditorsOnly) {
   EXPECT_EQ(focus_next(flat, kNoNode, false), workspace);
 }
 
+TEST(Operations, FocusCyclesInsideTheDialogDrawnOverTheContent) {
+  // The content's field, then a dialog over it whose own layout stacks a badge over its card.
+  const E root = ui::stack(ui::column(ui::text_input("", "").id("under").on_input(edit)),
+                           ui::stack(ui::column(ui::text_input("", "").id("first").on_input(edit),
+                                                ui::text_editor("").id("second")),
+                                     ui::text("badge")));
+  const FlatTree flat = flatten(root);
+  const std::uint32_t under = find_widget(flat, "under");
+  const std::uint32_t first = find_widget(flat, "first");
+  const std::uint32_t second = find_widget(flat, "second");
+  EXPECT_EQ(focus_next(flat, kNoNode, true), first) << "the top layer takes the focus";
+  EXPECT_EQ(focus_next(flat, kNoNode, false), second);
+  EXPECT_EQ(focus_next(flat, first, true), second);
+  EXPECT_EQ(focus_next(flat, second, true), first) << "Tab never leaves the dialog";
+  EXPECT_EQ(focus_next(flat, first, false), second);
+  EXPECT_EQ(focus_layer(flat, under), 0u);
+  EXPECT_EQ(focus_next(flat, under, true), first) << "outside any layer the whole window cycles";
+
+  const E bare = ui::column(ui::text("nothing to focus"));
+  EXPECT_EQ(focus_next(flatten(bare), kNoNode, true), kNoNode);
+}
+
 TEST(Operations, FocusedIdIsReportedOnlyInsideTheScope) {
   const E root = ui::row(window(1), window(2));
   const FlatTree flat = flatten(root);

@@ -27,6 +27,12 @@ bool is_escape_press(const KeyPressed& press) {
   return is_named(press.key, NamedKey::Escape) || press.physical == PhysicalKey::Escape;
 }
 
+std::optional<bool> tab_press_forward(const KeyPressed& press) {
+  if (!is_named(press.key, NamedKey::Tab) || (press.modifiers & (kCtrl | kAlt | kLogo)) != 0)
+    return std::nullopt;
+  return (press.modifiers & kShift) == 0;
+}
+
 LogicalKey normalize_escape_key(LogicalKey key, PhysicalKey physical) {
   return physical == PhysicalKey::Escape ? LogicalKey(NamedKey::Escape) : std::move(key);
 }

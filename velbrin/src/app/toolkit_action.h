@@ -122,9 +122,18 @@ struct FocusWindow {
   friend bool operator==(const FocusWindow&, const FocusWindow&) = default;
 };
 
-using ToolkitAction = std::variant<FocusTextInput, ScrollTo, SnapTo, OpenWindow, CloseWindow, MoveWindow,
-                                   ResizeWindow, StartWindowMove, StartWindowResize, ChangeWindowMode,
-                                   SetClipboardText, ExitApplication, FocusWindow, FocusContainer>;
+// Tab in a dialog: the keyboard focus goes on to the next (or back to the previous) field of the
+// dialog drawn on top in the window.
+struct CycleFocus {
+  WindowId window;
+  bool forward = true;
+  friend bool operator==(const CycleFocus&, const CycleFocus&) = default;
+};
+
+using ToolkitAction =
+    std::variant<FocusTextInput, ScrollTo, SnapTo, OpenWindow, CloseWindow, MoveWindow, ResizeWindow,
+                 StartWindowMove, StartWindowResize, ChangeWindowMode, SetClipboardText, ExitApplication,
+                 FocusWindow, FocusContainer, CycleFocus>;
 
 // Executes actions on the GUI thread.
 class ToolkitDriver {

@@ -255,6 +255,9 @@ void QtToolkit::execute(const app::ToolkitAction& action) {
           for (auto& [id, window] : windows_) {
             if (window && window->host().focus_container(act.widget_id)) break;
           }
+        } else if constexpr (std::is_same_v<Action, app::CycleFocus>) {
+          pending_focus_.reset();
+          if (WindowHost* target = host(act.window)) target->cycle_focus(act.forward);
         } else if constexpr (std::is_same_v<Action, app::ScrollTo>) {
           for (auto& [id, window] : windows_) {
             if (window) window->host().scroll_to(act.widget_id, {act.offset.x, act.offset.y});

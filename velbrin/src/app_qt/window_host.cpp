@@ -584,6 +584,4 @@ bool WindowHost::field_has_focus() const {
 
 void WindowHost::focus_window() { window()->setFocus(Qt::MouseFocusReason); }
 
-bool WindowHost::focusNextPrevChild(bool) { return false; }
-
 }  // namespace velbrin::app_qt

@@ -61,6 +61,8 @@ class WindowHost final : public QWidget {
   bool focus_widget(std::string_view id, std::string_view scope_id = {});
   // Takes the focus from the child fields when the tree holds a node with the id.
   bool focus_container(std::string_view id);
+  // Moves the focus to the next (or previous) field of the layer that holds it.
+  void cycle_focus(bool forward);
   // The id of the focused field inside the node with `scope_id` (see app::FocusWithin).
   std::optional<std::string> focused_widget_within(std::string_view scope_id) const;
   bool scroll_to(std::string_view id, element::Point offset);
@@ -95,6 +97,8 @@ class WindowHost final : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Tab belongs to the application's own focus order.
   bool focusNextPrevChild(bool next) override;
+  // The node whose child widget has the keyboard focus; kNoNode when none has.
+  std::uint32_t focused_node() const;
 
  private:
   bool drawn_ = true;

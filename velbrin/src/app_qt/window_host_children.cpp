@@ -371,6 +371,37 @@ bool WindowHost::focus_widget(std::string_view id, std::string_view scope_id) {
   return true;
 }
 
+std::uint32_t WindowHost::focused_node() const {
+  const QWidget* focused = window()->focusWidget();
+  if (!tree_ || focused == nullptr) return kNoNode;
+  const FlatTree& flat = tree_->flat();
+  for (std::uint32_t node = 0; node < flat.size(); ++node) {
+    const auto found = children_.find(keys_[node]);
+    // A choice field's line edit is a child of the field's own widget.
+    if (found != children_.end() && found->second.widget &&
+        (found->second.widget == focused || found->second.widget->isAncestorOf(focused)))
+      return node;
+  }
+  return kNoNode;
+}
+
+void WindowHost::cycle_focus(bool forward) {
+  if (!tree_) return;
+  const std::uint32_t next = focus_next(tree_->flat(), focused_node(), forward);
+  if (next == kNoNode) return;
+  const auto found = children_.find(keys_[next]);
+  if (found != children_.end() && found->second.widget) found->second.widget->setFocus(Qt::TabFocusReason);
+}
+
+bool WindowHost::focusNextPrevChild(bool next) {
+  // Tab in a field of a dialog moves on at once, before a key typed right after it arrives; Tab
+  // anywhere else is the application's.
+  const std::uint32_t current = focused_node();
+  if (current == kNoNode || focus_layer(tree_->flat(), current) == 0) return false;
+  cycle_focus(next);
+  return true;
+}
+
 bool WindowHost::focus_container(std::string_view id) {
   if (!tree_ || find_widget(tree_->flat(), id) == kNoNode) return false;
   drop_text_focus();

@@ -14,6 +14,7 @@
 #include "handlers/agent_bridge_dialog.h"
 #include "handlers/attachments.h"
 #include "handlers/claimed_input.h"
+#include "handlers/dialog_key.h"
 #include "handlers/held_presses.h"
 #include "handlers/interface_scale.h"
 #include "handlers/launch_options_keys.h"
@@ -86,23 +87,29 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           if (std::holds_alternative<KeyReleased>(event.event)) scope.leave_views();
           return Task{};
         }
+        // A dialog's key: the message it stands for, Tab's move to the next field, or nothing.
+        const auto picked = [&](handlers::PickerKey key) {
+          if (key.message) return scope.chain(std::move(*key.message));
+          if (key.tab_forward) return handlers::cycle_focus_task(app, *key.tab_forward);
+          return Task{};
+        };
         if (handlers::PickerKey question = handlers::close_confirmation_key(app, *press); question.taken)
-          return question.message ? scope.chain(std::move(*question.message)) : Task{};
+          return picked(std::move(question));
         // The provider editor lies above every other dialog, so its key goes first.
         if (handlers::PickerKey editor = handlers::provider_editor_key(app, *press); editor.taken)
-          return editor.message ? scope.chain(std::move(*editor.message)) : Task{};
+          return picked(std::move(editor));
         if (handlers::PickerKey options = handlers::launch_options_key(app, *press); options.taken)
-          return options.message ? scope.chain(std::move(*options.message)) : Task{};
+          return picked(std::move(options));
         if (handlers::PickerKey keyed = handlers::palette_key(app, *press); keyed.taken)
-          return keyed.message ? scope.chain(std::move(*keyed.message)) : Task{};
-        if (scheduled_input::EditorKey held = scheduled_input::scheduled_window_key(app, *press); held.taken)
-          return held.message ? scope.chain(std::move(*held.message)) : Task{};
-        if (handlers::PickerKey picked = handlers::location_picker_key(app, *press); picked.taken)
-          return picked.message ? scope.chain(std::move(*picked.message)) : Task{};
+          return picked(std::move(keyed));
+        if (handlers::PickerKey held = scheduled_input::scheduled_window_key(app, *press); held.taken)
+          return picked(std::move(held));
+        if (handlers::PickerKey chosen = handlers::location_picker_key(app, *press); chosen.taken)
+          return picked(std::move(chosen));
         if (handlers::PickerKey settings = handlers::settings_key(app, *press); settings.taken)
-          return settings.message ? scope.chain(std::move(*settings.message)) : Task{};
+          return picked(std::move(settings));
         if (handlers::PickerKey overlay = handlers::overlay_key(app, *press); overlay.taken)
-          return overlay.message ? scope.chain(std::move(*overlay.message)) : Task{};
+          return picked(std::move(overlay));
         if (std::optional<Task> setup = handlers::handle_setup_form_key(app, *press))
           return std::move(*setup);
         if (std::optional<Task> browser = handlers::handle_manager_browser_key(app, *press))

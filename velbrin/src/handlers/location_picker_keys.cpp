@@ -1,9 +1,12 @@
 #include "handlers/location_picker_keys.h"
 
+#include "app/event_filters.h"
+
 namespace velbrin::handlers {
 
 PickerKey location_picker_key(const app::App& app, const app::KeyPressed& press) {
   if (!app.location_picker) return {};
+  if (const std::optional<bool> forward = app::tab_press_forward(press)) return {true, std::nullopt, forward};
   const app::NamedKey* named = std::get_if<app::NamedKey>(&press.key);
   if (named == nullptr) return {true, std::nullopt};
   if (*named == app::NamedKey::Escape) return {true, app::AppMessage(app::LocationPickerEscape{})};

@@ -1,6 +1,6 @@
 #pragma once
 
-// The keys the open location picker takes when no input of it took them first: Escape, and on
+// The keys the open location picker takes when no input of it took them first: Tab, Escape, and on
 // the SSH host step Enter, ↓ and ↑. Every other key does nothing, so none reaches the pane behind
 // the dialog, also on a step without a focused field (the WSL distribution list).
 
@@ -8,13 +8,9 @@
 
 #include "app/app_message.h"
 #include "app/app_state.h"
+#include "handlers/dialog_key.h"
 
 namespace velbrin::handlers {
-
-struct PickerKey {
-  bool taken = false;
-  std::optional<app::AppMessage> message;  // dispatched in the key's place
-};
 
 PickerKey location_picker_key(const app::App& app, const app::KeyPressed& press);
 

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "app/event_filters.h"
+
 namespace velbrin::handlers {
 
 std::string setup_container_id(app::WindowId window) {
@@ -40,10 +42,9 @@ bool keyboard_dialog_open(const app::App& app) {
 }
 
 std::optional<app::SetupFocusMove> panel_focus_move(const app::KeyPressed& press) {
+  if (const std::optional<bool> forward = app::tab_press_forward(press))
+    return *forward ? app::SetupFocusMove::Forward : app::SetupFocusMove::Backward;
   const auto* named = std::get_if<app::NamedKey>(&press.key);
-  if (named && *named == app::NamedKey::Tab && (press.modifiers & (app::kCtrl | app::kAlt | app::kLogo)) == 0)
-    return (press.modifiers & app::kShift) != 0 ? app::SetupFocusMove::Backward
-                                                : app::SetupFocusMove::Forward;
   if (press.modifiers != 0) return std::nullopt;
   const auto* text = std::get_if<std::string>(&press.key);
   const bool activates = named ? *named == app::NamedKey::Enter || *named == app::NamedKey::Space

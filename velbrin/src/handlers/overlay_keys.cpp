@@ -31,10 +31,10 @@ PickerKey close_confirmation_key(const app::App& app, const app::KeyPressed& pre
 }
 
 PickerKey overlay_key(const app::App& app, const app::KeyPressed& press) {
-  if (app.share_dialog) return closed_by_escape(press, app::CancelShareDialog{});
-  if (app.join_dialog) return closed_by_escape(press, app::CloseJoinDialog{});
+  if (app.share_dialog) return tab_cycles_fields(press, closed_by_escape(press, app::CancelShareDialog{}));
+  if (app.join_dialog) return tab_cycles_fields(press, closed_by_escape(press, app::CloseJoinDialog{}));
   if (std::optional<app::AppMessage> close = project_dialog_close(app))
-    return closed_by_escape(press, std::move(*close));
+    return tab_cycles_fields(press, closed_by_escape(press, std::move(*close)));
   if (app.shortcut_help_visible) return closed_by_escape(press, app::ToggleShortcutOverlay{});
   if (app.launcher.shown()) return closed_by_escape(press, app::CloseLauncherOverlay{});
   // The session actions menu is a pop-up, not a dialog: Escape closes it and every other key

@@ -1,7 +1,8 @@
 #pragma once
 
 // Keys while a dialog or overlay that has no key handling of its own is open: Escape closes it
-// (Enter answers the close confirmation) and no other key reaches the terminal behind it.
+// (Enter answers the close confirmation), Tab moves between a dialog's fields, and no other key
+// reaches the terminal behind it.
 
 #include <optional>
 

@@ -6,7 +6,7 @@ PickerKey provider_editor_key(const app::App& app, const app::KeyPressed& press)
   if (!app.provider_editor) return {};
   if (press.key == app::LogicalKey(app::NamedKey::Escape))
     return {true, app::AppMessage(app::CloseProviderForm{})};
-  return {true, std::nullopt};
+  return tab_cycles_fields(press, {true, std::nullopt});
 }
 
 }  // namespace velbrin::handlers

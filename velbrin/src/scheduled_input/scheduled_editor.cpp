@@ -60,13 +60,14 @@ std::optional<app::AppMessage> dialog_key_message(const app::App& app, app::Wind
   return std::nullopt;
 }
 
-EditorKey scheduled_window_key(const app::App& app, const app::KeyPressed& press) {
+handlers::PickerKey scheduled_window_key(const app::App& app, const app::KeyPressed& press) {
   const std::optional<app::WindowId> window = app::target_window_id(app);
   if (!window) return {};
   std::optional<app::AppMessage> message = dialog_key_message(app, *window, press.key, press.modifiers);
   const bool editor_here = app.scheduled_input_editor && app.scheduled_input_editor->window == *window;
-  if (!message && !editor_here) return {};
-  return {true, std::move(message)};
+  if (message) return {true, std::move(message)};
+  if (!editor_here) return {};
+  return handlers::tab_cycles_fields(press, {true, std::nullopt});
 }
 
 }  // namespace velbrin::scheduled_input

@@ -9,6 +9,7 @@
 #include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/task.h"
+#include "handlers/dialog_key.h"
 #include "scheduled_input/local_time.h"
 
 namespace velbrin::scheduled_input {
@@ -29,11 +30,8 @@ std::optional<app::AppMessage> dialog_key_message(const app::App& app, app::Wind
                                                   const app::LogicalKey& key, app::Modifiers modifiers);
 
 // Whether the editor claims a key press nobody else handled (every key while it is open in the
-// focused window, so none reaches the terminal behind it), and the message it means.
-struct EditorKey {
-  bool taken = false;
-  std::optional<app::AppMessage> message;
-};
-EditorKey scheduled_window_key(const app::App& app, const app::KeyPressed& press);
+// focused window, so none reaches the terminal behind it), and the message it means; Tab moves
+// between its fields.
+handlers::PickerKey scheduled_window_key(const app::App& app, const app::KeyPressed& press);
 
 }  // namespace velbrin::scheduled_input

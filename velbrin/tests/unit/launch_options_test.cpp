@@ -301,6 +301,8 @@ TEST(LaunchOptionsKeys, EscapeClosesTheDialogAsCancelDoes) {
   const handlers::PickerKey held = launch_options_key(desk.app, letter);
   EXPECT_TRUE(held.taken) << "a letter no field took never reaches the pane behind the dialog";
   EXPECT_FALSE(held.message);
+  const app::KeyPressed tab{.key = app::LogicalKey(app::NamedKey::Tab)};
+  EXPECT_EQ(launch_options_key(desk.app, tab).tab_forward, true) << "Tab moves to the next field";
   desk.send(app::WindowEvent{escape});
   EXPECT_FALSE(desk.app.launch_options);
   EXPECT_FALSE(std::filesystem::exists(*desk.app.launch_config_store)) << "nothing saved";

@@ -39,6 +39,9 @@ TEST(LocationPickerKeys, EveryKeyIsThePickersAndOnlyTheHostStepMovesAndConnects)
       {L::Local, true, "a", nothing},
       {L::Wsl, false, "a", nothing},
       {L::Wsl, false, NamedKey::Space, nothing},
+      // Tab moves between the picker's fields on every step.
+      {L::Ssh, false, NamedKey::Tab, {true, std::nullopt, true}},
+      {L::Local, true, NamedKey::Tab, {true, std::nullopt, true}},
   };
   for (const Case& c : cases) {
     app::App app;
@@ -46,6 +49,7 @@ TEST(LocationPickerKeys, EveryKeyIsThePickersAndOnlyTheHostStepMovesAndConnects)
     const PickerKey routed = location_picker_key(app, key(c.pressed));
     EXPECT_EQ(routed.taken, c.expected.taken);
     EXPECT_EQ(routed.message, c.expected.message);
+    EXPECT_EQ(routed.tab_forward, c.expected.tab_forward);
   }
 }
 

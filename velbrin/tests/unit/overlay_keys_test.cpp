@@ -1,5 +1,6 @@
 // The keys of the dialogs and overlays that cover the terminal: Escape closes them, the close
-// question also answers Enter, and every other key stays away from the pane behind.
+// question also answers Enter, Tab moves between a dialog's fields, and every other key stays
+// away from the pane behind.
 
 #include "handlers/overlay_keys.h"
 
@@ -8,6 +9,7 @@
 #include <functional>
 
 #include "../support/message_printer.h"
+#include "app/app_update.h"
 #include "handlers/palette_keys.h"
 #include "handlers/settings_keys.h"
 
@@ -24,11 +26,14 @@ const KeyPressed kEscapeOnOtherLayout{.key = "\x1b", .physical = app::PhysicalKe
 const KeyPressed kEnter{.key = app::LogicalKey(app::NamedKey::Enter)};
 const KeyPressed kLetter{.key = "x", .text = "x"};
 const KeyPressed kTab{.key = app::LogicalKey(app::NamedKey::Tab)};
+const KeyPressed kShiftTab{.key = app::LogicalKey(app::NamedKey::Tab), .modifiers = app::kShift};
+const KeyPressed kCtrlTab{.key = app::LogicalKey(app::NamedKey::Tab), .modifiers = app::kCtrl};
 
 struct Case {
   const char* name;
   std::function<void(app::App&)> open;
   AppMessage escape;  // what Escape sends
+  bool has_fields;    // Tab moves between its fields
 };
 
 app::App with_window() {
@@ -41,20 +46,21 @@ app::App with_window() {
 TEST(OverlayKeys, EscapeClosesTheOpenOverlayAndNoOtherKeyGoesOn) {
   const std::vector<Case> cases = {
       {"share dialog", [](app::App& a) { a.share_dialog.emplace().window = kWindow; },
-       app::CancelShareDialog{}},
-      {"join dialog", [](app::App& a) { a.join_dialog.emplace().window = kWindow; }, app::CloseJoinDialog{}},
+       app::CancelShareDialog{}, true},
+      {"join dialog", [](app::App& a) { a.join_dialog.emplace().window = kWindow; }, app::CloseJoinDialog{},
+       true},
       {"add-project chooser", [](app::App& a) { a.project_dialogs.add_project_chooser.emplace(); },
-       app::CloseAddProjectChooser{}},
+       app::CloseAddProjectChooser{}, true},
       {"project editor", [](app::App& a) { a.project_dialogs.project_editor.emplace(); },
-       app::CloseProjectEditor{}},
+       app::CloseProjectEditor{}, true},
       {"SSH host editor", [](app::App& a) { a.project_dialogs.ssh_host_editor.emplace(); },
-       app::CloseSshHostForm{}},
+       app::CloseSshHostForm{}, true},
       {"session history", [](app::App& a) { a.session_history_palette.emplace(); },
-       app::CloseProjectSessions{}},
+       app::CloseProjectSessions{}, true},
       {"keyboard shortcuts", [](app::App& a) { a.shortcut_help_visible = true; },
-       app::ToggleShortcutOverlay{}},
+       app::ToggleShortcutOverlay{}, false},
       {"launcher menu", [](app::App& a) { a.launcher.visible = app::LauncherKind::New; },
-       app::CloseLauncherOverlay{}},
+       app::CloseLauncherOverlay{}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -62,12 +68,30 @@ TEST(OverlayKeys, EscapeClosesTheOpenOverlayAndNoOtherKeyGoesOn) {
     c.open(app);
     EXPECT_EQ(handlers::overlay_key(app, kEscape).message, c.escape);
     EXPECT_EQ(handlers::overlay_key(app, kEscapeOnOtherLayout).message, c.escape);
-    for (const KeyPressed& other : {kLetter, kEnter, kTab}) {
+    for (const KeyPressed& other : {kLetter, kEnter, kTab, kCtrlTab}) {
       const handlers::PickerKey taken = handlers::overlay_key(app, other);
       EXPECT_TRUE(taken.taken);
       EXPECT_FALSE(taken.message);
     }
+    EXPECT_EQ(handlers::overlay_key(app, kTab).tab_forward,
+              c.has_fields ? std::optional(true) : std::nullopt);
+    EXPECT_EQ(handlers::overlay_key(app, kShiftTab).tab_forward,
+              c.has_fields ? std::optional(false) : std::nullopt);
+    EXPECT_EQ(handlers::overlay_key(app, kCtrlTab).tab_forward, std::nullopt) << "Ctrl+Tab is no field move";
   }
+}
+
+TEST(OverlayKeys, TabInADialogMovesTheFocusAmongTheFieldsOfItsWindow) {
+  app::App app = with_window();
+  app.project_dialogs.ssh_host_editor.emplace();
+  app::UpdateContext context;
+  for (const auto& [press, forward] : {std::pair{kTab, true}, std::pair{kShiftTab, false}}) {
+    const app::Task task = app::app_update(app, app::WindowEvent{press}, context);
+    ASSERT_EQ(task.items.size(), 1u);
+    EXPECT_EQ(std::get<app::ActionItem>(task.items[0]).action,
+              app::ToolkitAction(app::CycleFocus{kWindow, forward}));
+  }
+  EXPECT_TRUE(app.project_dialogs.ssh_host_editor) << "the dialog stays open";
 }
 
 TEST(OverlayKeys, WithNothingOpenEveryKeyGoesOn) {

@@ -1,0 +1,26 @@
+#pragma once
+
+// What a key press means to the dialog or overlay that takes it: a message in its place, Tab's
+// move to the next field, or nothing (the key is dropped so it never reaches the pane behind).
+
+#include <optional>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+struct PickerKey {
+  bool taken = false;
+  std::optional<app::AppMessage> message;  // dispatched in the key's place
+  std::optional<bool> tab_forward;         // Tab: the focus moves on (true) or back
+};
+
+// Tab, Shift+Tab included, moves between the dialog's fields; every other key is `otherwise`.
+PickerKey tab_cycles_fields(const app::KeyPressed& press, PickerKey otherwise);
+
+// Moves the focus on (or back) among the fields of the dialog on top in the target window.
+app::Task cycle_focus_task(const app::App& app, bool forward);
+
+}  // namespace velbrin::handlers
