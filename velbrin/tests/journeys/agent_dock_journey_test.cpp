@@ -45,14 +45,8 @@ std::string stand_in_agent(const std::filesystem::path& counter) {
          "'\n"
          "id=0198a000-0000-7000-8000-00000000000$n\n"
          "case $n in 1) status=busy task='fix the parser';; 2) status=idle task='write the docs';;"
-         " *) status=busy task='run the flaky suite';; esac\n"
-         "mkdir -p \"$HOME/.claude/sessions\"\n"
-         "printf '{\"sessionId\":\"%s\",\"pid\":%s,\"cwd\":\"%s\",\"status\":\"%s\"}' $id $$ \"$PWD\" $status"
-         " > \"$HOME/.claude/sessions/$$.json\"\n"
-         "folder=\"$HOME/.claude/projects/$(printf '%s' \"$PWD\" | sed 's/[^A-Za-z0-9]/-/g')\"\n"
-         "mkdir -p \"$folder\"\n"
-         "printf '{\"type\":\"user\",\"timestamp\":\"2026-12-01T09:00:00Z\",\"sessionId\":\"%s\","
-         "\"message\":{\"role\":\"user\",\"content\":\"%s\"}}\\n' $id \"$task\" > \"$folder/$id.jsonl\"\n"
+         " *) status=busy task='run the flaky suite';; esac\n" +
+         velbrin::journeys::claude_session_files_script() +
          "case $n in\n"
          "  1) printf 'Working on it (esc to interrupt)\\n'; exec cat ;;\n"
          "  2) printf '> \\n'; exec cat ;;\n"

@@ -3,84 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
-#include "../support/recording_clipboard.h"
-#include "../support/shell_pane.h"
-#include "pane_state/selection_text.h"
-#include "testing/temp_folder.h"
+#include "../support/recording_pane.h"
 
 namespace velbrin {
 namespace {
 
 using pane_table::SessionKind;
-
-std::string file_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A shell pane of the given kind whose screen shows `shown` on a line of its own, with the
-// cursor right after it, and that keeps every byte it reads from then on.
-struct RecordingPane {
-  testing_support::TempFolder folder;
-  std::filesystem::path record = folder.path() / "received";
-  test_support::RecordingClipboard clipboard;
-  test_support::ShellPane desk;
-
-  // `shown` is written by printf (octal escapes for other characters); `plain` is its ASCII tail.
-  // `before` is a command line run first.
-  RecordingPane(SessionKind kind, const std::string& shown = "", const std::string& plain = "",
-                const std::string& before = "") {
-    desk.context.clipboard = &clipboard;
-    desk.app.panes.find(desk.pane)->kind = kind;
-    desk.run(before + "printf '\\n" + shown + "'; stty raw -echo; exec cat > '" + record.string() + "'");
-    EXPECT_TRUE(testing_support::eventually([&] { return std::filesystem::exists(record); }));
-    if (!plain.empty()) {
-      EXPECT_TRUE(testing_support::eventually([&] { return desk.find(plain).has_value(); }));
-    }
-  }
-
-  pane_state::PaneViewState& view() { return *desk.app.panes.find(desk.pane)->view; }
-
-  // Selects columns [from, to) of the cursor's line, as a finished drag would.
-  void select_on_cursor_line(std::uint16_t from, std::uint16_t to) {
-    const auto& screen = desk.session().terminal->screen();
-    std::lock_guard view_lock(view().lock);
-    std::lock_guard screen_lock(screen->mutex);
-    const auto line = static_cast<std::uint32_t>(pane_state::active_scrollback_length(screen->screen) +
-                                                 screen->screen.active_grid().row);
-    view().selection = pane_state::PaneSelection{.anchor = {line, from}, .head = {line, to}};
-    view().selection_screen = 0;
-  }
-  bool has_selection() {
-    std::lock_guard lock(view().lock);
-    return view().selection.has_value();
-  }
-
-  void press(app::KeyPressed key) { desk.send(app::WindowEvent{std::move(key)}); }
-  // What the program received once it holds `expected` (or what it holds after waiting).
-  std::string received(const std::string& expected) {
-    testing_support::eventually([&] { return file_text(record) == expected; });
-    return file_text(record);
-  }
-};
+using test_support::ctrl_letter;
+using test_support::HistoryPane;
+using test_support::named_key;
+using test_support::RecordingPane;
 
 // A Codex prompt: the marker "› " (printf's octal escapes), then its input.
 const std::string kPrompt = "\\342\\200\\272 abc def";
-
-app::KeyPressed named(app::NamedKey key, app::Modifiers modifiers = 0) {
-  return {.key = key, .modifiers = modifiers};
-}
-app::KeyPressed ctrl_letter(char letter, app::Modifiers more = 0) {
-  return {.key = std::string(1, letter),
-          .modifiers = app::kCtrl | more,
-          .text = std::string(1, static_cast<char>((letter & 0x1F)))};
-}
 
 TEST(PaneKeyRoad, KeysOverACodexPromptSelectionEraseItWithKeyStrokes) {
   // "› " is the prompt marker; "abc" at columns 2 to 4, the cursor 4 characters after it.
@@ -93,13 +30,13 @@ TEST(PaneKeyRoad, KeysOverACodexPromptSelectionEraseItWithKeyStrokes) {
   EXPECT_FALSE(pane.has_selection());
 
   // Without a selection the key is the terminal's again.
-  pane.press(named(app::NamedKey::Backspace));
+  pane.press(named_key(app::NamedKey::Backspace));
   EXPECT_EQ(pane.received(erased + "\x7f"), erased + "\x7f");
 
   // Delete over a selection erases without touching the clipboard.
   pane.clipboard.copied = "kept";
   pane.select_on_cursor_line(6, 9);
-  pane.press(named(app::NamedKey::Delete));
+  pane.press(named_key(app::NamedKey::Delete));
   EXPECT_EQ(pane.received(erased + "\x7f\x7f\x7f\x7f"), erased + "\x7f\x7f\x7f\x7f");
   EXPECT_EQ(pane.clipboard.copied, "kept");
 }
@@ -107,7 +44,7 @@ TEST(PaneKeyRoad, KeysOverACodexPromptSelectionEraseItWithKeyStrokes) {
 TEST(PaneKeyRoad, OtherPanesAndOtherSelectionsLeaveTheKeysToTheTerminal) {
   RecordingPane shell(SessionKind::Shell, kPrompt, "abc def");
   shell.select_on_cursor_line(2, 5);
-  shell.press(named(app::NamedKey::Backspace));
+  shell.press(named_key(app::NamedKey::Backspace));
   EXPECT_EQ(shell.received("\x7f"), "\x7f");
 
   // A selection before the prompt's input is not the prompt's.
@@ -163,8 +100,8 @@ TEST(PaneKeyRoad, KeysDuringALiveCompositionNeverReachTheProgram) {
   };
   compose(0);
   pane.press({.key = std::string("x"), .text = "x"});
-  pane.press(named(app::NamedKey::Enter));
-  pane.press(named(app::NamedKey::Escape));
+  pane.press(named_key(app::NamedKey::Enter));
+  pane.press(named_key(app::NamedKey::Escape));
   pane.press(ctrl_letter('c'));
   compose(1);
   pane.press({.key = std::string("r"), .text = "r"});
@@ -202,10 +139,10 @@ TEST(PaneKeyRoad, EveryDefaultChordOfTheDockAndTheWindowIsTakenBeforeTheProgram)
   } chords[] = {
       {"split right", {.key = std::string("\\"), .modifiers = app::kCtrl, .text = "\x1c"}},
       {"split below", {.key = std::string("|"), .modifiers = app::kCtrl | app::kShift, .text = "\x1c"}},
-      {"focus left", named(app::NamedKey::ArrowLeft, app::kAlt)},
-      {"focus right", named(app::NamedKey::ArrowRight, app::kAlt)},
-      {"focus up", named(app::NamedKey::ArrowUp, app::kAlt)},
-      {"focus down", named(app::NamedKey::ArrowDown, app::kAlt)},
+      {"focus left", named_key(app::NamedKey::ArrowLeft, app::kAlt)},
+      {"focus right", named_key(app::NamedKey::ArrowRight, app::kAlt)},
+      {"focus up", named_key(app::NamedKey::ArrowUp, app::kAlt)},
+      {"focus down", named_key(app::NamedKey::ArrowDown, app::kAlt)},
       {"side panel", ctrl_letter('B', app::kShift)},
       {"new tab", ctrl_letter('T', app::kShift)},
       {"command palette", ctrl_letter('P', app::kShift)},
@@ -233,55 +170,33 @@ TEST(PaneKeyRoad, KeysAFocusedFieldLetPassNeverReachTheProgram) {
   EXPECT_EQ(pane.received("k"), "k") << "only the key typed at the pane arrives";
 }
 
-// A shell pane that printed 200 numbered lines, so that its normal screen has history, then
-// `screen_switch` and "ready", and records what it reads from then on.
-struct HistoryPane : RecordingPane {
-  explicit HistoryPane(const std::string& screen_switch = "")
-      : RecordingPane(SessionKind::Shell, "ready", "ready", "seq 1 200; " + screen_switch) {}
-
-  std::uint32_t scroll_offset() {
-    std::lock_guard lock(view().lock);
-    return view().scroll_offset;
-  }
-  std::uint64_t history() {
-    const auto& screen = desk.session().terminal->screen();
-    std::lock_guard lock(screen->mutex);
-    return pane_state::active_scrollback_length(screen->screen);
-  }
-  std::uint16_t rows() {
-    const auto& screen = desk.session().terminal->screen();
-    std::lock_guard lock(screen->mutex);
-    return screen->screen.rows;
-  }
-};
-
 TEST(PaneKeyRoad, ShiftWithThePageKeysScrollsTheNormalScreensHistoryAndPageUpAloneIsTheProgramsKey) {
   HistoryPane pane;
   const std::uint64_t history = pane.history();
   const std::uint16_t rows = pane.rows();
   ASSERT_GT(history, 2u * rows);
-  pane.press(named(app::NamedKey::PageUp, app::kShift));
+  pane.press(named_key(app::NamedKey::PageUp, app::kShift));
   EXPECT_EQ(pane.scroll_offset(), rows);
-  pane.press(named(app::NamedKey::PageUp, app::kShift));
+  pane.press(named_key(app::NamedKey::PageUp, app::kShift));
   EXPECT_EQ(pane.scroll_offset(), 2u * rows);
-  pane.press(named(app::NamedKey::PageDown, app::kShift));
+  pane.press(named_key(app::NamedKey::PageDown, app::kShift));
   EXPECT_EQ(pane.scroll_offset(), rows);
-  pane.press(named(app::NamedKey::Home, app::kShift));
+  pane.press(named_key(app::NamedKey::Home, app::kShift));
   EXPECT_EQ(pane.scroll_offset(), history);
-  pane.press(named(app::NamedKey::End, app::kShift));
+  pane.press(named_key(app::NamedKey::End, app::kShift));
   EXPECT_EQ(pane.scroll_offset(), 0u);
 
   // Without Shift the key is the program's, and typing brings the view back to the live screen.
-  pane.press(named(app::NamedKey::Home, app::kShift));
-  pane.press(named(app::NamedKey::PageUp));
+  pane.press(named_key(app::NamedKey::Home, app::kShift));
+  pane.press(named_key(app::NamedKey::PageUp));
   EXPECT_EQ(pane.received("\x1b[5~"), "\x1b[5~") << "only the unmodified PageUp arrives";
   EXPECT_EQ(pane.scroll_offset(), 0u);
 }
 
 TEST(PaneKeyRoad, OnTheAlternateScreenShiftWithThePageKeysIsTheProgramsKey) {
   HistoryPane pane("printf '\\033[?1049h'; ");
-  pane.press(named(app::NamedKey::PageUp, app::kShift));
-  pane.press(named(app::NamedKey::End, app::kShift));
+  pane.press(named_key(app::NamedKey::PageUp, app::kShift));
+  pane.press(named_key(app::NamedKey::End, app::kShift));
   EXPECT_EQ(pane.received("\x1b[5;2~\x1b[1;2F"), "\x1b[5;2~\x1b[1;2F");
   EXPECT_EQ(pane.scroll_offset(), 0u);
 }

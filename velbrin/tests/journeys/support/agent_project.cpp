@@ -15,6 +15,16 @@ constexpr int kClaudeChipX = kViewStripWidth + 56, kClaudeChipY = 250;
 
 }  // namespace
 
+std::string claude_session_files_script() {
+  return "mkdir -p \"$HOME/.claude/sessions\"\n"
+         "printf '{\"sessionId\":\"%s\",\"pid\":%s,\"cwd\":\"%s\",\"status\":\"%s\"}' $id $$ \"$PWD\" $status"
+         " > \"$HOME/.claude/sessions/$$.json\"\n"
+         "folder=\"$HOME/.claude/projects/$(printf '%s' \"$PWD\" | sed 's/[^A-Za-z0-9]/-/g')\"\n"
+         "mkdir -p \"$folder\"\n"
+         "printf '{\"type\":\"user\",\"timestamp\":\"2026-12-01T09:00:00Z\",\"sessionId\":\"%s\","
+         "\"message\":{\"role\":\"user\",\"content\":\"%s\"}}\\n' $id \"$task\" > \"$folder/$id.jsonl\"\n";
+}
+
 AgentProject::AgentProject(const std::string& name, const std::string& folder_name,
                            const std::function<std::string(const std::filesystem::path&)>& agent,
                            std::map<std::string, std::string> config_files)

@@ -16,6 +16,11 @@
 
 namespace velbrin::journeys {
 
+// Shell lines of a stand-in Claude Code that write what the status readers look for, for the
+// session `$id`: its live session record with the state `$status`, and a transcript whose prompt
+// is `$task`.
+std::string claude_session_files_script();
+
 class AgentProject {
  public:
   // The project `name` in a folder named `folder_name`. `agent` is the stand-in's script; it is
