@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <system_error>
 #include <thread>
 
 #include "client_executor/command_run.h"
@@ -37,10 +38,16 @@ WatchedRun run_watching_room(ExecutorBridge& bridge, client_executor::ClientExec
   WatchedRun run;
   std::atomic<bool> stop = false;
   std::atomic<bool> done = false;
-  std::thread runner([&] {
-    run.events = client_executor::run_bridge_command(executor, request, time_out, &stop);
-    done = true;
-  });
+  std::thread runner;
+  try {
+    runner = std::thread([&] {
+      run.events = client_executor::run_bridge_command(executor, request, time_out, &stop);
+      done = true;
+    });
+  } catch (const std::system_error& error) {
+    run.failure = std::string("Client Executor command worker failed: ") + error.what();
+    return run;
+  }
   std::deque<BridgeEvent> later;
   while (!done) {
     if (abort != nullptr && abort->load()) stop = true;

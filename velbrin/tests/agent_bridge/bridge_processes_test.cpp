@@ -75,6 +75,25 @@ class BridgeProcesses : public ::testing::Test {
     return line->substr(kInvitePrefix.size());
   }
 
+  // A host serving an initialized agent, and an executor that joined it and was announced to the
+  // agent; neither when a step failed.
+  std::pair<std::unique_ptr<PipedChild>, std::unique_ptr<PipedChild>> start_bound() {
+    auto host = start_host();
+    const std::string invite = read_invite(*host);
+    if (invite.empty()) return {};
+    EXPECT_EQ(call(*host, 0, "initialize")["result"]["serverInfo"]["name"], "velbrin-agent-bridge");
+    EXPECT_TRUE(host->write(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
+                            "\n"));
+    auto executor = start_executor();
+    EXPECT_TRUE(executor->write(invite + "\n"));
+    executor->close_input();
+    if (!host->output_line(20s)) {
+      ADD_FAILURE() << "the tools never changed: " << host->remaining_error();
+      return {};
+    }
+    return {std::move(host), std::move(executor)};
+  }
+
   static json call(PipedChild& host, int id, const char* method, json params = json::object()) {
     EXPECT_TRUE(host.write(
         json{{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}}.dump() + "\n"));
@@ -210,16 +229,8 @@ TEST_F(BridgeProcesses, ALongSessionAndLargeFramesAreServed) {
 // An agent's tool calls are not capped: a session makes far more calls than the room remembers,
 // each run on the executor, and both processes end cleanly afterwards.
 TEST_F(BridgeProcesses, ASessionMakesAnyNumberOfToolCalls) {
-  auto host = start_host();
-  const std::string invite = read_invite(*host);
-  ASSERT_FALSE(invite.empty());
-  EXPECT_EQ(call(*host, 0, "initialize")["result"]["serverInfo"]["name"], "velbrin-agent-bridge");
-  ASSERT_TRUE(host->write(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
-                          "\n"));
-  auto executor = start_executor();
-  ASSERT_TRUE(executor->write(invite + "\n"));
-  executor->close_input();
-  ASSERT_TRUE(host->output_line(20s)) << host->remaining_error();  // the tools changed
+  auto [host, executor] = start_bound();
+  ASSERT_TRUE(host && executor);
   for (int id = 1; id <= 150; ++id) {
     const json read = tool(*host, id, "agent_bridge_read_file",
                            {{"capability_id", "workspace"},
@@ -241,16 +252,8 @@ TEST_F(BridgeProcesses, ASessionMakesAnyNumberOfToolCalls) {
 // group: the cancelled call gets no answer, and the next call is served long before the command
 // would have ended.
 TEST_F(BridgeProcesses, ACancelledCommandStopsOnTheExecutorAndFreesTheBridge) {
-  auto host = start_host();
-  const std::string invite = read_invite(*host);
-  ASSERT_FALSE(invite.empty());
-  EXPECT_EQ(call(*host, 0, "initialize")["result"]["serverInfo"]["name"], "velbrin-agent-bridge");
-  ASSERT_TRUE(host->write(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
-                          "\n"));
-  auto executor = start_executor();
-  ASSERT_TRUE(executor->write(invite + "\n"));
-  executor->close_input();
-  ASSERT_TRUE(host->output_line(20s)) << host->remaining_error();  // the tools changed
+  auto [host, executor] = start_bound();
+  ASSERT_TRUE(host && executor);
 
   const json long_call = {{"jsonrpc", "2.0"},
                           {"id", 1},
