@@ -221,6 +221,17 @@ TEST(BrokerRelayRoute, FileFetchDeclinedAndInputRules) {
   EXPECT_TRUE(f.send(10, me, 1, route::TerminalInput{1}));
 }
 
+// A host's cancel goes to the executor it names, as its requests do.
+TEST(BrokerRelayRoute, ACancelGoesToTheNamedExecutorOnly) {
+  RelayFixture f(RoomKind::AgentBridge);
+  const auto executor = f.join(10, 0x40);
+  auto sent = f.host_frame(route::BridgeCancelRequest{executor});
+  ASSERT_TRUE(sent);
+  ASSERT_EQ(sent->deliveries.size(), 1u);
+  EXPECT_EQ(sent->deliveries[0].target, 10u);
+  EXPECT_EQ(f.host_frame(route::BridgeCancelRequest{id_of(0x41)}).error().code, Code::UnknownRoom);
+}
+
 TEST(BrokerRelayRoute, OnlyAcceptedFramesRecordTheirSequence) {
   RelayFixture f;
   const auto b = f.join(11, 0x41);

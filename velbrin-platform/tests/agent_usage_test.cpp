@@ -87,6 +87,22 @@ TEST(ReadCodexConfig, ModelEffortAndWindow) {
   EXPECT_EQ(read_codex_config(home.path()), CodexConfig{});
 }
 
+// The models Codex lists in its own picker, by its priority, with the efforts each accepts.
+TEST(ReadCodexModels, ListsThePickersModelsByPriority) {
+  EXPECT_EQ(read_codex_models(fs::path(VELBRIN_TEST_FIXTURES) / "codex_home"),
+            (std::vector<CodexModel>{{"gpt-6.2-sol", {"low", "high", "ultra"}},
+                                     {"gpt-6-luna", {}},
+                                     {"gpt-5.5", {"low", "medium", "high", "xhigh"}}}));
+  TempFolder home;
+  EXPECT_EQ(read_codex_models(home.path()), std::nullopt);
+  for (const char* text : {R"({"models":{}})", "[]", "not json"}) {
+    write(home.path() / "models_cache.json", text);
+    EXPECT_EQ(read_codex_models(home.path()), std::nullopt) << text;
+  }
+  write(home.path() / "models_cache.json", R"({"models":[{"slug":"x","visibility":"hide"}]})");
+  EXPECT_EQ(read_codex_models(home.path()), std::vector<CodexModel>{});
+}
+
 TEST(CodexChatGptBaseUrl, OverridesAndNormalises) {
   EXPECT_EQ(codex_chatgpt_base_url_from(std::nullopt), "https://chatgpt.com/backend-api");
   EXPECT_EQ(codex_chatgpt_base_url_from("chatgpt_base_url = 'https://chatgpt.com/'\n"),

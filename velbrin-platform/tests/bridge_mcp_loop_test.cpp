@@ -3,13 +3,17 @@
 // executor is replaced by direct calls through both ledgers.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -25,6 +29,10 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 
 const relay::ShareId kExecutorId{{7}};
+// Longer than any wait of these tests: only a stop ends it in time.
+const std::vector<std::string> kLongCommand = {"sh", "-c", "echo $$ > command.pid; exec sleep 60"};
+// A loop that answers nothing within this has hung.
+constexpr int kAnswerWatchdogMs = 30000;
 
 // Host room and executor ledger joined directly; the executor binds after the given number of polls.
 class LocalEngine final : public HostBridgeEngine {
@@ -44,7 +52,16 @@ class LocalEngine final : public HostBridgeEngine {
       const BridgeBinding&, const relay::BridgeExecuteCommand& request) override {
     if (auto admitted = room_.admit_execute(request); !admitted)
       return fail(std::string(relay::agent_bridge_room_error_text(admitted.error())));
-    auto events = client_executor::run_bridge_command(executor_, request, 10s);
+    {
+      std::lock_guard lock(cancel_mutex_);
+      running_request_ = request.request_id;
+      stop_ = cancelled_request_ == request.request_id;
+    }
+    auto events = client_executor::run_bridge_command(executor_, request, 5min, &stop_);
+    {
+      std::lock_guard lock(cancel_mutex_);
+      running_request_.clear();
+    }
     std::vector<relay::BridgeCommandEvent> list;
     if (events) {
       list = *events;
@@ -79,6 +96,12 @@ class LocalEngine final : public HostBridgeEngine {
     return **taken;
   }
 
+  void cancel_call(const std::string& request_id) override {
+    std::lock_guard lock(cancel_mutex_);
+    cancelled_request_ = request_id;
+    if (running_request_ == request_id) stop_ = true;
+  }
+
   expected<bool, std::string> probe_room() override { return true; }
   expected<void, std::string> close_room() override {
     closed_ = true;
@@ -91,6 +114,10 @@ class LocalEngine final : public HostBridgeEngine {
   client_executor::ClientExecutor executor_;
   relay::BridgeHostRoom room_;
   std::atomic<int> polls_left_;
+  std::mutex cancel_mutex_;
+  std::string running_request_;
+  std::string cancelled_request_;
+  std::atomic<bool> stop_ = false;
 };
 
 class BridgeMcpLoop : public ::testing::Test {
@@ -120,12 +147,15 @@ class BridgeMcpLoop : public ::testing::Test {
     auto target = client_executor::local_workspace_capability(root_);
     target->capability.operations = {relay::BridgeOperation::Execute, relay::BridgeOperation::ReadFile,
                                      relay::BridgeOperation::WriteFile};
-    auto built = client_executor::build_client_executor(
-        {*target},
-        {1, {{"workspace", {"echo", "approved"}, "", 5000}, {"workspace", {"sleep", "2"}, "", 5000}}},
-        {1,
-         {{"workspace", Op::ReadFile, "notes.txt", 100, false, 5000},
-          {"workspace", Op::WriteFile, "out.txt", 100, false, 5000}}});
+    auto built =
+        client_executor::build_client_executor({*target},
+                                               {1,
+                                                {{"workspace", {"echo", "approved"}, "", 5000},
+                                                 {"workspace", {"sleep", "2"}, "", 5000},
+                                                 {"workspace", kLongCommand, "", 120000}}},
+                                               {1,
+                                                {{"workspace", Op::ReadFile, "notes.txt", 100, false, 5000},
+                                                 {"workspace", Op::WriteFile, "out.txt", 100, false, 5000}}});
     EXPECT_TRUE(built);
     return std::move(*built);
   }
@@ -135,10 +165,19 @@ class BridgeMcpLoop : public ::testing::Test {
     ASSERT_EQ(::write(to_loop_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
   }
 
+  // The next line the loop writes; a test that waits past the watchdog fails instead of hanging.
   json receive() {
     std::string line;
-    char c;
-    while (::read(from_loop_, &c, 1) == 1 && c != '\n') line += c;
+    for (;;) {
+      pollfd ready{from_loop_, POLLIN, 0};
+      if (::poll(&ready, 1, kAnswerWatchdogMs) != 1) {
+        ADD_FAILURE() << "no answer from the loop";
+        return json();
+      }
+      char c;
+      if (::read(from_loop_, &c, 1) != 1 || c == '\n') break;
+      line += c;
+    }
     return json::parse(line);
   }
 
@@ -149,6 +188,29 @@ class BridgeMcpLoop : public ::testing::Test {
   static json tool_call(int id, const char* name, json arguments) {
     return request(id, "tools/call", {{"name", name}, {"arguments", arguments}});
   }
+  static json execute(int id, const std::vector<std::string>& argv, int timeout_ms = 1000) {
+    return tool_call(id, "agent_bridge_execute",
+                     {{"capability_id", "workspace"}, {"argv", argv}, {"timeout_ms", timeout_ms}});
+  }
+  static json read_notes(int id) {
+    return tool_call(id, "agent_bridge_read_file",
+                     {{"capability_id", "workspace"},
+                      {"path_relative", "notes.txt"},
+                      {"max_bytes", 6},
+                      {"timeout_ms", 1000}});
+  }
+  static json write_file(int id, const char* path) {
+    return tool_call(id, "agent_bridge_write_file",
+                     {{"capability_id", "workspace"},
+                      {"path_relative", path},
+                      {"content_base64", "aGk="},
+                      {"overwrite", false},
+                      {"timeout_ms", 1000}});
+  }
+  static json cancel(int id) {
+    return {{"jsonrpc", "2.0"}, {"method", "notifications/cancelled"}, {"params", {{"requestId", id}}}};
+  }
+  static constexpr const char* kApproved = "exit code: 0\nstdout:\napproved\r\n\nstderr:\n";
 
   // Serves the loop's pipes on its own thread until finish().
   void start(HostBridgeEngine& engine) {
@@ -169,8 +231,27 @@ class BridgeMcpLoop : public ::testing::Test {
     EXPECT_EQ(receive()["id"], 1);
     send({{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}});
   }
+  // A loop whose executor binds at its first poll, serving an initialized client.
+  LocalEngine& serve_bound() {
+    engine_ = std::make_unique<LocalEngine>(executor(), 0);
+    start(*engine_);
+    initialize();
+    return *engine_;
+  }
+  // The process id the long command wrote once it started.
+  pid_t long_command_pid() {
+    const fs::path file = root_ / "command.pid";
+    pid_t pid = 0;
+    for (int i = 0; i < kAnswerWatchdogMs / 20 && pid <= 0; ++i) {
+      std::ifstream(file) >> pid;
+      if (pid <= 0) std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_GT(pid, 0) << "the command never started";
+    return pid;
+  }
 
   fs::path root_;
+  std::unique_ptr<LocalEngine> engine_;  // outlives the loop that uses it
   int to_loop_ = -1, loop_input_ = -1, from_loop_ = -1, loop_output_ = -1;
   std::unique_ptr<McpWriter> writer_;
   std::thread loop_;
@@ -182,8 +263,7 @@ TEST_F(BridgeMcpLoop, ToolCallBeforeAnExecutorBindsIsRefused) {
   start(engine);
 
   // Before an executor binds, a tool call is refused by the loop itself.
-  send(tool_call(1, "agent_bridge_execute",
-                 {{"capability_id", "workspace"}, {"argv", {"echo", "approved"}}, {"timeout_ms", 1000}}));
+  send(execute(1, {"echo", "approved"}));
   EXPECT_EQ(receive()["error"]["code"], -32003);
   finish();
   EXPECT_FALSE(engine.closed_);
@@ -230,47 +310,31 @@ TEST_F(BridgeMcpLoop, BoundExecutorRunsApprovedCallsOnly) {
   send(request(2, "tools/list"));
   EXPECT_EQ(receive()["result"]["tools"].size(), 3u);
 
-  json echo_args = {{"capability_id", "workspace"}, {"argv", {"echo", "approved"}}, {"timeout_ms", 1000}};
-  send(tool_call(3, "agent_bridge_execute", echo_args));
+  send(execute(3, {"echo", "approved"}));
   auto echoed = receive()["result"];
   EXPECT_EQ(echoed["isError"], false);
-  EXPECT_EQ(echoed["content"][0]["text"], "exit code: 0\nstdout:\napproved\r\n\nstderr:\n");
+  EXPECT_EQ(echoed["content"][0]["text"], kApproved);
 
-  json other_args = {{"capability_id", "workspace"}, {"argv", {"touch", "made"}}, {"timeout_ms", 1000}};
-  send(tool_call(4, "agent_bridge_execute", other_args));
+  send(execute(4, {"touch", "made"}));
   auto refused = receive()["result"];
   EXPECT_EQ(refused["isError"], true);
   EXPECT_EQ(refused["content"][0]["text"],
             "execution failed (CapabilityDenied): Client command is not approved by policy");
   EXPECT_FALSE(fs::exists(root_ / "made"));
 
-  send(tool_call(5, "agent_bridge_read_file",
-                 {{"capability_id", "workspace"},
-                  {"path_relative", "notes.txt"},
-                  {"max_bytes", 6},
-                  {"timeout_ms", 1000}}));
+  send(read_notes(5));
   auto read = receive()["result"];
   EXPECT_EQ(read["structuredContent"]["content_base64"], "YnJpZGdl");  // "bridge"
   EXPECT_EQ(read["structuredContent"]["eof"], false);
 
-  send(tool_call(6, "agent_bridge_write_file",
-                 {{"capability_id", "workspace"},
-                  {"path_relative", "elsewhere.txt"},
-                  {"content_base64", "aGk="},
-                  {"overwrite", false},
-                  {"timeout_ms", 1000}}));
+  send(write_file(6, "elsewhere.txt"));
   auto denied = receive()["result"];
   EXPECT_EQ(
       denied["content"][0]["text"],
       "capability execution failed (CapabilityDenied): Client file operation is not approved by policy");
   EXPECT_FALSE(fs::exists(root_ / "elsewhere.txt"));
 
-  send(tool_call(7, "agent_bridge_write_file",
-                 {{"capability_id", "workspace"},
-                  {"path_relative", "out.txt"},
-                  {"content_base64", "aGk="},
-                  {"overwrite", false},
-                  {"timeout_ms", 1000}}));
+  send(write_file(7, "out.txt"));
   EXPECT_EQ(receive()["result"]["structuredContent"]["bytes_written"], 2);
   std::ifstream written(root_ / "out.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "hi");
@@ -279,51 +343,42 @@ TEST_F(BridgeMcpLoop, BoundExecutorRunsApprovedCallsOnly) {
   EXPECT_TRUE(engine.closed_);
 }
 
-// The executor cannot be stopped once a command runs, but the loop goes on serving meanwhile, and a
-// call the client cancelled is never answered.
-TEST_F(BridgeMcpLoop, PingsAreServedWhileACallRunsAndACancelledCallIsNotAnswered) {
-  LocalEngine engine(executor(), 0);
-  start(engine);
-  initialize();
-
-  send(tool_call(3, "agent_bridge_execute",
-                 {{"capability_id", "workspace"}, {"argv", {"sleep", "2"}}, {"timeout_ms", 5000}}));
+// The loop goes on serving while a call runs.
+TEST_F(BridgeMcpLoop, PingsAreServedWhileACallRuns) {
+  serve_bound();
+  send(execute(3, {"sleep", "2"}, 5000));
   send(request(4, "ping"));
   EXPECT_EQ(receive(), json({{"id", 4}, {"jsonrpc", "2.0"}, {"result", json::object()}}))
       << "the ping waits for no call";
-  send({{"jsonrpc", "2.0"}, {"method", "notifications/cancelled"}, {"params", {{"requestId", 3}}}});
-  send(request(5, "ping"));
-  EXPECT_EQ(receive()["id"], 5);
+  EXPECT_EQ(receive()["id"], 3);
+  finish();
+}
 
-  // The next call is taken at once and runs once the cancelled one has ended, which is never
-  // answered.
-  const json echo = {{"capability_id", "workspace"}, {"argv", {"echo", "approved"}}, {"timeout_ms", 1000}};
-  send(tool_call(10, "agent_bridge_execute", echo));
+// A cancelled command ends at once with its process group, and its call is never answered: the
+// next call is answered long before the command would have ended.
+TEST_F(BridgeMcpLoop, ACancelledCommandStopsAtOnceAndFreesTheBridge) {
+  serve_bound();
+  send(execute(3, kLongCommand, 120000));
+  const pid_t pid = long_command_pid();
+  ASSERT_GT(pid, 0);
+  send(cancel(3));
+  send(execute(4, {"echo", "approved"}));
   const json answer = receive();
-  EXPECT_EQ(answer["id"], 10) << answer;
-  EXPECT_EQ(answer["result"]["content"][0]["text"], "exit code: 0\nstdout:\napproved\r\n\nstderr:\n");
-
+  EXPECT_EQ(answer["id"], 4) << "nothing answered the cancelled call: " << answer;
+  EXPECT_EQ(answer["result"]["content"][0]["text"], kApproved) << answer;
+  errno = 0;
+  EXPECT_NE(::kill(-pid, 0), 0) << "the command's process group still runs";
+  EXPECT_EQ(errno, ESRCH);
   finish();
 }
 
 // Agents send several calls in one turn: each is accepted and answered, in the order they came.
 TEST_F(BridgeMcpLoop, CallsSentTogetherAreAllAnsweredInOrder) {
-  LocalEngine engine(executor(), 0);
-  start(engine);
-  initialize();
-
-  const json read = {
-      {"capability_id", "workspace"}, {"path_relative", "notes.txt"}, {"max_bytes", 6}, {"timeout_ms", 1000}};
-  send(tool_call(5, "agent_bridge_read_file", read));
-  send(tool_call(6, "agent_bridge_read_file", read));
-  send(tool_call(7, "agent_bridge_write_file",
-                 {{"capability_id", "workspace"},
-                  {"path_relative", "out.txt"},
-                  {"content_base64", "aGk="},
-                  {"overwrite", false},
-                  {"timeout_ms", 1000}}));
-  send(tool_call(8, "agent_bridge_execute",
-                 {{"capability_id", "workspace"}, {"argv", {"echo", "approved"}}, {"timeout_ms", 1000}}));
+  serve_bound();
+  send(read_notes(5));
+  send(read_notes(6));
+  send(write_file(7, "out.txt"));
+  send(execute(8, {"echo", "approved"}));
   for (int id : {5, 6}) {
     const json answer = receive();
     EXPECT_EQ(answer["id"], id) << answer;
@@ -335,36 +390,21 @@ TEST_F(BridgeMcpLoop, CallsSentTogetherAreAllAnsweredInOrder) {
   const json echoed = receive();
   EXPECT_EQ(echoed["id"], 8) << echoed;
   EXPECT_EQ(echoed["result"]["isError"], false) << echoed;
-
   finish();
 }
 
 // A call the client cancels while it waits for the one before is never sent to the executor.
 TEST_F(BridgeMcpLoop, ACallCancelledWhileItWaitsIsNeverCarriedOut) {
-  LocalEngine engine(executor(), 0);
-  start(engine);
-  initialize();
-
-  send(tool_call(3, "agent_bridge_execute",
-                 {{"capability_id", "workspace"}, {"argv", {"sleep", "2"}}, {"timeout_ms", 5000}}));
-  send(tool_call(4, "agent_bridge_write_file",
-                 {{"capability_id", "workspace"},
-                  {"path_relative", "out.txt"},
-                  {"content_base64", "aGk="},
-                  {"overwrite", false},
-                  {"timeout_ms", 1000}}));
-  send({{"jsonrpc", "2.0"}, {"method", "notifications/cancelled"}, {"params", {{"requestId", 4}}}});
+  serve_bound();
+  send(execute(3, {"sleep", "2"}, 5000));
+  send(write_file(4, "out.txt"));
+  send(cancel(4));
   send(request(5, "ping"));
   EXPECT_EQ(receive()["id"], 5) << "served while the first call runs";
   EXPECT_EQ(receive()["id"], 3);
-  send(tool_call(6, "agent_bridge_read_file",
-                 {{"capability_id", "workspace"},
-                  {"path_relative", "notes.txt"},
-                  {"max_bytes", 6},
-                  {"timeout_ms", 1000}}));
+  send(read_notes(6));
   EXPECT_EQ(receive()["id"], 6) << "nothing answered the cancelled call";
   EXPECT_FALSE(fs::exists(root_ / "out.txt"));
-
   finish();
 }
 

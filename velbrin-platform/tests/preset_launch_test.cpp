@@ -114,12 +114,41 @@ TEST(PresetLaunch, AgentArgumentsTable) {
   for (const Case& c : cases) EXPECT_EQ(agent_launch_args(c.preset, c.kind), c.args) << c.name;
 }
 
+// Codex's menus offer what the installed Codex knows; without its models cache, what current
+// releases know, where neither "gpt-5-codex" nor the effort "minimal" is left.
+TEST(PresetLaunch, CodexChoicesFollowTheInstalledCatalogue) {
+  const CodexCatalogue catalogue = std::vector<agent_usage::CodexModel>{
+      {"gpt-6.2-sol", {"low", "high", "ultra"}}, {"gpt-5.5", {"low", "medium", "high", "xhigh"}}};
+  EXPECT_EQ(codex_model_choices(catalogue),
+            (std::vector<ModelChoice>{
+                {"Default", std::nullopt}, {"gpt-6.2-sol", "gpt-6.2-sol"}, {"gpt-5.5", "gpt-5.5"}}));
+  EXPECT_TRUE(codex_knows_model(catalogue, "gpt-5.5"));
+  EXPECT_FALSE(codex_knows_model(catalogue, "gpt-5-codex"));
+  EXPECT_FALSE(codex_knows_model(std::nullopt, "gpt-5-codex"));
+  EXPECT_TRUE(codex_knows_model(std::nullopt, codex_model_choices(std::nullopt).at(1).model.value()));
+
+  using E = LaunchEffort;
+  struct Case {
+    CodexCatalogue catalogue;
+    std::optional<std::string> model;
+    std::vector<LaunchEffort> efforts;
+  };
+  const Case cases[] = {
+      {catalogue, "gpt-6.2-sol", {E::Low, E::High}},
+      {catalogue, std::nullopt, {E::Low, E::Medium, E::High}},
+      {catalogue, "gpt-5-codex", {E::Low, E::Medium, E::High}},
+      {std::vector<agent_usage::CodexModel>{}, std::nullopt, {}},
+      {std::nullopt, std::nullopt, {E::Low, E::Medium, E::High}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(codex_known_efforts(c.catalogue, c.model), c.efforts) << c.model.value_or("default");
+}
+
 TEST(PresetLaunch, ModelMenusAndProviderVariables) {
   EXPECT_EQ(agent_model_choices(AgentKind::Claude),
             (std::vector<ModelChoice>{
                 {"Default", std::nullopt}, {"Opus", "opus"}, {"Sonnet", "sonnet"}, {"Haiku", "haiku"}}));
-  EXPECT_EQ(agent_model_choices(AgentKind::Codex),
-            (std::vector<ModelChoice>{{"Default", std::nullopt}, {"gpt-5-codex", "gpt-5-codex"}}));
+  EXPECT_EQ(agent_model_choices(AgentKind::Codex), codex_model_choices(std::nullopt));
   EXPECT_EQ(agent_model_choices(AgentKind::OpenCode),
             (std::vector<ModelChoice>{
                 {"Default", std::nullopt}, {"Opus", "claude-opus-4-8"}, {"Sonnet", "claude-sonnet-4-6"}}));

@@ -88,6 +88,7 @@ TEST(SealedPayloadBytes, FixedVectors) {
       {cat({{19, 2}, text("r"), text("u"), {2, 2, 9}}),
        payload::BridgeExecutionReport{BridgeOperationEvent{"r", "u", BridgeOperation::WriteFile,
                                                            BridgeOperationResult{BridgeWriteResult{9}}}}},
+      {cat({{20}, text("r"), text("u")}), payload::BridgeCancelRequest{{"r", "u"}}},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);

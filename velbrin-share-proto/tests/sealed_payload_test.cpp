@@ -93,6 +93,7 @@ TEST(SealedPayload, EveryKindRoundTrips) {
       payload::BridgeExecutionEvent{event},
       payload::BridgeFileRequest{request},
       payload::BridgeExecutionReport{report},
+      payload::BridgeCancelRequest{{"req-1", "run-1"}},
   };
   for (const auto& p : payloads) {
     SCOPED_TRACE(p.index());
@@ -185,7 +186,8 @@ TEST(SealedPayload, DecodeRefusals) {
   bad_attachment.insert(bad_attachment.end(), {2, 1, 1, 'n', 0});
   const std::vector<Case> cases = {
       {{}, SealedPlaintextError::Kind::Encoding, CompactDecodeError::Truncated},
-      {{20}, SealedPlaintextError::Kind::Encoding, CompactDecodeError::InvalidValue},
+      {{21}, SealedPlaintextError::Kind::Encoding, CompactDecodeError::InvalidValue},
+      {{20, 0, 1, 'u'}, SealedPlaintextError::Kind::Payload, {}},
       {bad_link, SealedPlaintextError::Kind::Encoding, CompactDecodeError::InvalidValue},
       {bad_id, SealedPlaintextError::Kind::Encoding, CompactDecodeError::InvalidValue},
       {bad_attachment, SealedPlaintextError::Kind::Encoding, CompactDecodeError::InvalidValue},

@@ -70,6 +70,10 @@ TEST(SealedRoute, EnvelopeRules) {
       Kind::RoleNotAllowed);
   EXPECT_EQ(envelope_error(SealedRoute{kRoom, HostRole{}, K::TerminalInput, 1, route::TerminalInput{1}}),
             Kind::RoleNotAllowed);
+  // Only the host gives up a bridge call.
+  EXPECT_EQ(envelope_error(SealedRoute{kRoom, JoinerRole{kA}, K::BridgeCancelRequest, 1,
+                                       route::BridgeCancelRequest{kA}}),
+            Kind::RoleNotAllowed);
   EXPECT_EQ(envelope_error(
                 SealedRoute{kRoom, JoinerRole{kA}, K::TransferChunk, 1, route::TransferChunk{kB, kB, 0, 1}}),
             Kind::RoleNotAllowed);

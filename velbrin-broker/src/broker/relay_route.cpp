@@ -54,6 +54,8 @@ RelayDecision relay_bridge_request(const RelayContext& ctx) {
     client_id = m->client_id;
   if (const auto* m = std::get_if<relay::route::BridgeFileRequest>(&ctx.route.metadata))
     client_id = m->client_id;
+  if (const auto* m = std::get_if<relay::route::BridgeCancelRequest>(&ctx.route.metadata))
+    client_id = m->client_id;
   auto it = ctx.room.joiners.find(client_id);
   if (it == ctx.room.joiners.end()) return reject(Code::UnknownRoom);
   if (!it->second.is_active()) return reject(Code::InvalidRole);
@@ -137,6 +139,7 @@ RelayDecision relay_by_kind(const RelayContext& ctx, const std::optional<ShareId
       return relay_joiner_to_host(ctx, *sender_client);
     case K::BridgeExecuteRequest:
     case K::BridgeFileRequest:
+    case K::BridgeCancelRequest:
       return relay_bridge_request(ctx);
     case K::AttachmentOffer:
     case K::TransferChunk:

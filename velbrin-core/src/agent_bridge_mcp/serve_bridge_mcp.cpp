@@ -113,6 +113,7 @@ class Loop {
     nlohmann::json jsonrpc_id;
     std::shared_ptr<CallSlot> slot;
     std::thread thread;
+    bool cancel_passed = false;
   };
 
   expected<void, std::string> serve() {
@@ -138,6 +139,7 @@ class Loop {
       }
       if (auto* inbound = std::get_if<McpInbound>(&item)) {
         if (auto ok = take(*inbound); !ok) return ok;
+        pass_cancellation();
       }
     }
     (void)engine_.close_room();
@@ -158,6 +160,16 @@ class Loop {
     if (auto* execute = std::get_if<ExecuteToolCall>(&outcome)) waiting_.emplace_back(std::move(*execute));
     if (auto* file = std::get_if<FileToolCall>(&outcome)) waiting_.emplace_back(std::move(*file));
     return {};
+  }
+
+  // A cancelled call that runs is stopped where it runs; it stays running until its outcome is in,
+  // which is then not answered.
+  void pass_cancellation() {
+    if (!running_ || running_->cancel_passed || session_.pending.empty()) return;
+    const PendingToolCall& call = session_.pending.front();
+    if (!call.cancelled) return;
+    running_->cancel_passed = true;
+    engine_.cancel_call(call.request_id);
   }
 
   // The room carries one call at a time: the next accepted call starts once the last has ended,

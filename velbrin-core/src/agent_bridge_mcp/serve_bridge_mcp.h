@@ -30,6 +30,9 @@ class HostBridgeEngine {
       const BridgeBinding& binding, const relay::BridgeExecuteCommand& request) = 0;
   virtual expected<relay::BridgeOperationEvent, std::string> send_capability_call(
       const BridgeBinding& binding, const relay::BridgeOperationRequest& request) = 0;
+  // The client gave up the call being carried out; called from the loop's thread while the call
+  // runs on another. A running command is stopped; the call still returns its outcome.
+  virtual void cancel_call(const std::string& request_id) = 0;
   // True while the room is alive.
   virtual expected<bool, std::string> probe_room() = 0;
   virtual expected<void, std::string> close_room() = 0;

@@ -1,5 +1,7 @@
 #include "agent_launch/preset_launch.h"
 
+#include <algorithm>
+
 namespace velbrin::agent_launch {
 namespace {
 
@@ -11,6 +13,9 @@ constexpr std::string_view kEfforts[] = {"minimal", "low", "medium", "high"};
 static_assert(std::size(kClaudeModes) == stores::kClaudePermissionModes);
 static_assert(std::size(kSandboxModes) == stores::kCodexSandboxModes);
 static_assert(std::size(kEfforts) == stores::kLaunchEfforts);
+// What Codex releases offer when the installed one keeps no models cache.
+constexpr std::string_view kCurrentCodexModels[] = {"gpt-6.3-astra", "gpt-6.2-sol", "gpt-5.5"};
+constexpr std::string_view kCurrentCodexEfforts[] = {"low", "medium", "high"};
 
 struct ProviderVariables {
   std::string_view key;
@@ -112,13 +117,51 @@ std::vector<std::string> agent_launch_args(const stores::LaunchPreset& preset, A
 std::vector<ModelChoice> agent_model_choices(AgentKind kind) {
   switch (kind) {
     case AgentKind::Codex:
-      return {{"Default", std::nullopt}, {"gpt-5-codex", "gpt-5-codex"}};
+      return codex_model_choices(std::nullopt);
     case AgentKind::OpenCode:
       return {{"Default", std::nullopt}, {"Opus", "claude-opus-4-8"}, {"Sonnet", "claude-sonnet-4-6"}};
     case AgentKind::Claude:
       break;
   }
   return {{"Default", std::nullopt}, {"Opus", "opus"}, {"Sonnet", "sonnet"}, {"Haiku", "haiku"}};
+}
+
+std::vector<ModelChoice> codex_model_choices(const CodexCatalogue& catalogue) {
+  std::vector<ModelChoice> choices{{"Default", std::nullopt}};
+  if (!catalogue) {
+    for (std::string_view model : kCurrentCodexModels)
+      choices.push_back({std::string(model), std::string(model)});
+    return choices;
+  }
+  for (const agent_usage::CodexModel& model : *catalogue) choices.push_back({model.slug, model.slug});
+  return choices;
+}
+
+bool codex_knows_model(const CodexCatalogue& catalogue, std::string_view model) {
+  const std::vector<ModelChoice> choices = codex_model_choices(catalogue);
+  return std::any_of(choices.begin(), choices.end(),
+                     [&](const ModelChoice& choice) { return choice.model == model; });
+}
+
+std::vector<stores::LaunchEffort> codex_known_efforts(const CodexCatalogue& catalogue,
+                                                      const std::optional<std::string>& model) {
+  std::vector<std::string_view> known(std::begin(kCurrentCodexEfforts), std::end(kCurrentCodexEfforts));
+  if (catalogue) {
+    known.clear();
+    const auto listed =
+        std::find_if(catalogue->begin(), catalogue->end(),
+                     [&](const agent_usage::CodexModel& entry) { return entry.slug == model; });
+    for (const agent_usage::CodexModel& entry : *catalogue) {
+      if (listed != catalogue->end() && &entry != &*listed) continue;
+      known.insert(known.end(), entry.efforts.begin(), entry.efforts.end());
+    }
+  }
+  std::vector<stores::LaunchEffort> efforts;
+  for (std::size_t i = 0; i < std::size(kEfforts); ++i) {
+    if (std::find(known.begin(), known.end(), kEfforts[i]) != known.end())
+      efforts.push_back(static_cast<stores::LaunchEffort>(i));
+  }
+  return efforts;
 }
 
 EnvPairs provider_env_vars(AgentKind kind, std::string_view base_url, std::string_view api_key) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "agent_launch/launch_command.h"
+#include "agent_usage/codex_config.h"
 #include "projects/project_target.h"
 #include "providers/provider_file.h"
 #include "secrets/secret_store.h"
@@ -34,8 +35,22 @@ struct ModelChoice {
   friend bool operator==(const ModelChoice&, const ModelChoice&) = default;
 };
 
-// The agent's model menu, "Default" first.
+// The agent's model menu, "Default" first; Codex's as for an unknown catalogue.
 std::vector<ModelChoice> agent_model_choices(stores::AgentKind kind);
+
+// What the installed Codex knows, from its models cache; none when it has none.
+using agent_usage::CodexCatalogue;
+
+// Codex's model menu: "Default", then the models of the catalogue, or without one the models
+// current Codex releases offer.
+std::vector<ModelChoice> codex_model_choices(const CodexCatalogue& catalogue);
+// Whether Codex knows the model: listed in the catalogue, or in the menu without one.
+bool codex_knows_model(const CodexCatalogue& catalogue, std::string_view model);
+// The efforts a preset can store that Codex accepts for the model: the model's own when the
+// catalogue lists it, else those of any listed model; without a catalogue those of current
+// releases.
+std::vector<stores::LaunchEffort> codex_known_efforts(const CodexCatalogue& catalogue,
+                                                      const std::optional<std::string>& model);
 
 // The key variable (when the key is not empty), then the base-address variable (when the
 // address is not empty), named as the agent reads them.

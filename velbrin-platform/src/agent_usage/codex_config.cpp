@@ -3,6 +3,7 @@
 #include <toml++/toml.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <limits>
 
 #include "project_view/file_windows.h"
@@ -60,14 +61,21 @@ ConfigValues config_values(std::string text) {
   return values;
 }
 
-std::optional<std::uint64_t> cache_window(const fs::path& home, const std::string& model,
-                                          std::optional<std::uint64_t> configured) {
+// The "models" array of the models cache; none when it is missing or not of that shape.
+std::optional<Json> cached_models(const fs::path& home) {
   const std::optional<std::string> text =
       project_view::read_bounded_file(home / "models_cache.json", kModelsCacheLimit);
   if (!text) return std::nullopt;
-  const Json root = Json::parse(*text, nullptr, false);
+  Json root = Json::parse(*text, nullptr, false);
   if (!root.is_object() || !root.contains("models") || !root["models"].is_array()) return std::nullopt;
-  for (const Json& entry : root["models"]) {
+  return std::move(root["models"]);
+}
+
+std::optional<std::uint64_t> cache_window(const fs::path& home, const std::string& model,
+                                          std::optional<std::uint64_t> configured) {
+  const std::optional<Json> models = cached_models(home);
+  if (!models) return std::nullopt;
+  for (const Json& entry : *models) {
     if (!entry.is_object() || !entry.contains("slug") || entry["slug"] != model) continue;
     const std::optional<std::uint64_t> max_window = unsigned_member(entry, "max_context_window");
     std::optional<std::uint64_t> window;
@@ -83,6 +91,24 @@ std::optional<std::uint64_t> cache_window(const fs::path& home, const std::strin
     return *window * percent / 100;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> string_member(const Json& object, std::string_view key) {
+  const auto found = object.find(key);
+  if (found == object.end() || !found->is_string()) return std::nullopt;
+  return found->get<std::string>();
+}
+
+std::vector<std::string> entry_efforts(const Json& entry) {
+  std::vector<std::string> efforts;
+  const auto levels = entry.find("supported_reasoning_levels");
+  if (levels == entry.end() || !levels->is_array()) return efforts;
+  for (const Json& level : *levels) {
+    if (!level.is_object()) continue;
+    if (std::optional<std::string> effort = string_member(level, "effort"))
+      efforts.push_back(std::move(*effort));
+  }
+  return efforts;
 }
 
 bool is_chatgpt_web(std::string_view address) {
@@ -108,6 +134,29 @@ CodexConfig read_codex_config(const fs::path& home) {
     config.context_window = window;
   }
   return config;
+}
+
+CodexCatalogue read_codex_models(const fs::path& home) {
+  const std::optional<Json> models = cached_models(home);
+  if (!models) return std::nullopt;
+  struct Ranked {
+    std::uint64_t priority;
+    CodexModel model;
+  };
+  std::vector<Ranked> ranked;
+  for (const Json& entry : *models) {
+    if (!entry.is_object()) continue;
+    std::optional<std::string> slug = string_member(entry, "slug");
+    if (!slug || slug->empty() || string_member(entry, "visibility").value_or("list") != "list") continue;
+    const std::uint64_t priority =
+        unsigned_member(entry, "priority").value_or(std::numeric_limits<std::uint64_t>::max());
+    ranked.push_back({priority, {std::move(*slug), entry_efforts(entry)}});
+  }
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const Ranked& a, const Ranked& b) { return a.priority < b.priority; });
+  std::vector<CodexModel> listed;
+  for (Ranked& entry : ranked) listed.push_back(std::move(entry.model));
+  return listed;
 }
 
 std::string codex_chatgpt_base_url_from(std::optional<std::string_view> config_text) {

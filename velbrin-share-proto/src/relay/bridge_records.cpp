@@ -209,6 +209,10 @@ expected<void, BridgeRecordError> check_execute_request(const BridgeExecuteComma
   return check_timeout(request.timeout_ms);
 }
 
+expected<void, BridgeRecordError> check_cancel_call(const BridgeCancelCall& cancel) {
+  return check_ids(cancel.request_id, cancel.run_id);
+}
+
 expected<void, BridgeRecordError> check_operation_request(const BridgeOperationRequest& request) {
   if (request.protocol_version != 1) return refuse(Code::UnsupportedVersion);
   if (auto ok = check_ids(request.request_id, request.run_id); !ok) return ok;

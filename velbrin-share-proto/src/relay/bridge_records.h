@@ -140,6 +140,13 @@ struct BridgeOperationEvent {
   bool operator==(const BridgeOperationEvent&) const = default;
 };
 
+// The host gives up a call it sent: a command that still runs is stopped with its process group.
+struct BridgeCancelCall {
+  std::string request_id;
+  std::string run_id;
+  bool operator==(const BridgeCancelCall&) const = default;
+};
+
 // A failed record check: a code and, for codes 1 and 2, the field it names.
 struct BridgeRecordError {
   enum class Code : std::uint8_t {
@@ -168,6 +175,7 @@ bool check_text_limit(std::string_view text, std::size_t limit);
 expected<void, BridgeRecordError> check_capability(const BridgeCapability& capability);
 expected<void, BridgeRecordError> check_capability_set(const BridgeCapabilitySet& set);
 expected<void, BridgeRecordError> check_execute_request(const BridgeExecuteCommand& request);
+expected<void, BridgeRecordError> check_cancel_call(const BridgeCancelCall& cancel);
 expected<void, BridgeRecordError> check_operation_request(const BridgeOperationRequest& request);
 expected<void, BridgeRecordError> check_command_event(const BridgeCommandEvent& event);
 expected<void, BridgeRecordError> check_operation_event(const BridgeOperationEvent& event);

@@ -315,6 +315,11 @@ template <class A>
 void fields(A& a, BridgeExecutionReport& p) {
   a(p.event);
 }
+template <class A>
+void fields(A& a, BridgeCancelRequest& p) {
+  a(p.call.request_id);
+  a(p.call.run_id);
+}
 }  // namespace payload
 
 }  // namespace velbrin::relay

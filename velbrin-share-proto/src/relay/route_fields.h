@@ -115,6 +115,10 @@ void fields(A& a, BridgeFileRequest& m) {
 }
 template <class A>
 void fields(A&, BridgeExecutionReport&) {}
+template <class A>
+void fields(A& a, BridgeCancelRequest& m) {
+  a(m.client_id);
+}
 }  // namespace route
 
 template <class A>

@@ -109,6 +109,7 @@ Check validate(const payload::BridgeExecuteRequest& p) { return bridge(check_exe
 Check validate(const payload::BridgeExecutionEvent& p) { return bridge(check_command_event(*p.event)); }
 Check validate(const payload::BridgeFileRequest& p) { return bridge(check_operation_request(*p.request)); }
 Check validate(const payload::BridgeExecutionReport& p) { return bridge(check_operation_event(*p.event)); }
+Check validate(const payload::BridgeCancelRequest& p) { return bridge(check_cancel_call(p.call)); }
 
 SealedPlaintextError plaintext_error(SealedPlaintextError::Kind kind) {
   return SealedPlaintextError{kind, {}, {}};

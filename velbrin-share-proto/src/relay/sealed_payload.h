@@ -1,6 +1,6 @@
 #pragma once
 
-// The end-to-end encrypted payloads of sealed frames: 20 kinds, their compact encoding and the
+// The end-to-end encrypted payloads of sealed frames: 21 kinds, their compact encoding and the
 // validation both ends apply.
 
 #include <array>
@@ -200,10 +200,14 @@ struct BridgeExecutionReport {
   Box<BridgeOperationEvent> event;
   bool operator==(const BridgeExecutionReport&) const = default;
 };
+struct BridgeCancelRequest {
+  BridgeCancelCall call;
+  bool operator==(const BridgeCancelRequest&) const = default;
+};
 
 }  // namespace payload
 
-// The variant index is the payload kind (0 to 19).
+// The variant index is the payload kind (0 to 20).
 using SealedPayload =
     std::variant<payload::SessionMetadata, payload::TerminalOutput, payload::TerminalResize,
                  payload::SnapshotHeader, payload::SnapshotChunk, payload::SnapshotComplete,
@@ -211,8 +215,8 @@ using SealedPayload =
                  payload::TransferChunk, payload::TransferFinish, payload::TransferCredit,
                  payload::TransferResult, payload::FileFetchRequest, payload::FileFetchOffer,
                  payload::BridgeCapabilities, payload::BridgeExecuteRequest, payload::BridgeExecutionEvent,
-                 payload::BridgeFileRequest, payload::BridgeExecutionReport>;
-inline constexpr std::uint32_t kSealedPayloadKinds = 20;
+                 payload::BridgeFileRequest, payload::BridgeExecutionReport, payload::BridgeCancelRequest>;
+inline constexpr std::uint32_t kSealedPayloadKinds = 21;
 
 enum class SealedPayloadError : std::uint8_t {
   EmptyPayload,

@@ -80,6 +80,7 @@ bool host_may_send(K k) {
     case K::FileFetchOffer:
     case K::BridgeExecuteRequest:
     case K::BridgeFileRequest:
+    case K::BridgeCancelRequest:
       return true;
     default:
       return false;

@@ -48,6 +48,7 @@ enum class SealedPayloadKind : std::uint8_t {
   BridgeExecutionEvent,
   BridgeFileRequest,
   BridgeExecutionReport,
+  BridgeCancelRequest,
 };
 
 SealedPayloadKind payload_kind(const SealedPayload& payload);
@@ -152,6 +153,10 @@ struct BridgeFileRequest {
 struct BridgeExecutionReport {
   bool operator==(const BridgeExecutionReport&) const = default;
 };
+struct BridgeCancelRequest {
+  ShareId client_id;
+  bool operator==(const BridgeCancelRequest&) const = default;
+};
 }  // namespace route
 
 using RouteMetadata =
@@ -160,7 +165,7 @@ using RouteMetadata =
                  route::AttachmentOffer, route::TransferChunk, route::TransferFinish, route::TransferCredit,
                  route::TransferResult, route::FileFetchRequest, route::FileFetchOffer,
                  route::BridgeCapabilities, route::BridgeExecuteRequest, route::BridgeExecutionEvent,
-                 route::BridgeFileRequest, route::BridgeExecutionReport>;
+                 route::BridgeFileRequest, route::BridgeExecutionReport, route::BridgeCancelRequest>;
 
 struct SealedRoute {
   ShareId room_id;

@@ -469,6 +469,7 @@ constexpr TranslationEntry kEntries[] = {
     {"Sign in with GitHub", "使用 GitHub 登录"},
     {"joined live session", "已加入实时会话"},
     {"🐧  WSL folder…", "🐧  WSL 文件夹…"},
+    {"(not known to Codex)", "（Codex 不认识）"},
     {"(type a family name)", "（输入字体族名称）"},
     {"Choose Remote Folder", "选择远程文件夹"},
     {"Choose a future time", "请选择将来的时间"},

@@ -90,6 +90,8 @@ expected<std::optional<BridgeEvent>, std::string> event_of(BridgeLink& link, con
     return BridgeEvent{event::ExecuteRequest{*p->command}};
   if (auto* p = std::get_if<payload::BridgeFileRequest>(&*opened))
     return BridgeEvent{event::FileRequest{*p->request}};
+  if (auto* p = std::get_if<payload::BridgeCancelRequest>(&*opened))
+    return BridgeEvent{event::CancelRequest{p->call}};
   return fail(std::string("Agent Bridge Executor received an unexpected payload"));
 }
 
@@ -114,6 +116,11 @@ expected<std::optional<BridgeEvent>, std::string> next_host_event(HostBridge& br
 
 expected<std::optional<BridgeEvent>, std::string> next_executor_event(
     ExecutorBridge& bridge, std::optional<Clock::time_point> until) {
+  if (!bridge.held.empty()) {
+    BridgeEvent held = std::move(bridge.held.front());
+    bridge.held.pop_front();
+    return held;
+  }
   for (;;) {
     auto read = read_broker_message(bridge.link, until);
     if (!read) return fail(read.error());
@@ -252,6 +259,8 @@ expected<void, std::string> seal_bridge_request(HostBridge& bridge, const relay:
   relay::RouteMetadata route;
   if (std::holds_alternative<payload::BridgeFileRequest>(sealed))
     route = relay::route::BridgeFileRequest{recipient};
+  else if (std::holds_alternative<payload::BridgeCancelRequest>(sealed))
+    route = relay::route::BridgeCancelRequest{recipient};
   else
     route = relay::route::BridgeExecuteRequest{recipient};
   auto frame = seal(bridge.link.outbound, bridge.room_key, bridge.room_id, relay::HostRole{}, route, sealed,

@@ -46,13 +46,6 @@ struct HostBridge {
   relay::Invite invite;
 };
 
-struct ExecutorBridge {
-  BridgeLink link;
-  relay::ShareId room_id;
-  relay::ShareId client_id;
-  relay::RoomKey room_key;
-};
-
 namespace event {
 struct Capabilities {
   relay::BridgeCapabilitySet set;
@@ -75,10 +68,22 @@ struct FileResult {
 struct Closed {
   std::string text;  // "room closed: <reason>" or "Broker disconnected"
 };
+struct CancelRequest {
+  relay::BridgeCancelCall call;
+};
 }  // namespace event
 
-using BridgeEvent = std::variant<event::Capabilities, event::ExecuteRequest, event::FileRequest,
-                                 event::ExecutionEvent, event::FileResult, event::Closed>;
+using BridgeEvent =
+    std::variant<event::Capabilities, event::ExecuteRequest, event::FileRequest, event::ExecutionEvent,
+                 event::FileResult, event::Closed, event::CancelRequest>;
+
+struct ExecutorBridge {
+  BridgeLink link;
+  relay::ShareId room_id;
+  relay::ShareId client_id;
+  relay::RoomKey room_key;
+  std::deque<BridgeEvent> held;  // arrived while a command ran, read before the socket
+};
 
 expected<HostBridge, std::string> create_bridge_room(const std::string& broker_url, bool allow_loopback);
 expected<ExecutorBridge, std::string> join_bridge_room(const relay::Invite& invite);
@@ -88,7 +93,8 @@ expected<std::optional<relay_link::BrokerMessage>, std::string> read_broker_mess
     BridgeLink& link, std::optional<Clock::time_point> until = std::nullopt);
 expected<void, std::string> send_broker_control(BridgeLink& link, const relay::ControlWireV1& control);
 
-// Host: kinds BridgeExecuteRequest and BridgeFileRequest, addressed to the joined client.
+// Host: kinds BridgeExecuteRequest, BridgeFileRequest and BridgeCancelRequest, addressed to the
+// joined client.
 expected<void, std::string> seal_bridge_request(HostBridge& bridge, const relay::SealedPayload& payload);
 // Executor: kinds BridgeCapabilities, BridgeExecutionEvent and BridgeExecutionReport.
 expected<void, std::string> seal_bridge_event(ExecutorBridge& bridge, const relay::SealedPayload& payload);

@@ -18,7 +18,9 @@ enum class HostEventServed { Request, Closed, Unexpected };
 
 // Serves one event of the host: a request is run by the executor and answered (a refusal is an
 // answer too); a closed room and anything that is not a request are reported to the caller.
-// Setting `abort` ends a running command at once; its run is then not answered.
+// While a command runs the room is still read: the host's cancel for it ends it at once with its
+// process group (the failure is answered, so the host's ledger settles), and other events wait
+// in the bridge. Setting `abort` ends a running command at once; its run is then not answered.
 expected<HostEventServed, std::string> serve_host_event(ExecutorBridge& bridge,
                                                         client_executor::ClientExecutor& executor,
                                                         const BridgeEvent& event,

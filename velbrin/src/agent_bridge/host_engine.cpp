@@ -9,6 +9,10 @@ namespace {
 
 using Kind = net::WebSocketEvent::Kind;
 namespace control = relay::control;
+using namespace std::chrono_literals;
+
+// How often a running command's call looks whether the client gave it up.
+constexpr auto kCancelCheck = 50ms;
 
 std::string room_error(std::string_view prefix, relay::AgentBridgeRoomError error) {
   return fmt::format("{}{}", prefix, relay::agent_bridge_room_error_text(error));
@@ -66,7 +70,8 @@ std::optional<expected<agent_bridge_mcp::BridgeBinding, std::string>> BridgeHost
     return fail(std::string("Agent Bridge received a result before capabilities"));
   if (std::holds_alternative<event::FileResult>(event))
     return fail(std::string("Agent Bridge received a capability result before binding"));
-  return fail(std::get<event::Closed>(event).text);
+  if (const auto* closed = std::get_if<event::Closed>(&event)) return fail(closed->text);
+  return fail(std::string("Agent Bridge Host received an unexpected payload"));
 }
 
 expected<relay::ExecuteCallResult, std::string> BridgeHostEngine::run_bridge_request(
@@ -83,10 +88,19 @@ expected<relay::ExecuteCallResult, std::string> BridgeHostEngine::run_bridge_req
   if (auto sent = seal_bridge_request(bridge_, relay::payload::BridgeExecuteRequest{request}); !sent)
     return lost("Agent Bridge send failed: " + sent.error());
 
+  bool cancel_sent = false;
   for (;;) {
-    auto next = next_host_bridge_event(bridge_);
+    if (!cancel_sent && is_cancelled(request.request_id)) {
+      if (auto sent = seal_bridge_request(
+              bridge_, relay::payload::BridgeCancelRequest{{request.request_id, request.run_id}});
+          !sent)
+        return lost("Agent Bridge send failed: " + sent.error());
+      cancel_sent = true;
+    }
+    auto next = next_host_bridge_event_until(bridge_, Clock::now() + kCancelCheck);
     if (!next) return lost("Agent Bridge closed without a pending result");
-    auto& event = *next;
+    if (!*next) continue;
+    auto& event = **next;
     if (auto* execution = std::get_if<event::ExecutionEvent>(&event)) {
       auto taken = room_.take_event(execution->event, execution->sender);
       if (!taken) return fail(room_error("Agent Bridge result rejected: ", taken.error()));
@@ -103,6 +117,16 @@ expected<relay::ExecuteCallResult, std::string> BridgeHostEngine::run_bridge_req
       return fail(std::string("Agent Bridge Host received its own capability request"));
     return fail(std::string("Agent Bridge received an unexpected capability result"));
   }
+}
+
+void BridgeHostEngine::cancel_call(const std::string& request_id) {
+  std::lock_guard lock(cancel_->mutex);
+  cancel_->request_id = request_id;
+}
+
+bool BridgeHostEngine::is_cancelled(const std::string& request_id) const {
+  std::lock_guard lock(cancel_->mutex);
+  return cancel_->request_id == request_id;
 }
 
 expected<relay::BridgeOperationEvent, std::string> BridgeHostEngine::send_capability_call(

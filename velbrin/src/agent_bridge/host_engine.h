@@ -5,6 +5,8 @@
 // host ledger decides what may be sent and what belongs to the pending call.
 
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -25,6 +27,8 @@ class BridgeHostEngine final : public agent_bridge_mcp::HostBridgeEngine {
       const agent_bridge_mcp::BridgeBinding& binding, const relay::BridgeExecuteCommand& request) override;
   expected<relay::BridgeOperationEvent, std::string> send_capability_call(
       const agent_bridge_mcp::BridgeBinding& binding, const relay::BridgeOperationRequest& request) override;
+  // Sent to the executor by the call's own thread, which owns the connection while it runs.
+  void cancel_call(const std::string& request_id) override;
   expected<bool, std::string> probe_room() override { return probe_bridge_room(bridge_); }
   expected<void, std::string> close_room() override { return close_bridge_room(bridge_); }
   // Keeps a waiting room's connection busy between calls.
@@ -38,8 +42,16 @@ class BridgeHostEngine final : public agent_bridge_mcp::HostBridgeEngine {
   // None while nobody has joined by `until`.
   expected<bool, std::string> wait_for_join(Clock::time_point until);
 
+  // The request the client gave up: marked by the MCP loop, read by the running call.
+  struct CancelMark {
+    std::mutex mutex;
+    std::string request_id;
+  };
+  bool is_cancelled(const std::string& request_id) const;
+
   HostBridge bridge_;
   relay::BridgeHostRoom room_;
+  std::unique_ptr<CancelMark> cancel_ = std::make_unique<CancelMark>();
 };
 
 // Blocks until the executor is bound.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "agent_usage/codex_config.h"
 #include "app/editor_content.h"
 #include "app/ids.h"
 #include "app/launch_records.h"
@@ -20,8 +21,9 @@ struct LaunchOptionsDialog {
   LaunchSubject subject;
   AgentLocation location;  // the folder's location or the project's target
   WindowId window;
-  std::vector<stores::LaunchPreset> presets;  // the file's as last read or written, every agent's
-  EditorContent env_editor;                   // the environment as NAME=VALUE lines
+  std::vector<stores::LaunchPreset> presets;    // the file's as last read or written, every agent's
+  EditorContent env_editor;                     // the environment as NAME=VALUE lines
+  agent_usage::CodexCatalogue codex_catalogue;  // the local Codex's; none for other places
   friend bool operator==(const LaunchOptionsDialog&, const LaunchOptionsDialog&) = default;
 };
 

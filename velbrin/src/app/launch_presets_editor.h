@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "agent_usage/codex_config.h"
 #include "app/editor_content.h"
 #include "stores/launch_config.h"
 #include "ui_rules/settings_choices.h"
@@ -28,6 +29,7 @@ struct LaunchPresetsEditor {
   std::vector<stores::LaunchPreset> presets;  // the file's as last read or written
   std::optional<LaunchPresetForm> form;
   std::optional<std::string> error;
+  agent_usage::CodexCatalogue codex_catalogue;  // the local Codex's
   friend bool operator==(const LaunchPresetsEditor&, const LaunchPresetsEditor&) = default;
 };
 

@@ -5,6 +5,7 @@
 #include "agent_launch/env_lines.h"
 #include "base/overloaded.h"
 #include "handlers/agent_launches.h"
+#include "handlers/codex_catalogue.h"
 #include "handlers/launch_with_options.h"
 #include "handlers/launcher_overlay.h"
 #include "stores/launch_keys.h"
@@ -55,6 +56,9 @@ void open_launch_options(app::App& app, const app::OpenLaunchOptions& open) {
   dialog.window = app::target_window_id(app).value_or(app::next_window_id());
   show_env(dialog);
   dialog.presets = std::move(config.presets);
+  // Another machine's Codex may know other models: its menus keep the current names.
+  if (std::holds_alternative<projects::target::Local>(dialog.location))
+    dialog.codex_catalogue = local_codex_catalogue();
   app.launch_options = std::move(dialog);
 }
 

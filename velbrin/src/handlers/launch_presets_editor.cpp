@@ -5,6 +5,7 @@
 
 #include "agent_launch/env_lines.h"
 #include "handlers/agent_launches.h"
+#include "handlers/codex_catalogue.h"
 #include "ui_rules/launch_options_form.h"
 #include "ui_rules/launch_preset_edit.h"
 #include "ui_text/interface_language.h"
@@ -63,6 +64,7 @@ void open_launch_presets_editor(app::App& app) {
   if (!app.settings_editor) return;
   LaunchPresetsEditor editor;
   editor.presets = stores::load_launch_config(config_store(app)).presets;
+  editor.codex_catalogue = local_codex_catalogue();
   app.settings_editor->presets_editor = std::move(editor);
 }
 

@@ -44,10 +44,10 @@ ChoiceMapper launch_mode_message(std::uint8_t scheme, PermissionMessage make) {
   };
 }
 
-ChoiceMapper launch_effort_message(LevelMessage make) {
-  return [make](std::size_t i) -> app::AppMessage {
-    if (i > 0xFF) return app::Ignored{};
-    return make(static_cast<std::uint8_t>(i));
+ChoiceMapper launch_effort_message(std::vector<std::uint8_t> efforts, LevelMessage make) {
+  return [efforts = std::move(efforts), make](std::size_t i) -> app::AppMessage {
+    if (i >= efforts.size()) return app::Ignored{};
+    return make(efforts[i]);
   };
 }
 

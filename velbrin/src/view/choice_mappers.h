@@ -35,8 +35,8 @@ ChoiceMapper launch_preset_message(std::vector<std::optional<std::string>> value
 ChoiceMapper launch_model_message(std::vector<std::optional<std::string>> values, OptionalTextMessage make);
 // The permission mode (scheme 0) or sandbox (scheme 1) list; the option's position is the mode.
 ChoiceMapper launch_mode_message(std::uint8_t scheme, PermissionMessage make);
-// The effort list; the option's position is the effort.
-ChoiceMapper launch_effort_message(LevelMessage make);
+// The effort list: the option's position picks its effort from `efforts`.
+ChoiceMapper launch_effort_message(std::vector<std::uint8_t> efforts, LevelMessage make);
 // The provider list: the chosen label's value by `value_for_label`, none without a match.
 ChoiceMapper launch_provider_message(std::vector<std::string> labels, std::vector<std::string> values,
                                      OptionalTextMessage make);

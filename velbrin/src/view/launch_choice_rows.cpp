@@ -30,6 +30,11 @@ std::string id_of(const LaunchChoiceMessages& messages, std::string_view field) 
   return std::string(messages.id_prefix) + "-" + std::string(field);
 }
 
+// A stored choice the installed Codex no longer knows.
+std::string unknown_to_codex(std::string label) {
+  return label + " " + ui_text::fixed_text("(not known to Codex)");
+}
+
 template <class Variant>
 std::optional<std::size_t> mode_index(const LaunchFormChoices& choices) {
   if (!choices.permission) return std::nullopt;
@@ -105,7 +110,8 @@ AppElement launch_choice_list(std::string id, std::vector<std::string> labels,
 }
 
 AppElement launch_model_row(const LaunchFormChoices& choices, const Providers& providers,
-                            const LaunchChoiceMessages& messages, const Palette& p) {
+                            const agent_usage::CodexCatalogue& codex, const LaunchChoiceMessages& messages,
+                            const Palette& p) {
   std::vector<std::string> labels;
   std::vector<std::optional<std::string>> models;
   const std::vector<std::string> provider_models =
@@ -118,9 +124,15 @@ AppElement launch_model_row(const LaunchFormChoices& choices, const Providers& p
       models.emplace_back(model);
     }
   } else {
-    for (agent_launch::ModelChoice& choice : agent_launch::agent_model_choices(choices.tool)) {
+    const bool for_codex = choices.tool == stores::AgentKind::Codex;
+    for (agent_launch::ModelChoice& choice : for_codex ? agent_launch::codex_model_choices(codex)
+                                                       : agent_launch::agent_model_choices(choices.tool)) {
       labels.push_back(choice.model ? std::move(choice.label) : ui_text::fixed_text(choice.label));
       models.push_back(std::move(choice.model));
+    }
+    if (for_codex && choices.model && !index_of(models, choices.model)) {
+      labels.push_back(unknown_to_codex(*choices.model));
+      models.push_back(choices.model);
     }
   }
   const std::optional<std::size_t> selected = index_of(models, choices.model);
@@ -148,13 +160,24 @@ AppElement launch_sandbox_row(const LaunchFormChoices& choices, const LaunchChoi
                       p);
 }
 
-AppElement launch_effort_row(const LaunchFormChoices& choices, const LaunchChoiceMessages& messages,
-                             const Palette& p) {
+AppElement launch_effort_row(const LaunchFormChoices& choices, const agent_usage::CodexCatalogue& codex,
+                             const LaunchChoiceMessages& messages, const Palette& p) {
+  std::vector<std::string> labels;
+  std::vector<std::uint8_t> efforts;
   std::optional<std::size_t> selected;
-  if (choices.effort) selected = static_cast<std::size_t>(*choices.effort);
+  for (stores::LaunchEffort effort : agent_launch::codex_known_efforts(codex, choices.model)) {
+    if (effort == choices.effort) selected = labels.size();
+    labels.push_back(launch_effort_label(effort));
+    efforts.push_back(static_cast<std::uint8_t>(effort));
+  }
+  if (choices.effort && !selected) {
+    selected = labels.size();
+    labels.push_back(unknown_to_codex(launch_effort_label(*choices.effort)));
+    efforts.push_back(static_cast<std::uint8_t>(*choices.effort));
+  }
   return labelled_row(kLaunchLabelWidth, "Effort",
-                      launch_choice_list(id_of(messages, "effort"), translated(kEffortLabels), selected, {},
-                                         launch_effort_message(messages.effort)),
+                      launch_choice_list(id_of(messages, "effort"), std::move(labels), selected, {},
+                                         launch_effort_message(std::move(efforts), messages.effort)),
                       p);
 }
 

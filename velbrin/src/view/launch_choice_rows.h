@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "agent_usage/codex_config.h"
 #include "providers/provider_file.h"
 #include "ui_rules/settings_choices.h"
 #include "view/choice_mappers.h"
@@ -48,17 +49,21 @@ AppElement launch_choice_list(std::string id, std::vector<std::string> labels,
                               std::optional<std::size_t> selected, std::string_view placeholder,
                               ChoiceMapper mapper);
 
-// The chosen provider's models, else the agent's own menu.
+// The chosen provider's models, else the agent's own menu; Codex's is what `codex` knows, and a
+// chosen model it does not know is shown as such.
 AppElement launch_model_row(const ui_rules::LaunchFormChoices& choices,
                             const std::vector<providers::ProviderEntry>& providers,
-                            const LaunchChoiceMessages& messages, const theme::ThemeTokens& palette);
+                            const agent_usage::CodexCatalogue& codex, const LaunchChoiceMessages& messages,
+                            const theme::ThemeTokens& palette);
 // Shown for Claude Code only.
 AppElement launch_permission_row(const ui_rules::LaunchFormChoices& choices,
                                  const LaunchChoiceMessages& messages, const theme::ThemeTokens& palette);
 // The two shown for Codex only.
 AppElement launch_sandbox_row(const ui_rules::LaunchFormChoices& choices,
                               const LaunchChoiceMessages& messages, const theme::ThemeTokens& palette);
-AppElement launch_effort_row(const ui_rules::LaunchFormChoices& choices, const LaunchChoiceMessages& messages,
+// The efforts `codex` accepts for the chosen model; a chosen effort it does not is shown as such.
+AppElement launch_effort_row(const ui_rules::LaunchFormChoices& choices,
+                             const agent_usage::CodexCatalogue& codex, const LaunchChoiceMessages& messages,
                              const theme::ThemeTokens& palette);
 // Every provider of providers.toml, in file order.
 AppElement launch_provider_row(const ui_rules::LaunchFormChoices& choices,

@@ -116,12 +116,12 @@ AppElement launch_options_view(const app::LaunchOptionsDialog& dialog, const Pro
                        13, p.color(ThemeSlot::text_primary)));
   rows.push_back(preset_row(dialog, p));
   const LaunchChoiceMessages& messages = launch_options_choice_messages();
-  rows.push_back(launch_model_row(form.choices, providers, messages, p));
+  rows.push_back(launch_model_row(form.choices, providers, dialog.codex_catalogue, messages, p));
   if (form.choices.tool == stores::AgentKind::Claude)
     rows.push_back(launch_permission_row(form.choices, messages, p));
   if (form.choices.tool == stores::AgentKind::Codex) {
     rows.push_back(launch_sandbox_row(form.choices, messages, p));
-    rows.push_back(launch_effort_row(form.choices, messages, p));
+    rows.push_back(launch_effort_row(form.choices, dialog.codex_catalogue, messages, p));
   }
   rows.push_back(provider_row(dialog, providers, p));
   rows.push_back(launch_env_row(dialog.env_editor, messages, p));

@@ -108,7 +108,8 @@ AppElement form_buttons(const Palette& p) {
   return ui::row(std::move(row)).spacing(4).align_y(element::Align::center);
 }
 
-AppElement preset_form(const app::LaunchPresetForm& form, const Providers& providers, const Palette& p) {
+AppElement preset_form(const app::LaunchPresetForm& form, const Providers& providers,
+                       const agent_usage::CodexCatalogue& codex, const Palette& p) {
   const LaunchChoiceMessages& messages = launch_preset_choice_messages();
   std::vector<AppElement> column;
   column.push_back(labelled_row(
@@ -122,12 +123,12 @@ AppElement preset_form(const app::LaunchPresetForm& form, const Providers& provi
           .id("launch-preset-name"),
       p));
   column.push_back(agent_row(form.choices, p));
-  column.push_back(launch_model_row(form.choices, providers, messages, p));
+  column.push_back(launch_model_row(form.choices, providers, codex, messages, p));
   if (form.choices.tool == AgentKind::Claude)
     column.push_back(launch_permission_row(form.choices, messages, p));
   if (form.choices.tool == AgentKind::Codex) {
     column.push_back(launch_sandbox_row(form.choices, messages, p));
-    column.push_back(launch_effort_row(form.choices, messages, p));
+    column.push_back(launch_effort_row(form.choices, codex, messages, p));
   }
   column.push_back(launch_provider_row(form.choices, providers, messages, p));
   column.push_back(launch_env_row(form.env_editor, messages, p));
@@ -156,7 +157,7 @@ AppElement launch_presets_editor_view(const app::LaunchPresetsEditor& editor, co
   column.push_back(preset_list(editor, providers, p));
   if (editor.form) {
     column.push_back(shared_widgets::horizontal_divider<app::AppMessage>(p));
-    column.push_back(preset_form(*editor.form, providers, p));
+    column.push_back(preset_form(*editor.form, providers, editor.codex_catalogue, p));
   }
   return ui::column(std::move(column)).spacing(8).id("launch-presets-editor");
 }

@@ -3,7 +3,11 @@
 // its command and file policies.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <thread>
 
 #include <fmt/format.h>
 #include <filesystem>
@@ -34,7 +38,9 @@ class BridgeProcesses : public ::testing::Test {
     std::ofstream(workspace_ / "notes.txt") << "bridge notes";
     std::ofstream(folder_.path() / "commands.json")
         << R"({"version":1,"commands":[{"capability_id":"workspace","argv":["echo","approved"],)"
-           R"("cwd_relative":"","max_timeout_ms":5000}]})";
+           R"("cwd_relative":"","max_timeout_ms":5000},)"
+           R"({"capability_id":"workspace","argv":["sh","-c","echo $$ > command.pid; exec sleep 60"],)"
+           R"("cwd_relative":"","max_timeout_ms":120000}]})";
     std::ofstream(folder_.path() / "files.json")
         << R"({"version":1,"files":[)"
            R"({"capability_id":"workspace","operation":"read_file","path_relative":"notes.txt",)"
@@ -67,6 +73,25 @@ class BridgeProcesses : public ::testing::Test {
     }
     EXPECT_EQ(host.error_line(10s), "[agent-bridge-mcp] waiting for Client Executor while serving MCP stdio");
     return line->substr(kInvitePrefix.size());
+  }
+
+  // A host serving an initialized agent, and an executor that joined it and was announced to the
+  // agent; neither when a step failed.
+  std::pair<std::unique_ptr<PipedChild>, std::unique_ptr<PipedChild>> start_bound() {
+    auto host = start_host();
+    const std::string invite = read_invite(*host);
+    if (invite.empty()) return {};
+    EXPECT_EQ(call(*host, 0, "initialize")["result"]["serverInfo"]["name"], "velbrin-agent-bridge");
+    EXPECT_TRUE(host->write(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
+                            "\n"));
+    auto executor = start_executor();
+    EXPECT_TRUE(executor->write(invite + "\n"));
+    executor->close_input();
+    if (!host->output_line(20s)) {
+      ADD_FAILURE() << "the tools never changed: " << host->remaining_error();
+      return {};
+    }
+    return {std::move(host), std::move(executor)};
   }
 
   static json call(PipedChild& host, int id, const char* method, json params = json::object()) {
@@ -204,16 +229,8 @@ TEST_F(BridgeProcesses, ALongSessionAndLargeFramesAreServed) {
 // An agent's tool calls are not capped: a session makes far more calls than the room remembers,
 // each run on the executor, and both processes end cleanly afterwards.
 TEST_F(BridgeProcesses, ASessionMakesAnyNumberOfToolCalls) {
-  auto host = start_host();
-  const std::string invite = read_invite(*host);
-  ASSERT_FALSE(invite.empty());
-  EXPECT_EQ(call(*host, 0, "initialize")["result"]["serverInfo"]["name"], "velbrin-agent-bridge");
-  ASSERT_TRUE(host->write(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
-                          "\n"));
-  auto executor = start_executor();
-  ASSERT_TRUE(executor->write(invite + "\n"));
-  executor->close_input();
-  ASSERT_TRUE(host->output_line(20s)) << host->remaining_error();  // the tools changed
+  auto [host, executor] = start_bound();
+  ASSERT_TRUE(host && executor);
   for (int id = 1; id <= 150; ++id) {
     const json read = tool(*host, id, "agent_bridge_read_file",
                            {{"capability_id", "workspace"},
@@ -226,6 +243,44 @@ TEST_F(BridgeProcesses, ASessionMakesAnyNumberOfToolCalls) {
       tool(*host, 151, "agent_bridge_execute",
            {{"capability_id", "workspace"}, {"argv", {"echo", "approved"}}, {"timeout_ms", 2000}});
   EXPECT_EQ(echoed["content"][0]["text"], "exit code: 0\nstdout:\napproved\r\n\nstderr:\n");
+  host->close_input();
+  EXPECT_EQ(host->wait(10s), 0) << host->remaining_error();
+  EXPECT_EQ(executor->wait(10s), 0) << executor->remaining_error();
+}
+
+// An agent that gives up a command has it stopped on the executor at once, with its process
+// group: the cancelled call gets no answer, and the next call is served long before the command
+// would have ended.
+TEST_F(BridgeProcesses, ACancelledCommandStopsOnTheExecutorAndFreesTheBridge) {
+  auto [host, executor] = start_bound();
+  ASSERT_TRUE(host && executor);
+
+  const json long_call = {{"jsonrpc", "2.0"},
+                          {"id", 1},
+                          {"method", "tools/call"},
+                          {"params",
+                           {{"name", "agent_bridge_execute"},
+                            {"arguments",
+                             {{"capability_id", "workspace"},
+                              {"argv", {"sh", "-c", "echo $$ > command.pid; exec sleep 60"}},
+                              {"timeout_ms", 120000}}}}}};
+  ASSERT_TRUE(host->write(long_call.dump() + "\n"));
+  pid_t pid = 0;
+  for (int i = 0; i < 1000 && pid <= 0; ++i) {
+    std::ifstream(workspace_ / "command.pid") >> pid;
+    if (pid <= 0) std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_GT(pid, 0) << "the command never started: " << executor->remaining_error();
+  ASSERT_TRUE(host->write(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":1}})"
+                          "\n"));
+  const json echoed =
+      tool(*host, 2, "agent_bridge_execute",
+           {{"capability_id", "workspace"}, {"argv", {"echo", "approved"}}, {"timeout_ms", 2000}});
+  EXPECT_EQ(echoed["content"][0]["text"], "exit code: 0\nstdout:\napproved\r\n\nstderr:\n") << echoed;
+  errno = 0;
+  EXPECT_NE(::kill(-pid, 0), 0) << "the command's process group still runs";
+  EXPECT_EQ(errno, ESRCH);
+
   host->close_input();
   EXPECT_EQ(host->wait(10s), 0) << host->remaining_error();
   EXPECT_EQ(executor->wait(10s), 0) << executor->remaining_error();

@@ -1,10 +1,12 @@
-// A user starts OpenCode in a project from the launcher's options dialog with a chosen model: the
-// agent is started with the model named as OpenCode names models, "provider/model".
+// A user starts an agent in a project from the launcher's options dialog with a chosen model:
+// OpenCode is started with the model named as OpenCode names models, "provider/model", and Codex
+// with a model its installed catalogue offers.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -23,30 +25,37 @@ using velbrin::journeys::write_program;
 using velbrin::testing_support::eventually;
 using velbrin::testing_support::TempFolder;
 
-// One local project last started with OpenCode, so the launcher offers OpenCode for it.
-const std::map<std::string, std::string> kOpenCodeProject = {
-    {"projects.toml",
-     "version = 2\n\n[[project]]\nid = \"notes\"\nname = \"Notes\"\npath = \"/tmp\"\ntarget = \"local\"\n"},
-    {"recent_sessions.json",
-     R"([{"project_id": "notes", "project_name": "Notes", "agent": "opencode", "session_id": "earlier",)"
-     R"( "title": "Earlier", "ts_ms": 1}])"}};
+// One local project last started with `agent`, so the launcher offers that agent for it.
+std::map<std::string, std::string> project_last_started_with(std::string_view agent) {
+  return {
+      {"projects.toml",
+       "version = 2\n\n[[project]]\nid = \"notes\"\nname = \"Notes\"\npath = \"/tmp\"\ntarget = \"local\"\n"},
+      {"recent_sessions.json", R"([{"project_id": "notes", "project_name": "Notes", "agent": ")" +
+                                   std::string(agent) +
+                                   R"(", "session_id": "earlier", "title": "Earlier", "ts_ms": 1}])"}};
+}
 
-TEST(AgentLaunchJourney, OpenCodeStartsWithTheChosenModelUnderItsProvider) {
+// A stand-in for the agent on a search path of its own: it writes each of its arguments on a
+// line of `record`, then waits.
+struct RecordingAgent {
   TempFolder scratch;
-  const auto bin = scratch.path() / "bin";
-  std::filesystem::create_directories(bin);
-  const auto record = scratch.path() / "argv";
-  // A stand-in for the agent that writes each of its arguments on a line, then waits.
-  write_program(bin / "opencode", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
-                                      record.string() + "'; done\nprintf 'started\\n' >> '" +
-                                      record.string() + "'\nexec cat\n");
-  const char* path = std::getenv("PATH");
-  Journey journey(
-      JourneyOptions{.config_files = kOpenCodeProject,
-                     .environment = {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}}});
-  ASSERT_TRUE(journey.shown());
-  journey.settled_shot();
+  std::filesystem::path record = scratch.path() / "argv";
 
+  explicit RecordingAgent(std::string_view name) {
+    const auto bin = scratch.path() / "bin";
+    std::filesystem::create_directories(bin);
+    write_program(bin / name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + record.string() +
+                                  "'; done\nprintf 'started\\n' >> '" + record.string() + "'\nexec cat\n");
+  }
+  std::string search_path() const {
+    const char* path = std::getenv("PATH");
+    return (scratch.path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin");
+  }
+};
+
+// From the settled window, the launch options of the project's row in the agent dock's launcher.
+void open_launch_options(Journey& journey) {
+  journey.settled_shot();
   journey.click(velbrin::journeys::kViewButtonX, velbrin::journeys::kAgentDockButtonY);
   journey.settled_shot();
   journey.click(velbrin::journeys::kViewStripWidth + 248,
@@ -54,22 +63,79 @@ TEST(AgentLaunchJourney, OpenCodeStartsWithTheChosenModelUnderItsProvider) {
   journey.settled_shot();
   journey.click(279, 121);  // the gear of the project's row in the launcher menu
   journey.settled_shot();
+}
+
+// The model list at `list_y` opens as a pop-up window of its own; its second entry is the first
+// model after "Default".
+::testing::AssertionResult choose_second_model(Journey& journey, int list_y, std::string_view shot) {
+  const int before = open_popups(journey.display());
+  journey.click(673, list_y);
+  if (!eventually([&] { return open_popups(journey.display()) > before; }, 20s))
+    return ::testing::AssertionFailure() << "no model list";
+  journey.settled_shot();
+  // The whole screen, pop-up included, for a look at what was offered.
+  (void)journey.shot_of(DefaultRootWindow(journey.display()), shot);
+  journey.click(673, list_y + 49);
+  if (!eventually([&] { return open_popups(journey.display()) == before; }, 20s))
+    return ::testing::AssertionFailure() << "the list stays";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(AgentLaunchJourney, OpenCodeStartsWithTheChosenModelUnderItsProvider) {
+  RecordingAgent agent("opencode");
+  Journey journey(JourneyOptions{.config_files = project_last_started_with("opencode"),
+                                 .environment = {{"PATH", agent.search_path()}}});
+  ASSERT_TRUE(journey.shown());
+  open_launch_options(journey);
   journey.shot("opencode-options");
   // The model menu's list (Default, Opus, Sonnet) opens as a pop-up window of its own.
-  const int before = open_popups(journey.display());
-  journey.click(673, 232);
-  ASSERT_TRUE(eventually([&] { return open_popups(journey.display()) > before; }, 20s)) << "no model list";
-  journey.click(673, 281);  // Opus
-  ASSERT_TRUE(eventually([&] { return open_popups(journey.display()) == before; }, 20s)) << "the list stays";
+  ASSERT_TRUE(choose_second_model(journey, 232, "opencode-models"));  // Opus
   journey.settled_shot();
   journey.shot("opencode-opus");
   journey.click(839, 440);  // Launch
 
-  ASSERT_TRUE(eventually([&] { return file_bytes(record).ends_with("started\n"); }, 20s))
+  ASSERT_TRUE(eventually([&] { return file_bytes(agent.record).ends_with("started\n"); }, 20s))
       << "OpenCode was not started\n"
       << journey.log();
-  EXPECT_EQ(file_bytes(record), "--model\nanthropic/claude-opus-4-8\nstarted\n")
-      << "OpenCode received \"" << escaped(file_bytes(record)) << "\"";
+  EXPECT_EQ(file_bytes(agent.record), "--model\nanthropic/claude-opus-4-8\nstarted\n")
+      << "OpenCode received \"" << escaped(file_bytes(agent.record)) << "\"";
+}
+
+// Codex's options have sandbox and effort rows too: the taller card starts higher.
+constexpr int kCodexModelY = 193;
+constexpr int kCodexLaunchY = 479;
+
+// The models Codex keeps in its cache.
+constexpr std::string_view kCodexModels =
+    R"({"client_version": "0.177.3", "models": [)"
+    R"({"slug": "gpt-6.2-sol", "visibility": "list", "priority": 2,)"
+    R"( "supported_reasoning_levels": [{"effort": "low"}, {"effort": "high"}]},)"
+    R"({"slug": "gpt-5.5", "visibility": "list", "priority": 14,)"
+    R"( "supported_reasoning_levels": [{"effort": "medium"}]}]})";
+
+TEST(AgentLaunchJourney, CodexOffersTheModelsOfItsOwnCatalogue) {
+  RecordingAgent agent("codex");
+  Journey journey(JourneyOptions{.config_files = project_last_started_with("codex"),
+                                 .before_start =
+                                     [](const std::filesystem::path& home) {
+                                       std::filesystem::create_directories(home / ".codex");
+                                       std::ofstream(home / ".codex" / "models_cache.json") << kCodexModels;
+                                     },
+                                 .environment = {{"PATH", agent.search_path()}, {"CODEX_HOME", ""}}});
+  ASSERT_TRUE(journey.shown());
+  open_launch_options(journey);
+  journey.shot("codex-options");
+  // The model list: Default, then the catalogue's models by their priority.
+  ASSERT_TRUE(choose_second_model(journey, kCodexModelY, "codex-models"));  // gpt-6.2-sol
+  journey.settled_shot();
+  journey.shot("codex-model-chosen");
+  journey.click(839, kCodexLaunchY);  // Launch
+
+  ASSERT_TRUE(eventually([&] { return file_bytes(agent.record).ends_with("started\n"); }, 20s))
+      << "Codex was not started\n"
+      << journey.log();
+  EXPECT_NE(("\n" + file_bytes(agent.record)).find("\n--model\ngpt-6.2-sol\n"), std::string::npos)
+      << "Codex received \"" << escaped(file_bytes(agent.record)) << "\"";
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ int run_client(std::string_view script, const std::string& server) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// An agent bridge host on a broker of this process, with an executor that may run `echo` and read
-// notes.txt of its workspace.
+// An agent bridge host on a broker of this process, with an executor that may run `echo` and a
+// long command that writes its process id, and read notes.txt of its workspace.
 struct BridgeServer {
   RunningBroker broker;
   TempFolder folder;
@@ -49,7 +49,9 @@ struct BridgeServer {
     std::ofstream(workspace / "notes.txt") << "bridge notes";
     std::ofstream(folder.path() / "commands.json")
         << R"({"version":1,"commands":[{"capability_id":"workspace","argv":["echo","approved"],)"
-           R"("cwd_relative":"","max_timeout_ms":5000}]})";
+           R"("cwd_relative":"","max_timeout_ms":5000},)"
+           R"({"capability_id":"workspace","argv":["sh","-c","echo $$ > command.pid; exec sleep 60"],)"
+           R"("cwd_relative":"","max_timeout_ms":120000}]})";
     std::ofstream(folder.path() / "files.json")
         << R"({"version":1,"files":[{"capability_id":"workspace","operation":"read_file",)"
            R"("path_relative":"notes.txt","max_bytes":100,"allow_overwrite":false,"max_timeout_ms":5000}]})";
@@ -94,7 +96,8 @@ TEST_F(ManagerMcpNode, TheComputerUseServerFollowsTheLifecycleAndCancellation) {
 
 TEST_F(ManagerMcpNode, TheAgentBridgeServesTheOfficialClientAsItCalls) {
   BridgeServer bridge;
-  EXPECT_EQ(run_client("agent_bridge_session.mjs", bridge.command_line()), 0);
+  EXPECT_EQ(run_client("agent_bridge_session.mjs", quoted(bridge.workspace) + " " + bridge.command_line()),
+            0);
 }
 
 // Each stdio server by name, one test apiece so that each has its own time budget.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <map>
 
 #include "../support/message_printer.h"
@@ -92,6 +94,29 @@ LaunchPreset preset(std::string id, stores::AgentKind tool) {
           std::nullopt,
           "team",
           {{"A", "1"}, {"B", "two words"}}};
+}
+
+// A local launch offers what this machine's Codex knows; a launch elsewhere keeps the current
+// names, since that machine's Codex may know others.
+TEST(LaunchOptionsOpen, ReadsTheLocalCodexCatalogue) {
+  Desk desk;
+  std::ofstream(desk.data.path() / "models_cache.json")
+      << R"({"models":[{"slug":"gpt-5.5","visibility":"list","priority":3,)"
+         R"("supported_reasoning_levels":[{"effort":"low"},{"effort":"xhigh"}]}]})";
+  const char* before = std::getenv("CODEX_HOME");
+  const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
+  ::setenv("CODEX_HOME", desk.data.path().c_str(), 1);
+  desk.open_folder(app::AgentKind::Codex);
+  EXPECT_EQ(desk.dialog().codex_catalogue,
+            (std::vector<agent_usage::CodexModel>{{"gpt-5.5", {"low", "xhigh"}}}));
+  desk.send(app::CloseLaunchOptions{});
+  desk.send(app::OpenLaunchOptions{app::launch_subject::Project{"id-w", "Deb"}, app::AgentKind::Codex});
+  ASSERT_TRUE(desk.app.launch_options);
+  EXPECT_EQ(desk.dialog().codex_catalogue, std::nullopt);
+  if (kept)
+    ::setenv("CODEX_HOME", kept->c_str(), 1);
+  else
+    ::unsetenv("CODEX_HOME");
 }
 
 TEST(LaunchOptionsOpen, StartsOnTheRowsRememberedPreset) {

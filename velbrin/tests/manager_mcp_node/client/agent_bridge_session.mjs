@@ -1,7 +1,12 @@
 // The agent bridge under the official MCP client: nothing is sent before the initialize exchange,
 // a response the client sends (as a client may, answering a request it thinks it got) is not
-// answered, and two reads of one turn are both carried out.
-// Usage: node agent_bridge_session.mjs <server command> <server arguments...>
+// answered, two reads of one turn are both carried out, and a command the client gives up is
+// stopped with its process group while the next call is answered at once.
+// Usage: node agent_bridge_session.mjs <workspace> <server command> <server arguments...>
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
+
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 
@@ -12,7 +17,7 @@ const check = (ok, what) => {
   if (!ok) failures.push(what);
 };
 
-const [command, ...args] = process.argv.slice(2);
+const [workspace, command, ...args] = process.argv.slice(2);
 const client = new Client({ name: "velbrin-agent-bridge-session", version: "1.0.0" });
 const transport = new RecordingTransport(new StdioClientTransport({ command, args, stderr: "inherit" }));
 await client.connect(transport);
@@ -37,6 +42,63 @@ for (const [n, result] of reads.entries())
     result.isError === false && result.structuredContent?.content_base64 === Buffer.from("bridge").toString("base64"),
     `read ${n + 1} of one turn: ${JSON.stringify(result)}`,
   );
+// The command writes its process id, then sleeps far longer than this session waits.
+const pidFile = join(workspace, "command.pid");
+const readPid = () => {
+  try {
+    return Number.parseInt(readFileSync(pidFile, "utf8"), 10) || 0;
+  } catch {
+    return 0;
+  }
+};
+const giveUp = new AbortController();
+const long = client.callTool(
+  {
+    name: "agent_bridge_execute",
+    arguments: {
+      capability_id: "workspace",
+      argv: ["sh", "-c", "echo $$ > command.pid; exec sleep 60"],
+      timeout_ms: 120000,
+    },
+  },
+  undefined,
+  { signal: giveUp.signal, timeout: 120000 },
+);
+const longOutcome = long.then(
+  () => "answered",
+  () => "given up",
+);
+let pid = 0;
+for (let i = 0; i < 1000 && pid === 0; ++i) {
+  pid = readPid();
+  if (pid === 0) await sleep(20);
+}
+check(pid > 0, "the long command started");
+giveUp.abort("the user gave up");
+check((await longOutcome) === "given up", "the client gave the command up");
+const echoed = await client.callTool(
+  {
+    name: "agent_bridge_execute",
+    arguments: { capability_id: "workspace", argv: ["echo", "approved"], timeout_ms: 5000 },
+  },
+  undefined,
+  { timeout: 20000 },
+);
+check(echoed.isError === false, `the next call is answered: ${JSON.stringify(echoed)}`);
+let groupGone = false;
+try {
+  process.kill(-pid, 0);
+} catch (error) {
+  groupGone = error.code === "ESRCH";
+}
+check(groupGone, `the given-up command's process group ${pid} is gone`);
+const cancelled = transport.sent.find((message) => message.method === "notifications/cancelled");
+check(cancelled !== undefined, "the client sent its cancellation");
+const answeredCancelled = transport.received.filter(
+  (message) => cancelled && message.id === cancelled.params.requestId,
+);
+check(answeredCancelled.length === 0, `nothing answered the cancelled call: ${JSON.stringify(answeredCancelled)}`);
+
 const errors = transport.received.filter((message) => "error" in message);
 check(errors.length === 0, `nothing answered the responses: ${JSON.stringify(errors)}`);
 
