@@ -7,7 +7,7 @@
 namespace velbrin::os {
 
 inline constexpr const char* kSoftwareRendererThreadsVariable = "LP_NUM_THREADS";
-inline constexpr const char* kSoftwareRendererThreads = "2";
+inline constexpr const char* kSoftwareRendererThreads = "4";
 
 // Sets the limit unless the user set the variable; before any GL context exists.
 void limit_software_renderer_threads();
