@@ -374,6 +374,7 @@ RigOptions rig_options(int argc, char** argv) {
   options.rounds = static_cast<int>(std::max(1L, option_value(argc, argv, "--rounds", options.rounds)));
   options.load = static_cast<int>(std::max(0L, option_value(argc, argv, "--load", options.load)));
   for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "--baseline") options.baseline = argv[i + 1];
     if (std::string(argv[i]) != "--terminals") continue;
     std::istringstream names(argv[i + 1]);
     for (std::string name; std::getline(names, name, ',');) options.terminals.push_back(name);

@@ -139,11 +139,13 @@ unsigned long typed_key(int i);
 // "12.3" or, without a Velbrin figure, "-".
 std::string ratio_text(double velbrin, double peer);
 
-// Common options: --rounds N, --load N and --terminals a,b,c.
+// Common options: --rounds N, --load N, --terminals a,b,c and --baseline EXECUTABLE (another
+// build of Velbrin, measured in the same run as "velbrin-base" and "velbrin-native-base").
 struct RigOptions {
   int rounds = 3;
   int load = 0;
   std::vector<std::string> terminals;
+  std::string baseline;
 };
 RigOptions rig_options(int argc, char** argv);
 // The integer value of `--name` among the arguments, or `fallback`.

@@ -23,6 +23,7 @@
 #include <fmt/format.h>
 
 #include "../gui_support/terminal_rig.h"
+#include "../gui_support/terminal_rounds.h"
 #include "gui_throughput_modes.h"
 
 namespace {
@@ -92,47 +93,32 @@ int main(int argc, char** argv) {
   const auto bytes =
       static_cast<std::uint64_t>(std::max(1L, velbrin::bench::option_value(argc, argv, "--megabytes", 16)))
       << 20;
-  velbrin::test_support::PrivateXServer server(velbrin::bench::kScreen);
-  if (server.name().empty()) {
-    fmt::print(stderr, "Xvfb did not start\n");
-    return 1;
-  }
-  const std::vector<TerminalKind> kinds =
-      velbrin::bench::terminals_to_measure(VELBRIN_EXECUTABLE, options.terminals);
-  const std::filesystem::path scratch = velbrin::bench::scratch_folder();
-  const std::filesystem::path text = scratch / "source.txt";
+  velbrin::bench::TerminalRounds rounds(options);
+  if (!rounds.started()) return 1;
+  const std::filesystem::path text = rounds.scratch() / "source.txt";
   if (!write_source_text(text, bytes)) {
     fmt::print(stderr, "no source text to show\n");
     return 1;
   }
   std::map<std::string, std::vector<double>> rates;
-  {
-    velbrin::bench::Spinners load(options.load);
-    for (int round = 0; round < options.rounds; ++round) {
-      for (const TerminalKind& kind : kinds) {
-        const std::filesystem::path folder = scratch / fmt::format("{}-{}", kind.name, round);
-        auto result = measure_cat(kind, server.name(), folder, text, bytes);
-        if (const auto* failed = std::get_if<std::string>(&result)) {
-          fmt::print("{} round {}: {}\n", kind.name, round + 1, *failed);
-          continue;
-        }
-        rates[kind.name].push_back(std::get<double>(result));
-        fmt::print("{} round {}: {:.1f} MB/s\n", kind.name, round + 1, std::get<double>(result));
-      }
-    }
-  }
+  rounds.run([&](const TerminalKind& kind, const std::filesystem::path& folder, int round) {
+    auto result = measure_cat(kind, rounds.server(), folder, text, bytes);
+    if (auto* failed = std::get_if<std::string>(&result))
+      return std::optional<std::string>(std::move(*failed));
+    rates[kind.name].push_back(std::get<double>(result));
+    fmt::print("{} round {}: {:.1f} MB/s\n", kind.name, round + 1, std::get<double>(result));
+    return std::optional<std::string>();
+  });
   const auto best = [&](const std::string& name) {
     const std::vector<double>& all = rates[name];
     return all.empty() ? 0.0 : *std::max_element(all.begin(), all.end());
   };
   fmt::print("cat of {} MiB of source text, {}x{}, {} busy processes (best of {}):\n", bytes >> 20,
              velbrin::bench::kColumns, velbrin::bench::kRows, options.load, options.rounds);
-  for (const TerminalKind& kind : kinds) {
+  for (const TerminalKind& kind : rounds.kinds()) {
     if (rates[kind.name].empty()) continue;
     fmt::print("  {:<14} {:7.1f} MB/s  velbrin/{} {}\n", kind.name, best(kind.name), kind.name,
                velbrin::bench::ratio_text(best("velbrin"), best(kind.name)));
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(scratch, ignored);
   return 0;
 }

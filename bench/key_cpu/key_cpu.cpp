@@ -25,6 +25,7 @@
 #include <fmt/format.h>
 
 #include "../gui_support/terminal_rig.h"
+#include "../gui_support/terminal_rounds.h"
 #include "testing/process_usage.h"
 
 namespace {
@@ -95,38 +96,23 @@ int main(int argc, char** argv) {
   const int keys = static_cast<int>(std::max(1L, velbrin::bench::option_value(argc, argv, "--keys", 200)));
   const int rate =
       static_cast<int>(std::clamp(velbrin::bench::option_value(argc, argv, "--rate", 20), 1L, 1000L));
-  velbrin::test_support::PrivateXServer server(velbrin::bench::kScreen);
-  if (server.name().empty()) {
-    fmt::print(stderr, "Xvfb did not start\n");
-    return 1;
-  }
-  const std::vector<TerminalKind> kinds =
-      velbrin::bench::terminals_to_measure(VELBRIN_EXECUTABLE, options.terminals);
-  const std::filesystem::path scratch = velbrin::bench::scratch_folder();
+  velbrin::bench::TerminalRounds rounds(options);
+  if (!rounds.started()) return 1;
   std::map<std::string, std::vector<KeyCost>> costs;
-  bool failures = false;
-  {
-    velbrin::bench::Spinners load(options.load);
-    for (int round = 0; round < options.rounds; ++round) {
-      for (const TerminalKind& kind : kinds) {
-        const std::filesystem::path folder = scratch / fmt::format("{}-{}", kind.name, round);
-        std::string failure;
-        if (std::optional<KeyCost> cost =
-                measure(kind, server.name(), server.pid(), folder, keys, rate, failure)) {
-          costs[kind.name].push_back(*cost);
-        } else {
-          fmt::print("{} round {}: {}\n", kind.name, round + 1, failure);
-          failures = true;
-        }
-      }
-    }
-  }
+  rounds.run([&](const TerminalKind& kind, const std::filesystem::path& folder, int) {
+    std::string failure;
+    const std::optional<KeyCost> cost =
+        measure(kind, rounds.server(), rounds.server_pid(), folder, keys, rate, failure);
+    if (!cost) return std::optional<std::string>(failure);
+    costs[kind.name].push_back(*cost);
+    return std::optional<std::string>();
+  });
   const auto total = [](const KeyCost& cost) { return cost.total(); };
   const double ours = costs.contains("velbrin") ? median_of(costs["velbrin"], total) : 0;
   fmt::print(
       "cpu_per_key, {} keys at {}/s into an echoing program in {}x{}, {} busy processes, median of rounds:\n",
       keys, rate, velbrin::bench::kColumns, velbrin::bench::kRows, options.load);
-  for (const TerminalKind& kind : kinds) {
+  for (const TerminalKind& kind : rounds.kinds()) {
     const std::vector<KeyCost>& measured = costs[kind.name];
     if (measured.empty()) continue;
     const double all = median_of(measured, total);
@@ -137,8 +123,5 @@ int main(int argc, char** argv) {
         median_of(measured, [](const KeyCost& cost) { return cost.server_ms; }), measured.size(), kind.name,
         velbrin::bench::ratio_text(ours, all));
   }
-  // What a failed terminal left stays for a person to look at.
-  std::error_code ignored;
-  if (!failures) std::filesystem::remove_all(scratch, ignored);
   return 0;
 }

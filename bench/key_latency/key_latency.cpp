@@ -27,6 +27,7 @@
 #include "../../velbrin/tests/support/x_client.h"
 #include "../gui_support/idle_cost.h"
 #include "../gui_support/terminal_rig.h"
+#include "../gui_support/terminal_rounds.h"
 #include "key_latency_modes.h"
 
 namespace {
@@ -130,34 +131,17 @@ int main(int argc, char** argv) {
   const velbrin::bench::RigOptions options = velbrin::bench::rig_options(argc, argv);
   const int keys = static_cast<int>(std::max(1L, velbrin::bench::option_value(argc, argv, "--keys", 100)));
   const long idle_seconds = velbrin::bench::option_value(argc, argv, "--idle-seconds", 10);
-  velbrin::test_support::PrivateXServer server(velbrin::bench::kScreen);
-  if (server.name().empty()) {
-    fmt::print(stderr, "Xvfb did not start\n");
-    return 1;
-  }
-  const std::vector<TerminalKind> kinds =
-      velbrin::bench::terminals_to_measure(VELBRIN_EXECUTABLE, options.terminals);
-  const std::filesystem::path scratch = velbrin::bench::scratch_folder();
+  velbrin::bench::TerminalRounds rounds(options);
+  if (!rounds.started()) return 1;
   std::map<std::string, std::vector<double>> latencies;
-  bool failures = false;
-  {
-    velbrin::bench::Spinners load(options.load);
-    for (int round = 0; round < options.rounds; ++round) {
-      for (const TerminalKind& kind : kinds) {
-        const std::filesystem::path folder = scratch / fmt::format("{}-{}", kind.name, round);
-        if (std::optional<std::string> failed =
-                measure_keys(kind, server.name(), folder, keys, latencies[kind.name])) {
-          fmt::print("{} round {}: {}\n", kind.name, round + 1, *failed);
-          failures = true;
-        }
-      }
-    }
-  }
+  rounds.run([&](const TerminalKind& kind, const std::filesystem::path& folder, int) {
+    return measure_keys(kind, rounds.server(), folder, keys, latencies[kind.name]);
+  });
   const std::vector<double>& ours = latencies["velbrin"];
   const double our_median = velbrin::bench::percentile(ours, 0.5);
   fmt::print("key_to_screen, cat in {}x{}, {} busy processes:\n", velbrin::bench::kColumns,
              velbrin::bench::kRows, options.load);
-  for (const TerminalKind& kind : kinds) {
+  for (const TerminalKind& kind : rounds.kinds()) {
     const std::vector<double>& samples = latencies[kind.name];
     if (samples.empty()) continue;
     const double median = velbrin::bench::percentile(samples, 0.5);
@@ -166,9 +150,7 @@ int main(int argc, char** argv) {
                velbrin::bench::percentile(samples, 0.99), samples.size(), kind.name,
                velbrin::bench::ratio_text(our_median, median));
   }
-  if (idle_seconds > 0) velbrin::bench::print_idle_costs(kinds, server.name(), scratch, idle_seconds);
-  // What a failed terminal showed stays for a person to look at.
-  std::error_code ignored;
-  if (!failures) std::filesystem::remove_all(scratch, ignored);
+  if (idle_seconds > 0)
+    velbrin::bench::print_idle_costs(rounds.kinds(), rounds.server(), rounds.scratch(), idle_seconds);
   return 0;
 }

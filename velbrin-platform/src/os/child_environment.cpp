@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "os/renderer_threads.h"
+
 namespace velbrin::os {
 
 EnvironmentMap process_environment() {
@@ -15,6 +17,7 @@ EnvironmentMap process_environment() {
     if (equals == std::string_view::npos || equals == 0) continue;
     environment.emplace(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
   }
+  if (software_renderer_threads_limited_here()) environment.erase(kSoftwareRendererThreadsVariable);
   return environment;
 }
 

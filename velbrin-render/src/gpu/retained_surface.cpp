@@ -349,6 +349,8 @@ std::optional<RetainedOutcome> prepare_changed_rows(PaneGpuEntry& entry, PaneGpu
   RetainedOutcome outcome;
   outcome.surface_size = surface_size;
   outcome.dirty_rows = dirty;
+  outcome.changed_bands = changed;
+  outcome.band_height = static_cast<float>(grid.height) * s;
   update_cell_uniforms(entry, backend, r.uniforms);
   if (dirty == 0) {
     entry.blit = true;
@@ -717,6 +719,8 @@ RetainedOutcome prepare_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& ba
   }
   outcome.kind = kind;
   outcome.dirty_rows = dirty;
+  outcome.changed_bands = changed;
+  outcome.band_height = static_cast<float>(std::max<uint32_t>(r.row_height, 1)) * s;
   outcome.reused_rows = kind == RetainedFrameKind::UpdateScroll ? reused : 0;
 
   auto draw_directly = [&] {

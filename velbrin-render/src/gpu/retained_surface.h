@@ -66,6 +66,10 @@ struct RetainedOutcome {
   std::array<uint32_t, 2> surface_size{};
   uint32_t dirty_rows = 0;
   uint32_t reused_rows = 0;
+  // The bands (rows of `band_height` physical pixels from the pane's top) whose quads differ from
+  // the pane's previous frame.
+  std::vector<uint8_t> changed_bands;
+  float band_height = 0;
 };
 
 struct RetainedSettings {

@@ -1,5 +1,6 @@
 #include "gpu/terminal_pipeline.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -125,7 +126,25 @@ struct PaneSlot {
   std::array<float, 2> physical_size{};
   bool trimmed = false;
   std::optional<RetainedFrameKind> last_kind;
+  std::optional<ChangedRows> changed;
 };
+
+// The rows of the target the prepared frame changes over the pane's previous frame; none when
+// the whole pane changes (a new surface or state, a scroll of the ring).
+std::optional<ChangedRows> changed_rows_of(const PaneSlot& slot, const RetainedOutcome& outcome) {
+  const auto top_of_pane = static_cast<uint32_t>(std::max(0.0f, std::round(slot.physical_origin[1])));
+  const ChangedRows none{top_of_pane, top_of_pane};
+  if (outcome.kind == RetainedFrameKind::Keep) return none;
+  if (outcome.kind != RetainedFrameKind::Partial && outcome.kind != RetainedFrameKind::Direct)
+    return std::nullopt;
+  const std::vector<uint8_t>& bands = outcome.changed_bands;
+  const auto first = std::find(bands.begin(), bands.end(), 1);
+  if (first == bands.end()) return none;
+  const auto last = std::find(bands.rbegin(), bands.rend(), 1);
+  const double height = outcome.band_height;
+  return ChangedRows{top_of_pane + static_cast<uint32_t>(std::floor(double(first - bands.begin()) * height)),
+                     top_of_pane + static_cast<uint32_t>(std::ceil(double(bands.rend() - last) * height))};
+}
 
 std::atomic<uint32_t> debug_scale_bits{0};
 std::atomic<uint64_t> debug_viewport{0};
@@ -378,6 +397,7 @@ void TerminalPipeline::prepare(const TerminalPrimitive& p, const Bounds& bounds,
       if (found != s.panes.end()) {
         PaneSlot& slot = found->second;
         slot.entry.pending_update.reset();
+        slot.changed.reset();
         if (slot.entry.retained_surface && slot.entry.retained_surface->content_valid) {
           slot.entry.direct = false;
           slot.entry.blit = true;
@@ -424,6 +444,7 @@ void TerminalPipeline::prepare(const TerminalPrimitive& p, const Bounds& bounds,
 
   const RetainedOutcome outcome = prepare_retained_surface(slot.entry, *slot.gl, request, s.retained);
   slot.last_kind = outcome.kind;
+  slot.changed = changed_rows_of(slot, outcome);
   size_t quads = p.quads.size();
   for (const auto& row : p.rows) quads += row ? row->size() : 0;
   record_surface_frame_stats(outcome.kind, outcome.surface_size[0], outcome.surface_size[1], quads,
@@ -501,6 +522,11 @@ std::optional<RetainedFrameKind> TerminalPipeline::last_kind(uint64_t widget_id)
 std::optional<uint64_t> TerminalPipeline::frame_token(uint64_t widget_id) const {
   auto found = state_->panes.find(widget_id);
   return found == state_->panes.end() ? std::nullopt : found->second.frame_token;
+}
+
+std::optional<ChangedRows> TerminalPipeline::changed_rows(uint64_t widget_id) const {
+  auto found = state_->panes.find(widget_id);
+  return found == state_->panes.end() ? std::nullopt : found->second.changed;
 }
 
 size_t TerminalPipeline::pane_count() const { return state_->panes.size(); }

@@ -60,6 +60,12 @@ struct ClipRect {
   uint32_t x = 0, y = 0, width = 0, height = 0;
 };
 
+// Rows of a target, physical pixels from its top; `end` excluded.
+struct ChangedRows {
+  uint32_t first = 0, end = 0;
+  friend bool operator==(const ChangedRows&, const ChangedRows&) = default;
+};
+
 struct PipelineOptions {
   // Dual-source blending is core in GL 3.3; this selects the grayscale variant anyway.
   bool force_grayscale = false;
@@ -90,6 +96,9 @@ class TerminalPipeline {
   const PaneGpuEntry* pane(uint64_t widget_id) const;
   std::optional<RetainedFrameKind> last_kind(uint64_t widget_id) const;
   std::optional<uint64_t> frame_token(uint64_t widget_id) const;
+  // The rows of the target the pane's prepared frame changes, drawn over its previous frame at
+  // the same place; none when the whole pane changes. Empty when nothing does.
+  std::optional<ChangedRows> changed_rows(uint64_t widget_id) const;
   size_t pane_count() const;
   // Test hook: pretend the pane was last prepared at this instant.
   void set_last_prepared(uint64_t widget_id, Clock::time_point instant);

@@ -294,6 +294,34 @@ TEST_P(PixelTest, RetainedSurfaceKeepsPartialAndScrollsAsRing) {
   expect_matches_reference(edited, edited_image, W, H, {0, 0, 0, 0});
 }
 
+// Over the pane's previous picture only the rows the pipeline names as changed need drawing:
+// none for the same frame, one band for a changed row, and the picture is whole after it.
+TEST_P(PixelTest, OnlyTheChangedRowsAreDrawnOverThePreviousPicture) {
+  TestScreen s(6, 10);
+  for (uint32_t r = 0; r < 6; ++r) s.write(r, 0, std::u32string(1, U'a' + r) + U" row", kFg, kBg);
+  const uint32_t W = 10 * geometry_.width, H = 6 * geometry_.height;
+  OffscreenTarget target(W, H);
+  auto frame = build_frame(s, *raster_, 4);
+  render(frame, target);
+  EXPECT_FALSE(pipeline_->changed_rows(4)) << "a new surface is drawn whole";
+  const auto draw_changed = [&](const gpu::TerminalPrimitive& next) {
+    pipeline_->prepare(next, {0, 0, static_cast<float>(W), static_cast<float>(H)}, {W, H, 1.0f});
+    const std::optional<gpu::ChangedRows> rows = pipeline_->changed_rows(4);
+    if (!rows) return rows;
+    const gpu::RenderTarget into{target.framebuffer(), W, H};
+    const gpu::ClipRect clip{0, rows->first, W, rows->end - rows->first};
+    if (!pipeline_->draw(next, into, clip)) pipeline_->render(next, into, clip);
+    return rows;
+  };
+  EXPECT_EQ(draw_changed(frame), (gpu::ChangedRows{0, 0})) << "the same frame changes nothing";
+
+  s.write(2, 0, U"CHANGED", kRed, kBg);
+  frame = build_frame(s, *raster_, 4);
+  EXPECT_EQ(draw_changed(frame), (gpu::ChangedRows{2 * geometry_.height, 3 * geometry_.height}));
+  EXPECT_EQ(pipeline_->last_kind(4), RetainedFrameKind::Partial);
+  expect_matches_reference(frame, target.read(), W, H, {0, 0, 0, 0});
+}
+
 // The frame's quads by row, in layers by kind; a row equal to the one in `before` keeps it, and
 // a row equal to the one `moved` rows above it in `before` moved down says so.
 gpu::TerminalPrimitive by_rows(gpu::TerminalPrimitive frame, const cell::FrameRows& before, uint64_t& version,

@@ -14,6 +14,7 @@
 #include "fonts/startup_fonts.h"
 #include "gpu/backend_choice.h"
 #include "legacy_copy/legacy_copy.h"
+#include "os/renderer_threads.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -54,6 +55,7 @@ expected<void, std::string> run_gui(int& argc, char** argv) {
   register_toolkit_hooks();
   legacy_copy::migrate_legacy_files();
   gpu::select_gpu_backend();
+  os::limit_software_renderer_threads();
   ensure_app_paths();
   gpu::select_present_mode(app::read_configured_present_mode(app_paths().config_dir));
   const std::vector<fonts::BuiltinFont> font_faces = fonts::startup_font_faces();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app_qt/pane_painter.h"
+#include "app_qt/shm_present.h"
 #include "gpu/backend_choice.h"
 
 namespace velbrin::app_qt {
@@ -64,6 +65,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     if (shown) {
       xcb_map_window(connection_, window_);
       repaint_after_map_ = true;
+      if (shm_) shm_->invalidate();
       // Above the pane's own GL child, which Qt may have restacked since.
       const std::uint32_t above = XCB_STACK_MODE_ABOVE;
       xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
@@ -106,23 +108,35 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     // The EGL surface takes the window's new size at its next swap; the window is unmapped while
     // it is resized, so this swap shows nothing.
     if (!eglSwapBuffers(display_, surface_)) return fail(egl_error("eglSwapBuffers"));
+    kept_widget_.reset();
+    if (shm_ && !shm_->resize(width, height)) drop_shm();
     return round_trip();
   }
 
   DeviceStatus draw(const native_pane::NativeSurfaceFrame& frame, std::uint32_t width,
                     std::uint32_t height) override {
     if (!frame.picture) return fail(std::string("a frame without a picture"));
+    // `frame` may be the kept frame itself (the repaint after a map): keep the picture first.
+    const std::shared_ptr<const gpu::TerminalPrimitive> picture = frame.picture;
     last_frame_ = std::make_shared<native_pane::NativeSurfaceFrame>(frame);
     last_width_ = width;
     last_height_ = height;
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    if (!painter_.paint(*frame.picture, gpu::RenderTarget{0, width, height}))
-      return fail(std::string("the cell renderer could not draw in the surface's context"));
+    const gpu::RenderTarget into = target(width, height);
+    // The shared picture's framebuffer keeps the pane's last frame: only what changed is drawn.
+    const bool kept = shm_ && kept_widget_ == picture->widget_id;
+    const PanePainter::Repainted painted =
+        kept ? painter_.repaint(*picture, into) : PanePainter::Repainted{painter_.paint(*picture, into)};
+    if (!painted.drawn) return fail(std::string("the cell renderer could not draw in the surface's context"));
+    drawn_rows_ = painted.rows;
+    if (shm_) kept_widget_ = picture->widget_id;
     return device_alive();
   }
 
   DeviceStatus paint_diagnostic() override {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    kept_widget_.reset();
+    drawn_rows_.reset();
+    glBindFramebuffer(GL_FRAMEBUFFER, shm_ ? shm_->target().framebuffer : 0);
     glClearColor(kDiagnostic[0], kDiagnostic[1], kDiagnostic[2], kDiagnostic[3]);
     glClear(GL_COLOR_BUFFER_BIT);
     return device_alive();
@@ -130,6 +144,10 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
 
   DeviceStatus present() override {
     if (DeviceStatus alive = device_alive(); !alive) return alive;
+    if (shm_) {
+      if (DeviceStatus sent = shm_->present(std::exchange(drawn_rows_, std::nullopt)); !sent) return sent;
+      return round_trip();
+    }
     if (!eglSwapBuffers(display_, surface_)) {
       if (eglGetError() == EGL_CONTEXT_LOST) return fail(std::string("the GL device was lost"));
       return fail(egl_error("eglSwapBuffers"));
@@ -142,14 +160,17 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     if (display_ != EGL_NO_DISPLAY) {
       if (context_ != EGL_NO_CONTEXT) {
         // The renderer's GL objects go while their context is current.
-        if (surface_ != EGL_NO_SURFACE && eglMakeCurrent(display_, surface_, surface_, context_))
+        if (surface_ != EGL_NO_SURFACE && eglMakeCurrent(display_, surface_, surface_, context_)) {
           painter_ = PanePainter{};
+          if (shm_) shm_->release_gl();
+        }
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display_, context_);
       }
       if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
       eglTerminate(display_);
     }
+    shm_.reset();
     display_ = EGL_NO_DISPLAY;
     context_ = EGL_NO_CONTEXT;
     surface_ = EGL_NO_SURFACE;
@@ -170,8 +191,17 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     Reply<xcb_get_input_focus_reply_t> reply(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     if (!reply) return fail(std::string("the X connection failed"));
-    // Nothing here asks for events; drop what the server sends anyway (exposures).
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) std::free(event);
+    // Exposures only: what the server lost is sent again from the shared picture.
+    bool exposed = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+      if (shm_ && (event->response_type & 0x7f) == XCB_EXPOSE) {
+        const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+        shm_->expose(expose->x, expose->y, expose->width, expose->height);
+        exposed = true;
+      }
+      std::free(event);
+    }
+    if (exposed) xcb_flush(connection_);
     return {};
   }
 
@@ -229,6 +259,8 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
       }
     }
     if (!depth) return fail(std::string("the EGL configuration's visual is not on the X screen"));
+    depth_ = *depth;
+    visual_ = static_cast<xcb_visualid_t>(visual_id);
     // Kept while the window lives: freeing it would leave the window without a colormap, which
     // fails every client that asks for the window's colours (screenshot tools among them).
     colormap_ = xcb_generate_id(connection_);
@@ -236,11 +268,11 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
                         static_cast<xcb_visualid_t>(visual_id));
     window_ = xcb_generate_id(connection_);
     // No background: the server never paints the window before the first frame arrives.
-    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, colormap_};
-    const xcb_void_cookie_t made =
-        xcb_create_window_checked(connection_, *depth, window_, parent_, 0, 0, 1, 1, 0,
-                                  XCB_WINDOW_CLASS_INPUT_OUTPUT, static_cast<xcb_visualid_t>(visual_id),
-                                  XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP, values);
+    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, XCB_EVENT_MASK_EXPOSURE, colormap_};
+    const xcb_void_cookie_t made = xcb_create_window_checked(
+        connection_, *depth, window_, parent_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+        static_cast<xcb_visualid_t>(visual_id),
+        XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP, values);
     if (Reply<xcb_generic_error_t> error{xcb_request_check(connection_, made)}) {
       window_ = 0;
       return fail(
@@ -280,7 +312,27 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     if (!eglMakeCurrent(display_, surface_, surface_, context_)) return fail(egl_error("eglMakeCurrent"));
     eglSwapInterval(display_, gpu::present_swap_interval());
     reset_status_ = reinterpret_cast<GLenum (*)()>(eglGetProcAddress("glGetGraphicsResetStatus"));
+    shm_ = ShmPresent::create(connection_, window_, visual_, depth_);
     return {};
+  }
+
+  // The shared picture's framebuffer, else the window's own.
+  gpu::RenderTarget target(std::uint32_t width, std::uint32_t height) {
+    if (!shm_) return {0, width, height};
+    if (shm_->target().width != width || shm_->target().height != height) {
+      kept_widget_.reset();
+      if (!shm_->resize(width, height)) {
+        drop_shm();
+        return {0, width, height};
+      }
+    }
+    return shm_->target();
+  }
+
+  // Back to the swap (the context is current).
+  void drop_shm() {
+    shm_->release_gl();
+    shm_.reset();
   }
 
   DeviceStatus device_alive() {
@@ -294,12 +346,17 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   int screen_number_ = 0;
   xcb_window_t window_ = 0;
   xcb_colormap_t colormap_ = 0;
+  std::uint8_t depth_ = 0;
+  xcb_visualid_t visual_ = 0;
   EGLDisplay display_ = EGL_NO_DISPLAY;
   EGLConfig config_ = nullptr;
   EGLSurface surface_ = EGL_NO_SURFACE;
   EGLContext context_ = EGL_NO_CONTEXT;
   GLenum (*reset_status_)() = nullptr;
   PanePainter painter_;
+  std::unique_ptr<ShmPresent> shm_;             // none: the swap presents
+  std::optional<std::uint64_t> kept_widget_;    // the pane whose last frame the shared picture holds
+  std::optional<gpu::ChangedRows> drawn_rows_;  // what the last draw touched; none: everything
   bool repaint_after_map_ = false;
   std::shared_ptr<const native_pane::NativeSurfaceFrame> last_frame_;  // none: the probe's fill
   std::uint32_t last_width_ = 0, last_height_ = 0;

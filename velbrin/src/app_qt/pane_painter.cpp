@@ -10,31 +10,51 @@ bool PanePainter::paint(const PaneFrameSource& source, const gpu::RenderTarget& 
 }
 
 bool PanePainter::paint(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target) {
-  if (pipeline_refused_ || target.width == 0 || target.height == 0) return false;
+  return paint_rows(frame, target, false).drawn;
+}
+
+PanePainter::Repainted PanePainter::repaint(const gpu::TerminalPrimitive& frame,
+                                            const gpu::RenderTarget& target) {
+  return paint_rows(frame, target, true);
+}
+
+PanePainter::Repainted PanePainter::paint_rows(const gpu::TerminalPrimitive& frame,
+                                               const gpu::RenderTarget& target, bool kept) {
+  if (pipeline_refused_ || target.width == 0 || target.height == 0) return {};
   if (!pipeline_) {
     pipeline_ = gpu::TerminalPipeline::create();
     if (!pipeline_) {
       pipeline_refused_ = true;
       log::write_line(log::kApp, "terminal pane: the cell renderer could not start in this GL context");
-      return false;
+      return {};
     }
   }
   const gpu::Bounds bounds{0, 0, static_cast<float>(target.width), static_cast<float>(target.height)};
-  const gpu::ClipRect clip{0, 0, target.width, target.height};
   pipeline_->prepare(frame, bounds, gpu::Viewport{target.width, target.height, 1.0f});
+  std::optional<gpu::ChangedRows> rows = kept ? pipeline_->changed_rows(frame.widget_id) : std::nullopt;
+  if (rows) rows = gpu::ChangedRows{std::min(rows->first, target.height), std::min(rows->end, target.height)};
+  const gpu::ClipRect clip = rows ? gpu::ClipRect{0, rows->first, target.width, rows->end - rows->first}
+                                  : gpu::ClipRect{0, 0, target.width, target.height};
   // A copy of the pane's retained surface replaces every pixel. A frame drawn directly holds no
   // quads for cells in the default background, and the surface's framebuffer keeps the previous
   // paint: without the clear a cleared selection or a row scrolled away would stay on screen.
   const gpu::PaneGpuEntry* entry = pipeline_->pane(frame.widget_id);
   if (!entry || !entry->blit || !entry->retained_surface) {
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    glDisable(GL_SCISSOR_TEST);
+    if (rows) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, static_cast<GLint>(target.height - rows->end), static_cast<GLsizei>(target.width),
+                static_cast<GLsizei>(rows->end - rows->first));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
     glClearColor(frame.background[0], frame.background[1], frame.background[2], frame.background[3]);
     glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
   }
   if (!pipeline_->draw(frame, target, clip)) pipeline_->render(frame, target, clip);
   pipeline_->trim();
-  return true;
+  return {true, rows};
 }
 
 void PanePainter::release() {

@@ -4,6 +4,7 @@
 // created on the first paint and given back by `release` (both need the context current).
 
 #include <memory>
+#include <optional>
 
 #include "app_qt/pane_frame.h"
 
@@ -17,6 +18,14 @@ class PanePainter {
   bool paint(const PaneFrameSource& source, const gpu::RenderTarget& target);
   // The same with a frame already built.
   bool paint(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target);
+  // Paints over the pane's previous paint, which the target still holds at the same place and
+  // size: only the rows the frame changes are drawn. Those rows (empty: none changed; none: the
+  // whole target), or false as `paint` gives it.
+  struct Repainted {
+    bool drawn = false;
+    std::optional<gpu::ChangedRows> rows;
+  };
+  Repainted repaint(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target);
   // Deletes the renderer's GL objects while their context is current: the contexts of a window's
   // panes share their objects, so a context going away frees none of them by itself. The next
   // paint starts a new renderer.
@@ -24,6 +33,8 @@ class PanePainter {
   bool holds_gl_objects() const { return pipeline_ != nullptr; }
 
  private:
+  Repainted paint_rows(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target, bool kept);
+
   std::unique_ptr<gpu::TerminalPipeline> pipeline_;
   PaneFrameMemory memory_;
   bool pipeline_refused_ = false;

@@ -8,12 +8,15 @@
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "support/drawn_areas.h"
 #include "support/journey.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
@@ -21,7 +24,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+using velbrin::journeys::area_of;
 using velbrin::journeys::count_changed;
+using velbrin::journeys::DrawnAreas;
 using velbrin::journeys::escaped;
 using velbrin::journeys::file_bytes;
 using velbrin::journeys::Journey;
@@ -242,6 +247,62 @@ TEST(NativeSurfaceJourney, TypingReachesTheProgramAndItsEchoIsDrawnOnTheSurface)
       << "the echo is drawn";
   journey.shot("native-surface-typed");
   EXPECT_EQ(journey.mapped_children().size(), 1u) << "the pane stays on its surface";
+}
+
+// A blinking cursor and an echoed key each send the server a few cells, not the pane: the
+// surface presents what a frame changed.
+TEST(NativeSurfaceJourney, ABlinkAndAnEchoDrawOnlyTheCellsTheyChange) {
+  TempFolder scratch;
+  const auto record = scratch.path() / "received";
+  const std::string program =
+      velbrin::journeys::write_program(scratch.path() / "blinking.sh",
+                                       "#!/bin/sh\n"
+                                       // Raw: the terminal echoes each key and hands it over at once.
+                                       "stty raw\n"
+                                       "printf '\\033[1 q\\033[2J\\033[Hready> '\n"
+                                       "touch '" +
+                                           (scratch.path() / "started").string() +
+                                           "'\n"
+                                           "exec cat > '" +
+                                           record.string() + "'\n")
+          .string();
+  Journey journey(options_for(program, true));
+  ASSERT_TRUE(open_screen(journey, scratch.path()));
+  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s)) << journey.log();
+  const Rect pane = journey.mapped_children().front();
+  DrawnAreas drawn(journey.display_name(), journey.mapped_child_windows().front());
+  ASSERT_TRUE(drawn.watching()) << "the X server reports no drawing";
+  // At most a few cells at a time: a tenth of the grid's columns, two of its rows.
+  const auto a_few_cells = [&](const Rect& rect) {
+    return rect.width <= pane.width / 10 && rect.height <= pane.height / 8;
+  };
+  // Start-up drawing (the surface's first whole picture) is over once a while draws no more.
+  ASSERT_TRUE(eventually(
+      [&] {
+        std::this_thread::sleep_for(700ms);
+        const std::vector<Rect> settling = drawn.take();
+        return std::all_of(settling.begin(), settling.end(), a_few_cells);
+      },
+      20s))
+      << journey.log();
+
+  std::this_thread::sleep_for(2s);
+  const std::vector<Rect> blinks = drawn.take();
+  EXPECT_GE(blinks.size(), 2u) << "the cursor blinks on the surface";
+  for (const Rect& rect : blinks)
+    EXPECT_TRUE(a_few_cells(rect)) << "a blink drew " << rect.width << "x" << rect.height << " at " << rect.x
+                                   << "," << rect.y;
+
+  journey.type("xyz");
+  ASSERT_TRUE(eventually([&] { return file_bytes(record) == "xyz"; }, 20s)) << escaped(file_bytes(record));
+  std::this_thread::sleep_for(300ms);
+  const std::vector<Rect> echoes = drawn.take();
+  EXPECT_FALSE(echoes.empty()) << "the echo is drawn";
+  for (const Rect& rect : echoes)
+    EXPECT_TRUE(a_few_cells(rect)) << "an echo drew " << rect.width << "x" << rect.height << " at " << rect.x
+                                   << "," << rect.y;
+  EXPECT_LT(area_of(echoes), pane.width * pane.height / 50)
+      << "three echoes drew " << area_of(echoes) << " pixels";
 }
 
 }  // namespace

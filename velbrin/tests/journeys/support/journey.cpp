@@ -59,8 +59,8 @@ Journey::~Journey() {
   return ::testing::AssertionSuccess();
 }
 
-std::vector<Rect> Journey::mapped_children() {
-  std::vector<Rect> found;
+std::vector<Window> Journey::mapped_child_windows() {
+  std::vector<Window> found;
   const std::optional<Window> top = window();
   if (!top) return found;
   Window root = 0, parent = 0;
@@ -70,9 +70,19 @@ std::vector<Rect> Journey::mapped_children() {
   for (unsigned i = 0; i < count; ++i) {
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable)
-      found.push_back(Rect{attributes.x, attributes.y, attributes.width, attributes.height});
+      found.push_back(children[i]);
   }
   if (children != nullptr) XFree(children);
+  return found;
+}
+
+std::vector<Rect> Journey::mapped_children() {
+  std::vector<Rect> found;
+  for (const Window child : mapped_child_windows()) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display_, child, &attributes))
+      found.push_back(Rect{attributes.x, attributes.y, attributes.width, attributes.height});
+  }
   return found;
 }
 

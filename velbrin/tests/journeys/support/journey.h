@@ -103,6 +103,7 @@ class Journey {
   int children_named(std::string_view name) const;
   // The mapped child windows of the main window (a pane's native surface), with their place in it.
   std::vector<Rect> mapped_children();
+  std::vector<Window> mapped_child_windows();
 
   // The window's pixels; with a name, also written to `<name>.ppm` in the working folder so a
   // person can look at what the test saw.

@@ -1,0 +1,163 @@
+#include "app_qt/shm_present.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+#include "native_pane/frame_damage.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+// A renderer that draws with the processor: reading its pixels back costs a copy, not a stall.
+bool software_renderer() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (renderer == nullptr) return false;
+  const std::string_view name(renderer);
+  return name.find("llvmpipe") != std::string_view::npos || name.find("softpipe") != std::string_view::npos;
+}
+
+// Pixels the server stores as the 32-bit words OpenGL reads back as BGRA.
+bool takes_bgra_words(xcb_connection_t* connection, xcb_visualid_t visual, std::uint8_t depth) {
+  const xcb_setup_t* setup = xcb_get_setup(connection);
+  if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST || (depth != 24 && depth != 32)) return false;
+  bool words = false;
+  for (xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+    if (f.data->depth == depth) words = f.data->bits_per_pixel == 32;
+  if (!words) return false;
+  for (xcb_screen_iterator_t s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s)) {
+    for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d)) {
+      for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+        if (v.data->visual_id == visual)
+          return v.data->red_mask == 0xff0000 && v.data->green_mask == 0xff00 && v.data->blue_mask == 0xff;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<ShmPresent> ShmPresent::create(xcb_connection_t* connection, xcb_window_t window,
+                                               xcb_visualid_t visual, std::uint8_t depth) {
+  if (!software_renderer() || !xcb_get_extension_data(connection, &xcb_shm_id)->present ||
+      !takes_bgra_words(connection, visual, depth))
+    return nullptr;
+  std::unique_ptr<ShmPresent> present(new ShmPresent(connection, window, depth));
+  if (!present->resize(1, 1)) {
+    present->release_gl();
+    return nullptr;
+  }
+  return present;
+}
+
+ShmPresent::ShmPresent(xcb_connection_t* connection, xcb_window_t window, std::uint8_t depth)
+    : connection_(connection), window_(window), depth_(depth) {
+  gc_ = xcb_generate_id(connection_);
+  xcb_create_gc(connection_, gc_, window_, 0, nullptr);
+  glGenFramebuffers(1, &framebuffer_);
+  glGenRenderbuffers(1, &colour_);
+}
+
+ShmPresent::~ShmPresent() {
+  drop_segment();
+  if (gc_ != 0) xcb_free_gc(connection_, gc_);
+}
+
+void ShmPresent::drop_segment() {
+  if (segment_ != 0) xcb_shm_detach(connection_, segment_);
+  if (shown_ != nullptr) ::shmdt(shown_);
+  segment_ = 0;
+  shown_ = nullptr;
+}
+
+expected<void, std::string> ShmPresent::resize(std::uint32_t width, std::uint32_t height) {
+  drop_segment();
+  width_ = height_ = 0;
+  const std::size_t pixels = std::size_t{width} * height;
+  const int id = ::shmget(IPC_PRIVATE, pixels * sizeof(std::uint32_t), IPC_CREAT | 0600);
+  if (id < 0) return fail(std::string("no shared memory for the surface's picture"));
+  void* address = ::shmat(id, nullptr, 0);
+  if (address == reinterpret_cast<void*>(-1)) {
+    ::shmctl(id, IPC_RMID, nullptr);
+    return fail(std::string("the surface's shared memory could not be mapped"));
+  }
+  shown_ = static_cast<std::uint32_t*>(address);
+  segment_ = xcb_generate_id(connection_);
+  xcb_generic_error_t* error = xcb_request_check(
+      connection_, xcb_shm_attach_checked(connection_, segment_, static_cast<std::uint32_t>(id), 1));
+  // Freed once both sides have let go of it.
+  ::shmctl(id, IPC_RMID, nullptr);
+  if (error != nullptr) {
+    std::free(error);
+    segment_ = 0;
+    drop_segment();
+    return fail(std::string("the X server could not share the surface's memory"));
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    return fail(std::string("the surface's framebuffer is incomplete"));
+  width_ = width;
+  height_ = height;
+  drawn_.assign(pixels, 0);
+  whole_next_ = true;
+  return {};
+}
+
+expected<void, std::string> ShmPresent::present(std::optional<gpu::ChangedRows> rows) {
+  if (shown_ == nullptr || width_ == 0) return fail(std::string("the surface has no shared picture"));
+  if (whole_next_ || !rows) rows = gpu::ChangedRows{0, height_};
+  rows->end = std::min(rows->end, height_);
+  if (rows->first >= rows->end) return {};
+  const std::uint32_t count = rows->end - rows->first;
+  // Read back bottom-up, as OpenGL stores rows: the band's last row comes first.
+  std::uint32_t* drawn = drawn_.data() + std::size_t{height_ - rows->end} * width_;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glReadPixels(0, static_cast<GLint>(height_ - rows->end), static_cast<GLsizei>(width_),
+               static_cast<GLsizei>(count), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, drawn);
+  std::uint32_t* shown = shown_ + std::size_t{rows->first} * width_;
+  if (whole_next_) {
+    for (std::uint32_t y = 0; y < height_; ++y)
+      std::memcpy(shown + std::size_t{y} * width_, drawn + std::size_t{height_ - 1 - y} * width_,
+                  std::size_t{width_} * sizeof(std::uint32_t));
+    put(0, 0, width_, height_);
+    whole_next_ = false;
+    return {};
+  }
+  const std::size_t pixels = std::size_t{width_} * count;
+  for (const native_pane::DamageBand& band :
+       native_pane::take_damage({{drawn, pixels}, width_, count, true}, {shown, pixels}))
+    put(band.x, rows->first + band.y, band.width, band.height);
+  return {};
+}
+
+void ShmPresent::expose(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height) {
+  if (shown_ == nullptr || whole_next_ || x >= width_ || y >= height_) return;
+  put(x, y, std::min(width, width_ - x), std::min(height, height_ - y));
+}
+
+void ShmPresent::put(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height) {
+  xcb_shm_put_image(connection_, window_, gc_, static_cast<std::uint16_t>(width_),
+                    static_cast<std::uint16_t>(height_), static_cast<std::uint16_t>(x),
+                    static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(width),
+                    static_cast<std::uint16_t>(height), static_cast<std::int16_t>(x),
+                    static_cast<std::int16_t>(y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
+}
+
+void ShmPresent::release_gl() {
+  if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
+  if (colour_ != 0) glDeleteRenderbuffers(1, &colour_);
+  framebuffer_ = colour_ = 0;
+}
+
+}  // namespace velbrin::app_qt

@@ -1,0 +1,64 @@
+#pragma once
+
+// Presents a native surface's frames through memory shared with the X server, and only what a
+// frame changed. The software renderer's own swap writes the whole picture down the X socket;
+// here the frame is drawn into a framebuffer of its own, read back, and the server copies just
+// the changed bands out of the shared segment. A blinking cursor costs one cell.
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/expected.h"
+#include "gpu/terminal_pipeline.h"
+
+namespace velbrin::app_qt {
+
+class ShmPresent {
+ public:
+  // None when the server, the window's pixel format or the GL stack cannot take this way (the
+  // swap presents then). Needs the surface's context current.
+  static std::unique_ptr<ShmPresent> create(xcb_connection_t* connection, xcb_window_t window,
+                                            xcb_visualid_t visual, std::uint8_t depth);
+  ~ShmPresent();
+  ShmPresent(const ShmPresent&) = delete;
+  ShmPresent& operator=(const ShmPresent&) = delete;
+
+  // The framebuffer and the segment take the window's size; the next present sends it all.
+  expected<void, std::string> resize(std::uint32_t width, std::uint32_t height);
+  // Where frames are drawn.
+  gpu::RenderTarget target() const { return {framebuffer_, width_, height_}; }
+  // The next present sends the whole picture (the server dropped what the window showed).
+  void invalidate() { whole_next_ = true; }
+  // Sends the changed bands of what was drawn into the target, looking only at `rows` when the
+  // drawing touched no others (none: all of them); the caller's round trip waits.
+  expected<void, std::string> present(std::optional<gpu::ChangedRows> rows);
+  // Sends again what the window shows in a rectangle the server lost.
+  void expose(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
+  // The GL objects go while the context is current.
+  void release_gl();
+
+ private:
+  ShmPresent(xcb_connection_t* connection, xcb_window_t window, std::uint8_t depth);
+  void put(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
+  void drop_segment();
+
+  xcb_connection_t* connection_;
+  xcb_window_t window_;
+  std::uint8_t depth_;
+  xcb_gcontext_t gc_ = 0;
+  xcb_shm_seg_t segment_ = 0;
+  std::uint32_t* shown_ = nullptr;  // the shared segment: what the window shows, top-down
+  GLuint framebuffer_ = 0;
+  GLuint colour_ = 0;
+  std::uint32_t width_ = 0, height_ = 0;
+  std::vector<std::uint32_t> drawn_;  // the frame read back, bottom-up
+  bool whole_next_ = true;
+};
+
+}  // namespace velbrin::app_qt
