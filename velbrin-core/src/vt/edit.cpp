@@ -420,12 +420,14 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
     const std::size_t end = grid.print_end();
     const std::size_t row_start = i;
     std::size_t col = start;
-    // The pen in a local over the row's segments: cell stores may alias the grid's.
+    // The pen in a local over the row's segments: cell stores may alias the grid's. Its first
+    // words are built from the grid's pen, not from the copy just stored (loads of a store still
+    // in flight would wait for it).
     Pen row_pen = grid.pen;
     const std::uint32_t link = screen.current_link;
+    PenWords pen = PenWords::of(grid.pen, link, underline_slot(screen, grid.pen));
     std::uint32_t last = 0;
     for (std::size_t segment_end = changes.next_at(text.size());;) {
-      const PenWords pen = PenWords::of(row_pen, link, underline_slot(screen, row_pen));
       const SpanWritten span =
           write_span(row.subspan(col, end - col), text.subspan(i, segment_end - i), limit, pen,
                      [&](std::uint32_t cell, std::uint32_t ch) { return grow_cluster(screen, cell, ch); });
@@ -440,6 +442,7 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
       segment_end = changes.apply_renditions_at(i, row_pen, text.size());
       // A line break here ends the row's span.
       if (segment_end == i) break;
+      pen = PenWords::of(row_pen, link, underline_slot(screen, row_pen));
     }
     grid.pen = row_pen;
     if (i == row_start) {
