@@ -426,13 +426,11 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
     Pen row_pen = grid.pen;
     const std::uint32_t link = screen.current_link;
     PenWords pen = PenWords::of(grid.pen, link, underline_slot(screen, grid.pen));
-    std::uint32_t last = 0;
     for (std::size_t segment_end = changes.next_at(text.size());;) {
       const SpanWritten span =
           write_span(row.subspan(col, end - col), text.subspan(i, segment_end - i), limit, pen,
                      [&](std::uint32_t cell, std::uint32_t ch) { return grow_cluster(screen, cell, ch); });
       if (span.characters == 0) break;
-      last = span.last;
       // Edges between segments are whole pairs on both sides, so nothing but the segment
       // changed there.
       notes.note_span(col, span.columns, pen, span.ascii);
@@ -460,7 +458,9 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
     grid.mark_written(grid.row, col);
     fix_pair_edge(row, start);
     fix_pair_edge(row, col);
-    screen.last_printed = last;
+    // A repeat prints the last character written into a cell, not one joined to it.
+    const Cell& tail = row[col - 1].width == 0 ? row[col - 2] : row[col - 1];
+    screen.last_printed = is_cluster(tail.ch) ? screen.clusters.base(tail.ch) : text[i - 1];
     advance_cursor(screen, grid, col - start, end);
   }
   changes.carry_out_through(SIZE_MAX, screen);

@@ -21,8 +21,6 @@ struct SpanWritten {
   std::size_t characters = 0;
   std::size_t columns = 0;
   bool ascii = true;  // every character written is ASCII
-  // The last character written into a cell of its own (not joined to the one before).
-  std::uint32_t last = 0;
 };
 
 // What adding a character to a cell's cluster gave: whether the rules join them, the cell's
@@ -54,8 +52,6 @@ template <class Grow>
   const CellLanes pen = std::bit_cast<CellLanes>(WordLanes{pen_low, pen_high});
   SpanWritten done;
   auto* to = reinterpret_cast<unsigned char*>(out.data());
-  // The cell of the last character written into one of its own.
-  Cell* last = nullptr;
   // ASCII and then other characters in turn, until a character neither part takes.
   for (std::size_t before = SIZE_MAX; done.characters != before;) {
     before = done.characters;
@@ -75,18 +71,18 @@ template <class Grow>
     }
     done.characters += ascii;
     done.columns += ascii;
-    if (ascii != 0) {
-      last = &out[done.columns - 1];
-      done.last = in[ascii - 1];
-    }
     // Then characters from U+0080 on, as long as they come.
     for (;;) {
       if (done.characters == text.size() || done.columns == out.size()) return done;
       const std::uint32_t ch = text[done.characters];
       if (ch < 0x80) break;
       const int width = char_width(ch);
-      if (width == 0 || may_continue_cluster(ch)) {
-        if (last == nullptr || ch == 0x200D) return done;
+      // Most text is below the first character that may continue a cluster.
+      if (width == 0 || (ch >= 0x1F1E6 && may_continue_cluster(ch))) [[unlikely]] {
+        if (done.characters == 0 || ch == 0x200D) return done;
+        // The cell of the character before, the left one of a pair.
+        Cell* last = &out[done.columns - 1];
+        if (last->width == 0) --last;
         const ClusterGrowth growth = grow(last->ch, ch);
         if (growth.joined) {
           if (growth.wide && last->width == 1) return done;
@@ -107,8 +103,6 @@ template <class Grow>
         constexpr std::uint64_t kWidthBits = std::uint64_t{0xFF} << 48;
         PenWords{pen_low & ~std::uint64_t{0xFFFF'FFFF}, pen_high & ~kWidthBits}.store(out[done.columns + 1]);
       }
-      last = &cell;
-      done.last = ch;
       ++done.characters;
       done.columns += static_cast<std::size_t>(width);
     }
