@@ -1,5 +1,6 @@
 #include "workloads.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,10 +16,13 @@ std::string read_file(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Every C++ file of the repository, with line feeds sent as CR LF (the tty's output translation).
+// Every C++ file of the repository (or of the folder VT_THROUGHPUT_CORPUS names, so that two
+// builds compare on the same bytes), with line feeds sent as CR LF (the tty's output translation).
 std::string source_corpus() {
+  const char* folder = std::getenv("VT_THROUGHPUT_CORPUS");
   std::string text;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(VELBRIN_SOURCE_DIR)) {
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(folder != nullptr ? folder : VELBRIN_SOURCE_DIR)) {
     const auto path = entry.path().string();
     if (path.find("/build") != std::string::npos || path.find("/.git") != std::string::npos) continue;
     if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
@@ -160,8 +164,7 @@ std::vector<Workload> build_workloads(std::size_t target_bytes) {
       {"alignment pattern", repeat_to("\x1b#8", target_bytes / 256)},
       {"alignment, then a letter", repeat_to("\x1b#8x", target_bytes / 256)},
       // What a host can make a joiner's screen do: the same streams on the largest grid it takes.
-      {"insert repeat, joiner", "\x1b[4h" + repeat_to("x\x1b[65535b", 300), false, kJoinerSide,
-       kJoinerSide},
+      {"insert repeat, joiner", "\x1b[4h" + repeat_to("x\x1b[65535b", 300), false, kJoinerSide, kJoinerSide},
       {"alignment, joiner", repeat_to("\x1b#8", 1536), false, kJoinerSide, kJoinerSide},
   };
 }

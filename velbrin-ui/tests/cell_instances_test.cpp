@@ -128,6 +128,10 @@ TEST(CellInstances, ForegroundRules) {
       {"low contrast on an explicit background", "\x1b[38;2;31;31;31;48;2;30;30;30mx", false},
       {"low contrast with inverse", "\x1b[7;38;2;31;31;31mx", false},
       {"good contrast", "\x1b[38;2;255;0;0mx", false},
+      // Shapes that join the next cell's background keep their own colour.
+      {"a low-contrast Powerline separator", "\x1b[38;2;31;31;31m\ue0b4", false},
+      {"a low-contrast block element", "\x1b[38;2;31;31;31m\u2588", false},
+      {"a low-contrast character just past the separators", "\x1b[38;2;31;31;31m\ue0d5", true},
   };
   for (const Case& c : cases) {
     Frame frame(10, 2, c.output);

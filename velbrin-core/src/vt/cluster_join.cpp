@@ -22,6 +22,21 @@ void set_cell_character(ScreenGrid& grid, std::size_t c, std::uint32_t ch) {
 
 }  // namespace
 
+ClusterGrowth grow_cluster(TerminalScreen& screen, std::uint32_t before, std::uint32_t ch) {
+  if (const std::uint32_t repeated = screen.clusters.repeated_join(before, static_cast<char32_t>(ch)))
+    return {true, repeated, false};
+  std::u32string points;
+  screen.clusters.append_points(points, before);
+  if (!continues_cluster(points, static_cast<char32_t>(ch))) return {};
+  if (points.size() >= kMaxClusterPoints) return {true, before, false};
+  points += static_cast<char32_t>(ch);
+  const std::uint32_t joined = intern_cluster(screen, points);
+  const bool wide = cluster_is_wide(points);
+  // Only joins that keep the width are repeated from the note.
+  if (!wide) screen.clusters.note_join(before, static_cast<char32_t>(ch), joined);
+  return {true, joined, wide};
+}
+
 JoinedCluster join_cluster(TerminalScreen& screen, std::uint32_t ch) {
   screen.joiner_open = false;
   ScreenGrid& grid = screen.active_grid();
@@ -34,23 +49,13 @@ JoinedCluster join_cluster(TerminalScreen& screen, std::uint32_t ch) {
   if (cells[c].width == 0 && c > 0) --c;
   const Cell& cell = cells[c];
   if (cell.width == 0 || cell.ch == 0) return {};
-  const std::uint32_t before = cell.ch;
-  std::uint32_t joined = screen.clusters.repeated_join(before, static_cast<char32_t>(ch));
-  bool wide = false;
-  if (joined == 0) {
-    std::u32string points;
-    screen.clusters.append_points(points, before);
-    if (!continues_cluster(points, static_cast<char32_t>(ch))) return {};
-    if (points.size() >= kMaxClusterPoints) return {true, false, c};
-    points += static_cast<char32_t>(ch);
-    joined = intern_cluster(screen, points);
-    wide = cluster_is_wide(points);
-    // Only joins that keep the width are repeated from the note.
-    if (!wide) screen.clusters.note_join(before, static_cast<char32_t>(ch), joined);
-  }
-  set_cell_character(grid, c, joined);
+  const ClusterGrowth growth = grow_cluster(screen, cell.ch, ch);
+  if (!growth.joined) return {};
+  // A full cluster drops what comes after it, a joiner too.
+  if (growth.ch == cell.ch) return {true, false, c};
+  set_cell_character(grid, c, growth.ch);
   screen.joiner_open = ch == 0x200D;
-  return {true, cell.width == 1 && wide, c};
+  return {true, cell.width == 1 && growth.wide, c};
 }
 
 }  // namespace velbrin::vt

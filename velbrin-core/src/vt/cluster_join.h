@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "vt/screen.h"
+#include "vt/span_write.h"
 
 namespace velbrin::vt {
 
@@ -16,6 +17,10 @@ struct JoinedCluster {
   bool widen = false;
   std::size_t column = 0;
 };
+
+// What adding `ch` to a cell whose character is `before` gives under the extended grapheme
+// cluster rules (past kMaxClusterPoints the cell's character stays, still joined).
+ClusterGrowth grow_cluster(TerminalScreen& screen, std::uint32_t before, std::uint32_t ch);
 
 // Adds `ch` to the cluster of the cell before the cursor on the active grid when the extended
 // grapheme cluster rules keep them together (past kMaxClusterPoints it is dropped, still joined).

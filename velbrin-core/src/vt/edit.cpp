@@ -16,6 +16,7 @@
 #include "vt/control.h"
 #include "vt/plain_rows.h"
 #include "vt/sgr.h"
+#include "vt/span_write.h"
 
 namespace velbrin::vt {
 namespace {
@@ -180,73 +181,6 @@ void carry_cursor(const ScreenGrid& from, ScreenGrid& to) {
   to.row = std::min(from.row, static_cast<std::uint16_t>(to.rows - 1));
   to.col = std::min(from.col, static_cast<std::uint16_t>(to.cols - 1));
   to.pending_wrap = from.pending_wrap;
-}
-
-struct SpanWritten {
-  std::size_t characters = 0;
-  std::size_t columns = 0;
-  bool ascii = true;  // every character written is ASCII
-};
-
-// Writes characters of `text` into `out` from its first cell in `pen`, as long as they fit:
-// printable ASCII below `limit` (shown as itself) one cell each, characters from U+0080 on one
-// cell or a pair by their width. Stops before anything else (controls, mapped ASCII, characters
-// of no width) and before a pair that does not fit.
-[[gnu::always_inline]] inline SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text,
-                                                     std::uint32_t limit, const PenWords& pen_words) {
-  // Each cell is the character and then the pen's 16 bytes, written as plain stores.
-  static_assert(offsetof(Cell, ch) == 0 && sizeof(Cell::ch) == 4 && sizeof(Cell) == 20);
-  const std::uint64_t pen_low = pen_words.link_fg;
-  const std::uint64_t pen_high = pen_words.bg_rest;
-  // The two words are the pen's 16 bytes in order, put together in registers: loaded from memory
-  // as one, they would wait for the two narrower stores that built them.
-  using WordLanes = std::uint64_t __attribute__((vector_size(16)));
-  const CellLanes pen = std::bit_cast<CellLanes>(WordLanes{pen_low, pen_high});
-  SpanWritten done;
-  auto* to = reinterpret_cast<unsigned char*>(out.data());
-  // ASCII and then other characters in turn, until a character neither part takes.
-  for (std::size_t before = SIZE_MAX; done.characters != before;) {
-    before = done.characters;
-    const std::uint32_t* in = text.data() + done.characters;
-    const std::size_t most = std::min(out.size() - done.columns, text.size() - done.characters);
-    // Four at a time when the fourth character is one too (a lone space between wide
-    // characters does not pay the call).
-    std::size_t ascii =
-        most >= 4 && in[3] - 0x20u < limit - 0x20u ? write_ascii_quads(to, in, most, limit, pen) : 0;
-    to += ascii * sizeof(Cell);
-    while (ascii < most && in[ascii] - 0x20u < limit - 0x20u) {
-      std::memcpy(to, in + ascii, 4);
-      std::memcpy(to + 4, &pen_low, 8);
-      std::memcpy(to + 12, &pen_high, 8);
-      to += sizeof(Cell);
-      ++ascii;
-    }
-    done.characters += ascii;
-    done.columns += ascii;
-    // Then characters from U+0080 on, as long as they come.
-    for (;;) {
-      if (done.characters == text.size() || done.columns == out.size()) return done;
-      const std::uint32_t ch = text[done.characters];
-      if (ch < 0x80) break;
-      const int width = char_width(ch);
-      if (width == 0 || may_continue_cluster(ch) ||
-          done.columns + static_cast<std::size_t>(width) > out.size())
-        return done;
-      done.ascii = false;
-      Cell& cell = out[done.columns];
-      pen_words.store(cell, ch);
-      if (width == 2) {
-        cell.width = 2;
-        // The right half: no character, no link, width 0.
-        constexpr std::uint64_t kWidthBits = std::uint64_t{0xFF} << 48;
-        PenWords{pen_low & ~std::uint64_t{0xFFFF'FFFF}, pen_high & ~kWidthBits}.store(out[done.columns + 1]);
-      }
-      ++done.characters;
-      done.columns += static_cast<std::size_t>(width);
-    }
-    to = reinterpret_cast<unsigned char*>(out.data() + done.columns);
-  }
-  return done;
 }
 
 void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count) {
@@ -486,13 +420,16 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
     const std::size_t end = grid.print_end();
     const std::size_t row_start = i;
     std::size_t col = start;
-    // The pen in a local over the row's segments: cell stores may alias the grid's.
+    // The pen in a local over the row's segments: cell stores may alias the grid's. Its first
+    // words are built from the grid's pen, not from the copy just stored (loads of a store still
+    // in flight would wait for it).
     Pen row_pen = grid.pen;
     const std::uint32_t link = screen.current_link;
+    PenWords pen = PenWords::of(grid.pen, link, underline_slot(screen, grid.pen));
     for (std::size_t segment_end = changes.next_at(text.size());;) {
-      const PenWords pen = PenWords::of(row_pen, link, underline_slot(screen, row_pen));
       const SpanWritten span =
-          write_span(row.subspan(col, end - col), text.subspan(i, segment_end - i), limit, pen);
+          write_span(row.subspan(col, end - col), text.subspan(i, segment_end - i), limit, pen,
+                     [&](std::uint32_t cell, std::uint32_t ch) { return grow_cluster(screen, cell, ch); });
       if (span.characters == 0) break;
       // Edges between segments are whole pairs on both sides, so nothing but the segment
       // changed there.
@@ -503,6 +440,7 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
       segment_end = changes.apply_renditions_at(i, row_pen, text.size());
       // A line break here ends the row's span.
       if (segment_end == i) break;
+      pen = PenWords::of(row_pen, link, underline_slot(screen, row_pen));
     }
     grid.pen = row_pen;
     if (i == row_start) {
@@ -520,7 +458,9 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
     grid.mark_written(grid.row, col);
     fix_pair_edge(row, start);
     fix_pair_edge(row, col);
-    screen.last_printed = text[i - 1];
+    // A repeat prints the last character written into a cell, not one joined to it.
+    const Cell& tail = row[col - 1].width == 0 ? row[col - 2] : row[col - 1];
+    screen.last_printed = is_cluster(tail.ch) ? screen.clusters.base(tail.ch) : text[i - 1];
     advance_cursor(screen, grid, col - start, end);
   }
   changes.carry_out_through(SIZE_MAX, screen);

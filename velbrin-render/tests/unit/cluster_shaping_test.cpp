@@ -28,6 +28,11 @@ TEST(ClusterShaping, AnEmojiFamilyIsOneGlyphOfTheColourFont) {
   const auto man = chain.rasterizer->shape_cluster(U"\U0001F468", emoji, fonts::FontStyle::Regular, size);
   ASSERT_EQ(man.size(), 1u);
   EXPECT_NE(family[0].glyph, man[0].glyph);
+  // The font's own picture of it, in colour (the font draws its families as grey silhouettes).
+  const auto picture =
+      chain.rasterizer->rasterize_index_cells(family[0].glyph, emoji, fonts::FontStyle::Regular, size, 2);
+  ASSERT_TRUE(picture);
+  EXPECT_TRUE(picture->color);
   const auto flag =
       chain.rasterizer->shape_cluster(U"\U0001F1E9\U0001F1EA", emoji, fonts::FontStyle::Regular, size);
   EXPECT_EQ(flag.size(), 1u) << "a flag is one glyph";

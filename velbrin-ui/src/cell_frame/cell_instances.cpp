@@ -38,6 +38,10 @@ bool low_contrast(const Rgba& fg, const Rgba& bg) {
   return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f) < 1.5f;
 }
 
+// Shapes that fill their cell to meet the next cell's background (block elements, Powerline
+// separators): given a readable colour instead of their own, they would no longer join it.
+bool fills_cell(std::uint32_t ch) { return (ch >= 0x2580 && ch <= 0x259F) || (ch >= 0xE0B0 && ch <= 0xE0D4); }
+
 bool in_selection(const pane_state::PaneSelection& selection, std::uint32_t line, std::uint16_t column) {
   const auto start = selection.start();
   const auto end = selection.end();
@@ -257,7 +261,7 @@ class FrameBuilder {
       // The replacement is a text colour for the default background; reverse video shows the
       // default foreground there instead.
       if (cell.bg.kind == vt::ColorKind::Default && boosted_foreground && !inverse && !hidden &&
-          !in_.screen.reverse_video && low_contrast(fg, bg)) {
+          !in_.screen.reverse_video && !fills_cell(cell.ch) && low_contrast(fg, bg)) {
         fg = rgba(theme_.color(ThemeSlot::text_primary));
       }
       if ((cell.attrs & vt::attrs::DIM) != 0) {

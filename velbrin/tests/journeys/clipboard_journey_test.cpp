@@ -5,8 +5,6 @@
 #include <X11/Xatom.h>
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "support/journey.h"
 #include "testing/eventually.h"
 
@@ -47,20 +45,11 @@ std::optional<Rect> mark_of(const velbrin::test_support::Shot& shot) {
 }
 
 // Presses on the mark's first cell and releases just past its last one: the whole mark selected.
-// The pointer moves without the harness's focus reset, which a drag would take for a focus loss.
 void drag_across(Journey& journey, const Rect& mark) {
-  const std::optional<Rect> window = journey.geometry();
-  ASSERT_TRUE(window);
-  Display* display = journey.display();
-  const int y = window->y + mark.y + mark.height / 2;
-  const auto move = [&](int x) {
-    XTestFakeMotionEvent(display, DefaultScreen(display), window->x + x, y, 0);
-    XSync(display, False);
-    std::this_thread::sleep_for(30ms);
-  };
-  move(mark.x + 1);
+  const int y = mark.y + mark.height / 2;
+  journey.drag_pointer(mark.x + 1, y);
   journey.button(1, true);
-  for (int step = 1; step <= 4; ++step) move(mark.x + 1 + (mark.width + 2) * step / 4);
+  for (int step = 1; step <= 4; ++step) journey.drag_pointer(mark.x + 1 + (mark.width + 2) * step / 4, y);
   journey.button(1, false);
 }
 

@@ -2,7 +2,6 @@
 // agent receives the key strokes that erase that stretch in its own line editor, not a lone DEL.
 
 #include <optional>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -50,17 +49,6 @@ std::optional<Rect> ruler(Journey& journey) {
   });
 }
 
-// The pointer to a point of the main window without the harness's focus reset, which a drag would
-// take for a focus loss.
-void drag_to(Journey& journey, int x, int y) {
-  const std::optional<Rect> window = journey.geometry();
-  ASSERT_TRUE(window);
-  XTestFakeMotionEvent(journey.display(), DefaultScreen(journey.display()), window->x + x, window->y + y,
-                       CurrentTime);
-  XSync(journey.display(), False);
-  std::this_thread::sleep_for(100ms);
-}
-
 TEST(CodexPromptJourney, BackspaceOverADraggedStretchOfThePromptErasesItWithKeyStrokes) {
   TempFolder scratch;
   const auto bin = scratch.path() / "bin";
@@ -93,10 +81,10 @@ TEST(CodexPromptJourney, BackspaceOverADraggedStretchOfThePromptErasesItWithKeyS
 
   // "abc" is at columns 2 to 4; the cursor is four cells right of it. The drag ends just past the
   // "c", on the boundary between it and the space.
-  drag_to(journey, column_x(2.2), row_middle);
+  journey.drag_pointer(column_x(2.2), row_middle);
   journey.button(1, true);
-  drag_to(journey, column_x(3.5), row_middle);
-  drag_to(journey, column_x(5.2), row_middle);
+  journey.drag_pointer(column_x(3.5), row_middle);
+  journey.drag_pointer(column_x(5.2), row_middle);
   journey.button(1, false);
   journey.settled_shot();
   journey.shot("codex-selected");

@@ -218,15 +218,15 @@ TEST(GlyphsJourney, APowerlinePromptShowsItsSeparatorsAndIcons) {
   const Rgb green{0, 90, 0};
   const Rgb red{90, 0, 0};
   // Columns: 0 space, 1 folder (Font Awesome), 2 space, 3 branch, 4 space on green; 5 arrow
-  // separator green on red; 6 space, 7 Devicons, 8 space, 9 Material, 10 space on red. Icons in
-  // yellow.
+  // separator green on red; 6 space, 7 Devicons, 8 space, 9 Material, 10 space on red; 11 rounded
+  // separator red on the pane's background. Icons in yellow.
   BashTab tab;
   ASSERT_TRUE(tab.open()) << tab.journey.log();
   std::ofstream(tab.journey.home() / "prompt.sh")
       << "printf '\\e[48;2;0;0;201m  \\e[0m\\n'\n"
          "PS1=$'\\[\\e[38;2;255;255;0;48;2;0;90;0m\\] \\uf07b \\ue0a0 "
          "\\[\\e[38;2;0;90;0;48;2;90;0;0m\\]\\ue0b0\\[\\e[38;2;255;255;0m\\] \\ue7a8 \\U000f0001 "
-         "\\[\\e[0m\\]'\n";
+         "\\[\\e[0;38;2;90;0;0m\\]\\ue0b4\\[\\e[0m\\]'\n";
   tab.journey.type("source ~/prompt.sh\n");
   Shot shot;
   std::optional<Rect> cells;
@@ -263,6 +263,15 @@ TEST(GlyphsJourney, APowerlinePromptShowsItsSeparatorsAndIcons) {
   EXPECT_GE(edge, height - 2) << "the arrow fills the cell's height";
   EXPECT_TRUE(greenish(at(5, cell_width - 2, height / 2))) << "the arrow reaches the next segment";
   EXPECT_EQ(at(5, cell_width - 1, 0), red) << "above the tip the next segment shows";
+  // The rounded end: its flat side is the whole left edge, the pane's background shows at its
+  // right corners.
+  auto reddish = [](const Rgb& p) { return p.r > 60 && p.g < 30; };
+  int flat = 0;
+  for (int y = 0; y < height; ++y) flat += reddish(at(11, 0, y));
+  EXPECT_GE(flat, height - 2) << "the rounded end fills the cell's height";
+  EXPECT_TRUE(reddish(at(11, cell_width / 3, height / 2)));
+  EXPECT_FALSE(reddish(at(11, cell_width - 1, 0)));
+  EXPECT_FALSE(reddish(at(11, cell_width - 1, height - 1)));
 }
 
 }  // namespace

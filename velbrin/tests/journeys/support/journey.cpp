@@ -153,6 +153,16 @@ void Journey::move_pointer(int x, int y) {
   pointer_placed_ = true;
 }
 
+void Journey::drag_pointer(int x, int y) {
+  const std::optional<Rect> main = geometry();
+  if (!main) return;
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), main->x + x, main->y + y, 0);
+  XSync(display_, False);
+  pointer_placed_ = true;
+  // A moment per step, so the program takes each motion on its own.
+  std::this_thread::sleep_for(100ms);
+}
+
 void Journey::button(unsigned number, bool down) {
   XTestFakeButtonEvent(display_, number, down ? True : False, 0);
   XSync(display_, False);
@@ -349,6 +359,18 @@ std::optional<std::string> selection_text(Display* display, Atom selection) {
   if (answered && answer.xselection.property != None)
     text = test_support::utf8_property(display, requestor, "JOURNEY_SELECTION");
   XDestroyWindow(display, requestor);
+  return text;
+}
+
+std::optional<std::string> xclip_text(const std::string& display_name, std::string_view selection) {
+  const std::string command = "xclip -o -target UTF8_STRING -selection " + std::string(selection) +
+                              " -display " + display_name + " 2>/dev/null";
+  FILE* output = ::popen(command.c_str(), "r");
+  if (output == nullptr) return std::nullopt;
+  std::string text;
+  char chunk[4096];
+  while (const std::size_t read = std::fread(chunk, 1, sizeof chunk, output)) text.append(chunk, read);
+  if (::pclose(output) != 0) return std::nullopt;
   return text;
 }
 

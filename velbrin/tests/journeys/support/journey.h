@@ -95,6 +95,9 @@ class Journey {
   void click(int x, int y, unsigned button = 1);
   // The pointer to a point of the main window, without a press.
   void move_pointer(int x, int y);
+  // The pointer to a point of the main window while a button is held: without the focus reset of
+  // move_pointer, which a drag would take for a focus loss.
+  void drag_pointer(int x, int y);
   void button(unsigned button, bool down);
 
   // Ctrl+Shift+T, then waits until `ready` holds (the new tab's shell has started).
@@ -172,6 +175,10 @@ std::optional<Rect> bounds_of(const Shot& shot, const Rgb& colour);
 // A selection's text (XA_PRIMARY, or the CLIPBOARD atom) as any other X client reads it; none
 // when nobody owns it or the owner does not answer.
 std::optional<std::string> selection_text(Display* display, Atom selection);
+
+// A selection ("primary" or "clipboard") as xclip prints it on the private display; none when
+// xclip finds no owner or no text.
+std::optional<std::string> xclip_text(const std::string& display_name, std::string_view selection);
 
 // Mapped pop-up windows (menus and lists that bypass the window manager) on the screen: how many,
 // and each one with its place on the screen.

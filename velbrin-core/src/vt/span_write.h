@@ -1,0 +1,114 @@
+#pragma once
+
+// Writing a run of printed characters into the cells of one row in one pen: the print path's
+// inner loop.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+#include "vt/ascii_cells.h"
+#include "vt/char_width.h"
+#include "vt/clusters.h"
+#include "vt/plain_rows.h"
+#include "vt/screen.h"
+
+namespace velbrin::vt {
+
+struct SpanWritten {
+  std::size_t characters = 0;
+  std::size_t columns = 0;
+  bool ascii = true;  // every character written is ASCII
+};
+
+// What adding a character to a cell's cluster gave: whether the rules join them, the cell's
+// character then, and whether the cluster now shows as an emoji two cells wide.
+struct ClusterGrowth {
+  bool joined = false;
+  std::uint32_t ch = 0;
+  bool wide = false;
+};
+
+// Writes characters of `text` into `out` from its first cell in `pen`, as long as they fit:
+// printable ASCII below `limit` (shown as itself) one cell each, characters from U+0080 on one
+// cell or a pair by their width. A combining mark, skin tone or flag half that `grow` (a cell's
+// character and the code point, to a ClusterGrowth) joins to the character just written is added
+// to its cell when the cell keeps its width. Stops before anything else (controls, mapped ASCII,
+// other characters of no width, joiners, joins that widen a cell) and before a pair that does not
+// fit.
+template <class Grow>
+[[gnu::always_inline]] inline SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text,
+                                                     std::uint32_t limit, const PenWords& pen_words,
+                                                     Grow&& grow) {
+  // Each cell is the character and then the pen's 16 bytes, written as plain stores.
+  static_assert(offsetof(Cell, ch) == 0 && sizeof(Cell::ch) == 4 && sizeof(Cell) == 20);
+  const std::uint64_t pen_low = pen_words.link_fg;
+  const std::uint64_t pen_high = pen_words.bg_rest;
+  // The two words are the pen's 16 bytes in order, put together in registers: loaded from memory
+  // as one, they would wait for the two narrower stores that built them.
+  using WordLanes = std::uint64_t __attribute__((vector_size(16)));
+  const CellLanes pen = std::bit_cast<CellLanes>(WordLanes{pen_low, pen_high});
+  SpanWritten done;
+  auto* to = reinterpret_cast<unsigned char*>(out.data());
+  // ASCII and then other characters in turn, until a character neither part takes.
+  for (std::size_t before = SIZE_MAX; done.characters != before;) {
+    before = done.characters;
+    const std::uint32_t* in = text.data() + done.characters;
+    const std::size_t most = std::min(out.size() - done.columns, text.size() - done.characters);
+    // Four at a time when the fourth character is one too (a lone space between wide
+    // characters does not pay the call).
+    std::size_t ascii =
+        most >= 4 && in[3] - 0x20u < limit - 0x20u ? write_ascii_quads(to, in, most, limit, pen) : 0;
+    to += ascii * sizeof(Cell);
+    while (ascii < most && in[ascii] - 0x20u < limit - 0x20u) {
+      std::memcpy(to, in + ascii, 4);
+      std::memcpy(to + 4, &pen_low, 8);
+      std::memcpy(to + 12, &pen_high, 8);
+      to += sizeof(Cell);
+      ++ascii;
+    }
+    done.characters += ascii;
+    done.columns += ascii;
+    // Then characters from U+0080 on, as long as they come.
+    for (;;) {
+      if (done.characters == text.size() || done.columns == out.size()) return done;
+      const std::uint32_t ch = text[done.characters];
+      if (ch < 0x80) break;
+      const int width = char_width(ch);
+      // Most text is below the first character that may continue a cluster.
+      if (width == 0 || (ch >= 0x1F1E6 && may_continue_cluster(ch))) [[unlikely]] {
+        if (done.characters == 0 || ch == 0x200D) return done;
+        // The cell of the character before, the left one of a pair.
+        Cell* last = &out[done.columns - 1];
+        if (last->width == 0) --last;
+        const ClusterGrowth growth = grow(last->ch, ch);
+        if (growth.joined) {
+          if (growth.wide && last->width == 1) return done;
+          last->ch = growth.ch;
+          done.ascii = false;
+          ++done.characters;
+          continue;
+        }
+        if (width == 0) return done;
+      }
+      if (done.columns + static_cast<std::size_t>(width) > out.size()) return done;
+      done.ascii = false;
+      Cell& cell = out[done.columns];
+      pen_words.store(cell, ch);
+      if (width == 2) {
+        cell.width = 2;
+        // The right half: no character, no link, width 0.
+        constexpr std::uint64_t kWidthBits = std::uint64_t{0xFF} << 48;
+        PenWords{pen_low & ~std::uint64_t{0xFFFF'FFFF}, pen_high & ~kWidthBits}.store(out[done.columns + 1]);
+      }
+      ++done.characters;
+      done.columns += static_cast<std::size_t>(width);
+    }
+    to = reinterpret_cast<unsigned char*>(out.data() + done.columns);
+  }
+  return done;
+}
+
+}  // namespace velbrin::vt

@@ -1,0 +1,45 @@
+#pragma once
+
+// A live-share room the test hosts on a loopback broker, joined from the window's join dialog:
+// the test plays the host's terminal, the window is the joiner.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "live_share/share_room.h"
+#include "session/terminal.h"
+#include "tests/support/broker_client.h"
+
+// After the program's headers: X11's macros would rewrite their names.
+#include "journey.h"
+
+namespace velbrin::journeys {
+
+class JoinedRoom {
+ public:
+  // The host's terminal has this size.
+  JoinedRoom(std::uint16_t host_columns, std::uint16_t host_rows);
+
+  // Opens a room for the test's terminal and joins it from the window's join dialog.
+  ::testing::AssertionResult join();
+  // Runs `act` and waits until the window looks different.
+  bool changes(const std::function<void()>& act);
+
+  // What the host's shell writes.
+  void host_output(std::string_view bytes);
+  void stop_sharing();
+  std::uint64_t join_attempts();
+  Journey& journey() { return journey_; }
+
+ private:
+  broker::testing::RunningBroker broker_;
+  Journey journey_;
+  std::shared_ptr<session::Terminal> terminal_;
+  std::unique_ptr<live_share::ShareHandle> share_;
+};
+
+}  // namespace velbrin::journeys
