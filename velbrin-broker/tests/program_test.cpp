@@ -7,9 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include "broker/shared.h"
 #include "support/broker_client.h"
+#include "support/raw_tcp.h"
 #include "testing/loopback_broker.h"
 #include "testing/temp_folder.h"
 
@@ -19,6 +26,7 @@ namespace velbrin::broker::testing {
 namespace {
 
 namespace control = relay::control;
+using testing_support::eventually;
 using testing_support::loopback_get;
 using testing_support::LoopbackBroker;
 
@@ -42,7 +50,11 @@ Ended run_program(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return {};
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  // A program that never ends on its own is stopped, so the case fails instead of hanging.
+  if (!testing_support::eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 20s)) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
   std::ifstream in(log);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
@@ -104,6 +116,8 @@ TEST(BrokerProgram, ABadCommandLineOrFileStopsItWithItsReason) {
     int status;
     std::string error_output;  // the start of what the program writes on standard error
   };
+  const auto fifo = folder.path() / "fifo.toml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::vector<Case> cases = {
       {{}, 2, "usage: velbrin-broker <configuration file>"},
       {{(folder.path() / "absent.toml").string()},
@@ -119,6 +133,17 @@ TEST(BrokerProgram, ABadCommandLineOrFileStopsItWithItsReason) {
       {{write("public.toml", "listen = \"0.0.0.0:1\"\npublic_ws_url = \"ws://127.0.0.1:1/ws\"\n")},
        2,
        "velbrin-broker: invalid broker configuration: a non-loopback listener requires a wss public_ws_url"},
+      // Nothing waits for a writer that may never come, nor reads a folder or a device.
+      {{fifo.string()},
+       2,
+       "velbrin-broker: failed to read broker configuration: " + fifo.string() + " is not a regular file\n"},
+      {{folder.path().string()},
+       2,
+       "velbrin-broker: failed to read broker configuration: " + folder.path().string() +
+           " is not a regular file\n"},
+      {{"/dev/zero"},
+       2,
+       "velbrin-broker: failed to read broker configuration: /dev/zero is not a regular file\n"},
       // The TOML library would recurse once per part and run out of stack.
       {{write("deep.toml", "listen = \"127.0.0.1:1\"\n" + deep_key + " = 1\n")},
        2,
@@ -126,7 +151,7 @@ TEST(BrokerProgram, ABadCommandLineOrFileStopsItWithItsReason) {
   };
   for (const Case& c : cases) {
     const Ended ended = run_program(c.arguments);
-    EXPECT_EQ(ended.status, c.status) << ended.error_output;
+    EXPECT_EQ(ended.status, c.status) << c.arguments.front() << ": " << ended.error_output;
     EXPECT_EQ(ended.error_output.substr(0, c.error_output.size()), c.error_output);
   }
 }
@@ -141,6 +166,102 @@ TEST(BrokerProgram, AListenAddressInUseEndsItWithTheSystemsReason) {
   const Ended ended = run_program({config.string()});
   EXPECT_EQ(ended.status, 1);
   EXPECT_EQ(ended.error_output, "velbrin-broker: bind " + address + ": Address already in use\n");
+}
+
+// The program behind a shell that lowers its descriptor limit first, as a small host runs it.
+std::filesystem::path limited_program(const testing_support::TempFolder& folder, int descriptors) {
+  const auto script = folder.path() / "limited-broker";
+  std::ofstream(script) << "#!/bin/sh\nulimit -n " << descriptors << "\nexec '" << VELBRIN_BROKER_PROGRAM
+                        << "' \"$@\"\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  return script;
+}
+
+TEST(BrokerProgram, IdleMetricsConnectionsLeaveThePublicListenerServing) {
+  testing_support::TempFolder folder;
+  LoopbackBroker broker(limited_program(folder, 256));
+  ASSERT_TRUE(broker.ready()) << broker.log();
+  const auto metrics_port = static_cast<std::uint16_t>(broker.metrics_port());
+
+  // More idle connections to the reports than the broker has descriptors.
+  std::vector<std::unique_ptr<RawTcp>> idle;
+  for (int i = 0; i < 300; ++i)
+    if (auto connection = RawTcp::connect(metrics_port)) idle.push_back(std::move(connection));
+  ASSERT_EQ(idle.size(), 300u);
+
+  // Past a few the broker closes them at once.
+  std::vector<bool> closed(idle.size(), false);
+  const auto closed_count = [&] {
+    for (std::size_t i = 0; i < idle.size(); ++i) {
+      std::string ignored;
+      if (!closed[i])
+        closed[i] = idle[i]->read(ignored, std::chrono::milliseconds(1)) == RawTcp::Read::Closed;
+    }
+    return static_cast<std::size_t>(std::count(closed.begin(), closed.end(), true));
+  };
+  EXPECT_TRUE(eventually([&] { return closed_count() >= idle.size() - kMetricsConnections; },
+                         std::chrono::seconds(20)))
+      << closed_count() << " of " << idle.size() << " closed";
+
+  const auto health = loopback_get(broker.port(), "/healthz");
+  ASSERT_TRUE(health) << "the public listener was starved";
+  EXPECT_EQ(health->status, 204);
+  EXPECT_TRUE(open_room(static_cast<std::uint16_t>(broker.port())).host);
+
+  // The few it keeps end at their deadline; then the reports answer again.
+  EXPECT_TRUE(eventually([&] { return closed_count() == idle.size(); }, std::chrono::seconds(20)))
+      << closed_count() << " of " << idle.size() << " closed";
+  const auto metrics = loopback_get(metrics_port, "/metrics");
+  ASSERT_TRUE(metrics);
+  EXPECT_EQ(metrics->status, 200);
+}
+
+TEST(BrokerProgram, AStreamingHostHearsOfTheShutdownAndOfNoFault) {
+  // The rooms close a moment before their connections are told: a frame in between found its
+  // room gone. A few runs, since it is one moment in each.
+  for (int run = 0; run < 8; ++run) {
+    LoopbackBroker broker(VELBRIN_BROKER_PROGRAM);
+    ASSERT_TRUE(broker.ready()) << broker.log();
+    OpenedRoom room = open_room(static_cast<std::uint16_t>(broker.port()));
+    ASSERT_TRUE(room.host);
+    std::atomic<std::uint64_t> sent{0};
+    std::atomic<bool> stop{false};
+    std::thread streamer([&] {
+      std::uint64_t sequence = 0;
+      std::vector<std::vector<std::uint8_t>> batch(16);
+      while (!stop) {
+        for (auto& frame : batch) {
+          ++sequence;
+          frame =
+              sealed_frame(room.sid, relay::HostRole{}, sequence, relay::route::TerminalOutput{sequence, 5});
+        }
+        if (!room.host->send_binary_together(batch)) return;
+        sent += batch.size();
+      }
+    });
+    EXPECT_TRUE(eventually([&] { return sent.load() > 2000; }, std::chrono::seconds(20)));
+    const int status = broker.terminate();
+    stop = true;
+    streamer.join();
+    EXPECT_EQ(status, 0) << broker.log();
+
+    std::vector<relay::ControlWireV1> told;
+    for (WsMessage message = room.host->read();
+         message.kind == WsMessage::Kind::Text || message.kind == WsMessage::Kind::Binary;
+         message = room.host->read()) {
+      if (message.kind != WsMessage::Kind::Text) continue;
+      auto parsed = relay::parse_control_message(message.text);
+      ASSERT_TRUE(parsed) << message.text;
+      told.push_back(*parsed);
+    }
+    for (const relay::ControlWireV1& message : told)
+      EXPECT_FALSE(std::holds_alternative<control::Error>(message))
+          << "run " << run << ": " << relay::write_control_message(message).value_or("?");
+    ASSERT_FALSE(told.empty()) << "run " << run << ": told nothing";
+    const auto* closed = std::get_if<control::Closed>(&told.back());
+    ASSERT_NE(closed, nullptr) << "run " << run << ": the last word was not a Close";
+    EXPECT_EQ(closed->reason, relay::CloseReason::BrokerShutdown);
+  }
 }
 
 }  // namespace

@@ -168,6 +168,20 @@ TEST_F(WebHostTest, RequestChecksInOrder) {
            "\r\n\r\n",
        403, "origin_rejected"},
       {"GET / HTTP/1.1\r\nHost: " + a + "\r\nSec-Fetch-Site: cross-site\r\n\r\n", 403, "origin_rejected"},
+      // Only the entry page opened as a tab comes from another site (the page file that opens it).
+      {"GET / HTTP/1.1\r\nHost: " + a + "\r\nSec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: navigate\r\n" +
+           "Sec-Fetch-Dest: document\r\n\r\n",
+       200, ""},
+      {"GET / HTTP/1.1\r\nHost: " + a + "\r\nSec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: navigate\r\n" +
+           "Sec-Fetch-Dest: iframe\r\n\r\n",
+       403, "origin_rejected"},
+      {"GET / HTTP/1.1\r\nHost: " + a + "\r\nSec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: no-cors\r\n" +
+           "Sec-Fetch-Dest: document\r\n\r\n",
+       403, "origin_rejected"},
+      {"GET /app.js HTTP/1.1\r\nHost: " + a +
+           "\r\nSec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: navigate\r\n" +
+           "Sec-Fetch-Dest: document\r\n\r\n",
+       403, "origin_rejected"},
       {"GET / HTTP/1.1\r\nHost: " + a + "\r\nSec-Fetch-Site: same-site\r\n\r\n", 200, ""},
       {"GET / HTTP/1.1\r\nHost: " + a + "\r\nSec-Fetch-Site: none\r\n\r\n", 200, ""},
       {"GET /app.js?v=2 HTTP/1.1\r\nHost: " + a + "\r\n\r\n", 400, "invalid_request"},

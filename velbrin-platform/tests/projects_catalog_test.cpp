@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "projects/catalog.h"
@@ -190,6 +193,7 @@ TEST(ProjectCatalogValidate, EveryErrorText) {
       {ce::DanglingHost{"p", "h"}, "project 'p' references missing SSH host 'h'"},
       {ce::DuplicateLocation{"a", "b"}, "projects 'a' and 'b' resolve to the same location"},
       {ce::OptionLikeValue{"SSH user", "h"}, "SSH user of 'h' must not start with '-'"},
+      {ce::TooManyEntries{"SSH hosts", 1000}, "projects.toml lists more than 1000 SSH hosts"},
   };
   for (const auto& [error, text] : cases) EXPECT_EQ(catalog_error_text(error), text);
 }
@@ -207,6 +211,65 @@ TEST(ProjectLocationKey, Normalisation) {
   };
   for (const auto& [project, key] : cases) EXPECT_EQ(project_location_key(project), key) << project.path;
   EXPECT_EQ(normalize_posix_path(""), "");
+}
+
+// A generated file: `hosts` SSH hosts and `projects` local projects, version 2 or, without hosts,
+// version 1.
+std::string generated_catalog(std::size_t hosts, std::size_t projects, bool version_one = false) {
+  std::string text = version_one ? "" : "version = 2\n";
+  for (std::size_t i = 0; i < hosts; ++i)
+    text += fmt::format("[[ssh_host]]\nid = \"h{0}\"\nname = \"Host {0}\"\nssh_alias = \"host{0}\"\n", i);
+  for (std::size_t i = 0; i < projects; ++i) {
+    text += fmt::format("[[project]]\n{0}name = \"P{1}\"\npath = \"/src/{1}\"\ntarget = \"local\"\n",
+                        version_one ? "" : fmt::format("id = \"p{}\"\n", i), i);
+  }
+  return text;
+}
+
+TEST(ProjectCatalogBounds, AHundredThousandHostsAreRefusedWhole) {
+  const auto refused = parse_project_catalog(generated_catalog(100'000, 0));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), CatalogError(ce::TooManyEntries{"SSH hosts", kMaxCatalogHosts}));
+}
+
+TEST(ProjectCatalogBounds, EachBoundTakesItsLastEntryAndRefusesTheNext) {
+  struct Case {
+    std::size_t hosts;
+    std::size_t projects;
+    bool version_one;
+    std::optional<CatalogError> refusal;
+  };
+  const Case cases[] = {
+      {kMaxCatalogHosts, kMaxCatalogProjects, false, std::nullopt},
+      {kMaxCatalogHosts + 1, 0, false, ce::TooManyEntries{"SSH hosts", kMaxCatalogHosts}},
+      {0, kMaxCatalogProjects + 1, false, ce::TooManyEntries{"projects", kMaxCatalogProjects}},
+      {0, kMaxCatalogProjects, true, std::nullopt},
+      {0, kMaxCatalogProjects + 1, true, ce::TooManyEntries{"projects", kMaxCatalogProjects}},
+  };
+  for (const Case& c : cases) {
+    const auto catalog = parse_project_catalog(generated_catalog(c.hosts, c.projects, c.version_one));
+    const std::string name =
+        fmt::format("{} hosts, {} projects, version {}", c.hosts, c.projects, c.version_one ? 1 : 2);
+    if (!c.refusal) {
+      ASSERT_TRUE(catalog) << name << ": " << catalog_error_text(catalog.error());
+      EXPECT_EQ(catalog->ssh_hosts.size(), c.hosts) << name;
+      EXPECT_EQ(catalog->projects.size(), c.projects) << name;
+    } else {
+      ASSERT_FALSE(catalog) << name;
+      EXPECT_EQ(catalog.error(), *c.refusal) << name;
+    }
+  }
+}
+
+TEST(ProjectCatalogBounds, ACatalogPastABoundIsNeverValidSoNeverSaved) {
+  ProjectCatalog catalog;
+  for (std::size_t i = 0; i <= kMaxCatalogHosts; ++i)
+    catalog.ssh_hosts.push_back(direct_host(fmt::format("h{}", i)));
+  const auto refused = validate_catalog(catalog);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), CatalogError(ce::TooManyEntries{"SSH hosts", kMaxCatalogHosts}));
+  catalog.ssh_hosts.pop_back();
+  EXPECT_TRUE(validate_catalog(catalog));
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "broker/config_file.h"
 
 #include <fmt/format.h>
+#include "base/file_read.h"
 #include "base/toml_nesting.h"
 
 #include <toml++/toml.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 
@@ -137,27 +136,14 @@ expected<BrokerConfig, BrokerConfigError> parse_broker_config(std::string_view t
 }
 
 expected<BrokerConfig, BrokerConfigError> read_broker_config_file(const std::filesystem::path& path) {
-  const auto refuse = [&](int error_number) {
-    return fail(BrokerConfigError{
-        BrokerConfigError::Kind::Io, {}, fmt::format("{}: {}", path.string(), std::strerror(error_number))});
-  };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return refuse(errno);
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 || text.size() + static_cast<std::size_t>(got) > kMaxConfigBytes) {
-      const int error_number = got < 0 ? errno : EFBIG;
-      ::close(fd);
-      return refuse(error_number);
-    }
-    if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
+  // Only a regular file is read: a FIFO or a device in its place is refused at once.
+  auto text = read_small_file(path, kMaxConfigBytes);
+  if (!text || !*text) {
+    const std::string reason =
+        text ? fmt::format("{}: {}", path.string(), std::strerror(ENOENT)) : text.error().message;
+    return fail(BrokerConfigError{BrokerConfigError::Kind::Io, {}, reason});
   }
-  ::close(fd);
-  return parse_broker_config(text);
+  return parse_broker_config(**text);
 }
 
 }  // namespace velbrin::broker

@@ -140,6 +140,9 @@ DispatchResult verdict_of(BrokerShared& shared, std::uint64_t conn_id, HandlerOu
     case HandlerOutcomeKind::Authenticated:
       return {DispatchVerdict::Authenticated, std::nullopt};
     case HandlerOutcomeKind::Violation:
+      // While the broker stops, rooms close before their connections hear so: a message that
+      // finds its room gone meanwhile is no fault of the sender's, whose Close is on its way.
+      if (shared.shutting_down.load()) return {DispatchVerdict::Keep, std::nullopt};
       record_protocol_error(shared, conn_id, outcome.code);
       return {DispatchVerdict::End, outcome.code};
   }

@@ -30,6 +30,12 @@ std::string lower_ascii(std::string_view text) {
 
 bool iequals(std::string_view a, std::string_view b) { return lower_ascii(a) == lower_ascii(b); }
 
+// How long a connection may take for all its requests.
+std::chrono::seconds connection_time(const HttpServer& server) {
+  const std::chrono::seconds configured(server.shared()->config.http_connection_timeout_seconds);
+  return server.kind() == RouterKind::Metrics ? std::min(configured, kMetricsDeadline) : configured;
+}
+
 std::optional<std::string_view> first_header(const http::fields& headers, http::field field) {
   auto it = headers.find(field);
   if (it == headers.end()) return std::nullopt;
@@ -120,8 +126,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       : stream_(std::move(socket)),
         server_(std::move(server)),
         permit_(std::move(permit)),
-        deadline_(std::chrono::steady_clock::now() +
-                  std::chrono::seconds(server_->shared()->config.http_connection_timeout_seconds)) {}
+        deadline_(std::chrono::steady_clock::now() + connection_time(*server_)) {}
 
   ~HttpSession() { server_->forget(this); }
 
@@ -286,7 +291,7 @@ void HttpServer::accept() {
         }
         const bool public_router = self->kind_ == RouterKind::Public;
         auto permit = public_router ? self->admit(socket) : std::nullopt;
-        if (public_router && !permit) {
+        if (public_router ? !permit : self->session_count() >= kMetricsConnections) {
           beast::error_code ignored;
           socket.close(ignored);
           return self->accept();
@@ -316,6 +321,11 @@ std::optional<ConnectionPermit> HttpServer::admit(const tcp::socket& socket) {
 void HttpServer::track(const std::shared_ptr<HttpSession>& session) {
   std::lock_guard lock(mutex_);
   sessions_.emplace(session.get(), session);
+}
+
+std::size_t HttpServer::session_count() {
+  std::lock_guard lock(mutex_);
+  return sessions_.size();
 }
 
 void HttpServer::forget(HttpSession* session) {

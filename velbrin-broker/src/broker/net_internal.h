@@ -54,6 +54,7 @@ class HttpServer : public std::enable_shared_from_this<HttpServer> {
  private:
   void accept();
   void maybe_end();
+  std::size_t session_count();
   // What a new public connection holds of the limits; none when it is to be closed at once.
   std::optional<ConnectionPermit> admit(const tcp::socket& socket);
 

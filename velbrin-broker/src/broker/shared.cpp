@@ -9,8 +9,10 @@ namespace {
 
 // Connections kept past the slots only to be told 429: enough for a short burst of refusals.
 constexpr std::uint64_t kOverflowSockets = 64;
-// Descriptors never given to connections: listeners, log and metrics sockets, accept retries.
+// Descriptors never given to public connections: listeners, log, the metrics connections,
+// accept retries.
 constexpr std::uint64_t kDescriptorReserve = 64;
+static_assert(kMetricsConnections * 4 <= kDescriptorReserve);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // The one record every task of the broker shares by reference count.
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,11 @@
 #include "broker/state.h"
 
 namespace velbrin::broker {
+
+// The loopback reports take no more than this many connections at once, each for at most the
+// deadline: they must never use up what the public listener needs.
+inline constexpr std::size_t kMetricsConnections = 8;
+inline constexpr std::chrono::seconds kMetricsDeadline{10};
 
 // A boolean that moves from false to true once and tells its watchers.
 class ShutdownFlag {

@@ -7,15 +7,11 @@
 #include <limits>
 #include <variant>
 
+#include "base/overloaded.h"
 #include "base/unicode_text.h"
 
 namespace velbrin::settings {
 namespace {
-
-template <class... Cases>
-struct Overloaded : Cases... {
-  using Cases::operator()...;
-};
 
 std::string float_text(double value) {
   // Room for the longest fixed form of a whole double (309 digits and a sign).

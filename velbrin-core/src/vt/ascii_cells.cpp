@@ -46,8 +46,8 @@ class PrintableBelow {
 template <bool kBlend, int k>
 [[gnu::always_inline]] inline CellLanes quad_word(CellLanes pattern, CellLanes quad) {
   if constexpr (kBlend) {
-    constexpr CellLanes kTake = {k == 0 ? 4u : 0u, k == 1 ? 5u : 1u, k == 2 ? 6u : 2u, k == 3 ? 7u : 3u};
-    return __builtin_shuffle(pattern, quad, kTake);
+    return __builtin_shufflevector(pattern, quad, k == 0 ? 4 : 0, k == 1 ? 5 : 1, k == 2 ? 6 : 2,
+                                   k == 3 ? 7 : 3);
   } else {
     constexpr CellLanes kLane = {k == 0 ? ~0u : 0u, k == 1 ? ~0u : 0u, k == 2 ? ~0u : 0u, k == 3 ? ~0u : 0u};
     return pattern | (quad & kLane);
@@ -85,10 +85,10 @@ template <bool kBlend>
   if (!all_lanes(printable(chars))) return 0;
   const CellLanes no_char[4] = {
       {0, ~0u, ~0u, ~0u}, {~0u, 0, ~0u, ~0u}, {~0u, ~0u, 0, ~0u}, {~0u, ~0u, ~0u, 0}};
-  const CellLanes pattern[4] = {__builtin_shuffle(pen, CellLanes{0, 0, 1, 2}) & no_char[0],
-                                __builtin_shuffle(pen, CellLanes{3, 0, 0, 1}) & no_char[1],
-                                __builtin_shuffle(pen, CellLanes{2, 3, 0, 0}) & no_char[2],
-                                __builtin_shuffle(pen, CellLanes{1, 2, 3, 0}) & no_char[3]};
+  const CellLanes pattern[4] = {__builtin_shufflevector(pen, pen, 0, 0, 1, 2) & no_char[0],
+                                __builtin_shufflevector(pen, pen, 3, 0, 0, 1) & no_char[1],
+                                __builtin_shufflevector(pen, pen, 2, 3, 0, 0) & no_char[2],
+                                __builtin_shufflevector(pen, pen, 1, 2, 3, 0) & no_char[3]};
   store_quad<kBlend>(to, pattern, pen, chars);
   std::size_t done = 4;
   // Eight at a time while they come (most lines): one test and one loop step for two quads.

@@ -23,9 +23,15 @@ bool header_equals(std::optional<std::string_view> value, std::string_view expec
 RouteDecision route_request(const RequestHead& head, const WebServerState& state) {
   if (!header_equals(head.host, state.address)) return refusal::kOriginRejected;
   if (head.origin && !header_equals(head.origin, state.expected_origin)) return refusal::kOriginRejected;
-  if (head.sec_fetch_site == std::optional<std::string_view>("cross-site")) return refusal::kOriginRejected;
   if (head.target.find('?') != std::string_view::npos) return refusal::kInvalidRequest;
   const std::string_view path = head.target.empty() ? std::string_view("/") : head.target;
+  // The one cross-site request taken: the browser opening the entry page as a whole tab, which is
+  // how the page file the desktop hands it moves on (a file's page is another site).
+  const bool opens_entry_page = head.method == "GET" && path == "/" &&
+                                head.sec_fetch_mode == std::optional<std::string_view>("navigate") &&
+                                head.sec_fetch_dest == std::optional<std::string_view>("document");
+  if (head.sec_fetch_site == std::optional<std::string_view>("cross-site") && !opens_entry_page)
+    return refusal::kOriginRejected;
   if (path == "/api") {
     if (head.method != "POST") return refusal::kMethodNotAllowed;
     if (!authorization_matches(head.authorization, state.expected_authorization))

@@ -18,6 +18,8 @@ struct RequestHead {
   std::optional<std::string_view> host;
   std::optional<std::string_view> origin;
   std::optional<std::string_view> sec_fetch_site;
+  std::optional<std::string_view> sec_fetch_mode;
+  std::optional<std::string_view> sec_fetch_dest;
   std::optional<std::string_view> authorization;
   std::optional<std::string_view> content_type;
 };

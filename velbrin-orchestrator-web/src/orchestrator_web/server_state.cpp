@@ -43,10 +43,10 @@ void init_web_server_state(WebServerState& state, const WebHostOptions& options,
   state.projects_file = options.projects_file;
   state.start_code_lifetime = options.start_code_lifetime;
   state.session_host_dir = options.session_host_dir;
-  if (!state.session_host_dir) {
-    ensure_app_paths();
-    state.session_host_dir = app_paths().data_dir;
-  }
+  state.launch_dir = options.launch_dir;
+  if (!state.session_host_dir || !state.launch_dir) ensure_app_paths();
+  if (!state.session_host_dir) state.session_host_dir = app_paths().data_dir;
+  if (!state.launch_dir && app_paths().cache_dir) state.launch_dir = *app_paths().cache_dir / "workbench";
   state.expected_origin = "http://" + address;
   state.expected_authorization = "Bearer " + std::string(key);
   state.address = std::move(address);

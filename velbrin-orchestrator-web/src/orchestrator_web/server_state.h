@@ -52,6 +52,8 @@ struct WebServerState {
   manager::ManagerReadMemo read_memo;
   // Where the desktop's session host descriptor is looked for; none when there is no data folder.
   std::optional<std::filesystem::path> session_host_dir;
+  // Where the pages that open the workbench go; none when there is no cache folder.
+  std::optional<std::filesystem::path> launch_dir;
 };
 
 // A host bound to one Orchestrator refuses commands naming another.

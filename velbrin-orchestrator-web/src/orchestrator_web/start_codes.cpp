@@ -26,15 +26,26 @@ expected<std::string, std::string> StartCodes::issue(Clock::time_point now,
 
 bool StartCodes::redeem(std::string_view code, Clock::time_point now) {
   std::lock_guard lock(mutex_);
+  // Expired codes go first, and their pages with them.
+  std::erase_if(issued_, [&](const Issued& issued) { return issued.expires <= now; });
   // Every outstanding code is compared in full, so the time taken tells nothing about any of them.
   auto found = issued_.end();
   for (auto it = issued_.begin(); it != issued_.end(); ++it) {
     if (authorization_matches(code, it->code)) found = it;
   }
   if (found == issued_.end()) return false;
-  const bool live = now < found->expires;
   issued_.erase(found);
-  return live;
+  return true;
+}
+
+void StartCodes::keep_page(std::string_view code, LaunchPage page) {
+  std::lock_guard lock(mutex_);
+  for (Issued& issued : issued_) {
+    if (issued.code == code) {
+      issued.page = std::move(page);
+      return;
+    }
+  }
 }
 
 }  // namespace velbrin::orchestrator_web

@@ -20,6 +20,7 @@
 #include "base/descriptor_limit.h"
 #include "orchestrator_web/api_executor.h"
 #include "orchestrator_web/connection_table.h"
+#include "orchestrator_web/launch_page.h"
 #include "orchestrator_web/request_checks.h"
 #include "orchestrator_web/response_headers.h"
 
@@ -132,6 +133,8 @@ class Session : public std::enable_shared_from_this<Session> {
         first_header(request, http::field::host),
         first_header(request, http::field::origin),
         first_header(request, "sec-fetch-site"),
+        first_header(request, "sec-fetch-mode"),
+        first_header(request, "sec-fetch-dest"),
         first_header(request, http::field::authorization),
         first_header(request, http::field::content_type),
     };
@@ -375,12 +378,30 @@ class RunningWebHost {
   std::string address() const { return "http://" + shared_->state.address + "/"; }
 
   expected<std::string, std::string> new_workbench_address() {
-    auto code = shared_->state.start_codes.issue(Clock::now(), shared_->state.start_code_lifetime);
+    auto code = new_start_code();
     if (!code) return fail(std::move(code.error()));
-    return "http://" + shared_->state.address + "/#code=" + *code;
+    return address_with(*code);
+  }
+
+  expected<std::filesystem::path, std::string> new_workbench_page() {
+    auto code = new_start_code();
+    if (!code) return fail(std::move(code.error()));
+    auto page = write_launch_page(shared_->state.launch_dir, address_with(*code));
+    if (!page) return fail(std::move(page.error()));
+    std::filesystem::path path = page->path();
+    shared_->state.start_codes.keep_page(*code, std::move(*page));
+    return path;
   }
 
  private:
+  expected<std::string, std::string> new_start_code() {
+    return shared_->state.start_codes.issue(Clock::now(), shared_->state.start_code_lifetime);
+  }
+
+  std::string address_with(std::string_view code) const {
+    return "http://" + shared_->state.address + "/#code=" + std::string(code);
+  }
+
   void accept() {
     // Connections let go are still closing: the next one waits in the queue until they are gone.
     if (!shared_->connections.has_room()) return retry_accept();
@@ -427,6 +448,10 @@ std::string WebHostHandle::address() const { return host_->address(); }
 
 expected<std::string, std::string> WebHostHandle::new_workbench_address() {
   return host_->new_workbench_address();
+}
+
+expected<std::filesystem::path, std::string> WebHostHandle::new_workbench_page() {
+  return host_->new_workbench_page();
 }
 
 WebHostHandle::~WebHostHandle() { RunningWebHost::stop_in_background(std::move(host_)); }

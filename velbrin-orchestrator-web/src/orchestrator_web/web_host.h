@@ -2,6 +2,7 @@
 // The loopback web host: bound to 127.0.0.1 only, serving the web client and the JSON API until
 // its handle goes away.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,10 @@ class WebHostHandle {
   // "http://127.0.0.1:<port>/#code=<code>" with a fresh one-time start code, which the page
   // exchanges for the key; fails when the random generator does.
   expected<std::string, std::string> new_workbench_address();
+  // A page file only the user can read that opens such an address: what the browser is handed,
+  // as its command line is public. Removed once its code is spent or has expired, and when the
+  // host stops.
+  expected<std::filesystem::path, std::string> new_workbench_page();
   // Whether serving has stopped.
   bool finished() const;
 

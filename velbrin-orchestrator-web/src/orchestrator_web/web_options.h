@@ -32,6 +32,9 @@ struct WebHostOptions {
   // start code may wait for its page. Neither is read from the argument list.
   std::size_t max_connections = kMaxWebConnections;
   std::chrono::milliseconds start_code_lifetime = kStartCodeLifetime;
+  // Where the pages that open the workbench in the browser are written; none: "workbench" in the
+  // application's cache folder. Never read from the argument list.
+  std::optional<std::filesystem::path> launch_dir;
 };
 
 // The failure is one of the fixed sentences users see.

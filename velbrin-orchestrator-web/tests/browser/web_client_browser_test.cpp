@@ -84,6 +84,18 @@ TEST(WebClientBrowser, ViewSwitchesAndDialogsLeaveTheFocusWhereTheKeyboardWasWor
   run_scenario("keyboard", saved.host);
 }
 
+TEST(WebClientBrowser, ThePageFileTheDesktopHandsOverSignsTheBrowserIn) {
+  manager::storage_testing::TwoManagers managers;
+  testing_support::TempFolder pages;
+  WebHostOptions options{managers.root, std::nullopt, std::nullopt, 0};
+  options.launch_dir = pages.path() / "workbench";
+  testing_web::RunningHost host(options);
+  auto page = host.handle->new_workbench_page();
+  ASSERT_TRUE(page) << page.error();
+  run_script("launchpage", host.new_workbench(), host.key, "file://" + page->string());
+  EXPECT_FALSE(fs::exists(*page)) << "the page outlived its code";
+}
+
 TEST(WebClientBrowser, AnExpiredStartCodeIsRefused) {
   manager::storage_testing::TwoManagers managers;
   WebHostOptions options{managers.root, std::nullopt, std::nullopt, 0};

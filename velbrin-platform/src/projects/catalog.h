@@ -3,6 +3,7 @@
 // The project catalog of projects.toml: SSH hosts and projects, read from version 1 or 2,
 // validated as a whole.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,6 +62,11 @@ struct CatalogProject {
 
 enum class CatalogSource { Empty, Version1, Version2 };
 
+// Far more than anyone lists by hand; each entry costs the program memory in every list that
+// shows it, so a file past either bound is refused whole instead of loaded in part.
+inline constexpr std::size_t kMaxCatalogHosts = 1000;
+inline constexpr std::size_t kMaxCatalogProjects = 5000;
+
 struct ProjectCatalog {
   std::vector<CatalogHost> ssh_hosts;
   std::vector<CatalogProject> projects;
@@ -113,6 +119,11 @@ struct DuplicateLocation {
   std::string second;
   friend bool operator==(const DuplicateLocation&, const DuplicateLocation&) = default;
 };
+struct TooManyEntries {
+  std::string kind;  // "SSH hosts" or "projects"
+  std::size_t limit = 0;
+  friend bool operator==(const TooManyEntries&, const TooManyEntries&) = default;
+};
 // A host, user, alias or distribution name that would reach an ssh or wsl command line as an
 // option.
 struct OptionLikeValue {
@@ -126,13 +137,17 @@ using CatalogError =
     std::variant<catalog_error::Toml, catalog_error::UnsupportedVersion, catalog_error::EmptyId,
                  catalog_error::EmptyField, catalog_error::DuplicateHostId, catalog_error::DuplicateProjectId,
                  catalog_error::InvalidHostConnection, catalog_error::InvalidProjectTarget,
-                 catalog_error::DanglingHost, catalog_error::DuplicateLocation,
+                 catalog_error::DanglingHost, catalog_error::DuplicateLocation, catalog_error::TooManyEntries,
                  catalog_error::OptionLikeValue>;
 
 std::string catalog_error_text(const CatalogError& error);
 
-// Returns the first broken rule: version, then hosts in order, then projects in order.
+// Returns the first broken rule: version, the number of entries, then hosts in order, then
+// projects in order.
 expected<void, CatalogError> validate_catalog(const ProjectCatalog& catalog);
+
+// Refuses more hosts or projects than the catalog holds.
+expected<void, CatalogError> check_entry_counts(std::size_t hosts, std::size_t projects);
 
 // Reads a version 1 or 2 text (blank: the empty catalog) and validates it.
 expected<ProjectCatalog, CatalogError> parse_project_catalog(std::string_view text);

@@ -148,6 +148,9 @@ expected<ProjectCatalog, CatalogError> read_v2(const toml::table& root) {
   if (!hosts) return fail(ce::Toml{hosts.error()});
   auto projects = root_tables(root, "project", "ProjectWire");
   if (!projects) return fail(ce::Toml{projects.error()});
+  // Counted before any entry is read.
+  if (auto counted = check_entry_counts(hosts->size(), projects->size()); !counted)
+    return fail(counted.error());
   for (const toml::table* table : *hosts) {
     auto host = read_v2_host(*table);
     if (!host) return fail(host.error());
@@ -207,6 +210,8 @@ TomlResult<V1Project> read_v1_project(const toml::table& table) {
 expected<ProjectCatalog, CatalogError> read_v1(const toml::table& root) {
   auto tables = root_tables(root, "project", "Project");
   if (!tables) return fail(ce::Toml{tables.error()});
+  // Each project may bring a host of its own.
+  if (auto counted = check_entry_counts(0, tables->size()); !counted) return fail(counted.error());
   std::vector<V1Project> read;
   for (const toml::table* table : *tables) {
     auto project = read_v1_project(*table);

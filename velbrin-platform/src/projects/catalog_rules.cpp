@@ -34,6 +34,9 @@ std::string catalog_error_text(const CatalogError& error) {
         if constexpr (std::is_same_v<E, ce::DuplicateLocation>) {
           return "projects '" + e.first + "' and '" + e.second + "' resolve to the same location";
         }
+        if constexpr (std::is_same_v<E, ce::TooManyEntries>) {
+          return fmt::format("projects.toml lists more than {} {}", e.limit, e.kind);
+        }
         if constexpr (std::is_same_v<E, ce::OptionLikeValue>) {
           return e.field + " of '" + e.owner_id + "' must not start with '-'";
         }
@@ -135,8 +138,16 @@ std::string numbered_id(std::string_view prefix, std::uint64_t n) {
   return fmt::format("{}{:04}", prefix, n);
 }
 
+expected<void, CatalogError> check_entry_counts(std::size_t hosts, std::size_t projects) {
+  if (hosts > kMaxCatalogHosts) return fail(ce::TooManyEntries{"SSH hosts", kMaxCatalogHosts});
+  if (projects > kMaxCatalogProjects) return fail(ce::TooManyEntries{"projects", kMaxCatalogProjects});
+  return {};
+}
+
 expected<void, CatalogError> validate_catalog(const ProjectCatalog& catalog) {
   if (catalog.version != 2) return fail(ce::UnsupportedVersion{catalog.version});
+  if (auto counted = check_entry_counts(catalog.ssh_hosts.size(), catalog.projects.size()); !counted)
+    return counted;
   std::unordered_set<std::string_view> host_ids;
   for (const auto& host : catalog.ssh_hosts) {
     if (is_blank(host.id)) return fail(ce::EmptyId{"SSH host"});

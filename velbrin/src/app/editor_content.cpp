@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/overloaded.h"
+
 namespace velbrin::app {
 namespace {
-
-template <class... Cases>
-struct Overloaded : Cases... {
-  using Cases::operator()...;
-};
 
 std::size_t on_boundary(const std::string& text, std::size_t offset) {
   offset = std::min(offset, text.size());

@@ -74,7 +74,8 @@ app::App app_boot() {
   const config::OptionalPath config_toml = config::config_toml_path();
   config::LoadedSettings loaded = config::read_settings(config_toml);
   const settings::Settings& settings = loaded.settings;
-  app.start_notice = std::move(loaded.problem);
+  // One notice fits the status bar: the settings' comes first.
+  app.start_notice = loaded.problem ? std::move(loaded.problem) : std::move(catalog.problem);
   app.keybindings = shortcuts::keybindings_from_overrides(config::load_shortcut_overrides(config_toml));
   ui_text::set_active_interface_language(settings.language);
   app.auto_update = settings.automatic_updates && !isolated;

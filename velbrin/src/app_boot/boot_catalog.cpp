@@ -31,21 +31,23 @@ expected<projects::ProjectCatalog, projects::CatalogStoreError> load_and_index(
 }  // namespace
 
 BootCatalog load_boot_catalog(const std::vector<std::filesystem::path>& candidates) {
+  std::optional<std::string> problem;
   for (const std::filesystem::path& candidate : candidates) {
     if (!something_exists_at(candidate)) continue;
     auto catalog = load_and_index(candidate);
     if (!catalog) {
-      log::info(log::kApp, "failed to parse {}: {}", candidate.string(),
-                projects::catalog_store_error_text(catalog.error()));
+      const std::string reason = projects::catalog_store_error_text(catalog.error());
+      log::info(log::kApp, "failed to parse {}: {}", candidate.string(), reason);
+      if (!problem) problem = reason + "; no projects loaded";
       continue;
     }
     log::info(log::kApp, "loaded {} project(s) from {}", catalog->projects.size(), candidate.string());
-    return BootCatalog{std::move(*catalog), candidate};
+    return BootCatalog{std::move(*catalog), candidate, std::nullopt};
   }
   log::info(log::kApp, "no projects.toml found; project view will be empty");
   auto empty = projects::parse_project_catalog("");
   if (!empty) diagnostics::panic("the empty project catalog is valid");
-  return BootCatalog{std::move(*empty), std::nullopt};
+  return BootCatalog{std::move(*empty), std::nullopt, std::move(problem)};
 }
 
 void reconcile_catalog_stores(const std::optional<std::filesystem::path>& recent_launch_store,

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/boot_records.h"
@@ -15,11 +16,14 @@ namespace velbrin::app_boot {
 struct BootCatalog {
   projects::ProjectCatalog catalog;
   std::optional<std::filesystem::path> path;  // none when no candidate loaded
+  // Why none loaded, for the status bar; none when one did or none exists.
+  std::optional<std::string> problem;
   friend bool operator==(const BootCatalog&, const BootCatalog&) = default;
 };
 
 // Skips candidates where nothing exists; a candidate that fails to load or validate costs one
-// "failed to parse" line. Without a loaded candidate: one line and the empty catalog.
+// "failed to parse" line. Without a loaded candidate: one line and the empty catalog, with the
+// first failure as the problem.
 BootCatalog load_boot_catalog(const std::vector<std::filesystem::path>& candidates);
 
 // Name-keyed records of the recent-launch and launch-config stores move to project identifiers;

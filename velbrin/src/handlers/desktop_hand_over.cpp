@@ -24,10 +24,13 @@ app::Task shell_open_task(desktop::DesktopOpener* desktop, std::string url, std:
       });
 }
 
-app::Task open_address_task(desktop::DesktopOpener* desktop, std::string url, std::string failure) {
+app::Task open_address_task(desktop::DesktopOpener* desktop,
+                            std::function<app::Outcome<std::string>()> make_url, std::string failure) {
   return app::job_task(
-      [desktop, url = std::move(url), failure = std::move(failure)]() -> app::AppMessage {
-        if (desktop != nullptr && desktop->open_url(url)) return app::ShellOpenDone{};
+      [desktop, make_url = std::move(make_url), failure = std::move(failure)]() -> app::AppMessage {
+        const app::Outcome<std::string> url = make_url();
+        if (!url) return app::ShellOpenDone{url.error()};
+        if (desktop != nullptr && desktop->open_url(*url)) return app::ShellOpenDone{};
         return app::ShellOpenDone{failure};
       },
       [](const app::JoinFailure& failure) -> app::AppMessage {

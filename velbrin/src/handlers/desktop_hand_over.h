@@ -5,9 +5,11 @@
 // handler leaves the notice that tells how it went.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/app_state.h"
+#include "app/outcome.h"
 #include "app/task.h"
 #include "desktop/desktop_opener.h"
 
@@ -20,9 +22,11 @@ std::string file_display_name(const std::filesystem::path& path);
 // the address as the failure. Without a desktop the answer is that failure.
 app::Task shell_open_task(desktop::DesktopOpener* desktop, std::string url, std::string label);
 
-// The same for an address whose opener reports only a failure: ShellOpenDone, with `failure`
-// when the desktop did not take it.
-app::Task open_address_task(desktop::DesktopOpener* desktop, std::string url, std::string failure);
+// The same for an address whose opener reports only a failure, made on the blocking pool too:
+// ShellOpenDone, with the failure of `make_url`, or with `failure` when the desktop did not take
+// the address.
+app::Task open_address_task(desktop::DesktopOpener* desktop,
+                            std::function<app::Outcome<std::string>()> make_url, std::string failure);
 
 // "opened {label}" or "open failed: {error}".
 void show_open_result(app::App& app, const app::OpenResult& result);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "desktop/file_url.h"
 #include "handlers/agent_dock_show.h"
 #include "handlers/desktop_hand_over.h"
 #include "handlers/orchestrator_panel.h"
@@ -33,8 +34,7 @@ app::Task start_workbench_task(orchestrator_web::WebHostOptions options) {
       });
 }
 
-// The address that opens the running workbench once: a fresh one-time start code, never the key,
-// since a browser's command line is public.
+// The address that opens the running workbench once: a fresh one-time start code, never the key.
 std::optional<app::Outcome<std::string>> opening_address(const app::App& app) {
   if (!running_workbench_address(app)) return std::nullopt;
   auto address = app.workbench_server->new_workbench_address();
@@ -42,12 +42,19 @@ std::optional<app::Outcome<std::string>> opening_address(const app::App& app) {
   return std::move(*address);
 }
 
-// Every hand-over of the workbench to the browser goes through here.
+// Every hand-over of the workbench to the browser goes through here. A browser's command line is
+// public, so it names only a page file the user alone can read, which holds the address; the
+// file is written on the blocking pool.
 app::Task open_workbench_task(const app::App& app, desktop::DesktopOpener* desktop) {
-  std::optional<app::Outcome<std::string>> address = opening_address(app);
-  if (!address) return {};
-  if (!*address) return app::task_done(app::ShellOpenDone{std::move(address->error())});
-  return open_address_task(desktop, **address, "the desktop did not open the workbench address");
+  if (!running_workbench_address(app)) return {};
+  return open_address_task(
+      desktop,
+      [server = app.workbench_server]() -> app::Outcome<std::string> {
+        auto page = server->new_workbench_page();
+        if (!page) return fail(std::move(page.error()));
+        return desktop::file_url(*page);
+      },
+      "the desktop did not open the workbench address");
 }
 
 // A running workbench stays in place: the browser is not sent there again, the panel's Open

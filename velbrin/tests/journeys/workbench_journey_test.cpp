@@ -1,17 +1,20 @@
 // The Orchestrator workbench from the desktop: showing the Orchestrators view starts the loopback
-// workbench and hands the browser an address with a one-time start code. What the browser's
-// command line shows (any local user can read it) gives the key once, to the page's first load,
-// and is worthless from then on. While it runs the panel shows where it serves, with a copy button
-// (the clipboard gets an address that opens it once) and an open button (the browser gets one
-// again), while showing the view again leaves the browser alone.
+// workbench and hands the browser a page file, readable by the user alone, that sends it on to an
+// address with a one-time start code. What the browser's command line shows (any local user can
+// read it) holds no code; the code gives the key once, to the page's first load, and is worthless
+// from then on. While it runs the panel shows where it serves, with a copy button (the clipboard
+// gets an address that opens it once) and an open button (the browser gets a page again), while
+// showing the view again leaves the browser alone.
 
 #include <X11/Xatom.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,6 +62,30 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+// The folder where the pages handed to the browser are written, below the journey's home.
+fs::path pages_of(const Journey& journey) { return journey.home() / "cache" / "velbrin" / "workbench"; }
+
+// The page file a file URL handed to the browser names; empty for anything else.
+fs::path page_named(const Journey& journey, const std::string& given) {
+  const std::string prefix = "file://" + pages_of(journey).string() + "/";
+  if (!given.starts_with(prefix)) return {};
+  return fs::path(given.substr(std::string("file://").size()));
+}
+
+// The address with its start code that the page sends the browser on to; empty without one.
+std::string address_in(const fs::path& page) {
+  std::smatch found;
+  const std::string text = file_bytes(page);
+  static const std::regex refresh(R"re(content="0; url=(http://127\.0\.0\.1:[0-9]+/#code=[0-9a-f]{64})")re");
+  return std::regex_search(text, found, refresh) ? found[1].str() : "";
+}
+
+mode_t permissions_of(const fs::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & 07777;
+}
+
 TEST(WorkbenchJourney, ThePanelShowsTheAddressToCopyAndOpenAndShowingTheViewAgainLeavesTheBrowserAlone) {
   PrivateSessionBus bus;  // no portal answers, so the browser is started through xdg-open
   ASSERT_TRUE(bus.running());
@@ -76,8 +103,8 @@ TEST(WorkbenchJourney, ThePanelShowsTheAddressToCopyAndOpenAndShowingTheViewAgai
 
   journey.click(kViewButtonX, kOrchestratorsButtonY);
   ASSERT_TRUE(eventually([&] { return opened_addresses().size() == 1; }, 20s)) << journey.log();
-  const std::string address = opened_addresses().front();
-  EXPECT_TRUE(address.starts_with("http://127.0.0.1:")) << address;
+  const std::string address = address_in(page_named(journey, opened_addresses().front()));
+  ASSERT_TRUE(address.starts_with("http://127.0.0.1:")) << opened_addresses().front();
   // Each hand-over carries its own one-time code after where the workbench serves.
   const std::string served = address.substr(0, address.find("#code="));
   const auto another_opening = [&](const std::string& given) {
@@ -100,7 +127,8 @@ TEST(WorkbenchJourney, ThePanelShowsTheAddressToCopyAndOpenAndShowingTheViewAgai
 
   journey.click(kOpenX, kButtonsY);
   ASSERT_TRUE(eventually([&] { return opened_addresses().size() == 2; }, 20s)) << journey.log();
-  EXPECT_TRUE(another_opening(opened_addresses().back())) << opened_addresses().back();
+  EXPECT_TRUE(another_opening(address_in(page_named(journey, opened_addresses().back()))))
+      << opened_addresses().back();
 
   // Another view, then the Orchestrators again: the running workbench stays where it is, the
   // panel shows its address again and the browser is not sent there.
@@ -137,7 +165,7 @@ HttpAnswer post(std::uint16_t port, const std::string& host, const std::string& 
   return {answer.substr(0, answer.find("\r\n")), answer.substr(head_end + 4)};
 }
 
-TEST(WorkbenchJourney, TheBrowserGetsAStartCodeThatGivesTheKeyOnce) {
+TEST(WorkbenchJourney, TheBrowsersCommandLineNamesAPrivatePageWhoseCodeGivesTheKeyOnce) {
   TempFolder files;
   fs::create_directories(files.path() / "bin");
   const fs::path opened = files.path() / "opened";
@@ -150,31 +178,37 @@ TEST(WorkbenchJourney, TheBrowserGetsAStartCodeThatGivesTheKeyOnce) {
   journey.click(kViewButtonX, kOrchestratorsButtonY);
   ASSERT_TRUE(eventually([&] { return file_bytes(opened).find('\n') != std::string::npos; }, 20s))
       << journey.log();
-  const std::string workbench = file_bytes(opened).substr(0, file_bytes(opened).find('\n'));
+  const std::string command_line = file_bytes(opened).substr(0, file_bytes(opened).find('\n'));
 
-  // The browser's command line: a loopback address with a start code in its fragment.
-  ASSERT_EQ(workbench.rfind("http://127.0.0.1:", 0), 0u) << workbench;
+  // The browser's command line: a page file, and no code a reader of it could use.
+  EXPECT_FALSE(std::regex_search(command_line, std::regex("[0-9a-f]{64}"))) << command_line;
+  const fs::path page = page_named(journey, command_line);
+  ASSERT_FALSE(page.empty()) << command_line;
+  EXPECT_EQ(permissions_of(page), 0600u);
+  EXPECT_EQ(permissions_of(pages_of(journey)), 0700u);
+
+  // The page sends the browser on to a loopback address with a start code in its fragment.
+  const std::string workbench = address_in(page);
+  ASSERT_FALSE(workbench.empty()) << file_bytes(page);
   const auto marker = workbench.find("/#code=");
-  ASSERT_NE(marker, std::string::npos) << workbench;
   const std::string host = workbench.substr(7, marker - 7);
   const auto port = static_cast<std::uint16_t>(std::stoi(host.substr(host.find(':') + 1)));
   const std::string code = workbench.substr(marker + 7);
-  EXPECT_EQ(code.size(), 64u);
 
   // The code opens nothing by itself.
   const std::string bootstrap = R"({"action":"bootstrap"})";
   EXPECT_EQ(post(port, host, "/api", code, bootstrap).status_line, "HTTP/1.1 401 Unauthorized");
 
-  // The page's first load exchanges it for the key, which opens the API.
+  // The page's first load exchanges it for the key, which opens the API; the page is gone then.
   const HttpAnswer first = post(port, host, "/start", code);
   ASSERT_EQ(first.status_line, "HTTP/1.1 200 OK") << first.body;
   const std::string key_marker = R"({"data":{"key":")";
   ASSERT_EQ(first.body.rfind(key_marker, 0), 0u) << first.body;
   const std::string key = first.body.substr(key_marker.size(), 64);
-  EXPECT_EQ(workbench.find(key), std::string::npos) << "the key is never on the command line";
   EXPECT_EQ(post(port, host, "/api", key, bootstrap).status_line, "HTTP/1.1 200 OK");
+  EXPECT_FALSE(fs::exists(page)) << "the page outlived its code";
 
-  // Whoever reads the address afterwards gets nothing from it.
+  // Whoever learns the code afterwards gets nothing from it.
   const HttpAnswer second = post(port, host, "/start", code);
   EXPECT_EQ(second.status_line, "HTTP/1.1 401 Unauthorized");
   EXPECT_EQ(second.body, R"({"error":"unauthorized","ok":false})");

@@ -208,14 +208,28 @@ TEST(BootCatalog, NothingLoadedGivesTheEmptyCatalog) {
              "= \"h\"\n");
   const auto run = test_support::run_forked(temp.path(), {}, temp.path(), [&] {
     const BootCatalog loaded = load_boot_catalog({invalid});
-    return std::string(loaded == BootCatalog{*projects::parse_project_catalog(""), std::nullopt} ? "empty"
-                                                                                                 : "other");
+    const BootCatalog empty{*projects::parse_project_catalog(""), std::nullopt,
+                            "project 'p-1' references missing SSH host 'h'; no projects loaded"};
+    return std::string(loaded == empty ? "empty" : "other");
   });
   ASSERT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.result, "empty");
   EXPECT_EQ(run.standard_error, "[velbrin] failed to parse " + invalid.string() +
                                     ": project 'p-1' references missing SSH host 'h'\n" +
                                     "[velbrin] no projects.toml found; project view will be empty\n");
+}
+
+TEST(BootCatalog, AFileOfAHundredThousandHostsIsRefusedWithANotice) {
+  testing_support::TempFolder temp;
+  const fs::path generated = temp.path() / "projects.toml";
+  std::string text = "version = 2\n";
+  for (int i = 0; i < 100'000; ++i)
+    text += fmt::format("[[ssh_host]]\nid = \"h{0}\"\nname = \"H\"\nssh_alias = \"a{0}\"\n", i);
+  write_file(generated, text);
+  const BootCatalog loaded = load_boot_catalog({generated});
+  EXPECT_TRUE(loaded.catalog.ssh_hosts.empty());
+  EXPECT_EQ(loaded.path, std::nullopt);
+  EXPECT_EQ(loaded.problem, "projects.toml lists more than 1000 SSH hosts; no projects loaded");
 }
 
 TEST(BootCatalog, ProjectEntriesIndexTheCatalogAndNothingOfOneThatDoesNotHoldTogether) {

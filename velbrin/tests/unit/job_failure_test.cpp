@@ -170,7 +170,10 @@ TEST(JobFailure, EveryKindAnswersAThrowingJobWithItsFailureMessage) {
        },
        "error " + failed},
       {"address open",
-       [&] { return handlers::open_address_task(&desktop, "https://example.org/", "refused"); },
+       [&] {
+         return handlers::open_address_task(
+             &desktop, [] { return Outcome<std::string>(std::string("https://example.org/")); }, "refused");
+       },
        [](const AppMessage& message) {
          const auto* done = message.get_if<ShellOpenDone>();
          return done ? numbered(done->error.value_or("no error")) : "another message";

@@ -1,6 +1,6 @@
-// Showing the Orchestrators view starts the loopback workbench once and opens its address with a
-// one-time start code in the fragment; showing the view again leaves the browser alone, the
-// panel's address row copies and opens it, and exiting stops it.
+// Showing the Orchestrators view starts the loopback workbench once and hands the browser a page
+// file that opens its address with a one-time start code in the fragment; showing the view again
+// leaves the browser alone, the panel's address row copies and opens it, and exiting stops it.
 #include "handlers/orchestrator_workbench.h"
 
 #include <arpa/inet.h>
@@ -10,12 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 #include "../support/shell_pane.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "app_paths/app_paths.h"
 #include "orchestrator_web/web_host.h"
 #include "os/unique_fd.h"
 #include "testing/eventually.h"
+#include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::handlers {
@@ -55,7 +61,23 @@ bool answers(const std::string& address) {
   return ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0;
 }
 
+// The address with its start code in the page a file URL the browser was handed names; empty
+// without one.
+std::string address_in_page(const std::string& handed) {
+  if (!handed.starts_with("file://")) return "";
+  std::ifstream in(handed.substr(7));
+  std::stringstream text;
+  text << in.rdbuf();
+  std::smatch found;
+  const std::string page = text.str();
+  static const std::regex refresh(R"re(content="0; url=([^"]+)")re");
+  return std::regex_search(page, found, refresh) ? found[1].str() : "";
+}
+
 struct Workbench {
+  // The pages handed to the browser go below the cache folder: a fresh one.
+  testing_support::TempFolder cache;
+  testing_support::ScopedVariable cache_home{"XDG_CACHE_HOME", cache.path().string()};
   testing_support::TempFolder config;
   app::App app;
   test_support::RecordingOpener opener;
@@ -86,7 +108,12 @@ TEST(OrchestratorWorkbench, ShowingTheViewStartsTheServerOnceAndOpensItsAddress)
   EXPECT_TRUE(w.opener.opened.empty()) << "the address is opened on the blocking pool";
   EXPECT_EQ(run_job(std::move(opened)), app::AppMessage(app::ShellOpenDone{}));
   ASSERT_EQ(w.opener.opened.size(), 1u);
-  const std::string address = w.opener.opened.front();
+  // The browser's command line names a page file under the cache folder, never a code.
+  const std::string handed = w.opener.opened.front();
+  EXPECT_EQ(handed.rfind("file://" + (*app_paths().cache_dir / "workbench" / "open-").string(), 0), 0u)
+      << handed;
+  EXPECT_EQ(handed.find("#code="), std::string::npos) << handed;
+  const std::string address = address_in_page(handed);
   const std::string served = *running_workbench_address(w.app);
   EXPECT_EQ(address.rfind(served + "#code=", 0), 0u) << address;
   EXPECT_EQ(address.rfind("http://127.0.0.1:", 0), 0u) << address;
@@ -156,8 +183,10 @@ TEST(OrchestratorWorkbench, TheAddressRowCopiesAndOpensTheRunningWorkbench) {
   EXPECT_EQ(w.opener.opened.size(), 1u) << "copying opens nothing";
   EXPECT_EQ(run_job(press(w, app::WorkbenchButton::Open)), app::AppMessage(app::ShellOpenDone{}));
   ASSERT_EQ(w.opener.opened.size(), 2u);
-  EXPECT_EQ(w.opener.opened[1].rfind(served + "#code=", 0), 0u) << w.opener.opened[1];
-  EXPECT_NE(w.opener.opened[1], copies[0]) << "each hand-over has its own code";
+  const std::string reopened = address_in_page(w.opener.opened[1]);
+  EXPECT_EQ(reopened.rfind(served + "#code=", 0), 0u) << w.opener.opened[1];
+  EXPECT_NE(reopened, copies[0]) << "each hand-over has its own code";
+  EXPECT_NE(reopened, address_in_page(w.opener.opened[0]));
   EXPECT_NE(w.opener.opened[1], w.opener.opened[0]);
 
   // A window that does not show the Orchestrators, and an unknown one, get nothing.

@@ -482,6 +482,20 @@ const scenarios = {
     equal(await headingJumps(), 0, "heading levels skipped on the goals view with a goal");
   },
 
+  // What the desktop hands the browser: a page file (the scenario's argument) that sends it on to
+  // the address with its start code.
+  async launchpage(page) {
+    const exchanges = [];
+    page.on("response", (response) => {
+      if (response.url().endsWith("/start")) exchanges.push(response.status());
+    });
+    await page.goto(argument);
+    await page.locator(".page-head h1", { hasText: "工作台" }).waitFor();
+    check(page.url() === base, "not on the workbench's own address: " + page.url());
+    equal(await page.evaluate(() => sessionStorage.getItem("velbrin-manager-key")), key, "the page holds the key");
+    equal(JSON.stringify(exchanges), "[200]", "one exchange");
+  },
+
   async expired(page) {
     const exchanges = [];
     page.on("response", (response) => {
