@@ -20,7 +20,6 @@
 #include <fmt/format.h>
 
 #include "base/log.h"
-#include "os/file_write.h"
 #include "os/program_path.h"
 
 namespace velbrin::os {
@@ -164,13 +163,41 @@ IoResult<std::size_t> PtyReader::read(std::span<char> buffer) {
     const ssize_t count = ::read(fd_.get(), buffer.data(), buffer.size());
     if (count >= 0) return static_cast<std::size_t>(count);
     if (errno == EINTR) continue;
+    if (errno == EAGAIN) {
+      // The writer made the terminal non-blocking.
+      pollfd entry{fd_.get(), POLLIN, 0};
+      ::poll(&entry, 1, -1);
+      continue;
+    }
     // The master reports EIO once no process holds the terminal open any more.
     if (errno == EIO) return 0;
     return fail(io_error_from_errno(errno, "read pseudo-terminal"));
   }
 }
 
-IoResult<void> PtyWriter::write_all(std::string_view bytes) { return write_all_file(fd_.get(), bytes); }
+// Waits for room while the child may still read; once no process holds the terminal open any
+// more it fails instead of waiting for ever. The master side becomes non-blocking, which the
+// readers of this terminal wait out with poll.
+IoResult<void> PtyWriter::write_all(std::string_view bytes) {
+  const int flags = ::fcntl(fd_.get(), F_GETFL);
+  if (flags < 0 || ((flags & O_NONBLOCK) == 0 && ::fcntl(fd_.get(), F_SETFL, flags | O_NONBLOCK) != 0))
+    return fail(io_error_from_errno(errno));
+  while (!bytes.empty()) {
+    const ssize_t count = ::write(fd_.get(), bytes.data(), bytes.size());
+    if (count > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(count));
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && errno != EAGAIN) return fail(io_error_from_errno(errno));
+    // A full terminal stays full once its last holder has gone: the hang-up ends the wait.
+    pollfd entry{fd_.get(), POLLOUT, 0};
+    if (::poll(&entry, 1, -1) < 0 && errno != EINTR) return fail(io_error_from_errno(errno));
+    if ((entry.revents & (POLLHUP | POLLERR)) != 0 && (entry.revents & POLLOUT) == 0)
+      return fail(io_error_from_errno(EIO));
+  }
+  return {};
+}
 
 ChildProcessHandle::ChildProcessHandle(std::unique_ptr<State> state) : state_(std::move(state)) {}
 ChildProcessHandle::ChildProcessHandle(ChildProcessHandle&&) noexcept = default;

@@ -73,7 +73,7 @@ void release_held_mouse_buttons(const app::App& app, std::span<const dock::PaneI
       release = pane_pointer::pane_focus_lost(*session->view, interaction, *session->terminal->screen());
     }
     // Written without the view's lock held.
-    if (release && !session->exited->load()) session->writer->write(release->bytes);
+    if (release && !session->exited->load()) (void)session->writer->write(release->bytes);
   }
 }
 

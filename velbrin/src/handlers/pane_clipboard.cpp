@@ -63,7 +63,7 @@ void paste_text_to_session(const pane_table::PaneTable& panes, dock::PaneId pane
   if (text.empty() || !session || !session->writer) return;
   // Enter after the closing marker, so the agent takes the text as a submitted message.
   const std::string bytes = encoded_paste(*session, text) + '\r';
-  (void)session->writer->write_reporting(bytes);
+  (void)session->writer->write(bytes);
   session->bell->store(false);
 }
 

@@ -5,6 +5,7 @@
 #include "handlers/codex_typed_input.h"
 #include "handlers/prompt_title.h"
 #include "handlers/session_rows.h"
+#include "handlers/status_notice.h"
 #include "handlers/typed_input.h"
 #include "redraw/redraw_signal.h"
 #include "session/session_writer.h"
@@ -16,7 +17,8 @@ IoResult<void> write_to_session(app::App& app, dock::PaneId pane, std::string_vi
   if (!session || !session->writer) return fail(IoError{IoErrorKind::not_found, "session not available"});
   // Its echo is drawn on the next frame, however busy the pane's output keeps the pacing.
   redraw::expect_input_echo();
-  IoResult<void> written = session->writer->write_reporting(bytes);
+  IoResult<void> written = session->writer->write(bytes);
+  if (!written) show_status_notice(app, session::input_refusal_text(written.error()));
   // The user has answered whatever the bell asked for, whether or not the bytes got through.
   session->bell->store(false);
   const std::int64_t now = file_time_of(std::chrono::system_clock::now());

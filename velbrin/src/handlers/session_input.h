@@ -10,8 +10,9 @@
 
 namespace velbrin::handlers {
 
-// Writes the bytes to the session and clears its bell; a failure is handed back for callers that
-// record it. A Codex session's input is watched for commands that start a new conversation.
+// Writes the bytes to the session and clears its bell; input the session refuses (it is busy, or
+// its program has gone) is shown as a notice and handed back for callers that record it. A Codex session's
+// input is watched for commands that start a new conversation.
 IoResult<void> write_to_session(app::App& app, dock::PaneId pane, std::string_view bytes);
 
 // The session's task title: the name recorded for it, else its settled prompt title.

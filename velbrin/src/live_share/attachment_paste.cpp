@@ -22,7 +22,7 @@ std::string attachment_paste_bytes(const session::Terminal& terminal, std::strin
 IoResult<void> paste_attachment_reference(const session::Terminal& terminal, session::SessionWriter& writer,
                                           std::atomic<bool>& bell, const std::string& reference) {
   const std::string mention = clipboard::attachment_mention_text(std::span(&reference, 1));
-  if (auto written = writer.write_reporting(attachment_paste_bytes(terminal, mention)); !written)
+  if (auto written = writer.write(attachment_paste_bytes(terminal, mention)); !written)
     return written;
   bell.store(false);
   return {};

@@ -236,7 +236,7 @@ class HostSession {
 
   std::optional<Ending> write_input(const relay::payload::TerminalInput& input) {
     if (!in_.writer) return Ending{"host PTY writer is unavailable", true};
-    if (auto written = in_.writer->write_reporting(
+    if (auto written = in_.writer->write(
             std::string_view(reinterpret_cast<const char*>(input.data.data()), input.data.size()));
         !written)
       return Ending{fmt::format("host PTY input failed: {}", written.error().message), true};

@@ -11,7 +11,7 @@ namespace velbrin::pane_table {
 void close_pane_with_grace(app::App& app, dock::PaneId pane, std::chrono::steady_clock::time_point now) {
   std::optional<PaneSession> session = save_session_on_close(app, pane);
   if (!session || !session->child) return;
-  if (session->writer) session->writer->write("\x03\x03");
+  if (session->writer) (void)session->writer->write("\x03\x03");
   // A pid names one child until it is reaped, so the names of closing children never collide.
   std::string name = fmt::format("{} (pid {})", session->label, session->child->process_id().value_or(0));
   app.session_exit_watches.insert_or_assign(name, session->exited);

@@ -128,9 +128,10 @@ expected<void, std::string> start_session_reader(const os::ChildProcessHandle& h
     vt::LockedScreen& shared = *parts.terminal->screen();
     std::lock_guard lock(shared.mutex);
     if (!shared.broken) {
-      // The queue lives as long as the screen holds the callback.
-      auto replies = std::make_shared<ReplyQueue>(parts.writer);
-      shared.screen.reply_callback = [replies](std::string_view bytes) { replies->push(bytes); };
+      // Queued behind the input written before them; never waits for the child.
+      shared.screen.reply_callback = [writer = parts.writer](std::string_view bytes) {
+        writer->write_reply(bytes);
+      };
       shared.screen.bell_callback = [bell = parts.bell, signal] { on_terminal_bell(*bell, *signal); };
     }
   }

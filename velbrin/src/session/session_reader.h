@@ -15,7 +15,7 @@
 
 #include "os/pty_process.h"
 #include "redraw/redraw_signal.h"
-#include "session/reply_queue.h"
+#include "session/session_writer.h"
 #include "session/session_writer.h"
 #include "session/terminal.h"
 

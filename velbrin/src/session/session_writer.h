@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
-#include <mutex>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "base/io_error.h"
@@ -9,22 +11,47 @@
 
 namespace velbrin::session {
 
-// The session's input behind a lock: keys, pastes, scheduled input and the screen's device replies
-// from different threads never interleave inside one write. Input goes to the child's pty, or for
-// a session joined through a relay, to the relay. `write` ignores failures (a session that has gone
-// simply stops taking input); `write_reporting` hands them back for callers that record them.
+// What a session may owe its child before more input is refused: a 64 KB paste and a long run of
+// typing fit, a program that never reads cannot make the queue grow without bound.
+inline constexpr std::size_t kMaxQueuedInputBytes = 1024 * 1024;
+// Device replies are dropped once this much is owed, so a flood of them never crowds out keys.
+inline constexpr std::size_t kMaxQueuedReplyBytes = 64 * 1024;
+
+inline constexpr std::string_view kInputBusyText = "session input is busy; takeover or input must wait";
+
+// The session's input: keys, pastes, scheduled input and the screen's device replies, from any
+// thread, go into one queue in the order they were written and a writer thread of the session
+// hands them to the child's pty, so no caller ever waits for a child that is not reading. A
+// session joined through a relay hands its input to the relay's own queue, which never waits,
+// at once.
 class SessionWriter {
  public:
   using Sink = std::function<void(std::string_view)>;
 
   explicit SessionWriter(os::PtyWriter writer);
+  // The sink must never wait.
   explicit SessionWriter(Sink sink);
-  void write(std::string_view bytes);
-  IoResult<void> write_reporting(std::string_view bytes);
+  SessionWriter(const SessionWriter&) = delete;
+  SessionWriter& operator=(const SessionWriter&) = delete;
+  // What was accepted is still handed on; the writer thread ends after it.
+  ~SessionWriter();
+
+  // Queues all of the bytes or none. Refused with `kInputBusyText` when they do not fit beside
+  // what the child has not taken yet, and with the failure itself once a write has failed (the
+  // child is gone); input queued after a failed write is dropped with it.
+  IoResult<void> write(std::string_view bytes);
+  // A device reply: false when it was dropped.
+  bool write_reply(std::string_view bytes);
+
+  struct Shared;
 
  private:
-  std::mutex lock_;
-  std::function<IoResult<void>(std::string_view)> sink_;
+  IoResult<void> queue(std::string_view bytes, std::size_t bound);
+
+  std::shared_ptr<Shared> shared_;
 };
+
+// The text a user is shown for refused input: the busy text, else the pty's failure.
+std::string input_refusal_text(const IoError& error);
 
 }  // namespace velbrin::session

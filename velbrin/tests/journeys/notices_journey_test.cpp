@@ -1,14 +1,16 @@
 // What goes wrong out of sight is said in the window: a project whose agent program is missing,
 // and a config.toml that is damaged or not a file at all, each give a notice in the status bar
-// besides their log line.
+// besides their log line; so does one nested deeper than the reader can take.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "support/journey.h"
+#include "support/screen_text.h"
 #include "testing/eventually.h"
 
 namespace {
@@ -16,9 +18,14 @@ namespace {
 using namespace std::chrono_literals;
 using velbrin::journeys::bounding_box;
 using velbrin::journeys::count_changed;
+using velbrin::journeys::count_near;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::pixel;
+using velbrin::journeys::read_text;
 using velbrin::journeys::Rect;
+using velbrin::journeys::Rgb;
+using velbrin::journeys::says;
 using velbrin::test_support::Shot;
 using velbrin::testing_support::eventually;
 
@@ -188,6 +195,63 @@ TEST(NoticesJourney, ALongNoticeIsCutOnTheBarsOneLineAndLeavesTheVersionWhole) {
   // The version and the shortcuts button at the right end are untouched.
   const Rect right_end{good.width - 110, good.height - 24, 110, 24};
   EXPECT_EQ(count_changed(good, noticed, right_end), 0);
+}
+
+// One dotted key of 40,000 parts (80 KB): far deeper than the TOML reader can take.
+std::string key_of_40000_parts() {
+  std::string key = "a";
+  for (int part = 1; part < 40000; ++part) key += ".a";
+  return key + " = 1\n";
+}
+
+TEST(NoticesJourney, AConfigTomlNestedTooDeepToReadGivesItsNoticeAndTheWindowGoesOnWithDefaults) {
+  ConfigHome home;
+  std::filesystem::create_directories(home.file.parent_path());
+  std::ofstream(home.file) << key_of_40000_parts();
+  Journey journey(home.options());
+  // The notice goes after a few seconds: each shot whose bar holds text where a bar without a
+  // notice is blank is read, until one reads as the notice.
+  std::string said;
+  EXPECT_TRUE(first_shots_until(
+      journey,
+      [&](const Shot& shot) {
+        const Rect bar = status_area(shot);
+        const Rgb ground = pixel(shot, bar.width - 200, bar.y + bar.height / 2);
+        const Rect past_the_counts{400, bar.y + 4, 300, bar.height - 8};
+        if (count_near(shot, past_the_counts, ground.r, ground.g, ground.b) >=
+            past_the_counts.width * past_the_counts.height - kNoticePixels)
+          return false;
+        said = read_text(shot, bar);
+        return says(said, "toml not loaded (line 1: nested deeper than 64 levels); default settings in use");
+      }))
+      << "the status bar read: " << said << "\n"
+      << journey.log();
+  journey.shot("notices_config_nested");
+  EXPECT_TRUE(journey.running()) << journey.log();
+  EXPECT_NE(journey.log().find("nested deeper than 64 levels"), std::string::npos) << journey.log();
+}
+
+// The project and provider catalogs are skipped with their log lines, as any file of theirs that
+// cannot be read, and the window starts with them empty.
+TEST(NoticesJourney, AProjectsOrProvidersTomlNestedTooDeepToReadIsSkippedAndTheWindowStarts) {
+  const struct {
+    const char* file;
+    std::vector<std::string> logged;
+  } cases[] = {
+      {"projects.toml",
+       {"failed to parse", "line 1: nested deeper than 64 levels",
+        "no projects.toml found; project view will be empty"}},
+      {"providers.toml", {"no providers.toml found; provider settings will be empty"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Journey journey(JourneyOptions{.config_files = {{c.file, key_of_40000_parts()}}});
+    ASSERT_TRUE(journey.shown()) << journey.log();
+    EXPECT_TRUE(journey.running()) << journey.log();
+    const std::string log = journey.log();
+    for (const std::string& line : c.logged)
+      EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  }
 }
 
 }  // namespace

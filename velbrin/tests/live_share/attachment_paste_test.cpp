@@ -9,6 +9,7 @@
 #include "live_share/attachment_paste.h"
 #include "live_share/host_transfer_jobs.h"
 #include "live_share/transfer_names.h"
+#include "testing/eventually.h"
 #include "testing/file_bytes.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
@@ -93,6 +94,8 @@ TEST(AttachmentIngest, FailuresAreIngestFailuresWithTheirTextAndTypeNothing) {
   ::close(pipe_ends[0]);
   closed.input.writer = std::make_shared<session::SessionWriter>(os::PtyWriter(os::UniqueFd(pipe_ends[1])));
   const SigpipeHold hold;
+  // The failure is met by the session's queue first, and then reported to every write.
+  testing_support::eventually([&] { return !closed.input.writer->write("x"); });
   const StagingResult unwritten = closed.ingest("a.txt");
   EXPECT_EQ(
       unwritten.outcome,

@@ -85,10 +85,13 @@ std::shared_ptr<session::SessionWriter> quiet_writer() {
   return std::make_shared<session::SessionWriter>([](std::string_view) {});
 }
 
-// A writer whose every write fails, as a pseudo-terminal's does once it is gone.
+// A writer whose every write fails, as a pseudo-terminal's does once it is gone: its queue has
+// already met the failure.
 std::shared_ptr<session::SessionWriter> failing_writer() {
-  return std::make_shared<session::SessionWriter>(
+  auto writer = std::make_shared<session::SessionWriter>(
       os::PtyWriter(os::UniqueFd(::open("/dev/null", O_RDONLY | O_CLOEXEC))));
+  eventually([&] { return !writer->write("x"); });
+  return writer;
 }
 
 TEST(HostBrokerMessages, EachMessageThatCannotBeTrustedEndsTheConnectionWithItsSentence) {

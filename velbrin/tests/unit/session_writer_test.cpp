@@ -1,44 +1,167 @@
 #include "session/session_writer.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "testing/eventually.h"
+#include "testing/temp_folder.h"
 
 namespace velbrin::session {
 namespace {
 
-TEST(SessionWriter, BytesReachTheChildAndFailuresAfterItEndedAreIgnored) {
-  os::PtySpawnRequest request;
-  request.program = "/bin/sh";
-  request.args = {"-c", "stty raw -echo && echo ready && exec cat"};
-  request.environment = os::process_environment();
-  auto child = os::spawn_pty_child(request);
-  ASSERT_TRUE(child) << child.error().message;
-  auto reader = child->clone_reader();
-  ASSERT_TRUE(reader);
-  SessionWriter writer(*child->take_writer());
+using namespace std::chrono_literals;
+using testing_support::eventually;
 
+// A child in raw mode without echo that writes "ready", then does not read its input until it is
+// let go through the FIFO `gate`, and from then on echoes every byte it reads.
+struct LateReader {
+  explicit LateReader(const std::filesystem::path& gate) : gate(gate) {
+    EXPECT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    os::PtySpawnRequest request;
+    request.program = "/bin/sh";
+    request.args = {"-c", "stty raw -echo && echo ready && : < \"$0\" && exec cat", gate.string()};
+    request.environment = os::process_environment();
+    auto spawned = os::spawn_pty_child(request);
+    EXPECT_TRUE(spawned) << spawned.error().message;
+    child.emplace(std::move(*spawned));
+    reader.emplace(*child->clone_reader());
+    // Everything the child writes is taken at once, so its echo never waits for the test.
+    collector = std::thread([this] {
+      char buffer[65536];
+      while (true) {
+        auto count = reader->read(buffer);
+        if (!count || *count == 0) return;
+        std::lock_guard lock(mutex);
+        output.append(buffer, *count);
+      }
+    });
+  }
+  ~LateReader() {
+    child->terminate(500ms);
+    collector.join();
+    if (held >= 0) ::close(held);
+  }
+
+  // Held open for reading and writing, so neither side waits for the other to open it.
+  void let_go() {
+    std::call_once(opened, [&] { held = ::open(gate.c_str(), O_RDWR | O_CLOEXEC); });
+  }
+  std::string seen() {
+    std::lock_guard lock(mutex);
+    return output;
+  }
+
+  std::filesystem::path gate;
+  std::optional<os::ChildProcessHandle> child;
+  std::optional<os::PtyReader> reader;
+  std::mutex mutex;
   std::string output;
-  char buffer[4096];
-  const auto read_until_size = [&](std::size_t size) {
-    while (output.size() < size) {
-      pollfd entry{reader->fd(), POLLIN, 0};
-      if (::poll(&entry, 1, 10000) <= 0) return;
-      auto count = reader->read(buffer);
-      if (!count || *count == 0) return;
-      output.append(buffer, *count);
-    }
-  };
-  read_until_size(6);  // raw mode: no carriage return added
-  ASSERT_EQ(output, "ready\n");
-  output.clear();
+  std::thread collector;
+  std::once_flag opened;
+  int held = -1;
+};
 
-  writer.write("typed keys");
-  writer.write("\x1b[0n");  // a device reply written by the screen
-  read_until_size(16);
-  EXPECT_EQ(output, "typed keys\x1b[0n");
-  child->terminate(std::chrono::milliseconds(500));
-  writer.write("after the child ended");  // ignored, no failure
+TEST(SessionWriter, InputForAChildThatDoesNotReadIsQueuedUpToItsBoundAndArrivesWholeAndInOrder) {
+  testing_support::TempFolder folder;
+  LateReader child(folder.path() / "gate");
+  ASSERT_TRUE(eventually([&] { return child.seen() == "ready\n"; }));  // raw mode: no carriage return
+  SessionWriter writer(*child.child->take_writer());
+  // Should a write wait for the child, the child is let go after a while, so the test ends and
+  // tells so instead of hanging.
+  std::atomic<bool> done{false};
+  std::thread stuck([&] {
+    eventually([&] { return done.load(); }, 20s);
+    child.let_go();
+  });
+
+  std::string accepted;
+  std::optional<IoError> refusal;
+  constexpr std::size_t kChunk = 512 * 10;
+  // Past what the terminal itself can hold, so the queue holds more than a reply may join.
+  constexpr std::size_t kSurelyQueued = kMaxQueuedInputBytes / 2;
+  bool reply_taken_past_its_bound = false;
+  bool replies_tried = false;
+  for (int chunk = 0; chunk < 400 && !refusal; ++chunk) {
+    // Numbered lines, so a byte lost or out of place shows where.
+    std::string bytes;
+    for (std::size_t line = 0; line < kChunk / 10; ++line) bytes += fmt::format("{:05}:{:03}\n", chunk, line);
+    if (auto written = writer.write(bytes)) {
+      accepted += bytes;
+    } else {
+      refusal = written.error();
+    }
+    if (accepted.size() > kSurelyQueued && !replies_tried) {
+      replies_tried = true;
+      reply_taken_past_its_bound = writer.write_reply("\x1b[0n");
+      // A key still fits where a reply no longer does.
+      ASSERT_TRUE(writer.write("k"));
+      accepted += 'k';
+    }
+  }
+  done = true;
+  child.let_go();
+  stuck.join();
+
+  ASSERT_TRUE(refusal) << "every write was taken: " << accepted.size() << " bytes";
+  EXPECT_EQ(refusal->message, kInputBusyText);
+  EXPECT_EQ(input_refusal_text(*refusal), "session input is busy; takeover or input must wait");
+  EXPECT_TRUE(replies_tried);
+  EXPECT_FALSE(reply_taken_past_its_bound);
+  // Refused only once the bound is reached, and by then not much more than it was taken.
+  EXPECT_GT(accepted.size() + kChunk, kMaxQueuedInputBytes);
+  EXPECT_LE(accepted.size(), kMaxQueuedInputBytes + 256 * 1024);
+
+  const std::string wanted = "ready\n" + accepted;
+  ASSERT_TRUE(eventually([&] { return child.seen().size() >= wanted.size(); }, 20s))
+      << child.seen().size() << " of " << wanted.size() << " bytes arrived";
+  const std::string seen = child.seen();
+  const auto mismatch = std::mismatch(wanted.begin(), wanted.end(), seen.begin(), seen.end());
+  EXPECT_EQ(mismatch.first, wanted.end()) << "first difference at byte " << (mismatch.first - wanted.begin());
+  EXPECT_EQ(seen.size(), wanted.size());
+  // Once the child reads again, so does the writer.
+  EXPECT_TRUE(writer.write("after"));
+  EXPECT_TRUE(eventually([&] { return child.seen() == wanted + "after"; }));
+}
+
+TEST(SessionWriter, InputAfterTheChildHasGoneIsRefusedWithThePtysFailure) {
+  testing_support::TempFolder folder;
+  LateReader child(folder.path() / "gate");
+  ASSERT_TRUE(eventually([&] { return child.seen() == "ready\n"; }));
+  SessionWriter writer(*child.child->take_writer());
+  // More than the terminal holds, so the writer is stuck in a write when the child goes.
+  ASSERT_TRUE(writer.write(std::string(256 * 1024, 'x')));
+  child.child->terminate(500ms);
+
+  std::optional<IoError> refusal;
+  EXPECT_TRUE(eventually([&] {
+    auto written = writer.write("y");
+    if (!written) refusal = written.error();
+    return !written;
+  }));
+  ASSERT_TRUE(refusal);
+  EXPECT_NE(refusal->message, kInputBusyText);
+  EXPECT_EQ(input_refusal_text(*refusal).rfind("PTY I/O failed: ", 0), 0u) << input_refusal_text(*refusal);
+}
+
+TEST(SessionWriter, ARelaySinkIsHandedEachWriteAtOnceInOrder) {
+  std::string sent;
+  SessionWriter writer([&](std::string_view bytes) { sent.append(bytes); });
+  ASSERT_TRUE(writer.write("typed"));
+  ASSERT_TRUE(writer.write_reply("\x1b[0n"));
+  EXPECT_EQ(sent, "typed\x1b[0n");
+  ASSERT_TRUE(writer.write(" keys"));
+  EXPECT_EQ(sent, "typed\x1b[0n keys");
 }
 
 }  // namespace
