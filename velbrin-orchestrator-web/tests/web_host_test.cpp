@@ -19,6 +19,8 @@ namespace {
 using testing_web::Answer;
 using testing_web::Client;
 using testing_web::RunningHost;
+using testing_web::tcp;
+namespace asio = boost::asio;
 
 std::string error_body(std::string_view code) {
   return R"({"error":")" + std::string(code) + R"(","ok":false})";
@@ -401,6 +403,33 @@ TEST_F(WebHostTest, CommandsInFlightFinishBeforeTheHostStops) {
   }
   host_.handle.reset();  // joins without hanging
   SUCCEED();
+}
+
+// A browser still connecting while the host stops: the stop closes the acceptor while accepts
+// complete and re-arm it. Run many times, a race between the two brings the process down.
+TEST_F(WebHostTest, StoppingWhileConnectionsArriveEndsTheHostCleanly) {
+  for (int round = 0; round < 40; ++round) {
+    auto started = start_orchestrator_web_server(WebHostOptions{placed_.registry_root, std::nullopt, std::nullopt, 0});
+    ASSERT_TRUE(started) << started.error();
+    const std::string address = (*started)->address();
+    const auto port = static_cast<std::uint16_t>(std::stoi(address.substr(address.rfind(':') + 1)));
+    std::atomic<bool> done{false};
+    std::atomic<int> connected{0};
+    std::thread connector([&] {
+      asio::io_context context;
+      while (!done) {
+        tcp::socket socket(context);
+        boost::system::error_code ec;
+        socket.connect(tcp::endpoint(asio::ip::address_v4::loopback(), port), ec);
+        if (!ec) ++connected;
+      }
+    });
+    while (connected < 3) std::this_thread::yield();
+    started->reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    done = true;
+    connector.join();
+  }
 }
 
 }  // namespace

@@ -332,7 +332,11 @@ class Session : public std::enable_shared_from_this<Session> {
 class RunningWebHost {
  public:
   RunningWebHost(asio::io_context& context, tcp::acceptor acceptor, std::shared_ptr<HostShared> shared)
-      : context_(context), acceptor_(std::move(acceptor)), retry_(context), shared_(std::move(shared)) {}
+      : context_(context),
+        accept_strand_(asio::make_strand(context)),
+        acceptor_(std::move(acceptor)),
+        retry_(accept_strand_),
+        shared_(std::move(shared)) {}
 
   static std::unique_ptr<RunningWebHost> serve(std::unique_ptr<asio::io_context> context,
                                                tcp::acceptor acceptor, std::shared_ptr<HostShared> shared) {
@@ -350,7 +354,7 @@ class RunningWebHost {
 
   ~RunningWebHost() {
     shared_->stopping = true;
-    asio::post(acceptor_.get_executor(), [this] {
+    asio::post(accept_strand_, [this] {
       beast::error_code ignored;
       acceptor_.close(ignored);
       retry_.cancel();
@@ -405,14 +409,18 @@ class RunningWebHost {
   void accept() {
     // Connections let go are still closing: the next one waits in the queue until they are gone.
     if (!shared_->connections.has_room()) return retry_accept();
-    acceptor_.async_accept(asio::make_strand(context_), [this](beast::error_code ec, tcp::socket socket) {
-      if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
-      // A failed accept (no descriptor left) leaves the connection queued: waiting a moment
-      // instead of asking again at once keeps the process from spinning.
-      if (ec) return retry_accept();
-      admit(std::move(socket));
-      accept();
-    });
+    // The acceptor is touched only on its strand: the stop closes it from there too, so a
+    // connection arriving while the host stops cannot re-arm it mid-close.
+    acceptor_.async_accept(
+        asio::make_strand(context_),
+        asio::bind_executor(accept_strand_, [this](beast::error_code ec, tcp::socket socket) {
+          if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
+          // A failed accept (no descriptor left) leaves the connection queued: waiting a moment
+          // instead of asking again at once keeps the process from spinning.
+          if (ec) return retry_accept();
+          admit(std::move(socket));
+          accept();
+        }));
   }
 
   void retry_accept() {
@@ -435,6 +443,7 @@ class RunningWebHost {
 
   asio::io_context& context_;
   std::unique_ptr<asio::io_context> owned_context_;
+  asio::strand<asio::io_context::executor_type> accept_strand_;
   tcp::acceptor acceptor_;
   asio::steady_timer retry_;
   std::shared_ptr<HostShared> shared_;
