@@ -343,9 +343,10 @@ TEST(McpSession, ACancelledCallIsNeverAnsweredAndItsIdStaysUsedUntilItEnds) {
   EXPECT_EQ(error_of(respond(session, request(9, "ping"))), "duplicate MCP request id");
 }
 
-// Agents send several calls in one turn: up to four are accepted and answered in the order they
-// came; a call cancelled before it was sent is dropped unsent and frees its place.
-TEST(McpSession, SeveralCallsAreAcceptedAndFinishedInOrder) {
+// Agents send several calls in one turn: up to four are accepted, each finished by its own
+// identifiers in whatever order the executor answers; a call cancelled before it was sent is
+// dropped unsent and frees its place.
+TEST(McpSession, SeveralCallsAreAcceptedAndFinishedById) {
   const relay::BridgeCapabilitySet set{1,
                                        1,
                                        {{"A",
@@ -366,27 +367,43 @@ TEST(McpSession, SeveralCallsAreAcceptedAndFinishedInOrder) {
   EXPECT_EQ(error_of(respond(session, call(execute, "agent_bridge_execute", 15), &set)),
             "another Agent Bridge tool call is pending");
 
-  // Results are taken in the order the calls were accepted.
-  relay::BridgeOperationEvent done{"r1:n:12", "r1", BridgeOperation::ReadFile,
+  // The later read is answered first; a result must name a pending call of its kind.
+  relay::BridgeOperationEvent done{"r1:n:99", "r1", BridgeOperation::ReadFile,
                                    relay::BridgeOperationResult{relay::BridgeReadResult{{'x'}, true}}};
   EXPECT_EQ(finish_file_tool_call(session, done).error(), "MCP capability result identity does not match");
-  done.request_id = "r1:n:11";
-  auto first = finish_file_tool_call(session, done);
-  ASSERT_TRUE(first && *first) << (first ? "" : first.error());
-  EXPECT_EQ((**first)["id"], 11);
+  done.request_id = "r1:n:13";
+  EXPECT_EQ(finish_file_tool_call(session, done).error(), "MCP capability result identity does not match");
+  EXPECT_EQ(finish_execute_tool_call(session, {"r1", "r1:n:11", ExecuteOutcomeUnknown{}}).error(),
+            "MCP Agent Bridge result run and request IDs do not match");
   done.request_id = "r1:n:12";
   auto second = finish_file_tool_call(session, done);
-  ASSERT_TRUE(second && *second);
+  ASSERT_TRUE(second && *second) << (second ? "" : second.error());
   EXPECT_EQ((**second)["id"], 12);
+  EXPECT_EQ(finish_file_tool_call(session, done).error(), "MCP capability result identity does not match")
+      << "a call is finished once";
+  done.request_id = "r1:n:11";
+  auto first = finish_file_tool_call(session, done);
+  ASSERT_TRUE(first && *first);
+  EXPECT_EQ((**first)["id"], 11);
 
-  EXPECT_FALSE(drop_cancelled_call(session)) << "call 13 was not cancelled";
+  EXPECT_FALSE(drop_cancelled_call(session, "r1:n:13")) << "call 13 was not cancelled";
   respond(session, request(nullptr, "notifications/cancelled", {{"requestId", 13}}));
-  EXPECT_TRUE(drop_cancelled_call(session));
+  EXPECT_TRUE(is_cancelled_call(session, "r1:n:13"));
+  EXPECT_FALSE(is_cancelled_call(session, "r1:n:14"));
+  EXPECT_TRUE(drop_cancelled_call(session, "r1:n:13"));
   EXPECT_EQ(session.pending.size(), 1u);
   EXPECT_EQ(session.pending.front().jsonrpc_id, 14);
   EXPECT_EQ(error_of(respond(session, request(13, "ping"))), "duplicate MCP request id");
   EXPECT_TRUE(std::holds_alternative<ExecuteToolCall>(
       handle_agent_bridge_mcp_request(session, call(execute, "agent_bridge_execute", 16), &set)));
+
+  // A client that has gone is answered nothing more.
+  cancel_every_call(session);
+  relay::BridgeCompletion completion;
+  completion.exit_code = 0;
+  auto unanswered = finish_execute_tool_call(session, {"r1", "r1:n:16", completion});
+  ASSERT_TRUE(unanswered);
+  EXPECT_FALSE(*unanswered);
 }
 
 // The bridge sends the client no requests: a response from the client is let go unanswered, and

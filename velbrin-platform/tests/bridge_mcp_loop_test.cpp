@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -34,7 +35,9 @@ const std::vector<std::string> kLongCommand = {"sh", "-c", "echo $$ > command.pi
 // A loop that answers nothing within this has hung.
 constexpr int kAnswerWatchdogMs = 30000;
 
-// Host room and executor ledger joined directly; the executor binds after the given number of polls.
+// Host room and executor ledger joined directly; the executor binds after the given number of
+// polls. Calls run on the loop's call threads, so the room is shared under a lock; a read can be
+// held until the test lets it go, and every call's start and end are written down.
 class LocalEngine final : public HostBridgeEngine {
  public:
   LocalEngine(client_executor::ClientExecutor executor, int polls_before_binding)
@@ -48,10 +51,31 @@ class LocalEngine final : public HostBridgeEngine {
     return BridgeBinding{executor_.capabilities()};
   }
 
+  // The next read waits in the engine until release_read().
+  void hold_next_read() {
+    std::lock_guard lock(mutex_);
+    hold_next_read_ = true;
+  }
+  bool wait_until_read_held() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(kAnswerWatchdogMs), [&] { return read_held_; });
+  }
+  void release_read() {
+    std::lock_guard lock(mutex_);
+    read_released_ = true;
+    changed_.notify_all();
+  }
+  // "+id" when a call began, "-id" when it ended, by request id.
+  std::vector<std::string> journal() {
+    std::lock_guard lock(mutex_);
+    return journal_;
+  }
+
   expected<relay::ExecuteCallResult, std::string> run_bridge_request(
       const BridgeBinding&, const relay::BridgeExecuteCommand& request) override {
-    if (auto admitted = room_.admit_execute(request); !admitted)
+    if (auto admitted = locked([&] { return room_.admit_execute(request); }); !admitted)
       return fail(std::string(relay::agent_bridge_room_error_text(admitted.error())));
+    note("+" + request.request_id);
     {
       std::lock_guard lock(cancel_mutex_);
       running_request_ = request.request_id;
@@ -70,8 +94,9 @@ class LocalEngine final : public HostBridgeEngine {
           client_executor::make_failure_event(request, client_executor::error_kind(events.error()),
                                               client_executor::failed_event_message(events.error())));
     }
+    note("-" + request.request_id);
     for (const auto& event : list) {
-      auto taken = room_.take_event(event, kExecutorId);
+      auto taken = locked([&] { return room_.take_event(event, kExecutorId); });
       if (!taken) return fail(std::string(relay::agent_bridge_room_error_text(taken.error())));
       if (*taken) return **taken;
     }
@@ -80,18 +105,23 @@ class LocalEngine final : public HostBridgeEngine {
 
   expected<relay::BridgeOperationEvent, std::string> send_capability_call(
       const BridgeBinding&, const relay::BridgeOperationRequest& request) override {
-    if (auto admitted = room_.admit(request); !admitted)
+    if (auto admitted = locked([&] { return room_.admit(request); }); !admitted)
       return fail(std::string(relay::agent_bridge_room_error_text(admitted.error())));
-    (void)room_.take_report(
-        {request.request_id, request.run_id, request.operation, relay::BridgeEventStarted{}}, kExecutorId);
+    note("+" + request.request_id);
+    (void)locked([&] {
+      return room_.take_report(
+          {request.request_id, request.run_id, request.operation, relay::BridgeEventStarted{}}, kExecutorId);
+    });
+    if (request.operation == relay::BridgeOperation::ReadFile) wait_if_held();
     auto done = executor_.run_file_request(request);
+    note("-" + request.request_id);
     relay::BridgeOperationEvent event =
         done ? *done
              : relay::BridgeOperationEvent{
                    request.request_id, request.run_id, request.operation,
                    relay::BridgeEventFailed{client_executor::error_kind(done.error()),
                                             client_executor::failed_event_message(done.error())}};
-    auto taken = room_.take_report(event, kExecutorId);
+    auto taken = locked([&] { return room_.take_report(event, kExecutorId); });
     if (!taken) return fail(std::string(relay::agent_bridge_room_error_text(taken.error())));
     return **taken;
   }
@@ -111,6 +141,30 @@ class LocalEngine final : public HostBridgeEngine {
   bool closed_ = false;
 
  private:
+  template <class Step>
+  auto locked(Step step) -> decltype(step()) {
+    std::lock_guard lock(mutex_);
+    return step();
+  }
+  void note(std::string entry) {
+    std::lock_guard lock(mutex_);
+    journal_.push_back(std::move(entry));
+  }
+  void wait_if_held() {
+    std::unique_lock lock(mutex_);
+    if (!hold_next_read_) return;
+    hold_next_read_ = false;
+    read_held_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return read_released_; });
+  }
+
+  std::mutex mutex_;  // guards the room, the hold and the journal
+  std::condition_variable changed_;
+  bool hold_next_read_ = false;
+  bool read_held_ = false;
+  bool read_released_ = false;
+  std::vector<std::string> journal_;
   client_executor::ClientExecutor executor_;
   relay::BridgeHostRoom room_;
   std::atomic<int> polls_left_;
@@ -219,9 +273,13 @@ class BridgeMcpLoop : public ::testing::Test {
       result_ = serve_bridge_mcp(engine, std::nullopt, "r1", {loop_input_, writer_.get(), 2});
     });
   }
+  void close_input() {
+    if (to_loop_ >= 0) ::close(to_loop_);
+    to_loop_ = -1;
+  }
   // Ends the client's input; the loop must end cleanly with it.
   void finish() {
-    ::close(to_loop_);
+    close_input();
     loop_.join();
     ::close(loop_input_);
     EXPECT_TRUE(result_) << result_.error();
@@ -280,6 +338,9 @@ TEST_F(BridgeMcpLoop, NothingIsSentBeforeInitializeAndResponsesAreNotAnswered) {
   send(request(1, "initialize"));
   EXPECT_EQ(receive()["id"], 1) << "the initialize answer comes first";
   send({{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}});
+  // Answered in turn: the loop has taken the notification before the executor binds.
+  send(request(3, "ping"));
+  EXPECT_EQ(receive()["id"], 3);
   engine.bind_now();
   EXPECT_EQ(receive(), json({{"jsonrpc", "2.0"}, {"method", "notifications/tools/list_changed"}}));
   send({{"jsonrpc", "2.0"}, {"id", 42}, {"result", json::object()}});
@@ -405,6 +466,66 @@ TEST_F(BridgeMcpLoop, ACallCancelledWhileItWaitsIsNeverCarriedOut) {
   send(read_notes(6));
   EXPECT_EQ(receive()["id"], 6) << "nothing answered the cancelled call";
   EXPECT_FALSE(fs::exists(root_ / "out.txt"));
+  finish();
+}
+
+// Reads run side by side: a read sent while an earlier one is held in the engine is answered
+// first, each by its own id.
+TEST_F(BridgeMcpLoop, AReadIsAnsweredWhileAnEarlierReadIsHeld) {
+  LocalEngine& engine = serve_bound();
+  engine.hold_next_read();
+  send(read_notes(5));
+  ASSERT_TRUE(engine.wait_until_read_held());
+  send(read_notes(6));
+  const json second = receive();
+  EXPECT_EQ(second["id"], 6) << second;
+  EXPECT_EQ(second["result"]["structuredContent"]["content_base64"], "YnJpZGdl") << second;
+  engine.release_read();
+  const json first = receive();
+  EXPECT_EQ(first["id"], 5) << first;
+  EXPECT_EQ(first["result"]["structuredContent"]["content_base64"], "YnJpZGdl") << first;
+  finish();
+}
+
+// A write waits for the reads before it, and a read after it waits for the write: what changes
+// files keeps its place in the order the calls came.
+TEST_F(BridgeMcpLoop, AWriteWaitsForTheReadsBeforeItAndTheReadsAfterItWaitForIt) {
+  LocalEngine& engine = serve_bound();
+  engine.hold_next_read();
+  send(read_notes(5));
+  ASSERT_TRUE(engine.wait_until_read_held());
+  send(read_notes(6));
+  EXPECT_EQ(receive()["id"], 6) << "a read beside the held one";
+  send(write_file(7, "out.txt"));
+  send(read_notes(8));
+  send(request(9, "ping"));
+  EXPECT_EQ(receive()["id"], 9) << "the write and the read after it wait";
+  EXPECT_FALSE(fs::exists(root_ / "out.txt"));
+  engine.release_read();
+  for (int id : {5, 7, 8}) {
+    const json answer = receive();
+    EXPECT_EQ(answer["id"], id) << answer;
+    EXPECT_EQ(answer["result"]["isError"], false) << answer;
+  }
+  EXPECT_EQ(engine.journal(), std::vector<std::string>({"+r1:n:5", "+r1:n:6", "-r1:n:6", "-r1:n:5", "+r1:n:7",
+                                                        "-r1:n:7", "+r1:n:8", "-r1:n:8"}));
+  finish();
+}
+
+// A client that leaves while its command runs is waited for by nobody: the command is stopped
+// with its process group, and the loop ends.
+TEST_F(BridgeMcpLoop, AClientThatLeavesStopsItsRunningCommand) {
+  serve_bound();
+  send(execute(3, kLongCommand, 120000));
+  const pid_t pid = long_command_pid();
+  ASSERT_GT(pid, 0);
+  close_input();
+  bool gone = false;
+  for (int i = 0; i < kAnswerWatchdogMs / 20 && !gone; ++i) {
+    gone = ::kill(-pid, 0) != 0 && errno == ESRCH;
+    if (!gone) std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_TRUE(gone) << "the command's process group still runs";
   finish();
 }
 

@@ -115,5 +115,61 @@ TEST(HostRoom, FileReportsAreBounded) {
   EXPECT_EQ(room.admit_execute(execute("z")).error(), Code::RoomClosed);
 }
 
+BridgeOperationRequest read(std::string id) {
+  return {1, std::move(id), "run", "ws", BridgeOperation::ReadFile, ReadFileArguments{"f", 3}, 1000};
+}
+BridgeOperationRequest write(std::string id) {
+  return {1,
+          std::move(id),
+          "run",
+          "ws",
+          BridgeOperation::WriteFile,
+          WriteFileArguments{"f", Bytes(2, 'x'), false},
+          1000};
+}
+BridgeOperationEvent report(std::string id, BridgeOperation operation,
+                            decltype(BridgeOperationEvent::body) body) {
+  return {std::move(id), "run", operation, std::move(body)};
+}
+BridgeOperationResult read_result(std::string text) {
+  return BridgeReadResult{Bytes(text.begin(), text.end()), true};
+}
+
+// Reads are pending side by side up to the bound and are answered in any order; a write or a
+// command is pending only alone, and a refused request uses up no id.
+TEST(HostRoom, ReadsArePendingSideBySideAndChangesAlone) {
+  auto room = bound_room();
+  for (const char* id : {"r1", "r2", "r3", "r4"}) ASSERT_TRUE(room.admit(read(id))) << id;
+  EXPECT_EQ(room.admit(read("r5")).error(), Code::RequestPending);
+  EXPECT_EQ(room.admit(write("w")).error(), Code::RequestPending);
+  EXPECT_EQ(room.admit_execute(execute("x")).error(), Code::RequestPending);
+
+  // Each report goes to the read it names.
+  ASSERT_TRUE(room.take_report(report("r3", BridgeOperation::ReadFile, BridgeEventStarted{}), kExecutor));
+  EXPECT_EQ(
+      room.take_report(report("r3", BridgeOperation::ReadFile, BridgeEventStarted{}), kExecutor).error(),
+      Code::EventOrder);
+  EXPECT_EQ(room.take_report(report("r2", BridgeOperation::ReadFile, read_result("abc")), kExecutor).error(),
+            Code::EventOrder)
+      << "r2 has not started";
+  EXPECT_EQ(
+      room.take_report(report("r9", BridgeOperation::ReadFile, BridgeEventStarted{}), kExecutor).error(),
+      Code::ResultMismatch);
+  EXPECT_EQ(room.take_event({"r1", "run", BridgeEventStarted{}}, kExecutor).error(), Code::InvalidPayload);
+  auto done = room.take_report(report("r3", BridgeOperation::ReadFile, read_result("abc")), kExecutor);
+  ASSERT_TRUE(done && *done);
+  EXPECT_EQ((*done)->request_id, "r3");
+  EXPECT_EQ(room.admit(read("r3")).error(), Code::RequestIdUsed);
+  ASSERT_TRUE(room.admit(read("r5"))) << "the finished read freed its place";
+
+  for (const char* id : {"r1", "r2", "r4", "r5"}) {
+    ASSERT_TRUE(room.take_report(report(id, BridgeOperation::ReadFile, BridgeEventStarted{}), kExecutor));
+    ASSERT_TRUE(room.take_report(report(id, BridgeOperation::ReadFile, read_result("")), kExecutor)) << id;
+  }
+  ASSERT_TRUE(room.admit(write("w")));
+  EXPECT_EQ(room.admit(read("r6")).error(), Code::RequestPending) << "a read waits for the write before it";
+  EXPECT_EQ(room.admit_execute(execute("x")).error(), Code::RequestPending);
+}
+
 }  // namespace
 }  // namespace velbrin::relay

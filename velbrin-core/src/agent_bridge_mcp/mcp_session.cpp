@@ -1,5 +1,7 @@
 #include "agent_bridge_mcp/mcp_session.h"
 
+#include <algorithm>
+
 #include "agent_bridge_mcp/mcp_request.h"
 #include "agent_bridge_mcp/mcp_tools.h"
 
@@ -174,49 +176,69 @@ AgentBridgeMcpOutcome handle_agent_bridge_mcp_request(AgentBridgeMcpSession& ses
 
 namespace {
 
-// The first pending call is done: its id joins the recent ones.
-void close_first(AgentBridgeMcpSession& session) {
-  if (auto key = request_id_key(session.pending.front().jsonrpc_id)) session.request_ids.finish(*key);
-  session.pending.pop_front();
+using PendingCalls = std::deque<PendingToolCall>;
+
+PendingCalls::iterator find_call(AgentBridgeMcpSession& session, const std::string& request_id) {
+  return std::find_if(session.pending.begin(), session.pending.end(),
+                      [&](const PendingToolCall& call) { return call.request_id == request_id; });
+}
+
+// A pending call is done: its id joins the recent ones.
+void close_call(AgentBridgeMcpSession& session, PendingCalls::iterator call) {
+  if (auto key = request_id_key(call->jsonrpc_id)) session.request_ids.finish(*key);
+  session.pending.erase(call);
 }
 
 // A cancelled call is not answered.
-ToolCallAnswer close_pending(AgentBridgeMcpSession& session, nlohmann::json response) {
-  const bool cancelled = session.pending.front().cancelled;
-  close_first(session);
+ToolCallAnswer close_pending(AgentBridgeMcpSession& session, PendingCalls::iterator call,
+                             nlohmann::json response) {
+  const bool cancelled = call->cancelled;
+  close_call(session, call);
   if (cancelled) return std::nullopt;
   return response;
 }
 
 }  // namespace
 
-bool drop_cancelled_call(AgentBridgeMcpSession& session) {
-  if (session.pending.empty() || !session.pending.front().cancelled) return false;
-  close_first(session);
+bool drop_cancelled_call(AgentBridgeMcpSession& session, const std::string& request_id) {
+  auto call = find_call(session, request_id);
+  if (call == session.pending.end() || !call->cancelled) return false;
+  close_call(session, call);
   return true;
+}
+
+bool is_cancelled_call(const AgentBridgeMcpSession& session, const std::string& request_id) {
+  return std::any_of(session.pending.begin(), session.pending.end(), [&](const PendingToolCall& call) {
+    return call.request_id == request_id && call.cancelled;
+  });
+}
+
+void cancel_every_call(AgentBridgeMcpSession& session) {
+  for (PendingToolCall& call : session.pending) call.cancelled = true;
 }
 
 expected<ToolCallAnswer, std::string> finish_execute_tool_call(AgentBridgeMcpSession& session,
                                                                const ExecuteCallResult& result) {
   if (session.pending.empty()) return fail(std::string("MCP has no pending Agent Bridge call"));
-  const PendingToolCall& pending = session.pending.front();
-  if (result.run_id != pending.run_id || result.request_id != pending.request_id)
+  auto call = find_call(session, result.request_id);
+  if (call == session.pending.end() || result.run_id != call->run_id ||
+      call->operation != relay::BridgeOperation::Execute)
     return fail(std::string("MCP Agent Bridge result run and request IDs do not match"));
-  return close_pending(session, execute_tool_result(pending.jsonrpc_id, result));
+  auto response = execute_tool_result(call->jsonrpc_id, result);
+  return close_pending(session, call, std::move(response));
 }
 
 expected<ToolCallAnswer, std::string> finish_file_tool_call(AgentBridgeMcpSession& session,
                                                             const relay::BridgeOperationEvent& event) {
   if (session.pending.empty()) return fail(std::string("MCP has no pending Agent Bridge capability call"));
-  const PendingToolCall& pending = session.pending.front();
-  if (event.operation != pending.operation || event.request_id != pending.request_id ||
-      event.run_id != pending.run_id)
+  auto call = find_call(session, event.request_id);
+  if (call == session.pending.end() || event.operation != call->operation || event.run_id != call->run_id)
     return fail(std::string("MCP capability result identity does not match"));
   if (auto checked = relay::check_operation_event(event); !checked)
     return fail("invalid MCP capability result: " + checked.error().text());
-  auto response = file_tool_result(pending.jsonrpc_id, event);
+  auto response = file_tool_result(call->jsonrpc_id, event);
   if (!response) return fail(std::move(response.error()));
-  return close_pending(session, std::move(*response));
+  return close_pending(session, call, std::move(*response));
 }
 
 }  // namespace velbrin::agent_bridge_mcp

@@ -2,7 +2,8 @@
 
 // One MCP client of the agent bridge: handshake, request ids, method dispatch, cancellation, and
 // the tool calls accepted and not yet answered. Agents send several calls in one turn, so up to
-// a small bound they are accepted and carried out one after another in the order they came.
+// a small bound they are accepted; each is finished by its own identifiers, in whatever order
+// the executor answers them.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,12 +30,12 @@ struct PendingToolCall {
   bool cancelled = false;
 };
 
-// Accepted tool calls not yet answered, the running one first.
+// Accepted tool calls not yet answered.
 inline constexpr std::size_t kPendingToolCallLimit = 4;
 
 struct AgentBridgeMcpSession {
   std::optional<std::string> run_id;
-  std::deque<PendingToolCall> pending;  // in the order they are carried out
+  std::deque<PendingToolCall> pending;  // in the order they were accepted
   std::string protocol_version = "2025-11-25";
   RequestIdWindow request_ids;  // keys of `request_id_key`
   std::uint8_t state = 0;       // 0 new, 1 initialize answered, 2 initialized
@@ -50,11 +51,17 @@ AgentBridgeMcpOutcome handle_agent_bridge_mcp_request(AgentBridgeMcpSession& ses
                                                       const nlohmann::json& message,
                                                       const relay::BridgeCapabilitySet* capabilities);
 
-// The first pending call is about to be sent: true when the client cancelled it meanwhile, and
-// then it is dropped unsent.
-bool drop_cancelled_call(AgentBridgeMcpSession& session);
+// The pending call of `request_id` is about to be sent: true when the client cancelled it
+// meanwhile, and then it is dropped unsent.
+bool drop_cancelled_call(AgentBridgeMcpSession& session, const std::string& request_id);
 
-// The tools/call response of the first pending call; none when the client cancelled it.
+// The pending call of `request_id` was cancelled by the client.
+bool is_cancelled_call(const AgentBridgeMcpSession& session, const std::string& request_id);
+
+// The client has gone: no pending call is answered any more.
+void cancel_every_call(AgentBridgeMcpSession& session);
+
+// The tools/call response of the pending call the result names; none when the client cancelled it.
 using ToolCallAnswer = std::optional<nlohmann::json>;
 expected<ToolCallAnswer, std::string> finish_execute_tool_call(AgentBridgeMcpSession& session,
                                                                const ExecuteCallResult& result);

@@ -3,8 +3,10 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -40,9 +42,10 @@ class Loop {
       : engine_(engine), binding_(std::move(binding)), streams_(streams), inbound_(std::move(inbound)) {
     session_.run_id = std::move(run_id);
   }
-  // A loop ended by a failure still waits for the call it started: the call uses the engine.
+  // A loop ended by a failure still waits for the calls it started: they use the engine.
   ~Loop() {
-    if (running_ && running_->thread.joinable()) running_->thread.join();
+    for (RunningCall& call : running_)
+      if (call.thread.joinable()) call.thread.join();
   }
   Loop(const Loop&) = delete;
   Loop& operator=(const Loop&) = delete;
@@ -107,9 +110,11 @@ class Loop {
     std::optional<CallOutcome> outcome;
   };
   using AcceptedCall = std::variant<ExecuteToolCall, FileToolCall>;
-  // The one tool call in progress: the loop goes on serving (ping, cancellation, further calls)
+  // A tool call in progress: the loop goes on serving (ping, cancellation, further calls)
   // meanwhile.
   struct RunningCall {
+    std::string request_id;
+    relay::BridgeOperation operation = relay::BridgeOperation::Execute;
     nlohmann::json jsonrpc_id;
     std::shared_ptr<CallSlot> slot;
     std::thread thread;
@@ -118,28 +123,32 @@ class Loop {
 
   expected<void, std::string> serve() {
     for (;;) {
-      if (auto ok = start_next(); !ok) return ok;
-      if (!running_) {
+      if (auto ok = start_ready(); !ok) return ok;
+      if (running_.empty()) {
         auto inbound = inbound_->receive();
         if (!inbound) break;
         if (auto ok = take(*inbound); !ok) return ok;
         continue;
       }
-      if (auto outcome = finished_call()) {
-        if (auto ok = complete(std::move(*outcome)); !ok) return ok;
+      if (auto done = finished_call(); done != running_.end()) {
+        if (auto ok = complete(done); !ok) return ok;
         continue;
       }
       auto item = inbound_->receive_for(kPollStep);
       if (std::holds_alternative<ChannelClosed>(item)) {
-        // The client has gone; the call still ends before the room is closed.
-        running_->thread.join();
-        auto outcome = finished_call();
-        if (auto ok = complete(std::move(*outcome)); !ok) return ok;
+        // The client has gone: nobody waits for the answers, so a running command is stopped;
+        // the calls still end before the room is closed.
+        cancel_every_call(session_);
+        pass_cancellations();
+        while (!running_.empty()) {
+          running_.front().thread.join();
+          if (auto ok = complete(running_.begin()); !ok) return ok;
+        }
         break;
       }
       if (auto* inbound = std::get_if<McpInbound>(&item)) {
         if (auto ok = take(*inbound); !ok) return ok;
-        pass_cancellation();
+        pass_cancellations();
       }
     }
     (void)engine_.close_room();
@@ -149,8 +158,8 @@ class Loop {
   expected<void, std::string> take(const McpInbound& inbound) {
     if (const auto* reply = std::get_if<McpReply>(&inbound)) return write(reply->response);
     const auto& message = std::get<McpParsed>(inbound).value;
-    // The room is busy with the running call; it is probed again when the call is done.
-    if (binding_ && !running_ && is_method(message, "tools/list")) {
+    // The room is busy with the running calls; it is probed again when they are done.
+    if (binding_ && running_.empty() && is_method(message, "tools/list")) {
       auto alive = engine_.probe_room();
       if (!alive || !*alive) binding_.reset();
     }
@@ -164,61 +173,86 @@ class Loop {
 
   // A cancelled call that runs is stopped where it runs; it stays running until its outcome is in,
   // which is then not answered.
-  void pass_cancellation() {
-    if (!running_ || running_->cancel_passed || session_.pending.empty()) return;
-    const PendingToolCall& call = session_.pending.front();
-    if (!call.cancelled) return;
-    running_->cancel_passed = true;
-    engine_.cancel_call(call.request_id);
+  void pass_cancellations() {
+    for (RunningCall& call : running_) {
+      if (call.cancel_passed || !is_cancelled_call(session_, call.request_id)) continue;
+      call.cancel_passed = true;
+      engine_.cancel_call(call.request_id);
+    }
   }
 
-  // The room carries one call at a time: the next accepted call starts once the last has ended,
-  // unless the client cancelled it while it waited.
-  expected<void, std::string> start_next() {
-    while (!running_ && !waiting_.empty()) {
+  static const std::string& request_id_of(const AcceptedCall& call) {
+    return std::visit([](const auto& accepted) -> const std::string& { return accepted.request.request_id; },
+                      call);
+  }
+  static relay::BridgeOperation operation_of(const AcceptedCall& call) {
+    if (const auto* file = std::get_if<FileToolCall>(&call)) return file->request.operation;
+    return relay::BridgeOperation::Execute;
+  }
+
+  // Reads run side by side; a write or a command starts once everything before it has ended, and
+  // nothing overtakes it. A call the client cancelled while it waited is never started.
+  expected<void, std::string> start_ready() {
+    while (!waiting_.empty()) {
+      if (drop_cancelled_call(session_, request_id_of(waiting_.front()))) {
+        waiting_.pop_front();
+        continue;
+      }
+      std::vector<relay::BridgeOperation> running;
+      for (const RunningCall& call : running_) running.push_back(call.operation);
+      if (!relay::may_run_beside(operation_of(waiting_.front()), running)) return {};
       AcceptedCall next = std::move(waiting_.front());
       waiting_.pop_front();
-      if (drop_cancelled_call(session_)) continue;
-      if (auto* execute = std::get_if<ExecuteToolCall>(&next))
-        return start(execute->jsonrpc_id, [this, request = std::move(execute->request)]() -> CallOutcome {
-          return engine_.run_bridge_request(*binding_, request);
-        });
-      auto& file = std::get<FileToolCall>(next);
-      return start(file.jsonrpc_id, [this, request = std::move(file.request)]() -> CallOutcome {
-        return engine_.send_capability_call(*binding_, request);
-      });
+      if (auto ok = start(std::move(next)); !ok) return ok;
     }
     return {};
   }
 
-  expected<void, std::string> start(const nlohmann::json& id, std::function<CallOutcome()> call) {
-    auto slot = std::make_shared<CallSlot>();
+  expected<void, std::string> start(AcceptedCall accepted) {
+    RunningCall call{request_id_of(accepted), operation_of(accepted), {}, std::make_shared<CallSlot>()};
+    std::function<CallOutcome()> work;
+    if (auto* execute = std::get_if<ExecuteToolCall>(&accepted)) {
+      call.jsonrpc_id = execute->jsonrpc_id;
+      work = [this, request = std::move(execute->request)]() -> CallOutcome {
+        return engine_.run_bridge_request(*binding_, request);
+      };
+    } else {
+      auto& file = std::get<FileToolCall>(accepted);
+      call.jsonrpc_id = file.jsonrpc_id;
+      work = [this, request = std::move(file.request)]() -> CallOutcome {
+        return engine_.send_capability_call(*binding_, request);
+      };
+    }
     try {
-      std::thread thread([slot, call = std::move(call)] {
-        CallOutcome outcome = call();
+      call.thread = std::thread([slot = call.slot, work = std::move(work)] {
+        CallOutcome outcome = work();
         std::lock_guard lock(slot->mutex);
         slot->outcome = std::move(outcome);
       });
-      running_.emplace(RunningCall{id, std::move(slot), std::move(thread)});
     } catch (const std::system_error& error) {
       return fail(std::string("MCP tool call worker failed: ") + error.what());
     }
+    running_.push_back(std::move(call));
     return {};
   }
 
-  std::optional<CallOutcome> finished_call() {
-    std::optional<CallOutcome> outcome;
-    {
-      std::lock_guard lock(running_->slot->mutex);
-      outcome = std::move(running_->slot->outcome);
-    }
-    if (outcome && running_->thread.joinable()) running_->thread.join();
-    return outcome;
+  bool has_outcome(RunningCall& call) {
+    std::lock_guard lock(call.slot->mutex);
+    return call.slot->outcome.has_value();
   }
 
-  expected<void, std::string> complete(CallOutcome outcome) {
-    const nlohmann::json id = running_->jsonrpc_id;
-    running_.reset();
+  // The first running call whose outcome is in; none otherwise.
+  std::list<RunningCall>::iterator finished_call() {
+    return std::find_if(running_.begin(), running_.end(),
+                        [this](RunningCall& call) { return has_outcome(call); });
+  }
+
+  // Answers a call whose outcome is in, by its own id.
+  expected<void, std::string> complete(std::list<RunningCall>::iterator call) {
+    if (call->thread.joinable()) call->thread.join();
+    CallOutcome outcome = std::move(*call->slot->outcome);
+    const nlohmann::json id = call->jsonrpc_id;
+    running_.erase(call);
     if (auto* executed = std::get_if<0>(&outcome)) {
       if (!*executed) return engine_failure(id, executed->error());
       auto response = finish_execute_tool_call(session_, **executed);
@@ -242,8 +276,8 @@ class Loop {
   const BridgeMcpStreams& streams_;
   std::shared_ptr<McpInboundChannel> inbound_;
   AgentBridgeMcpSession session_;
-  std::optional<RunningCall> running_;
-  std::deque<AcceptedCall> waiting_;  // accepted, in the session's pending order after the running one
+  std::list<RunningCall> running_;    // in the order they started
+  std::deque<AcceptedCall> waiting_;  // accepted and not started, in the order they came
 };
 
 }  // namespace

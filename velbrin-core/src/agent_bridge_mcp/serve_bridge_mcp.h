@@ -1,7 +1,8 @@
 #pragma once
 
 // The host's MCP server loop: serves one agent over line-framed JSON-RPC and carries its tool
-// calls out through the bridge engine, one at a time in the order they were accepted.
+// calls out through the bridge engine: reads side by side, a write or a command alone and in the
+// order it came. Each call is answered by its own id as soon as its outcome is in.
 
 #include <chrono>
 #include <optional>
@@ -19,7 +20,8 @@ struct BridgeBinding {
   relay::BridgeCapabilitySet capabilities;
 };
 
-// What the loop needs of the bridge room.
+// What the loop needs of the bridge room. The two call operations run on threads of their own, as
+// many at once as the loop lets run side by side; the others are called from the loop's thread.
 class HostBridgeEngine {
  public:
   virtual ~HostBridgeEngine() = default;
@@ -30,10 +32,10 @@ class HostBridgeEngine {
       const BridgeBinding& binding, const relay::BridgeExecuteCommand& request) = 0;
   virtual expected<relay::BridgeOperationEvent, std::string> send_capability_call(
       const BridgeBinding& binding, const relay::BridgeOperationRequest& request) = 0;
-  // The client gave up the call being carried out; called from the loop's thread while the call
+  // The client gave up a call being carried out; called from the loop's thread while the call
   // runs on another. A running command is stopped; the call still returns its outcome.
   virtual void cancel_call(const std::string& request_id) = 0;
-  // True while the room is alive.
+  // True while the room is alive; called while no call runs.
   virtual expected<bool, std::string> probe_room() = 0;
   virtual expected<void, std::string> close_room() = 0;
 };

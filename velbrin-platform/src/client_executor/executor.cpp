@@ -117,7 +117,14 @@ relay::BridgeCommandEvent ClientExecutor::record_failed_completion(const relay::
 
 void ClientExecutor::record_completion(const relay::BridgeCommandEvent& event) {
   // A refusal (no such request, a different completion already stored) changes nothing.
+  std::lock_guard lock(*session_mutex_);
   (void)session_.record_completion(relay::general_event(event));
+}
+
+expected<relay::SessionAdmission, relay::AgentBridgeRoomError> ClientExecutor::admit(
+    const relay::BridgeOperationRequest& request) {
+  std::lock_guard lock(*session_mutex_);
+  return session_.admit(request);
 }
 
 expected<ProcessCommand, ClientExecutorError> ClientExecutor::approved_command(
@@ -147,7 +154,7 @@ expected<ProcessCommand, ClientExecutorError> ClientExecutor::approved_command(
 
 expected<PreparedExecution, ClientExecutorError> ClientExecutor::prepare_execute_request(
     const relay::BridgeExecuteCommand& request) {
-  auto admitted = session_.admit(relay::general_request(request));
+  auto admitted = admit(relay::general_request(request));
   if (!admitted || !std::holds_alternative<relay::SessionAdmitted>(*admitted))
     return fail(from_admission(admitted));
   auto command = approved_command(request);
@@ -159,7 +166,7 @@ expected<PreparedExecution, ClientExecutorError> ClientExecutor::prepare_execute
 }
 
 expected<relay::BridgeOperationResult, ClientExecutorError> ClientExecutor::perform_file_operation(
-    const relay::BridgeOperationRequest& request) {
+    const relay::BridgeOperationRequest& request) const {
   const auto& root = std::get<LocalRoot>(locations_.at(request.capability_id)).root;
   if (const auto* read = std::get_if<relay::ReadFileArguments>(&request.arguments)) {
     auto done = read_local_file(root, read->path_relative, read->max_bytes);
@@ -199,7 +206,7 @@ expected<relay::BridgeOperationEvent, ClientExecutorError> ClientExecutor::run_f
   if (rule == files_.files.end() || request.timeout_ms > rule->max_timeout_ms)
     return fail(ClientExecutorError{FileOperationNotApproved{}});
 
-  auto admitted = session_.admit(request);
+  auto admitted = admit(request);
   if (!admitted || !std::holds_alternative<relay::SessionAdmitted>(*admitted))
     return fail(from_admission(admitted));
 
@@ -211,6 +218,7 @@ expected<relay::BridgeOperationEvent, ClientExecutorError> ClientExecutor::run_f
   } else {
     event.body = relay::BridgeEventFailed{error_kind(result.error()), failed_event_message(result.error())};
   }
+  std::lock_guard lock(*session_mutex_);
   if (auto stored = session_.record_completion(event); !stored)
     return fail(ClientExecutorError{RequestInvalid{static_cast<std::uint8_t>(stored.error())}});
   if (!result) return fail(result.error());

@@ -1,10 +1,13 @@
 #pragma once
 
 // The executing end of the agent bridge: admits each request once, finds its approved rule and
-// prepares the command, or performs the approved file operation.
+// prepares the command, or performs the approved file operation. File reads run on several
+// threads at once: every operation may be called from any thread.
 
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
@@ -81,11 +84,14 @@ class ClientExecutor {
   expected<ProcessCommand, ClientExecutorError> approved_command(
       const relay::BridgeExecuteCommand& request) const;
   expected<relay::BridgeOperationResult, ClientExecutorError> perform_file_operation(
+      const relay::BridgeOperationRequest& request) const;
+  expected<relay::SessionAdmission, relay::AgentBridgeRoomError> admit(
       const relay::BridgeOperationRequest& request);
 
   ClientExecutorPolicy commands_;
   ClientExecutorFilePolicy files_;
   relay::BridgeCapabilitySession session_;
+  std::unique_ptr<std::mutex> session_mutex_ = std::make_unique<std::mutex>();  // guards `session_`
   std::map<std::string, TargetLocation> locations_;
 };
 

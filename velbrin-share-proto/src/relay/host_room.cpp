@@ -33,6 +33,13 @@ bool starts_with(const Bytes& whole, const Bytes& prefix) {
 
 }  // namespace
 
+bool may_run_beside(BridgeOperation next, const std::vector<BridgeOperation>& pending) {
+  if (pending.empty()) return true;
+  if (next != BridgeOperation::ReadFile || pending.size() >= kBridgeConcurrentReads) return false;
+  return std::all_of(pending.begin(), pending.end(),
+                     [](BridgeOperation operation) { return operation == BridgeOperation::ReadFile; });
+}
+
 void BridgeHostRoom::bind(BridgeCapabilitySet capabilities, ShareId executor) {
   capabilities_ = std::move(capabilities);
   executor_ = executor;
@@ -43,11 +50,13 @@ expected<void, AgentBridgeRoomError> BridgeHostRoom::admit(const BridgeOperation
   if (!check_operation_request(request)) return fail(Code::InvalidPayload);
   if (!offered(capabilities_, request)) return fail(Code::CapabilityNotPermitted);
   if (!request_ids_.begin(request.request_id)) return fail(Code::RequestIdUsed);
-  if (pending_) {
+  std::vector<BridgeOperation> operations;
+  for (const Pending& pending : pending_) operations.push_back(pending.operation);
+  if (!may_run_beside(request.operation, operations)) {
     request_ids_.forget(request.request_id);
     return fail(Code::RequestPending);
   }
-  pending_ = Pending{request.run_id, request.request_id, request.operation, result_limit(request)};
+  pending_.push_back(Pending{request.run_id, request.request_id, request.operation, result_limit(request)});
   return {};
 }
 
@@ -61,34 +70,41 @@ expected<void, AgentBridgeRoomError> BridgeHostRoom::check_sender(const ShareId&
   return {};
 }
 
+std::vector<BridgeHostRoom::Pending>::iterator BridgeHostRoom::find(const std::string& request_id) {
+  return std::find_if(pending_.begin(), pending_.end(),
+                      [&](const Pending& pending) { return pending.request_id == request_id; });
+}
+
 expected<std::optional<BridgeOperationEvent>, AgentBridgeRoomError> BridgeHostRoom::take_report(
     const BridgeOperationEvent& event, const ShareId& sender) {
   if (auto ok = check_sender(sender); !ok) return fail(ok.error());
   if (!check_operation_event(event)) return fail(Code::InvalidPayload);
-  if (!pending_ || pending_->operation == BridgeOperation::Execute) return fail(Code::ResultMismatch);
-  if (event.run_id != pending_->run_id || event.request_id != pending_->request_id ||
-      event.operation != pending_->operation)
+  const auto found = find(event.request_id);
+  if (found == pending_.end() || found->operation == BridgeOperation::Execute)
+    return fail(Code::ResultMismatch);
+  auto& pending = *found;
+  if (event.run_id != pending.run_id || event.operation != pending.operation)
     return fail(Code::ResultMismatch);
   if (std::holds_alternative<BridgeEventStarted>(event.body)) {
-    if (pending_->started) return fail(Code::EventOrder);
-    pending_->started = true;
+    if (pending.started) return fail(Code::EventOrder);
+    pending.started = true;
     return std::nullopt;
   }
-  if (std::holds_alternative<BridgeEventOutput>(event.body) || !pending_->started)
+  if (std::holds_alternative<BridgeEventOutput>(event.body) || !pending.started)
     return fail(Code::EventOrder);
   if (const auto* result = std::get_if<BridgeOperationResult>(&event.body)) {
-    if (pending_->operation == BridgeOperation::ReadFile) {
+    if (pending.operation == BridgeOperation::ReadFile) {
       const auto* read = std::get_if<BridgeReadResult>(result);
       if (!read) return fail(Code::CompletionMismatch);
-      if (read->content.size() > pending_->result_limit || read->content.size() > kResultLimit)
+      if (read->content.size() > pending.result_limit || read->content.size() > kResultLimit)
         return fail(Code::OutputTooLarge);
     } else {
       const auto* write = std::get_if<BridgeWriteResult>(result);
-      if (!write || write->written_len > kWriteLimit || write->written_len != pending_->result_limit)
+      if (!write || write->written_len > kWriteLimit || write->written_len != pending.result_limit)
         return fail(Code::CompletionMismatch);
     }
   }
-  settle();
+  settle(found);
   return std::optional(event);
 }
 
@@ -96,11 +112,11 @@ expected<std::optional<ExecuteCallResult>, AgentBridgeRoomError> BridgeHostRoom:
     const BridgeCommandEvent& event, const ShareId& sender) {
   if (auto ok = check_sender(sender); !ok) return fail(ok.error());
   if (!check_command_event(event)) return fail(Code::InvalidPayload);
-  if (!pending_) return fail(Code::ResultMismatch);
-  if (pending_->operation != BridgeOperation::Execute) return fail(Code::InvalidPayload);
-  if (event.run_id != pending_->run_id || event.request_id != pending_->request_id)
-    return fail(Code::ResultMismatch);
-  auto& pending = *pending_;
+  const auto found = find(event.request_id);
+  if (found == pending_.end()) return fail(Code::ResultMismatch);
+  if (found->operation != BridgeOperation::Execute) return fail(Code::InvalidPayload);
+  if (event.run_id != found->run_id) return fail(Code::ResultMismatch);
+  auto& pending = *found;
   if (std::holds_alternative<BridgeEventStarted>(event.body)) {
     if (pending.started) return fail(Code::EventOrder);
     pending.started = true;
@@ -126,20 +142,23 @@ expected<std::optional<ExecuteCallResult>, AgentBridgeRoomError> BridgeHostRoom:
     const auto& failed = std::get<BridgeEventFailed>(event.body);
     if (failed.failure_kind != ClientExecutorErrorKind::ExecutorLost) result.outcome = failed;
   }
-  settle();
+  settle(found);
   return std::optional(std::move(result));
 }
 
-void BridgeHostRoom::settle() {
-  request_ids_.finish(pending_->request_id);
-  pending_.reset();
+void BridgeHostRoom::settle(std::vector<Pending>::iterator pending) {
+  request_ids_.finish(pending->request_id);
+  pending_.erase(pending);
 }
 
 std::optional<ExecuteCallResult> BridgeHostRoom::lose_room() {
   closed_ = true;
-  if (!pending_) return std::nullopt;
-  ExecuteCallResult result{pending_->run_id, pending_->request_id, ExecuteOutcomeUnknown{}};
-  settle();
+  const auto execute = std::find_if(pending_.begin(), pending_.end(), [](const Pending& pending) {
+    return pending.operation == BridgeOperation::Execute;
+  });
+  if (execute == pending_.end()) return std::nullopt;
+  ExecuteCallResult result{execute->run_id, execute->request_id, ExecuteOutcomeUnknown{}};
+  settle(execute);
   return result;
 }
 

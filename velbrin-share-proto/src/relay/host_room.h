@@ -1,11 +1,13 @@
 #pragma once
 
-// The host's ledger of the bridge room: one capability request at a time, and every event that
-// comes back checked for its sender, its order and its limits before it reaches the agent.
+// The host's ledger of the bridge room: file reads may be pending side by side, a write or a
+// command only alone; every event that comes back is checked for its sender, the request it
+// names, its order and its limits before it reaches the agent.
 
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "base/expected.h"
 #include "base/request_id_window.h"
@@ -14,6 +16,13 @@
 #include "relay/identifiers.h"
 
 namespace velbrin::relay {
+
+// Agents read several files in one turn: that many reads may be pending at once.
+inline constexpr std::size_t kBridgeConcurrentReads = 4;
+
+// Whether a request of operation `next` may be pending beside requests of `pending`: reads side
+// by side up to the bound, a write or a command alone.
+bool may_run_beside(BridgeOperation next, const std::vector<BridgeOperation>& pending);
 
 struct ExecuteOutcomeUnknown {
   bool operator==(const ExecuteOutcomeUnknown&) const = default;
@@ -38,7 +47,7 @@ class BridgeHostRoom {
   expected<void, AgentBridgeRoomError> admit(const BridgeOperationRequest& request);
   expected<void, AgentBridgeRoomError> admit_execute(const BridgeExecuteCommand& request);
 
-  // A terminal report clears the pending request and is returned; a non-terminal one gives none.
+  // A terminal report clears its pending request and is returned; a non-terminal one gives none.
   expected<std::optional<BridgeOperationEvent>, AgentBridgeRoomError> take_report(
       const BridgeOperationEvent& event, const ShareId& sender);
   expected<std::optional<ExecuteCallResult>, AgentBridgeRoomError> take_event(const BridgeCommandEvent& event,
@@ -57,14 +66,15 @@ class BridgeHostRoom {
   };
 
   expected<void, AgentBridgeRoomError> check_sender(const ShareId& sender) const;
+  std::vector<Pending>::iterator find(const std::string& request_id);
   // The pending request is over: its id joins the recent ones.
-  void settle();
+  void settle(std::vector<Pending>::iterator pending);
 
   bool closed_ = false;
   std::optional<BridgeCapabilitySet> capabilities_;
   std::optional<ShareId> executor_;
   RequestIdWindow request_ids_;
-  std::optional<Pending> pending_;
+  std::vector<Pending> pending_;  // in the order they were admitted
 };
 
 }  // namespace velbrin::relay

@@ -5,7 +5,9 @@
 // numbered per kind, so the broker only carries it; everything that arrives becomes one stream
 // of bridge events per end. A waiting end pings the broker every 500 ms of silence.
 //
-// A bridge is owned by one thread, which calls one operation at a time.
+// A bridge is owned by one thread, which calls one operation at a time. The host's calls share
+// theirs: one thread at a time reads while requests are sealed and sent on others under one lock;
+// the two touch different parts of the link (the connection's writes are safe from any thread).
 
 #include <chrono>
 #include <deque>

@@ -7,22 +7,11 @@
 namespace velbrin::agent_bridge {
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr auto kStopCheck = 100ms;
-
 std::string run_desktop_executor(ExecutorBridge& bridge, client_executor::ClientExecutor& executor,
                                  const std::atomic<bool>& stop) {
-  while (!stop) {
-    auto next = next_executor_bridge_event_until(bridge, Clock::now() + kStopCheck);
-    if (!next) return next.error();
-    if (!*next) continue;
-    auto served = serve_host_event(bridge, executor, **next, kDesktopRunTimeBound, &stop);
-    if (!served) return served.error();
-    if (*served == HostEventServed::Closed) break;
-    if (*served == HostEventServed::Unexpected)
-      return "Agent Bridge Executor received an unexpected Host payload";
-  }
+  auto served = serve_bridge_room(bridge, executor, kDesktopRunTimeBound, &stop);
+  if (!served) return served.error();
+  if (*served == RoomServed::Unexpected) return "Agent Bridge Executor received an unexpected Host payload";
   return "Executor stopped";
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 // The executor's side of a bridge room: announces the executor's capabilities, then serves the
-// host's requests one after another until the room ends. Whether a request may run is the
-// executor's decision; a refused request is answered, not fatal.
+// host's requests until the room ends. Whether a request may run is the executor's decision; a
+// refused request is answered, not fatal. File reads run on workers while the room is still read,
+// so the reads of one turn overlap; a write or a command first waits until the reads before it
+// are answered, so the calls that change things keep their order.
 
 #include <atomic>
 #include <chrono>
@@ -14,18 +16,17 @@
 
 namespace velbrin::agent_bridge {
 
-enum class HostEventServed { Request, Closed, Unexpected };
+enum class RoomServed { Closed, Stopped, Unexpected };
 
-// Serves one event of the host: a request is run by the executor and answered (a refusal is an
-// answer too); a closed room and anything that is not a request are reported to the caller.
-// While a command runs the room is still read: the host's cancel for it ends it at once with its
-// process group (the failure is answered, so the host's ledger settles), and other events wait
-// in the bridge. Setting `abort` ends a running command at once; its run is then not answered.
-expected<HostEventServed, std::string> serve_host_event(ExecutorBridge& bridge,
-                                                        client_executor::ClientExecutor& executor,
-                                                        const BridgeEvent& event,
-                                                        std::chrono::milliseconds max_run_time,
-                                                        const std::atomic<bool>* abort = nullptr);
+// Serves the room until it closes, `stop` is set or the host sends something that is not a
+// request; the text of the first failure otherwise. While a command runs the room is still read:
+// the host's cancel for it ends it at once with its process group (the failure is answered, so
+// the host's ledger settles), and other events wait in the bridge. Setting `stop` ends a running
+// command at once; its run is then not answered.
+expected<RoomServed, std::string> serve_bridge_room(ExecutorBridge& bridge,
+                                                    client_executor::ClientExecutor& executor,
+                                                    std::chrono::milliseconds max_run_time,
+                                                    const std::atomic<bool>* stop = nullptr);
 
 // Done when the room ends; the text of the first failure otherwise.
 expected<void, std::string> run_bridge_executor(ExecutorBridge bridge,

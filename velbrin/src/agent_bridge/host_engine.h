@@ -1,13 +1,18 @@
 #pragma once
 
 // The host's side of a bridge room above its connection: waits for an executor to join and
-// announce its capabilities, then carries one call at a time to it and its outcome back. The
-// host ledger decides what may be sent and what belongs to the pending call.
+// announce its capabilities, then carries calls to it and their outcomes back. Several calls
+// share the one connection: whichever call is waiting reads it and hands each event to the call
+// it names. The host ledger decides what may be sent and what belongs to which call.
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "agent_bridge/bridge_room.h"
@@ -27,7 +32,7 @@ class BridgeHostEngine final : public agent_bridge_mcp::HostBridgeEngine {
       const agent_bridge_mcp::BridgeBinding& binding, const relay::BridgeExecuteCommand& request) override;
   expected<relay::BridgeOperationEvent, std::string> send_capability_call(
       const agent_bridge_mcp::BridgeBinding& binding, const relay::BridgeOperationRequest& request) override;
-  // Sent to the executor by the call's own thread, which owns the connection while it runs.
+  // Sent to the executor by the call's own thread.
   void cancel_call(const std::string& request_id) override;
   expected<bool, std::string> probe_room() override { return probe_bridge_room(bridge_); }
   expected<void, std::string> close_room() override { return close_bridge_room(bridge_); }
@@ -42,16 +47,38 @@ class BridgeHostEngine final : public agent_bridge_mcp::HostBridgeEngine {
   // None while nobody has joined by `until`.
   expected<bool, std::string> wait_for_join(Clock::time_point until);
 
-  // The request the client gave up: marked by the MCP loop, read by the running call.
-  struct CancelMark {
-    std::mutex mutex;
-    std::string request_id;
+  // The room can carry no call any more: every call in flight ends. `lost` when the connection
+  // or the room ended, so that a command's outcome is unknown.
+  struct RoomEnd {
+    std::string text;
+    bool lost = false;
   };
-  bool is_cancelled(const std::string& request_id) const;
+  // The next event of the call `request_id`; none when `until` passes first.
+  expected<std::optional<BridgeEvent>, RoomEnd> next_event_of(const std::string& request_id,
+                                                              Clock::time_point until);
+  // Hands an event read from the room to the call it names (under the lock).
+  void route(expected<std::optional<BridgeEvent>, std::string> read);
+  // The call is admitted under the lock and gets its mailbox; false with the refusal otherwise.
+  expected<void, relay::AgentBridgeRoomError> admit(const relay::BridgeOperationRequest& request);
+  void leave(const std::string& request_id);
+  bool is_cancelled(const std::string& request_id);
+  expected<void, std::string> send(const relay::SealedPayload& payload);
+
+  // Everything the calls share; `bridge_` is read by one call at a time (`reading`) outside it.
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    relay::BridgeHostRoom room;
+    bool reading = false;
+    std::map<std::string, std::deque<BridgeEvent>> mail;  // by request id, for the calls in flight
+    std::set<std::string> cancelled;                      // calls in flight the client gave up
+    std::optional<RoomEnd> end;
+  };
 
   HostBridge bridge_;
-  relay::BridgeHostRoom room_;
-  std::unique_ptr<CancelMark> cancel_ = std::make_unique<CancelMark>();
+  std::unique_ptr<Shared> shared_ = std::make_unique<Shared>();
+  // Sealed payloads are numbered when sealed: sealing and writing stay in one order.
+  std::unique_ptr<std::mutex> send_mutex_ = std::make_unique<std::mutex>();
 };
 
 // Blocks until the executor is bound.

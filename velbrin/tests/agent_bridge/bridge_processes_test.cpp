@@ -14,6 +14,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "../support/held_file_mount.h"
 #include "../support/piped_child.h"
 #include "testing/temp_folder.h"
 #include "tests/support/broker_client.h"
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using nlohmann::json;
 using velbrin::broker::testing::RunningBroker;
+using velbrin::test_support::HeldFileMount;
 using velbrin::test_support::PipedChild;
 using velbrin::testing_support::TempFolder;
 
@@ -44,6 +46,8 @@ class BridgeProcesses : public ::testing::Test {
     std::ofstream(folder_.path() / "files.json")
         << R"({"version":1,"files":[)"
            R"({"capability_id":"workspace","operation":"read_file","path_relative":"notes.txt",)"
+           R"("max_bytes":100,"allow_overwrite":false,"max_timeout_ms":5000},)"
+           R"({"capability_id":"workspace","operation":"read_file","path_relative":"held/slow.txt",)"
            R"("max_bytes":100,"allow_overwrite":false,"max_timeout_ms":5000},)"
            R"({"capability_id":"workspace","operation":"write_file","path_relative":"out.txt",)"
            R"("max_bytes":100,"allow_overwrite":false,"max_timeout_ms":5000}]})";
@@ -100,6 +104,23 @@ class BridgeProcesses : public ::testing::Test {
     auto line = host.output_line(20s);
     if (!line) {
       ADD_FAILURE() << "no answer to " << method;
+      return json::object();
+    }
+    return json::parse(*line);
+  }
+
+  static void send_tool(PipedChild& host, int id, const char* name, json arguments) {
+    EXPECT_TRUE(host.write(json{{"jsonrpc", "2.0"},
+                                {"id", id},
+                                {"method", "tools/call"},
+                                {"params", {{"name", name}, {"arguments", arguments}}}}
+                               .dump() +
+                           "\n"));
+  }
+  static json answer(PipedChild& host) {
+    auto line = host.output_line(20s);
+    if (!line) {
+      ADD_FAILURE() << "no answer";
       return json::object();
     }
     return json::parse(*line);
@@ -280,6 +301,52 @@ TEST_F(BridgeProcesses, ACancelledCommandStopsOnTheExecutorAndFreesTheBridge) {
   errno = 0;
   EXPECT_NE(::kill(-pid, 0), 0) << "the command's process group still runs";
   EXPECT_EQ(errno, ESRCH);
+
+  host->close_input();
+  EXPECT_EQ(host->wait(10s), 0) << host->remaining_error();
+  EXPECT_EQ(executor->wait(10s), 0) << executor->remaining_error();
+}
+
+// The reads of one turn overlap end to end: while the executor is held reading one file, a read
+// sent after it is answered; a write sent after the held read is carried out only once that read
+// has been answered.
+TEST_F(BridgeProcesses, AReadIsAnsweredWhileAnEarlierOneIsHeldAndAWriteWaitsForIt) {
+  HeldFileMount held(workspace_ / "held");
+  if (held.failure()) GTEST_SKIP() << "the held folder cannot be mounted: " << *held.failure();
+  auto [host, executor] = start_bound();
+  ASSERT_TRUE(host && executor);
+  const json read_slow = {{"capability_id", "workspace"},
+                          {"path_relative", "held/slow.txt"},
+                          {"max_bytes", 10},
+                          {"timeout_ms", 5000}};
+  send_tool(*host, 1, "agent_bridge_read_file", read_slow);
+  ASSERT_TRUE(held.wait_until_held(20s)) << executor->remaining_error();
+
+  send_tool(*host, 2, "agent_bridge_read_file",
+            {{"capability_id", "workspace"},
+             {"path_relative", "notes.txt"},
+             {"max_bytes", 6},
+             {"timeout_ms", 5000}});
+  const json quick = answer(*host);
+  EXPECT_EQ(quick["id"], 2) << quick;
+  EXPECT_EQ(quick["result"]["structuredContent"]["content_base64"], "YnJpZGdl") << quick;
+
+  send_tool(*host, 3, "agent_bridge_write_file",
+            {{"capability_id", "workspace"},
+             {"path_relative", "out.txt"},
+             {"content_base64", "aGk="},
+             {"overwrite", false},
+             {"timeout_ms", 5000}});
+  EXPECT_EQ(call(*host, 4, "ping")["id"], 4) << "the write waits for the held read";
+  EXPECT_FALSE(fs::exists(workspace_ / "out.txt"));
+
+  held.release();
+  const json slow = answer(*host);
+  EXPECT_EQ(slow["id"], 1) << slow;
+  EXPECT_EQ(slow["result"]["structuredContent"]["content_base64"], "aGVsZA==") << slow;  // "held"
+  const json written = answer(*host);
+  EXPECT_EQ(written["id"], 3) << written;
+  EXPECT_EQ(written["result"]["structuredContent"]["bytes_written"], 2) << written;
 
   host->close_input();
   EXPECT_EQ(host->wait(10s), 0) << host->remaining_error();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/held_file_mount.h"
 #include "manager_run_fixture.h"
 #include "testing/temp_folder.h"
 #include "tests/support/broker_client.h"
@@ -38,7 +39,8 @@ int run_client(std::string_view script, const std::string& server) {
 }
 
 // An agent bridge host on a broker of this process, with an executor that may run `echo` and a
-// long command that writes its process id, and read notes.txt of its workspace.
+// long command that writes its process id, and read notes.txt of its workspace and the two files
+// of its held folder, when one is mounted there.
 struct BridgeServer {
   RunningBroker broker;
   TempFolder folder;
@@ -53,8 +55,13 @@ struct BridgeServer {
            R"({"capability_id":"workspace","argv":["sh","-c","echo $$ > command.pid; exec sleep 60"],)"
            R"("cwd_relative":"","max_timeout_ms":120000}]})";
     std::ofstream(folder.path() / "files.json")
-        << R"({"version":1,"files":[{"capability_id":"workspace","operation":"read_file",)"
-           R"("path_relative":"notes.txt","max_bytes":100,"allow_overwrite":false,"max_timeout_ms":5000}]})";
+        << R"({"version":1,"files":[)"
+           R"({"capability_id":"workspace","operation":"read_file","path_relative":"notes.txt",)"
+           R"("max_bytes":100,"allow_overwrite":false,"max_timeout_ms":5000},)"
+           R"({"capability_id":"workspace","operation":"read_file","path_relative":"held/slow.txt",)"
+           R"("max_bytes":100,"allow_overwrite":false,"max_timeout_ms":5000},)"
+           R"({"capability_id":"workspace","operation":"read_file","path_relative":"held/fast.txt",)"
+           R"("max_bytes":100,"allow_overwrite":false,"max_timeout_ms":5000}]})";
   }
   std::string command_line() const {
     return "node " + quoted(kClient / "bridge_with_executor.mjs") + " " + quoted(workspace) + " " +
@@ -94,8 +101,12 @@ TEST_F(ManagerMcpNode, TheComputerUseServerFollowsTheLifecycleAndCancellation) {
   EXPECT_EQ(run_client("computer_use_mcp_session.mjs", quoted(VELBRIN_EXECUTABLE)), 0);
 }
 
+// The client's two reads of one turn overlap: the held file is let go only once the other file has
+// been read.
 TEST_F(ManagerMcpNode, TheAgentBridgeServesTheOfficialClientAsItCalls) {
   BridgeServer bridge;
+  velbrin::test_support::HeldFileMount held(bridge.workspace / "held");
+  if (held.failure()) GTEST_SKIP() << "the held folder cannot be mounted: " << *held.failure();
   EXPECT_EQ(run_client("agent_bridge_session.mjs", quoted(bridge.workspace) + " " + bridge.command_line()),
             0);
 }

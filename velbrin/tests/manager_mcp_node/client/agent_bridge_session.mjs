@@ -1,7 +1,8 @@
 // The agent bridge under the official MCP client: nothing is sent before the initialize exchange,
 // a response the client sends (as a client may, answering a request it thinks it got) is not
-// answered, two reads of one turn are both carried out, and a command the client gives up is
-// stopped with its process group while the next call is answered at once.
+// answered, two reads sent at once are carried out side by side (the held file is let go only once
+// the other has been read) and both come back, and a command the client gives up is stopped with
+// its process group while the next call is answered at once.
 // Usage: node agent_bridge_session.mjs <workspace> <server command> <server arguments...>
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -32,15 +33,19 @@ await transport.send({ jsonrpc: "2.0", id: "elsewhere", error: { code: -32601, m
 await client.ping();
 const { tools } = await client.listTools();
 check(tools.length === 2, `the executor's tools: ${JSON.stringify(tools.map((tool) => tool.name))}`);
-const read = { capability_id: "workspace", path_relative: "notes.txt", max_bytes: 6, timeout_ms: 5000 };
-const reads = await Promise.all([
-  client.callTool({ name: "agent_bridge_read_file", arguments: read }),
-  client.callTool({ name: "agent_bridge_read_file", arguments: read }),
-]);
-for (const [n, result] of reads.entries())
+const read = (path) => ({ capability_id: "workspace", path_relative: path, max_bytes: 10, timeout_ms: 5000 });
+const reads = await Promise.allSettled(
+  ["held/slow.txt", "held/fast.txt"].map((path) =>
+    client.callTool({ name: "agent_bridge_read_file", arguments: read(path) }, undefined, { timeout: 20000 }),
+  ),
+);
+const contents = ["held", "quick"];
+for (const [n, settled] of reads.entries())
   check(
-    result.isError === false && result.structuredContent?.content_base64 === Buffer.from("bridge").toString("base64"),
-    `read ${n + 1} of one turn: ${JSON.stringify(result)}`,
+    settled.status === "fulfilled" &&
+      settled.value.isError === false &&
+      settled.value.structuredContent?.content_base64 === Buffer.from(contents[n]).toString("base64"),
+    `read ${n + 1} of one turn: ${JSON.stringify(settled)}`,
   );
 // The command writes its process id, then sleeps far longer than this session waits.
 const pidFile = join(workspace, "command.pid");
