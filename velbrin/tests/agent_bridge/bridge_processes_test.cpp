@@ -126,6 +126,25 @@ class BridgeProcesses : public ::testing::Test {
     return json::parse(*line);
   }
 
+  // Starts the command that writes its process id, then sleeps longer than any test waits.
+  static void send_long_command(PipedChild& host, int id) {
+    send_tool(host, id, "agent_bridge_execute",
+              {{"capability_id", "workspace"},
+               {"argv", {"sh", "-c", "echo $$ > command.pid; exec sleep 60"}},
+               {"timeout_ms", 120000}});
+  }
+  // The process id the long command wrote once it started; 0 when it never did.
+  pid_t long_command_pid() const {
+    pid_t pid = 0;
+    for (int i = 0; i < 1000 && pid <= 0; ++i) {
+      std::ifstream(workspace_ / "command.pid") >> pid;
+      if (pid <= 0) std::this_thread::sleep_for(20ms);
+    }
+    return pid;
+  }
+
+  static bool group_gone(pid_t pid) { return ::kill(-pid, 0) != 0 && errno == ESRCH; }
+
   static json tool(PipedChild& host, int id, const char* name, json arguments) {
     return call(host, id, "tools/call", {{"name", name}, {"arguments", arguments}})["result"];
   }
@@ -276,21 +295,8 @@ TEST_F(BridgeProcesses, ACancelledCommandStopsOnTheExecutorAndFreesTheBridge) {
   auto [host, executor] = start_bound();
   ASSERT_TRUE(host && executor);
 
-  const json long_call = {{"jsonrpc", "2.0"},
-                          {"id", 1},
-                          {"method", "tools/call"},
-                          {"params",
-                           {{"name", "agent_bridge_execute"},
-                            {"arguments",
-                             {{"capability_id", "workspace"},
-                              {"argv", {"sh", "-c", "echo $$ > command.pid; exec sleep 60"}},
-                              {"timeout_ms", 120000}}}}}};
-  ASSERT_TRUE(host->write(long_call.dump() + "\n"));
-  pid_t pid = 0;
-  for (int i = 0; i < 1000 && pid <= 0; ++i) {
-    std::ifstream(workspace_ / "command.pid") >> pid;
-    if (pid <= 0) std::this_thread::sleep_for(20ms);
-  }
+  send_long_command(*host, 1);
+  const pid_t pid = long_command_pid();
   ASSERT_GT(pid, 0) << "the command never started: " << executor->remaining_error();
   ASSERT_TRUE(host->write(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":1}})"
                           "\n"));
@@ -298,13 +304,26 @@ TEST_F(BridgeProcesses, ACancelledCommandStopsOnTheExecutorAndFreesTheBridge) {
       tool(*host, 2, "agent_bridge_execute",
            {{"capability_id", "workspace"}, {"argv", {"echo", "approved"}}, {"timeout_ms", 2000}});
   EXPECT_EQ(echoed["content"][0]["text"], "exit code: 0\nstdout:\napproved\r\n\nstderr:\n") << echoed;
-  errno = 0;
-  EXPECT_NE(::kill(-pid, 0), 0) << "the command's process group still runs";
-  EXPECT_EQ(errno, ESRCH);
+  EXPECT_TRUE(group_gone(pid)) << "the command's process group still runs";
 
   host->close_input();
   EXPECT_EQ(host->wait(10s), 0) << host->remaining_error();
   EXPECT_EQ(executor->wait(10s), 0) << executor->remaining_error();
+}
+
+// An agent that goes away while its command runs is waited for by nobody: the host has the command
+// stopped on the executor with its process group, and both processes end at once.
+TEST_F(BridgeProcesses, TheCommandOfAnAgentThatLeavesIsStopped) {
+  auto [host, executor] = start_bound();
+  ASSERT_TRUE(host && executor);
+  send_long_command(*host, 1);
+  const pid_t pid = long_command_pid();
+  ASSERT_GT(pid, 0) << "the command never started: " << executor->remaining_error();
+
+  host->close_input();
+  EXPECT_EQ(host->wait(10s), 0) << host->remaining_error();
+  EXPECT_EQ(executor->wait(10s), 0) << executor->remaining_error();
+  EXPECT_TRUE(group_gone(pid)) << "the command's process group still runs";
 }
 
 // The reads of one turn overlap end to end: while the executor is held reading one file, a read
