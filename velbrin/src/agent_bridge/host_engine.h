@@ -58,7 +58,7 @@ class BridgeHostEngine final : public agent_bridge_mcp::HostBridgeEngine {
                                                               Clock::time_point until);
   // Hands an event read from the room to the call it names (under the lock).
   void route(expected<std::optional<BridgeEvent>, std::string> read);
-  // The call is admitted under the lock and gets its mailbox; false with the refusal otherwise.
+  // Admits the call under the lock and gives it its mailbox; the ledger's refusal otherwise.
   expected<void, relay::AgentBridgeRoomError> admit(const relay::BridgeOperationRequest& request);
   void leave(const std::string& request_id);
   bool is_cancelled(const std::string& request_id);
