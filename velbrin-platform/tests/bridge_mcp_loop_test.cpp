@@ -190,7 +190,8 @@ class BridgeMcpLoop : public ::testing::Test {
     loop_output_ = out[1];
   }
   void TearDown() override {
-    if (loop_.joinable()) finish();  // a test that stopped early
+    if (engine_) engine_->release_read();  // a test that failed while a read was held
+    if (loop_.joinable()) finish();        // a test that stopped early
     ::close(from_loop_);
     ::close(loop_output_);
     fs::remove_all(root_);
@@ -226,7 +227,7 @@ class BridgeMcpLoop : public ::testing::Test {
       pollfd ready{from_loop_, POLLIN, 0};
       if (::poll(&ready, 1, kAnswerWatchdogMs) != 1) {
         ADD_FAILURE() << "no answer from the loop";
-        return json();
+        return json::object();
       }
       char c;
       if (::read(from_loop_, &c, 1) != 1 || c == '\n') break;
@@ -424,7 +425,7 @@ TEST_F(BridgeMcpLoop, ACancelledCommandStopsAtOnceAndFreesTheBridge) {
   ASSERT_GT(pid, 0);
   send(cancel(3));
   send(execute(4, {"echo", "approved"}));
-  const json answer = receive();
+  json answer = receive();
   EXPECT_EQ(answer["id"], 4) << "nothing answered the cancelled call: " << answer;
   EXPECT_EQ(answer["result"]["content"][0]["text"], kApproved) << answer;
   errno = 0;
@@ -441,7 +442,7 @@ TEST_F(BridgeMcpLoop, CallsSentTogetherAreAllAnsweredInOrder) {
   send(write_file(7, "out.txt"));
   send(execute(8, {"echo", "approved"}));
   for (int id : {5, 6}) {
-    const json answer = receive();
+    json answer = receive();
     EXPECT_EQ(answer["id"], id) << answer;
     EXPECT_EQ(answer["result"]["structuredContent"]["content_base64"], "YnJpZGdl") << answer;
   }
@@ -477,11 +478,11 @@ TEST_F(BridgeMcpLoop, AReadIsAnsweredWhileAnEarlierReadIsHeld) {
   send(read_notes(5));
   ASSERT_TRUE(engine.wait_until_read_held());
   send(read_notes(6));
-  const json second = receive();
+  json second = receive();
   EXPECT_EQ(second["id"], 6) << second;
   EXPECT_EQ(second["result"]["structuredContent"]["content_base64"], "YnJpZGdl") << second;
   engine.release_read();
-  const json first = receive();
+  json first = receive();
   EXPECT_EQ(first["id"], 5) << first;
   EXPECT_EQ(first["result"]["structuredContent"]["content_base64"], "YnJpZGdl") << first;
   finish();
@@ -503,7 +504,7 @@ TEST_F(BridgeMcpLoop, AWriteWaitsForTheReadsBeforeItAndTheReadsAfterItWaitForIt)
   EXPECT_FALSE(fs::exists(root_ / "out.txt"));
   engine.release_read();
   for (int id : {5, 7, 8}) {
-    const json answer = receive();
+    json answer = receive();
     EXPECT_EQ(answer["id"], id) << answer;
     EXPECT_EQ(answer["result"]["isError"], false) << answer;
   }

@@ -346,7 +346,7 @@ TEST_F(BridgeProcesses, AReadIsAnsweredWhileAnEarlierOneIsHeldAndAWriteWaitsForI
              {"path_relative", "notes.txt"},
              {"max_bytes", 6},
              {"timeout_ms", 5000}});
-  const json quick = answer(*host);
+  json quick = answer(*host);
   EXPECT_EQ(quick["id"], 2) << quick;
   EXPECT_EQ(quick["result"]["structuredContent"]["content_base64"], "YnJpZGdl") << quick;
 
@@ -360,10 +360,10 @@ TEST_F(BridgeProcesses, AReadIsAnsweredWhileAnEarlierOneIsHeldAndAWriteWaitsForI
   EXPECT_FALSE(fs::exists(workspace_ / "out.txt"));
 
   held.release();
-  const json slow = answer(*host);
+  json slow = answer(*host);
   EXPECT_EQ(slow["id"], 1) << slow;
   EXPECT_EQ(slow["result"]["structuredContent"]["content_base64"], "aGVsZA==") << slow;  // "held"
-  const json written = answer(*host);
+  json written = answer(*host);
   EXPECT_EQ(written["id"], 3) << written;
   EXPECT_EQ(written["result"]["structuredContent"]["bytes_written"], 2) << written;
 
