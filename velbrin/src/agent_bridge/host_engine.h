@@ -36,10 +36,6 @@ class BridgeHostEngine final : public agent_bridge_mcp::HostBridgeEngine {
   void cancel_call(const std::string& request_id) override;
   expected<bool, std::string> probe_room() override { return probe_bridge_room(bridge_); }
   expected<void, std::string> close_room() override { return close_bridge_room(bridge_); }
-  // Keeps a waiting room's connection busy between calls.
-  expected<void, std::string> ping_room() {
-    return send_broker_control(bridge_.link, relay::control::Ping{});
-  }
 
   const HostBridge& bridge() const { return bridge_; }
 
