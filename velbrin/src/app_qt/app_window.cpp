@@ -79,7 +79,8 @@ QVariant AppWindow::inputMethodQuery(Qt::InputMethodQuery query) const {
 bool AppWindow::event(QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: {
-      report(key_pressed_event(*static_cast<QKeyEvent*>(event)));
+      const auto& key = *static_cast<QKeyEvent*>(event);
+      if (!host_->focused_control_key(key)) report(key_pressed_event(key));
       return true;
     }
     case QEvent::KeyRelease: {
