@@ -67,6 +67,7 @@ class WindowHost final : public QWidget {
   // keyboard focus, Tab and Shift+Tab move it on and Space and Enter press the control. True when
   // the key was taken.
   bool focused_control_key(const QKeyEvent& key);
+  bool control_has_focus() const { return focused_control() != element::kNoNode; }
   // The id of the focused field inside the node with `scope_id` (see app::FocusWithin).
   std::optional<std::string> focused_widget_within(std::string_view scope_id) const;
   bool scroll_to(std::string_view id, element::Point offset);

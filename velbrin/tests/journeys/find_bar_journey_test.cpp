@@ -1,5 +1,6 @@
 // A user searches a long scrollback from the find bar: the match Enter goes to is shown below the
-// bar, never under it, also when it sits at the right end of its line where the bar lies.
+// bar, never under it, also when it sits at the right end of its line where the bar lies; keys
+// typed while one of the bar's buttons has the keyboard stay out of the program.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 using velbrin::journeys::count_changed;
 using velbrin::journeys::count_near;
+using velbrin::journeys::escaped;
+using velbrin::journeys::file_bytes;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::Rect;
@@ -67,6 +70,16 @@ TEST(FindBarJourney, TheMatchEnterGoesToShowsBelowTheBar) {
   EXPECT_TRUE(eventually([&] { return current_match_pixels(journey.shot()) > 300; }, 20s))
       << "the current match is not shown below the find bar";
   journey.shot("find-match-below-bar");
+
+  // Tab takes the keyboard on to the bar's buttons: what they do not take never reaches the
+  // program, Escape still closes the bar, and the key after it is the program's first.
+  journey.tap(XK_Tab);
+  journey.type("zz");
+  journey.tap(XK_Escape);
+  journey.settled_shot();
+  journey.type("k");
+  EXPECT_TRUE(eventually([&] { return file_bytes(record) == "k"; }, 20s))
+      << "the program received \"" << escaped(file_bytes(record)) << "\"";
 }
 
 }  // namespace
