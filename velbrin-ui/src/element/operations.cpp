@@ -9,6 +9,10 @@ namespace velbrin::element {
 bool is_focusable(const NodeBase& node) {
   switch (node.role) {
     case Role::text_input:
+    case Role::button:
+    case Role::pick_list:
+    case Role::toggler:
+    case Role::checkbox:
       return node.enabled;
     case Role::text_editor:
     case Role::combo_box:

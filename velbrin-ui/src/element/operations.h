@@ -12,7 +12,8 @@
 
 namespace velbrin::element {
 
-// Text inputs that take input, editors and combo boxes.
+// Text inputs that take input, editors, combo boxes, and the controls the host draws itself
+// (buttons, choice lists, switches and check boxes) while they have a message.
 bool is_focusable(const NodeBase& node);
 
 // The first node with the id, searched only inside the subtree of the node with `scope_id` when

@@ -1,7 +1,8 @@
 #pragma once
 
 // The mode buttons and text fields of the SSH host editor. Sizes are fixed logical sizes (no
-// scale); the looks are the toolkit's stock ones, no palette colour is applied.
+// scale), the labels at the dialog's field size; the looks are the toolkit's stock ones, no palette
+// colour is applied.
 
 #include <string>
 #include <string_view>
@@ -31,7 +32,7 @@ std::vector<HostFieldRow> host_form_rows(const projects::SshHostForm& form);
 template <class Msg>
 element::Element<Msg> host_mode_button(std::string_view label, bool active, Msg message) {
   using ui = element::Ui<Msg>;
-  return ui::button(ui::text(host_mode_label(label, active)).line_height(1.3f))
+  return ui::button(ui::text(host_mode_label(label, active)).size(kFormFieldTextSize).line_height(1.3f))
       .padding(element::Padding::symmetric(2, 8))
       .on_press(std::move(message));
 }

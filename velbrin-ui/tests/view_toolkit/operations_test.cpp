@@ -15,7 +15,8 @@ auto edit = [](std::string s) { return Msg{"edit", std::move(s)}; };
 
 E window(int n) {
   return ui::column(ui::text_input("", "").id("manager-setup-name").on_input(edit),
-                    ui::text_input("", "").id("read-only"), ui::button(ui::text("b")).on_press(Msg{"b", ""}),
+                    ui::text_input("", "").id("read-only"),
+                    ui::button(ui::text("b")).on_press(Msg{"b", ""}).id("back"),
                     ui::text_editor("").id("manager-setup-workspace"))
       .id("manager-setup-window-" + std::to_string(n));
 }
@@ -30,16 +31,43 @@ TEST(Operations, ScopedLookupFindsTheIdInsideItsWindow) {
   EXPECT_EQ(find_widget(flat, "manager-setup-name", "manager-setup-window-9"), kNoNode);
 }
 
-TEST(Operations, FocusCyclesOverInputsAndEditorsOnly) {
+TEST(Operations, FocusCyclesOverInputsEditorsAndControlsThatHaveAMessage) {
   const E root = window(1);
   const FlatTree flat = flatten(root);
   const std::uint32_t name = find_widget(flat, "manager-setup-name");
+  const std::uint32_t button = find_widget(flat, "back");
   const std::uint32_t workspace = find_widget(flat, "manager-setup-workspace");
   EXPECT_EQ(focus_next(flat, kNoNode, true), name);
-  EXPECT_EQ(focus_next(flat, name, true), workspace) << "read-only inputs and buttons are skipped";
+  EXPECT_EQ(focus_next(flat, name, true), button) << "a read-only input is skipped";
+  EXPECT_EQ(focus_next(flat, button, true), workspace);
   EXPECT_EQ(focus_next(flat, workspace, true), name);
   EXPECT_EQ(focus_next(flat, name, false), workspace);
   EXPECT_EQ(focus_next(flat, kNoNode, false), workspace);
+}
+
+TEST(Operations, HostDrawnControlsTakeTheFocusOnlyWhileTheyHaveAMessage) {
+  const auto toggle = [](bool on) { return Msg{"toggle", on ? "on" : "off"}; };
+  const auto choose = [](std::size_t i) { return Msg{"choose", std::to_string(i)}; };
+  struct Case {
+    const char* what;
+    E control;
+    bool focusable;
+  };
+  Case cases[] = {
+      {"button with a press", ui::button(ui::text("b")).on_press(Msg{"b", ""}), true},
+      {"disabled button", ui::button(ui::text("b")), false},
+      {"choice list", ui::pick_list({"a", "b"}, std::nullopt).on_select(choose), true},
+      {"choice list without a message", ui::pick_list({"a"}, std::nullopt), false},
+      {"switch", ui::toggler(true).on_toggle(toggle), true},
+      {"check box", ui::checkbox("c", false).on_toggle(toggle), true},
+      {"check box without a message", ui::checkbox("c", false), false},
+      {"plain text", ui::text("t"), false},
+  };
+  for (Case& c : cases) {
+    const E root = ui::column(std::move(c.control));
+    const FlatTree flat = flatten(root);
+    EXPECT_EQ(focus_next(flat, kNoNode, true), c.focusable ? 1u : kNoNode) << c.what;
+  }
 }
 
 TEST(Operations, FocusCyclesInsideTheDialogDrawnOverTheContent) {

@@ -59,7 +59,7 @@ TEST_F(SshHostFields, ModeButtonsEmitTheirMessageEvenWhenActive) {
   EXPECT_FALSE(std::get<element::ButtonProps>(probe.tree().node(*other).props).style);
   const auto text = probe.find_text("Manual");
   ASSERT_EQ(text.size(), 1u);
-  EXPECT_FLOAT_EQ(probe.rect(text[0]).height, 16 * 1.3f);
+  EXPECT_FLOAT_EQ(probe.rect(text[0]).height, kFormFieldTextSize * 1.3f) << "the dialog's field size";
 }
 
 TEST_F(SshHostFields, FieldCaptionOverAnInputThatReportsItsField) {

@@ -79,7 +79,12 @@ QVariant AppWindow::inputMethodQuery(Qt::InputMethodQuery query) const {
 bool AppWindow::event(QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: {
-      report(key_pressed_event(*static_cast<QKeyEvent*>(event)));
+      const auto& key = *static_cast<QKeyEvent*>(event);
+      if (host_->focused_control_key(key)) return true;
+      app::KeyPressed press = key_pressed_event(key);
+      // What a focused button or list lets pass stops at its dialog or bar, as a field's keys do.
+      press.from_field = host_->control_has_focus();
+      report(press);
       return true;
     }
     case QEvent::KeyRelease: {

@@ -194,10 +194,18 @@ class Painter {
         paint_children(i, text_color);
         break;
     }
+    if (i == state_.focus_ring) focus_ring(r);
     if (reclip) {
       p_.restore();
       clip_ = outer;
     }
+  }
+
+  // Just outside the control, in the text colour: it shows on a filled button as on a bare one.
+  void focus_ring(const QRectF& r) {
+    const float w = 2 * s_;
+    const QRectF ring = r.adjusted(-w / 2, -w / 2, w / 2, w / 2);
+    p_.strokePath(rounded(ring, Radius::all(4)), QPen(qt_color(state_.toolkit.text), w));
   }
 
   TextInputStatus input_status(std::uint32_t i) const {

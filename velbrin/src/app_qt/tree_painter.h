@@ -29,6 +29,7 @@ struct PaintState {
   std::uint32_t dragged = element::kNoNode;    // a scrollable whose scroller is being dragged
   std::function<bool(std::uint32_t)> focused;  // whether the child widget of an input has focus
   element::ToolkitTheme toolkit = element::kDarkToolkitTheme;  // for nodes without a style
+  std::uint32_t focus_ring = element::kNoNode;                 // a drawn control with the keyboard focus
 };
 
 // The room (logical units) a text input's icon takes before its text.

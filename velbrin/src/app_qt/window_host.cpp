@@ -239,7 +239,8 @@ void WindowHost::paintEvent(QPaintEvent*) {
                      return found != children_.end() && found->second.widget &&
                             found->second.widget->hasFocus();
                    },
-                   toolkit_theme_};
+                   toolkit_theme_,
+                   focused_control()};
   paint_tree(painter, tree_->flat(), layout_, state);
 }
 
@@ -345,6 +346,7 @@ void WindowHost::drag_scroller(Point point) {
 
 void WindowHost::mousePressEvent(QMouseEvent* event) {
   const bool from_child = reported_by_child(*event);
+  focused_control_.reset();  // the pointer takes over from the keyboard
   const Point point = logical(event->position());
   if (event->button() == Qt::LeftButton && !from_child && tree_ && start_scroller_drag(point)) {
     report(app::ButtonPressed{mouse_button_code(event->button())}, true);
@@ -395,9 +397,24 @@ bool WindowHost::follow_pointer(std::optional<Point> pointer) {
   // Hover looks (buttons, tooltips, icons, scrollbars, field borders) follow the pointer: repaint
   // only when the set of nodes showing one changed.
   std::vector<std::uint32_t> looks = hover_looks();
+  if (const std::optional<Rect> tip = tip_area(); tip != shown_tip_) {
+    shown_tip_ = tip;
+    reconcile_children();
+  }
   if (looks == hover_looks_) return false;
   hover_looks_ = std::move(looks);
   return true;
+}
+
+std::optional<Rect> WindowHost::tip_area() const {
+  if (!pointer_) return std::nullopt;
+  const FlatTree& flat = tree_->flat();
+  const std::uint32_t tooltip = tooltip_at(flat, layout_, *pointer_);
+  if (tooltip == kNoNode || flat[tooltip].child_count < 2) return std::nullopt;
+  const NodeLayout& tip = layout_[flat.child(tooltip, 1)];
+  const Rect shown = tip.bounds.intersect(tip.clip);
+  if (shown.width <= 0 || shown.height <= 0) return std::nullopt;
+  return shown;
 }
 
 std::vector<std::uint32_t> WindowHost::hover_looks() const {
@@ -494,8 +511,11 @@ bool WindowHost::wheel_tab_strip(const QWheelEvent& event) {
 bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::FocusIn:
-    case QEvent::FocusOut:
+      focused_control_.reset();
       update();  // field boxes show whether their field has focus
+      break;
+    case QEvent::FocusOut:
+      update();
       break;
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);

@@ -61,8 +61,13 @@ class WindowHost final : public QWidget {
   bool focus_widget(std::string_view id, std::string_view scope_id = {});
   // Takes the focus from the child fields when the tree holds a node with the id.
   bool focus_container(std::string_view id);
-  // Moves the focus to the next (or previous) field of the layer that holds it.
+  // Moves the focus to the next (or previous) field or control of the layer that holds it.
   void cycle_focus(bool forward);
+  // While a control the host draws itself (a button, choice list, switch or check box) has the
+  // keyboard focus, Tab and Shift+Tab move it on and Space and Enter press the control. True when
+  // the key was taken.
+  bool focused_control_key(const QKeyEvent& key);
+  bool control_has_focus() const { return focused_control() != element::kNoNode; }
   // The id of the focused field inside the node with `scope_id` (see app::FocusWithin).
   std::optional<std::string> focused_widget_within(std::string_view scope_id) const;
   bool scroll_to(std::string_view id, element::Point offset);
@@ -97,7 +102,8 @@ class WindowHost final : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Tab belongs to the application's own focus order.
   bool focusNextPrevChild(bool next) override;
-  // The node whose child widget has the keyboard focus; kNoNode when none has.
+  // The node whose child widget has the keyboard focus, else the drawn control that has it;
+  // kNoNode when none has.
   std::uint32_t focused_node() const;
 
  private:
@@ -150,11 +156,19 @@ class WindowHost final : public QWidget {
   void lay_out_tree();
   // The nodes whose look depends on the pointer being over them, hovered node first.
   std::vector<std::uint32_t> hover_looks() const;
+  // The part of the window the tooltip shown at the pointer draws over; none when none shows.
+  std::optional<element::Rect> tip_area() const;
   void report(const app::RuntimeEvent& event, bool captured);
   // Of a pane's composition only its end is the window's: the panes draw the text themselves.
   void report_composition_end(const std::vector<app::RuntimeEvent>& events);
   void drop_text_focus();
   void focus_window();
+  // The drawn control holding the keyboard focus while it is still in the tree and focusable.
+  std::uint32_t focused_control() const;
+  // Gives the node the focus: its child widget's, or the window's with the node marked.
+  void focus_node(std::uint32_t node);
+  // Space or Enter on a drawn control: a press, or its list of choices opens.
+  void activate(std::uint32_t node);
   void report_from_child(const QSinglePointEvent& event, const app::RuntimeEvent& runtime_event);
   // True (once) for an event a child passed on after the host reported it.
   bool reported_by_child(const QSinglePointEvent& event);
@@ -186,8 +200,10 @@ class WindowHost final : public QWidget {
   std::optional<element::Point> pointer_;
   std::uint32_t hovered_ = element::kNoNode;
   std::vector<std::uint32_t> hover_looks_;
-  element::Layout retired_layout_;            // the previous tree's layout, while a new one is compared
-  std::optional<std::uint64_t> pressed_key_;  // the node the left button went down on
+  std::optional<element::Rect> shown_tip_;        // cut out of the child widgets, which would cover it
+  element::Layout retired_layout_;                // the previous tree's layout, while a new one is compared
+  std::optional<std::uint64_t> pressed_key_;      // the node the left button went down on
+  std::optional<std::uint64_t> focused_control_;  // a drawn control given the focus by Tab
   std::size_t widgets_created_ = 0;
   std::optional<ChildEventMark> last_child_event_;
   struct ScrollerDrag {

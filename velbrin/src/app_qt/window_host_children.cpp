@@ -329,7 +329,8 @@ bool WindowHost::mask_stacked_layers(Child& child, std::uint32_t node) {
   const auto local = [&](const Rect& rect) {
     return widget_rect(rect, scale_).translated(-child.geometry.topLeft());
   };
-  const std::vector<Rect> above = drawn_above(tree_->flat(), layout_, node);
+  std::vector<Rect> above = drawn_above(tree_->flat(), layout_, node);
+  if (shown_tip_) above.push_back(*shown_tip_);
   if (auto* surface = dynamic_cast<PaneSurface*>(child.widget.data())) {
     std::vector<QPair<QRect, QColor>> drawn;
     for (const Wash& wash : washes) drawn.emplace_back(local(wash.rect), qt_color(wash.color));
@@ -373,24 +374,72 @@ bool WindowHost::focus_widget(std::string_view id, std::string_view scope_id) {
 
 std::uint32_t WindowHost::focused_node() const {
   const QWidget* focused = window()->focusWidget();
-  if (!tree_ || focused == nullptr) return kNoNode;
+  if (!tree_) return kNoNode;
   const FlatTree& flat = tree_->flat();
-  for (std::uint32_t node = 0; node < flat.size(); ++node) {
+  for (std::uint32_t node = 0; focused != nullptr && node < flat.size(); ++node) {
     const auto found = children_.find(keys_[node]);
     // A choice field's line edit is a child of the field's own widget.
     if (found != children_.end() && found->second.widget &&
         (found->second.widget == focused || found->second.widget->isAncestorOf(focused)))
       return node;
   }
-  return kNoNode;
+  return focused_control();
+}
+
+std::uint32_t WindowHost::focused_control() const {
+  if (!focused_control_ || !tree_) return kNoNode;
+  const std::uint32_t node = node_with_key(*focused_control_);
+  return node != kNoNode && is_focusable(tree_->flat().node(node)) ? node : kNoNode;
 }
 
 void WindowHost::cycle_focus(bool forward) {
   if (!tree_) return;
   const std::uint32_t next = focus_next(tree_->flat(), focused_node(), forward);
-  if (next == kNoNode) return;
-  const auto found = children_.find(keys_[next]);
-  if (found != children_.end() && found->second.widget) found->second.widget->setFocus(Qt::TabFocusReason);
+  if (next != kNoNode) focus_node(next);
+}
+
+void WindowHost::focus_node(std::uint32_t node) {
+  const auto found = children_.find(keys_[node]);
+  if (found != children_.end() && found->second.widget) {
+    focused_control_.reset();
+    found->second.widget->setFocus(Qt::TabFocusReason);
+    return;
+  }
+  // The keys go to the window, which hands Space and Enter to the marked control. Its focus child,
+  // also while the window system has not made the window active.
+  if (const QWidget* focused = window()->focusWidget(); focused != nullptr && isAncestorOf(focused))
+    focus_window();
+  focused_control_ = keys_[node];
+  update();
+}
+
+bool WindowHost::focused_control_key(const QKeyEvent& key) {
+  const std::uint32_t node = focused_control();
+  if (node == kNoNode) return false;
+  const Qt::KeyboardModifiers held = key.modifiers() & ~Qt::KeypadModifier;
+  switch (key.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      if ((held & ~Qt::ShiftModifier) != Qt::NoModifier) return false;
+      cycle_focus(key.key() == Qt::Key_Tab && held == Qt::NoModifier);
+      return true;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (held != Qt::NoModifier) return false;
+      activate(node);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void WindowHost::activate(std::uint32_t node) {
+  if (tree_->flat().node(node).role == Role::pick_list) {
+    open_choices(node);
+  } else {
+    tree_->press(node);
+  }
 }
 
 bool WindowHost::focusNextPrevChild(bool next) {

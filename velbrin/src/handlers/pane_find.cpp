@@ -24,7 +24,8 @@ void search_again(pane_state::FindState& find, vt::LockedScreen& screen) {
   pane_state::search_terminal_text(find, lines);
 }
 
-void step(pane_state::PaneViewState& view, vt::LockedScreen& screen, bool forward) {
+// The view scrolls so that the new current match shows below the find bar.
+void step(pane_state::PaneViewState& view, vt::LockedScreen& screen, bool forward, std::uint32_t covered) {
   pane_state::FindState& find = *view.find;
   if (find.matches.empty()) return;
   pane_state::step_find_match(find, forward);
@@ -33,7 +34,8 @@ void step(pane_state::PaneViewState& view, vt::LockedScreen& screen, bool forwar
     std::lock_guard lock(screen.mutex);
     history = pane_state::active_scrollback_length(screen.screen);
   }
-  if (const auto offset = pane_state::scroll_offset_for_match(find, history)) view.scroll_offset = *offset;
+  if (const auto offset = pane_state::scroll_offset_for_match(find, history, covered))
+    view.scroll_offset = *offset;
 }
 
 bool is_find_event(const app::TerminalEvent& event) {
@@ -74,7 +76,7 @@ std::optional<app::Task> handle_pane_find(app::App& app, dock::PaneId pane, cons
           view.find->regular_expression = !view.find->regular_expression;
           search_again(*view.find, screen);
         } else if constexpr (std::is_same_v<Kind, FindNext> || std::is_same_v<Kind, FindPrevious>) {
-          step(view, screen, std::is_same_v<Kind, FindNext>);
+          step(view, screen, std::is_same_v<Kind, FindNext>, view::rows_under_find_bar(app));
         }
       },
       event);

@@ -1,5 +1,7 @@
 #include "view/find_bar.h"
 
+#include <cmath>
+
 #include "icons/icon_set.h"
 #include "shared_widgets/view_widgets.h"
 #include "view/pane_chrome.h"
@@ -11,6 +13,13 @@
 
 namespace velbrin::view {
 namespace {
+
+// The bar's height follows from its tallest item, the query input.
+constexpr float kGapBelowTabBar = 4;
+constexpr float kBoxPadding = 6;
+constexpr float kInputTextSize = 16;  // the toolkit's default
+constexpr float kInputLineHeight = 1.3f;
+constexpr float kInputPadding = 5;
 
 app::AppMessage find_message(dock::PaneId pane, app::TerminalEvent event) {
   return app::PaneTerminalEvent{std::move(event), pane};
@@ -48,6 +57,9 @@ AppElement find_bar(const app::App& app, dock::PaneId pane, const pane_state::Fi
   using namespace app::terminal_event;
   AppElement input =
       ui::text_input(ui_text::fixed_text("Find"), find.query)
+          .size(kInputTextSize)
+          .line_height(kInputLineHeight)
+          .padding(kInputPadding)
           .id(std::string(kFindInputId))
           .style(widget_style::field_style(token(app, ThemeSlot::error), token(app, ThemeSlot::border_focus),
                                            token(app, ThemeSlot::border), token(app, ThemeSlot::bg_input), 4,
@@ -79,7 +91,7 @@ AppElement find_bar(const app::App& app, dock::PaneId pane, const pane_state::Fi
         label(ui_text::localized_text("regex: " + *find.error), 10, token(app, ThemeSlot::error)));
   }
   AppElement box = ui::container(ui::row(std::move(items)).spacing(2).align_y(element::Align::center))
-                       .padding(6)
+                       .padding(kBoxPadding)
                        .width(320)
                        .style(widget_style::card_style(token(app, ThemeSlot::bg_elevated),
                                                        token(app, ThemeSlot::border), 6))
@@ -89,7 +101,14 @@ AppElement find_bar(const app::App& app, dock::PaneId pane, const pane_state::Fi
       .height(Length::fill())
       .align_x(element::Align::end)
       .align_y(element::Align::start)
-      .padding(Padding{kTabBarHeight + 4, 8, 0, 0});
+      .padding(Padding{kTabBarHeight + kGapBelowTabBar, 8, 0, 0});
+}
+
+std::uint32_t rows_under_find_bar(const app::App& app) {
+  const float bar_height = 2 * kBoxPadding + kInputTextSize * kInputLineHeight + 2 * kInputPadding;
+  const float covered = kGapBelowTabBar + bar_height - app.terminal_padding[1];
+  if (covered <= 0 || !(app.cell_size.height > 0)) return 0;
+  return static_cast<std::uint32_t>(std::ceil(covered / app.cell_size.height));
 }
 
 }  // namespace velbrin::view

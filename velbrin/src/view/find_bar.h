@@ -17,4 +17,7 @@ std::string find_counter_text(const pane_state::FindState& find);
 // The bar placed at the top right of the group, below the tab bar.
 AppElement find_bar(const app::App& app, dock::PaneId pane, const pane_state::FindState& find);
 
+// How many terminal rows at the top of a pane the bar lies over, wholly or in part.
+std::uint32_t rows_under_find_bar(const app::App& app);
+
 }  // namespace velbrin::view

@@ -2,19 +2,13 @@
 
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
+#include "view/dialog_buttons.h"
 #include "widget_style/container_styles.h"
 
 namespace velbrin::view {
 namespace {
 
-constexpr Padding kButtonPadding{5, 10, 5, 10};
 constexpr float kFolderListHeight = 180;
-
-AppElement dialog_button(std::string_view english, std::optional<app::AppMessage> message) {
-  return ui::button(ui::text(ui_text::fixed_text(english)).line_height(1.3f))
-      .padding(kButtonPadding)
-      .on_press_maybe(std::move(message));
-}
 
 AppElement caption(std::string_view english) {
   return ui::text(ui_text::fixed_text(english)).size(10).line_height(1.3f);
@@ -44,10 +38,11 @@ AppElement editor_input(std::string_view placeholder, const std::string& value, 
 AppElement folder_list(const std::vector<std::string>& folders, const app::App& app) {
   std::vector<AppElement> entries;
   for (const std::string& folder : folders) {
-    entries.push_back(ui::button(ui::text("\u25b8 " + folder).line_height(1.3f))
-                          .width(Length::fill())
-                          .padding(kButtonPadding)
-                          .on_press(app::OpenProjectSubfolder{folder}));
+    entries.push_back(
+        ui::button(ui::text("\u25b8 " + folder).size(shared_widgets::kFormFieldTextSize).line_height(1.3f))
+            .width(Length::fill())
+            .padding(Padding::symmetric(5, 10))
+            .on_press(app::OpenProjectSubfolder{folder}));
   }
   if (entries.empty()) entries.push_back(fixed_label("No subfolders", 10, token(app, ThemeSlot::text_muted)));
   AppElement list = ui::scrollable(ui::column(std::move(entries)).spacing(2).width(Length::fill()))

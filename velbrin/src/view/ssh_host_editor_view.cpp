@@ -5,21 +5,14 @@
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/ssh_host_fields.h"
 #include "shared_widgets/view_widgets.h"
+#include "view/dialog_buttons.h"
 #include "widget_style/container_styles.h"
 
 namespace velbrin::view {
 namespace {
 
-constexpr Padding kButtonPadding{5, 10, 5, 10};
-
 app::AppMessage field_edit(projects::SshHostField field, std::string text) {
   return app::SshHostFieldChanged{std::move(text), static_cast<std::uint8_t>(field)};
-}
-
-AppElement dialog_button(std::string_view english, std::optional<app::AppMessage> message) {
-  return ui::button(ui::text(ui_text::fixed_text(english)).line_height(1.3f))
-      .padding(kButtonPadding)
-      .on_press_maybe(std::move(message));
 }
 
 using Problems = std::vector<projects::SshHostFormProblem>;

@@ -288,8 +288,10 @@ TEST(OverlaysJourney, AnOpenOverlayTakesWhatIsTypedAndTheKeyAfterItClosesReaches
       EXPECT_TRUE(eventually([&] { return count_changed(opened, journey.shot(), overlay.field) > 30; }, 20s))
           << "the typed text did not show in the field";
     if (overlay.modal) EXPECT_EQ(red_pixels(journey, kWindow), 0) << "the pane shows through the overlay";
-    for (const KeySym key : {XK_space, XK_BackSpace, XK_Tab, XK_Return}) journey.tap(key);
+    for (const KeySym key : {XK_space, XK_BackSpace, XK_Return}) journey.tap(key);
     journey.chord({XK_Shift_L, XK_Return});
+    // Tab may take the keyboard to a button, which Enter would press: last, before Escape.
+    journey.tap(XK_Tab);
     journey.settled_shot();
     journey.shot(std::string("overlay-typed-") + overlay.name);
 

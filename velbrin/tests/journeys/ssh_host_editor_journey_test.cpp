@@ -1,14 +1,19 @@
 // A user adds an SSH host from the Projects panel: the keyboard is in the name field as soon as
 // the editor opens, and a host that ssh would read as one of its options is refused under its
-// field, in the error colour, until it is mended.
+// field, in the error colour, until it is mended. Tab reaches every control of the editor, the
+// one that has the keyboard wears a ring, and Space or Enter presses it.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/journey.h"
+#include "support/screen_text.h"
 #include "testing/eventually.h"
+#include "testing/temp_folder.h"
 #include "theme/builtin_themes.h"
 
 namespace {
@@ -17,8 +22,11 @@ using namespace std::chrono_literals;
 using velbrin::journeys::count_changed;
 using velbrin::journeys::count_near;
 using velbrin::journeys::Journey;
+using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::read_text;
 using velbrin::journeys::Rect;
 using velbrin::journeys::Rgb;
+using velbrin::journeys::says;
 using velbrin::journeys::Shot;
 using velbrin::testing_support::eventually;
 using velbrin::theme::ThemeSlot;
@@ -27,9 +35,11 @@ using velbrin::theme::ThemeSlot;
 constexpr int kAddHostX = 316, kAddHostY = 110;  // "+H" in the Projects panel's header
 constexpr Rect kCard{300, 90, 630, 420};         // where the editor's card lies
 // The name field, before and after the line under it that asks for a name goes.
-constexpr Rect kNameField{322, 195, 585, 50};
-// Once named, in manual mode.
-constexpr int kManualX = 516, kManualY = 270;
+constexpr Rect kNameField{322, 203, 585, 50};
+// Once named: the mode buttons, with room for a ring around each; in manual mode the host name.
+constexpr Rect kSshConfigButton{318, 260, 110, 30};
+constexpr Rect kManualButton{431, 260, 73, 30};
+constexpr int kManualX = 466, kManualY = 274;
 constexpr int kHostnameX = 615, kHostnameY = 304;
 
 // Letters in the field's light text colour, which neither its placeholder nor the muted line
@@ -37,7 +47,7 @@ constexpr int kHostnameX = 615, kHostnameY = 304;
 int typed_pixels(const Shot& shot) { return count_near(shot, kNameField, 235, 235, 237, 30); }
 
 // The port field in SSH config mode, once the name is typed.
-constexpr Rect kPortField{322, 375, 585, 32};
+constexpr Rect kPortField{322, 384, 585, 32};
 int port_pixels(const Shot& shot) { return count_near(shot, kPortField, 235, 235, 237, 30); }
 
 int error_pixels(const Shot& shot) {
@@ -46,10 +56,22 @@ int error_pixels(const Shot& shot) {
                     static_cast<unsigned char>(error.b), 40);
 }
 
-// Opens the Projects panel, then the editor from its "+H"; false when either did not open.
-bool open_editor(Journey& journey) {
-  // The Projects panel, known by its muted "No projects configured" (below where the strip's
-  // tooltip shows); a click the window loses is given again. Then its "+H".
+// The ring around a control with the keyboard focus is drawn in the light text colour.
+int ring_pixels(const Shot& shot, const Rect& area) { return count_near(shot, area, 235, 235, 237, 30); }
+
+// Waits until `area` of the window reads `words`; what it read last is left in `read`.
+bool comes_to_say(Journey& journey, const Rect& area, const std::string& words, std::string& read) {
+  return eventually(
+      [&] {
+        read = read_text(journey.shot(), area);
+        return says(read, words);
+      },
+      20s);
+}
+
+// Opens the Projects panel, known by its muted "No projects configured" (below where the strip's
+// tooltip shows); a click the window loses is given again. False when it did not open.
+bool open_projects_panel(Journey& journey) {
   const Rect note{120, 140, 100, 25};
   const Rgb muted =
       velbrin::journeys::rgb_of(velbrin::theme::default_theme_colors().color(ThemeSlot::text_muted));
@@ -61,7 +83,12 @@ bool open_editor(Journey& journey) {
     journey.click(velbrin::journeys::kViewButtonX, velbrin::journeys::kProjectsButtonY);
     eventually(panel_open, 5s);
   }
-  if (!panel_open()) return false;
+  return panel_open();
+}
+
+// Opens the Projects panel, then the editor from its "+H"; false when either did not open.
+bool open_editor(Journey& journey) {
+  if (!open_projects_panel(journey)) return false;
   const Shot before = journey.settled_shot();
   const auto editor_open = [&] { return count_changed(before, journey.shot(), kCard) > 5000; };
   for (int attempt = 0; attempt < 3 && !editor_open(); ++attempt) {
@@ -103,24 +130,26 @@ TEST(SshHostEditorJourney, TheNameFieldHasTheKeysAndAHostStartingWithAHyphenIsRe
   journey.shot("ssh-host-editor-mended");
 }
 
-TEST(SshHostEditorJourney, TabMovesFromFieldToFieldAndStaysInTheEditor) {
+TEST(SshHostEditorJourney, TabMovesThroughEveryControlAndStaysInTheEditor) {
   Journey journey;
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(open_editor(journey)) << "the SSH host editor did not open\n" << journey.log();
   journey.type("Build box");
   ASSERT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > 60; }, 20s)) << "the name is not typed";
 
-  // The alias list is chosen with the mouse; Tab goes on to the port field, where a letter is
-  // refused under the field.
-  journey.tap(XK_Tab);
+  // The two mode buttons and the alias list, then the port field, where a letter is refused
+  // under the field.
+  for (int control = 0; control < 4; ++control) journey.tap(XK_Tab);
   journey.type("x");
   EXPECT_TRUE(eventually([&] { return error_pixels(journey.shot()) > 40; }, 20s))
       << "the letter did not reach the port field";
   journey.shot("ssh-host-editor-tabbed");
 
-  // Tab from the last field comes round to the name, never to the pane behind the dialog: what is
-  // typed next lands after the name, and the port keeps its one letter.
+  // On past "Cancel" (the two buttons the form cannot use yet are passed over) Tab comes round to
+  // the name, never to the pane behind the dialog: what is typed next lands after the name, and
+  // the port keeps its one letter.
   const Shot tabbed = journey.settled_shot();
+  journey.tap(XK_Tab);
   journey.tap(XK_Tab);
   journey.tap(XK_End);  // the toolkit selects a field's text when an active window tabs into it
   journey.type("WWW");
@@ -129,6 +158,90 @@ TEST(SshHostEditorJourney, TabMovesFromFieldToFieldAndStaysInTheEditor) {
   journey.shot("ssh-host-editor-round");
   EXPECT_LT(std::abs(port_pixels(journey.settled_shot()) - port_pixels(tabbed)), 40)
       << "the letters went into the port field (its caret may come and go)";
+}
+
+TEST(SshHostEditorJourney, TheFocusedControlWearsARingAndSpaceOrEnterPressesIt) {
+  JourneyOptions options;
+  options.before_start = [](const std::filesystem::path& home) {
+    std::filesystem::create_directories(home / ".ssh");
+    std::ofstream(home / ".ssh" / "config") << "Host buildbox\n  HostName build.example\n";
+  };
+  Journey journey(options);
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(open_editor(journey)) << "the SSH host editor did not open\n" << journey.log();
+  journey.type("Build box");
+  ASSERT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > 60; }, 20s)) << "the name is not typed";
+  const Shot named = journey.settled_shot();
+
+  journey.tap(XK_Tab);
+  EXPECT_TRUE(eventually(
+      [&] {
+        return ring_pixels(journey.shot(), kSshConfigButton) > ring_pixels(named, kSshConfigButton) + 150;
+      },
+      20s))
+      << "no ring around \"SSH config\"";
+  journey.shot("ssh-host-editor-ring");
+  journey.tap(XK_Tab);
+  EXPECT_TRUE(eventually(
+      [&] {
+        const Shot now = journey.shot();
+        return ring_pixels(now, kManualButton) > ring_pixels(named, kManualButton) + 100 &&
+               ring_pixels(now, kSshConfigButton) < ring_pixels(named, kSshConfigButton) + 40;
+      },
+      20s))
+      << "the ring did not move on to \"Manual\"";
+
+  // Space presses "Manual": its fields show.
+  journey.tap(XK_space);
+  std::string card;
+  EXPECT_TRUE(comes_to_say(journey, kCard, "Hostname", card))
+      << "Space did not choose Manual; the card reads:\n"
+      << card;
+  journey.shot("ssh-host-editor-manual-by-key");
+
+  // Shift+Tab goes back to "SSH config", and Enter presses it.
+  journey.chord({XK_Shift_L, XK_Tab});
+  journey.tap(XK_Return);
+  EXPECT_TRUE(comes_to_say(journey, kCard, "SSH config alias", card))
+      << "Enter did not choose SSH config; the card reads:\n"
+      << card;
+
+  // The alias list opens from the keyboard, and its choice is made there.
+  journey.tap(XK_Tab);
+  journey.tap(XK_Tab);
+  const int popups = velbrin::journeys::open_popups(journey.display());
+  journey.tap(XK_space);
+  ASSERT_TRUE(eventually([&] { return velbrin::journeys::open_popups(journey.display()) > popups; }, 20s))
+      << "Space did not open the alias list";
+  journey.tap(XK_Down);
+  journey.tap(XK_Return);
+  EXPECT_TRUE(comes_to_say(journey, kCard, "buildbox", card))
+      << "the alias chosen by key is not shown; the card reads:\n"
+      << card;
+  journey.shot("ssh-host-editor-alias-by-key");
+
+  // Enter on "Cancel" (past the port and "Test connection", which the chosen alias enabled) closes
+  // the editor.
+  for (int control = 0; control < 3; ++control) journey.tap(XK_Tab);
+  journey.tap(XK_Return);
+  EXPECT_TRUE(eventually([&] { return !says(read_text(journey.shot(), kCard), "Add SSH host"); }, 20s))
+      << "Enter on Cancel did not close the editor";
+}
+
+// The tip of "+H" runs on over the terminal pane beside the panel: it shows whole, above the
+// pane, not cut off where the pane begins.
+TEST(SshHostEditorJourney, TheAddSshHostTipShowsWholeOverTheTerminalPane) {
+  velbrin::testing_support::TempFolder scratch;
+  const std::filesystem::path record = scratch.path() / "received";
+  Journey journey(JourneyOptions{.shell = velbrin::journeys::recording_shell(scratch.path(), record)});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));
+  ASSERT_TRUE(open_projects_panel(journey)) << "the Projects panel did not open\n" << journey.log();
+  const Rect tip{274, 134, 86, 14};  // inside the tip under "+H", across the panel's edge into the pane
+  journey.move_pointer(kAddHostX, kAddHostY);
+  std::string said;
+  EXPECT_TRUE(comes_to_say(journey, tip, "Add SSH host", said)) << "the tip reads \"" << said << "\"";
+  journey.shot("ssh-host-tip-over-pane");
 }
 
 }  // namespace

@@ -312,7 +312,7 @@ TEST(ProjectEditorView, AnEmptyNameOrDirectorySaysSoUnderItsField) {
 }
 
 // The fields write in the interface's own text size and face, as the dialog's other texts do.
-TEST(ProjectDialogFields, EveryFieldOfBothEditorsUsesTheInterfaceText) {
+TEST(ProjectDialogFields, EveryFieldAndButtonOfBothEditorsUsesTheInterfaceText) {
   app::App app;
   app.project_dialogs.ssh_host_editor = app::SshHostEditor{projects::SshHostForm{}, std::nullopt, {}};
   app.project_dialogs.project_editor = project_form(false, browse::Idle{});
@@ -326,7 +326,11 @@ TEST(ProjectDialogFields, EveryFieldOfBothEditorsUsesTheInterfaceText) {
       fonts.push_back(std::get<element::TextInputProps>(probe.tree().node(i).props).font);
     for (std::uint32_t i : probe.find_role(element::Role::pick_list))
       fonts.push_back(std::get<element::PickListProps>(probe.tree().node(i).props).font);
-    EXPECT_GE(fonts.size(), 2u);
+    // A button's label is its first child: at the fields' size, not the toolkit's larger default.
+    for (std::uint32_t i : probe.find_role(element::Role::button))
+      if (const auto* label = std::get_if<element::TextProps>(&probe.tree().node(i + 1).props))
+        fonts.push_back(label->font);
+    EXPECT_GE(fonts.size(), 5u);
     for (const element::TextFont& font : fonts) {
       EXPECT_EQ(font.size, shared_widgets::kFormFieldTextSize);
       EXPECT_TRUE(font.family.empty());
