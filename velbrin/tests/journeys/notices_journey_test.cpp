@@ -240,7 +240,7 @@ TEST(NoticesJourney, AProjectsOrProvidersTomlNestedTooDeepToReadIsSkippedAndTheW
   } cases[] = {
       {"projects.toml",
        {"failed to parse", "line 1: nested deeper than 64 levels",
-        "no projects.toml found; project view will be empty"}},
+        "projects.toml could not be loaded; project view will be empty"}},
       {"providers.toml", {"no providers.toml found; provider settings will be empty"}},
   };
   for (const auto& c : cases) {
