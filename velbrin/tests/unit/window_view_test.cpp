@@ -118,6 +118,10 @@ TEST(WindowView, TitleShowsTheFocusedPanesFolder) {
   EXPECT_TRUE(f.probe().find_text("velbrin").empty()) << "no pane: only the name";
   f.open_tab();
   EXPECT_EQ(f.probe().find_text("velbrin").size(), 2u) << "the title bar and the pane's tab";
+  // A second tab of the folder is numbered in the title bar as in its tab.
+  f.open_tab();
+  EXPECT_EQ(f.probe().find_text("velbrin 2").size(), 2u);
+  EXPECT_EQ(f.probe().find_text("velbrin").size(), 1u) << "the first tab only";
   EXPECT_EQ(title_folder_name("/srv/data/"), "data");
   const std::string long_name(60, 'a');
   EXPECT_EQ(title_folder_name("/x/" + long_name), std::string(47, 'a') + "…");
