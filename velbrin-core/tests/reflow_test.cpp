@@ -79,13 +79,13 @@ TEST(Reflow, ShrinkSplitsATypedCommandAndKeepsTheCursorAfterIt) {
   h.feed("$ " + letters(60));
   reflow_screen(h.screen(), 40, 24);
   const TerminalScreen& s = h.screen();
-  // 25 rows now: the line's first row goes to the history, the cursor's row stays on screen.
+  // The line takes two rows; a blank row below gives way, so nothing goes to the history.
   const auto rows = all_rows(s);
-  ASSERT_EQ(rows.size(), 25u);
+  ASSERT_EQ(rows.size(), 24u);
   EXPECT_EQ(rows[0], Row("$ " + letters(38), true));
   EXPECT_EQ(rows[1], Row(letters(60).substr(38), false));
-  EXPECT_EQ(s.primary_scrollback.size(), 1u);
-  EXPECT_EQ(s.primary.row, 0);
+  EXPECT_TRUE(s.primary_scrollback.empty());
+  EXPECT_EQ(s.primary.row, 1);
   EXPECT_EQ(s.primary.col, 22);
   expect_sound(s);
 }
@@ -110,12 +110,12 @@ TEST(Reflow, ColouredBlanksAreContent) {
   EXPECT_EQ(rows[0], Row("ab", true));  // the red blanks are content
   EXPECT_EQ(rows[1], Row("", false));
   const ScreenGrid& g = h.screen().primary;
-  // Nine rows for eight: the first row went to the history.
-  EXPECT_EQ(h.screen().primary_scrollback.size(), 1u);
-  EXPECT_EQ(g.at(0, 2).bg, Color::indexed(1));
-  EXPECT_EQ(g.at(0, 3), blank_cell());
-  EXPECT_EQ(g.row, 1);
-  EXPECT_EQ(g.at(1, 0), blank_cell());
+  // Nine rows for eight: a blank row below the cursor gives way.
+  EXPECT_TRUE(h.screen().primary_scrollback.empty());
+  EXPECT_EQ(g.at(1, 2).bg, Color::indexed(1));
+  EXPECT_EQ(g.at(1, 3), blank_cell());
+  EXPECT_EQ(g.row, 2);
+  EXPECT_EQ(g.at(2, 0), blank_cell());
 }
 
 TEST(Reflow, WideCharacterMovesToTheNextRow) {
@@ -130,11 +130,11 @@ TEST(Reflow, WideCharacterMovesToTheNextRow) {
   EXPECT_EQ(rows[1], Row("\xE4\xB8\xAD"
                          "e",
                          false));
-  ASSERT_EQ(h.screen().primary_scrollback.size(), 1u);
-  EXPECT_EQ(expand_row(h.screen().primary_scrollback[0])[4], blank_cell());
-  EXPECT_EQ(g.at(0, 0).width, 2);
-  EXPECT_EQ(g.at(0, 1).width, 0);
-  EXPECT_EQ(g.row, 0);
+  EXPECT_TRUE(h.screen().primary_scrollback.empty());
+  EXPECT_EQ(g.at(0, 4), blank_cell());
+  EXPECT_EQ(g.at(1, 0).width, 2);
+  EXPECT_EQ(g.at(1, 1).width, 0);
+  EXPECT_EQ(g.row, 1);
   EXPECT_EQ(g.col, 3);
   expect_sound(h.screen());
 }
@@ -166,16 +166,15 @@ TEST(Reflow, ShrinkingHeightAtANewWidthKeepsTheCursorOnScreen) {
   h.feed("one\r\ntwo\r\nthree");  // cursor on row 2
   reflow_screen(h.screen(), 20, 10);
   const TerminalScreen& s = h.screen();
-  // 24 rows for 10: n = min(2, 14) rows go to the history, the cursor's row tops the grid.
-  EXPECT_EQ(s.primary.row, 0);
+  // 24 rows for 10: only blank rows below the cursor give way.
+  EXPECT_EQ(s.primary.row, 2);
   EXPECT_EQ(s.primary.col, 5);
-  ASSERT_EQ(s.primary_scrollback.size(), 2u);
-  EXPECT_EQ(h.history_text(1), "two");
-  EXPECT_EQ(h.screen_text().substr(0, 6), "three|");
+  EXPECT_TRUE(s.primary_scrollback.empty());
+  EXPECT_EQ(h.screen_text().substr(0, 14), "one|two|three|");
 
   Harness full(30, 24);
   for (int i = 0; i < 24; ++i) full.feed((i ? "\r\n" : "") + std::string("line ") + std::to_string(i));
-  full.feed("\x1b[3;1H");  // cursor to row 2
+  full.feed("\x1b[3;1H");  // cursor to row 2, written rows below it
   reflow_screen(full.screen(), 20, 10);
   EXPECT_EQ(full.screen().primary.row, 0);
   EXPECT_EQ(full.history_text(0), "line 0");
@@ -191,12 +190,13 @@ TEST(Reflow, AHeightOnlyChangeKeepsTheCursorsRowAndMovesRowsThroughTheHistory) {
   h.feed(letters(25));  // row 20 wraps into row 21
   h.feed("\x1b[21;1H");
   reflow_screen(h.screen(), 20, 10);
-  // 24 rows for 10: the 14 above the cursor's row go to the history, the wrap stays as it was.
-  EXPECT_EQ(h.screen().primary.row, 6);
-  EXPECT_EQ(h.row_text(6).substr(0, 6), "row 20");
-  EXPECT_EQ(h.row_text(7).substr(0, 12), "opqrstuvwxy ");
-  EXPECT_EQ(h.screen().primary_scrollback.size(), 14u);
-  EXPECT_EQ(h.history_text(13), "row 13");
+  // 22 written rows for 10: the 12 above go to the history, the blank ones below give way first,
+  // the wrap stays as it was.
+  EXPECT_EQ(h.screen().primary.row, 8);
+  EXPECT_EQ(h.row_text(8).substr(0, 6), "row 20");
+  EXPECT_EQ(h.row_text(9).substr(0, 12), "opqrstuvwxy ");
+  EXPECT_EQ(h.screen().primary_scrollback.size(), 12u);
+  EXPECT_EQ(h.history_text(11), "row 11");
   expect_sound(h.screen());
 
   // Taller again, the rows come back from the history.
@@ -215,6 +215,68 @@ TEST(Reflow, AHeightOnlyChangeKeepsTheCursorsRowAndMovesRowsThroughTheHistory) {
   EXPECT_EQ(agent.screen().primary.row, 9);
   EXPECT_EQ(agent.row_text(9).substr(0, 6), "row 9 ");
   EXPECT_TRUE(agent.screen().primary_scrollback.empty());
+}
+
+struct GridSize {
+  std::uint16_t cols, rows;
+};
+
+struct ResizeCase {
+  std::string_view name;
+  std::string output;
+  std::vector<GridSize> sizes;  // the size the output was written at, then each resize in order
+  std::vector<std::string> history;
+  std::vector<std::string> top_rows;  // the grid's first rows
+  GridSize cursor;                    // (column, row)
+};
+
+TEST(Reflow, RowsThatFitStayOnScreenThroughResizes) {
+  // A shell's prompt a few rows down a screen whose rows below are blank.
+  const std::string prompt = "one\r\ntwo\r\n$ ";
+  const std::vector<std::string> prompt_rows = {"one", "two", "$"};
+  const std::string six = "r0\r\nr1\r\nr2\r\nr3\r\nr4\r\nr5";
+  const std::vector<std::string> six_rows = {"r0", "r1", "r2", "r3", "r4", "r5"};
+  const ResizeCase cases[] = {
+      {"shorter", prompt, {{30, 24}, {30, 10}}, {}, prompt_rows, {2, 2}},
+      {"shorter, then as before", prompt, {{30, 24}, {30, 10}, {30, 24}}, {}, prompt_rows, {2, 2}},
+      {"a larger font, then as before", prompt, {{80, 24}, {64, 19}, {80, 24}}, {}, prompt_rows, {2, 2}},
+      {"narrower", prompt, {{80, 24}, {40, 24}}, {}, prompt_rows, {2, 2}},
+      {"one row, then as before", prompt, {{80, 24}, {80, 1}, {80, 24}}, {}, prompt_rows, {2, 2}},
+      {"a full screen scrolls as far as its cursor needs",
+       six,
+       {{20, 6}, {20, 3}},
+       {"r0", "r1", "r2"},
+       {"r3", "r4", "r5"},
+       {2, 2}},
+      {"and takes its rows back when it grows", six, {{20, 6}, {20, 3}, {20, 6}}, {}, six_rows, {2, 5}},
+      {"a taller screen takes rows back from the history",
+       six + "\r\n$ ",
+       {{20, 4}, {20, 6}},
+       {"r0"},
+       {"r1", "r2", "r3", "r4", "r5", "$"},
+       {2, 5}},
+  };
+  for (const ResizeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h(c.sizes.front().cols, c.sizes.front().rows);
+    h.feed(c.output);
+    for (std::size_t i = 1; i < c.sizes.size(); ++i)
+      reflow_screen(h.screen(), c.sizes[i].cols, c.sizes[i].rows);
+    const TerminalScreen& s = h.screen();
+    std::vector<std::string> history;
+    for (std::size_t i = 0; i < s.primary_scrollback.size(); ++i) history.push_back(h.history_text(i));
+    EXPECT_EQ(history, c.history);
+    std::vector<std::string> top_rows;
+    for (std::uint16_t r = 0; r < c.top_rows.size() && r < s.rows; ++r) {
+      std::string text = h.row_text(r);
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      top_rows.push_back(text);
+    }
+    EXPECT_EQ(top_rows, c.top_rows);
+    EXPECT_EQ(s.primary.col, c.cursor.cols);
+    EXPECT_EQ(s.primary.row, c.cursor.rows);
+    expect_sound(s);
+  }
 }
 
 TEST(Reflow, Bookkeeping) {

@@ -207,6 +207,25 @@ void rewrap_history(TerminalScreen& screen, std::uint16_t width) {
   store_history(screen, out, out.total());
 }
 
+struct RewrappedPlaces {
+  std::size_t total = 0;        // output rows
+  std::size_t written_end = 0;  // one past the last row with content or the cursor
+  std::size_t old_top = 0;      // where the old grid's top row begins
+  std::size_t cursor_row = 0;
+  std::size_t height = 0;
+};
+
+// How many output rows go to the history. The blank rows below what was written are given up
+// before any written row leaves the screen: a shorter screen keeps its top, and scrolls only as
+// far as the cursor's row or the last written row needs. A taller one takes as many rows back
+// from the history as it keeps blank rows below.
+std::size_t rows_to_history(const RewrappedPlaces& at) {
+  const auto rows_above = [&](std::size_t end) { return end > at.height ? end - at.height : 0; };
+  const std::size_t keeping_top = std::min(at.old_top, rows_above(at.total));
+  const std::size_t keeping_written = std::min(at.cursor_row, rows_above(at.written_end));
+  return std::max(keeping_top, keeping_written);
+}
+
 // Whole-text regime: history and primary grid are re-wrapped as one text and the primary grid is
 // rebuilt at the new size.
 template <class Line>
@@ -216,10 +235,13 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
   Line line;
   std::optional<std::size_t> cursor_offset;  // set once the cursor's row joins the current line
   std::optional<CursorPlace> cursor;
+  std::size_t written_end = 0;  // one past the last output row that holds any content
 
   const auto finish_line = [&] {
     const std::size_t keep = cursor_offset.value_or(0);
-    const auto place = split_line(line, line.trimmed_length(keep), width, out, cursor_offset);
+    const std::size_t length = line.trimmed_length(keep);
+    const auto place = split_line(line, length, width, out, cursor_offset);
+    if (length > 0) written_end = out.total();
     if (cursor_offset) cursor = place;
     cursor_offset.reset();
     line.clear();
@@ -250,6 +272,8 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
                         }
                         release_overflow(screen, out, slack);
                       });
+  // Where the old grid's top row now begins (the start of its line).
+  const std::size_t old_top = out.total();
   for (std::uint16_t r = 0; r < grid.rows; ++r) {
     if (r == grid.row) cursor_offset = line.size() + grid.col;
     const auto cells = grid.row_cells(r);
@@ -261,7 +285,11 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
 
   const std::size_t total = out.total();
   const std::size_t cursor_row = cursor ? cursor->row : (total == 0 ? 0 : total - 1);
-  const std::size_t to_history = total > height ? std::min(cursor_row, total - height) : 0;
+  const std::size_t to_history = rows_to_history({.total = total,
+                                                  .written_end = std::max(written_end, cursor_row + 1),
+                                                  .old_top = old_top,
+                                                  .cursor_row = cursor_row,
+                                                  .height = height});
 
   ScreenGrid rebuilt = new_screen_grid(width, height);
   rebuilt.saved = grid.saved;

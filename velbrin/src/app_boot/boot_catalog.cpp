@@ -44,7 +44,11 @@ BootCatalog load_boot_catalog(const std::vector<std::filesystem::path>& candidat
     log::info(log::kApp, "loaded {} project(s) from {}", catalog->projects.size(), candidate.string());
     return BootCatalog{std::move(*catalog), candidate, std::nullopt};
   }
-  log::info(log::kApp, "no projects.toml found; project view will be empty");
+  if (problem) {
+    log::info(log::kApp, "projects.toml could not be loaded; project view will be empty");
+  } else {
+    log::info(log::kApp, "no projects.toml found; project view will be empty");
+  }
   auto empty = projects::parse_project_catalog("");
   if (!empty) diagnostics::panic("the empty project catalog is valid");
   return BootCatalog{std::move(*empty), std::nullopt, std::move(problem)};

@@ -4,12 +4,15 @@
 
 namespace velbrin::handlers {
 
-app::Outcome<projects::LoadedCatalog> read_catalog_snapshot(
-    const std::optional<std::filesystem::path>& config_dir) {
+app::Outcome<CatalogSnapshot> read_catalog_snapshot(const std::optional<std::filesystem::path>& config_dir) {
   if (!config_dir) return fail(std::string(kNoConfigFolder));
-  auto loaded = projects::load_project_catalog(*config_dir / "projects.toml");
-  if (!loaded) return fail(projects::catalog_store_error_text(loaded.error()));
-  return std::move(*loaded);
+  const std::filesystem::path path = *config_dir / "projects.toml";
+  auto loaded = projects::load_project_catalog(path);
+  if (loaded) return CatalogSnapshot{std::move(*loaded), std::nullopt};
+  const std::string problem = projects::catalog_store_error_text(loaded.error());
+  auto bytes = projects::read_catalog_bytes(path);
+  if (!bytes) return fail(problem);
+  return CatalogSnapshot{{projects::ProjectCatalog{}, std::move(*bytes)}, problem};
 }
 
 }  // namespace velbrin::handlers

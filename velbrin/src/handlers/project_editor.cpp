@@ -32,9 +32,10 @@ app::Task open_project_editor(app::App& app, const std::optional<std::string>& p
                               const ConfigFolder& config_dir) {
   app.project_dialogs.add_project_chooser.reset();
   app.project_dialogs.ssh_host_editor.reset();
-  // A new browsing session: the SSH configuration is read again on its first listing.
+  // A new browsing session: the SSH configuration is read again on its first
+  // listing.
   app.project_dialogs.browse_ssh_config = std::make_shared<ssh_config::SshConfigReadOnce>();
-  app::Outcome<projects::LoadedCatalog> snapshot = read_catalog_snapshot(config_dir);
+  app::Outcome<CatalogSnapshot> snapshot = read_catalog_snapshot(config_dir);
   if (!snapshot) {
     show_status_notice(app, std::move(snapshot.error()));
     return {};
@@ -47,11 +48,12 @@ app::Task open_project_editor(app::App& app, const std::optional<std::string>& p
       show_status_notice(app, "Project no longer exists");
       return {};
     }
-    editor_of(app) = projects::project_form_for_project(*project, hosts, std::move(*snapshot));
+    editor_of(app) = projects::project_form_for_project(*project, hosts, std::move(snapshot->loaded));
   } else {
     editor_of(app) = projects::new_project_form(target.value_or(projects::catalog_target::Local{}),
-                                                os::unique_id("project"), hosts, std::move(*snapshot));
+                                                os::unique_id("project"), hosts, std::move(snapshot->loaded));
   }
+  editor_of(app)->error = std::move(snapshot->problem);
   return app::action_task(app::FocusTextInput{std::string(view::kProjectNameInputId), ""});
 }
 

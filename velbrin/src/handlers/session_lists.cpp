@@ -3,12 +3,14 @@
 #include "actions/agent_pane_relaunch.h"
 #include "actions/agent_session_launch.h"
 #include "actions/dock_actions.h"
+#include "actions/session_names.h"
 #include "app/agent_names.h"
 #include "handlers/agent_launches.h"
 #include "pane_table/running_sessions.h"
 #include "project_view/claude_process_session.h"
 #include "project_view/display_text.h"
 #include "session/session_reader.h"
+#include "view/pane_chrome.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -64,6 +66,9 @@ std::vector<SessionPickerRow> session_picker_rows(
     const pane_table::launch_target::Ssh* ssh = ssh_target(session);
     std::string title(project_view::path_last_component(ssh ? ssh->folder : session.cwd.value_or("")));
     if (title.empty() && !ssh) title = session.label;
+    // Numbered as its tab is, so that two sessions of one folder are told apart ("home 2").
+    if (!title.empty())
+      title += actions::session_name_tail(actions::session_name(app, pane), view::kTabTitleLimit);
     std::string label(session_kind_name(session.kind));
     if (ssh) {
       label += " · ssh · ";

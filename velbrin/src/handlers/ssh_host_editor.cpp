@@ -37,7 +37,7 @@ app::Task open_ssh_host_editor(app::App& app, const std::optional<std::string>& 
                                const ConfigFolder& config_dir) {
   app.project_dialogs.add_project_chooser.reset();
   app.project_dialogs.project_editor.reset();
-  app::Outcome<projects::LoadedCatalog> snapshot = read_catalog_snapshot(config_dir);
+  app::Outcome<CatalogSnapshot> snapshot = read_catalog_snapshot(config_dir);
   if (!snapshot) {
     show_status_notice(app, std::move(snapshot.error()));
     return {};
@@ -54,8 +54,9 @@ app::Task open_ssh_host_editor(app::App& app, const std::optional<std::string>& 
   } else {
     form.alias_choices = alias_names();
   }
+  form.error = std::move(snapshot->problem);
   app.project_dialogs.ssh_host_editor =
-      app::SshHostEditor{std::move(form), std::nullopt, std::move(*snapshot)};
+      app::SshHostEditor{std::move(form), std::nullopt, std::move(snapshot->loaded)};
   return app::action_task(app::FocusTextInput{std::string(view::kSshHostNameInputId), ""});
 }
 

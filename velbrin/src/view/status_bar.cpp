@@ -24,10 +24,18 @@ AppElement segment_row(const app::App& app, const std::vector<ui_text::StatusSeg
   std::vector<AppElement> items;
   for (std::size_t i = 0; i < segments.size(); ++i) {
     if (i > 0) items.push_back(label("·", 10, token(app, ThemeSlot::text_muted)));
-    // A long notice is cut to the room the bar's other items leave, never wrapped over them.
-    items.push_back(label(ui_text::localized_text(segments[i].text), 10,
-                          shared_widgets::status_dot_color(segments[i].tone, app.theme))
-                        .wrapping(element::Wrapping::elide));
+    // Text is cut to the room the bar's other items leave, never wrapped over them.
+    std::string text = ui_text::localized_text(segments[i].text);
+    AppElement segment = label(text, 10, shared_widgets::status_dot_color(segments[i].tone, app.theme))
+                             .wrapping(element::Wrapping::elide);
+    // The notice is the last segment. Held in its tooltip it no longer gives way: the counts before
+    // it are cut first, and what is still cut of it is in the tooltip.
+    if (app.status_notice && i + 1 == segments.size()) {
+      segment =
+          ui::tooltip(std::move(segment), shared_widgets::tooltip_tip<app::AppMessage>(text, app.theme, 1),
+                      element::TooltipPosition::top, 5, 0);
+    }
+    items.push_back(std::move(segment));
   }
   return ui::row(std::move(items)).spacing(4).align_y(element::Align::center);
 }

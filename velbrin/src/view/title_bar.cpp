@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "actions/session_names.h"
 #include "ui_text/labels.h"
 #include "view/view_icons.h"
 #include "widget_style/button_styles.h"
@@ -38,8 +39,11 @@ AppElement name_row(const app::App& app, const app::WindowState& window) {
     const pane_table::PaneSession* session = app.panes.find(*pane);
     if (session && session->cwd) {
       std::string folder = title_folder_name(*session->cwd);
-      if (!folder.empty())
+      if (!folder.empty()) {
+        // Numbered as its tab is, so that two tabs of one folder are told apart ("home 2").
+        folder += actions::session_name_tail(actions::session_name(app, *pane), kTitleFolderLimit);
         items.push_back(label(std::move(folder), 11, token(app, ThemeSlot::text_secondary)));
+      }
     }
   }
   return ui::row(std::move(items)).spacing(8).align_y(element::Align::center).height(Length::fill());

@@ -197,6 +197,26 @@ TEST(NoticesJourney, ALongNoticeIsCutOnTheBarsOneLineAndLeavesTheVersionWhole) {
   EXPECT_EQ(count_changed(good, noticed, right_end), 0);
 }
 
+TEST(NoticesJourney, ALongNoticeIsReadWholeAtTheDefaultWindowSize) {
+  // A table defined twice: the reader's sentence names the line, the table and what went wrong.
+  ConfigHome home;
+  std::filesystem::create_directories(home.file.parent_path());
+  std::ofstream(home.file) << "[ui]\nconfirm_on_close = false\n[ui.a_table_of_its_own]\nx = 1\n[ui]\n";
+  Journey journey(home.options());
+  std::string said;
+  EXPECT_TRUE(first_shots_until(journey,
+                                [&](const Shot& shot) {
+                                  const std::string read = read_text(shot, status_area(shot));
+                                  // What the bar said while the notice was up, for a failure.
+                                  if (read.find("loaded") != std::string::npos) said = read;
+                                  return says(said, "config.toml not loaded") &&
+                                         says(said, "table 'ui'); default settings");
+                                }))
+      << "the status bar read: " << said << "\n"
+      << journey.log();
+  journey.shot("notices_long_whole");
+}
+
 // One dotted key of 40,000 parts (80 KB): far deeper than the TOML reader can take.
 std::string key_of_40000_parts() {
   std::string key = "a";
@@ -240,7 +260,7 @@ TEST(NoticesJourney, AProjectsOrProvidersTomlNestedTooDeepToReadIsSkippedAndTheW
   } cases[] = {
       {"projects.toml",
        {"failed to parse", "line 1: nested deeper than 64 levels",
-        "no projects.toml found; project view will be empty"}},
+        "projects.toml could not be loaded; project view will be empty"}},
       {"providers.toml", {"no providers.toml found; provider settings will be empty"}},
   };
   for (const auto& c : cases) {

@@ -214,9 +214,10 @@ TEST(BootCatalog, NothingLoadedGivesTheEmptyCatalog) {
   });
   ASSERT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.result, "empty");
-  EXPECT_EQ(run.standard_error, "[velbrin] failed to parse " + invalid.string() +
-                                    ": project 'p-1' references missing SSH host 'h'\n" +
-                                    "[velbrin] no projects.toml found; project view will be empty\n");
+  EXPECT_EQ(run.standard_error,
+            "[velbrin] failed to parse " + invalid.string() +
+                ": project 'p-1' references missing SSH host 'h'\n" +
+                "[velbrin] projects.toml could not be loaded; project view will be empty\n");
 }
 
 TEST(BootCatalog, AFileOfAHundredThousandHostsIsRefusedWithANotice) {

@@ -113,7 +113,7 @@ TEST_F(ProjectSidebarTest, ARefusedLaunchSaysSoInTheStatusBar) {
   send(app::OpenProjectRow{"p2"});
   ASSERT_TRUE(app_.status_notice);
   EXPECT_EQ(app_.status_notice->text, actions::kProjectOpenFailed);
-  EXPECT_EQ(shown(), 1u);
+  EXPECT_EQ(shown(), 2u) << "in the status bar, and in its tooltip";
 }
 
 TEST_F(ProjectSidebarTest, TheTargetChooserListsDistributionsOnlyWhileOpen) {

@@ -43,6 +43,16 @@ TEST(SessionLists, PickerRowsNameTheFolderTheKindAndTheRelay) {
             }));
 }
 
+TEST(SessionLists, PickerRowsOfOneFolderAreNumberedAsTheirTabs) {
+  app::App app;
+  app.panes.insert(session_of(SessionKind::Shell, "/home/u"));
+  app.panes.insert(session_of(SessionKind::Shell, "/home/u/"));
+  app.panes.insert(session_of(SessionKind::Shell, "/srv/u"));
+  std::vector<std::string> titles;
+  for (const SessionPickerRow& row : session_picker_rows(app, std::nullopt)) titles.push_back(row.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"u", "u 2", "u 3"}));
+}
+
 TEST(SessionLists, PickerRowsOfSshSessionsNameTheRemoteFolderAndTheHost) {
   app::App app;
   pane_table::PaneSession remote = session_of(SessionKind::Codex, "/home/me");
@@ -129,7 +139,6 @@ TEST(SessionLists, OpeningASessionByIdRevealsThePaneShowingIt) {
   open_agent_session_by_id(app, "other", front, std::nullopt, std::nullopt);
   EXPECT_EQ(app.status_notice->text, "can't open session: missing launch context");
 }
-
 
 // Stand-in claude and codex first on PATH: each records its folder and arguments, then waits.
 class RecordingAgents {

@@ -134,16 +134,28 @@ TEST_F(SshHostEditorTest, AFailedSaveKeepsTheInputAndTheHandEditedFile) {
   EXPECT_EQ(catalog_text(), hand_edit);
 }
 
-TEST_F(SshHostEditorTest, OpeningNeedsTheHostAndAReadableCatalog) {
+TEST_F(SshHostEditorTest, OpeningNeedsTheHost) {
   send(app::EditSshHost{"gone"});
   EXPECT_FALSE(editor());
   ASSERT_TRUE(app_.status_notice);
   EXPECT_EQ(app_.status_notice->text, "SSH host no longer exists");
+}
 
+TEST_F(SshHostEditorTest, ADamagedCatalogIsSaidInTheEditorWhichKeepsTheInputAndTheFile) {
   std::ofstream(catalog_path()) << "version = [";
   send(app::AddSshHost{});
-  EXPECT_FALSE(editor());
-  EXPECT_TRUE(app_.status_notice->text.starts_with("invalid projects.toml: ")) << app_.status_notice->text;
+  ASSERT_TRUE(editor());
+  ASSERT_TRUE(editor()->form.error);
+  EXPECT_TRUE(editor()->form.error->starts_with("invalid projects.toml: ")) << *editor()->form.error;
+
+  fill_manual("Build", "build.example", "dev", "");
+  send_and_settle(app::SaveSshHost{});
+  ASSERT_TRUE(editor()) << "a refused save leaves the dialog open";
+  ASSERT_TRUE(editor()->form.error);
+  EXPECT_TRUE(editor()->form.error->starts_with("invalid projects.toml: ")) << *editor()->form.error;
+  EXPECT_FALSE(editor()->form.saving);
+  EXPECT_EQ(editor()->form.name, "Build");
+  EXPECT_EQ(catalog_text(), "version = [");
 }
 
 TEST_F(SshHostEditorTest, DeletingAHostAsksWithItsProjectCountAndRemovesThemTogether) {

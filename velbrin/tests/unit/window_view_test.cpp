@@ -118,6 +118,10 @@ TEST(WindowView, TitleShowsTheFocusedPanesFolder) {
   EXPECT_TRUE(f.probe().find_text("velbrin").empty()) << "no pane: only the name";
   f.open_tab();
   EXPECT_EQ(f.probe().find_text("velbrin").size(), 2u) << "the title bar and the pane's tab";
+  // A second tab of the folder is numbered in the title bar as in its tab.
+  f.open_tab();
+  EXPECT_EQ(f.probe().find_text("velbrin 2").size(), 2u);
+  EXPECT_EQ(f.probe().find_text("velbrin").size(), 1u) << "the first tab only";
   EXPECT_EQ(title_folder_name("/srv/data/"), "data");
   const std::string long_name(60, 'a');
   EXPECT_EQ(title_folder_name("/x/" + long_name), std::string(47, 'a') + "…");
@@ -215,7 +219,8 @@ TEST(StatusBar, AProblemFoundAtStartShowsOnceTheMainWindowOpens) {
   EXPECT_EQ(Probe<app::AppMessage>(root, {1280, 800})
                 .find_text("config.toml not loaded (not valid UTF-8); default settings in use")
                 .size(),
-            1u);
+            2u)
+      << "the notice and its tooltip";
   // Once shown it is an ordinary notice: another window does not bring it back.
   app.status_notice.reset();
   app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{9}, app::WindowKind::Main});
@@ -231,7 +236,7 @@ TEST(StatusBar, CountsTabsAndShowsTheNotice) {
   f.app.status_notice = app::StatusNotice{"opened notes.txt", {}};
   auto probe = f.probe();
   EXPECT_EQ(probe.find_text("2 tabs").size(), 1u);
-  EXPECT_EQ(probe.find_text("opened notes.txt").size(), 1u);
+  EXPECT_EQ(probe.find_text("opened notes.txt").size(), 2u) << "the notice and its tooltip";
   EXPECT_EQ(probe.find_text("v0.1.10 c64adf2").size(), 1u);
   EXPECT_EQ(probe.press(must(probe.find_id("keyboard-shortcuts"))), Messages{app::ToggleShortcutOverlay{}});
 }
@@ -249,7 +254,11 @@ TEST(StatusBar, ANoticeTakesOneLineInTheRoomLeftAndTheScaleControlFollowsIt) {
     Fixture f;
     f.app.status_notice = app::StatusNotice{c.notice, {}};
     auto probe = f.probe();
-    const element::Rect notice = probe.rect(only(probe.find_text(c.notice)));
+    const std::vector<std::uint32_t> texts = probe.find_text(c.notice);
+    ASSERT_EQ(texts.size(), 2u) << "the notice and its tooltip";
+    const element::Rect notice = probe.rect(texts.front());
+    // The counts before a notice too long for the bar give way to it.
+    EXPECT_EQ(probe.rect(only(probe.find_text("0 tabs"))).width < 30, c.cut);
     const element::Rect group = probe.rect(must(probe.find_id("interface-scale-group")));
     const element::Rect version = probe.rect(only(probe.find_text(version_text())));
     EXPECT_FLOAT_EQ(notice.height, 13) << "one line";

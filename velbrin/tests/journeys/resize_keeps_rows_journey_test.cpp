@@ -1,0 +1,116 @@
+// A shell's few lines at the top of its pane stay where they are while the pane changes size: a
+// larger font, the font back, a split below. And a split's new pane shows what is typed into it
+// at once.
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "support/journey.h"
+#include "testing/eventually.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::journeys::count_near;
+using velbrin::journeys::file_bytes;
+using velbrin::journeys::Journey;
+using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::Rect;
+using velbrin::journeys::write_program;
+using velbrin::test_support::Shot;
+using velbrin::testing_support::eventually;
+
+// The first pane, once told to go, paints a red block on its top row and a blue one on its third,
+// and leaves its cursor on the fourth: the rest of its screen is blank. Every later pane is a
+// shell without a prompt.
+std::string painting_program(const std::filesystem::path& folder) {
+  const std::string dir = folder.string();
+  return write_program(
+             folder / "paint.sh",
+             "#!/bin/sh\n"
+             "if mkdir '" +
+                 dir +
+                 "/first' 2>/dev/null; then\n"
+                 "  while [ ! -e '" +
+                 dir +
+                 "/go' ]; do sleep 0.1; done\n"
+                 "  printf '\\033[41m%40s\\033[0m\\r\\nline 2\\r\\n\\033[44m%40s\\033[0m\\r\\n' '' ''\n"
+                 "  touch '" +
+                 dir +
+                 "/painted'\n"
+                 "  exec cat > /dev/null\n"
+                 "fi\n"
+                 "touch '" +
+                 dir +
+                 "/second'\n"
+                 "PS1='' exec /bin/sh -i\n")
+      .string();
+}
+
+int pixels_near(const Shot& shot, const Rect& area, unsigned char r, unsigned char g, unsigned char b) {
+  return count_near(shot, area, r, g, b, 12);
+}
+
+TEST(ResizeKeepsRowsJourney, APanesFewLinesStayOnScreenThroughFontAndSplitChanges) {
+  velbrin::testing_support::TempFolder scratch;
+  Journey journey(JourneyOptions{.shell = painting_program(scratch.path())});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(scratch.path() / "first"); }))
+      << journey.log();
+  journey.settled_shot();
+  { std::ofstream(scratch.path() / "go"); }
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(scratch.path() / "painted"); }, 20s));
+
+  const auto whole = [](const Shot& shot) { return Rect{0, 0, shot.width, shot.height}; };
+  const auto both_blocks = [&] {
+    const Shot shot = journey.shot();
+    return pixels_near(shot, whole(shot), 205, 49, 49) > 2000 &&
+           pixels_near(shot, whole(shot), 36, 114, 200) > 2000;
+  };
+  ASSERT_TRUE(eventually(both_blocks, 20s));
+
+  const struct {
+    const char* step;
+    std::vector<KeySym> chord;
+  } steps[] = {
+      {"a larger font", {XK_Control_L, XK_equal}},
+      {"a larger font again", {XK_Control_L, XK_equal}},
+      {"the font as it was", {XK_Control_L, XK_0}},
+      {"a split below", {XK_Control_L, XK_Shift_L, XK_backslash}},
+  };
+  for (const auto& step : steps) {
+    journey.chord(step.chord);
+    // The change has been laid out when the window holds still again.
+    journey.settled_shot();
+    EXPECT_TRUE(eventually(both_blocks, 5s)) << "after " << step.step;
+    journey.shot(std::string("resize-keeps-rows-") + step.step);
+  }
+}
+
+TEST(ResizeKeepsRowsJourney, WhatIsTypedRightAfterASplitShowsInTheNewPane) {
+  velbrin::testing_support::TempFolder scratch;
+  Journey journey(JourneyOptions{.shell = painting_program(scratch.path())});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(scratch.path() / "first"); }))
+      << journey.log();
+  journey.settled_shot();
+
+  journey.chord({XK_Control_L, XK_backslash});  // a new pane beside, which takes the focus
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(scratch.path() / "second"); }, 20s));
+  // Typed at once: the shell paints a green block in its pane, and touches a file once it has.
+  const std::filesystem::path done = scratch.path() / "green";
+  journey.type("printf '\\033[42m%30s\\033[0m\\n' ''; touch " + done.string() + "\n");
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(done); }, 20s)) << journey.log();
+  const auto green_on_the_right = [&] {
+    const Shot shot = journey.shot();
+    return pixels_near(shot, Rect{shot.width / 2, 0, shot.width / 2, shot.height}, 13, 188, 121);
+  };
+  // Nothing else changes the layout: what the shell printed must be drawn all the same.
+  EXPECT_TRUE(eventually([&] { return green_on_the_right() > 2000; }, 10s)) << green_on_the_right();
+  journey.shot("resize-keeps-rows-split-typed");
+}
+
+}  // namespace

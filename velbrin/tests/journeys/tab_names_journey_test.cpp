@@ -1,0 +1,86 @@
+// A user opens two tabs in one folder: the tab strip numbers the second ("home 2"), and so do the
+// title bar while it is focused and the command palette's list of sessions.
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+#include "support/journey.h"
+#include "support/screen_text.h"
+#include "testing/eventually.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::journeys::Journey;
+using velbrin::journeys::pixel;
+using velbrin::journeys::read_text;
+using velbrin::journeys::Rect;
+using velbrin::journeys::Rgb;
+using velbrin::journeys::Shot;
+using velbrin::testing_support::eventually;
+
+// The name after the program's name in the title bar, and the name lines of the palette's first
+// two entries.
+constexpr Rect kTitleName{80, 4, 400, 22};
+constexpr Rect kPaletteNames[] = {{244, 155, 420, 16}, {244, 196, 420, 16}};
+
+// The rightmost pixel of the line that differs from the line's ground (its left end) by more than
+// a faint shade; -1 for none.
+int text_right_edge(const Shot& shot, const Rect& line) {
+  const Rgb ground = pixel(shot, line.x, line.y);
+  int right = -1;
+  for (int y = line.y; y < line.y + line.height; ++y) {
+    for (int x = line.x; x < line.x + line.width; ++x) {
+      const Rgb here = pixel(shot, x, y);
+      if (std::abs(here.r - ground.r) + std::abs(here.g - ground.g) + std::abs(here.b - ground.b) > 90)
+        right = std::max(right, x);
+    }
+  }
+  return right;
+}
+
+// How often the home folder's name ("velbrin-test-" and six random characters, which OCR may
+// misread) stands in the text with the number 2 after it.
+int numbered(const std::string& text) {
+  const std::regex pattern(R"(velbrin-test-\S+ 2\b)");
+  return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), {}));
+}
+
+TEST(TabNamesJourney, TheTitleBarAndThePaletteNameTheSecondTabOfAFolderAsItsTabDoes) {
+  Journey journey;
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 2; }));
+
+  // The second tab has the focus.
+  std::string title;
+  EXPECT_TRUE(eventually(
+      [&] {
+        title = read_text(journey.settled_shot(), kTitleName);
+        return numbered(title) == 1;
+      },
+      20s))
+      << "the title bar read: " << title;
+
+  // The palette lists both sessions; the second's name is the first's with " 2" after it, so it
+  // ends further right (OCR reads the highlighted first entry too unevenly to compare words).
+  journey.chord({XK_Control_L, XK_Shift_L, XK_p});
+  int first_end = -1, second_end = -1;
+  EXPECT_TRUE(eventually(
+      [&] {
+        const Shot shot = journey.settled_shot();
+        first_end = text_right_edge(shot, kPaletteNames[0]);
+        second_end = text_right_edge(shot, kPaletteNames[1]);
+        return first_end > kPaletteNames[0].x && second_end >= first_end + 8;
+      },
+      20s))
+      << "the palette's names end at " << first_end << " and " << second_end;
+  journey.shot("tab-names-palette");
+}
+
+}  // namespace
