@@ -25,10 +25,11 @@ using velbrin::testing_support::eventually;
 constexpr char kDamaged[] = "version = [\n";
 
 // Where the dialog is drawn in the window of the default size, with room around it; and, while it
-// shows its error, its two fields and the error's line, each read alone.
+// shows its error, the inside of its two fields and the error's line, each read alone (a box
+// that cuts the text's glyphs is misread).
 constexpr Rect kDialog{300, 140, 630, 320};
-constexpr Rect kNameField{325, 258, 250, 20};
-constexpr Rect kFolderField{325, 313, 250, 20};
+constexpr Rect kNameField{326, 265, 280, 21};
+constexpr Rect kFolderField{326, 319, 200, 21};
 constexpr Rect kErrorLine{316, 352, 600, 22};
 
 TEST(DamagedProjectsJourney, SavingAProjectIsRefusedInItsDialogAndKeepsTheFileAndTheInput) {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <regex>
 #include <string>
 
 #include "support/journey.h"
@@ -21,6 +20,7 @@ using velbrin::journeys::pixel;
 using velbrin::journeys::read_text;
 using velbrin::journeys::Rect;
 using velbrin::journeys::Rgb;
+using velbrin::journeys::says;
 using velbrin::journeys::Shot;
 using velbrin::testing_support::eventually;
 
@@ -44,28 +44,33 @@ int text_right_edge(const Shot& shot, const Rect& line) {
   return right;
 }
 
-// How often the home folder's name ("velbrin-test-" and six random characters, which OCR may
-// misread) stands in the text with the number 2 after it.
-int numbered(const std::string& text) {
-  const std::regex pattern(R"(velbrin-test-\S+ 2\b)");
-  return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), {}));
-}
-
 TEST(TabNamesJourney, TheTitleBarAndThePaletteNameTheSecondTabOfAFolderAsItsTabDoes) {
   Journey journey;
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
+  // The title bar names the folder of the one tab; once the second has the focus it adds " 2", so
+  // it ends further right (OCR misreads the lone small digit too often to compare words).
+  int alone_end = -1;
+  ASSERT_TRUE(eventually(
+      [&] {
+        alone_end = text_right_edge(journey.settled_shot(), kTitleName);
+        return alone_end > kTitleName.x;
+      },
+      20s))
+      << "no name in the title bar";
   ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 2; }));
-
-  // The second tab has the focus.
+  int numbered_end = -1;
   std::string title;
   EXPECT_TRUE(eventually(
       [&] {
-        title = read_text(journey.settled_shot(), kTitleName);
-        return numbered(title) == 1;
+        const Shot shot = journey.settled_shot();
+        numbered_end = text_right_edge(shot, kTitleName);
+        title = read_text(shot, kTitleName);
+        return numbered_end >= alone_end + 8 && says(title, "velbrin-test-");
       },
       20s))
-      << "the title bar read: " << title;
+      << "the title bar ends at " << alone_end << " then " << numbered_end << " and reads: " << title;
+  journey.shot("tab-names-title");
 
   // The palette lists both sessions; the second's name is the first's with " 2" after it, so it
   // ends further right (OCR reads the highlighted first entry too unevenly to compare words).
