@@ -25,12 +25,19 @@
 #include "../gui_support/terminal_rig.h"
 #include "../gui_support/terminal_rounds.h"
 #include "gui_throughput_modes.h"
+#include "testing/process_usage.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using velbrin::bench::TerminalKind;
 using velbrin::bench::TerminalRun;
+using velbrin::testing_support::process_usage;
+
+struct CatCost {
+  double megabytes_per_second = 0;
+  double cpu_ms_per_mebibyte = 0;  // the terminal's threads and the X server
+};
 
 // The project's own sources, over and over, up to `bytes`.
 bool write_source_text(const std::filesystem::path& file, std::uint64_t bytes) {
@@ -60,10 +67,10 @@ std::optional<long long> nanoseconds_in(const std::filesystem::path& file) {
   return value;
 }
 
-// One terminal's turn: MB/s of its cat, or a line saying what went wrong.
-std::variant<double, std::string> measure_cat(const TerminalKind& kind, const std::string& server,
-                                              const std::filesystem::path& folder,
-                                              const std::filesystem::path& text, std::uint64_t bytes) {
+// One terminal's turn: what its cat cost, or a line saying what went wrong.
+std::variant<CatCost, std::string> measure_cat(const TerminalKind& kind, const std::string& server,
+                                               pid_t server_pid, const std::filesystem::path& folder,
+                                               const std::filesystem::path& text, std::uint64_t bytes) {
   TerminalRun run(kind, server, folder,
                   fmt::format("touch ready\n"
                               "while [ ! -e go ]; do sleep 0.02; done\n"
@@ -74,13 +81,16 @@ std::variant<double, std::string> measure_cat(const TerminalKind& kind, const st
                               text.string()));
   if (std::optional<std::string> failed = run.start()) return *failed;
   std::this_thread::sleep_for(500ms);  // start-up drawing is over
+  const double cpu_before = process_usage(run.pid()).cpu_seconds + process_usage(server_pid).cpu_seconds;
   std::ofstream(folder / "go") << "";
   if (!velbrin::bench::wait_for([&] { return std::filesystem::exists(folder / "end"); }, 5min))
     return std::string("cat did not finish within 5 minutes");
+  const double cpu_after = process_usage(run.pid()).cpu_seconds + process_usage(server_pid).cpu_seconds;
   const std::optional<long long> start = nanoseconds_in(folder / "start");
   const std::optional<long long> end = nanoseconds_in(folder / "end");
   if (!start || !end || *end <= *start) return std::string("the child's times are unreadable");
-  return static_cast<double>(bytes) / 1e6 / (static_cast<double>(*end - *start) / 1e9);
+  return CatCost{static_cast<double>(bytes) / 1e6 / (static_cast<double>(*end - *start) / 1e9),
+                 1000.0 * (cpu_after - cpu_before) / static_cast<double>(bytes >> 20)};
 }
 
 }  // namespace
@@ -101,12 +111,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::map<std::string, std::vector<double>> rates;
+  std::map<std::string, std::vector<double>> cpu;
   rounds.run([&](const TerminalKind& kind, const std::filesystem::path& folder, int round) {
-    auto result = measure_cat(kind, rounds.server(), folder, text, bytes);
+    auto result = measure_cat(kind, rounds.server(), rounds.server_pid(), folder, text, bytes);
     if (auto* failed = std::get_if<std::string>(&result))
       return std::optional<std::string>(std::move(*failed));
-    rates[kind.name].push_back(std::get<double>(result));
-    fmt::print("{} round {}: {:.1f} MB/s\n", kind.name, round + 1, std::get<double>(result));
+    const CatCost& cost = std::get<CatCost>(result);
+    rates[kind.name].push_back(cost.megabytes_per_second);
+    cpu[kind.name].push_back(cost.cpu_ms_per_mebibyte);
+    fmt::print("{} round {}: {:.1f} MB/s, {:.1f} ms CPU a MiB\n", kind.name, round + 1,
+               cost.megabytes_per_second, cost.cpu_ms_per_mebibyte);
     return std::optional<std::string>();
   });
   const auto best = [&](const std::string& name) {
@@ -117,8 +131,9 @@ int main(int argc, char** argv) {
              velbrin::bench::kColumns, velbrin::bench::kRows, options.load, options.rounds);
   for (const TerminalKind& kind : rounds.kinds()) {
     if (rates[kind.name].empty()) continue;
-    fmt::print("  {:<14} {:7.1f} MB/s  velbrin/{} {}\n", kind.name, best(kind.name), kind.name,
-               velbrin::bench::ratio_text(best("velbrin"), best(kind.name)));
+    fmt::print("  {:<20} {:7.1f} MB/s  velbrin/{} {}  {:7.1f} ms CPU a MiB (median)\n", kind.name,
+               best(kind.name), kind.name, velbrin::bench::ratio_text(best("velbrin"), best(kind.name)),
+               velbrin::bench::percentile(cpu[kind.name], 0.5));
   }
   return 0;
 }
