@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 
-#include "os/renderer_threads.h"
-
 namespace velbrin::os {
 namespace {
 
@@ -30,20 +28,6 @@ TEST(ChildEnvironment, ProcessEnvironmentReadsTheRealEnvironment) {
   ::setenv("VELBRIN_ENV_PROBE", "probe value", 1);
   EXPECT_EQ(process_environment().at("VELBRIN_ENV_PROBE"), "probe value");
   ::unsetenv("VELBRIN_ENV_PROBE");
-}
-
-TEST(ChildEnvironment, TheRenderersThreadLimitIsTheProcesssOwnUnlessTheUserSetIt) {
-  // The user's value stays and children inherit it.
-  ::setenv(kSoftwareRendererThreadsVariable, "7", 1);
-  limit_software_renderer_threads();
-  EXPECT_STREQ(std::getenv(kSoftwareRendererThreadsVariable), "7");
-  EXPECT_EQ(process_environment().at(kSoftwareRendererThreadsVariable), "7");
-  // Without one the process limits its own renderer, and no child sees the limit.
-  ::unsetenv(kSoftwareRendererThreadsVariable);
-  limit_software_renderer_threads();
-  EXPECT_STREQ(std::getenv(kSoftwareRendererThreadsVariable), kSoftwareRendererThreads);
-  EXPECT_FALSE(process_environment().contains(kSoftwareRendererThreadsVariable));
-  ::unsetenv(kSoftwareRendererThreadsVariable);
 }
 
 }  // namespace

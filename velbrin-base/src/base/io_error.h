@@ -17,6 +17,8 @@ enum class IoErrorKind {
   write_zero,
   interrupted,
   unsupported,
+  // The other side cannot take more now; a later try may succeed.
+  busy,
   other,
 };
 

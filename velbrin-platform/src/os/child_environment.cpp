@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "os/renderer_threads.h"
+#include "base/own_variables.h"
 
 namespace velbrin::os {
 
@@ -17,7 +17,11 @@ EnvironmentMap process_environment() {
     if (equals == std::string_view::npos || equals == 0) continue;
     environment.emplace(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
   }
-  if (software_renderer_threads_limited_here()) environment.erase(kSoftwareRendererThreadsVariable);
+  // What the program set for itself stays its own, unless something replaced it since.
+  for (const auto& [name, value] : own_variables()) {
+    if (const auto found = environment.find(name); found != environment.end() && found->second == value)
+      environment.erase(found);
+  }
   return environment;
 }
 

@@ -10,8 +10,8 @@ namespace velbrin::os {
 // A child's environment, one value per name; names compare byte-wise.
 using EnvironmentMap = std::map<std::string, std::string, std::less<>>;
 
-// The process's own environment as it stands now, without what the process set for its own
-// renderer.
+// The process's own environment as it stands now, without the variables the program set for its
+// own start-up choices (base/own_variables.h).
 EnvironmentMap process_environment();
 
 // The environment of a terminal child: the base without WT_SESSION and WT_PROFILE_ID (they

@@ -21,6 +21,7 @@
 
 #include "base/log.h"
 #include "os/program_path.h"
+#include "os/pty_write.h"
 
 namespace velbrin::os {
 
@@ -175,28 +176,15 @@ IoResult<std::size_t> PtyReader::read(std::span<char> buffer) {
   }
 }
 
-// Waits for room while the child may still read; once no process holds the terminal open any
-// more it fails instead of waiting for ever. The master side becomes non-blocking, which the
+// Waits for room while the child may still read. The master side becomes non-blocking, which the
 // readers of this terminal wait out with poll.
 IoResult<void> PtyWriter::write_all(std::string_view bytes) {
   const int flags = ::fcntl(fd_.get(), F_GETFL);
   if (flags < 0 || ((flags & O_NONBLOCK) == 0 && ::fcntl(fd_.get(), F_SETFL, flags | O_NONBLOCK) != 0))
     return fail(io_error_from_errno(errno));
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd_.get(), bytes.data(), bytes.size());
-    if (count > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(count));
-      continue;
-    }
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && errno != EAGAIN) return fail(io_error_from_errno(errno));
-    // A full terminal stays full once its last holder has gone: the hang-up ends the wait.
-    pollfd entry{fd_.get(), POLLOUT, 0};
-    if (::poll(&entry, 1, -1) < 0 && errno != EINTR) return fail(io_error_from_errno(errno));
-    if ((entry.revents & (POLLHUP | POLLERR)) != 0 && (entry.revents & POLLOUT) == 0)
-      return fail(io_error_from_errno(EIO));
-  }
-  return {};
+  return write_all_waiting(fd_.get(), bytes, std::nullopt).map_error([](const PtyWriteFailure& failure) {
+    return io_error_from_errno(failure.error_number.value_or(EIO));
+  });
 }
 
 ChildProcessHandle::ChildProcessHandle(std::unique_ptr<State> state) : state_(std::move(state)) {}

@@ -1,24 +1,11 @@
 #include "os/renderer_threads.h"
 
-#include <atomic>
-#include <cstdlib>
+#include "base/own_variables.h"
 
 namespace velbrin::os {
-namespace {
-
-std::atomic<bool>& limited_here() {
-  static std::atomic<bool> limited{false};
-  return limited;
-}
-
-}  // namespace
 
 void limit_software_renderer_threads() {
-  if (std::getenv(kSoftwareRendererThreadsVariable) != nullptr) return;
-  ::setenv(kSoftwareRendererThreadsVariable, kSoftwareRendererThreads, 0);
-  limited_here() = true;
+  set_own_variable(kSoftwareRendererThreadsVariable, kSoftwareRendererThreads);
 }
-
-bool software_renderer_threads_limited_here() { return limited_here(); }
 
 }  // namespace velbrin::os

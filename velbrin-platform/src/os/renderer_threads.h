@@ -12,7 +12,4 @@ inline constexpr const char* kSoftwareRendererThreads = "4";
 // Sets the limit unless the user set the variable; before any GL context exists.
 void limit_software_renderer_threads();
 
-// Whether the variable in the environment is the process's own limit rather than the user's.
-bool software_renderer_threads_limited_here();
-
 }  // namespace velbrin::os

@@ -31,7 +31,7 @@ expected<GlyphAtlas, AtlasError> GlyphAtlas::create(uint16_t width, uint16_t hei
   atlas.width_ = width;
   atlas.height_ = height;
   atlas.row_pitch_ = static_cast<uint32_t>(pitch);
-  atlas.pixels_.assign(pitch * height, 0);
+  atlas.pixels_ = ZeroedBytes(pitch * height);
   atlas.version_ = atlas.oldest_version_ = next_version();
   return atlas;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // CPU image in which every glyph bitmap a pane has drawn is packed on shelves, with a
-// numbered log of written rectangles so the GPU side uploads only what changed.
+// numbered log of written rectangles so the GPU side uploads only what changed. The image costs
+// memory only where glyphs were written.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "atlas/zeroed_bytes.h"
 #include "base/expected.h"
 
 namespace velbrin::atlas {
@@ -91,7 +93,7 @@ class GlyphAtlas {
   AtlasUpdates atlas_updates_since(std::optional<uint64_t> version) const;
   RegionCopy copy_atlas_region(const AtlasRect& rect) const;
 
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  std::span<const uint8_t> pixels() const { return pixels_.bytes(); }
   uint32_t row_pitch() const { return row_pitch_; }
   uint16_t width() const { return width_; }
   uint16_t height() const { return height_; }
@@ -103,7 +105,7 @@ class GlyphAtlas {
  private:
   GlyphAtlas() = default;
 
-  std::vector<uint8_t> pixels_;
+  ZeroedBytes pixels_;  // pages take memory once a glyph is written into them
   std::vector<AtlasShelf> shelves_;
   std::deque<std::pair<uint64_t, AtlasRect>> change_log_;
   std::unordered_map<GlyphKey, AtlasEntry, GlyphKeyHash> entries_;

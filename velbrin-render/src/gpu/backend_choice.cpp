@@ -6,6 +6,7 @@
 
 #include "base/file_read.h"
 #include "base/log.h"
+#include "base/own_variables.h"
 #include "base/utf8.h"
 #include "fonts/font_settings.h"
 #include "gpu/angle_present.h"
@@ -84,7 +85,7 @@ void select_gpu_backend(const AdapterProbe& probe) {
   }
   const auto vendors = probe();
   if (std::find(vendors.begin(), vendors.end(), kAmdVendorId) == vendors.end()) return;
-  setenv(kBackendVariable, "gl", 0);
+  set_own_variable(kBackendVariable, "gl");
   if (render_debug_enabled()) {
     log::info(kTag,
               "AMD adapter detected on Windows; forcing {}=gl (ANGLE/D3D11) to avoid the driver CPU spin and "
@@ -100,7 +101,7 @@ void select_present_mode(std::optional<std::string> configured) {
   const std::string mode = configured.value_or("vsync");
   // The environment cannot hold a NUL: such a value is dropped for the default.
   const std::string value = mode.find('\0') == std::string::npos ? mode : "vsync";
-  setenv(kPresentModeVariable, value.c_str(), 0);
+  set_own_variable(kPresentModeVariable, value.c_str());
   if (render_debug_enabled()) log::info(kTag, "present mode = {} (on_gl={})", value, on_gl);
 }
 

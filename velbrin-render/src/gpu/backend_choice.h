@@ -2,7 +2,8 @@
 
 // Start-up choices handed to the renderer through the process environment: the GPU back end
 // (OpenGL is the only one here) and the present mode, which becomes the swap interval.
-// A value the user already put in either variable always wins.
+// A value the user already put in either variable always wins; a value chosen here is the
+// program's own, which its terminal children do not inherit.
 
 #include <cstdint>
 #include <filesystem>

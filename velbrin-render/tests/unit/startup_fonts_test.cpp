@@ -1,5 +1,8 @@
 #include "fonts/startup_fonts.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYSTEM_H
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -23,6 +26,22 @@ TEST(StartupFontsTest, EmbeddedFacesInOrderWithoutCopies) {
   }
   EXPECT_EQ(faces[4].family, kSymbolsFamily);
   EXPECT_EQ(faces[4].bytes.data(), symbols_font_data().bytes.data());
+}
+
+TEST(StartupFontsTest, FreeTypeReadsEveryEmbeddedFaceInPlace) {
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  for (const BuiltinFont& font : startup_font_faces()) {
+    SCOPED_TRACE(font.file_name);
+    FT_Face face = nullptr;
+    ASSERT_EQ(
+        FT_New_Memory_Face(library, font.bytes.data(), static_cast<FT_Long>(font.bytes.size()), 0, &face), 0);
+    // A packed face would be read from an unpacked copy of the whole font.
+    EXPECT_EQ(face->stream->base, font.bytes.data());
+    EXPECT_NE(FT_Get_Char_Index(face, font.family == kSymbolsFamily ? U'\uE0B0' : U'M'), 0u);
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
 }
 
 TEST(StartupFontsTest, FacesNotFoundAreLeftOut) {

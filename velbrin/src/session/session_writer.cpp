@@ -81,7 +81,7 @@ IoResult<void> SessionWriter::queue(std::string_view bytes, std::size_t bound) {
   if (bytes.empty()) return {};
   if (shared_->direct) return shared_->sink(bytes);
   if (shared_->pending.size() + shared_->in_flight + bytes.size() > bound)
-    return fail(IoError{IoErrorKind::other, std::string(kInputBusyText)});
+    return fail(IoError{IoErrorKind::busy, std::string(kInputBusyText)});
   if (!shared_->thread_started) {
     // Started with the first input: a session that is never typed into needs no thread.
     auto thread =
@@ -96,7 +96,7 @@ IoResult<void> SessionWriter::queue(std::string_view bytes, std::size_t bound) {
 }
 
 std::string input_refusal_text(const IoError& error) {
-  if (error.message == kInputBusyText) return error.message;
+  if (error.kind == IoErrorKind::busy) return error.message;
   return "PTY I/O failed: " + error.message;
 }
 

@@ -36,9 +36,9 @@ class SessionWriter {
   // What was accepted is still handed on; the writer thread ends after it.
   ~SessionWriter();
 
-  // Queues all of the bytes or none. Refused with `kInputBusyText` when they do not fit beside
-  // what the child has not taken yet, and with the failure itself once a write has failed (the
-  // child is gone); input queued after a failed write is dropped with it.
+  // Queues all of the bytes or none. Refused as busy, with `kInputBusyText`, when they do not fit
+  // beside what the child has not taken yet, and with the failure itself once a write has failed
+  // (the child is gone); input queued after a failed write is dropped with it.
   IoResult<void> write(std::string_view bytes);
   // A device reply: false when it was dropped.
   bool write_reply(std::string_view bytes);
@@ -51,7 +51,7 @@ class SessionWriter {
   std::shared_ptr<Shared> shared_;
 };
 
-// The text a user is shown for refused input: the busy text, else the pty's failure.
+// The text a user is shown for refused input: a busy refusal's own text, else the pty's failure.
 std::string input_refusal_text(const IoError& error);
 
 }  // namespace velbrin::session

@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include "os/pty_write.h"
+
 namespace velbrin::session_probe {
 namespace {
 
@@ -20,35 +22,15 @@ constexpr std::chrono::milliseconds kKillWait{1000};
 
 std::string system_text(int error_number) { return std::strerror(error_number); }
 
-int remaining_ms(std::chrono::steady_clock::time_point deadline) {
-  const auto left = deadline - std::chrono::steady_clock::now();
-  if (left <= std::chrono::steady_clock::duration::zero()) return 0;
-  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-}
-
 }  // namespace
 
 expected<void, std::string> PtyInput::write_all(std::string_view bytes, std::chrono::milliseconds deadline) {
   if (!fd_.valid()) return fail(std::string("the terminal input is not available"));
-  const std::size_t total = bytes.size();
-  const auto until = std::chrono::steady_clock::now() + deadline;
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_.get(), bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-      continue;
-    }
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno != EAGAIN) return fail(system_text(errno));
-    // The child's input queue is full: wait for room, but not for ever.
-    const int wait = remaining_ms(until);
-    pollfd entry{fd_.get(), POLLOUT, 0};
-    if (wait == 0 || (::poll(&entry, 1, wait) == 0 && remaining_ms(until) == 0)) {
-      return fail(fmt::format("the child took no input for {} ms ({} of {} bytes written)", deadline.count(),
-                              total - bytes.size(), total));
-    }
-  }
-  return {};
+  auto written = os::write_all_waiting(fd_.get(), bytes, std::chrono::steady_clock::now() + deadline);
+  if (written) return {};
+  if (const auto error_number = written.error().error_number) return fail(system_text(*error_number));
+  return fail(fmt::format("the child took no input for {} ms ({} of {} bytes written)", deadline.count(),
+                          written.error().written, bytes.size()));
 }
 
 expected<std::size_t, std::variant<PtyOutput::Interrupted, std::string>> PtyOutput::read(

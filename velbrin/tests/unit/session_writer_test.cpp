@@ -114,7 +114,7 @@ TEST(SessionWriter, InputForAChildThatDoesNotReadIsQueuedUpToItsBoundAndArrivesW
   stuck.join();
 
   ASSERT_TRUE(refusal) << "every write was taken: " << accepted.size() << " bytes";
-  EXPECT_EQ(refusal->message, kInputBusyText);
+  EXPECT_EQ(refusal->kind, IoErrorKind::busy);
   EXPECT_EQ(input_refusal_text(*refusal), "session input is busy; takeover or input must wait");
   EXPECT_TRUE(replies_tried);
   EXPECT_FALSE(reply_taken_past_its_bound);
@@ -150,7 +150,7 @@ TEST(SessionWriter, InputAfterTheChildHasGoneIsRefusedWithThePtysFailure) {
     return !written;
   }));
   ASSERT_TRUE(refusal);
-  EXPECT_NE(refusal->message, kInputBusyText);
+  EXPECT_NE(refusal->kind, IoErrorKind::busy);
   EXPECT_EQ(input_refusal_text(*refusal).rfind("PTY I/O failed: ", 0), 0u) << input_refusal_text(*refusal);
 }
 
@@ -162,6 +162,22 @@ TEST(SessionWriter, ARelaySinkIsHandedEachWriteAtOnceInOrder) {
   EXPECT_EQ(sent, "typed\x1b[0n");
   ASSERT_TRUE(writer.write(" keys"));
   EXPECT_EQ(sent, "typed\x1b[0n keys");
+}
+
+TEST(SessionWriter, TheRefusalTextFollowsTheKindOfRefusal) {
+  struct Case {
+    IoError error;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {{IoErrorKind::busy, std::string(kInputBusyText)},
+       "session input is busy; takeover or input must wait"},
+      // A failure whose words happen to read like the busy text is still a failure.
+      {{IoErrorKind::other, std::string(kInputBusyText)},
+       "PTY I/O failed: session input is busy; takeover or input must wait"},
+      {{IoErrorKind::other, "Input/output error"}, "PTY I/O failed: Input/output error"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(input_refusal_text(c.error), c.shown) << c.error.message;
 }
 
 }  // namespace
