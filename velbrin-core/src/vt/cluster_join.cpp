@@ -22,9 +22,7 @@ void set_cell_character(ScreenGrid& grid, std::size_t c, std::uint32_t ch) {
 
 }  // namespace
 
-ClusterGrowth grow_cluster(TerminalScreen& screen, std::uint32_t before, std::uint32_t ch) {
-  if (const std::uint32_t repeated = screen.clusters.repeated_join(before, static_cast<char32_t>(ch)))
-    return {true, repeated, false};
+ClusterGrowth grow_cluster_by_rules(TerminalScreen& screen, std::uint32_t before, std::uint32_t ch) {
   std::u32string points;
   screen.clusters.append_points(points, before);
   if (!continues_cluster(points, static_cast<char32_t>(ch))) return {};
