@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "screen_check.h"
 #include "vt/cell_extras.h"
 #include "vt/clusters.h"
 #include "vt/reflow.h"
@@ -60,6 +61,7 @@ TEST_P(ClusterRules, CellsHoldTheClustersAsWritten) {
       EXPECT_EQ(row[i].width, c.cells[i].second);
     }
     EXPECT_EQ(h.grid().col, c.col);
+    EXPECT_EQ(screen_invariant_violations(h.screen()), std::vector<std::string>{});
   }
 }
 
@@ -106,6 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "ab\x1b[D\u0301",
                     {{"a\u0301", 1}, {"b", 1}},
                     1},
+        ClusterCase{"mark_after_a_move_over_blanks_joins_the_blank_before",
+                    "\x1b[2C\u0301",
+                    {{" ", 1}, {" \u0301", 1}, {" ", 1}},
+                    2},
         in_last_column("mark_at_the_last_column_joins_under_pending_wrap", "e\u0301"),
         in_last_column("emoji_presentation_at_the_last_column_stays_narrow", "\u2764\uFE0F")),
     [](const ::testing::TestParamInfo<ClusterCase>& info) { return info.param.name; });

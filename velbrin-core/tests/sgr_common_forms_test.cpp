@@ -48,7 +48,7 @@ TEST(SgrCommonForms, ReadAtOnceLeaveThePenTheGeneralReadingDoes) {
     apply_sgr(quick, given, sub_params);
     apply_sgr_in_order(general, given, sub_params);
     // Byte for byte: cells are written and compared as bytes.
-    static_assert(sizeof(Pen) == 14);
+    static_assert(sizeof(Pen) == 16);
     ASSERT_EQ(std::memcmp(&quick, &general, sizeof(Pen)), 0)
         << "round " << round << ", " << count << " parameters, first " << (count > 0 ? params[0] : -1);
   }

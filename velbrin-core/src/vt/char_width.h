@@ -11,15 +11,19 @@ namespace velbrin::vt {
 
 namespace detail {
 int unicode_char_width(std::uint32_t ch);
+
+// The commonest characters' widths without the data lookup; `lookup` gives the others'.
+template <class Lookup>
+[[gnu::always_inline]] inline int width_or(std::uint32_t ch, Lookup lookup) {
+  if (ch < 0x0300) return 1;
+  // The commonest wide text (CJK ideographs, Hangul syllables).
+  if ((ch >= 0x4E00 && ch <= 0x9FFF) || (ch >= 0xAC00 && ch <= 0xD7A3)) return 2;
+  return lookup(ch);
+}
 }  // namespace detail
 
 // 0, 1 or 2; characters of width 0 are not stored and do not move the cursor. Every character
 // below U+0300 takes one cell.
-inline int char_width(std::uint32_t ch) {
-  if (ch < 0x0300) return 1;
-  // The commonest wide text (CJK ideographs, Hangul syllables) without the data lookup.
-  if ((ch >= 0x4E00 && ch <= 0x9FFF) || (ch >= 0xAC00 && ch <= 0xD7A3)) return 2;
-  return detail::unicode_char_width(ch);
-}
+inline int char_width(std::uint32_t ch) { return detail::width_or(ch, detail::unicode_char_width); }
 
 }  // namespace velbrin::vt

@@ -9,12 +9,14 @@
 namespace velbrin::vt {
 namespace {
 
-// Gives cell `c` of the cursor's row another character of the same width. A row printing knew as
-// plain text in one rendition without links stays known, no longer as ASCII.
+// Gives cell `c` of the cursor's row another character of the same width (a mark may join a
+// blank never written). A row printing knew as plain text in one rendition without links stays
+// known, no longer as ASCII.
 void set_cell_character(ScreenGrid& grid, std::size_t c, std::uint32_t ch) {
   const std::uint16_t storage = grid.row_map[grid.row];
   PlainRow* plain = plain_row(grid, grid.row) != nullptr ? &grid.plain[storage] : nullptr;
   grid.row_cells(grid.row)[c].ch = ch;
+  grid.mark_written(grid.row, c + 1u);
   if (plain == nullptr || !plain->runs.empty() || plain->style.link != 0 || c >= plain->end) return;
   plain->ascii = false;
   plain->stamp = grid.damage.stamp(storage);
@@ -22,9 +24,7 @@ void set_cell_character(ScreenGrid& grid, std::size_t c, std::uint32_t ch) {
 
 }  // namespace
 
-ClusterGrowth grow_cluster(TerminalScreen& screen, std::uint32_t before, std::uint32_t ch) {
-  if (const std::uint32_t repeated = screen.clusters.repeated_join(before, static_cast<char32_t>(ch)))
-    return {true, repeated, false};
+ClusterGrowth grow_cluster_by_rules(TerminalScreen& screen, std::uint32_t before, std::uint32_t ch) {
   std::u32string points;
   screen.clusters.append_points(points, before);
   if (!continues_cluster(points, static_cast<char32_t>(ch))) return {};

@@ -18,9 +18,16 @@ struct JoinedCluster {
   std::size_t column = 0;
 };
 
+// grow_cluster for a join that is not the last one repeated.
+ClusterGrowth grow_cluster_by_rules(TerminalScreen& screen, std::uint32_t before, std::uint32_t ch);
+
 // What adding `ch` to a cell whose character is `before` gives under the extended grapheme
 // cluster rules (past kMaxClusterPoints the cell's character stays, still joined).
-ClusterGrowth grow_cluster(TerminalScreen& screen, std::uint32_t before, std::uint32_t ch);
+inline ClusterGrowth grow_cluster(TerminalScreen& screen, std::uint32_t before, std::uint32_t ch) {
+  if (const std::uint32_t repeated = screen.clusters.repeated_join(before, static_cast<char32_t>(ch)))
+    return {true, repeated, false};
+  return grow_cluster_by_rules(screen, before, ch);
+}
 
 // Adds `ch` to the cluster of the cell before the cursor on the active grid when the extended
 // grapheme cluster rules keep them together (past kMaxClusterPoints it is dropped, still joined).

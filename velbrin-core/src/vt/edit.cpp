@@ -381,9 +381,11 @@ class QueuedChanges {
 // Prints `text` with the changes among it. Text that can be spanned is written a row at a time:
 // the segments between rendition changes that fall in one row share one row setup (damage stamp,
 // written extent, pair edges, cursor), each written in its own pen; a line break ends the row's
-// span.
+// span. Kept inside each caller, so that the changes' cursor stays in a register across the
+// calls the cluster and underline colour paths make.
 template <class Changes>
-void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Changes& changes) {
+[[gnu::always_inline]] inline void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text,
+                                              Changes& changes) {
   ScreenGrid& grid = screen.active_grid();
   if (is_empty(grid)) {
     changes.carry_out_through(SIZE_MAX, screen);

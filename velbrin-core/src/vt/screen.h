@@ -73,14 +73,18 @@ constexpr UnderlineStyle underline_style(CellAttrs bits) {
   return stored >= 2 && stored <= 5 ? static_cast<UnderlineStyle>(stored) : UnderlineStyle::single;
 }
 
-// The rendition applied to newly written cells.
-struct Pen {
+// The rendition applied to newly written cells. Two whole words: a pen is copied as its two
+// words, and a field read soon after lies inside one of them (a read across two stores still in
+// flight waits for both to land).
+struct alignas(8) Pen {
   Color fg;
   Color bg;
   CellAttrs attrs = 0;
-  Color underline_color;  // SGR 58; the default is the text colour
+  Color underline_color;    // SGR 58; the default is the text colour
+  std::uint16_t spare = 0;  // always 0
   friend constexpr bool operator==(const Pen&, const Pen&) = default;
 };
+static_assert(sizeof(Pen) == 16);
 
 // One grid position. `width` is 1 for an ordinary cell, 2 for the left cell of a wide character
 // and 0 for its right cell (which has `ch` 0 and `link` 0). `ch` is a code point, or a reference

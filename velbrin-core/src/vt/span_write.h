@@ -31,6 +31,37 @@ struct ClusterGrowth {
   bool wide = false;
 };
 
+// What print_width gives for a character that takes cells of its own alone but may continue the
+// cluster before it (a flag's second half, a skin tone).
+inline constexpr int kJoiningWide = 3;
+
+// char_width, or kJoiningWide: the print loop tells ordinary characters from those that may
+// join the cell before them by the width alone (the test costs only characters looked up).
+inline int print_width(std::uint32_t ch) {
+  return detail::width_or(ch, [](std::uint32_t looked_up) {
+    return may_continue_cluster(looked_up) ? kJoiningWide : detail::unicode_char_width(looked_up);
+  });
+}
+
+// Writes `ch` of `width` (1 or 2) at the next cell of `out` in `pen`, when it fits.
+[[gnu::always_inline]] inline bool write_wide_or_narrow(std::span<Cell> out, SpanWritten& done,
+                                                        std::uint32_t ch, int width, const PenWords& pen) {
+  if (done.columns + static_cast<std::size_t>(width) > out.size()) return false;
+  done.ascii = false;
+  Cell& cell = out[done.columns];
+  pen.store(cell, ch);
+  if (width == 2) {
+    cell.width = 2;
+    // The right half: no character, no link, width 0.
+    constexpr std::uint64_t kWidthBits = std::uint64_t{0xFF} << 48;
+    PenWords{pen.link_fg & ~std::uint64_t{0xFFFF'FFFF}, pen.bg_rest & ~kWidthBits}.store(
+        out[done.columns + 1]);
+  }
+  ++done.characters;
+  done.columns += static_cast<std::size_t>(width);
+  return true;
+}
+
 // Writes characters of `text` into `out` from its first cell in `pen`, as long as they fit:
 // printable ASCII below `limit` (shown as itself) one cell each, characters from U+0080 on one
 // cell or a pair by their width. A combining mark, skin tone or flag half that `grow` (a cell's
@@ -51,10 +82,10 @@ template <class Grow>
   using WordLanes = std::uint64_t __attribute__((vector_size(16)));
   const CellLanes pen = std::bit_cast<CellLanes>(WordLanes{pen_low, pen_high});
   SpanWritten done;
-  auto* to = reinterpret_cast<unsigned char*>(out.data());
   // ASCII and then other characters in turn, until a character neither part takes.
   for (std::size_t before = SIZE_MAX; done.characters != before;) {
     before = done.characters;
+    auto* to = reinterpret_cast<unsigned char*>(out.data() + done.columns);
     const std::uint32_t* in = text.data() + done.characters;
     const std::size_t most = std::min(out.size() - done.columns, text.size() - done.characters);
     // Four at a time when the fourth character is one too (a lone space between wide
@@ -76,9 +107,8 @@ template <class Grow>
       if (done.characters == text.size() || done.columns == out.size()) return done;
       const std::uint32_t ch = text[done.characters];
       if (ch < 0x80) break;
-      const int width = char_width(ch);
-      // Most text is below the first character that may continue a cluster.
-      if (width == 0 || (ch >= 0x1F1E6 && may_continue_cluster(ch))) [[unlikely]] {
+      int width = print_width(ch);
+      if (width == 0 || width == kJoiningWide) [[unlikely]] {
         if (done.characters == 0 || ch == 0x200D) return done;
         // The cell of the character before, the left one of a pair.
         Cell* last = &out[done.columns - 1];
@@ -92,21 +122,10 @@ template <class Grow>
           continue;
         }
         if (width == 0) return done;
+        width = char_width(ch);
       }
-      if (done.columns + static_cast<std::size_t>(width) > out.size()) return done;
-      done.ascii = false;
-      Cell& cell = out[done.columns];
-      pen_words.store(cell, ch);
-      if (width == 2) {
-        cell.width = 2;
-        // The right half: no character, no link, width 0.
-        constexpr std::uint64_t kWidthBits = std::uint64_t{0xFF} << 48;
-        PenWords{pen_low & ~std::uint64_t{0xFFFF'FFFF}, pen_high & ~kWidthBits}.store(out[done.columns + 1]);
-      }
-      ++done.characters;
-      done.columns += static_cast<std::size_t>(width);
+      if (!write_wide_or_narrow(out, done, ch, width, pen_words)) return done;
     }
-    to = reinterpret_cast<unsigned char*>(out.data() + done.columns);
   }
   return done;
 }
