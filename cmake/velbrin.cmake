@@ -49,14 +49,18 @@ function(velbrin_library target)
 endfunction()
 
 # velbrin_test_suite(<name> DIR <folder of *.cpp> LIBS ... [LABELS <label>] [PCH ...] [TIMEOUT <s>]
-#                    [SANITIZE] [SERIAL])
-# One executable per folder; every test case is registered with ctest on its own, each allowed
-# TIMEOUT seconds (300 unless given).
+#                    [SANITIZE] [SERIAL] [RECURSE])
+# One executable per folder (with RECURSE, its sub-folders too); every test case is registered
+# with ctest on its own, each allowed TIMEOUT seconds (300 unless given).
 # SANITIZE also runs the suite in the AddressSanitizer + UBSan tree. SERIAL runs each case with no
 # other test beside it (programs driven through synthetic input, which a loaded machine delays).
 function(velbrin_test_suite name)
-  cmake_parse_arguments(ARG "SANITIZE;SERIAL" "DIR;LABELS;TIMEOUT" "LIBS;PCH" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "SANITIZE;SERIAL;RECURSE" "DIR;LABELS;TIMEOUT" "LIBS;PCH" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} velbrin_testing GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE VELBRIN_TEST_FIXTURES="${ARG_DIR}/fixtures")
