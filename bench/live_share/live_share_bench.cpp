@@ -10,8 +10,8 @@
 
 #include <fmt/format.h>
 
-#include "live_share/joined_share.h"
-#include "live_share/share_room.h"
+#include "live_share/engine/joined_share.h"
+#include "live_share/engine/share_room.h"
 #include "tests/support/broker_client.h"
 #include "vt/screen_text.h"
 

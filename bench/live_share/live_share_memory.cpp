@@ -14,8 +14,8 @@
 #include <fmt/format.h>
 
 #include "broker_support/broker_child.h"
-#include "live_share/joined_share.h"
-#include "live_share/share_room.h"
+#include "live_share/engine/joined_share.h"
+#include "live_share/engine/share_room.h"
 #include "vt/screen_text.h"
 
 namespace {

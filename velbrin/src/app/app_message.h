@@ -1,7 +1,7 @@
 #pragma once
 
 // AppMessage: every change the GUI asks of the application state. Its variants are grouped in
-// families by feature (app/messages/), each family with its own update; every variant carries its
+// families by feature (each feature's messages.h), each family with its own update; every variant carries its
 // number in the catalogue (message_catalogue.h), which is its statistics index.
 
 #include <array>
@@ -10,30 +10,30 @@
 #include <type_traits>
 #include <utility>
 
+#include "agents/launcher/launch_options_messages.h"
+#include "agents/launcher/messages.h"
+#include "agents/session_history_messages.h"
+#include "agents/session_palette_messages.h"
+#include "agents/status/messages.h"
 #include "app/message_type_list.h"
-#include "app/messages/agent_status_messages.h"
-#include "app/messages/bridge_messages.h"
-#include "app/messages/dock_messages.h"
-#include "app/messages/file_open_messages.h"
-#include "app/messages/frame_messages.h"
-#include "app/messages/launch_options_messages.h"
-#include "app/messages/launcher_messages.h"
-#include "app/messages/live_share_messages.h"
-#include "app/messages/location_picker_messages.h"
-#include "app/messages/native_surface_messages.h"
-#include "app/messages/orchestrator_messages.h"
-#include "app/messages/palette_messages.h"
-#include "app/messages/pane_messages.h"
-#include "app/messages/project_messages.h"
-#include "app/messages/provider_messages.h"
-#include "app/messages/schedule_messages.h"
-#include "app/messages/self_update_messages.h"
-#include "app/messages/session_history_messages.h"
-#include "app/messages/session_messages.h"
-#include "app/messages/session_palette_messages.h"
-#include "app/messages/settings_messages.h"
-#include "app/messages/test_loop_messages.h"
-#include "app/messages/window_messages.h"
+#include "bridge/messages.h"
+#include "live_share/messages.h"
+#include "model_providers/messages.h"
+#include "native_surface/messages.h"
+#include "orchestrator/messages.h"
+#include "palette/messages.h"
+#include "panes/file_open_messages.h"
+#include "panes/messages.h"
+#include "panes/session_messages.h"
+#include "project_catalog/location_picker/messages.h"
+#include "project_catalog/messages.h"
+#include "scheduled_input/messages.h"
+#include "self_update/messages.h"
+#include "settings_dialog/messages.h"
+#include "test_loop/messages.h"
+#include "workspace/dock_messages.h"
+#include "workspace/frame_messages.h"
+#include "workspace/window_messages.h"
 
 namespace velbrin::app {
 

@@ -3,13 +3,13 @@
 #include <array>
 #include <optional>
 
+#include "app/family_updates.h"
 #include "app/input_claims.h"
 #include "app/message_catalogue.h"
 #include "app/message_stats.h"
 #include "app/ui_trace.h"
 #include "app_paths/app_paths.h"
-#include "family_updates/family_updates.h"
-#include "handlers/pane_menu.h"
+#include "panes/context_menu.h"
 
 namespace velbrin::app {
 namespace {

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "diagnostics/panic.h"
-#include "handlers/orchestrator_panel.h"
+#include "orchestrator/panel.h"
 
 namespace velbrin::app {
 

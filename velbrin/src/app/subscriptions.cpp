@@ -4,20 +4,20 @@
 
 #include <fmt/format.h>
 
-#include "app/agent_status_subscriptions.h"
-#include "app/claude_state_subscription.h"
+#include "agents/codex/capacity_retry.h"
+#include "agents/status/claude_state_subscription.h"
+#include "agents/status/opencode_status_subscription.h"
+#include "agents/status/session_status_subscription.h"
+#include "agents/status/subscriptions.h"
 #include "app/message_catalogue.h"
-#include "app/opencode_status_subscription.h"
-#include "app/session_host_subscription.h"
-#include "app/session_status_subscription.h"
 #include "app_streams/window_occlusion_stream.h"
-#include "handlers/capacity_retry.h"
-#include "handlers/held_presses.h"
-#include "handlers/overlay_keys.h"
-#include "handlers/pane_find.h"
-#include "handlers/session_reaping.h"
-#include "handlers/session_refresh.h"
+#include "orchestrator/session_host_subscription.h"
+#include "panes/find.h"
+#include "panes/held_presses.h"
+#include "panes/session_reaping.h"
+#include "panes/session_refresh.h"
 #include "redraw/redraw_signal.h"
+#include "workspace/overlay_keys.h"
 
 namespace velbrin::app {
 namespace {

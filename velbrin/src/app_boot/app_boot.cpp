@@ -1,6 +1,5 @@
 #include "app_boot/app_boot.h"
 
-#include "app/release_channel.h"
 #include "app_boot/boot_catalog.h"
 #include "app_boot/boot_config_keys.h"
 #include "app_boot/config_sources.h"
@@ -13,6 +12,7 @@
 #include "diagnostics/panic.h"
 #include "raster/raster_rebuild.h"
 #include "secrets/secret_store_choice.h"
+#include "self_update/release_channel.h"
 #include "stores/hidden_prompts.h"
 #include "stores/launch_config.h"
 #include "stores/recent_live_shares.h"

@@ -1,6 +1,6 @@
 #include "app_boot/last_agent.h"
 
-#include "actions/agent_session_launch.h"
+#include "agents/launcher/agent_session_launch.h"
 
 namespace velbrin::app_boot {
 

@@ -3,12 +3,9 @@
 #include <QGuiApplication>
 #include <utility>
 
-#include "app/app_title.h"
 #include "app/app_update.h"
 #include "app/gui_startup.h"
 #include "app/message_stats.h"
-#include "app/release_channel.h"
-#include "app/session_host_boot.h"
 #include "app/subscriptions.h"
 #include "app_boot/app_boot.h"
 #include "app_paths/app_paths.h"
@@ -17,9 +14,12 @@
 #include "app_qt/pane_sources.h"
 #include "app_runtime/blocking_pool.h"
 #include "base/log.h"
-#include "handlers/shutdown.h"
-#include "handlers/window_visibility.h"
-#include "view/app_view.h"
+#include "orchestrator/session_host_boot.h"
+#include "self_update/release_channel.h"
+#include "workspace/app_view.h"
+#include "workspace/shutdown.h"
+#include "workspace/window_title.h"
+#include "workspace/window_visibility.h"
 
 namespace velbrin::app_qt {
 namespace {

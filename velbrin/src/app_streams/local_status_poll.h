@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/agent_status_records.h"
+#include "agents/status/status_records.h"
 #include "app_streams/local_agent_status_stream.h"
 #include "app_streams/local_status_target.h"
 #include "app_streams/usage_cache.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/agent_status_records.h"
+#include "agents/status/status_records.h"
 #include "app_streams/opencode_sessions_stream.h"
 #include "project_view/opencode/opencode_store.h"
 

@@ -2,7 +2,7 @@
 
 // A status reader's record of a session's current work as the application keeps it.
 
-#include "app/agent_status_records.h"
+#include "agents/status/status_records.h"
 #include "project_view/session_activity.h"
 
 namespace velbrin::app_streams {

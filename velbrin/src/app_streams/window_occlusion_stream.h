@@ -9,9 +9,9 @@
 #include <variant>
 #include <vector>
 
-#include "app/native_surface_records.h"
 #include "app/subscription.h"
 #include "app_streams/polling_loop.h"
+#include "native_surface/job_results.h"
 
 namespace velbrin::app_streams {
 

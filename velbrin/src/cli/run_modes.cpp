@@ -4,11 +4,11 @@
 
 #include <iostream>
 
-#include "agent_bridge/executor_mode.h"
-#include "agent_bridge/host_mcp_mode.h"
 #include "app_paths/app_paths.h"
 #include "attach/attach_mode.h"
 #include "base/log.h"
+#include "bridge/engine/executor_mode.h"
+#include "bridge/engine/host_mcp_mode.h"
 #include "computer_use/computer_use_server.h"
 #include "manager_mcp/manager_mcp_mode.h"
 #include "manager_storage/receipt_collection_cli.h"

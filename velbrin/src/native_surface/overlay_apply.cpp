@@ -6,7 +6,7 @@
 
 #include "app/input_claims.h"
 #include "base/log.h"
-#include "handlers/claimed_input.h"
+#include "panes/claimed_input.h"
 
 namespace velbrin::native_surface {
 namespace {

@@ -7,8 +7,8 @@
 #include "app/input_epochs.h"
 #include "base/log.h"
 #include "diagnostics/panic.h"
-#include "handlers/status_notice.h"
 #include "native_surface/wait_tasks.h"
+#include "workspace/status_notice.h"
 
 namespace velbrin::native_surface {
 

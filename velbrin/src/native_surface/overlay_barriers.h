@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "app/app_state.h"
-#include "app/messages/native_surface_messages.h"
 #include "app/task.h"
 #include "native_surface/deferred_step.h"
+#include "native_surface/messages.h"
 #include "native_surface/overlay_apply.h"
 #include "native_surface/overlay_barrier.h"
 

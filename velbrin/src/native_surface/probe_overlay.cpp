@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "app/launcher_overlay.h"
+#include "agents/launcher/state.h"
 #include "base/log.h"
 #include "native_surface/overlay_trigger.h"
 

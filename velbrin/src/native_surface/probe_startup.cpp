@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "base/log.h"
-#include "handlers/tab_drag.h"
-#include "handlers/window_layout.h"
 #include "native_surface/probe_config.h"
 #include "native_surface/probe_panes.h"
 #include "pane_table/initial_size.h"
+#include "workspace/tab_drag.h"
+#include "workspace/window_layout.h"
 
 namespace velbrin::native_surface {
 namespace {

@@ -4,9 +4,9 @@
 // opens, and once the window knows its scale the probe's profile is launched in its arrangement,
 // the first pane in a window of its own when the probe asks for a detached window.
 
-#include "actions/dock_shortcuts.h"
 #include "app/app_state.h"
 #include "app/task.h"
+#include "workspace/dock_shortcuts.h"
 
 namespace velbrin::native_surface {
 

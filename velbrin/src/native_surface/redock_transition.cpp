@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "base/log.h"
-#include "handlers/dock_back.h"
 #include "native_surface/deferred_steps.h"
 #include "native_surface/redock_facts.h"
 #include "native_surface/redock_phase.h"
 #include "native_surface/surface_lifecycle.h"
 #include "native_surface/wait_tasks.h"
+#include "workspace/dock_back.h"
 
 namespace velbrin::native_surface {
 namespace {

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "app/app_state.h"
-#include "app/messages/native_surface_messages.h"
 #include "app/task.h"
 #include "native_surface/deferred_step.h"
+#include "native_surface/messages.h"
 
 namespace velbrin::native_surface {
 

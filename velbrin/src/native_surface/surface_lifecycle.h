@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "app/app_state.h"
-#include "app/messages/native_surface_messages.h"
-#include "app/messages/window_messages.h"
 #include "app/task.h"
+#include "native_surface/messages.h"
 #include "native_surface/overlay_apply.h"
+#include "workspace/window_messages.h"
 
 namespace velbrin::native_surface {
 

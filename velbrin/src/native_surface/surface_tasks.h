@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "app/ids.h"
-#include "app/native_surface_records.h"
 #include "app/task.h"
 #include "native_pane/surface_signal.h"
+#include "native_surface/job_results.h"
 
 namespace velbrin::native_frame {
 class NativeFrameWorker;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "agents/launcher/launch_records.h"
+#include "agents/launcher/state.h"
 #include "app/ids.h"
-#include "app/launch_records.h"
-#include "app/launcher_overlay.h"
 #include "palette/palette_entry.h"
 
 namespace velbrin::palette {

@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/launch_records.h"
+#include "agents/launcher/launch_records.h"
 
 namespace velbrin::palette {
 

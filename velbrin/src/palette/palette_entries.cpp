@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "app/agent_names.h"
+#include "agents/agent_names.h"
 #include "base/unicode_text.h"
 #include "ledger/text_preview.h"
 

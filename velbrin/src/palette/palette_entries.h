@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "agents/launcher/state.h"
 #include "app/ids.h"
-#include "app/launcher_overlay.h"
 #include "palette/palette_entry.h"
 
 namespace velbrin::palette {

@@ -7,8 +7,8 @@
 #include <string>
 #include <variant>
 
+#include "agents/launcher/launch_records.h"
 #include "app/ids.h"
-#include "app/launch_records.h"
 
 namespace velbrin::palette {
 

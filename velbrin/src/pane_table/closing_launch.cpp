@@ -2,9 +2,9 @@
 
 #include <system_error>
 
-#include "actions/recent_launch_record.h"
-#include "handlers/session_input.h"
-#include "handlers/session_lists.h"
+#include "agents/launcher/recent_launch_record.h"
+#include "panes/session_input.h"
+#include "panes/session_lists.h"
 #include "project_view/claude_code/claude_store.h"
 
 namespace velbrin::pane_table {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "view/side_panel.h"
+#include "workspace/side_panel.h"
 
 namespace velbrin::pane_table {
 namespace {

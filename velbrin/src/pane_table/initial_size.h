@@ -5,7 +5,7 @@
 
 #include "app/app_state.h"
 #include "pane_state/pane_view_state.h"
-#include "view/pane_grids.h"
+#include "panes/pane_grids.h"
 
 namespace velbrin::pane_table {
 

@@ -14,7 +14,7 @@
 
 #include "app/ids.h"
 #include "dock/ids.h"
-#include "live_share/state.h"
+#include "live_share/engine/state.h"
 #include "os/pty_process.h"
 #include "pane_state/pane_view_state.h"
 #include "pane_table/launch_record.h"

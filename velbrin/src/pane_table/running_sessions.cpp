@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "agents/codex/binding.h"
 #include "app_paths/app_paths.h"
-#include "handlers/codex_binding.h"
-#include "handlers/session_lists.h"
+#include "panes/session_lists.h"
 #include "project_view/claude_process_session.h"
 
 namespace velbrin::pane_table {

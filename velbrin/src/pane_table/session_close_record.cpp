@@ -1,12 +1,12 @@
 #include "pane_table/session_close_record.h"
 
-#include "handlers/session_palette.h"
-#include "handlers/session_refresh.h"
-#include "handlers/test_agent_dialog.h"
+#include "agents/session_palette.h"
 #include "pane_table/closing_launch.h"
 #include "pane_table/pane_state_cleanup.h"
 #include "pane_table/profile_session_save.h"
+#include "panes/session_refresh.h"
 #include "stores/scheduled_inputs_store.h"
+#include "test_loop/test_agent_dialog.h"
 
 namespace velbrin::pane_table {
 

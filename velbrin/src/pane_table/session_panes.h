@@ -7,11 +7,11 @@
 #include <optional>
 #include <string_view>
 
-#include "actions/dock_shortcuts.h"
 #include "pane_table/pane_table.h"
 #include "session/pty_command.h"
 #include "session/session_reader.h"
 #include "session/session_spawn.h"
+#include "workspace/dock_shortcuts.h"
 
 namespace velbrin::pane_table {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/folder_listing_records.h"
 #include "base/io_error.h"
 #include "os/command_runner.h"
+#include "project_catalog/folder_listings.h"
 
 namespace velbrin::remote_hosts {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/schedule_form.h"
-#include "app/schedule_records.h"
 #include "scheduled_input/local_time.h"
+#include "scheduled_input/schedule_form.h"
+#include "scheduled_input/schedule_records.h"
 
 namespace velbrin::scheduled_input {
 

@@ -1,6 +1,6 @@
 #include "scheduled_input/schedule_palette_entry.h"
 
-#include "handlers/session_lists.h"
+#include "panes/session_lists.h"
 #include "scheduled_input/scheduled_binding.h"
 
 namespace velbrin::scheduled_input {

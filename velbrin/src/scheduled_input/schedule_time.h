@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "app/schedule_form.h"
 #include "base/expected.h"
+#include "scheduled_input/schedule_form.h"
 
 namespace velbrin::scheduled_input {
 

@@ -4,17 +4,17 @@
 #include <chrono>
 #include <unordered_set>
 
-#include "actions/agent_session_launch.h"
-#include "actions/dock_actions.h"
-#include "app/agent_names.h"
+#include "agents/agent_names.h"
+#include "agents/launcher/agent_session_launch.h"
 #include "base/overloaded.h"
-#include "handlers/session_lists.h"
 #include "pane_table/session_token.h"
+#include "panes/session_lists.h"
 #include "project_view/display_text.h"
 #include "projects/project_groups.h"
 #include "stores/repeat_plan_rules.h"
 #include "stores/scheduled_inputs_store.h"
 #include "stores/scheduled_project.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::scheduled_input {
 

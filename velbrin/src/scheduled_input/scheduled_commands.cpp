@@ -6,13 +6,13 @@
 #include <algorithm>
 
 #include "base/unicode_text.h"
-#include "handlers/status_notice.h"
 #include "pane_table/session_token.h"
 #include "scheduled_input/schedule_time.h"
 #include "scheduled_input/scheduled_binding.h"
 #include "scheduled_input/scheduled_runtime.h"
 #include "stores/repeat_plan_rules.h"
 #include "stores/scheduled_inputs_store.h"
+#include "workspace/status_notice.h"
 
 namespace velbrin::scheduled_input {
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <mutex>
 
+#include "agents/status/attention_detection.h"
 #include "base/log.h"
 #include "base/saturating.h"
-#include "handlers/attention_detection.h"
-#include "handlers/session_input.h"
-#include "handlers/status_notice.h"
 #include "pane_state/pane_view_state.h"
+#include "panes/session_input.h"
 #include "scheduled_input/local_time.h"
 #include "scheduled_input/scheduled_binding.h"
 #include "stores/repeat_plan_rules.h"
 #include "stores/scheduled_inputs_store.h"
 #include "vt/input_encoders.h"
+#include "workspace/status_notice.h"
 
 namespace velbrin::scheduled_input {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "actions/agent_session_launch.h"
+#include "agents/launcher/agent_session_launch.h"
+#include "agents/launcher/launches.h"
 #include "base/unicode_text.h"
-#include "handlers/agent_launches.h"
-#include "handlers/session_lists.h"
-#include "handlers/session_refresh.h"
 #include "pane_table/session_token.h"
+#include "panes/session_lists.h"
+#include "panes/session_refresh.h"
 #include "scheduled_input/scheduled_binding.h"
 
 namespace velbrin::scheduled_input {

@@ -1,8 +1,8 @@
 #include "scheduled_input/scheduled_update.h"
 
+#include "agents/session_palette.h"
 #include "base/overloaded.h"
-#include "handlers/command_palette.h"
-#include "handlers/session_palette.h"
+#include "palette/palette_toggle.h"
 #include "scheduled_input/local_time.h"
 #include "scheduled_input/schedule_form_rules.h"
 #include "scheduled_input/scheduled_binding.h"

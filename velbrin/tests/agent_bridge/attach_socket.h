@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "agent_bridge/bridge_status.h"
+#include "bridge/engine/bridge_status.h"
 
 namespace velbrin::agent_bridge::testing {
 

@@ -1,14 +1,14 @@
 // Bridge rooms in-process against a loopback broker: the room handshakes, idle pings, replayed
 // frames, and a call whose room is lost.
 
-#include "agent_bridge/bridge_room.h"
+#include "bridge/engine/bridge_room.h"
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 #include <thread>
 
-#include "agent_bridge/host_engine.h"
+#include "bridge/engine/host_engine.h"
 #include "relay/sealed_frame.h"
 #include "tests/support/broker_client.h"
 

@@ -13,11 +13,11 @@
 #include <thread>
 
 #include "../support/piped_child.h"
-#include "agent_bridge/desktop_executor_task.h"
-#include "agent_bridge/executor_engine.h"
-#include "agent_bridge/host_bridge_task.h"
-#include "agent_bridge/host_engine.h"
 #include "attach_socket.h"
+#include "bridge/engine/desktop_executor_task.h"
+#include "bridge/engine/executor_engine.h"
+#include "bridge/engine/host_bridge_task.h"
+#include "bridge/engine/host_engine.h"
 #include "client_executor/capability_builders.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"

@@ -1,6 +1,6 @@
 // The executor process's own readers: the invite line on standard input and the policy files.
 
-#include "agent_bridge/executor_mode.h"
+#include "bridge/engine/executor_mode.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

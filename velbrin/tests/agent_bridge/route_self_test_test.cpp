@@ -1,7 +1,7 @@
 // The route self-test end to end (its own broker, room, executor and folder), and the judgement
 // of the outcomes it can meet.
 
-#include "agent_bridge/route_self_test.h"
+#include "bridge/engine/route_self_test.h"
 
 #include <gtest/gtest.h>
 

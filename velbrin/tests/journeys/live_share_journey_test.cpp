@@ -7,9 +7,9 @@
 
 #include <fmt/format.h>
 
-#include "live_share/invite_input.h"
-#include "live_share/joiner_session.h"
-#include "live_share/transfer_flow.h"
+#include "live_share/engine/invite_input.h"
+#include "live_share/engine/joiner_session.h"
+#include "live_share/engine/transfer_flow.h"
 #include "relay/sealed_frame.h"
 #include "relay/snapshot_codec.h"
 #include "support/journey.h"

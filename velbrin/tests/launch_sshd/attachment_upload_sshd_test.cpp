@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "../support/deployed_helper.h"
-#include "handlers/ssh_attachment_upload.h"
+#include "panes/ssh_attachment_upload.h"
 #include "testing/file_bytes.h"
 #include "testing/loopback_sshd.h"
 #include "testing/temp_folder.h"

@@ -11,7 +11,7 @@
 #include "../support/blocking_jobs.h"
 #include "../support/user_ssh_folder.h"
 #include "app/app_update.h"
-#include "handlers/location_picker_listing.h"
+#include "project_catalog/location_picker/listing.h"
 #include "testing/loopback_sshd.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"

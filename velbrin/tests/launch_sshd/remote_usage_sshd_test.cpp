@@ -8,14 +8,14 @@
 
 #include "../support/blocking_jobs.h"
 #include "../support/deployed_helper.h"
+#include "agents/status/remote_dock_stats.h"
 #include "app/app_update.h"
-#include "app/window_handlers.h"
-#include "handlers/remote_dock_stats.h"
 #include "remote_hosts/dock_stats_job.h"
 #include "remote_hosts/helper_wiring.h"
 #include "testing/http_stub_server.h"
 #include "testing/loopback_sshd.h"
 #include "testing/opencode_store_fixture.h"
+#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

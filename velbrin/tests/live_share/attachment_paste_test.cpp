@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "base/sigpipe_hold.h"
-#include "live_share/attachment_paste.h"
-#include "live_share/host_transfer_jobs.h"
-#include "live_share/transfer_names.h"
+#include "live_share/engine/attachment_paste.h"
+#include "live_share/engine/host_transfer_jobs.h"
+#include "live_share/engine/transfer_names.h"
 #include "testing/eventually.h"
 #include "testing/file_bytes.h"
 #include "testing/temp_folder.h"

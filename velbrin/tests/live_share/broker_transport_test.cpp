@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "../support/broker_control.h"
-#include "live_share/broker_connection.h"
+#include "live_share/engine/broker_connection.h"
 #include "relay/sealed_frame.h"
 #include "tests/support/broker_client.h"
 

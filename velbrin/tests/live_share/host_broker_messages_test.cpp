@@ -5,8 +5,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include "live_share/share_room.h"
-#include "live_share/texts.h"
+#include "live_share/engine/share_room.h"
+#include "live_share/engine/texts.h"
 #include "os/unique_fd.h"
 #include "scripted_broker.h"
 #include "testing/eventually.h"

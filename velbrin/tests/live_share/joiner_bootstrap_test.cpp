@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "../support/broker_control.h"
-#include "live_share/broker_connection.h"
-#include "live_share/host_framing.h"
-#include "live_share/joiner_session.h"
-#include "live_share/snapshot_export.h"
+#include "live_share/engine/broker_connection.h"
+#include "live_share/engine/host_framing.h"
+#include "live_share/engine/joiner_session.h"
+#include "live_share/engine/snapshot_export.h"
 #include "relay/snapshot_codec.h"
 #include "tests/support/broker_client.h"
 #include "vt/shared_screen.h"

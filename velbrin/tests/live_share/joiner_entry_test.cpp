@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "live_share/join_answer.h"
-#include "live_share/joiner_session.h"
-#include "live_share/texts.h"
+#include "live_share/engine/join_answer.h"
+#include "live_share/engine/joiner_session.h"
+#include "live_share/engine/texts.h"
 #include "scripted_room.h"
 #include "testing/eventually.h"
 

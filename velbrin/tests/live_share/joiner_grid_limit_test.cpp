@@ -9,8 +9,8 @@
 #include <future>
 #include <thread>
 
-#include "live_share/snapshot_export.h"
-#include "live_share/texts.h"
+#include "live_share/engine/snapshot_export.h"
+#include "live_share/engine/texts.h"
 #include "relay/snapshot_codec.h"
 #include "scripted_room.h"
 #include "session/terminal.h"

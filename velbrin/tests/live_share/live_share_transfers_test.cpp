@@ -9,7 +9,7 @@
 #include <random>
 
 #include "attachments/upload_batch.h"
-#include "live_share/texts.h"
+#include "live_share/engine/texts.h"
 #include "relay/snapshot_codec.h"
 #include "share_fixture.h"
 #include "testing/temp_folder.h"

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "live_share/relay_handle.h"
+#include "live_share/engine/relay_handle.h"
 
 namespace velbrin::live_share {
 namespace {

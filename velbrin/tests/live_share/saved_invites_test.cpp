@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "live_share/saved_invites.h"
+#include "live_share/engine/saved_invites.h"
 #include "secrets/memory_secret_store.h"
 #include "tests/support/broker_client.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "live_share/snapshot_export.h"
+#include "live_share/engine/snapshot_export.h"
 #include "relay/snapshot_codec.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"

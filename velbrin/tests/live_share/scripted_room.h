@@ -7,8 +7,8 @@
 #include <future>
 #include <memory>
 
-#include "live_share/broker_connection.h"
-#include "live_share/joined_share.h"
+#include "live_share/engine/broker_connection.h"
+#include "live_share/engine/joined_share.h"
 #include "relay/invite.h"
 #include "scripted_broker.h"
 

@@ -5,8 +5,8 @@
 
 #include <thread>
 
-#include "live_share/session_metadata_update.h"
-#include "live_share/share_room.h"
+#include "live_share/engine/session_metadata_update.h"
+#include "live_share/engine/share_room.h"
 #include "vt/shared_screen.h"
 
 namespace velbrin::live_share {

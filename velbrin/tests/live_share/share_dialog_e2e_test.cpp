@@ -13,16 +13,16 @@
 #include "../support/recording_clipboard.h"
 #include "../support/recording_url_opener.h"
 #include "app/app_update.h"
-#include "app/window_handlers.h"
 #include "desktop/desktop_opener.h"
-#include "live_share/host_files.h"
-#include "live_share/joined_share.h"
+#include "live_share/engine/host_files.h"
+#include "live_share/engine/joined_share.h"
 #include "redraw/redraw_signal.h"
 #include "secrets/memory_secret_store.h"
 #include "share_fixture.h"
 #include "stores/recent_live_shares.h"
 #include "testing/temp_folder.h"
 #include "tests/support/broker_client.h"
+#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::live_share {
 namespace {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <thread>
 
-#include "live_share/joined_share.h"
-#include "live_share/share_room.h"
+#include "live_share/engine/joined_share.h"
+#include "live_share/engine/share_room.h"
 #include "session/session_spawn.h"
 #include "testing/eventually.h"
 

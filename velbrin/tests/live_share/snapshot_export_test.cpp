@@ -1,7 +1,7 @@
 // The host's bootstrap snapshot for a joiner against a terminal's relay in each state it can be
 // in when the job runs: what is queued, what the relay records and the one line on stderr.
 
-#include "live_share/snapshot_export.h"
+#include "live_share/engine/snapshot_export.h"
 
 #include <gtest/gtest.h>
 

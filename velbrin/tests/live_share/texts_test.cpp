@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "live_share/host_framing.h"
-#include "live_share/host_reconnect.h"
-#include "live_share/texts.h"
+#include "live_share/engine/host_framing.h"
+#include "live_share/engine/host_reconnect.h"
+#include "live_share/engine/texts.h"
 #include "relay_link/route_sequences.h"
 
 namespace velbrin::live_share {

@@ -5,9 +5,9 @@
 
 #include <fstream>
 
-#include "live_share/host_files.h"
-#include "live_share/transfer_names.h"
-#include "live_share/transfer_state.h"
+#include "live_share/engine/host_files.h"
+#include "live_share/engine/transfer_names.h"
+#include "live_share/engine/transfer_state.h"
 #include "relay/snapshot_codec.h"
 #include "testing/temp_folder.h"
 

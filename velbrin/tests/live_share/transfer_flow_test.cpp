@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "live_share/host_transfers.h"
-#include "live_share/joiner_transfers.h"
-#include "live_share/texts.h"
-#include "live_share/transfer_flow.h"
+#include "live_share/engine/host_transfers.h"
+#include "live_share/engine/joiner_transfers.h"
+#include "live_share/engine/texts.h"
+#include "live_share/engine/transfer_flow.h"
 #include "relay/snapshot_codec.h"
 #include "testing/temp_folder.h"
 

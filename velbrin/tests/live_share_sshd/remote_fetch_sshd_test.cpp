@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "../support/deployed_helper.h"
-#include "live_share/host_files.h"
+#include "live_share/engine/host_files.h"
 #include "relay/snapshot_codec.h"
 #include "testing/file_bytes.h"
 #include "testing/loopback_sshd.h"

@@ -21,10 +21,8 @@
 #include <thread>
 
 #include "../support/private_x_server.h"
-#include "actions/dock_actions.h"
 #include "app/app_update.h"
 #include "app/event_filters.h"
-#include "app/window_handlers.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/pane_sources.h"
 #include "app_qt/window_host.h"
@@ -36,8 +34,10 @@
 #include "session/session_spawn.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
-#include "view/app_view.h"
 #include "vt/screen_text.h"
+#include "workspace/app_view.h"
+#include "workspace/dock_actions.h"
+#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app_qt {
 namespace {

@@ -1,12 +1,12 @@
 // The GitHub device-code sign-in of a Copilot provider, against a loopback stand-in for GitHub.
 
-#include "provider_ctrl/copilot_sign_in.h"
+#include "model_providers/copilot_sign_in.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
-#include "provider_ctrl/provider_store.h"
+#include "model_providers/provider_store.h"
 #include "provider_fixture.h"
 
 namespace velbrin::provider_test {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "provider_ctrl/provider_store.h"
+#include "model_providers/provider_store.h"
 #include "provider_fixture.h"
 
 namespace velbrin::provider_test {

@@ -1,11 +1,11 @@
 // Keys while the provider editor lies above the settings dialog.
 
-#include "handlers/provider_editor_keys.h"
+#include "model_providers/editor_keys.h"
 
 #include <gtest/gtest.h>
 
-#include "app/window_handlers.h"
 #include "provider_fixture.h"
+#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::provider_test {
 namespace {

@@ -1,6 +1,6 @@
 // The provider editor dialog and its GitHub Copilot panel as element trees.
 
-#include "view/provider_editor_view.h"
+#include "model_providers/editor_view.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 
 #include "../support/button_messages.h"
 #include "element/probe.h"
-#include "provider_ctrl/provider_store.h"
+#include "model_providers/copilot_sign_in_view.h"
+#include "model_providers/provider_store.h"
 #include "provider_fixture.h"
+#include "settings_dialog/cards.h"
 #include "theme/builtin_themes.h"
-#include "view/copilot_sign_in_panel.h"
-#include "view/dialog_layers.h"
-#include "view/settings_cards.h"
+#include "workspace/dialog_layers.h"
 
 namespace velbrin::view {
 namespace {

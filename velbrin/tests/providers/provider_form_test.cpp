@@ -1,10 +1,10 @@
 // Opening the provider editor, kind templates and the edits made in it.
 
-#include "provider_ctrl/provider_form.h"
+#include "model_providers/provider_form.h"
 
 #include <gtest/gtest.h>
 
-#include "provider_ctrl/provider_template.h"
+#include "model_providers/provider_template.h"
 #include "provider_fixture.h"
 
 namespace velbrin::provider_test {

@@ -1,6 +1,6 @@
 // Saving and deleting providers: providers.toml on disk, the secret store and the rows.
 
-#include "provider_ctrl/provider_store.h"
+#include "model_providers/provider_store.h"
 
 #include <gtest/gtest.h>
 

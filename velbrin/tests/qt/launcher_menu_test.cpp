@@ -6,11 +6,11 @@
 #include <QTest>
 
 #include "../support/message_printer.h"
+#include "agents/launcher/menu_view.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/window_host.h"
 #include "offscreen_application.h"
 #include "theme/builtin_themes.h"
-#include "view/launcher_menu_view.h"
 
 namespace velbrin::app_qt {
 namespace {

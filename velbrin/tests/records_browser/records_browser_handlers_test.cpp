@@ -2,18 +2,18 @@
 // by its messages and the keyboard, its loads run here over a Manager written by the Manager
 // library.
 
-#include "handlers/records_browser.h"
-#include "handlers/records_browser_keys.h"
+#include "orchestrator/records_browser.h"
+#include "orchestrator/records_browser_keys.h"
 
 #include <gtest/gtest.h>
 
 #include "../support/blocking_jobs.h"
 #include "../support/message_printer.h"
 #include "app/app_update.h"
-#include "app/window_handlers.h"
-#include "manager_browser/nav_targets.h"
 #include "manager_storage_test_support.h"
+#include "orchestrator/browser/nav_targets.h"
 #include "testing/temp_folder.h"
+#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

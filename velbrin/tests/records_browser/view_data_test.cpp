@@ -1,6 +1,6 @@
 // What the panel draws of each loaded read view, and the shapes of data it refuses.
 
-#include "manager_browser/view_data.h"
+#include "orchestrator/browser/view_data.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "app/app_update.h"
-#include "tasks/update_jobs.h"
+#include "self_update/update_jobs.h"
 
 namespace velbrin::app {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "live_share/broker_connection.h"
+#include "live_share/engine/broker_connection.h"
 #include "relay/control_message.h"
 
 namespace velbrin::testing_support {

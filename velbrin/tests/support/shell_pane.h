@@ -12,14 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "actions/dock_actions.h"
 #include "app/app_update.h"
-#include "app/window_handlers.h"
 #include "blocking_jobs.h"
 #include "desktop/desktop_opener.h"
 #include "pane_table/session_panes.h"
 #include "testing/eventually.h"
 #include "vt/screen_text.h"
+#include "workspace/dock_actions.h"
+#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::test_support {
 

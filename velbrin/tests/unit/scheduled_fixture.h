@@ -10,9 +10,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "actions/dock_actions.h"
 #include "app/app_update.h"
-#include "app/window_handlers.h"
 #include "pane_table/session_panes.h"
 #include "pane_table/session_token.h"
 #include "scheduled_input/local_time.h"
@@ -20,6 +18,8 @@
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
+#include "workspace/dock_actions.h"
+#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::scheduled_input::testing {
 

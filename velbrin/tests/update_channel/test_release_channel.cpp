@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/release_channel.h"
+#include "self_update/release_channel.h"
 
 namespace velbrin::app {
 

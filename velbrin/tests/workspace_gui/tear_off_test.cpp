@@ -12,7 +12,6 @@
 #include <memory>
 
 #include "../support/private_x_server.h"
-#include "actions/dock_shortcuts.h"
 #include "app/app_update.h"
 #include "app/runtime.h"
 #include "app/subscriptions.h"
@@ -22,11 +21,12 @@
 #include "app_qt/qt_toolkit.h"
 #include "app_qt/window_host.h"
 #include "fonts/font_settings.h"
+#include "panes/terminal_pane.h"
 #include "raster/raster_rebuild.h"
 #include "testing/eventually.h"
-#include "view/app_view.h"
-#include "view/terminal_pane.h"
 #include "vt/shared_screen.h"
+#include "workspace/app_view.h"
+#include "workspace/dock_shortcuts.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -46,7 +46,9 @@ bool eventually(Condition condition) {
 struct QuietPanes : actions::PaneLifecycle {
   std::vector<PaneId> closed;
   std::optional<PaneId> start_default_shell(app::App&, pane_state::GridSize) override { return std::nullopt; }
-  std::optional<PaneId> start_from_profile(app::App&, std::string_view, pane_state::GridSize) override { return std::nullopt; }
+  std::optional<PaneId> start_from_profile(app::App&, std::string_view, pane_state::GridSize) override {
+    return std::nullopt;
+  }
   void close_session_of_pane(app::App&, PaneId pane) override { closed.push_back(pane); }
 };
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "live_share/share_room.h"
+#include "live_share/engine/share_room.h"
 #include "session/terminal.h"
 #include "tests/support/broker_client.h"
 

@@ -1,0 +1,41 @@
+#include "agents/codex/capacity_retry.h"
+
+#include <mutex>
+
+#include "panes/session_input.h"
+#include "vt/screen_text.h"
+
+namespace velbrin::handlers {
+
+std::vector<dock::PaneId> capacity_blocked_sessions(const app::App& app) {
+  std::vector<dock::PaneId> blocked;
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    const pane_table::PaneSession* session = app.panes.find(pane);
+    if (session->kind != pane_table::SessionKind::Codex || session->exited->load()) continue;
+    // A session joined through Live Share runs on its host: only the host answers for its agent.
+    if (!session->child) continue;
+    const auto& screen = session->terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    if (vt::screen_contains_text(screen->screen, kCapacityNotice)) blocked.push_back(pane);
+  }
+  return blocked;
+}
+
+void send_input_to_pane(app::App& app, dock::PaneId pane, std::string_view bytes) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session || session->exited->load()) return;
+  {
+    std::lock_guard lock(session->view->lock);
+    pane_state::clear_selection(*session->view);
+    session->view->find.reset();
+  }
+  (void)write_to_session(app, pane, bytes);
+}
+
+app::Task handle_capacity_retry_tick(app::App& app) {
+  if (!app.auto_retry_capacity) return {};
+  for (const dock::PaneId pane : capacity_blocked_sessions(app)) send_input_to_pane(app, pane, "continue\r");
+  return {};
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,13 @@
+#include "agents/codex/catalogue.h"
+
+#include "app_streams/local_status_poll.h"
+
+namespace velbrin::handlers {
+
+agent_usage::CodexCatalogue local_codex_catalogue() {
+  const auto home = app_streams::LocalStatusFolders::current(false).codex_home;
+  if (!home) return std::nullopt;
+  return agent_usage::read_codex_models(*home);
+}
+
+}  // namespace velbrin::handlers

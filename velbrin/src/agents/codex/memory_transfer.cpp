@@ -1,0 +1,78 @@
+#include "agents/codex/memory_transfer.h"
+
+#include "agents/codex/memory_migration_prompt.h"
+#include "agents/history_loads.h"
+#include "agents/session_palette.h"
+#include "workspace/status_notice.h"
+
+namespace velbrin::handlers {
+namespace {
+
+// The Codex session a transfer goes to; none after saying why not.
+const pane_table::PaneSession* codex_session(app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) {
+    show_status_notice(app, "session not available");
+    return nullptr;
+  }
+  if (session->kind != pane_table::SessionKind::Codex) {
+    show_status_notice(app, "transfer requires a Codex session");
+    return nullptr;
+  }
+  return session;
+}
+
+bool chosen(const app::MemoryTransferOptions& options, app::MemoryTransferOption option) {
+  return options[static_cast<std::size_t>(option)];
+}
+
+}  // namespace
+
+std::string imported_memory_archive(const std::optional<std::filesystem::path>& home) {
+  const std::filesystem::path archive =
+      std::filesystem::path(".codex") / "imported-claude-memory" / "projects";
+  return ((home ? *home : std::filesystem::path("~")) / archive).string() + "/";
+}
+
+void open_memory_transfer(app::App& app) {
+  if (!app.session_palette) return;
+  const app::SessionPalette taken = std::move(*app.session_palette);
+  app.session_palette.reset();
+  app.memory_transfer.reset();
+  if (!taken.is_codex()) {
+    show_status_notice(app, "transfer is available for Codex sessions");
+    return;
+  }
+  if (codex_session(app, taken.session))
+    app.memory_transfer = app::MemoryTransfer{taken.window, taken.session};
+}
+
+void set_memory_transfer_option(app::App& app, bool on, app::MemoryTransferOption option) {
+  const auto index = static_cast<std::size_t>(option);
+  if (app.memory_transfer && index < app::kMemoryTransferOptions) app.memory_transfer->options[index] = on;
+}
+
+app::Task insert_memory_transfer(app::App& app, const std::optional<std::filesystem::path>& home) {
+  if (!app.memory_transfer) return {};
+  const app::MemoryTransfer taken = *app.memory_transfer;
+  app.memory_transfer.reset();
+  const pane_table::PaneSession* session = codex_session(app, taken.session);
+  if (!session) return {};
+  using Option = app::MemoryTransferOption;
+  const MemoryMigrationScope scope{
+      .project_path = pane_session_folder(*session),
+      .archive_path = imported_memory_archive(home),
+      .agents_rules = chosen(taken.options, Option::AgentsRules),
+      .memory_index = chosen(taken.options, Option::MemoryFile),
+      .archived_memory = chosen(taken.options, Option::ImportedArchive),
+      .workflows = chosen(taken.options, Option::Workflows),
+      .hooks_and_gates = chosen(taken.options, Option::HooksGates),
+      .prompt_history = chosen(taken.options, Option::PromptHistory),
+      .dry_run = chosen(taken.options, Option::DryRunFirst),
+      .ssh_target = session->launch_target &&
+                    std::holds_alternative<pane_table::launch_target::Ssh>(*session->launch_target),
+  };
+  return reveal_and_paste(app, taken.session, codex_memory_migration_prompt(scope));
+}
+
+}  // namespace velbrin::handlers

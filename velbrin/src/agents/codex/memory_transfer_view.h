@@ -1,0 +1,28 @@
+#pragma once
+
+// The Codex migration checklist: seven choices, "Cancel" and "Insert", centred in its window
+// over a transparent layer that cancels it when pressed.
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "app/view_support.h"
+
+namespace velbrin::view {
+
+// The checklist's labels, in option order.
+inline constexpr std::array<std::string_view, app::kMemoryTransferOptions> kMemoryTransferLabels{
+    "AGENTS.md rules",
+    "docs/codex-memory/MEMORY.md",
+    "Imported Claude memory archive",
+    "Workflows -> Codex skills",
+    "Hooks/gates -> Codex checks",
+    "Prompt history/common prompts",
+    "Dry run first",
+};
+
+// None unless the checklist is open in this window and no sessions are closing.
+std::optional<AppElement> memory_transfer_dialog_view(const app::App& app, app::WindowId window);
+
+}  // namespace velbrin::view

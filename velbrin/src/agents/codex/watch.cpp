@@ -1,0 +1,19 @@
+#include "agents/codex/watch.h"
+
+#include "app_streams/local_status_poll.h"
+#include "panes/session_rows.h"
+#include "project_view/codex/codex_status.h"
+
+namespace velbrin::handlers {
+
+remote_hosts::CodexLaunchRecord codex_watch_record(std::chrono::system_clock::time_point launched_at,
+                                                   bool list_local_rollouts) {
+  remote_hosts::CodexLaunchRecord record{.launched_at = file_time_of(launched_at), .baseline_ids = {}};
+  if (list_local_rollouts) {
+    if (const auto home = app_streams::LocalStatusFolders::current(false).codex_home)
+      record.baseline_ids = project_view::list_codex_rollouts(*home);
+  }
+  return record;
+}
+
+}  // namespace velbrin::handlers

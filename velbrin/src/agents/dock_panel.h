@@ -1,0 +1,16 @@
+#pragma once
+
+// The Agent Dock side panel: the launcher buttons, then one card per live agent session, or a
+// short note when none runs.
+
+#include <cstdint>
+
+#include "app/view_support.h"
+
+namespace velbrin::view {
+
+// `now_ms`: the current time in Unix milliseconds (running times, resets, scheduled inputs).
+AppElement agent_dock_panel(const app::App& app, app::WindowId id, const app::WindowState& window,
+                            float width, std::int64_t now_ms);
+
+}  // namespace velbrin::view

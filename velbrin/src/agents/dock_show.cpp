@@ -1,0 +1,13 @@
+#include "agents/dock_show.h"
+
+#include "panes/session_refresh.h"
+
+namespace velbrin::handlers {
+
+app::Task refresh_shown_agent_dock(app::App& app) {
+  refresh_session_views(app);
+  return app::batch_two_tasks(app::task_done(app::PollLocalAgentStatus{}),
+                              app::task_done(app::RefreshRemoteDockStats{}));
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,75 @@
+#include "agents/launcher/agent_pane_relaunch.h"
+
+#include <chrono>
+
+#include "pane_table/pane_state_cleanup.h"
+#include "pane_table/running_sessions.h"
+#include "panes/session_refresh.h"
+#include "workspace/dock_actions.h"
+#include "workspace/window_layout.h"
+
+namespace velbrin::actions {
+namespace {
+
+// The stored id first, then the id the ended session was last known by.
+std::optional<std::string> resume_id(const app::App& app, dock::PaneId pane,
+                                     const pane_table::PaneSession& session, const AgentLaunchSpec& spec) {
+  if (spec.session_id) return spec.session_id;
+  const std::vector<std::string> known = pane_table::pane_session_ids(
+      app, pane, session, pane_table::claude_folders_from_environment().claude_config_dir);
+  if (known.empty()) return std::nullopt;
+  return known.front();
+}
+
+void refresh_views(app::App& app) {
+  if (handlers::agent_dock_shown(app)) handlers::refresh_session_views(app);
+}
+
+}  // namespace
+
+std::optional<AgentLaunchSpec> launch_spec_of_session(const pane_table::PaneSession& session) {
+  // Only the agent launcher records where a pane's agent runs; a profile's pane starts from its
+  // profile.
+  if (!session.agent || !session.launch_target || !session.profile_id.empty()) return std::nullopt;
+  return AgentLaunchSpec{.agent = *session.agent,
+                         .session_id = session.launch_session_id,
+                         .project = session.project,
+                         .options = {session.launch_args, session.launch_env}};
+}
+
+app::Task relaunch_agent_pane(app::App& app, dock::PaneId pane, const agent_launch::HostEnvironment& host) {
+  const pane_table::PaneSession* ended = app.panes.find(pane);
+  if (!ended || !ended->end_state) return {};
+  const std::optional<AgentLaunchSpec> spec = launch_spec_of_session(*ended);
+  if (!spec) return {};
+  const std::optional<std::string> id = resume_id(app, pane, *ended, *spec);
+  // Listed before the start, so the rollout the new Codex session writes is not among them.
+  std::optional<remote_hosts::CodexLaunchRecord> watch =
+      codex_launch_watch(spec->agent, *ended->launch_target, std::chrono::system_clock::now());
+  const expected<dock::PaneId, std::string> started =
+      id ? start_resumed_agent_pane(app, {spec->agent, *id}, spec->project, host)
+         : start_fresh_agent_pane(app, spec->agent, spec->project, spec->options, host);
+  if (!started) {
+    app.panes.find(pane)->end_state = vt::SessionRestartFailed{started.error()};
+    refresh_views(app);
+    return {};
+  }
+  // Started in a free slot, then moved into the pane's own; the ended session goes with the move.
+  std::optional<pane_table::PaneSession> fresh = app.panes.remove(*started);
+  fresh->launch_args = spec->options.extra_args;
+  fresh->launch_env = spec->options.env;
+  *app.panes.find(pane) = std::move(*fresh);
+  // What the ended session's polls left would otherwise show for the new one, and the free slot
+  // the start used keeps nothing of it.
+  pane_table::forget_pane_state(app, pane);
+  pane_table::forget_pane_state(app, *started);
+  if (watch) app.codex_watch_table.insert_or_assign(pane, app::CodexBinding{std::move(*watch)});
+  if (const std::optional<PaneLocation> place = locate_pane(app, pane)) {
+    handlers::relayout_window(app, place->window);
+    handlers::resize_tab_to_group_size(app, place->window, place->group);
+  }
+  refresh_views(app);
+  return {};
+}
+
+}  // namespace velbrin::actions

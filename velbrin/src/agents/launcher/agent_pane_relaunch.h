@@ -1,0 +1,37 @@
+#pragma once
+
+// An agent pane kept on screen after its agent ended starts the agent again in place: the new
+// session takes the same slot, so the pane keeps its id, its tab and its place in the layout.
+
+#include <optional>
+#include <string>
+
+#include "agent_launch/host_lookup.h"
+#include "agents/launcher/agent_session_launch.h"
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::actions {
+
+// What the agent launcher started a pane with.
+struct AgentLaunchSpec {
+  app::AgentKind agent = app::AgentKind::ClaudeCode;
+  std::optional<std::string> session_id;  // the id the pane was resumed with
+  std::optional<LaunchProject> project;
+  LaunchOptions options;
+  friend bool operator==(const AgentLaunchSpec&, const AgentLaunchSpec&) = default;
+};
+
+// None for a pane the agent launcher did not start: a shell, a profile's pane, a Manager run's
+// session, a joined Live Share session.
+std::optional<AgentLaunchSpec> launch_spec_of_session(const pane_table::PaneSession& session);
+
+// Only a pane whose session has ended and that has a launch spec is started again; any other
+// changes nothing. The agent resumes the session the pane was resumed with, else the one the pane
+// was last known by, else starts fresh with the pane's extra arguments. When the start fails the
+// pane stays as it is and its end state tells why.
+app::Task relaunch_agent_pane(
+    app::App& app, dock::PaneId pane,
+    const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());
+
+}  // namespace velbrin::actions

@@ -1,0 +1,165 @@
+#include "agents/launcher/agent_session_launch.h"
+
+#include <chrono>
+
+#include "agent_launch/agent_command.h"
+#include "agents/agent_names.h"
+#include "agents/codex/watch.h"
+#include "agents/launcher/recent_launch_record.h"
+#include "base/log.h"
+#include "base/unicode_text.h"
+#include "pane_table/session_panes.h"
+#include "panes/session_rows.h"
+#include "session/ssh_exit_notice.h"
+#include "workspace/dock_actions.h"
+
+namespace velbrin::actions {
+namespace {
+
+using pane_table::LaunchTarget;
+namespace target = projects::target;
+
+agent_launch::AgentCommandOptions command_options(const app::App& app) {
+  return {.claude_inline = !app.claude_fullscreen,
+          .codex_inline = !app.codex_fullscreen,
+          .appearance = app.theme.appearance};
+}
+
+std::optional<agent_launch::AgentLocation> location_of(const std::optional<LaunchProject>& project) {
+  if (!project) return std::nullopt;
+  return agent_launch::AgentLocation{project->path, project->target};
+}
+
+// The line an SSH pane shows when the connection ends; none while ended agent panes are kept.
+std::optional<std::string> exit_notice(const app::App& app, const std::optional<LaunchProject>& project) {
+  if (!project || app.keep_agent_pane_on_exit) return std::nullopt;
+  const auto* ssh = std::get_if<target::Ssh>(&project->target);
+  if (!ssh) return std::nullopt;
+  return session::ssh_connection_closed_message(ssh->host, ssh->user);
+}
+
+bool has_focused_group(app::App& app) {
+  const app::WindowState* window = target_window_state(app);
+  return window && window->dock.focused;
+}
+
+// Starts the command in a new, undocked pane that remembers what it runs and where.
+expected<dock::PaneId, std::string> start_agent_pane(app::App& app, app::AgentKind agent,
+                                                     const agent_launch::LaunchResult& command,
+                                                     const std::optional<LaunchProject>& project) {
+  if (!command) {
+    log::write_line(log::kApp, "agent launch refused: " + command.error());
+    return fail(command.error());
+  }
+  const std::string name(app::agent_display_name(agent));
+  auto pane =
+      pane_table::start_pane_session(app, *command, name + " session", {}, agent, exit_notice(app, project));
+  if (!pane) {
+    log::write_line(log::kApp, "agent start failed: " + pane.error());
+    return fail(std::move(pane.error()));
+  }
+  pane_table::PaneSession& session = *app.panes.find(*pane);
+  session.label = name;
+  session.launch_target = launch_target_for_project(project);
+  session.project = project;
+  return *pane;
+}
+
+}  // namespace
+
+std::string_view agent_key(app::AgentKind kind) {
+  return project_view::agent_program(app::agent_program_kind(kind));
+}
+
+std::optional<app::AgentKind> agent_of_key(std::string_view key) {
+  for (const app::AgentKind kind :
+       {app::AgentKind::ClaudeCode, app::AgentKind::Codex, app::AgentKind::OpenCode})
+    if (agent_key(kind) == key) return kind;
+  return std::nullopt;
+}
+
+LaunchTarget launch_target_for_project(const std::optional<LaunchProject>& project) {
+  if (!project) return pane_table::launch_target::Local{};
+  if (const auto* wsl = std::get_if<target::Wsl>(&project->target))
+    return pane_table::launch_target::Wsl{wsl->distro};
+  if (const auto* ssh = std::get_if<target::Ssh>(&project->target)) {
+    // A user of white space only counts as none; any other is joined as stored.
+    std::string destination =
+        trim_unicode_white_space(ssh->user).empty() ? ssh->host : ssh->user + "@" + ssh->host;
+    return pane_table::launch_target::Ssh{std::move(destination), project->path, ssh->port};
+  }
+  return pane_table::launch_target::Local{};
+}
+
+expected<dock::PaneId, std::string> start_resumed_agent_pane(app::App& app, const ListedSession& listed,
+                                                             const std::optional<LaunchProject>& project,
+                                                             const agent_launch::HostEnvironment& host) {
+  // The id comes from stored files: one that reads as an option would become a switch of the agent.
+  if (listed.id.empty() || listed.id.starts_with('-')) {
+    log::write_line(log::kApp, "agent resume refused: not a session id");
+    return fail(std::string("not a session id"));
+  }
+  const auto command = agent_launch::agent_resume_args(listed.id, app::agent_program_kind(listed.agent),
+                                                       location_of(project), command_options(app), host);
+  auto pane = start_agent_pane(app, listed.agent, command, project);
+  if (pane) app.panes.find(*pane)->launch_session_id = listed.id;
+  return pane;
+}
+
+expected<dock::PaneId, std::string> start_fresh_agent_pane(app::App& app, app::AgentKind agent,
+                                                           const std::optional<LaunchProject>& project,
+                                                           const std::optional<LaunchOptions>& options,
+                                                           const agent_launch::HostEnvironment& host) {
+  std::vector<std::string> args = options ? options->extra_args : std::vector<std::string>{};
+  std::optional<agent_launch::EnvPairs> env;
+  if (options) env = options->env;
+  const auto command = agent_launch::build_agent_command(app::agent_program_kind(agent), location_of(project),
+                                                         std::move(args), command_options(app), env, host);
+  auto pane = start_agent_pane(app, agent, command, project);
+  if (pane && options) {
+    pane_table::PaneSession& session = *app.panes.find(*pane);
+    session.launch_args = options->extra_args;
+    session.launch_env = options->env;
+  }
+  return pane;
+}
+
+std::optional<remote_hosts::CodexLaunchRecord> codex_launch_watch(
+    app::AgentKind agent, const LaunchTarget& where, std::chrono::system_clock::time_point launched_at) {
+  if (agent != app::AgentKind::Codex || std::holds_alternative<pane_table::launch_target::Wsl>(where))
+    return std::nullopt;
+  return handlers::codex_watch_record(launched_at,
+                                      std::holds_alternative<pane_table::launch_target::Local>(where));
+}
+
+std::optional<dock::PaneId> launch_agent_session(app::App& app, const ListedSession& listed,
+                                                 const std::optional<LaunchProject>& project,
+                                                 const agent_launch::HostEnvironment& host) {
+  const std::optional<app::WindowId> window = app::target_window_id(app);
+  if (!window || !has_focused_group(app)) return std::nullopt;
+  const auto pane = start_resumed_agent_pane(app, listed, project, host);
+  if (!pane) return std::nullopt;
+  dock_as_new_tab(app, *pane);
+  app.session_placements.insert_or_assign(
+      listed.id, app::SessionPlacement{*window, *target_window_state(app)->dock.focused});
+  if (project) record_recent_launch(app, *project, listed.agent, listed.id);
+  return *pane;
+}
+
+std::optional<dock::PaneId> launch_agent_for_project(app::App& app, app::AgentKind agent,
+                                                     const std::optional<LaunchProject>& project,
+                                                     const std::optional<LaunchOptions>& options,
+                                                     const agent_launch::HostEnvironment& host) {
+  if (!has_focused_group(app)) return std::nullopt;
+  std::optional<remote_hosts::CodexLaunchRecord> watch =
+      codex_launch_watch(agent, launch_target_for_project(project), std::chrono::system_clock::now());
+  const auto pane = start_fresh_agent_pane(app, agent, project, options, host);
+  if (!pane) return std::nullopt;
+  if (watch) app.codex_watch_table.insert_or_assign(*pane, app::CodexBinding{std::move(*watch)});
+  // Its session id is known only once the status polls find it.
+  if (project) app.pending_recent_launches.insert(*pane);
+  dock_as_new_tab(app, *pane);
+  return *pane;
+}
+
+}  // namespace velbrin::actions

@@ -1,0 +1,213 @@
+#include "agents/launcher/launch_choice_rows.h"
+
+#include <algorithm>
+
+#include "agent_launch/preset_launch.h"
+
+namespace velbrin::view {
+namespace {
+
+using ui_rules::LaunchFormChoices;
+using Palette = theme::ThemeTokens;
+using Providers = std::vector<providers::ProviderEntry>;
+
+constexpr std::string_view kClaudeModeLabels[] = {"Default", "Auto-accept edits", "Plan", "Auto",
+                                                  "Bypass (skip all)"};
+constexpr std::string_view kSandboxLabels[] = {"ReadOnly", "WorkspaceWrite", "DangerFullAccess"};
+constexpr std::string_view kEffortLabels[] = {"Minimal", "Low", "Medium", "High"};
+static_assert(std::size(kClaudeModeLabels) == stores::kClaudePermissionModes);
+static_assert(std::size(kSandboxLabels) == stores::kCodexSandboxModes);
+static_assert(std::size(kEffortLabels) == stores::kLaunchEfforts);
+
+template <std::size_t N>
+std::vector<std::string> translated(const std::string_view (&labels)[N]) {
+  std::vector<std::string> out;
+  for (std::string_view english : labels) out.push_back(ui_text::fixed_text(english));
+  return out;
+}
+
+std::string id_of(const LaunchChoiceMessages& messages, std::string_view field) {
+  return std::string(messages.id_prefix) + "-" + std::string(field);
+}
+
+// A stored choice the installed Codex no longer knows.
+std::string unknown_to_codex(std::string label) {
+  return label + " " + ui_text::fixed_text("(not known to Codex)");
+}
+
+template <class Variant>
+std::optional<std::size_t> mode_index(const LaunchFormChoices& choices) {
+  if (!choices.permission) return std::nullopt;
+  const auto* chosen = std::get_if<Variant>(&*choices.permission);
+  if (!chosen) return std::nullopt;
+  return static_cast<std::size_t>(chosen->mode);
+}
+
+}  // namespace
+
+const LaunchChoiceMessages& launch_options_choice_messages() {
+  static constexpr LaunchChoiceMessages kMessages{
+      "launch-options",
+      [](std::optional<std::string> model) -> app::AppMessage {
+        return app::LaunchOptionsModelChanged{std::move(model)};
+      },
+      [](app::PermissionChoice choice) -> app::AppMessage {
+        return app::LaunchOptionsPermissionChanged{choice};
+      },
+      [](std::uint8_t effort) -> app::AppMessage { return app::LaunchOptionsEffortChanged{effort}; },
+      [](std::optional<std::string> id) -> app::AppMessage {
+        return app::LaunchOptionsProviderChanged{std::move(id)};
+      },
+      [](app::TextEditorAction action) -> app::AppMessage {
+        return app::LaunchOptionsEnvEdited{std::move(action)};
+      },
+  };
+  return kMessages;
+}
+
+const LaunchChoiceMessages& launch_preset_choice_messages() {
+  static constexpr LaunchChoiceMessages kMessages{
+      "launch-preset",
+      [](std::optional<std::string> model) -> app::AppMessage {
+        return app::LaunchPresetModelPicked{std::move(model)};
+      },
+      [](app::PermissionChoice choice) -> app::AppMessage {
+        return app::LaunchPresetPermissionPicked{choice};
+      },
+      [](std::uint8_t effort) -> app::AppMessage { return app::LaunchPresetEffortPicked{effort}; },
+      [](std::optional<std::string> id) -> app::AppMessage {
+        return app::LaunchPresetProviderPicked{std::move(id)};
+      },
+      [](app::TextEditorAction action) -> app::AppMessage {
+        return app::LaunchPresetEnvEdited{std::move(action)};
+      },
+  };
+  return kMessages;
+}
+
+std::string launch_permission_label(const stores::LaunchPermission& permission) {
+  if (const auto* claude = std::get_if<stores::launch_permission::Claude>(&permission))
+    return ui_text::fixed_text(kClaudeModeLabels[static_cast<std::size_t>(claude->mode)]);
+  const auto& sandbox = std::get<stores::launch_permission::CodexSandbox>(permission);
+  return ui_text::fixed_text(kSandboxLabels[static_cast<std::size_t>(sandbox.mode)]);
+}
+
+std::string launch_effort_label(stores::LaunchEffort effort) {
+  return ui_text::fixed_text(kEffortLabels[static_cast<std::size_t>(effort)]);
+}
+
+AppElement launch_choice_list(std::string id, std::vector<std::string> labels,
+                              std::optional<std::size_t> selected, std::string_view placeholder,
+                              ChoiceMapper mapper) {
+  AppElement list = ui::pick_list(std::move(labels), selected)
+                        .id(std::move(id))
+                        .size(11)
+                        .line_height(1.3f)
+                        .padding(Padding::symmetric(5, 10))
+                        .width(Length::fill());
+  if (!placeholder.empty()) list = std::move(list).placeholder(ui_text::fixed_text(placeholder));
+  return std::move(list).on_select(std::move(mapper));
+}
+
+AppElement launch_model_row(const LaunchFormChoices& choices, const Providers& providers,
+                            const agent_usage::CodexCatalogue& codex, const LaunchChoiceMessages& messages,
+                            const Palette& p) {
+  std::vector<std::string> labels;
+  std::vector<std::optional<std::string>> models;
+  const std::vector<std::string> provider_models =
+      agent_launch::provider_model_choices(providers, choices.provider_id);
+  if (!provider_models.empty()) {
+    labels.push_back(ui_text::fixed_text("Default"));
+    models.emplace_back(std::nullopt);
+    for (const std::string& model : provider_models) {
+      labels.push_back(model);
+      models.emplace_back(model);
+    }
+  } else {
+    const bool for_codex = choices.tool == stores::AgentKind::Codex;
+    for (agent_launch::ModelChoice& choice : for_codex ? agent_launch::codex_model_choices(codex)
+                                                       : agent_launch::agent_model_choices(choices.tool)) {
+      labels.push_back(choice.model ? std::move(choice.label) : ui_text::fixed_text(choice.label));
+      models.push_back(std::move(choice.model));
+    }
+    if (for_codex && choices.model && !index_of(models, choices.model)) {
+      labels.push_back(unknown_to_codex(*choices.model));
+      models.push_back(choices.model);
+    }
+  }
+  const std::optional<std::size_t> selected = index_of(models, choices.model);
+  return labelled_row(kLaunchLabelWidth, "Model",
+                      launch_choice_list(id_of(messages, "model"), std::move(labels), selected,
+                                         "(tool default)", launch_model_message(models, messages.model)),
+                      p);
+}
+
+AppElement launch_permission_row(const LaunchFormChoices& choices, const LaunchChoiceMessages& messages,
+                                 const Palette& p) {
+  const auto selected = mode_index<stores::launch_permission::Claude>(choices);
+  return labelled_row(kLaunchLabelWidth, "Permission mode",
+                      launch_choice_list(id_of(messages, "permission"), translated(kClaudeModeLabels),
+                                         selected, {}, launch_mode_message(0, messages.permission)),
+                      p);
+}
+
+AppElement launch_sandbox_row(const LaunchFormChoices& choices, const LaunchChoiceMessages& messages,
+                              const Palette& p) {
+  const auto selected = mode_index<stores::launch_permission::CodexSandbox>(choices);
+  return labelled_row(kLaunchLabelWidth, "Sandbox",
+                      launch_choice_list(id_of(messages, "sandbox"), translated(kSandboxLabels), selected, {},
+                                         launch_mode_message(1, messages.permission)),
+                      p);
+}
+
+AppElement launch_effort_row(const LaunchFormChoices& choices, const agent_usage::CodexCatalogue& codex,
+                             const LaunchChoiceMessages& messages, const Palette& p) {
+  std::vector<std::string> labels;
+  std::vector<std::uint8_t> efforts;
+  std::optional<std::size_t> selected;
+  for (stores::LaunchEffort effort : agent_launch::codex_known_efforts(codex, choices.model)) {
+    if (effort == choices.effort) selected = labels.size();
+    labels.push_back(launch_effort_label(effort));
+    efforts.push_back(static_cast<std::uint8_t>(effort));
+  }
+  if (choices.effort && !selected) {
+    selected = labels.size();
+    labels.push_back(unknown_to_codex(launch_effort_label(*choices.effort)));
+    efforts.push_back(static_cast<std::uint8_t>(*choices.effort));
+  }
+  return labelled_row(kLaunchLabelWidth, "Effort",
+                      launch_choice_list(id_of(messages, "effort"), std::move(labels), selected, {},
+                                         launch_effort_message(std::move(efforts), messages.effort)),
+                      p);
+}
+
+AppElement launch_provider_row(const LaunchFormChoices& choices, const Providers& providers,
+                               const LaunchChoiceMessages& messages, const Palette& p) {
+  std::vector<std::string> names;
+  std::vector<std::string> ids;
+  for (const providers::ProviderEntry& provider : providers) {
+    ids.push_back(provider.id);
+    names.push_back(provider.name);
+  }
+  std::optional<std::size_t> selected;
+  if (choices.provider_id) selected = index_of(ids, *choices.provider_id);
+  // The shown name comes from the first choice with that id, so repeated names select the first.
+  if (selected) selected = index_of(names, names[*selected]);
+  return labelled_row(kLaunchLabelWidth, "Provider",
+                      launch_choice_list(id_of(messages, "provider"), names, selected, "(default)",
+                                         launch_provider_message(names, ids, messages.provider)),
+                      p);
+}
+
+AppElement launch_env_row(const app::EditorContent& env, const LaunchChoiceMessages& messages,
+                          const Palette& p) {
+  AppElement editor =
+      content_editor(env)
+          .placeholder(ui_text::fixed_text("KEY=VALUE per line (e.g. ANTHROPIC_BASE_URL=\u2026)"))
+          .padding(5)
+          .on_edit(launch_env_edited_message(messages.env))
+          .id(id_of(messages, "env"));
+  return labelled_row(kLaunchLabelWidth, "Environment variables", std::move(editor), p);
+}
+
+}  // namespace velbrin::view

@@ -1,0 +1,164 @@
+#include "agents/launcher/launch_options.h"
+
+#include <algorithm>
+
+#include "agent_launch/env_lines.h"
+#include "agents/codex/catalogue.h"
+#include "agents/launcher/launch_with_options.h"
+#include "agents/launcher/launches.h"
+#include "agents/launcher/overlay.h"
+#include "base/overloaded.h"
+#include "stores/launch_keys.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using app::LaunchOptionsDialog;
+using ui_rules::LaunchOptionsForm;
+
+stores::LaunchConfigStore config_store(const app::App& app) { return {app.launch_config_store}; }
+
+const stores::LaunchPreset* find_preset(const std::vector<stores::LaunchPreset>& presets,
+                                        const std::string& id) {
+  const auto found = std::ranges::find(presets, id, &stores::LaunchPreset::id);
+  return found == presets.end() ? nullptr : &*found;
+}
+
+// The preset remembered for the row; a project also tries the key of earlier versions.
+const stores::LaunchPreset* remembered_preset(const stores::LaunchConfigFile& config,
+                                              const app::LaunchSubject& subject, stores::AgentKind agent) {
+  auto id = config.defaults.find(launch_row_key(subject, agent));
+  if (id == config.defaults.end()) {
+    if (const auto* project = std::get_if<app::launch_subject::Project>(&subject))
+      id = config.defaults.find(stores::legacy_project_launch_key(project->name, agent));
+  }
+  return id == config.defaults.end() ? nullptr : find_preset(config.presets, id->second);
+}
+
+void show_env(LaunchOptionsDialog& dialog) {
+  dialog.env_editor = app::EditorContent{agent_launch::format_env_lines(dialog.form.choices.env), 0, 0};
+}
+
+void open_launch_options(app::App& app, const app::OpenLaunchOptions& open) {
+  close_launcher_for_launch(app);
+  LaunchOptionsDialog dialog;
+  dialog.subject = open.subject;
+  if (const auto* folder = std::get_if<app::launch_subject::Folder>(&open.subject)) {
+    dialog.location = folder->location;
+  } else {
+    const auto project = catalog_project_by_id(app, std::get<app::launch_subject::Project>(open.subject).id);
+    dialog.location = project ? project->target : app::AgentLocation{projects::target::Local{}};
+  }
+  dialog.form.choices.tool = app::preset_agent(open.agent);
+  stores::LaunchConfigFile config = stores::load_launch_config(config_store(app));
+  if (const stores::LaunchPreset* preset = remembered_preset(config, open.subject, dialog.form.choices.tool))
+    ui_rules::apply_launch_preset(dialog.form, *preset);
+  dialog.window = app::target_window_id(app).value_or(app::next_window_id());
+  show_env(dialog);
+  dialog.presets = std::move(config.presets);
+  // Another machine's Codex may know other models: its menus keep the current names.
+  if (std::holds_alternative<projects::target::Local>(dialog.location))
+    dialog.codex_catalogue = local_codex_catalogue();
+  app.launch_options = std::move(dialog);
+}
+
+// From the presets the dialog holds: they are the file's as last read or written.
+void choose_preset(LaunchOptionsDialog& dialog, const std::optional<std::string>& id) {
+  if (!id) {
+    dialog.form.preset_id.reset();
+  } else if (const stores::LaunchPreset* preset = find_preset(dialog.presets, *id)) {
+    ui_rules::apply_launch_preset(dialog.form, *preset);
+    show_env(dialog);
+  }
+}
+
+// A new preset (`as_new`) or the applied one rewritten; the list becomes the file as saved.
+void save_preset(app::App& app, LaunchOptionsDialog& dialog, bool as_new) {
+  if (!as_new && !dialog.form.preset_id) return;
+  std::string id = as_new ? ui_rules::new_launch_preset_id(unix_time_ms(), app.launch_preset_counter)
+                          : *dialog.form.preset_id;
+  stores::LaunchPreset preset =
+      ui_rules::preset_from_form(dialog.form, id, ui_rules::launch_preset_name(dialog.form));
+  dialog.presets = stores::update_launch_config(config_store(app), [&](stores::LaunchConfigFile& file) {
+                     stores::put_launch_preset(file, std::move(preset));
+                   }).presets;
+  dialog.form.preset_id = std::move(id);
+  dialog.form.modified = false;
+}
+
+void edit_env(LaunchOptionsDialog& dialog, app::TextEditorAction action) {
+  app::apply_text_editor_action(dialog.env_editor, std::move(action));
+  dialog.form.choices.env = agent_launch::parse_env_lines(dialog.env_editor.text);
+  dialog.form.modified = true;
+}
+
+// The changes that need an open dialog; without one they change nothing.
+template <class Change>
+app::Task with_dialog(app::App& app, Change change) {
+  if (app.launch_options) change(*app.launch_options);
+  return {};
+}
+
+}  // namespace
+
+app::Task update_launch_options(app::App& app, app::FamilyMessage<app::LaunchOptionsMessages>& message) {
+  return message.visit(Overloaded{
+      [&](app::OpenLaunchOptions& open) {
+        open_launch_options(app, open);
+        return app::Task{};
+      },
+      [&](app::CloseLaunchOptions&) {
+        app.launch_options.reset();
+        return app::Task{};
+      },
+      [&](app::LaunchWithOptions&) { return launch_with_options(app); },
+      [&](app::LaunchOptionsModelChanged& changed) {
+        return with_dialog(app, [&](LaunchOptionsDialog& dialog) {
+          dialog.form.choices.model = std::move(changed.model);
+          dialog.form.modified = true;
+        });
+      },
+      [&](app::LaunchOptionsPermissionChanged& changed) {
+        return with_dialog(app, [&](LaunchOptionsDialog& dialog) {
+          dialog.form.choices.permission = app::launch_permission_of(changed.permission);
+          dialog.form.modified = true;
+        });
+      },
+      [&](app::LaunchOptionsEffortChanged& changed) {
+        return with_dialog(app, [&](LaunchOptionsDialog& dialog) {
+          dialog.form.choices.effort = app::launch_effort_of(changed.effort);
+          dialog.form.modified = true;
+        });
+      },
+      [&](app::LaunchOptionsProviderChanged& changed) {
+        return with_dialog(app, [&](LaunchOptionsDialog& dialog) {
+          dialog.form.choices.provider_id = std::move(changed.provider_id);
+          dialog.form.modified = true;
+        });
+      },
+      [&](app::LaunchOptionsPresetChosen& chosen) {
+        return with_dialog(app,
+                           [&](LaunchOptionsDialog& dialog) { choose_preset(dialog, chosen.preset_id); });
+      },
+      [&](app::LaunchOptionsRememberToggled& toggled) {
+        return with_dialog(
+            app, [&](LaunchOptionsDialog& dialog) { dialog.form.remember_default = toggled.remember; });
+      },
+      [&](app::LaunchOptionsPresetNameChanged& changed) {
+        return with_dialog(app,
+                           [&](LaunchOptionsDialog& dialog) { dialog.form.name = std::move(changed.text); });
+      },
+      [&](app::SaveLaunchOptionsAsPreset&) {
+        return with_dialog(app, [&](LaunchOptionsDialog& dialog) { save_preset(app, dialog, true); });
+      },
+      [&](app::UpdateLaunchPreset&) {
+        return with_dialog(app, [&](LaunchOptionsDialog& dialog) { save_preset(app, dialog, false); });
+      },
+      [&](app::LaunchOptionsEnvEdited& edited) {
+        return with_dialog(app,
+                           [&](LaunchOptionsDialog& dialog) { edit_env(dialog, std::move(edited.action)); });
+      },
+  });
+}
+
+}  // namespace velbrin::handlers

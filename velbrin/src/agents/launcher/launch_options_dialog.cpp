@@ -1,0 +1,42 @@
+#include "agents/launcher/launch_options_dialog.h"
+
+namespace velbrin::app {
+
+stores::AgentKind preset_agent(AgentKind agent) {
+  switch (agent) {
+    case AgentKind::Codex:
+      return stores::AgentKind::Codex;
+    case AgentKind::OpenCode:
+      return stores::AgentKind::OpenCode;
+    case AgentKind::ClaudeCode:
+      break;
+  }
+  return stores::AgentKind::Claude;
+}
+
+AgentKind launch_agent(stores::AgentKind agent) {
+  switch (agent) {
+    case stores::AgentKind::Codex:
+      return AgentKind::Codex;
+    case stores::AgentKind::OpenCode:
+      return AgentKind::OpenCode;
+    case stores::AgentKind::Claude:
+      break;
+  }
+  return AgentKind::ClaudeCode;
+}
+
+std::optional<stores::LaunchPermission> launch_permission_of(PermissionChoice choice) {
+  if (choice.scheme == 0 && choice.mode < stores::kClaudePermissionModes)
+    return stores::launch_permission::Claude{static_cast<stores::ClaudePermissionMode>(choice.mode)};
+  if (choice.scheme == 1 && choice.mode < stores::kCodexSandboxModes)
+    return stores::launch_permission::CodexSandbox{static_cast<stores::CodexSandboxMode>(choice.mode)};
+  return std::nullopt;
+}
+
+std::optional<stores::LaunchEffort> launch_effort_of(std::uint8_t effort) {
+  if (effort < stores::kLaunchEfforts) return static_cast<stores::LaunchEffort>(effort);
+  return std::nullopt;
+}
+
+}  // namespace velbrin::app

@@ -1,0 +1,13 @@
+#include "agents/launcher/launch_options_keys.h"
+
+namespace velbrin::handlers {
+
+PickerKey launch_options_key(const app::App& app, const app::KeyPressed& press) {
+  if (!app.launch_options) return {};
+  if (press.key == app::LogicalKey(app::NamedKey::Escape))
+    return {true, app::AppMessage(app::CloseLaunchOptions{})};
+  // The dialog hides the pane behind it: a key no field took goes nowhere, never to that pane.
+  return tab_cycles_fields(press, {true, std::nullopt});
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,13 @@
+#pragma once
+
+// Escape closes the open launch options dialog, as its Cancel button does.
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "project_catalog/location_picker/keys.h"
+
+namespace velbrin::handlers {
+
+PickerKey launch_options_key(const app::App& app, const app::KeyPressed& press);
+
+}  // namespace velbrin::handlers

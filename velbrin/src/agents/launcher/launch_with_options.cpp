@@ -1,0 +1,56 @@
+#include "agents/launcher/launch_with_options.h"
+
+#include "agent_launch/preset_launch.h"
+#include "agents/launcher/launches.h"
+#include "base/overloaded.h"
+#include "stores/launch_keys.h"
+
+namespace velbrin::handlers {
+
+std::string launch_row_key(const app::LaunchSubject& subject, stores::AgentKind agent) {
+  if (const auto* folder = std::get_if<app::launch_subject::Folder>(&subject))
+    return stores::folder_launch_key(folder->location, folder->path, agent);
+  return stores::project_launch_key(std::get<app::launch_subject::Project>(subject).id, agent);
+}
+
+app::Task launch_with_options(app::App& app) {
+  if (!app.launch_options) return {};
+  const app::LaunchOptionsDialog dialog = std::move(*app.launch_options);
+  app.launch_options.reset();
+  const ui_rules::LaunchOptionsForm& form = dialog.form;
+  const stores::LaunchConfigStore store{app.launch_config_store};
+
+  const std::string id = form.preset_id
+                             ? *form.preset_id
+                             : ui_rules::new_launch_preset_id(unix_time_ms(), app.launch_preset_counter);
+  const stores::LaunchPreset preset =
+      ui_rules::preset_from_form(form, id, ui_rules::launch_preset_name(form));
+
+  // The options reach the agent as separate arguments and environment entries, never as shell text.
+  agent_launch::LaunchSpec spec = agent_launch::provider_launch_spec(
+      preset, form.choices.tool, dialog.location, app.providers.providers, app.secret_store.get());
+  const std::optional<actions::LaunchOptions> options =
+      actions::LaunchOptions{std::move(spec.args), std::move(spec.env)};
+  const app::AgentKind agent = app::launch_agent(form.choices.tool);
+  app::Task task =
+      std::visit(Overloaded{
+                     [&](const app::launch_subject::Folder& folder) {
+                       return launch_in_folder(app, folder.path, folder.location, agent, options);
+                     },
+                     [&](const app::launch_subject::Project& project) {
+                       return launch_in_catalog_project(app, project.id, agent, options, project.name);
+                     },
+                 },
+                 dialog.subject);
+
+  // Temporary options are kept as a new preset, in the same write that makes it the default.
+  if (form.remember_default) {
+    stores::update_launch_config(store, [&](stores::LaunchConfigFile& file) {
+      if (!form.preset_id) stores::put_launch_preset(file, preset);
+      file.defaults[launch_row_key(dialog.subject, form.choices.tool)] = id;
+    });
+  }
+  return task;
+}
+
+}  // namespace velbrin::handlers

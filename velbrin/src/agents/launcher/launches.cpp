@@ -1,0 +1,124 @@
+#include "agents/launcher/launches.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+#include "agents/launcher/agent_session_launch.h"
+#include "agents/launcher/overlay.h"
+#include "agents/launcher/panel.h"
+#include "app_boot/last_agent.h"
+#include "pane_table/running_sessions.h"
+#include "panes/session_lists.h"
+#include "panes/session_refresh.h"
+#include "project_view/display_text.h"
+#include "projects/project_groups.h"
+#include "stores/recent_locations.h"
+#include "stores/recent_sessions.h"
+#include "workspace/status_notice.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using actions::LaunchProject;
+
+// The first catalog project the test accepts.
+std::optional<LaunchProject> catalog_project(
+    const app::App& app, const std::function<bool(const projects::CatalogProjectEntry&)>& matches) {
+  const auto found = std::ranges::find_if(app.project_entries, matches);
+  if (found == app.project_entries.end()) return std::nullopt;
+  return LaunchProject{found->name, found->path, found->target};
+}
+
+std::optional<LaunchProject> project_of_launch(const app::App& app, const stores::RecentLaunch& launch) {
+  const std::vector<projects::CatalogProjectEntry>& entries = app.project_entries;
+  const projects::CatalogProjectEntry* entry =
+      launch_catalog_entry(entries, launch.project_id, launch.project_name);
+  if (entry == nullptr) return std::nullopt;
+  return LaunchProject{entry->name, entry->path, entry->target};
+}
+
+}  // namespace
+
+std::int64_t unix_time_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+app::Task dock_refresh_task(const app::App& app, const pane_table::LaunchTarget& target) {
+  if (!agent_dock_shown(app)) return {};
+  if (std::holds_alternative<pane_table::launch_target::Local>(target))
+    return app::task_done(app::PollLocalAgentStatus{});
+  // A new SSH agent pane is also asked about once, so the dock fills before the status period.
+  if (std::holds_alternative<pane_table::launch_target::Ssh>(target))
+    return app::batch_two_tasks(app::task_done(app::RefreshRemoteDockStats{}),
+                                app::task_done(app::PollRemoteSessionStatus{}));
+  return {};
+}
+
+app::Task handle_resume_recent_launch(app::App& app, const std::string& session_id) {
+  close_launcher_for_launch(app);
+  const std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(app.recent_launch_store);
+  const auto found = std::ranges::find(launches, session_id, &stores::RecentLaunch::session_id);
+  if (found == launches.end()) return {};
+  const stores::RecentLaunch& launch = *found;
+  // A session with a live pane is brought forward, never started twice.
+  const auto running =
+      pane_table::running_session_panes(app, pane_table::claude_folders_from_environment().claude_config_dir);
+  if (const auto pane = running.find(session_id); pane != running.end())
+    return reveal_pane(app, pane->second).value_or(app::Task{});
+  const std::optional<LaunchProject> project = project_of_launch(app, launch);
+  actions::launch_agent_session(
+      app, actions::ListedSession{app_boot::launched_agent_kind(launch.agent), launch.session_id}, project);
+  return dock_refresh_task(app, actions::launch_target_for_project(project));
+}
+
+std::optional<LaunchProject> catalog_project_by_id(const app::App& app, const std::string& id) {
+  return catalog_project(app, [&](const auto& entry) { return entry.id == id; });
+}
+
+app::Task launch_in_catalog_project(app::App& app, const std::string& project_id, app::AgentKind agent,
+                                    const std::optional<actions::LaunchOptions>& options,
+                                    const std::optional<std::string>& shown_name) {
+  const std::optional<LaunchProject> project = catalog_project_by_id(app, project_id);
+  const std::optional<dock::PaneId> pane = actions::launch_agent_for_project(app, agent, project, options);
+  if (!pane) {
+    show_status_notice(app, std::string(actions::kProjectOpenFailed));
+    return {};
+  }
+  app.last_agent_by_project.insert_or_assign(project_id, agent);
+  std::string name = shown_name ? *shown_name : project ? project->name : std::string();
+  app.project_launches.insert_or_assign(*pane, app::ProjectLaunch{std::move(name), project_id, agent});
+  return dock_refresh_task(app, actions::launch_target_for_project(project));
+}
+
+app::Task launch_in_folder(app::App& app, const std::string& path, const app::AgentLocation& location,
+                           app::AgentKind agent, const std::optional<actions::LaunchOptions>& options) {
+  const LaunchProject project{std::string(project_view::path_last_component(path)), path, location};
+  const pane_table::LaunchTarget target = actions::launch_target_for_project(project);
+  if (!actions::launch_agent_for_project(app, agent, project, options)) return {};
+  stores::record_recent_location(
+      app.recent_location_store,
+      stores::RecentLocation{location, path, std::string(actions::agent_key(agent)), unix_time_ms()});
+  return dock_refresh_task(app, target);
+}
+
+app::Task handle_launch_agent_in_project(app::App& app, const app::LaunchAgentInProject& launch) {
+  close_launcher_for_launch(app);
+  return launch_in_catalog_project(app, launch.project_id, launch.agent, std::nullopt);
+}
+
+app::Task handle_launch_project_agent(app::App& app, const app::LaunchProjectAgent& launch) {
+  if (!catalog_project_by_id(app, launch.project_id)) return {};
+  if (const std::optional<app::WindowId> window = app::target_window_id(app))
+    app.window_states[*window].projects_panel.agent_menu.reset();
+  return launch_in_catalog_project(app, launch.project_id, launch.agent, std::nullopt);
+}
+
+app::Task handle_launch_agent_in_folder(app::App& app, const app::LaunchAgentInFolder& launch) {
+  close_launcher_for_launch(app);
+  return launch_in_folder(app, launch.path, launch.location, launch.agent, std::nullopt);
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,46 @@
+#pragma once
+
+// The launcher's one-step launches: resume a recent launch, start an agent in a catalog project,
+// or start one in a folder at a chosen location. Each closes the launcher, records what the launch
+// leaves behind and answers with the task that refreshes the agents' live status.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "agents/launcher/agent_session_launch.h"
+#include "app/app_state.h"
+#include "app/task.h"
+#include "pane_table/launch_target.h"
+
+namespace velbrin::handlers {
+
+// The wall clock in milliseconds since 1970.
+std::int64_t unix_time_ms();
+
+// The live-status poll for the kind of place a session just started in, while some main window's
+// side panel shows the agent dock: the local poll, or the remote one for SSH; nothing for WSL.
+app::Task dock_refresh_task(const app::App& app, const pane_table::LaunchTarget& target);
+
+// The catalog project with that id; none when it is not there (or the catalog does not hold together).
+std::optional<actions::LaunchProject> catalog_project_by_id(const app::App& app, const std::string& id);
+
+// An agent started in the catalog project with that id (this machine when it has left the catalog)
+// becomes the project's last agent and its pane remembers the project, under `shown_name` when
+// given, else the catalog's name. The answer is the live-status refresh for where it runs, or
+// nothing when no session started.
+app::Task launch_in_catalog_project(app::App& app, const std::string& project_id, app::AgentKind agent,
+                                    const std::optional<actions::LaunchOptions>& options,
+                                    const std::optional<std::string>& shown_name = std::nullopt);
+// An agent started in a folder at a location is remembered as a recent location.
+app::Task launch_in_folder(app::App& app, const std::string& path, const app::AgentLocation& location,
+                           app::AgentKind agent, const std::optional<actions::LaunchOptions>& options);
+
+app::Task handle_resume_recent_launch(app::App& app, const std::string& session_id);
+app::Task handle_launch_agent_in_project(app::App& app, const app::LaunchAgentInProject& launch);
+// A project row's agent: an unknown project changes nothing; otherwise the row's agent menu closes
+// before the launch is tried.
+app::Task handle_launch_project_agent(app::App& app, const app::LaunchProjectAgent& launch);
+app::Task handle_launch_agent_in_folder(app::App& app, const app::LaunchAgentInFolder& launch);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,94 @@
+#include "agents/launcher/overlay.h"
+#include "agents/session_palette.h"
+
+#include <vector>
+
+#include "agents/status/remote_claude_scan.h"
+#include "app/input_claims.h"
+#include "app_boot/last_agent.h"
+#include "stores/recent_locations.h"
+#include "stores/recent_sessions.h"
+#include "workspace/status_notice.h"
+
+namespace velbrin::handlers {
+namespace {
+
+app::LauncherKind kind_of(bool new_session) {
+  return new_session ? app::LauncherKind::New : app::LauncherKind::Recent;
+}
+
+}  // namespace
+
+app::Task toggle_launcher_overlay(app::App& app, bool new_session, const OverlayRequest& request) {
+  close_session_palette(app);
+  app.launcher.expanded_project.reset();
+  const app::LauncherKind kind = kind_of(new_session);
+  if (app.launcher.visible == kind) {
+    release_launcher_focus(app, kind);
+    return app::Task{};
+  }
+  const std::optional<app::WindowId> window = app::target_window_id(app);
+  if (!window) return app::Task{};
+  return request(app::FocusTarget{app::FocusTargetKind::LauncherOverlay, static_cast<std::uint8_t>(kind),
+                                  window->value, 0});
+}
+
+app::Task show_launcher_overlay(app::App& app, app::LauncherKind kind, const RecentPanelContext& context) {
+  close_session_palette(app);
+  app.launcher.expanded_project.reset();
+  open_launcher_overlay(app, kind, context);
+  // The recent sessions check which remote Claude Code transcripts are still there.
+  if (kind == app::LauncherKind::Recent) return start_remote_claude_scan(app, context.isolated);
+  return app::Task{};
+}
+
+void close_launcher_overlay(app::App& app) {
+  if (!app.launcher.rows || !app.launcher.visible) return;
+  release_launcher_focus(app, *app.launcher.visible);
+}
+
+void close_launcher_for_launch(app::App& app) {
+  if (app.launcher.visible) release_launcher_focus(app, *app.launcher.visible);
+  app.launcher.close();
+}
+
+void open_launcher_overlay(app::App& app, app::LauncherKind kind, const RecentPanelContext& context) {
+  app.launcher.visible = kind;
+  refresh_recent_panel(app, kind, context);
+}
+
+void release_launcher_focus(app::App& app, app::LauncherKind kind) {
+  std::vector<std::uint64_t> claims;
+  for (const auto& [id, claim] : app.input_claims)
+    if (claim.target.kind == app::FocusTargetKind::LauncherOverlay) claims.push_back(id);
+  for (const std::uint64_t id : claims) app::end_input_claim(app, id);
+  if (app.launcher.visible == kind) app.launcher.close();
+}
+
+void toggle_launcher_row(std::optional<std::string>& expanded, const std::string& key) {
+  if (expanded == key) {
+    expanded.reset();
+  } else {
+    expanded = key;
+  }
+}
+
+void forget_launcher_location(app::App& app, const std::string& path, const app::AgentLocation& location,
+                              const RecentPanelContext& context) {
+  stores::forget_recent_location(app.recent_location_store, location, path);
+  if (app.launcher.visible) refresh_recent_panel(app, *app.launcher.visible, context);
+}
+
+void forget_launcher_session(app::App& app, const app::ForgetRecentSession& forget,
+                             const RecentPanelContext& context) {
+  const bool saved =
+      stores::forget_recent_launches(app.recent_launch_store, [&](const stores::RecentLaunch& e) {
+        return e.session_id == forget.session_id && e.project_id == forget.project_id &&
+               e.project_name == forget.project_name &&
+               app_boot::launched_agent_kind(e.agent) == forget.agent;
+      });
+  if (!saved) show_status_notice(app, "forget failed: the recent sessions could not be saved");
+  if (app.launcher.visible) refresh_recent_panel(app, *app.launcher.visible, context);
+}
+
+}  // namespace velbrin::handlers

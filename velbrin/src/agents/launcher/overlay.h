@@ -1,0 +1,50 @@
+#pragma once
+
+// Opening, closing and editing the launcher overlay. It takes keyboard focus through a focus
+// target of the launcher kind (owner: the window, sub-kind: the shown kind); closing it ends the
+// input claims of that kind.
+
+#include <optional>
+#include <string>
+
+#include "agents/launcher/messages.h"
+#include "agents/launcher/panel.h"
+#include "app/app_state.h"
+#include "app/task.h"
+#include "native_surface/overlay_request.h"
+
+namespace velbrin::handlers {
+
+// Requests the launcher of `new_session`'s kind in the target window, or closes it when that kind
+// is already shown. The project rows are folded either way.
+app::Task toggle_launcher_overlay(app::App& app, bool new_session, const OverlayRequest& request);
+
+// Shows the launcher of the kind with its project rows folded.
+app::Task show_launcher_overlay(app::App& app, app::LauncherKind kind, const RecentPanelContext& context);
+
+// Closes a launcher that is shown with its rows built; anything else is left alone.
+void close_launcher_overlay(app::App& app);
+
+// A launch from the launcher closes it whatever it shows, ending its input claims.
+void close_launcher_for_launch(app::App& app);
+
+// The open step: the kind becomes shown and its rows are built.
+void open_launcher_overlay(app::App& app, app::LauncherKind kind, const RecentPanelContext& context);
+
+// Gives up the launcher's focus target: the claims of the launcher kind end and a launcher still
+// showing `kind` closes.
+void release_launcher_focus(app::App& app, app::LauncherKind kind);
+
+// Folds the row when `key` is the unfolded one, else unfolds `key` instead.
+void toggle_launcher_row(std::optional<std::string>& expanded, const std::string& key);
+
+// Forgets a recent location and rebuilds the rows of a shown launcher.
+void forget_launcher_location(app::App& app, const std::string& path, const app::AgentLocation& location,
+                              const RecentPanelContext& context);
+
+// Forgets the stored launches a recent-session row stands for and rebuilds the rows of a shown
+// launcher. When the store cannot be written the row stays and the status bar says so.
+void forget_launcher_session(app::App& app, const app::ForgetRecentSession& forget,
+                             const RecentPanelContext& context);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,28 @@
+#include "agents/launcher/recent_launch_record.h"
+
+#include <chrono>
+
+#include "agents/launcher/agent_session_launch.h"
+#include "stores/recent_sessions.h"
+
+namespace velbrin::actions {
+
+void record_recent_launch(app::App& app, const pane_table::PaneProject& project, app::AgentKind agent,
+                          const std::string& session_id, std::optional<std::string> task) {
+  if (session_id.empty()) return;
+  const std::optional<std::string> project_id = pane_table::catalog_project_id(app.project_entries, project);
+  if (!project_id) return;
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  stores::add_recent_launch(
+      app.recent_launch_store,
+      stores::RecentLaunch{.project_id = project_id,
+                           .project_name = project.name,
+                           .agent = std::string(agent_key(agent)),
+                           .session_id = session_id,
+                           .title = project.name,
+                           .ts_ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count(),
+                           .task = std::move(task)});
+  app.last_agent_by_project.insert_or_assign(*project_id, agent);
+}
+
+}  // namespace velbrin::actions

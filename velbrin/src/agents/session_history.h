@@ -1,0 +1,39 @@
+#pragma once
+
+// The project session history dialog: one catalog project's past agent sessions, listed in the
+// background and grouped by agent, searched by title, and opened (the pane already running a
+// session is brought forward; any other session is resumed in a new pane of the project).
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "agents/history_jobs.h"
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+// Replaces any open dialog with one loading the project's sessions; nothing in the isolated GUI,
+// and the notice "Project no longer exists" for a project that left the catalog.
+app::Task open_project_sessions(app::App& app, const std::string& project_id,
+                                const tasks::AgentStoreFolders& folders);
+
+// Taken only by the open dialog of that project waiting for that request.
+void take_project_sessions(app::App& app, const std::string& project_id,
+                           std::vector<app::SessionGroup> groups, std::uint64_t request_id);
+
+void toggle_session_group(app::App& app, std::uint8_t agent);
+void toggle_session_group_show_all(app::App& app, std::uint8_t agent);
+
+// Hiding the search field empties it.
+void toggle_project_session_search(app::App& app);
+void set_project_session_search(app::App& app, std::string text);
+
+// Closes the dialog and opens the session.
+app::Task open_project_session(app::App& app, const app::AgentSession& session,
+                               const std::optional<std::filesystem::path>& claude_config_dir);
+
+}  // namespace velbrin::handlers

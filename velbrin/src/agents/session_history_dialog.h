@@ -1,0 +1,21 @@
+#pragma once
+
+// The session history dialog: a card with the project's name, "Search" and "Close" above the
+// project's past sessions, over a backdrop that closes it. Shown in every window.
+
+#include <optional>
+
+#include "app/view_support.h"
+
+namespace velbrin::view {
+
+inline constexpr float kSessionHistoryWidth = 680;
+inline constexpr float kSessionHistoryHeight = 700;
+
+// The agent session the target window's focused pane shows; none without one.
+std::optional<std::string> focused_agent_session_id(const app::App& app);
+
+// None while the dialog is closed or the program closes its sessions.
+std::optional<AppElement> session_history_dialog_view(const app::App& app);
+
+}  // namespace velbrin::view

@@ -1,0 +1,21 @@
+#pragma once
+
+// The session menu: the session actions palette drawn at its anchor in its window, with
+// "Schedule input…", the session's common prompts (each with a "×" that hides it) and, for a
+// Codex session, "Transfer Claude Code memory...". A press outside the card closes it.
+
+#include <optional>
+
+#include "app/view_support.h"
+
+namespace velbrin::view {
+
+inline constexpr float kSessionMenuWidth = 280;
+
+// The second line of a prompt row: its use count, and the session it was typed in when known.
+std::string session_prompt_detail(const palette::CommonPrompt& prompt);
+
+// None unless the palette is open in this window and no sessions are closing.
+std::optional<AppElement> session_menu_view(const app::App& app, app::WindowId window);
+
+}  // namespace velbrin::view

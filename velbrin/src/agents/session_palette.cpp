@@ -1,0 +1,167 @@
+#include "agents/session_palette.h"
+
+#include <algorithm>
+#include <chrono>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "agents/history_loads.h"
+#include "agents/launcher/overlay.h"
+#include "base/overloaded.h"
+#include "ledger/text_preview.h"
+#include "palette/palette_toggle.h"
+#include "panes/context_menu.h"
+#include "panes/session_lists.h"
+#include "workspace/side_panel.h"
+#include "workspace/side_panel_strip.h"
+#include "workspace/status_notice.h"
+
+namespace velbrin::handlers {
+namespace {
+
+constexpr std::chrono::seconds kSshHistoryTimeout{5};
+constexpr float kCardWidth = 280;
+constexpr app::Point kDefaultAnchor{14, 72};
+
+std::string target_label(const std::optional<pane_table::LaunchTarget>& target) {
+  if (!target) return "local";
+  return std::visit(
+      Overloaded{
+          [](const pane_table::launch_target::Local&) { return std::string("local"); },
+          [](const pane_table::launch_target::Wsl& wsl) { return "wsl:" + wsl.distro; },
+          [](const pane_table::launch_target::Ssh& ssh) {
+            return fmt::format("ssh:{}:{}", ssh.destination, ssh.port.value_or(0));
+          },
+          [](const pane_table::launch_target::Container&) { return std::string("unsupported"); },
+      },
+      *target);
+}
+
+std::unordered_set<std::string> hidden_prompt_keys(const std::optional<std::filesystem::path>& store,
+                                                   const stores::HiddenCommonPromptScope& scope) {
+  std::unordered_set<std::string> keys;
+  for (stores::HiddenCommonPrompt& hidden : stores::load_hidden_common_prompts(store))
+    if (hidden.scope == scope) keys.insert(std::move(hidden.prompt_key));
+  return keys;
+}
+
+}  // namespace
+
+stores::HiddenCommonPromptScope hidden_prompt_scope(const pane_table::PaneSession& session) {
+  return {std::string(pane_table::session_kind_word(session.kind)), target_label(session.launch_target),
+          pane_session_folder(session)};
+}
+
+app::Point session_palette_anchor(const app::App& app, app::WindowId window) {
+  {
+    std::lock_guard lock(app.pointer_positions->lock);
+    if (const auto at = app.pointer_positions->positions.find(window);
+        at != app.pointer_positions->positions.end())
+      return {std::max(at->second.x, 0.0f), std::max(at->second.y, 0.0f)};
+  }
+  const auto state = app.window_states.find(window);
+  if (state == app.window_states.end() || state->second.kind != app::WindowKind::Main ||
+      state->second.side_panel_view != app::SidePanelView::AgentDock)
+    return kDefaultAnchor;
+  return {std::max(view::side_panel_width(state->second) + view::kSidePanelStripWidth - kCardWidth, 0.0f),
+          kDefaultAnchor.y};
+}
+
+app::Task open_session_palette(app::App& app, app::WindowId window, dock::PaneId pane,
+                               const tasks::AgentStoreFolders& folders) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) {
+    show_status_notice(app, "session not available");
+    return {};
+  }
+  close_launcher_overlay(app);
+  close_palette(app);
+  close_pane_context_menus(app);
+  app.memory_transfer.reset();
+  app::SessionPalette opened;
+  opened.agent = session->kind;
+  opened.scope = hidden_prompt_scope(*session);
+  opened.window = window;
+  opened.session = pane;
+  opened.anchor = session_palette_anchor(app, window);
+  opened.request = ++app.palette_request_counter;
+  const std::uint64_t request = opened.request;
+  stores::HiddenCommonPromptScope scope = opened.scope;
+  app.session_palette = std::move(opened);
+
+  const std::optional<tasks::PromptHistoryRequest> history = pane_prompt_request(app, pane);
+  return app::job_task(
+      [history, folders, window, request, store = app.hidden_prompt_store, scope = std::move(scope)] {
+        std::vector<app::PromptHistoryEntry> prompts;
+        if (history) prompts = tasks::load_prompt_history(true, *history, folders, kSshHistoryTimeout);
+        return app::AppMessage(
+            app::SessionPaletteLoaded{std::move(prompts), window, request, hidden_prompt_keys(store, scope)});
+      },
+      [window, request](const app::JoinFailure&) {
+        return app::AppMessage(app::SessionPaletteLoaded{{}, window, request, {}});
+      });
+}
+
+void close_session_palette(app::App& app) {
+  app.session_palette.reset();
+  app.memory_transfer.reset();
+}
+
+void take_session_palette_prompts(app::App& app, const app::SessionPaletteLoaded& loaded) {
+  if (!app.session_palette || app.session_palette->window != loaded.window ||
+      app.session_palette->request != loaded.request)
+    return;
+  app::SessionPalette& open = *app.session_palette;
+  const pane_table::PaneSession* session = app.panes.find(open.session);
+  if (!session) {
+    app.session_palette.reset();
+    return;
+  }
+  open.entries = palette::build_common_prompts(loaded.prompts, loaded.hidden_keys);
+  open.shown_session = open.session;
+  open.loading = false;
+}
+
+app::Task reveal_and_paste(app::App& app, dock::PaneId pane, std::string text) {
+  return app::batch_two_tasks(
+      reveal_pane(app, pane).value_or(app::Task{}),
+      app::task_done(app::PaneTerminalEvent{app::terminal_event::Text{std::move(text)}, pane}));
+}
+
+app::Task use_palette_prompt(app::App& app, std::uint64_t index) {
+  if (!app.session_palette) return {};
+  const app::SessionPalette taken = std::move(*app.session_palette);
+  app.session_palette.reset();
+  if (!app.panes.find(taken.session)) {
+    show_status_notice(app, "session not available");
+    return {};
+  }
+  if (index >= taken.entries.size()) {
+    show_status_notice(app, "prompt not available");
+    return {};
+  }
+  return reveal_and_paste(app, taken.session, taken.entries[index].text);
+}
+
+void show_all_palette_prompts(app::App& app) {
+  if (app.session_palette) app.session_palette->show_all = true;
+}
+
+void hide_palette_prompt(app::App& app, std::uint64_t index, std::int64_t now_ms) {
+  if (!app.session_palette) return;
+  app::SessionPalette& open = *app.session_palette;
+  const std::string key =
+      index < open.entries.size() ? manager::collapse_whitespace(open.entries[index].text) : "";
+  if (key.empty()) {
+    show_status_notice(app, "prompt not available");
+    return;
+  }
+  stores::hide_common_prompt(app.hidden_prompt_store, {open.scope, key, now_ms});
+  std::erase_if(open.entries, [&](const palette::CommonPrompt& entry) {
+    return manager::collapse_whitespace(entry.text) == key;
+  });
+  if (open.entries.size() <= app::kPalettePromptsShown) open.show_all = false;
+}
+
+}  // namespace velbrin::handlers

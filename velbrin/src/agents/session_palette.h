@@ -1,0 +1,47 @@
+#pragma once
+
+// The session actions palette of an agent session: its common prompts (loaded from the agent's
+// prompt history, without the ones hidden in its scope), pasting one, hiding one, and the way to
+// the Codex memory transfer checklist.
+
+#include <cstdint>
+#include <vector>
+
+#include "agents/history_jobs.h"
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+// Where a prompt hidden for the pane's session stays hidden: agent, place, folder.
+stores::HiddenCommonPromptScope hidden_prompt_scope(const pane_table::PaneSession& session);
+
+// The point the palette is drawn at: the window's last cursor position, else near the Agent
+// Dock's edge when a main window shows it, else the top-left corner.
+app::Point session_palette_anchor(const app::App& app, app::WindowId window);
+
+// Closes the other menus and palettes and opens this one loading; the task reads the session's
+// prompt history (an SSH host is given 5 seconds) and the prompts hidden in its scope. A vacant slot shows
+// "session not available".
+app::Task open_session_palette(app::App& app, app::WindowId window, dock::PaneId pane,
+                               const tasks::AgentStoreFolders& folders);
+
+// Also closes the memory transfer checklist.
+void close_session_palette(app::App& app);
+
+// Taken only by the open palette with that window and request.
+void take_session_palette_prompts(app::App& app, const app::SessionPaletteLoaded& loaded);
+
+// Closes the palette; brings the session's pane forward and pastes the prompt into it.
+app::Task use_palette_prompt(app::App& app, std::uint64_t index);
+
+void show_all_palette_prompts(app::App& app);
+
+// Stores the prompt as hidden in the palette's scope and drops every entry of the same text.
+void hide_palette_prompt(app::App& app, std::uint64_t index, std::int64_t now_ms);
+
+// The pane forward and the text pasted into its session as one paste (no Enter).
+app::Task reveal_and_paste(app::App& app, dock::PaneId pane, std::string text);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,50 @@
+#pragma once
+
+// The session actions palette of one agent session (its common prompts and actions, drawn as the
+// session menu) and the Codex memory transfer checklist opened from it.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app/ids.h"
+#include "palette/common_prompts.h"
+#include "pane_table/pane_table.h"
+#include "scheduled_input/schedule_records.h"
+#include "stores/hidden_prompts.h"
+
+namespace velbrin::app {
+
+inline constexpr std::size_t kPalettePromptsShown = 3;  // before "More"
+
+struct SessionPalette {
+  std::vector<palette::CommonPrompt> entries;  // in display order
+  std::optional<PaneId> shown_session;         // the session the entries were loaded for
+  pane_table::SessionKind agent = pane_table::SessionKind::Shell;
+  stores::HiddenCommonPromptScope scope;  // where a prompt hidden here stays hidden
+  WindowId window;
+  PaneId session;
+  Point anchor;               // the card's top-left corner in the window
+  std::uint64_t request = 0;  // the prompt-history load the palette waits for
+  bool loading = true;
+  bool show_all = false;  // else only the first three entries and the count of the others
+  bool is_codex() const { return agent == pane_table::SessionKind::Codex; }
+  friend bool operator==(const SessionPalette&, const SessionPalette&) = default;
+};
+
+inline constexpr std::size_t kMemoryTransferOptions = 7;
+
+// The checklist's options, indexed by MemoryTransferOption.
+using MemoryTransferOptions = std::array<bool, kMemoryTransferOptions>;
+inline constexpr MemoryTransferOptions kInitialMemoryTransferOptions{true,  true,  true, false,
+                                                                     false, false, true};
+
+struct MemoryTransfer {
+  WindowId window;
+  PaneId session;
+  MemoryTransferOptions options = kInitialMemoryTransferOptions;
+  friend bool operator==(const MemoryTransfer&, const MemoryTransfer&) = default;
+};
+
+}  // namespace velbrin::app

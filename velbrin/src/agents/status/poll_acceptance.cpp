@@ -1,0 +1,28 @@
+#include "agents/status/poll_acceptance.h"
+
+namespace velbrin::handlers {
+namespace {
+
+template <class Target>
+bool accept(std::uint64_t& last_generation, std::uint64_t generation, const std::vector<Target>& request,
+            const std::vector<Target>& current) {
+  if (request != current || generation <= last_generation) return false;
+  last_generation = generation;
+  return true;
+}
+
+}  // namespace
+
+bool accept_opencode_poll(std::uint64_t& last_generation, std::uint64_t generation,
+                          const std::vector<app_streams::OpenCodeTarget>& request,
+                          const std::vector<app_streams::OpenCodeTarget>& current) {
+  return accept(last_generation, generation, request, current);
+}
+
+bool accept_codex_poll(std::uint64_t& last_generation, std::uint64_t generation,
+                       const std::vector<app_streams::LocalStatusTarget>& request,
+                       const std::vector<app_streams::LocalStatusTarget>& current) {
+  return !current.empty() && accept(last_generation, generation, request, current);
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,92 @@
+#include "agents/status/poll_results.h"
+
+#include "agents/status/attention_detection.h"
+#include "agents/status/poll_acceptance.h"
+#include "agents/status/polled_prompt.h"
+#include "agents/status/status_merge.h"
+#include "agents/status/watch_targets.h"
+#include "panes/session_refresh.h"
+#include "panes/session_rows.h"
+
+namespace velbrin::handlers {
+namespace {
+
+void refresh_attention_and_rows(app::App& app) {
+  detect_agent_attention(app);
+  if (agent_dock_shown(app)) app.session_rows = build_session_rows(app);
+}
+
+bool live_opencode_pane(const app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  return session && session->kind == pane_table::SessionKind::OpenCode;
+}
+
+template <class Map, class Value>
+void store_or_erase(Map& map, dock::PaneId pane, std::optional<Value> value) {
+  if (value) {
+    map.insert_or_assign(pane, std::move(*value));
+  } else {
+    map.erase(pane);
+  }
+}
+
+}  // namespace
+
+IdentityMerge merge_session_identity(const std::optional<app::TrackedSessionIdentity>& tracked,
+                                     const std::optional<std::string>& session_id,
+                                     const std::optional<std::string>& title) {
+  if (!session_id) return {std::nullopt, tracked};
+  if (!tracked) return {title, app::TrackedSessionIdentity{*session_id, std::nullopt}};
+  if (tracked->session_id != *session_id)
+    return {std::nullopt, app::TrackedSessionIdentity{*session_id, title}};
+  if (!title) return {std::nullopt, app::TrackedSessionIdentity{*session_id, tracked->title}};
+  if (title == tracked->title) return {std::nullopt, tracked};
+  return {title, app::TrackedSessionIdentity{*session_id, std::nullopt}};
+}
+
+app::Task apply_opencode_statuses(
+    app::App& app, const std::vector<std::pair<std::uint64_t, app::OpenCodeSessionStatus>>& statuses,
+    std::uint64_t sequence) {
+  bool changed = false;
+  for (const auto& [index, status] : statuses) {
+    const dock::PaneId pane{index};
+    // An empty session id: the poll found nothing for the pane.
+    if (status.session_id.empty() || !live_opencode_pane(app, pane)) continue;
+    changed = settle_polled_prompt(app, pane, status.activity, sequence) || changed;
+    changed = merge_opencode_status(app.opencode_session_ids, app.pane_status, pane, status) || changed;
+  }
+  if (changed) refresh_attention_and_rows(app);
+  return {};
+}
+
+app::Task handle_opencode_status_loaded(app::App& app, const app::OpenCodeStatusLoaded& loaded) {
+  if (!accept_opencode_poll(app.opencode_poll_generation, loaded.generation, loaded.targets,
+                            opencode_discovery_records(app)))
+    return {};
+  return apply_opencode_statuses(app, loaded.statuses, loaded.generation);
+}
+
+app::Task apply_claude_session_signals(app::App& app, const std::vector<app::ClaudeSessionSignal>& signals) {
+  for (const app::ClaudeSessionSignal& signal : signals) {
+    const dock::PaneId pane{signal.pane};
+    if (signal.state && *signal.state <= static_cast<std::uint8_t>(app::ClaudeActivity::Quiet)) {
+      app.claude_activity[pane] = static_cast<app::ClaudeActivity>(*signal.state);
+    } else {
+      app.claude_activity.erase(pane);
+    }
+    const auto baseline = app.claude_session_identities.find(pane);
+    IdentityMerge update = merge_session_identity(
+        baseline == app.claude_session_identities.end() ? std::nullopt : std::optional(baseline->second),
+        signal.session_id, signal.name);
+    store_or_erase(app.claude_session_names, pane, std::move(update.title_change));
+    store_or_erase(app.claude_session_identities, pane, std::move(update.identity));
+  }
+  const auto gone = [&](const auto& entry) { return app.panes.find(entry.first) == nullptr; };
+  std::erase_if(app.claude_activity, gone);
+  std::erase_if(app.claude_session_names, gone);
+  std::erase_if(app.claude_session_identities, gone);
+  refresh_attention_and_rows(app);
+  return {};
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,43 @@
+#pragma once
+
+// Results of the per-pane agent status polls: OpenCode's session facts and Claude Code's
+// session files. What they change reaches the attention states and, while the Agent Dock shows,
+// the session rows.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "agents/status/status_records.h"
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+// Statuses of live OpenCode panes that found a session are merged; others are dropped.
+// `sequence`: the poll's place among all polls.
+app::Task apply_opencode_statuses(
+    app::App& app, const std::vector<std::pair<std::uint64_t, app::OpenCodeSessionStatus>>& statuses,
+    std::uint64_t sequence);
+
+// A poll's statuses, unless the OpenCode sessions looked for have changed since it ran or a later
+// poll's result was taken already.
+app::Task handle_opencode_status_loaded(app::App& app, const app::OpenCodeStatusLoaded& loaded);
+
+// The title change to report and the identity to track, from the tracked identity and one
+// observation: a title is reported when a session is first seen with one and whenever it differs
+// from the confirmed title; a pane whose session id changed takes the new title silently.
+struct IdentityMerge {
+  std::optional<std::string> title_change;
+  std::optional<app::TrackedSessionIdentity> identity;
+  friend bool operator==(const IdentityMerge&, const IdentityMerge&) = default;
+};
+IdentityMerge merge_session_identity(const std::optional<app::TrackedSessionIdentity>& tracked,
+                                     const std::optional<std::string>& session_id,
+                                     const std::optional<std::string>& title);
+
+// Each signal's state word sets or clears its pane's Claude Code activity, and its name updates
+// the pane's reported session name.
+app::Task apply_claude_session_signals(app::App& app, const std::vector<app::ClaudeSessionSignal>& signals);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,28 @@
+#include "agents/status/polled_prompt.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "agents/prompt_title.h"
+#include "base/unicode_text.h"
+#include "panes/session_rows.h"
+
+namespace velbrin::handlers {
+
+bool settle_polled_prompt(app::App& app, dock::PaneId pane,
+                          const std::optional<app::SessionActivity>& activity, std::uint64_t sequence) {
+  const auto found = app.prompt_titles.find(pane);
+  if (found == app.prompt_titles.end()) return false;
+  app::PromptTitleState& state = found->second;
+  PolledPrompt prompt{.sequence = sequence};
+  if (activity && activity->task) {
+    std::string text(trim_unicode_white_space(*activity->task));
+    if (std::ranges::find(state.superseded, text) == state.superseded.end()) prompt.text = std::move(text);
+  }
+  prompt.settled = prompt.text && state.pending_set && state.pending == prompt.text;
+  const std::optional<std::string> before = state.shown;
+  update_prompt_title(&state, prompt, file_time_of(std::chrono::system_clock::now()));
+  return state.shown != before;
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,82 @@
+#include "agents/status/remote_claude_scan.h"
+
+#include <algorithm>
+
+#include "agents/launcher/agent_session_launch.h"
+#include "app_paths/app_paths.h"
+#include "stores/recent_sessions.h"
+
+namespace velbrin::handlers {
+namespace {
+
+constexpr std::string_view kClaudeAgent = "claude";
+
+// Where a Claude Code launch ran when its project lies on an SSH host.
+std::optional<remote_hosts::RemotePlace> remote_claude_place(
+    const std::vector<projects::CatalogProjectEntry>& entries, const stores::RecentLaunch& launch) {
+  if (launch.agent != kClaudeAgent) return std::nullopt;
+  const projects::CatalogProjectEntry* entry =
+      launch_catalog_entry(entries, launch.project_id, launch.project_name);
+  if (entry == nullptr) return std::nullopt;
+  const pane_table::LaunchTarget target =
+      actions::launch_target_for_project(pane_table::PaneProject{entry->name, entry->path, entry->target});
+  const auto* ssh = std::get_if<pane_table::launch_target::Ssh>(&target);
+  if (ssh == nullptr) return std::nullopt;
+  return remote_hosts::RemotePlace{ssh->destination, ssh->port, ssh->folder};
+}
+
+}  // namespace
+
+RemoteClaudeScan remote_claude_scan(const app::App& app) {
+  const std::vector<projects::CatalogProjectEntry>& entries = app.project_entries;
+  RemoteClaudeScan scan;
+  for (const stores::RecentLaunch& launch : stores::load_recent_launches(app.recent_launch_store)) {
+    std::optional<remote_hosts::RemotePlace> place = remote_claude_place(entries, launch);
+    if (!place) continue;
+    scan.folders.try_emplace(launch.session_id, place->folder);
+    if (std::ranges::find(scan.places, *place) == scan.places.end()) scan.places.push_back(std::move(*place));
+  }
+  return scan;
+}
+
+app::Task start_remote_claude_scan(app::App& app, bool isolated) {
+  ensure_app_paths();
+  if (isolated || app.remote_claude_scan) return {};
+  RemoteClaudeScan scan = remote_claude_scan(app);
+  if (scan.places.empty()) return {};
+  app.remote_claude_scan = std::move(scan.folders);
+  return app::job_task(
+      [places = std::move(scan.places)] {
+        return app::AppMessage(app::RemoteClaudeTranscriptsListed{
+            remote_hosts::remote_claude_session_files(places, remote_hosts::process_script_runner())});
+      },
+      app::AppMessage(app::RemoteClaudeTranscriptsListed{}));
+}
+
+void prune_recent_claude_launches(app::App& app, const app::RemoteTranscriptListing& listing,
+                                  const RecentPanelContext& context) {
+  std::map<std::string, std::string> gone;  // session id to the folder that lacks its transcript
+  if (app.remote_claude_scan) gone = std::move(*app.remote_claude_scan);
+  app.remote_claude_scan.reset();
+  std::erase_if(gone, [&](const auto& checked) {
+    const auto listed = listing.find(checked.second);
+    return listed == listing.end() || listed->second.contains(checked.first + ".jsonl");
+  });
+  if (gone.empty()) return;
+  // Read again for the write, so that launches recorded while the hosts were asked stay. Only a
+  // launch that ran in the folder found lacking goes, not one of another project with its id.
+  std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(app.recent_launch_store);
+  const std::vector<projects::CatalogProjectEntry>& entries = app.project_entries;
+  const std::size_t loaded = launches.size();
+  std::erase_if(launches, [&](const stores::RecentLaunch& launch) {
+    const auto lacking = gone.find(launch.session_id);
+    if (lacking == gone.end()) return false;
+    const std::optional<remote_hosts::RemotePlace> place = remote_claude_place(entries, launch);
+    return place && place->folder == lacking->second;
+  });
+  if (launches.size() == loaded) return;
+  stores::save_recent_launches(app.recent_launch_store, launches);
+  if (app.launcher.visible) refresh_recent_panel(app, *app.launcher.visible, context);
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,272 @@
+#include "agents/status/remote_session_status.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <set>
+
+#include "agents/codex/binding.h"
+#include "agents/status/polled_prompt.h"
+#include "agents/status/remote_dock_stats.h"
+#include "agents/status/status_merge.h"
+#include "agents/status/watch_targets.h"
+#include "app_paths/app_paths.h"
+#include "app_streams/agent_status_stream.h"
+#include "live_share/share_metadata.h"
+#include "pane_table/closing_launch.h"
+#include "panes/session_refresh.h"
+#include "panes/session_rows.h"
+#include "remote_hosts/session_status_job.h"
+#include "session/session_reader.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using pane_table::PaneSession;
+
+const pane_table::launch_target::Ssh* ssh_place(const PaneSession& session) {
+  if (session.joined || !session.launch_target) return nullptr;
+  return std::get_if<pane_table::launch_target::Ssh>(&*session.launch_target);
+}
+
+std::string polled_or_launch_id(const app::App& app, dock::PaneId pane, const PaneSession& session) {
+  if (const auto polled = app.pane_live_session_id.find(pane); polled != app.pane_live_session_id.end())
+    return polled->second;
+  return session.launch_session_id.value_or("");
+}
+
+std::optional<remote::ClaudeRemoteTarget> claude_target(const app::App& app, dock::PaneId pane,
+                                                        const PaneSession& session,
+                                                        const pane_table::launch_target::Ssh& ssh) {
+  remote::ClaudeRemoteTarget target{.host = ssh.destination,
+                                    .session_id = polled_or_launch_id(app, pane, session),
+                                    .cwd = ssh.folder,
+                                    .key = pane.value,
+                                    .port = ssh.port};
+  if (session.session_state) {
+    std::lock_guard lock(session.session_state->lock);
+    if (session.session_state->captured) target.alt_session_id = session.session_state->captured->session_id;
+    target.remote_pid = session.session_state->last_remote_pid;
+  }
+  if (target.session_id.empty() && target.alt_session_id.empty() && !target.remote_pid) return std::nullopt;
+  return target;
+}
+
+remote_hosts::HelperStatusTarget helper_target(const app_streams::RemoteStatusTarget& target) {
+  return {target.destination,
+          target.project_path,
+          target.session_id,
+          target.model,
+          target.session_index,
+          std::map<std::string, std::string>(target.parameters.begin(), target.parameters.end()),
+          target.port};
+}
+
+std::optional<app::ClaudeActivity> claude_activity(std::optional<remote::AgentActivity> activity) {
+  if (!activity) return std::nullopt;
+  switch (*activity) {
+    case remote::AgentActivity::Busy:
+      return app::ClaudeActivity::Busy;
+    case remote::AgentActivity::Waiting:
+      return app::ClaudeActivity::Attention;
+    case remote::AgentActivity::Idle:
+      return app::ClaudeActivity::Quiet;
+  }
+  return std::nullopt;
+}
+
+// The reading completed from the pane's previous status: what this poll could not see stays,
+// but nothing of an earlier session carries over to a new one except the account's usage and
+// the folder's git facts.
+app::AgentLiveStatus completed(app::AgentLiveStatus fresh, const app::AgentLiveStatus* previous,
+                               bool other_session) {
+  if (previous == nullptr) return fresh;
+  if (!fresh.usage) fresh.usage = previous->usage;
+  if (!fresh.git) fresh.git = previous->git;
+  if (other_session) return fresh;
+  if (!fresh.tokens.present) fresh.tokens = previous->tokens;
+  if (!fresh.model) fresh.model = previous->model;
+  if (!fresh.effort) fresh.effort = previous->effort;
+  if (!fresh.session_ref) fresh.session_ref = previous->session_ref;
+  return fresh;
+}
+
+bool lacks_figures(const app::App& app, dock::PaneId pane) {
+  const auto status = app.pane_status.find(pane);
+  return status == app.pane_status.end() || !status->second.tokens.present || status->second.tokens.used == 0;
+}
+
+struct Spread {
+  bool changed = false;
+  bool session_changed = false;
+};
+
+Spread spread_statuses(app::App& app, const remote_hosts::RemoteStatusPolled& polled) {
+  Spread spread;
+  for (const remote::RemoteSessionStatus& status : polled.batch.statuses) {
+    const dock::PaneId pane{status.key};
+    const PaneSession* session = app.panes.find(pane);
+    if (session == nullptr) continue;
+    const auto known = app.pane_live_session_id.find(pane);
+    const bool other_session =
+        status.session_id && (known == app.pane_live_session_id.end() || known->second != *status.session_id);
+    app::AgentLiveStatus fresh = live_status_of(status);
+    spread.changed = settle_polled_prompt(app, pane, fresh.activity, polled.sequence) || spread.changed;
+    if (session->agent == app::AgentKind::Codex && status.session_id) {
+      // The script reports no rollout size: a rollout it picked is bound through the remote
+      // helper's answers, which do; one it looked up by the pane's own id binds at once.
+      const auto target =
+          std::ranges::find(polled.job.codex_targets, status.key, &remote::CodexRemoteTarget::key);
+      const bool looked_up =
+          target != polled.job.codex_targets.end() && target->session_id == *status.session_id;
+      fresh.session_ref = app::SessionRef{*status.session_id, 0, std::nullopt, looked_up};
+      const auto binding = app.codex_watch_table.find(pane);
+      if (looked_up && binding != app.codex_watch_table.end())
+        spread.changed =
+            update_codex_binding(binding->second, fresh, file_time_of(std::chrono::system_clock::now())) ||
+            spread.changed;
+    }
+    const auto previous = app.pane_status.find(pane);
+    fresh = completed(std::move(fresh), previous == app.pane_status.end() ? nullptr : &previous->second,
+                      other_session);
+    spread.changed = upsert_status_if_changed(app.pane_status, pane, std::move(fresh)) || spread.changed;
+    const std::optional<app::ClaudeActivity> activity = claude_activity(status.activity);
+    if (session->agent == app::AgentKind::ClaudeCode && activity) {
+      const auto [entry, added] = app.claude_activity.try_emplace(pane, *activity);
+      spread.changed = added || std::exchange(entry->second, *activity) != *activity || spread.changed;
+    }
+    if (other_session) {
+      app.pane_live_session_id.insert_or_assign(pane, *status.session_id);
+      spread.changed = spread.session_changed = true;
+    }
+  }
+  return spread;
+}
+
+// The remote helper's answers for Codex panes that still have no token figures.
+bool merge_helper_answers(app::App& app, const remote_hosts::RemoteStatusPolled& polled) {
+  std::set<dock::PaneId> wanting;
+  for (const remote_hosts::HelperStatusTarget& target : polled.job.helper_targets) {
+    if (lacks_figures(app, dock::PaneId{target.key})) wanting.insert(dock::PaneId{target.key});
+  }
+  std::vector<app::PaneLiveStatus> answers;
+  for (const auto& [key, answer] : polled.batch.helper_stats)
+    answers.emplace_back(key, app_live_status(answer));
+  return merge_remote_dock_answers(app, answers, wanting, polled.sequence, false);
+}
+
+}  // namespace
+
+remote_hosts::RemoteStatusJob session_status_job(const app::App& app) {
+  remote_hosts::RemoteStatusJob job;
+  const bool everyone = agent_dock_shown(app) || any_pane_shared(app);
+  const std::set<dock::PaneId> awaited = panes_awaited_by_scheduled_inputs(app);
+  std::set<dock::PaneId> watched;
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    const PaneSession& session = *app.panes.find(pane);
+    const pane_table::launch_target::Ssh* ssh = ssh_place(session);
+    if (ssh == nullptr || !session.agent || (!everyone && !awaited.contains(pane))) continue;
+    watched.insert(pane);
+    switch (*session.agent) {
+      case app::AgentKind::ClaudeCode:
+        if (auto target = claude_target(app, pane, session, *ssh))
+          job.claude_targets.push_back(std::move(*target));
+        break;
+      case app::AgentKind::Codex:
+        job.codex_targets.push_back({.not_before_ms = codex_launched_at_ms(app, pane, session),
+                                     .host = ssh->destination,
+                                     .session_id = codex_rollout_id(app, pane, session),
+                                     .cwd = ssh->folder,
+                                     .key = pane.value,
+                                     .port = ssh->port});
+        break;
+      case app::AgentKind::OpenCode:
+        job.opencode_targets.push_back({.host = ssh->destination,
+                                        .session_id = polled_or_launch_id(app, pane, session),
+                                        .project_path = ssh->folder,
+                                        .terminal_title = screen_title(session),
+                                        .key = pane.value,
+                                        .not_before_ms = unix_ms(session.created_at),
+                                        .port = ssh->port});
+        break;
+    }
+  }
+  for (const app_streams::RemoteStatusTarget& target : codex_dock_stats_targets(app)) {
+    if (watched.contains(dock::PaneId{target.session_index}))
+      job.helper_targets.push_back(helper_target(target));
+  }
+  return job;
+}
+
+remote_hosts::RemoteStatusWatch session_status_watch(const app::App& app) {
+  return {session_status_job(app), std::max<std::uint64_t>(app.remote_status_secs, 1)};
+}
+
+app::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& status) {
+  app::AgentLiveStatus live;
+  if (status.tokens) live.tokens = app::TokenFigures{true, status.tokens->first, status.tokens->second};
+  if (status.git) live.git = git_facts(*status.git);
+  if (status.title || status.session_name || status.last_prompt || status.last_action || status.activity) {
+    live.activity =
+        app::SessionActivity{status.title ? status.title : status.session_name, status.last_prompt,
+                             status.last_action, status.activity == remote::AgentActivity::Busy};
+  }
+  live.model = status.model;
+  live.effort = status.effort;
+  if (status.updated_at_ms) {
+    live.stamp.value = *status.updated_at_ms;
+    if (status.turn_state) live.stamp.code = static_cast<std::uint16_t>(*status.turn_state);
+  }
+  return live;
+}
+
+app::Task poll_remote_session_status_once(app::App& app, bool isolated) {
+  ensure_app_paths();
+  if (isolated || app.remote_status_in_flight) return {};
+  remote_hosts::RemoteStatusJob job = session_status_job(app);
+  if (job.empty()) return {};
+  app.remote_status_in_flight = true;
+  const std::uint64_t sequence = app_streams::next_remote_status_sequence();
+  return app::job_task(
+      [job = std::move(job), sequence] {
+        remote_hosts::RemoteStatusBatch batch =
+            remote_hosts::poll_remote_session_status(job, remote_hosts::process_status_roads());
+        return app::AppMessage(app::RemoteSessionStatusLoaded{{job, std::move(batch), sequence, true}});
+      },
+      [sequence](const app::JoinFailure&) {
+        // Made for no job, so it only ends the poll.
+        return app::AppMessage(app::RemoteSessionStatusLoaded{{{}, {}, sequence, true}});
+      });
+}
+
+app::Task apply_remote_session_status(app::App& app, const app::RemoteSessionStatusLoaded& loaded) {
+  const remote_hosts::RemoteStatusPolled& polled = loaded.polled;
+  if (polled.on_demand) app.remote_status_in_flight = false;
+  // Overtaken, or made for another job (a pane came or went, an id was learnt): dropped whole.
+  // The sequence is checked first, as it costs nothing.
+  if (polled.sequence <= app.remote_status_seq || polled.job != session_status_job(app)) return {};
+  app.remote_status_seq = polled.sequence;
+  const Spread spread = spread_statuses(app, polled);
+  // A new session's figures come with the remote helper's restarted poll.
+  const bool helper_changed = !spread.session_changed && merge_helper_answers(app, polled);
+  const auto gone = [&](const auto& entry) { return app.panes.find(entry.first) == nullptr; };
+  std::erase_if(app.pane_live_session_id, gone);
+  std::erase_if(app.pane_status, gone);
+  std::erase_if(app.claude_activity, gone);
+  if (spread.changed || helper_changed) {
+    pane_table::record_recent_launches(app, pane_table::claude_folders_from_environment());
+    if (agent_dock_shown(app)) {
+      refresh_session_views(app);
+    } else {
+      publish_share_metadata(app);
+    }
+  }
+  app::Task next;
+  if (spread.session_changed) next = app::task_done(app::RefreshRemoteDockStats{});
+  // A Codex session the discovery found but whose figures are still missing is asked directly.
+  if (!codex_dock_stats_targets(app).empty())
+    next = app::batch_two_tasks(std::move(next), app::task_done(app::PollCodexDockStats{}));
+  return next;
+}
+
+}  // namespace velbrin::handlers

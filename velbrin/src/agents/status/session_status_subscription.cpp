@@ -1,0 +1,22 @@
+#include "agents/status/session_status_subscription.h"
+
+#include "agents/status/remote_session_status.h"
+#include "remote_hosts/session_status_stream.h"
+
+namespace velbrin::app {
+
+std::optional<Subscription> session_status_row(const App& app, bool isolated) {
+  if (isolated) return std::nullopt;
+  remote_hosts::RemoteStatusWatch watch = handlers::session_status_watch(app);
+  if (watch.job.empty()) return std::nullopt;
+  return remote_hosts::session_status_subscription(
+      std::move(watch),
+      [roads = remote_hosts::process_status_roads()](const remote_hosts::RemoteStatusJob& job) {
+        return remote_hosts::poll_remote_session_status(job, roads);
+      },
+      [](remote_hosts::RemoteStatusPolled polled) {
+        return AppMessage(RemoteSessionStatusLoaded{std::move(polled)});
+      });
+}
+
+}  // namespace velbrin::app

@@ -1,0 +1,32 @@
+#pragma once
+
+// Polled agent statuses stored per pane: a status replaces the stored one only when it differs,
+// and OpenCode's facts are merged into what earlier polls left.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "agents/status/status_records.h"
+#include "app/ids.h"
+
+namespace velbrin::handlers {
+
+using PaneStatusMap = std::unordered_map<dock::PaneId, app::AgentLiveStatus>;
+
+// Whether the map changed.
+bool upsert_status_if_changed(PaneStatusMap& statuses, dock::PaneId pane, app::AgentLiveStatus status);
+
+// Polls finish out of order: a poll's result is fresh for a pane only when its sequence number is
+// above the last one applied there, which it then becomes. A pane without one has seen 0.
+bool claim_status_seq(std::unordered_map<dock::PaneId, std::uint64_t>& status_seq, dock::PaneId pane,
+                      std::uint64_t seq);
+
+// Binds the pane to the status's OpenCode session and merges the facts; a pane whose session
+// changed loses the previous session's usage and texts even when the new status lacks them.
+// Whether the binding or the stored status changed.
+bool merge_opencode_status(std::unordered_map<dock::PaneId, std::string>& session_ids,
+                           PaneStatusMap& statuses, dock::PaneId pane,
+                           const app::OpenCodeSessionStatus& polled);
+
+}  // namespace velbrin::handlers

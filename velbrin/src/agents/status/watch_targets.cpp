@@ -1,0 +1,157 @@
+#include "agents/status/watch_targets.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "agents/codex/binding.h"
+#include "live_share/engine/state.h"
+#include "panes/session_refresh.h"
+#include "project_view/codex/codex_store.h"
+#include "scheduled_input/scheduled_binding.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using pane_table::PaneSession;
+
+// Joined panes show another machine's session; WSL and SSH panes are polled elsewhere.
+bool runs_here(const PaneSession& session) {
+  if (session.joined) return false;
+  return !session.launch_target ||
+         std::holds_alternative<pane_table::launch_target::Local>(*session.launch_target);
+}
+
+std::optional<std::string> nonempty(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> profile_model(const app::App& app, const PaneSession& session) {
+  if (session.profile_id.empty()) return std::nullopt;
+  const auto& profiles = app.launch_profiles.profiles;
+  const auto found = std::ranges::find(profiles, session.profile_id, &launch_profiles::LaunchProfile::id);
+  return found == profiles.end() ? std::nullopt : nonempty(found->agent.model);
+}
+
+bool local_codex_pane(const PaneSession& session) {
+  return session.agent == app::AgentKind::Codex && runs_here(session);
+}
+
+// Two Codex sessions in one folder: each follows only its own rollout. Another pane's known
+// rollout is never this one's, and a rollout begun after a later launch in the folder that has
+// yet to find its own belongs to that launch.
+void keep_to_own_rollout(const app::App& app, dock::PaneId pane, const PaneSession& session,
+                         app_streams::CodexLaunch& launch) {
+  for (const dock::PaneId other : app.panes.live_panes()) {
+    const PaneSession& rival = *app.panes.find(other);
+    if (other == pane || !local_codex_pane(rival)) continue;
+    const std::string followed = codex_rollout_id(app, other, rival);
+    if (!followed.empty()) {
+      launch.claimed_ids.insert(followed);
+      continue;
+    }
+    const std::uint64_t launched = codex_launched_at_ms(app, other, rival);
+    if (launched > launch.launched_at &&
+        project_view::same_project_folder(rival.cwd.value_or(""), session.cwd.value_or("")) &&
+        (!launch.next_launch_at || launched < *launch.next_launch_at))
+      launch.next_launch_at = launched;
+  }
+}
+
+std::optional<app_streams::CodexLaunch> codex_launch(const app::App& app, dock::PaneId pane,
+                                                     const PaneSession& session) {
+  if (session.agent != app::AgentKind::Codex) return std::nullopt;
+  app_streams::CodexLaunch launch{
+      codex_rollout_id(app, pane, session), codex_launched_at_ms(app, pane, session), {}};
+  if (const auto record = app.codex_watch_table.find(pane); record != app.codex_watch_table.end())
+    launch.baseline_ids = record->second.launch.baseline_ids;
+  if (launch.rollout_id.empty()) keep_to_own_rollout(app, pane, session, launch);
+  return launch;
+}
+
+}  // namespace
+
+std::uint64_t unix_ms(std::chrono::system_clock::time_point when) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+  return ms > 0 ? static_cast<std::uint64_t>(ms) : 0;
+}
+
+std::string screen_title(const PaneSession& session) {
+  if (!session.terminal) return {};
+  vt::LockedScreen& shared = *session.terminal->screen();
+  std::lock_guard lock(shared.mutex);
+  return shared.screen.title;
+}
+
+bool pane_shared(const PaneSession& session) {
+  if (session.share_starting) return true;
+  if (!session.share_host || !session.share) return false;
+  const live_share::SharingSnapshot snapshot = live_share::live_share_state_snapshot(session.share);
+  return !std::holds_alternative<live_share::sharing_status::Ended>(snapshot.status);
+}
+
+bool any_pane_shared(const app::App& app) {
+  return std::ranges::any_of(app.panes.live_panes(),
+                             [&](dock::PaneId pane) { return pane_shared(*app.panes.find(pane)); });
+}
+
+std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const app::App& app) {
+  const std::vector<dock::PaneId> awaited = scheduled_input::readiness_watch_sessions(app);
+  return {awaited.begin(), awaited.end()};
+}
+
+std::vector<app_streams::LocalStatusTarget> agent_watch_targets(const app::App& app) {
+  std::vector<app_streams::LocalStatusTarget> targets;
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    const PaneSession& session = *app.panes.find(pane);
+    if (!runs_here(session)) continue;
+    app_streams::LocalStatusTarget target;
+    target.cwd = session.cwd.value_or("");
+    target.session_id = nonempty(session.launch_session_id);
+    target.model_hint = profile_model(app, session);
+    target.codex_launch = codex_launch(app, pane, session);
+    if (session.agent == app::AgentKind::ClaudeCode && session.child)
+      target.pid = session.child->process_id();
+    target.key = pane.value;
+    target.kind = session.agent;
+    targets.push_back(std::move(target));
+  }
+  return targets;
+}
+
+std::vector<app_streams::LocalStatusTarget> relevant_local_targets(
+    const app::App& app, std::vector<app_streams::LocalStatusTarget> targets, bool dock_shown,
+    const std::set<dock::PaneId>& also) {
+  if (dock_shown) return targets;
+  std::erase_if(targets, [&](const app_streams::LocalStatusTarget& target) {
+    const dock::PaneId pane{target.key};
+    const PaneSession* session = app.panes.find(pane);
+    return session == nullptr || (!pane_shared(*session) && !also.contains(pane));
+  });
+  return targets;
+}
+
+std::vector<app_streams::LocalStatusTarget> watched_local_targets(const app::App& app) {
+  const bool dock_shown = agent_dock_shown(app);
+  const bool wanted = dock_shown || any_pane_shared(app);
+  const std::set<dock::PaneId> awaited = panes_awaited_by_scheduled_inputs(app);
+  if (!wanted && awaited.empty()) return {};
+  return relevant_local_targets(app, agent_watch_targets(app), dock_shown, awaited);
+}
+
+std::vector<app_streams::OpenCodeTarget> opencode_discovery_records(const app::App& app) {
+  std::vector<app_streams::OpenCodeTarget> records;
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    const PaneSession& session = *app.panes.find(pane);
+    if (session.kind != pane_table::SessionKind::OpenCode || app.opencode_session_ids.contains(pane))
+      continue;
+    records.push_back({.session_index = pane.value,
+                       .directory = session.project ? session.project->path : session.cwd.value_or(""),
+                       .session_id = session.launch_session_id,
+                       .title = screen_title(session),
+                       .launched_at_ms = unix_ms(session.created_at)});
+  }
+  return records;
+}
+
+}  // namespace velbrin::handlers

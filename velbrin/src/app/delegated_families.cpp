@@ -1,0 +1,54 @@
+#include "app/family_updates.h"
+
+#include <functional>
+#include <utility>
+
+#include "agents/launcher/launch_options.h"
+#include "agents/launcher/panel.h"
+#include "model_providers/provider_dispatch.h"
+#include "native_surface/overlay_opening.h"
+#include "project_catalog/update.h"
+#include "scheduled_input/scheduled_update.h"
+#include "settings_dialog/settings_editor.h"
+#include "test_loop/update.h"
+
+// The families whose update lives with its feature; each takes what it needs from the scope.
+namespace velbrin::app {
+namespace {
+
+std::function<Task(AppMessage)> chain_through(UpdateScope& scope) {
+  return [&scope](AppMessage next) { return scope.chain(std::move(next)); };
+}
+
+}  // namespace
+
+Task update_family(UpdateScope& scope, FamilyMessage<ProviderMessages>& message) {
+  const provider_ctrl::ProviderContext providers{scope.config_dir(), scope.context.desktop,
+                                                 scope.context.isolated};
+  return provider_ctrl::update_providers(scope.app, message, providers);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<ProjectMessages>& message) {
+  const handlers::ProjectsContext projects{
+      scope.config_dir(), handlers::current_recent_panel_context(scope.app, scope.context.isolated),
+      chain_through(scope)};
+  return handlers::update_projects(scope.app, message, projects);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<SettingsMessages>& message) {
+  return handlers::update_settings_editor(scope.app, message, settings_context(scope));
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<LaunchOptionsMessages>& message) {
+  return handlers::update_launch_options(scope.app, message);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<ScheduleMessages>& message) {
+  return scheduled_input::update_scheduled_input(scope.app, message);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<TestLoopMessages>& message) {
+  return handlers::update_test_loop(scope.app, message, scope.context.isolated);
+}
+
+}  // namespace velbrin::app

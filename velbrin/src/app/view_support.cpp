@@ -1,0 +1,21 @@
+#include "app/view_support.h"
+
+namespace velbrin::view {
+
+AppElement labelled_row(float label_width, std::string_view english, AppElement control,
+                        const theme::ThemeTokens& theme) {
+  return ui::row(ui::container(fixed_label(english, 10, theme.color(ThemeSlot::text_secondary)))
+                     .width(label_width),
+                 ui::container(std::move(control)).width(Length::fill()))
+      .spacing(8)
+      .align_y(element::Align::center);
+}
+
+std::optional<dock::PaneId> window_focused_pane(const app::WindowState& window) {
+  if (!window.dock.focused) return std::nullopt;
+  const auto tabs = window.dock.tabs_of(*window.dock.focused);
+  if (!tabs || tabs->active >= tabs->panes.size()) return std::nullopt;
+  return tabs->panes[tabs->active];
+}
+
+}  // namespace velbrin::view

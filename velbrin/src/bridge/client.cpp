@@ -1,0 +1,139 @@
+#include "bridge/client.h"
+
+#include <charconv>
+#include <filesystem>
+
+#include "bridge/bridge_lifecycle.h"
+#include "bridge/engine/desktop_executor_task.h"
+#include "bridge/handle_release.h"
+#include "bridge_launch/approved_command.h"
+#include "client_executor/capability_builders.h"
+#include "relay/invite.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using agent_bridge::DesktopExecutorHandle;
+using agent_bridge_support::trimmed;
+using app::App;
+using app::ClientExecutorStep;
+using app::Task;
+
+constexpr std::uint64_t kApprovedCommandTimeoutMs = 300000;
+
+std::optional<std::uint16_t> port_number(std::string_view text) {
+  std::uint16_t port = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return port;
+}
+
+expected<client_executor::ClientTarget, std::string> chosen_target(const app::AgentBridgeDialog& dialog) {
+  if (dialog.client_target == app::ClientTarget::SshHost) {
+    const std::string host = trimmed(dialog.ssh_host);
+    const std::string folder = trimmed(dialog.remote_folder);
+    if (host.empty() || folder.empty()) return fail(std::string("Enter SSH host and remote folder."));
+    const std::string user = trimmed(dialog.ssh_user);
+    remote::SshTerminalTarget target{.destination = user.empty() ? host : user + "@" + host,
+                                     .port = port_number(trimmed(dialog.ssh_port))};
+    return client_executor::ssh_target_capability({std::move(target), folder});
+  }
+  const std::string folder = trimmed(dialog.client_folder);
+  std::error_code error;
+  if (folder.empty() || !std::filesystem::path(folder).is_absolute() ||
+      !std::filesystem::is_directory(folder, error))
+    return fail(std::string("Choose an existing absolute local folder."));
+  auto target = client_executor::client_workspace_capability(folder);
+  if (!target) return fail(client_executor::workspace_error_text(target.error()));
+  return std::move(*target);
+}
+
+Task executor_start_task(relay::Invite invite, client_executor::ClientTarget target,
+                         client_executor::ClientExecutorPolicy commands,
+                         std::shared_ptr<app::ExecutorSlot> slot) {
+  return app::job_task(
+      [invite = std::move(invite), target = std::move(target), commands = std::move(commands), slot] {
+        auto started = agent_bridge::start_desktop_executor(invite, {target}, commands, {1, {}});
+        if (started) {
+          slot->put(std::shared_ptr<DesktopExecutorHandle>(std::move(*started)));
+        } else {
+          slot->put(fail(std::move(started.error())));
+        }
+        return app::AppMessage(app::AgentBridgeClientConnected{});
+      },
+      [slot](const app::JoinFailure& failure) {
+        slot->put(fail(app::join_failure_text(failure)));
+        return app::AppMessage(app::AgentBridgeClientConnected{});
+      });
+}
+
+// Only while the form exists.
+agent_bridge_support::BridgeSide<DesktopExecutorHandle, ClientExecutorStep> executor_side(App& app) {
+  app::AgentBridgeDialog& dialog = *app.agent_bridge_dialog;
+  return {app.agent_bridge.executor,
+          app.agent_bridge.executor_pending,
+          dialog.client_step,
+          dialog.client_error,
+          nullptr,
+          app::AgentBridgeClientTick{}};
+}
+
+}  // namespace
+
+Task start_bridge_executor(App& app, bool allow_loopback) {
+  auto& dialog = app.agent_bridge_dialog;
+  if (!dialog || app.agent_bridge.executor || app.agent_bridge.executor_pending) return {};
+  std::optional<relay::Invite> invite;
+  {
+    const relay::SecretText text(trim_unicode_white_space(dialog->invite_text));
+    auto parsed = relay::parse_invite(text.view(), allow_loopback);
+    if (!parsed) {
+      dialog->client_error = "Invalid invite: " + parsed.error().text();
+      return {};
+    }
+    invite = std::move(*parsed);
+  }
+  auto argv = bridge_launch::parse_approved_command(dialog->approved_command);
+  if (!argv) {
+    dialog->client_error = argv.error();
+    return {};
+  }
+  if (argv->empty()) {
+    dialog->client_error = "Enter an exact approved command.";
+    return {};
+  }
+  auto target = chosen_target(*dialog);
+  if (!target) {
+    dialog->client_error = std::move(target.error());
+    return {};
+  }
+  client_executor::ClientExecutorPolicy commands{
+      1, {{target->capability.capability_id, std::move(*argv), "", kApprovedCommandTimeoutMs}}};
+  app.agent_bridge.executor_pending = std::make_shared<app::ExecutorSlot>();
+  dialog->client_step = ClientExecutorStep::Connecting;
+  return executor_start_task(std::move(*invite), std::move(*target), std::move(commands),
+                             app.agent_bridge.executor_pending);
+}
+
+void take_executor_start(App& app) {
+  if (app.agent_bridge_dialog) take_bridge_start(executor_side(app), ClientExecutorStep::Connected);
+}
+
+Task poll_executor_status(App& app) {
+  auto& dialog = app.agent_bridge_dialog;
+  if (!dialog || !app.agent_bridge.executor) return {};
+  const agent_bridge::BridgeTaskStatus status = app.agent_bridge.executor->status().current();
+  if (std::optional<Task> released = release_if_stopped(executor_side(app), status))
+    return std::move(*released);
+  dialog->client_step = std::holds_alternative<agent_bridge::bridge_status::Connected>(status)
+                            ? ClientExecutorStep::Connected
+                            : ClientExecutorStep::Connecting;
+  return {};
+}
+
+Task stop_bridge_executor(App& app) {
+  if (!app.agent_bridge_dialog) return {};
+  return stop_bridge(executor_side(app));
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,185 @@
+#include "bridge/dialog.h"
+
+#include "app/event_filters.h"
+#include "app/generation_counter.h"
+#include "base/overloaded.h"
+#include "bridge/client.h"
+#include "bridge/engine/route_self_test.h"
+#include "bridge/host.h"
+#include "live_share/join_dialog.h"
+#include "live_share/share_dialog.h"
+#include "panes/context_menu.h"
+#include "relay/secure_memory.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using app::App;
+using app::Task;
+using app::WindowId;
+namespace m = app::agent_bridge_message;
+
+Task bridge_self_test_task(std::uint64_t run) {
+  return app::job_task(
+      [run] {
+        auto outcome = agent_bridge::run_route_self_test();
+        return app::AppMessage(app::AgentBridgeSelfTestDone{
+            outcome ? app::Outcome<std::string>(std::move(*outcome)) : fail(std::move(outcome.error())),
+            run});
+      },
+      [run](const app::JoinFailure& failure) {
+        return app::AppMessage(app::AgentBridgeSelfTestDone{fail(app::join_failure_text(failure)), run});
+      });
+}
+
+Task run_smoke_test(App& app) {
+  app::AgentBridgeDialog& dialog = *app.agent_bridge_dialog;
+  if (dialog.smoke_running) return {};
+  dialog.smoke_running = true;
+  dialog.smoke_passed.reset();
+  dialog.smoke_failed.reset();
+  app.agent_bridge.self_test_generation = next_generation(app.agent_bridge.self_test_counter);
+  return bridge_self_test_task(app.agent_bridge.self_test_generation);
+}
+
+// The picker's folder goes into the field `Edit` sets; a cancelled picker empties the field.
+template <class Edit>
+Task pick_folder_task(WindowId window) {
+  return app::window_action_task(app::WindowAction{window, app::PickFolder{}}, [](app::WindowReply reply) {
+    const auto* picked = std::get_if<app::PickedFolder>(&reply);
+    return app::AppMessage(app::AgentBridgeDialogMessage{Edit{picked ? picked->path.value_or("") : ""}});
+  });
+}
+
+void replace_invite(app::AgentBridgeDialog& dialog, std::string text) {
+  relay::wipe_memory(dialog.invite_text.data(), dialog.invite_text.capacity());
+  dialog.invite_text = std::move(text);
+}
+
+std::string& ssh_field(app::AgentBridgeDialog& dialog, app::SshField field) {
+  switch (field) {
+    case app::SshField::Host:
+      return dialog.ssh_host;
+    case app::SshField::User:
+      return dialog.ssh_user;
+    case app::SshField::Port:
+      return dialog.ssh_port;
+    case app::SshField::RemoteFolder:
+      break;
+  }
+  return dialog.remote_folder;
+}
+
+}  // namespace
+
+void open_agent_bridge_dialog(App& app) {
+  const std::optional<app::WindowId> window = app::target_window_id(app);
+  if (app.agent_bridge_dialog) {
+    app.swallow_special_key = true;
+    // It stays in the window it was first opened in while that window exists.
+    if (!app.window_states.contains(app.agent_bridge_dialog->window) && window)
+      app.agent_bridge_dialog->window = *window;
+    app.agent_bridge_visible = true;
+    return;
+  }
+  if (!window) return;
+  close_pane_context_menus(app);
+  app.session_history_palette.reset();
+  app.prompt_dialog.reset();
+  close_share_dialog(app);
+  close_join_dialog(app);
+  app::AgentBridgeDialog dialog;
+  dialog.window = *window;
+  app.agent_bridge_dialog = std::move(dialog);
+  app.agent_bridge.self_test_generation = 0;
+  app.agent_bridge_visible = true;
+  app.swallow_special_key = true;
+}
+
+bool swallow_escape_after_opening(App& app, const app::RuntimeEvent& event) {
+  if (!app.swallow_special_key || !app::is_escape_key(event)) return false;
+  app.swallow_special_key = false;
+  return true;
+}
+
+Task update_agent_bridge_dialog(App& app, app::AgentBridgeMessage message, clipboard::Clipboard* clipboard) {
+  // Any message of the dialog ends the dropping of the next Escape.
+  app.swallow_special_key = false;
+  if (!app.agent_bridge_dialog) return {};
+  app::AgentBridgeDialog& dialog = *app.agent_bridge_dialog;
+  return std::visit(
+      Overloaded{
+          [&](m::SetRole& set) {
+            dialog.role = set.role;
+            return Task{};
+          },
+          [&](m::SetBrokerUrl& set) {
+            dialog.broker_url = std::move(set.text);
+            return Task{};
+          },
+          [&](m::SetAgent& set) {
+            dialog.agent = set.agent;
+            return Task{};
+          },
+          [&](m::SetHostFolder& set) {
+            dialog.host_folder = std::move(set.text);
+            return Task{};
+          },
+          [&](m::SetInvite& set) {
+            replace_invite(dialog, std::move(set.text));
+            return Task{};
+          },
+          [&](m::SetClientFolder& set) {
+            dialog.client_folder = std::move(set.text);
+            return Task{};
+          },
+          [&](m::SetClientTarget& set) {
+            dialog.client_target = set.target;
+            return Task{};
+          },
+          [&](m::EditSshField& edit) {
+            ssh_field(dialog, edit.field) = std::move(edit.text);
+            return Task{};
+          },
+          [&](m::SetApprovedCommand& set) {
+            dialog.approved_command = std::move(set.text);
+            return Task{};
+          },
+          [&](m::BrowseHostFolder&) { return pick_folder_task<m::SetHostFolder>(dialog.window); },
+          [&](m::BrowseClientFolder&) { return pick_folder_task<m::SetClientFolder>(dialog.window); },
+          [&](m::CreateBridge&) { return create_host_bridge(app); },
+          [&](m::CopyInvite&) {
+            copy_host_bridge_invite(app, clipboard);
+            return Task{};
+          },
+          [&](m::StartAgent&) {
+            start_host_agent(app);
+            return Task{};
+          },
+          [&](m::DisconnectHost&) { return disconnect_host_bridge(app); },
+          [&](m::StartExecutor&) { return start_bridge_executor(app, app.allow_insecure_loopback); },
+          [&](m::StopExecutor&) { return stop_bridge_executor(app); },
+          [&](m::RunSmokeTest&) { return run_smoke_test(app); },
+          [&](m::CloseDialog&) {
+            app.agent_bridge_visible = false;
+            return Task{};
+          },
+      },
+      message);
+}
+
+void finish_bridge_self_test(App& app, app::AgentBridgeSelfTestDone done) {
+  auto& dialog = app.agent_bridge_dialog;
+  if (!dialog || done.request_id == 0 || done.request_id != app.agent_bridge.self_test_generation) return;
+  dialog->smoke_running = false;
+  app.agent_bridge.self_test_generation = 0;
+  if (done.outcome) {
+    dialog->smoke_passed = std::move(*done.outcome);
+    dialog->smoke_failed.reset();
+  } else {
+    dialog->smoke_passed.reset();
+    dialog->smoke_failed = std::move(done.outcome.error());
+  }
+}
+
+}  // namespace velbrin::handlers

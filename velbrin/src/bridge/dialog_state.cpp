@@ -1,0 +1,9 @@
+#include "bridge/dialog_state.h"
+
+#include "relay/secure_memory.h"
+
+namespace velbrin::app {
+
+AgentBridgeDialog::~AgentBridgeDialog() { relay::wipe_memory(invite_text.data(), invite_text.capacity()); }
+
+}  // namespace velbrin::app

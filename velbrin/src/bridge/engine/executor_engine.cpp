@@ -1,0 +1,286 @@
+#include "bridge/engine/executor_engine.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <list>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "client_executor/command_run.h"
+#include "client_executor/executor_error.h"
+#include "relay/host_room.h"
+
+namespace velbrin::agent_bridge {
+namespace {
+
+namespace payload = relay::payload;
+using namespace std::chrono_literals;
+
+using CommandEvents = expected<std::vector<relay::BridgeCommandEvent>, client_executor::ClientExecutorError>;
+
+// How often the room is read while a command runs.
+constexpr auto kRoomCheck = 50ms;
+// How often finished reads are looked for while reads run.
+constexpr auto kReadCheck = 5ms;
+// How often `stop` is looked at while nothing runs.
+constexpr auto kIdleCheck = 100ms;
+
+bool cancels(const BridgeEvent& event, const relay::BridgeExecuteCommand& request) {
+  const auto* cancel = std::get_if<event::CancelRequest>(&event);
+  return cancel && cancel->call.request_id == request.request_id && cancel->call.run_id == request.run_id;
+}
+
+// The command runs on its own thread while this one reads the room: the host's cancel for it, a
+// closed room or the caller's abort stop it at once; anything else waits in the bridge until it
+// is over. Only this thread touches the connection.
+struct WatchedRun {
+  std::optional<CommandEvents> events;  // set once the command is over
+  bool room_closed = false;
+  std::optional<std::string> failure;
+};
+
+WatchedRun run_watching_room(ExecutorBridge& bridge, client_executor::ClientExecutor& executor,
+                             const relay::BridgeExecuteCommand& request, std::chrono::milliseconds time_out,
+                             const std::atomic<bool>* abort) {
+  WatchedRun run;
+  std::atomic<bool> stop = false;
+  std::atomic<bool> done = false;
+  std::thread runner;
+  try {
+    runner = std::thread([&] {
+      run.events = client_executor::run_bridge_command(executor, request, time_out, &stop);
+      done = true;
+    });
+  } catch (const std::system_error& error) {
+    run.failure = std::string("Client Executor command worker failed: ") + error.what();
+    return run;
+  }
+  std::deque<BridgeEvent> later;
+  while (!done) {
+    if (abort != nullptr && abort->load()) stop = true;
+    if (stop) {
+      std::this_thread::sleep_for(kRoomCheck);
+      continue;
+    }
+    auto next = next_executor_bridge_event_until(bridge, Clock::now() + kRoomCheck);
+    if (!next) {
+      run.failure = std::move(next.error());
+      stop = true;
+    } else if (*next && cancels(**next, request)) {
+      stop = true;
+    } else if (*next) {
+      run.room_closed = std::holds_alternative<event::Closed>(**next);
+      if (run.room_closed) stop = true;
+      later.push_back(std::move(**next));
+    }
+  }
+  runner.join();
+  for (auto& held : bridge.held) later.push_back(std::move(held));
+  bridge.held = std::move(later);
+  return run;
+}
+
+expected<void, std::string> serve_execute(ExecutorBridge& bridge, client_executor::ClientExecutor& executor,
+                                          const relay::BridgeExecuteCommand& request,
+                                          std::chrono::milliseconds max_run_time,
+                                          const std::atomic<bool>* abort) {
+  const auto time_out = std::chrono::milliseconds(
+      std::min<std::uint64_t>(request.timeout_ms, static_cast<std::uint64_t>(max_run_time.count())));
+  WatchedRun run = run_watching_room(bridge, executor, request, time_out, abort);
+  if (run.failure) return fail(std::move(*run.failure));
+  // An aborted executor and a closed room are sent nothing more.
+  if (run.room_closed || (abort != nullptr && abort->load())) return {};
+  std::vector<relay::BridgeCommandEvent> list;
+  CommandEvents& events = *run.events;
+  if (events) {
+    list = std::move(*events);
+  } else {
+    list.push_back(
+        client_executor::make_failure_event(request, client_executor::error_kind(events.error()),
+                                            client_executor::failed_event_message(events.error())));
+  }
+  for (auto& event : list) {
+    if (auto sent = seal_bridge_event(bridge, payload::BridgeExecutionEvent{std::move(event)}); !sent)
+      return fail(sent.error());
+  }
+  return {};
+}
+
+// The final report of a file request, a refusal included.
+relay::BridgeOperationEvent file_outcome(client_executor::ClientExecutor& executor,
+                                         const relay::BridgeOperationRequest& request) {
+  auto done = executor.run_file_request(request);
+  if (done) return std::move(*done);
+  return {request.request_id, request.run_id, request.operation,
+          relay::BridgeEventFailed{client_executor::error_kind(done.error()),
+                                   client_executor::failed_event_message(done.error())}};
+}
+
+expected<void, std::string> send_started(ExecutorBridge& bridge,
+                                         const relay::BridgeOperationRequest& request) {
+  return seal_bridge_event(
+      bridge, payload::BridgeExecutionReport{relay::BridgeOperationEvent{
+                  request.request_id, request.run_id, request.operation, relay::BridgeEventStarted{}}});
+}
+
+// File reads in progress on workers. Their reports are sent by the room's thread, the only one
+// that touches the connection.
+class FileReads {
+ public:
+  FileReads() = default;
+  FileReads(const FileReads&) = delete;
+  FileReads& operator=(const FileReads&) = delete;
+  ~FileReads() {
+    for (auto& [id, worker] : workers_) worker.join();
+  }
+
+  bool empty() const { return workers_.empty(); }
+  std::size_t size() const { return workers_.size(); }
+
+  expected<void, std::string> start(client_executor::ClientExecutor& executor,
+                                    relay::BridgeOperationRequest request) {
+    std::string id = request.request_id;
+    try {
+      std::thread worker([&executor, done = done_, request = std::move(request)] {
+        relay::BridgeOperationEvent report = file_outcome(executor, request);
+        std::lock_guard lock(done->mutex);
+        done->reports.push_back(std::move(report));
+        done->arrived.notify_one();
+      });
+      workers_.emplace_back(std::move(id), std::move(worker));
+    } catch (const std::system_error& error) {
+      return fail(std::string("Client Executor file worker failed: ") + error.what());
+    }
+    return {};
+  }
+
+  // The reports of the reads that are done; with `wait`, at least one unless none runs.
+  std::vector<relay::BridgeOperationEvent> take_finished(bool wait) {
+    std::vector<relay::BridgeOperationEvent> reports;
+    {
+      std::unique_lock lock(done_->mutex);
+      if (wait && !workers_.empty()) done_->arrived.wait(lock, [&] { return !done_->reports.empty(); });
+      reports.assign(std::make_move_iterator(done_->reports.begin()),
+                     std::make_move_iterator(done_->reports.end()));
+      done_->reports.clear();
+    }
+    for (const auto& report : reports) {
+      auto worker = std::find_if(workers_.begin(), workers_.end(),
+                                 [&](const auto& running) { return running.first == report.request_id; });
+      worker->second.join();
+      workers_.erase(worker);
+    }
+    return reports;
+  }
+
+ private:
+  struct Done {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::deque<relay::BridgeOperationEvent> reports;
+  };
+  std::shared_ptr<Done> done_ = std::make_shared<Done>();
+  std::list<std::pair<std::string, std::thread>> workers_;  // by request id
+};
+
+class RoomService {
+ public:
+  RoomService(ExecutorBridge& bridge, client_executor::ClientExecutor& executor,
+              std::chrono::milliseconds max_run_time, const std::atomic<bool>* stop)
+      : bridge_(bridge), executor_(executor), max_run_time_(max_run_time), stop_(stop) {}
+
+  expected<RoomServed, std::string> run() {
+    for (;;) {
+      if (stopped()) return RoomServed::Stopped;
+      if (auto sent = send_finished(false); !sent) return fail(sent.error());
+      auto next = next_executor_bridge_event_until(bridge_,
+                                                   Clock::now() + (reads_.empty() ? kIdleCheck : kReadCheck));
+      if (!next) return fail(next.error());
+      if (!*next) continue;
+      auto served = serve(**next);
+      if (!served) return fail(served.error());
+      if (*served) return **served;
+    }
+  }
+
+ private:
+  bool stopped() const { return stop_ != nullptr && stop_->load(); }
+
+  // Serves one event; an end of the room for anything that is not a request.
+  expected<std::optional<RoomServed>, std::string> serve(const BridgeEvent& event) {
+    expected<void, std::string> served;
+    if (const auto* file = std::get_if<event::FileRequest>(&event)) {
+      served = file->request.operation == relay::BridgeOperation::ReadFile ? start_read(file->request)
+                                                                           : serve_write(file->request);
+    } else if (const auto* execute = std::get_if<event::ExecuteRequest>(&event)) {
+      served = drain();
+      if (served) served = serve_execute(bridge_, executor_, execute->request, max_run_time_, stop_);
+    } else if (std::holds_alternative<event::CancelRequest>(event)) {
+      // The call it names is already over, or a read, which is short: nothing is left to stop.
+    } else {
+      // A closed room is sent nothing more: the reads still running are let finish unanswered.
+      return std::holds_alternative<event::Closed>(event) ? RoomServed::Closed : RoomServed::Unexpected;
+    }
+    if (!served) return fail(served.error());
+    return std::nullopt;
+  }
+
+  expected<void, std::string> start_read(const relay::BridgeOperationRequest& request) {
+    if (auto sent = send_started(bridge_, request); !sent) return sent;
+    // The host keeps to the same bound; more at once wait for a place.
+    while (reads_.size() >= relay::kBridgeConcurrentReads)
+      if (auto sent = send_finished(true); !sent) return sent;
+    return reads_.start(executor_, request);
+  }
+
+  expected<void, std::string> serve_write(const relay::BridgeOperationRequest& request) {
+    if (auto drained = drain(); !drained) return drained;
+    if (auto sent = send_started(bridge_, request); !sent) return sent;
+    return seal_bridge_event(bridge_, payload::BridgeExecutionReport{file_outcome(executor_, request)});
+  }
+
+  expected<void, std::string> send_finished(bool wait) {
+    for (auto& report : reads_.take_finished(wait))
+      if (auto sent = seal_bridge_event(bridge_, payload::BridgeExecutionReport{std::move(report)}); !sent)
+        return sent;
+    return {};
+  }
+
+  // Every read before a call that changes things is answered first.
+  expected<void, std::string> drain() {
+    while (!reads_.empty())
+      if (auto sent = send_finished(true); !sent) return sent;
+    return {};
+  }
+
+  ExecutorBridge& bridge_;
+  client_executor::ClientExecutor& executor_;
+  std::chrono::milliseconds max_run_time_;
+  const std::atomic<bool>* stop_;
+  FileReads reads_;  // last: its workers end before anything they use
+};
+
+}  // namespace
+
+expected<RoomServed, std::string> serve_bridge_room(ExecutorBridge& bridge,
+                                                    client_executor::ClientExecutor& executor,
+                                                    std::chrono::milliseconds max_run_time,
+                                                    const std::atomic<bool>* stop) {
+  return RoomService(bridge, executor, max_run_time, stop).run();
+}
+
+expected<void, std::string> run_bridge_executor(ExecutorBridge bridge,
+                                                client_executor::ClientExecutor executor,
+                                                std::chrono::milliseconds max_run_time) {
+  if (auto sent = seal_bridge_event(bridge, payload::BridgeCapabilities{executor.capabilities()}); !sent)
+    return fail(sent.error());
+  auto served = serve_bridge_room(bridge, executor, max_run_time);
+  if (!served) return fail(served.error());
+  if (*served == RoomServed::Unexpected)
+    return fail(std::string("Client Executor received an unexpected Host payload"));
+  return {};
+}
+
+}  // namespace velbrin::agent_bridge

@@ -1,0 +1,260 @@
+#include "bridge/engine/host_engine.h"
+
+#include <fmt/format.h>
+
+#include "relay/capability_session.h"
+#include "relay/control_codes.h"
+
+namespace velbrin::agent_bridge {
+namespace {
+
+using Kind = net::WebSocketEvent::Kind;
+namespace control = relay::control;
+using namespace std::chrono_literals;
+
+// How often a running command's call looks whether the client gave it up.
+constexpr auto kCancelCheck = 50ms;
+// The longest a call reads the room for the others before it looks at its own mail again.
+constexpr auto kReadSlice = 500ms;
+
+std::string room_error(std::string_view prefix, relay::AgentBridgeRoomError error) {
+  return fmt::format("{}{}", prefix, relay::agent_bridge_room_error_text(error));
+}
+
+// The call an event from the executor belongs to; none for anything else.
+const std::string* request_id_of(const BridgeEvent& event) {
+  if (const auto* execution = std::get_if<event::ExecutionEvent>(&event)) return &execution->event.request_id;
+  if (const auto* result = std::get_if<event::FileResult>(&event)) return &result->result.request_id;
+  return nullptr;
+}
+
+// Why an event no call waits for ends the room.
+std::string unexpected_event_text(const BridgeEvent& event) {
+  if (std::holds_alternative<event::Capabilities>(event))
+    return "Agent Bridge received duplicate capabilities";
+  if (std::holds_alternative<event::ExecuteRequest>(event))
+    return "Agent Bridge Host received its own request";
+  if (std::holds_alternative<event::FileRequest>(event))
+    return "Agent Bridge Host received its own capability request";
+  return "Agent Bridge received an unexpected payload";
+}
+
+}  // namespace
+
+expected<bool, std::string> BridgeHostEngine::wait_for_join(Clock::time_point until) {
+  while (!bridge_.joined_client) {
+    auto read = read_broker_message(bridge_.link, until);
+    if (!read) return fail(read.error());
+    if (!*read) return false;
+    const auto& message = **read;
+    if (message.kind == Kind::Closed) return fail(std::string("Agent Bridge Broker closed the room"));
+    // Sealed frames before anyone joined cannot be for this room's executor: dropped unopened.
+    if (message.kind != Kind::Text) continue;
+    auto parsed = relay::parse_control_message(
+        std::string_view(reinterpret_cast<const char*>(message.data.data()), message.data.size()));
+    if (!parsed) return fail(std::string("Agent Bridge Broker sent invalid control data"));
+    if (auto* joined = std::get_if<control::ViewerJoined>(&*parsed)) {
+      if (joined->sid == bridge_.room_id) bridge_.joined_client = joined->client_id;
+    } else if (auto* closed = std::get_if<control::Closed>(&*parsed)) {
+      if (closed->sid == bridge_.room_id)
+        return fail(fmt::format("Agent Bridge room closed: {}", relay::display_name(closed->reason)));
+    } else if (auto* error = std::get_if<control::Error>(&*parsed)) {
+      return fail(fmt::format("Agent Bridge Broker error: {}", relay::display_name(error->code)));
+    } else if (std::holds_alternative<control::Ping>(*parsed)) {
+      if (auto sent = send_broker_control(bridge_.link, control::Pong{}); !sent) return fail(sent.error());
+    }
+  }
+  return true;
+}
+
+std::optional<expected<agent_bridge_mcp::BridgeBinding, std::string>> BridgeHostEngine::poll_executor(
+    std::chrono::milliseconds wait) {
+  const auto until = Clock::now() + wait;
+  auto joined = wait_for_join(until);
+  if (!joined) return fail(joined.error());
+  if (!*joined) return std::nullopt;
+  auto next = next_host_bridge_event_until(bridge_, until);
+  if (!next) return fail(next.error());
+  if (!*next) return std::nullopt;
+  auto& event = **next;
+  if (auto* announced = std::get_if<event::Capabilities>(&event)) {
+    if (announced->sender != *bridge_.joined_client || !relay::check_capability_set(announced->set))
+      return fail(std::string("invalid Client capabilities: invalid Agent Bridge payload"));
+    std::lock_guard lock(shared_->mutex);
+    shared_->room.bind(announced->set, announced->sender);
+    return agent_bridge_mcp::BridgeBinding{announced->set};
+  }
+  if (std::holds_alternative<event::ExecuteRequest>(event))
+    return fail(std::string("Agent Bridge Host received its own request"));
+  if (std::holds_alternative<event::FileRequest>(event))
+    return fail(std::string("Agent Bridge Host received its own capability request"));
+  if (std::holds_alternative<event::ExecutionEvent>(event))
+    return fail(std::string("Agent Bridge received a result before capabilities"));
+  if (std::holds_alternative<event::FileResult>(event))
+    return fail(std::string("Agent Bridge received a capability result before binding"));
+  if (const auto* closed = std::get_if<event::Closed>(&event)) return fail(closed->text);
+  return fail(std::string("Agent Bridge Host received an unexpected payload"));
+}
+
+expected<void, relay::AgentBridgeRoomError> BridgeHostEngine::admit(
+    const relay::BridgeOperationRequest& request) {
+  std::lock_guard lock(shared_->mutex);
+  if (auto admitted = shared_->room.admit(request); !admitted) return admitted;
+  shared_->mail.try_emplace(request.request_id);
+  return {};
+}
+
+void BridgeHostEngine::leave(const std::string& request_id) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->mail.erase(request_id);
+  shared_->cancelled.erase(request_id);
+}
+
+expected<void, std::string> BridgeHostEngine::send(const relay::SealedPayload& payload) {
+  std::lock_guard lock(*send_mutex_);
+  return seal_bridge_request(bridge_, payload);
+}
+
+void BridgeHostEngine::route(expected<std::optional<BridgeEvent>, std::string> read) {
+  if (!read) {
+    shared_->end = RoomEnd{std::move(read.error()), true};
+    return;
+  }
+  if (!*read) return;
+  BridgeEvent& event = **read;
+  if (const auto* closed = std::get_if<event::Closed>(&event)) {
+    shared_->end = RoomEnd{closed->text, true};
+    return;
+  }
+  const std::string* request_id = request_id_of(event);
+  if (!request_id) {
+    shared_->end = RoomEnd{unexpected_event_text(event), false};
+    return;
+  }
+  if (auto box = shared_->mail.find(*request_id); box != shared_->mail.end()) {
+    box->second.push_back(std::move(event));
+    return;
+  }
+  // No call waits for it: a result for no call in flight ends the room.
+  const bool execution = std::holds_alternative<event::ExecutionEvent>(event);
+  shared_->end = RoomEnd{
+      room_error(execution ? "Agent Bridge result rejected: " : "Agent Bridge capability result rejected: ",
+                 relay::AgentBridgeRoomError::ResultMismatch),
+      false};
+}
+
+expected<std::optional<BridgeEvent>, BridgeHostEngine::RoomEnd> BridgeHostEngine::next_event_of(
+    const std::string& request_id, Clock::time_point until) {
+  std::unique_lock lock(shared_->mutex);
+  for (;;) {
+    if (auto box = shared_->mail.find(request_id); box != shared_->mail.end() && !box->second.empty()) {
+      BridgeEvent event = std::move(box->second.front());
+      box->second.pop_front();
+      return event;
+    }
+    if (shared_->end) return fail(*shared_->end);
+    if (Clock::now() >= until) return std::nullopt;
+    if (shared_->reading) {
+      shared_->changed.wait_until(lock, until);
+      continue;
+    }
+    // This call reads the room for every call, without the lock: the others wait for what it hands
+    // them, or take over when it is done.
+    shared_->reading = true;
+    lock.unlock();
+    auto read = next_host_bridge_event_until(bridge_, until);
+    lock.lock();
+    shared_->reading = false;
+    route(std::move(read));
+    shared_->changed.notify_all();
+  }
+}
+
+expected<relay::ExecuteCallResult, std::string> BridgeHostEngine::run_bridge_request(
+    const agent_bridge_mcp::BridgeBinding&, const relay::BridgeExecuteCommand& request) {
+  if (auto admitted = admit(relay::general_request(request)); !admitted)
+    return fail(room_error("Agent Bridge request rejected: ", admitted.error()));
+
+  // The room cannot carry the call any more: an admitted call ends with the unknown outcome.
+  auto lost = [&](std::string text) -> expected<relay::ExecuteCallResult, std::string> {
+    std::optional<relay::ExecuteCallResult> unknown;
+    {
+      std::lock_guard lock(shared_->mutex);
+      unknown = shared_->room.lose_room();
+    }
+    if (unknown) return std::move(*unknown);
+    return fail(std::move(text));
+  };
+  auto carried = [&]() -> expected<relay::ExecuteCallResult, std::string> {
+    if (!bridge_.joined_client)
+      return lost("Agent Bridge send failed: Agent Bridge Executor is not connected");
+    if (auto sent = send(relay::payload::BridgeExecuteRequest{request}); !sent)
+      return lost("Agent Bridge send failed: " + sent.error());
+    bool cancel_sent = false;
+    for (;;) {
+      if (!cancel_sent && is_cancelled(request.request_id)) {
+        if (auto sent = send(relay::payload::BridgeCancelRequest{{request.request_id, request.run_id}});
+            !sent)
+          return lost("Agent Bridge send failed: " + sent.error());
+        cancel_sent = true;
+      }
+      auto next = next_event_of(request.request_id, Clock::now() + kCancelCheck);
+      if (!next) {
+        if (next.error().lost) return lost("Agent Bridge closed without a pending result");
+        return fail(std::move(next.error().text));
+      }
+      if (!*next) continue;
+      auto* execution = std::get_if<event::ExecutionEvent>(&**next);
+      if (!execution) return fail(std::string("Agent Bridge received an unexpected capability result"));
+      std::lock_guard lock(shared_->mutex);
+      auto taken = shared_->room.take_event(execution->event, execution->sender);
+      if (!taken) return fail(room_error("Agent Bridge result rejected: ", taken.error()));
+      if (*taken) return std::move(**taken);
+    }
+  };
+  auto outcome = carried();
+  leave(request.request_id);
+  return outcome;
+}
+
+void BridgeHostEngine::cancel_call(const std::string& request_id) {
+  std::lock_guard lock(shared_->mutex);
+  if (shared_->mail.contains(request_id)) shared_->cancelled.insert(request_id);
+}
+
+bool BridgeHostEngine::is_cancelled(const std::string& request_id) {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->cancelled.contains(request_id);
+}
+
+expected<relay::BridgeOperationEvent, std::string> BridgeHostEngine::send_capability_call(
+    const agent_bridge_mcp::BridgeBinding&, const relay::BridgeOperationRequest& request) {
+  if (auto admitted = admit(request); !admitted)
+    return fail(room_error("Agent Bridge capability call rejected: ", admitted.error()));
+  auto carried = [&]() -> expected<relay::BridgeOperationEvent, std::string> {
+    if (!bridge_.joined_client) return fail(std::string("Agent Bridge Executor is not connected"));
+    if (auto sent = send(relay::payload::BridgeFileRequest{request}); !sent) return fail(sent.error());
+    for (;;) {
+      auto next = next_event_of(request.request_id, Clock::now() + kReadSlice);
+      if (!next) return fail(std::move(next.error().text));
+      if (!*next) continue;
+      auto* result = std::get_if<event::FileResult>(&**next);
+      if (!result) return fail(std::string("Agent Bridge received an unexpected payload"));
+      std::lock_guard lock(shared_->mutex);
+      auto taken = shared_->room.take_report(result->result, result->sender);
+      if (!taken) return fail(room_error("Agent Bridge capability result rejected: ", taken.error()));
+      if (*taken) return std::move(**taken);
+    }
+  };
+  auto outcome = carried();
+  leave(request.request_id);
+  return outcome;
+}
+
+expected<agent_bridge_mcp::BridgeBinding, std::string> await_bridge_executor(BridgeHostEngine& engine) {
+  for (;;) {
+    if (auto bound = engine.poll_executor(std::chrono::hours(1))) return std::move(*bound);
+  }
+}
+
+}  // namespace velbrin::agent_bridge

@@ -1,0 +1,83 @@
+#pragma once
+
+// The host's side of a bridge room above its connection: waits for an executor to join and
+// announce its capabilities, then carries calls to it and their outcomes back. Several calls
+// share the one connection: whichever call is waiting reads it and hands each event to the call
+// it names. The host ledger decides what may be sent and what belongs to which call.
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "agent_bridge_mcp/serve_bridge_mcp.h"
+#include "bridge/engine/bridge_room.h"
+#include "relay/host_room.h"
+
+namespace velbrin::agent_bridge {
+
+class BridgeHostEngine final : public agent_bridge_mcp::HostBridgeEngine {
+ public:
+  explicit BridgeHostEngine(HostBridge bridge) : bridge_(std::move(bridge)) {}
+
+  // Waits up to `wait` for the executor to join and announce itself.
+  std::optional<expected<agent_bridge_mcp::BridgeBinding, std::string>> poll_executor(
+      std::chrono::milliseconds wait) override;
+  expected<relay::ExecuteCallResult, std::string> run_bridge_request(
+      const agent_bridge_mcp::BridgeBinding& binding, const relay::BridgeExecuteCommand& request) override;
+  expected<relay::BridgeOperationEvent, std::string> send_capability_call(
+      const agent_bridge_mcp::BridgeBinding& binding, const relay::BridgeOperationRequest& request) override;
+  // Sent to the executor by the call's own thread.
+  void cancel_call(const std::string& request_id) override;
+  expected<bool, std::string> probe_room() override { return probe_bridge_room(bridge_); }
+  expected<void, std::string> close_room() override { return close_bridge_room(bridge_); }
+
+  const HostBridge& bridge() const { return bridge_; }
+
+ private:
+  // None while nobody has joined by `until`.
+  expected<bool, std::string> wait_for_join(Clock::time_point until);
+
+  // The room can carry no call any more: every call in flight ends. `lost` when the connection
+  // or the room ended, so that a command's outcome is unknown.
+  struct RoomEnd {
+    std::string text;
+    bool lost = false;
+  };
+  // The next event of the call `request_id`; none when `until` passes first.
+  expected<std::optional<BridgeEvent>, RoomEnd> next_event_of(const std::string& request_id,
+                                                              Clock::time_point until);
+  // Hands an event read from the room to the call it names (under the lock).
+  void route(expected<std::optional<BridgeEvent>, std::string> read);
+  // Admits the call under the lock and gives it its mailbox; the ledger's refusal otherwise.
+  expected<void, relay::AgentBridgeRoomError> admit(const relay::BridgeOperationRequest& request);
+  void leave(const std::string& request_id);
+  bool is_cancelled(const std::string& request_id);
+  expected<void, std::string> send(const relay::SealedPayload& payload);
+
+  // Everything the calls share; `bridge_` is read by one call at a time (`reading`) outside it.
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    relay::BridgeHostRoom room;
+    bool reading = false;
+    std::map<std::string, std::deque<BridgeEvent>> mail;  // by request id, for the calls in flight
+    std::set<std::string> cancelled;                      // calls in flight the client gave up
+    std::optional<RoomEnd> end;
+  };
+
+  HostBridge bridge_;
+  std::unique_ptr<Shared> shared_ = std::make_unique<Shared>();
+  // Sealed payloads are numbered when sealed: sealing and writing stay in one order.
+  std::unique_ptr<std::mutex> send_mutex_ = std::make_unique<std::mutex>();
+};
+
+// Blocks until the executor is bound.
+expected<agent_bridge_mcp::BridgeBinding, std::string> await_bridge_executor(BridgeHostEngine& engine);
+
+}  // namespace velbrin::agent_bridge

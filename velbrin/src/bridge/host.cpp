@@ -1,0 +1,180 @@
+#include "bridge/host.h"
+
+#include <filesystem>
+#include <string_view>
+
+#include "agent_launch/agent_command.h"
+#include "base/overloaded.h"
+#include "bridge/bridge_lifecycle.h"
+#include "bridge/engine/host_bridge_task.h"
+#include "bridge/handle_release.h"
+#include "bridge_launch/bridge_launch.h"
+#include "pane_table/pane_state_cleanup.h"
+#include "pane_table/session_panes.h"
+#include "relay/invite.h"
+#include "relay/secure_memory.h"
+#include "workspace/dock_actions.h"
+#include "workspace/status_notice.h"
+
+namespace velbrin::handlers {
+namespace {
+
+namespace fs = std::filesystem;
+using agent_bridge::HostBridgeHandle;
+using agent_bridge_support::trimmed;
+using app::App;
+using app::HostBridgeStep;
+using app::Task;
+
+Task host_start_task(std::string url, bool allow_plain_ws, std::shared_ptr<app::HostBridgeSlot> slot) {
+  return app::job_task(
+      [url = std::move(url), allow_plain_ws, slot] {
+        auto started = agent_bridge::start_host_bridge(url, allow_plain_ws);
+        if (started) {
+          slot->put(std::shared_ptr<HostBridgeHandle>(std::move(*started)));
+        } else {
+          slot->put(fail(std::move(started.error())));
+        }
+        return app::AppMessage(app::AgentBridgeHostCreated{});
+      },
+      [slot](const app::JoinFailure& failure) {
+        slot->put(fail(app::join_failure_text(failure)));
+        return app::AppMessage(app::AgentBridgeHostCreated{});
+      });
+}
+
+// Only while the form exists.
+agent_bridge_support::BridgeSide<HostBridgeHandle, HostBridgeStep> host_side(App& app) {
+  app::AgentBridgeDialog& dialog = *app.agent_bridge_dialog;
+  return {app.agent_bridge.host, app.agent_bridge.host_pending, dialog.host_step,
+          dialog.host_error,     &dialog.invite_ready,          app::AgentBridgeHostTick{}};
+}
+
+bool is_existing_folder(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && fs::path(path).is_absolute() && fs::is_directory(path, error);
+}
+
+project_view::AgentKind launch_kind(app::BridgeAgent agent) {
+  return agent == app::BridgeAgent::Codex ? project_view::AgentKind::Codex
+                                          : project_view::AgentKind::ClaudeCode;
+}
+
+// Places the agent's command in a new tab of the target window's focused group.
+std::optional<dock::PaneId> launch_host_agent_pane(App& app, app::BridgeAgent agent,
+                                                   const agent_launch::LaunchCommand& command) {
+  const app::WindowState* window = actions::target_window_state(app);
+  if (window == nullptr || !window->dock.focused) return std::nullopt;
+  const std::string title =
+      std::string(agent == app::BridgeAgent::Codex ? "Codex" : "Claude Code") + " Agent Bridge";
+  const app::AgentKind kind =
+      agent == app::BridgeAgent::Codex ? app::AgentKind::Codex : app::AgentKind::ClaudeCode;
+  auto pane = pane_table::start_pane_session(app, command, title, {}, kind);
+  if (!pane) return std::nullopt;
+  if (!actions::dock_as_new_tab(app, *pane)) {
+    app.panes.remove(*pane);  // its session ends as it goes
+    pane_table::forget_pane_state(app, *pane);
+    return std::nullopt;
+  }
+  return *pane;
+}
+
+}  // namespace
+
+Task create_host_bridge(App& app) {
+  auto& dialog = app.agent_bridge_dialog;
+  if (!dialog || app.agent_bridge.host || app.agent_bridge.host_pending) return {};
+  const std::string url = trimmed(dialog->broker_url);
+  // The broker address rules: wss:// anywhere, plain ws:// only on this machine.
+  auto parsed = relay::parse_broker_url(url, true);
+  if (!parsed) {
+    dialog->host_error = "Broker URL is invalid.";
+    return {};
+  }
+  const bool plain_ws = url.starts_with("ws://");
+  app.agent_bridge.host_pending = std::make_shared<app::HostBridgeSlot>();
+  dialog->host_step = HostBridgeStep::Creating;
+  return host_start_task(url, plain_ws, app.agent_bridge.host_pending);
+}
+
+void take_host_bridge_start(App& app) {
+  // A disconnected start's report finds no slot.
+  if (app.agent_bridge_dialog) take_bridge_start(host_side(app), HostBridgeStep::WaitingForClient);
+}
+
+Task poll_host_bridge_status(App& app) {
+  auto& dialog = app.agent_bridge_dialog;
+  if (!dialog || !app.agent_bridge.host) return {};
+  const agent_bridge::BridgeTaskStatus status = app.agent_bridge.host->status().current();
+  if (std::optional<Task> released = release_if_stopped(host_side(app), status)) return std::move(*released);
+  // A started agent keeps its step while it attaches and is served.
+  if (dialog->host_step == HostBridgeStep::AgentRunning) return {};
+  namespace s = agent_bridge::bridge_status;
+  dialog->host_step =
+      std::visit(Overloaded{[](const s::Waiting&) { return HostBridgeStep::WaitingForClient; },
+                            [](const s::Connecting&) { return HostBridgeStep::Creating; },
+                            [](const auto&) { return HostBridgeStep::ClientConnected; }},
+                 status);
+  return {};
+}
+
+void copy_host_bridge_invite(App& app, clipboard::Clipboard* clipboard) {
+  if (!app.agent_bridge_dialog) return;
+  if (!app.agent_bridge.host) {
+    show_status_notice(app, "Bridge is not running");
+    return;
+  }
+  const relay::SecretText invite(app.agent_bridge.host->invite());
+  const auto copied = clipboard ? clipboard->set_text(invite.view())
+                                : expected<void, std::string>(fail(std::string("clipboard is unavailable")));
+  show_status_notice(app, copied ? std::string("Agent Bridge invite copied")
+                                 : "copy Agent Bridge invite: " + copied.error());
+}
+
+void start_host_agent(App& app) {
+  auto& dialog = app.agent_bridge_dialog;
+  if (!dialog) return;
+  if (!app.agent_bridge.host) return show_status_notice(app, "Create the Bridge first");
+  if (dialog->host_step != HostBridgeStep::ClientConnected)
+    return show_status_notice(app, "Wait for the Client to connect first");
+  const std::string folder = trimmed(dialog->host_folder);
+  if (!is_existing_folder(folder)) return show_status_notice(app, "Choose an existing Host working folder");
+
+  const app::BridgeAgent agent = dialog->agent;
+  agent_launch::AgentCommandOptions options{.claude_inline = !app.claude_fullscreen,
+                                            .codex_inline = !app.codex_fullscreen,
+                                            .appearance = app.theme.appearance};
+  auto command = agent_launch::build_agent_command(
+      launch_kind(agent), agent_launch::AgentLocation{folder, projects::target::Local{}}, {}, options,
+      std::nullopt);
+  if (!command) return show_status_notice(app, command.error());
+
+  std::error_code error;
+  const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+  if (error) return show_status_notice(app, "Could not locate Velbrin executable: " + error.message());
+
+  const HostBridgeHandle& host = *app.agent_bridge.host;
+  const relay::SecretText secret(host.secret());
+  const auto style = agent == app::BridgeAgent::Codex ? bridge_launch::McpConfigStyle::Overrides
+                                                      : bridge_launch::McpConfigStyle::ConfigFile;
+  auto launch =
+      bridge_launch::launch_bridge_agent(*command, style, executable, host.endpoint(), secret.view());
+  if (!launch) return show_status_notice(app, launch.error().text);
+
+  const std::optional<dock::PaneId> pane = launch_host_agent_pane(app, agent, *command);
+  // The command's copy of the secret is not needed once the child has its environment.
+  if (auto token = command->env.find(std::string(bridge_launch::kTokenVariable)); token != command->env.end())
+    relay::wipe_memory(token->second.data(), token->second.capacity());
+  if (!pane) return show_status_notice(app, "Could not start Host Agent");
+  app.agent_bridge.agent_configs[*pane] =
+      std::make_shared<bridge_launch::AgentBridgeLaunch>(std::move(*launch));
+  dialog->host_step = HostBridgeStep::AgentRunning;
+  show_status_notice(app, "Host Agent started with Agent Bridge");
+}
+
+Task disconnect_host_bridge(App& app) {
+  if (!app.agent_bridge_dialog) return {};
+  return stop_bridge(host_side(app));
+}
+
+}  // namespace velbrin::handlers

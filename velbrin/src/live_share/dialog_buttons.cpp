@@ -1,0 +1,24 @@
+#include "live_share/dialog_buttons.h"
+
+#include "shared_widgets/small_builders.h"
+#include "widget_style/button_styles.h"
+
+namespace velbrin::view {
+
+using theme::ThemeSlot;
+
+element::ButtonStyleFn dialog_secondary_style(const theme::ThemeTokens& palette) {
+  return widget_style::three_fill_outline_button_style(
+      palette.color(ThemeSlot::hover), palette.color(ThemeSlot::pressed), palette.color(ThemeSlot::bg_input),
+      palette.color(ThemeSlot::text_primary), palette.color(ThemeSlot::border), 1);
+}
+
+AppElement dialog_button(std::string_view english, std::optional<app::AppMessage> message) {
+  return ui::button(ui::text(ui_text::fixed_text(english))
+                        .size(shared_widgets::kFormFieldTextSize)
+                        .line_height(1.3f))
+      .padding(element::Padding::symmetric(5, 10))
+      .on_press_maybe(std::move(message));
+}
+
+}  // namespace velbrin::view

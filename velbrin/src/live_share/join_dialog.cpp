@@ -1,0 +1,235 @@
+#include "live_share/join_dialog.h"
+
+#include <filesystem>
+#include <string_view>
+
+#include "agents/session_palette.h"
+#include "app/generation_counter.h"
+#include "live_share/engine/invite_input.h"
+#include "live_share/engine/joined_share.h"
+#include "live_share/engine/recent_share_job.h"
+#include "live_share/recent_shares.h"
+#include "live_share/share_dialog.h"
+#include "pane_table/pane_state_cleanup.h"
+#include "pane_table/terminal_settings.h"
+#include "panes/session_lists.h"
+#include "panes/staging_folder.h"
+#include "redraw/redraw_signal.h"
+#include "relay/invite.h"
+#include "workspace/window_layout.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using app::App;
+using app::Task;
+
+constexpr std::string_view kBlank = " \t\r\n\f\v";
+
+void wipe_text(std::string& text) {
+  relay::wipe_memory(text.data(), text.capacity());
+  text.clear();
+}
+
+void abort_join_task(app::JoinDialog& dialog) {
+  if (dialog.task) dialog.task->store(true);
+  dialog.task.reset();
+}
+
+// Gives up the join in progress, keeping the dialog open with `error`; the recent session it
+// came from shows what the error means for it.
+void end_join(app::JoinDialog& dialog, std::string error) {
+  if (const std::optional<std::string> room = std::exchange(dialog.joining_room, std::nullopt))
+    set_recent_share_status(dialog, *room, recent_status_after_failure(error));
+  abort_join_task(dialog);
+  dialog.connecting = false;
+  dialog.connect_started.reset();
+  dialog.pending_invite.clear();
+  dialog.error = std::move(error);
+}
+
+// The host's session kind by the name it published; "Shell" and names this program does not know
+// are a plain terminal.
+pane_table::SessionKind kind_from_caption(std::string_view caption) {
+  using pane_table::SessionKind;
+  for (const SessionKind kind : {SessionKind::ClaudeCode, SessionKind::Codex, SessionKind::OpenCode}) {
+    if (session_kind_name(kind) == caption) return kind;
+  }
+  return SessionKind::Shell;
+}
+
+// The join, run on the blocking pool; a session joined after an abort is dropped at once.
+Task join_task(relay::Invite invite, app::AbortFlag aborted, std::uint64_t generation,
+               std::shared_ptr<std::atomic<bool>> session_views_dirty) {
+  return app::job_task(
+      [invite = std::move(invite), aborted, generation, session_views_dirty]() -> app::AppMessage {
+        app::JoinResult result{{}, generation};
+        auto joined = live_share::join_share(
+            invite, user_staging_folder(), [] { redraw::request_state_redraw(); },
+            [](session::RedrawClass kind) { session::issue_redraw(kind, redraw::redraw_signal()); },
+            session_views_dirty);
+        if (!joined) {
+          result.outcome = fail(joined.error());
+        } else if (aborted->load()) {
+          result.outcome = fail(std::string("Live Share join was canceled"));
+        } else {
+          result.outcome = app::JoinedSession{std::shared_ptr<live_share::JoinedShare>(std::move(*joined))};
+        }
+        return result;
+      },
+      [generation](const app::JoinFailure& failure) -> app::AppMessage {
+        return app::JoinResult{fail(app::join_failure_text(failure)), generation};
+      });
+}
+
+}  // namespace
+
+Task submit_join_invite(App& app, std::string text, std::optional<std::string> room) {
+  std::string_view trimmed = text;
+  const std::size_t first = trimmed.find_first_not_of(kBlank);
+  trimmed = first == std::string_view::npos
+                ? std::string_view()
+                : trimmed.substr(first, trimmed.find_last_not_of(kBlank) - first + 1);
+  auto invite = live_share::read_invite_input(trimmed, app.allow_insecure_loopback);
+  wipe_text(text);
+  if (!app.join_dialog) return {};
+  app::JoinDialog& dialog = *app.join_dialog;
+  if (!invite) {
+    dialog.error = invite.error();
+    return {};
+  }
+  if (dialog.connecting) return {};
+  dialog.pending_invite = relay::build_invite(*invite);
+  dialog.connecting = true;
+  dialog.error.reset();
+  dialog.joining_room = room;
+  if (room) set_recent_share_status(dialog, *room, {app::RecentShareState::Joining, {}});
+  abort_join_task(dialog);
+  dialog.task = std::make_shared<std::atomic<bool>>(false);
+  dialog.connect_started = std::chrono::steady_clock::now();
+  return join_task(std::move(*invite), dialog.task, dialog.generation, app.session_views_dirty);
+}
+
+Task open_join_dialog(App& app, bool isolated) {
+  const std::optional<app::WindowId> window = app::target_window_id(app);
+  if (!window) return {};
+  app.session_history_palette.reset();
+  close_session_palette(app);
+  close_share_dialog(app);
+  close_join_dialog(app);
+  app::JoinDialog dialog;
+  dialog.window = *window;
+  dialog.generation = next_generation(app.join_dialog_counter);
+  dialog.invites_kept_in_memory = app.secret_store && !app.secret_store->outlives_program();
+  app.join_dialog = std::move(dialog);
+  return app::batch_two_tasks(
+      app::action_task(app::ToolkitAction{app::FocusTextInput{"velbrin-live-share-invite-input", ""}}),
+      load_recent_share_rows(app, isolated));
+}
+
+void edit_join_invite(App& app, std::string text) {
+  if (!app.join_dialog || app.join_dialog->connecting) {
+    wipe_text(text);
+    return;
+  }
+  wipe_text(app.join_dialog->invite_text);
+  app.join_dialog->invite_text = std::move(text);
+  app.join_dialog->error.reset();
+}
+
+Task join_with_invite(App& app, bool isolated) {
+  if (isolated || !app.join_dialog || app.join_dialog->connecting) return {};
+  const std::string& text = app.join_dialog->invite_text;
+  if (text.find_first_not_of(kBlank) == std::string::npos) {
+    app.join_dialog->error = "Paste a complete Velbrin invite.";
+    return {};
+  }
+  return submit_join_invite(app, text, std::nullopt);
+}
+
+Task finish_join(App& app, app::JoinResult result) {
+  auto& dialog = app.join_dialog;
+  if (!dialog || !dialog->connecting || dialog->generation != result.attempt) return {};
+  abort_join_task(*dialog);
+  dialog->connect_started.reset();
+  if (!result.outcome) {
+    end_join(*dialog, result.outcome.error());
+    return {};
+  }
+  const auto window = app.window_states.find(dialog->window);
+  if (window == app.window_states.end() || !window->second.dock.focused) {
+    dialog->joining_room.reset();  // the room itself was joinable
+    end_join(*dialog, "The target window is no longer available.");
+    return {};
+  }
+  const std::shared_ptr<live_share::JoinedShare>& joined = result.outcome->share;
+  const live_share::JoinedSessionMetadata& metadata = joined->metadata();
+  pane_table::PaneSession session;
+  session.label = metadata.label;
+  // The host's folder names the tab; links still resolve on the host (the pane is joined).
+  if (!metadata.folder.empty()) session.cwd = metadata.folder;
+  session.kind = kind_from_caption(metadata.caption);
+  {
+    std::lock_guard lock(joined->terminal()->screen()->mutex);
+    pane_table::apply_terminal_settings(joined->terminal()->screen()->screen,
+                                        {app.scrollback_rows, app.theme, app.codex_fullscreen}, session.kind);
+  }
+  // The two enumerations share their numbers.
+  if (session.kind != pane_table::SessionKind::Shell)
+    session.agent = static_cast<app::AgentKind>(session.kind);
+  session.program = "live-share";
+  session.relay = joined->handle().relay;
+  session.terminal = joined->terminal();
+  session.writer = joined->input_writer();
+  session.joined = joined;
+  session.joined_generation = result.attempt;
+  session.exit_watch_armed = true;
+  dialog->joining_room.reset();
+  relay::SecretText invite = std::exchange(dialog->pending_invite, relay::SecretText());
+  const stores::RecentLiveShare record = live_share::recent_share_record(
+      joined->handle().room_id.to_text(), metadata, invite.view(), std::chrono::system_clock::now());
+  close_join_dialog(app);
+
+  const dock::PaneId pane = pane_table::register_pane(app, std::move(session));
+  dock::DockTree& dock = window->second.dock;
+  const dock::NodeId group = *dock.focused;
+  dock.insert_tab(group, dock.tabs_of(group)->panes.size(), pane);
+  resize_tab_to_group_size(app, window->first, group);
+  app.status_notice = app::StatusNotice{"joined live session", std::chrono::steady_clock::now()};
+  if (!app.secret_store) return {};
+  return recent_invite_persist_task(
+      [record, invite = std::move(invite), store = app.secret_store, path = app.recent_live_share_store] {
+        return live_share::persist_recent_share(record, invite, *store, path);
+      });
+}
+
+app::Task recent_invite_persist_task(std::function<std::optional<std::string>()> persist) {
+  return app::job_task(
+      [persist = std::move(persist)] { return app::AppMessage(app::RecentInviteSaved{persist()}); },
+      [](const app::JoinFailure& failure) {
+        return app::AppMessage(app::RecentInviteSaved{"recent Live Share persistence worker failed: " +
+                                                      app::join_failure_text(failure)});
+      });
+}
+
+bool join_timed_out(const App& app, std::chrono::steady_clock::time_point now) {
+  if (!app.join_dialog || !app.join_dialog->connecting || !app.join_dialog->connect_started) return false;
+  return now - *app.join_dialog->connect_started >= kJoinConnectTimeout;
+}
+
+void expire_join_connect(App& app, std::uint64_t generation) {
+  auto& dialog = app.join_dialog;
+  if (!dialog || !dialog->connecting || dialog->generation != generation) return;
+  end_join(*dialog,
+           "Live Share did not finish connecting within 90 seconds. Check the server and try again.");
+}
+
+void close_join_dialog(App& app) {
+  std::optional<app::JoinDialog> dialog = std::exchange(app.join_dialog, std::nullopt);
+  if (!dialog) return;
+  abort_join_task(*dialog);
+  wipe_text(dialog->invite_text);
+  dialog->pending_invite.clear();
+}
+
+}  // namespace velbrin::handlers

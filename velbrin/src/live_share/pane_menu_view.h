@@ -1,0 +1,14 @@
+#pragma once
+
+// The Live Share part of a pane's context menu: a status line for the pane's share or joined
+// room, then the actions that fit where it stands.
+
+#include <vector>
+
+#include "panes/context_menu_view.h"
+
+namespace velbrin::view {
+
+std::vector<MenuItem> live_share_menu_items(const app::App& app, dock::PaneId pane);
+
+}  // namespace velbrin::view

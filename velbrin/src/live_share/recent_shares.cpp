@@ -1,0 +1,203 @@
+#include "live_share/recent_shares.h"
+
+#include <cstdio>
+
+#include "base/overloaded.h"
+#include "live_share/engine/joined_share.h"
+#include "live_share/engine/saved_invites.h"
+#include "live_share/join_dialog.h"
+#include "workspace/dock_actions.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using app::App;
+using app::RecentShareState;
+using app::RecentShareStatus;
+using app::Task;
+
+void log_line(const char* prefix, const secrets::SecretStoreError& error) {
+  std::fprintf(stderr, "[velbrin] %s%s\n", prefix, secrets::display_text(error).c_str());
+}
+
+RecentShareStatus status_of(const live_share::InviteProbeResult& result) {
+  return std::visit(Overloaded{[](const live_share::probe_result::Available&) {
+                                 return RecentShareStatus{RecentShareState::Available, {}};
+                               },
+                               [](const live_share::probe_result::Unavailable& r) {
+                                 return RecentShareStatus{RecentShareState::Unavailable, r.text};
+                               },
+                               [](const live_share::probe_result::Uncertain& r) {
+                                 return RecentShareStatus{RecentShareState::Undetermined, r.text};
+                               }},
+                    result);
+}
+
+app::InviteProbeOutcome outcome_of(const live_share::InviteProbeResult& result) {
+  return std::visit(Overloaded{[](const live_share::probe_result::Available&) -> app::InviteProbeOutcome {
+                                 return app::invite_probe::Reachable{};
+                               },
+                               [](const live_share::probe_result::Unavailable& r) -> app::InviteProbeOutcome {
+                                 return app::invite_probe::Rejected{r.text};
+                               },
+                               [](const live_share::probe_result::Uncertain& r) -> app::InviteProbeOutcome {
+                                 return app::invite_probe::Unreachable{r.text};
+                               }},
+                    result);
+}
+
+RecentShareStatus status_of(const app::InviteProbeOutcome& outcome) {
+  return std::visit(Overloaded{[](const app::invite_probe::Reachable&) {
+                                 return RecentShareStatus{RecentShareState::Available, {}};
+                               },
+                               [](const app::invite_probe::Rejected& r) {
+                                 return RecentShareStatus{RecentShareState::Unavailable, r.text};
+                               },
+                               [](const app::invite_probe::Unreachable& r) {
+                                 return RecentShareStatus{RecentShareState::Undetermined, r.text};
+                               }},
+                    outcome);
+}
+
+Task probe_task(std::string room, std::uint64_t generation, bool allow_loopback, relay::SecretText invite) {
+  return app::job_task(
+      [room, generation, allow_loopback, invite = std::move(invite)]() -> app::AppMessage {
+        return app::SavedInviteProbeResult{
+            outcome_of(live_share::probe_saved_invite(invite.view(), allow_loopback)), room, generation};
+      },
+      [room, generation](const app::JoinFailure& failure) -> app::AppMessage {
+        return app::SavedInviteProbeResult{app::invite_probe::Unreachable{app::join_failure_text(failure)},
+                                           room, generation};
+      });
+}
+
+// The saved invite of `room`, wiped when let go.
+secrets::SecretResult<std::optional<relay::SecretText>> saved_invite(App& app, std::string_view room) {
+  if (!app.secret_store) return std::optional<relay::SecretText>();
+  return live_share::read_saved_invite(*app.secret_store, room);
+}
+
+}  // namespace
+
+std::optional<dock::PaneId> room_open_in_pane(const App& app, std::string_view room) {
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    const pane_table::PaneSession* session = app.panes.find(pane);
+    if (session->joined && session->joined->handle().room_id.to_text() == room &&
+        live_share::relay_connected(session->relay))
+      return pane;
+  }
+  return std::nullopt;
+}
+
+void set_recent_share_status(app::JoinDialog& dialog, std::string_view room, RecentShareStatus status) {
+  for (app::RecentShareRow& row : dialog.rows) {
+    if (row.record.room_id == room) {
+      row.status = std::move(status);
+      return;
+    }
+  }
+}
+
+RecentShareStatus recent_status_after_failure(std::string_view error) {
+  return status_of(live_share::saved_invite_status(error));
+}
+
+Task load_recent_share_rows(App& app, bool isolated) {
+  if (isolated || !app.join_dialog) return {};
+  const std::uint64_t generation = app.join_dialog->generation;
+  std::vector<app::RecentShareRow> rows;
+  std::vector<Task> probes;
+  for (stores::RecentLiveShare& record : stores::load_recent_live_shares(app.recent_live_share_store)) {
+    RecentShareStatus status{RecentShareState::Connected, {}};
+    if (!room_open_in_pane(app, record.room_id)) {
+      auto invite = saved_invite(app, record.room_id);
+      if (!invite) {
+        log_line("failed to read recent Live Share invite for status check: ", invite.error());
+        status = {RecentShareState::Undetermined, "Saved invite could not be read"};
+      } else if (!*invite) {
+        status = {RecentShareState::Unavailable, "Saved invite is missing"};
+      } else {
+        status = {RecentShareState::Checking, {}};
+        probes.push_back(
+            probe_task(record.room_id, generation, app.allow_insecure_loopback, std::move(**invite)));
+      }
+    }
+    rows.push_back({std::move(status), std::move(record)});
+  }
+  if (app.join_dialog && app.join_dialog->generation == generation) app.join_dialog->rows = std::move(rows);
+  return app::batch_tasks(std::move(probes));
+}
+
+void apply_saved_invite_probe(App& app, const app::SavedInviteProbeResult& probed) {
+  if (!app.join_dialog || app.join_dialog->generation != probed.attempt) return;
+  if (app.join_dialog->joining_room == probed.room_id) return;
+  set_recent_share_status(*app.join_dialog, probed.room_id,
+                          room_open_in_pane(app, probed.room_id)
+                              ? RecentShareStatus{RecentShareState::Connected, {}}
+                              : status_of(probed.outcome));
+}
+
+Task refresh_recent_shares(App& app, bool isolated) {
+  if (!app.join_dialog || app.join_dialog->connecting) return {};
+  std::uint64_t& counter = app.join_dialog_counter;
+  counter = counter + 1 == 0 ? 1 : counter + 1;
+  app.join_dialog->generation = counter;
+  app.join_dialog->error.reset();
+  return load_recent_share_rows(app, isolated);
+}
+
+Task join_recent_share(App& app, const std::string& room, bool isolated) {
+  if (const std::optional<dock::PaneId> pane = room_open_in_pane(app, room)) {
+    close_join_dialog(app);
+    if (const auto place = actions::locate_pane(app, *pane))
+      actions::select_tab(app, place->window, place->group, place->index);
+    return {};
+  }
+  if (isolated || !app.join_dialog || app.join_dialog->connecting) return {};
+  auto invite = saved_invite(app, room);
+  if (!invite) {
+    log_line("failed to read recent Live Share invite: ", invite.error());
+    set_recent_share_status(*app.join_dialog, room,
+                            {RecentShareState::Undetermined, "Saved invite could not be read"});
+    app.join_dialog->error = "The operating-system credential store is unavailable.";
+    return {};
+  }
+  if (!*invite) {
+    set_recent_share_status(*app.join_dialog, room,
+                            {RecentShareState::Unavailable, "Saved invite is missing"});
+    app.join_dialog->error = "The saved invite is missing. Paste a fresh invite or forget this session.";
+    return {};
+  }
+  return submit_join_invite(app, std::string((*invite)->view()), room);
+}
+
+void forget_recent_share(App& app, const std::string& room) {
+  if (!app.join_dialog || app.join_dialog->connecting) return;
+  app::JoinDialog& dialog = *app.join_dialog;
+  auto kept = saved_invite(app, room);
+  if (!kept) {
+    log_line("failed to read recent Live Share invite before forget: ", kept.error());
+    dialog.error = "The saved invite could not be removed.";
+    return;
+  }
+  if (app.secret_store) {
+    if (auto deleted = live_share::forget_saved_invite(*app.secret_store, room); !deleted) {
+      log_line("failed to forget recent Live Share invite: ", deleted.error());
+      dialog.error = "The saved invite could not be removed.";
+      return;
+    }
+  }
+  if (!stores::forget_recent_live_share(app.recent_live_share_store, room)) {
+    if (*kept && app.secret_store) {
+      if (auto restored = app.secret_store->set(live_share::saved_invite_user(room), (*kept)->view());
+          !restored)
+        log_line("failed to restore a Live Share invite after metadata removal failed: ", restored.error());
+    }
+    dialog.error = "The saved invite could not be removed.";
+    return;
+  }
+  std::erase_if(dialog.rows, [&](const app::RecentShareRow& row) { return row.record.room_id == room; });
+  dialog.error.reset();
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,188 @@
+#include "live_share/relay_transfers.h"
+
+#include <future>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "desktop/file_url.h"
+#include "desktop/open_safety.h"
+#include "live_share/engine/attachment_staging.h"
+#include "live_share/engine/host_files.h"
+#include "live_share/engine/joined_share.h"
+#include "panes/desktop_hand_over.h"
+#include "pathlink/link_target.h"
+#include "workspace/status_notice.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using app::App;
+using app::Task;
+using FileBatch = std::vector<live_share::AttachmentSource>;
+using QueueKey = std::pair<std::uint64_t, std::uint64_t>;
+
+// The session of the slot while it still holds the join the generation names.
+const pane_table::PaneSession* joined_session(const App& app, std::uint64_t slot, std::uint64_t generation) {
+  const pane_table::PaneSession* session = app.panes.find(dock::PaneId{slot});
+  if (session == nullptr || !session->joined || session->joined_generation != generation) return nullptr;
+  return session;
+}
+
+// Reads the batch on the blocking pool; none without a batch.
+Task stage_attachment_batch_task(std::optional<FileBatch> batch, std::uint64_t slot,
+                                 std::uint64_t generation) {
+  if (!batch) return {};
+  return app::job_task(
+      [sources = std::move(*batch), slot, generation]() mutable -> app::AppMessage {
+        app::LiveShareAttachmentBatchStaged staged{{}, slot, generation};
+        auto uploads = live_share::stage_share_attachments(std::move(sources));
+        if (!uploads) {
+          staged.outcome = fail(uploads.error());
+          return staged;
+        }
+        app::StagedAttachmentBatch read;
+        for (auto& upload : *uploads)
+          read.files.push_back({std::move(upload.name), std::move(upload.data), std::move(upload.mime_type)});
+        staged.outcome = std::move(read);
+        return staged;
+      },
+      [slot, generation](const app::JoinFailure& failure) -> app::AppMessage {
+        return app::LiveShareAttachmentBatchStaged{fail(app::join_failure_text(failure)), slot, generation};
+      });
+}
+
+// Drops the pane's front batch; a copy of the new front, none when the queue ran empty or the
+// pane has no queue.
+std::optional<FileBatch> advance_attachment_queue(App& app, const QueueKey& key) {
+  const auto queue = app.attachment_queues.find(key);
+  if (queue == app.attachment_queues.end()) return std::nullopt;
+  if (!queue->second.empty()) queue->second.pop_front();
+  if (queue->second.empty()) return std::nullopt;
+  return queue->second.front();
+}
+
+// The text after the last separator, the whole path without one, "file" when empty.
+std::string clicked_file_name(std::string_view path) {
+  const auto separator = path.find_last_of("/\\");
+  const std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+  return name.empty() ? std::string("file") : std::string(name);
+}
+
+// The room is still the pane's and its relay has not ended.
+bool relay_room_matches(const std::string& room_id, const pane_table::PaneSession& session) {
+  if (session.joined->handle().room_id.to_text() != room_id) return false;
+  return !std::holds_alternative<live_share::relay_status::Disconnected>(
+      live_share::relay_state_snapshot(session.relay).status);
+}
+
+}  // namespace
+
+Task queue_relay_attachment_batch(App& app, dock::PaneId pane, FileBatch batch) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (session == nullptr || batch.empty() || !session->joined) return {};
+  if (!live_share::relay_connected(session->relay)) {
+    show_status_notice(app, "attach failed: Live Share relay is disconnected");
+    return {};
+  }
+  const std::size_t count = batch.size();
+  auto& queue = app.attachment_queues[{pane.value, session->joined_generation}];
+  queue.push_back(std::move(batch));
+  if (queue.size() > 1) {
+    show_status_notice(app, fmt::format("queued {} attachment(s) behind the previous batch", count));
+    return {};
+  }
+  show_status_notice(app, fmt::format("preparing {} attachment(s)…", count));
+  return stage_attachment_batch_task(queue.front(), pane.value, session->joined_generation);
+}
+
+Task finish_attachment_batch(App& app, app::LiveShareAttachmentBatchStaged staged) {
+  const QueueKey key{staged.pane_slot, staged.pane_generation};
+  const pane_table::PaneSession* session = joined_session(app, staged.pane_slot, staged.pane_generation);
+  if (!staged.outcome) {
+    std::optional<FileBatch> next = advance_attachment_queue(app, key);
+    if (!next || session == nullptr) app.attachment_queues.erase(key);
+    if (session == nullptr) return {};
+    show_status_notice(app, "attach failed: " + staged.outcome.error());
+    return stage_attachment_batch_task(std::move(next), staged.pane_slot, staged.pane_generation);
+  }
+  if (session == nullptr) {
+    app.attachment_queues.erase(key);
+    show_status_notice(app, "attach failed: relay session is no longer available");
+    return {};
+  }
+  std::optional<FileBatch> next = advance_attachment_queue(app, key);
+  if (!next) app.attachment_queues.erase(key);
+  std::vector<live_share::AttachmentUpload> uploads;
+  for (auto& file : staged.outcome->files)
+    uploads.push_back({std::move(file.name), std::move(file.data), std::move(file.media_type)});
+  const auto queued = live_share::queue_relay_attachments(session->joined->handle(), std::move(uploads));
+  show_status_notice(app,
+                     queued ? std::string("queued attachment batch") : "attach failed: " + queued.error());
+  return stage_attachment_batch_task(std::move(next), staged.pane_slot, staged.pane_generation);
+}
+
+Task open_relay_path(App& app, dock::PaneId pane, const pathlink::LinkCandidate& clicked) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (session == nullptr || !session->joined) {
+    show_status_notice(app, "open failed: relay session is no longer available");
+    return {};
+  }
+  if (!live_share::relay_connected(session->relay)) {
+    show_status_notice(app, "open failed: Live Share relay is disconnected");
+    return {};
+  }
+  show_status_notice(app, fmt::format("downloading {}…", clicked_file_name(clicked.text)));
+  const live_share::RelayHandle& handle = session->joined->handle();
+  auto requested = live_share::request_relay_file_fetch(
+      handle, {std::vector<std::uint8_t>(clicked.text.begin(), clicked.text.end()),
+               static_cast<std::uint8_t>(clicked.kind)});
+  if (!requested) {
+    show_status_notice(app, "open failed: " + requested.error());
+    return {};
+  }
+  auto reply = std::make_shared<std::future<live_share::FetchReply>>(std::move(*requested));
+  const std::uint64_t generation = session->joined_generation;
+  std::string room = handle.room_id.to_text();
+  return app::job_task(
+      [reply, room, slot = pane.value, generation]() -> app::AppMessage {
+        app::LiveShareDownloadStaged staged{room, {}, slot, generation};
+        try {
+          auto file = reply->get();
+          if (file) {
+            staged.outcome = app::StagedDownload{std::move(*file)};
+          } else {
+            staged.outcome = fail(std::move(file.error()));
+          }
+        } catch (const std::future_error&) {  // the session dropped the request without answering
+          staged.outcome = fail(std::string("Live Share file fetch was cancelled"));
+        }
+        return staged;
+      },
+      [room, slot = pane.value, generation](const app::JoinFailure& failure) -> app::AppMessage {
+        return app::LiveShareDownloadStaged{room, fail(app::join_failure_text(failure)), slot, generation};
+      });
+}
+
+Task finish_relay_download(App& app, app::LiveShareDownloadStaged staged, desktop::DesktopOpener* desktop) {
+  const pane_table::PaneSession* session = joined_session(app, staged.pane_slot, staged.pane_generation);
+  if (session == nullptr || !relay_room_matches(staged.room_id, *session)) {
+    if (staged.outcome) live_share::discard_staged_file(staged.outcome->file);
+    return {};
+  }
+  if (!staged.outcome) {
+    show_status_notice(app, "open failed: " + staged.outcome.error());
+    return {};
+  }
+  const std::filesystem::path& file = staged.outcome->file;
+  // Only documents: the host chose the name, the staging kept it only when its kind is known.
+  if (desktop::local_open_kind(file) != desktop::LocalOpenKind::document) {
+    show_status_notice(app, "open failed: downloaded file type is not safe to open");
+    return {};
+  }
+  return shell_open_task(desktop, desktop::file_url(file), file_display_name(file));
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,290 @@
+#include "live_share/share_dialog.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "app/generation_counter.h"
+#include "base/overloaded.h"
+#include "live_share/engine/session_metadata_update.h"
+#include "live_share/engine/share_link.h"
+#include "live_share/engine/share_room.h"
+#include "live_share/host_session_place.h"
+#include "live_share/share_metadata.h"
+#include "panes/context_menu.h"
+#include "panes/session_refresh.h"
+#include "redraw/redraw_signal.h"
+#include "relay/invite.h"
+#include "ui_text/interface_language.h"
+#include "workspace/dock_actions.h"
+#include "workspace/status_notice.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using app::App;
+using app::Task;
+
+// Why a pane cannot be shared now; an empty text for a pane already being started, none when
+// it can be shared.
+std::optional<std::string> share_refusal(const pane_table::PaneSession* session) {
+  if (session == nullptr) return "session is no longer available";
+  if (!session->child) return "a relayed session cannot be shared again";
+  if (session->share_starting) return std::string();
+  if (session->share && !std::holds_alternative<live_share::sharing_status::Ended>(
+                            live_share::live_share_state_snapshot(session->share).status))
+    return "this session is already shared";
+  return std::nullopt;
+}
+
+std::optional<app::WindowId> share_window(const App& app, dock::PaneId pane) {
+  for (const auto& [id, window] : app.window_states)
+    if (window.context_menu && window.context_menu->pane == pane) return id;
+  if (const auto place = actions::locate_pane(app, pane)) return place->window;
+  return app::target_window_id(app);
+}
+
+void abort_dialog_task(app::ShareDialog& dialog) {
+  if (dialog.task) dialog.task->store(true);
+  dialog.task.reset();
+}
+
+void drop_share(pane_table::PaneSession& session) {
+  session.share_host.reset();
+  session.share.reset();
+}
+
+// The room creation, run on the blocking pool; a room made after an abort is dropped at once.
+Task room_creation_task(live_share::ShareRoomRequest request, app::AbortFlag aborted, std::uint64_t pane,
+                        std::uint64_t generation) {
+  auto shared_request = std::make_shared<live_share::ShareRoomRequest>(std::move(request));
+  return app::job_task(
+      [shared_request, aborted, pane, generation]() -> app::AppMessage {
+        app::ShareConnectResult result{{}, pane, generation};
+        auto room = live_share::create_share_room(std::move(*shared_request));
+        if (!room) {
+          result.outcome = fail(room.error());
+        } else if (!aborted->load()) {
+          result.outcome =
+              app::LiveShareHostHandle{std::shared_ptr<live_share::ShareHandle>(std::move(*room))};
+        } else {
+          result.outcome = fail(std::string("Live Share start was canceled"));
+        }
+        return result;
+      },
+      [pane, generation](const app::JoinFailure& failure) -> app::AppMessage {
+        return app::ShareConnectResult{fail(app::join_failure_text(failure)), pane, generation};
+      });
+}
+
+expected<void, std::string> copy_link(const live_share::SharedSharingState& state,
+                                      clipboard::Clipboard* clipboard) {
+  auto link = live_share::build_share_browser_link(state);
+  if (!link) return fail(link.error());
+  if (clipboard == nullptr) return fail(std::string("clipboard is unavailable"));
+  return clipboard->set_text(link->view());
+}
+
+}  // namespace
+
+Task open_share_dialog(App& app, dock::PaneId pane) {
+  const std::optional<app::WindowId> window = share_window(app, pane);
+  close_pane_context_menus(app);
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (const auto refusal = share_refusal(session)) {
+    if (!refusal->empty()) show_status_notice(app, *refusal);
+    return {};
+  }
+  if (!window) return {};
+
+  app::ShareDialog dialog;
+  dialog.pane_slot = pane.value;
+  dialog.label = share_label(*session);
+  dialog.window = *window;
+  dialog.use_other_server = true;
+  if (app.relay_url) {
+    std::visit(
+        Overloaded{[&](const relay::BrokerUrl& url) {
+                     dialog.servers.push_back({ui_text::localized_text("Configured server"), url.text});
+                     dialog.selected_server = dialog.servers.front();
+                     dialog.use_other_server = false;
+                   },
+                   [&](const std::string& rejected) { dialog.error = rejected; }},
+        *app.relay_url);
+  }
+  app.session_history_palette.reset();
+  app.prompt_dialog.reset();
+  dialog.generation = next_generation(app.share_dialog_counter);
+  app.share_dialog = std::move(dialog);
+  if (!app.share_dialog->use_other_server) return {};
+  return app::action_task(app::ToolkitAction{app::FocusTextInput{"velbrin-live-share-server-input", ""}});
+}
+
+void toggle_share_other_server(App& app, bool on) {
+  auto& dialog = app.share_dialog;
+  if (!dialog || dialog->connecting || (!on && dialog->servers.empty())) return;
+  dialog->use_other_server = on;
+  dialog->error.reset();
+}
+
+void choose_share_server(App& app, const app::ServerOption& server) {
+  auto& dialog = app.share_dialog;
+  if (!dialog || dialog->connecting || std::ranges::find(dialog->servers, server) == dialog->servers.end())
+    return;
+  dialog->selected_server = server;
+  dialog->error.reset();
+}
+
+void edit_share_server_url(App& app, std::string text) {
+  auto& dialog = app.share_dialog;
+  if (!dialog || dialog->connecting) return;
+  dialog->custom_url = std::move(text);
+  dialog->error.reset();
+}
+
+Task start_sharing(App& app, bool isolated) {
+  if (isolated || !app.share_dialog || app.share_dialog->connecting) return {};
+  app::ShareDialog& dialog = *app.share_dialog;
+  std::string_view text;
+  if (dialog.use_other_server) {
+    text = dialog.custom_url;
+  } else if (dialog.selected_server) {
+    text = dialog.selected_server->url;
+  }
+  const auto blank = text.find_first_not_of(" \t\r\n\f\v");
+  if (blank == std::string_view::npos) {
+    dialog.error = "Choose or enter a Live Share server";
+    return {};
+  }
+  text = text.substr(blank, text.find_last_not_of(" \t\r\n\f\v") - blank + 1);
+  auto url = relay::parse_broker_url(text, app.allow_insecure_loopback);
+  if (!url) {
+    dialog.error = "Live Share server URL is invalid: " + url.error().text();
+    return {};
+  }
+  dialog.generation = next_generation(app.share_dialog_counter);
+
+  const dock::PaneId pane{dialog.pane_slot};
+  pane_table::PaneSession* session = app.panes.find(pane);
+  if (const auto refusal = share_refusal(session)) {
+    if (refusal->empty()) return {};
+    app.share_dialog.reset();
+    show_status_notice(app, *refusal);
+    return {};
+  }
+  live_share::ShareRoomRequest request{session_share_metadata(app, pane, *session),
+                                       share_label(*session),
+                                       kind_name(*session),
+                                       std::move(*url),
+                                       app.allow_insecure_loopback,
+                                       session->terminal,
+                                       session->writer,
+                                       [] { redraw::request_state_redraw(); },
+                                       host_session_place(*session),
+                                       session->bell};
+  abort_dialog_task(dialog);
+  dialog.task = std::make_shared<std::atomic<bool>>(false);
+  Task task = room_creation_task(std::move(request), dialog.task, pane.value, dialog.generation);
+
+  drop_share(*session);
+  session->share_starting = true;
+  dialog.connecting = true;
+  dialog.error.reset();
+  dialog.connect_started = std::chrono::steady_clock::now();
+  refresh_session_views(app);
+  close_pane_context_menus(app);
+  // Shared sessions run here, so their status is this machine's to refresh.
+  return app::batch_two_tasks(std::move(task), app::task_done(app::PollLocalAgentStatus{}));
+}
+
+void finish_share_start(App& app, app::ShareConnectResult result, clipboard::Clipboard* clipboard) {
+  auto& dialog = app.share_dialog;
+  if (!dialog || dialog->pane_slot != result.pane_slot || dialog->generation != result.attempt) return;
+  const dock::PaneId pane{result.pane_slot};
+  pane_table::PaneSession* session = app.panes.find(pane);
+  if (session == nullptr || !session->share_starting) {
+    if (dialog->connecting) close_share_dialog(app);
+    return;
+  }
+  if (!dialog->connecting) return;
+  abort_dialog_task(*dialog);
+  session->share_starting = false;
+  if (result.outcome) {
+    session->share_host = std::move(result.outcome->share);
+    session->share = session->share_host->sharing();
+    (void)live_share::live_share_session_metadata(*session->share_host,
+                                                  session_share_metadata(app, pane, *session));
+    app.share_dialog.reset();
+    const auto copied = copy_link(session->share, clipboard);
+    const std::string_view link = live_share::share_link_word(session->share);
+    show_status_notice(
+        app, copied ? fmt::format("Live Share connected; {} copied", link)
+                    : fmt::format("session sharing started, but {} copy failed: {}", link, copied.error()));
+  } else {
+    drop_share(*session);
+    dialog->connecting = false;
+    dialog->error = result.outcome.error();
+    dialog->connect_started.reset();
+  }
+  refresh_session_views(app);
+}
+
+bool share_connect_timed_out(const App& app, std::chrono::steady_clock::time_point now) {
+  if (!app.share_dialog || !app.share_dialog->connecting || !app.share_dialog->connect_started) return false;
+  const auto elapsed = now - *app.share_dialog->connect_started;
+  return elapsed >= kShareConnectTimeout;
+}
+
+void expire_share_connect(App& app, dock::PaneId pane, std::uint64_t generation) {
+  auto& dialog = app.share_dialog;
+  if (!dialog || !dialog->connecting || dialog->pane_slot != pane.value || dialog->generation != generation)
+    return;
+  abort_dialog_task(*dialog);
+  dialog->connecting = false;
+  dialog->connect_started.reset();
+  dialog->error = "Live Share did not finish connecting within 25 seconds. Check the server and try again.";
+  if (pane_table::PaneSession* session = app.panes.find(pane)) {
+    session->share_starting = false;
+    drop_share(*session);
+  }
+  refresh_session_views(app);
+}
+
+bool close_share_dialog(App& app) {
+  std::optional<app::ShareDialog> dialog = std::exchange(app.share_dialog, std::nullopt);
+  if (!dialog) return false;
+  abort_dialog_task(*dialog);
+  if (!dialog->connecting) return false;
+  if (pane_table::PaneSession* session = app.panes.find(dock::PaneId{dialog->pane_slot}))
+    session->share_starting = false;
+  refresh_session_views(app);
+  return true;
+}
+
+void copy_share_browser_link(App& app, dock::PaneId pane, clipboard::Clipboard* clipboard) {
+  close_pane_context_menus(app);
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (session == nullptr || !session->share_host) {
+    show_status_notice(app, "browser link copy failed: this session is not being shared");
+    return;
+  }
+  const auto copied = copy_link(session->share, clipboard);
+  const std::string_view link = live_share::share_link_word(session->share);
+  show_status_notice(app, copied ? fmt::format("session {} copied", link)
+                                 : fmt::format("{} copy failed: {}", link, copied.error()));
+}
+
+void rotate_share_invite(App& app, dock::PaneId pane) {
+  close_pane_context_menus(app);
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (session == nullptr || !session->share_host) {
+    show_status_notice(app, "invite rotation failed: this session is not being shared");
+    return;
+  }
+  const bool queued = session->share_host->commands()->try_send(live_share::sharing_command::RevokeInvite{});
+  show_status_notice(app, queued ? "invite rotation requested"
+                                 : "invite rotation failed: sharing command queue is unavailable");
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,31 @@
+#include "live_share/share_stop.h"
+
+#include "live_share/engine/joined_share.h"
+#include "live_share/engine/share_room.h"
+#include "live_share/share_metadata.h"
+#include "panes/session_refresh.h"
+#include "workspace/status_notice.h"
+
+namespace velbrin::handlers {
+
+void stop_sharing(app::App& app, dock::PaneId pane) {
+  if (pane_table::PaneSession* session = app.panes.find(pane)) {
+    session->share_starting = false;
+    // Dropping the handle ends the room; the state stays for the tab, which shows it ended.
+    if (std::exchange(session->share_host, nullptr))
+      show_status_notice(app, "session sharing stopped; terminal remains active");
+  }
+  refresh_session_views(app);
+}
+
+void leave_relayed_session(app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (session != nullptr && session->joined) {
+    if (auto left = session->joined->leave(); !left) show_status_notice(app, left.error());
+  } else {
+    show_status_notice(app, "this session is not relayed");
+  }
+  refresh_session_views(app);
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,36 @@
+#include "live_share/transfer_progress_view.h"
+
+#include "live_share/engine/state.h"
+#include "live_share/engine/texts.h"
+
+namespace velbrin::view {
+namespace {
+
+std::optional<TransferProgress> card_of(const std::optional<live_share::AttachmentProgress>& attachment,
+                                        const std::optional<std::string>& previous_failure) {
+  if (!attachment) return std::nullopt;
+  std::optional<live_share::UploadRow> row = live_share::transfer_status_label(*attachment, previous_failure);
+  if (!row) return std::nullopt;
+  // The row's own label stands for the card's progress line.
+  return TransferProgress{.file_name = std::move(row->name),
+                          .file_count = 1,
+                          .done_bytes = row->done,
+                          .total_bytes = row->total,
+                          .message = std::move(row->label)};
+}
+
+}  // namespace
+
+std::optional<TransferProgress> relay_transfer_progress(const pane_table::PaneSession& session) {
+  if (session.relay) {
+    const live_share::RelaySnapshot relay = live_share::relay_state_snapshot(session.relay);
+    return card_of(relay.attachment, relay.transfer_error);
+  }
+  if (session.share) {
+    const live_share::SharingSnapshot share = live_share::live_share_state_snapshot(session.share);
+    return card_of(share.attachment, share.transfer_error);
+  }
+  return std::nullopt;
+}
+
+}  // namespace velbrin::view

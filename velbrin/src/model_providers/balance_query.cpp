@@ -1,0 +1,43 @@
+#include "model_providers/balance_query.h"
+
+#include "app/task_future.h"
+#include "base/log.h"
+#include "model_providers/provider_secrets.h"
+
+namespace velbrin::provider_ctrl {
+
+app::Task provider_balance_task(std::string id, providers::ProviderEntry entry, std::string api_key) {
+  return provider_balance_task(
+      std::move(id), [entry = std::move(entry), api_key = std::move(api_key)]() -> BalanceResult {
+        return providers::query_provider_balance(entry, api_key).map_error(providers::provider_error_text);
+      });
+}
+
+app::Task provider_balance_task(std::string id, std::function<BalanceResult()> query) {
+  return app::task_from_job<BalanceResult>(
+      std::move(query), [id = std::move(id)](app::JobOutcome<BalanceResult> outcome) {
+        return app::AppMessage(
+            app::ProviderBalanceLoaded{app::outcome_or_failure_text(std::move(outcome), ""), id});
+      });
+}
+
+app::Task request_provider_balance(app::App& app, std::string_view id, bool isolated) {
+  if (isolated) return {};
+  app::ProviderRow* row = provider_row(app, id);
+  if (!row) return {};
+  row->balance_loading = true;
+  return provider_balance_task(std::string(id), row->entry, stored_provider_secret(app, id));
+}
+
+void apply_provider_balance(app::App& app, app::ProviderBalanceLoaded& loaded) {
+  app::ProviderRow* row = provider_row(app, loaded.provider_id);
+  if (!row) return;
+  row->balance_loading = false;
+  if (!loaded.result) {
+    log::info(log::kApp, "balance fetch failed for {}: {}", loaded.provider_id, loaded.result.error());
+    return;
+  }
+  row->balance = std::move(*loaded.result);
+}
+
+}  // namespace velbrin::provider_ctrl

@@ -1,0 +1,96 @@
+#include "model_providers/provider_form.h"
+
+#include <algorithm>
+
+#include "model_providers/provider_secrets.h"
+#include "model_providers/provider_template.h"
+#include "model_providers/provider_text.h"
+
+namespace velbrin::provider_ctrl {
+
+void open_new_provider(app::App& app) { app.provider_editor = app::ProviderEditor{}; }
+
+void edit_provider(app::App& app, std::string_view id) {
+  const std::vector<providers::ProviderEntry>& entries = app.providers.providers;
+  const std::optional<std::size_t> index = providers::find_provider_index(entries, id);
+  if (!index) return;
+  app.provider_editor = editor_for_entry(entries[*index], stored_provider_secret(app, id));
+}
+
+void choose_provider_kind(app::App& app, providers::ProviderKind kind) {
+  app::ProviderEditor chosen = provider_template(kind);
+  if (app.provider_editor) {
+    app::ProviderEditor& open = *app.provider_editor;
+    chosen.editing_id = std::move(open.editing_id);
+    chosen.name = std::move(open.name);
+    chosen.notes = std::move(open.notes);
+    chosen.api_key = std::move(open.api_key);
+  }
+  app.provider_editor = std::move(chosen);
+}
+
+void set_provider_field(app::App& app, app::ProviderFormField field, std::string text) {
+  if (!app.provider_editor) return;
+  app::ProviderEditor& editor = *app.provider_editor;
+  using Field = app::ProviderFormField;
+  switch (field) {
+    case Field::Name:
+      editor.name = std::move(text);
+      return;
+    case Field::Notes:
+      editor.notes = std::move(text);
+      return;
+    case Field::Website:
+      editor.website = std::move(text);
+      return;
+    case Field::BaseUrl:
+      editor.base_url = std::move(text);
+      return;
+    case Field::ApiKey:
+      editor.api_key = std::move(text);
+      return;
+    case Field::NewModel:
+      editor.new_model = std::move(text);
+      return;
+    case Field::BalanceUnit:
+      editor.balance_unit = std::move(text);
+      return;
+    case Field::BalanceUrl:
+      editor.balance_endpoint = std::move(text);
+      return;
+  }
+}
+
+void add_provider_model(app::App& app) {
+  if (!app.provider_editor) return;
+  app::ProviderEditor& editor = *app.provider_editor;
+  const std::string model(trim_text(editor.new_model));
+  editor.new_model.clear();
+  if (model.empty() || std::ranges::find(editor.models, model) != editor.models.end()) return;
+  editor.models.push_back(model);
+}
+
+void remove_provider_model(app::App& app, std::uint64_t index) {
+  if (!app.provider_editor || index >= app.provider_editor->models.size()) return;
+  app::ProviderEditor& editor = *app.provider_editor;
+  editor.models.erase(editor.models.begin() + static_cast<std::ptrdiff_t>(index));
+  if (!editor.default_model_index) return;
+  if (*editor.default_model_index == index) {
+    editor.default_model_index.reset();
+  } else if (*editor.default_model_index > index) {
+    --*editor.default_model_index;
+  }
+}
+
+void choose_default_model(app::App& app, std::uint64_t index) {
+  if (!app.provider_editor || index >= app.provider_editor->models.size()) return;
+  app.provider_editor->default_model_index = static_cast<std::size_t>(index);
+}
+
+void toggle_provider_advanced(app::App& app) {
+  if (app.provider_editor) app.provider_editor->show_advanced = !app.provider_editor->show_advanced;
+}
+
+void close_provider_editor(app::App& app) { app.provider_editor.reset(); }
+
+}  // namespace velbrin::provider_ctrl

@@ -1,0 +1,35 @@
+#pragma once
+
+// Opening the provider editor and the edits made in it. Edits do nothing while it is closed.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/app_state.h"
+#include "model_providers/provider_records.h"
+
+namespace velbrin::provider_ctrl {
+
+// A blank editor in place of any open one.
+void open_new_provider(app::App& app);
+
+// The editor on the provider with that id, its key read from the secret store; an unknown id
+// changes nothing.
+void edit_provider(app::App& app, std::string_view id);
+
+// The kind's template replaces the editor, keeping what the user typed that the kind does not
+// decide (id, name, notes, key); a sign-in under way is forgotten.
+void choose_provider_kind(app::App& app, providers::ProviderKind kind);
+
+void set_provider_field(app::App& app, app::ProviderFormField field, std::string text);
+
+// Adds the trimmed new-model text unless it is empty or listed; the input is cleared either way.
+void add_provider_model(app::App& app);
+void remove_provider_model(app::App& app, std::uint64_t index);
+void choose_default_model(app::App& app, std::uint64_t index);
+void toggle_provider_advanced(app::App& app);
+
+void close_provider_editor(app::App& app);
+
+}  // namespace velbrin::provider_ctrl

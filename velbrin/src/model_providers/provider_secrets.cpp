@@ -1,0 +1,60 @@
+#include "model_providers/provider_secrets.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app_boot/provider_rows.h"
+
+namespace velbrin::provider_ctrl {
+namespace {
+
+secrets::SecretStoreError no_store() { return {"no secret store"}; }
+
+// The row learns what the store now holds; a failed write leaves it as it was.
+secrets::SecretResult<void> noted(app::App& app, std::string_view id, secrets::SecretResult<void> written,
+                                  bool has_key) {
+  if (app::ProviderRow* row = provider_row(app, id); row && written) row->has_key = has_key;
+  return written;
+}
+
+}  // namespace
+
+secrets::SecretResult<std::optional<std::string>> read_provider_secret(const app::App& app,
+                                                                       std::string_view id) {
+  if (!app.secret_store) return fail(no_store());
+  return app.secret_store->get(app_boot::provider_secret_user(id));
+}
+
+std::string stored_provider_secret(const app::App& app, std::string_view id) {
+  auto secret = read_provider_secret(app, id);
+  return secret && *secret ? std::move(**secret) : std::string();
+}
+
+secrets::SecretResult<void> store_provider_secret(app::App& app, std::string_view id,
+                                                  std::string_view secret) {
+  if (!app.secret_store) return fail(no_store());
+  // The store keeps no empty secret: it deletes the entry instead.
+  return noted(app, id, app.secret_store->set(app_boot::provider_secret_user(id), secret), !secret.empty());
+}
+
+secrets::SecretResult<void> forget_provider_secret(app::App& app, std::string_view id) {
+  if (!app.secret_store) return fail(no_store());
+  return noted(app, id, app.secret_store->delete_secret(app_boot::provider_secret_user(id)), false);
+}
+
+const app::ProviderRow* provider_row(const app::App& app, std::string_view id) {
+  const auto found = std::ranges::find(
+      app.provider_rows, id, [](const app::ProviderRow& row) -> std::string_view { return row.entry.id; });
+  return found == app.provider_rows.end() ? nullptr : &*found;
+}
+
+app::ProviderRow* provider_row(app::App& app, std::string_view id) {
+  return const_cast<app::ProviderRow*>(provider_row(std::as_const(app), id));
+}
+
+bool provider_has_key(const app::App& app, std::string_view id) {
+  const app::ProviderRow* row = provider_row(app, id);
+  return row && row->has_key;
+}
+
+}  // namespace velbrin::provider_ctrl

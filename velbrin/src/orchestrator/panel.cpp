@@ -1,0 +1,56 @@
+#include "orchestrator/panel.h"
+
+#include <limits>
+
+#include "app/event_filters.h"
+
+namespace velbrin::handlers {
+
+std::string setup_container_id(app::WindowId window) {
+  return "manager-setup-window-" + std::to_string(window.value);
+}
+
+app::WindowState* orchestrator_window(app::App& app, app::WindowId window) {
+  const auto found = app.window_states.find(window);
+  return found == app.window_states.end() ? nullptr : &found->second;
+}
+
+bool shows_orchestrators(const app::WindowState& window) {
+  return window.side_panel_blocked == 0 && !window.side_panel_collapsed &&
+         window.side_panel_view == app::SidePanelView::Managers;
+}
+
+bool orchestrator_keyboard_active(const app::App& app, app::WindowId window) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end()) return false;
+  const app::WindowState& state = found->second;
+  return shows_orchestrators(state) && state.manager_browser.active && state.orchestrator_keyboard_mode;
+}
+
+void advance_focus_stamp(app::WindowState& window) {
+  if (window.orchestrator_focus_stamp != std::numeric_limits<std::uint64_t>::max())
+    ++window.orchestrator_focus_stamp;
+}
+
+app::Task focus_setup_container(app::WindowId window) {
+  return app::action_task(app::FocusContainer{setup_container_id(window)});
+}
+
+bool keyboard_dialog_open(const app::App& app) {
+  return app.provider_editor || app.location_picker || app.settings_editor || app.launch_options ||
+         app.share_dialog || app.join_dialog || app.palette || app.agent_bridge_dialog;
+}
+
+std::optional<app::SetupFocusMove> panel_focus_move(const app::KeyPressed& press) {
+  if (const std::optional<bool> forward = app::tab_press_forward(press))
+    return *forward ? app::SetupFocusMove::Forward : app::SetupFocusMove::Backward;
+  const auto* named = std::get_if<app::NamedKey>(&press.key);
+  if (press.modifiers != 0) return std::nullopt;
+  const auto* text = std::get_if<std::string>(&press.key);
+  const bool activates = named ? *named == app::NamedKey::Enter || *named == app::NamedKey::Space
+                               : text != nullptr && *text == " ";
+  if (activates) return app::SetupFocusMove::Activate;
+  return std::nullopt;
+}
+
+}  // namespace velbrin::handlers

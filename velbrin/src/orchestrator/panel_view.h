@@ -1,0 +1,21 @@
+#pragma once
+
+// The Orchestrators side panel as the records browser draws it: the running workbench's address
+// with its copy and open buttons, the directory buttons, the
+// Orchestrators of the open directory, the sections of the selected one, the shown page's rows
+// and text blocks, and the page's status. Every button sends the browser action with the
+// browser generation it was drawn with.
+
+#include <string_view>
+
+#include "app/view_support.h"
+#include "orchestrator/browser/browser_types.h"
+
+namespace velbrin::view {
+
+// The text the panel shows for a failed load or folder open.
+std::string_view browser_status_text(manager_browser::BrowserStatus status);
+
+AppElement orchestrators_panel(const app::App& app, app::WindowId id, const app::WindowState& window);
+
+}  // namespace velbrin::view

@@ -1,0 +1,189 @@
+#include "orchestrator/records_browser.h"
+
+#include <algorithm>
+
+#include "app/input_epochs.h"
+#include "base/overloaded.h"
+#include "orchestrator/browser/browser_load_job.h"
+#include "orchestrator/browser/nav_targets.h"
+#include "orchestrator/panel.h"
+#include "orchestrator/setup.h"
+#include "orchestrator/setup_form.h"
+#include "orchestrator/workbench.h"
+#include "ui_text/interface_language.h"
+
+namespace velbrin::handlers {
+namespace {
+
+namespace mb = manager_browser;
+
+mb::ProjectNames project_names(const projects::ProjectCatalog& catalog) {
+  mb::ProjectNames names;
+  for (const projects::CatalogProject& project : catalog.projects) names.emplace(project.id, project.name);
+  return names;
+}
+
+void refresh_focus_highlight(app::WindowState& window) {
+  sync_browser_focus(window);
+  window.manager_browser.focus_highlight = window.orchestrator_keyboard_focus;
+}
+
+app::AppMessage load_finished(app::WindowId window, mb::BrowserRequest request,
+                              mb::BrowserLoadResult result) {
+  const std::uint64_t generation = request.request_generation;
+  return app::OrchestratorBrowserEvent{
+      app::browser_event::LoadFinished{std::move(request), std::move(result)}, window, generation};
+}
+
+// Exactly one completion per started load: a job that fails by throwing reports a read failure.
+app::Task load_task(app::WindowId window, mb::BrowserRequest request) {
+  return app::job_task(
+      [window, request] { return load_finished(window, request, mb::browser_load_job(request)); },
+      [window, request](const app::JoinFailure&) {
+        return load_finished(window, request, mb::load_result::Failed{mb::BrowserStatus::ReadFailed});
+      });
+}
+
+app::Task choose_directory_task(app::WindowId window, const mb::BrowserRequest& request) {
+  const std::uint64_t generation = request.request_generation;
+  return app::window_action_task(
+      app::WindowAction{window, app::PickFolder{ui_text::fixed_text("Open Orchestrator directory")}},
+      [window, generation](app::WindowReply reply) {
+        const auto* picked = std::get_if<app::PickedFolder>(&reply);
+        return app::AppMessage(app::OrchestratorDirectoryOpened{
+            picked ? picked->path : std::nullopt, app::FolderPickerContext{generation}, window});
+      });
+}
+
+// Applies one browser rule to a shown window's browser and starts what it asks for.
+template <class Rule>
+app::Task apply_browser_rule(app::App& app, app::WindowId window, Rule rule) {
+  app::WindowState* state = orchestrator_window(app, window);
+  if (state == nullptr) return {};
+  mb::BrowserOutcome outcome = rule(state->manager_browser);
+  refresh_focus_highlight(*state);
+  return browser_outcome_task(window, std::move(outcome));
+}
+
+}  // namespace
+
+app::Task activate_records_browser(app::App& app, app::WindowId window,
+                                   const std::optional<std::filesystem::path>& default_registry) {
+  app::WindowState* state = orchestrator_window(app, window);
+  if (state == nullptr) return {};
+  mb::ManagerBrowserState& browser = state->manager_browser;
+  app::Task task;
+  if (!browser.active) {
+    browser.active = true;
+    mb::begin_browser_epoch(browser);
+    mb::open_default_registry(browser, default_registry);
+    task = browser_outcome_task(window, mb::start_browser_load(browser));
+  }
+  enter_orchestrator_keyboard_mode(app, window);
+  return task;
+}
+
+void deactivate_records_browser(app::App& app, app::WindowId window) {
+  app::WindowState* state = orchestrator_window(app, window);
+  if (state == nullptr) return;
+  state->manager_browser.active = false;
+  mb::begin_browser_epoch(state->manager_browser);
+  clear_orchestrator_keyboard_mode(*state);
+  state->setup_form.open = false;
+  begin_setup_epoch(state->setup_form);
+}
+
+app::Task handle_orchestrator_browser_event(app::App& app, const app::OrchestratorBrowserEvent& event,
+                                            desktop::DesktopOpener* desktop) {
+  return std::visit(Overloaded{
+                        [&](const app::browser_event::Action& action) {
+                          return handle_browser_action_message(app, event.window, event.generation,
+                                                               action.action);
+                        },
+                        [&](const app::browser_event::LoadFinished& finished) {
+                          return apply_browser_rule(app, event.window, [&](mb::ManagerBrowserState& browser) {
+                            return mb::complete_browser_request(browser, finished.request, finished.result,
+                                                                project_names(app.project_catalog));
+                          });
+                        },
+                        [&](const app::browser_event::Workbench& pressed) {
+                          return press_workbench_button(app, event.window, pressed.button, desktop);
+                        },
+                    },
+                    event.event);
+}
+
+app::Task handle_orchestrator_directory_opened(app::App& app,
+                                               const app::OrchestratorDirectoryOpened& opened) {
+  std::optional<std::filesystem::path> chosen;
+  if (opened.result) chosen = std::filesystem::path(*opened.result);
+  return apply_browser_rule(app, opened.window, [&](mb::ManagerBrowserState& browser) {
+    return mb::apply_chosen_directory(browser, opened.context.generation, chosen);
+  });
+}
+
+app::Task handle_browser_action_message(app::App& app, app::WindowId window, std::uint64_t generation,
+                                        const mb::BrowserAction& action) {
+  app::WindowState* state = orchestrator_window(app, window);
+  if (state == nullptr || !shows_orchestrators(*state) || state->setup_form.open) return {};
+  const mb::ManagerBrowserState& browser = state->manager_browser;
+  if (!browser.active || browser.generation_exhausted || browser.request_generation != generation) return {};
+  // Creating an Orchestrator and linking projects belong to the setup form.
+  if (std::holds_alternative<mb::browser_action::CreateOrchestrator>(action))
+    return open_setup_form(app, window, false);
+  if (std::holds_alternative<mb::browser_action::AddLinkedProjects>(action))
+    return open_setup_form(app, window, true);
+  app.last_focused_window = window;
+  enter_orchestrator_keyboard_mode(app, window);
+  return apply_browser_rule(app, window, [&](mb::ManagerBrowserState& browser_state) {
+    return mb::handle_browser_action(browser_state, generation, action);
+  });
+}
+
+void sync_browser_focus(app::WindowState& window) {
+  if (!window.orchestrator_keyboard_mode) {
+    window.orchestrator_keyboard_focus.reset();
+    return;
+  }
+  const std::vector<mb::BrowserAction> targets = mb::build_browser_nav_targets(window.manager_browser);
+  if (window.orchestrator_keyboard_focus &&
+      std::ranges::find(targets, *window.orchestrator_keyboard_focus) != targets.end())
+    return;
+  if (targets.empty()) {
+    window.orchestrator_keyboard_focus.reset();
+  } else {
+    window.orchestrator_keyboard_focus = targets.front();
+  }
+}
+
+void enter_orchestrator_keyboard_mode(app::App& app, app::WindowId id) {
+  app::WindowState& window = app.window_states.at(id);
+  const bool was_on = window.orchestrator_keyboard_mode;
+  window.orchestrator_keyboard_mode = true;
+  refresh_focus_highlight(window);
+  if (was_on) return;
+  advance_focus_stamp(window);
+  // Terminal input stamped before now belongs to the panes, not to the panel.
+  app::bump_native_input_epoch(app, id);
+}
+
+void clear_orchestrator_keyboard_mode(app::WindowState& window) {
+  window.orchestrator_keyboard_mode = false;
+  window.orchestrator_keyboard_focus.reset();
+  window.manager_browser.focus_highlight.reset();
+  advance_focus_stamp(window);
+}
+
+app::Task browser_outcome_task(app::WindowId window, mb::BrowserOutcome outcome) {
+  return std::visit(
+      Overloaded{
+          [](mb::browser_outcome::None&) { return app::Task{}; },
+          [&](mb::browser_outcome::Load& load) { return load_task(window, std::move(load.request)); },
+          [&](mb::browser_outcome::ChooseDirectory& choose) {
+            return choose_directory_task(window, choose.request);
+          },
+      },
+      outcome);
+}
+
+}  // namespace velbrin::handlers

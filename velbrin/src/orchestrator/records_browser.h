@@ -1,0 +1,49 @@
+#pragma once
+
+// The Orchestrators panel's records browser in a window: shown and hidden with the side panel
+// view, driven by the panel's buttons and rows, fed by its background loads and the folder picker.
+// Messages of an older browser epoch, or for a window that is gone or hides the panel, change
+// nothing.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "app/app_state.h"
+#include "app/task.h"
+#include "desktop/desktop_opener.h"
+#include "orchestrator/browser/browser_state.h"
+
+namespace velbrin::handlers {
+
+// The side panel now shows the Orchestrators: a browser shown for the first time opens
+// `default_registry` (none when it cannot be resolved) and lists it; the panel takes the keyboard.
+app::Task activate_records_browser(app::App& app, app::WindowId window,
+                                   const std::optional<std::filesystem::path>& default_registry);
+
+// The side panel shows something else: pending loads are dropped and the keyboard is given back.
+void deactivate_records_browser(app::App& app, app::WindowId window);
+
+// The workbench row's buttons go to the workbench, through `desktop` for the browser.
+app::Task handle_orchestrator_browser_event(app::App& app, const app::OrchestratorBrowserEvent& event,
+                                            desktop::DesktopOpener* desktop);
+app::Task handle_orchestrator_directory_opened(app::App& app, const app::OrchestratorDirectoryOpened& opened);
+
+// A panel action clicked or chosen from the keyboard, with the generation it was drawn with.
+app::Task handle_browser_action_message(app::App& app, app::WindowId window, std::uint64_t generation,
+                                        const manager_browser::BrowserAction& action);
+
+// The focus stays on an action the panel still offers, else moves to its first one; none while
+// the panel does not own the keyboard.
+void sync_browser_focus(app::WindowState& window);
+
+// The panel of the open window owns the keyboard from now on.
+void enter_orchestrator_keyboard_mode(app::App& app, app::WindowId window);
+
+// The keyboard goes back to the window's panes.
+void clear_orchestrator_keyboard_mode(app::WindowState& window);
+
+// The load or folder picker a browser rule asked for.
+app::Task browser_outcome_task(app::WindowId window, manager_browser::BrowserOutcome outcome);
+
+}  // namespace velbrin::handlers

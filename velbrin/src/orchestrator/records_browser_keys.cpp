@@ -1,0 +1,65 @@
+#include "orchestrator/records_browser_keys.h"
+
+#include <algorithm>
+
+#include "orchestrator/browser/nav_targets.h"
+#include "orchestrator/panel.h"
+#include "orchestrator/records_browser.h"
+
+namespace velbrin::handlers {
+namespace {
+
+namespace mb = manager_browser;
+
+bool is_named(const app::KeyPressed& press, app::NamedKey key) {
+  const auto* named = std::get_if<app::NamedKey>(&press.key);
+  return named != nullptr && *named == key;
+}
+
+// The next (or previous) action after the focused one, wrapping at both ends.
+void move_focus(app::WindowState& window, bool backward) {
+  const std::vector<mb::BrowserAction> targets = mb::build_browser_nav_targets(window.manager_browser);
+  if (targets.empty()) {
+    window.orchestrator_keyboard_focus.reset();
+    return;
+  }
+  const auto focused = window.orchestrator_keyboard_focus
+                           ? std::ranges::find(targets, *window.orchestrator_keyboard_focus)
+                           : targets.end();
+  const std::size_t count = targets.size();
+  std::size_t next = 0;
+  if (focused == targets.end()) {
+    next = backward ? count - 1 : 0;
+  } else {
+    const auto at = static_cast<std::size_t>(focused - targets.begin());
+    next = backward ? (at + count - 1) % count : (at + 1) % count;
+  }
+  window.orchestrator_keyboard_focus = targets[next];
+}
+
+}  // namespace
+
+std::optional<app::Task> handle_manager_browser_key(app::App& app, const app::KeyPressed& press) {
+  const std::optional<app::WindowId> target = app::target_window_id(app);
+  if (!target) return std::nullopt;
+  if (!orchestrator_keyboard_active(app, *target)) return std::nullopt;
+  app::WindowState& window = app.window_states.at(*target);
+  if (is_named(press, app::NamedKey::Escape)) {
+    clear_orchestrator_keyboard_mode(window);
+    return app::Task{};
+  }
+  sync_browser_focus(window);
+  std::optional<mb::BrowserAction> dispatch;
+  if (const std::optional<app::SetupFocusMove> move = panel_focus_move(press)) {
+    if (*move == app::SetupFocusMove::Activate) {
+      dispatch = window.orchestrator_keyboard_focus;
+    } else {
+      move_focus(window, *move == app::SetupFocusMove::Backward);
+    }
+  }
+  window.manager_browser.focus_highlight = window.orchestrator_keyboard_focus;
+  if (!dispatch) return app::Task{};
+  return handle_browser_action_message(app, *target, window.manager_browser.request_generation, *dispatch);
+}
+
+}  // namespace velbrin::handlers

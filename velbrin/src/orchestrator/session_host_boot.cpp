@@ -1,0 +1,21 @@
+#include "orchestrator/session_host_boot.h"
+
+#include "base/log.h"
+
+namespace velbrin::app {
+
+void start_app_session_host(App& app, bool isolated) {
+  start_app_session_host(app, isolated, [] { return session_host::start_session_host(); });
+}
+
+void start_app_session_host(App& app, bool isolated, const SessionHostStarter& start) {
+  if (isolated) return;
+  auto host = start();
+  if (!host) {
+    log::info(log::kApp, "Orchestrator session host unavailable: {}", host.error());
+    return;
+  }
+  app.session_host = std::make_shared<session_host::SessionHost>(std::move(*host));
+}
+
+}  // namespace velbrin::app

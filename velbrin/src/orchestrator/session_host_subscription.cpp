@@ -1,0 +1,31 @@
+#include "orchestrator/session_host_subscription.h"
+
+#include <fmt/format.h>
+
+#include "session_host/session_host.h"
+
+namespace velbrin::app {
+
+StreamBody session_host_request_body(std::shared_ptr<session_host::RequestReceiver> requests) {
+  return [requests = std::move(requests)](StreamContext& context) {
+    using Status = session_host::RequestReceiver::Status;
+    const std::stop_token stop = context.stop_token();
+    while (!stop.stop_requested()) {
+      auto next = requests->receive(stop);
+      if (next.status == Status::closed) return;
+      if (next.status != Status::received) continue;
+      auto& [request, reply] = *next.call;
+      if (!context.emit(SessionHostRequestArrived{std::move(request), std::move(reply)})) return;
+    }
+  };
+}
+
+std::optional<Subscription> session_host_subscription(const App& app) {
+  if (!app.session_host || !app.session_host->requests()) return std::nullopt;
+  const std::shared_ptr<session_host::RequestReceiver>& requests = app.session_host->requests();
+  return stream_subscription(
+      fmt::format("session-host-requests/{}", static_cast<const void*>(requests.get())),
+      session_host_request_body(requests));
+}
+
+}  // namespace velbrin::app

@@ -1,0 +1,294 @@
+#include "orchestrator/setup.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "app_paths/app_paths.h"
+#include "base/overloaded.h"
+#include "base/utf8.h"
+#include "orchestrator/panel.h"
+#include "orchestrator/records_browser.h"
+#include "orchestrator/setup_form.h"
+#include "orchestrator/setup_job.h"
+#include "ui_text/interface_language.h"
+#include "workspace/status_notice.h"
+
+namespace velbrin::handlers {
+namespace {
+
+namespace el = app::setup_element;
+namespace out = app::setup_outcome;
+
+// The catalog the form may link from: the application's catalog when it is the default
+// projects.toml of the configuration folder.
+std::optional<std::filesystem::path> default_catalog(const app::App& app) {
+  ensure_app_paths();
+  const auto& config = app_paths().config_dir;
+  if (!config || !app.project_catalog_path) return std::nullopt;
+  if (*app.project_catalog_path != *config / "projects.toml") return std::nullopt;
+  return app.project_catalog_path;
+}
+
+// The form afresh for a new Orchestrator or new links, keeping its counters and running job.
+void reset_form(app::SetupFormState& form, bool add_projects, app::SetupTarget target) {
+  app::SetupFormState fresh;
+  fresh.open = true;
+  fresh.setup_generation = form.setup_generation;
+  fresh.setup_exhausted = form.setup_exhausted;
+  fresh.setup_stamp = form.setup_stamp;
+  fresh.in_flight_request = std::move(form.in_flight_request);
+  fresh.add_projects_mode = add_projects;
+  fresh.setup_target = std::move(target);
+  form = std::move(fresh);
+}
+
+bool keeps_text_focus(const app::SetupElement& element) {
+  return std::holds_alternative<el::Focus>(element) || std::holds_alternative<el::Name>(element) ||
+         std::holds_alternative<el::Directory>(element);
+}
+
+// Asks the records browser to load what the panel now shows.
+app::Task refresh_browser(const manager_browser::ManagerBrowserState& browser, app::WindowId window) {
+  return app::task_done(
+      app::OrchestratorBrowserEvent{app::browser_event::Action{manager_browser::browser_action::Refresh{}},
+                                    window, browser.request_generation});
+}
+
+bool focus_reply_counts(const app::App& app, const app::OrchestratorSetupKey& reply) {
+  if (keyboard_dialog_open(app) || app::target_window_id(app) != reply.window) return false;
+  if (!orchestrator_keyboard_active(app, reply.window)) return false;
+  const app::WindowState& window = app.window_states.at(reply.window);
+  const app::SetupFormState& form = window.setup_form;
+  return form.open && form.setup_generation == reply.generation &&
+         reply.focus_stamp == window.orchestrator_focus_stamp && reply.focus_stamp != 0 &&
+         reply.focus_stamp != std::numeric_limits<std::uint64_t>::max() &&
+         form.setup_status != app::SetupStatus::Saving;
+}
+
+// Asks which widget of the form has the focus; the answer moves or activates.
+app::Task focus_query(app::WindowId window, std::uint64_t generation, std::uint64_t stamp,
+                      app::SetupFocusMove move) {
+  return app::window_action_task(
+      app::WindowAction{window, app::QueryFocusWithin{setup_container_id(window)}},
+      [window, generation, stamp, move](app::WindowReply reply) {
+        const auto* focus = std::get_if<app::FocusWithin>(&reply);
+        return app::AppMessage(app::OrchestratorSetupKey{focus ? focus->widget_id : std::nullopt, window,
+                                                         generation, stamp, move});
+      });
+}
+
+}  // namespace
+
+std::optional<app::Task> handle_setup_form_key(app::App& app, const app::KeyPressed& press) {
+  const std::optional<app::WindowId> window = app::target_window_id(app);
+  if (!window || !orchestrator_keyboard_active(app, *window)) return std::nullopt;
+  app::WindowState& state = app.window_states.at(*window);
+  const app::SetupFormState& form = state.setup_form;
+  if (!form.open) return std::nullopt;
+  if (form.setup_status == app::SetupStatus::Saving) return app::Task{};
+  if (press.key == app::LogicalKey(app::NamedKey::Escape))
+    return activate_setup_element(app, *window, form.setup_generation, el::Close{});
+  const std::optional<app::SetupFocusMove> move = panel_focus_move(press);
+  if (!move) return app::Task{};
+  advance_focus_stamp(state);
+  if (state.orchestrator_focus_stamp == std::numeric_limits<std::uint64_t>::max()) return app::Task{};
+  return focus_query(*window, form.setup_generation, state.orchestrator_focus_stamp, *move);
+}
+
+app::Task open_setup_form(app::App& app, app::WindowId window, bool add_projects) {
+  app::WindowState* state = orchestrator_window(app, window);
+  if (state == nullptr) return {};
+  manager_browser::ManagerBrowserState& browser = state->manager_browser;
+  if (!browser.directory || (add_projects && !browser.selected_orchestrator)) return {};
+  std::optional<std::filesystem::path> catalog = default_catalog(app);
+  manager_browser::begin_browser_epoch(browser);
+  app::SetupFormState& form = state->setup_form;
+  form.open = true;
+  begin_setup_epoch(form);
+  app::SetupOutcome outcome = out::None{};
+  if (!form.pending_save) {
+    app::SetupTarget target{*browser.directory, browser.directory_label.value_or(browser.directory->string()),
+                            std::move(catalog), add_projects ? browser.selected_orchestrator : std::nullopt};
+    reset_form(form, add_projects, std::move(target));
+    outcome = start_setup_load(form);
+  } else {
+    // The save whose answer is awaited stays the form's content.
+    form.setup_target = form.pending_save->target;
+    form.add_projects_mode = std::holds_alternative<app::SetupLinks>(form.pending_save->change);
+    const bool in_flight = form.in_flight_request && form.in_flight_request->save == form.pending_save;
+    form.setup_status = in_flight ? app::SetupStatus::Saving : app::SetupStatus::SaveUnknown;
+  }
+  app.last_focused_window = window;
+  enter_orchestrator_keyboard_mode(app, window);
+  return app::batch_two_tasks(focus_setup_container(window),
+                              apply_setup_outcome(app, window, std::move(outcome), true));
+}
+
+app::Task activate_setup_element(app::App& app, app::WindowId window, std::uint64_t generation,
+                                 const app::SetupElement& element) {
+  app::WindowState* state = orchestrator_window(app, window);
+  if (state == nullptr || !shows_orchestrators(*state)) return {};
+  app::SetupFormState& form = state->setup_form;
+  if (!form.open || form.setup_generation != generation) return {};
+  if (!std::holds_alternative<el::Focus>(element) && !orchestrator_keyboard_active(app, window)) return {};
+  app.last_focused_window = window;
+  enter_orchestrator_keyboard_mode(app, window);
+  advance_focus_stamp(*state);
+  const bool text_focus = keeps_text_focus(element);
+  set_setup_highlight(form, text_focus ? std::nullopt : std::optional(element));
+  app::SetupOutcome outcome = submit_setup_element(form, generation, element);
+  app::Task task = apply_setup_outcome(app, window, std::move(outcome), true);
+  if (text_focus) return task;
+  return app::batch_two_tasks(std::move(task), focus_setup_container(window));
+}
+
+app::Task handle_setup_focus_reply(app::App& app, const app::OrchestratorSetupKey& reply) {
+  if (!focus_reply_counts(app, reply)) return {};
+  app::SetupFormState& form = app.window_states.at(reply.window).setup_form;
+  if (reply.move == app::SetupFocusMove::Activate) {
+    if (reply.focused_widget || !form.highlight) return {};  // Enter in a text field is the field's
+    const std::vector<app::SetupElement> targets = setup_form_targets(form);
+    if (std::ranges::find(targets, *form.highlight) == targets.end()) return {};
+    const app::SetupElement element = *form.highlight;
+    return activate_setup_element(app, reply.window, reply.generation, element);
+  }
+  std::optional<app::SetupElement> current = setup_field_for_widget(reply.focused_widget);
+  if (!current && !reply.focused_widget) current = form.highlight;
+  std::optional<app::SetupElement> next =
+      next_setup_focus(form, current, reply.move == app::SetupFocusMove::Backward);
+  if (!next) return {};
+  const std::string container = setup_container_id(reply.window);
+  if (std::holds_alternative<el::NameField>(*next) || std::holds_alternative<el::DirectoryField>(*next)) {
+    set_setup_highlight(form, std::nullopt);
+    const char* field =
+        std::holds_alternative<el::NameField>(*next) ? kSetupNameFieldId : kSetupDirectoryFieldId;
+    return app::action_task(app::FocusTextInput{field, container});
+  }
+  set_setup_highlight(form, std::move(next));
+  return focus_setup_container(reply.window);
+}
+
+std::optional<app::SetupElement> setup_field_for_widget(const std::optional<std::string>& widget_id) {
+  if (widget_id == kSetupNameFieldId) return el::NameField{};
+  if (widget_id == kSetupDirectoryFieldId) return el::DirectoryField{};
+  return std::nullopt;
+}
+
+std::optional<app::SetupElement> next_setup_focus(const app::SetupFormState& form,
+                                                  const std::optional<app::SetupElement>& current,
+                                                  bool backward) {
+  std::vector<app::SetupElement> order;
+  if (!form.add_projects_mode && form.setup_status == app::SetupStatus::Ready) {
+    order.push_back(el::NameField{});
+    order.push_back(el::DirectoryField{});
+  }
+  std::ranges::move(setup_form_targets(form), std::back_inserter(order));
+  if (order.empty()) return std::nullopt;
+  const auto found = current ? std::ranges::find(order, *current) : order.end();
+  if (found == order.end()) return backward ? order.back() : order.front();
+  const std::size_t i = static_cast<std::size_t>(found - order.begin());
+  if (backward) return order[i == 0 ? order.size() - 1 : i - 1];
+  return order[(i + 1) % order.size()];
+}
+
+app::Task apply_setup_outcome(app::App& app, app::WindowId window, app::SetupOutcome outcome,
+                              bool open_in_browser) {
+  return std::visit(
+      Overloaded{[](out::None&) { return app::Task{}; },
+                 [&](out::RunJob& run) { return setup_job_task(window, std::move(run.request)); },
+                 [&](out::ChooseDirectory& choose) {
+                   return choose_setup_directory_task(window, std::move(choose.request));
+                 },
+                 [&](out::Saved& saved) {
+                   show_status_notice(
+                       app, ui_text::fixed_text(saved.saved.links_only ? "Project links confirmed"
+                                                                       : "Orchestrator setup saved"));
+                   app::WindowState* state = orchestrator_window(app, window);
+                   if (state == nullptr) return app::Task{};
+                   state->setup_form.open = false;
+                   begin_setup_epoch(state->setup_form);
+                   if (!open_in_browser) return app::Task{};
+                   return browser_outcome_task(
+                       window, manager_browser::open_single_orchestrator(
+                                   state->manager_browser, saved.saved.registry, saved.saved.manager_id));
+                 },
+                 [&](out::Closed&) {
+                   const app::WindowState* state = orchestrator_window(app, window);
+                   if (!open_in_browser || state == nullptr) return app::Task{};
+                   return refresh_browser(state->manager_browser, window);
+                 }},
+      outcome);
+}
+
+app::Task handle_setup_job_finished(app::App& app, app::WindowId window, const app::SetupJobAnswer& answer) {
+  app::WindowState* state = orchestrator_window(app, window);
+  if (state == nullptr) return {};
+  app::SetupFormState& form = state->setup_form;
+  const bool open_in_browser =
+      form.open && state->side_panel_view == app::SidePanelView::Managers && !state->side_panel_collapsed;
+  const app::SetupRequest& finished = answer.request;
+  if (form.in_flight_request != finished) return {};
+  form.in_flight_request.reset();
+  if (finished.kind == app::SetupRequestKind::Save && finished.save == form.pending_save) {
+    app::SetupOutcome outcome = apply_setup_save_result(form, finished, answer.result);
+    return apply_setup_outcome(app, window, std::move(outcome), open_in_browser);
+  }
+  if (finished.kind == app::SetupRequestKind::Load && form.open && form.current_request == finished &&
+      finished.generation == form.setup_generation) {
+    form.current_request.reset();
+    form.setup_status = app::SetupStatus::Ready;
+    if (const auto* loaded = std::get_if<app::SetupLoaded>(&answer.result)) {
+      apply_setup_loaded(form, *loaded);
+    } else {
+      const auto* failure = std::get_if<app::SetupFailure>(&answer.result);
+      form.setup_error = failure != nullptr ? setup_error_for_failure(failure->kind) : std::uint8_t{4};
+      form.reload_required = true;
+    }
+  }
+  if (!form.open || !form.queued_request) return {};
+  form.in_flight_request = std::move(form.queued_request);
+  form.queued_request.reset();
+  return setup_job_task(window, *form.in_flight_request);
+}
+
+app::Task handle_setup_directory_chosen(app::App& app, app::WindowId window, const app::SetupRequest& request,
+                                        const std::optional<std::string>& chosen) {
+  app::WindowState* state = orchestrator_window(app, window);
+  if (state == nullptr) return {};
+  app::SetupFormState& form = state->setup_form;
+  if (!form.open || form.dialog_request != request || request.generation != form.setup_generation) return {};
+  begin_setup_epoch(form);
+  if (!chosen) return {};
+  if (is_valid_utf8(*chosen)) {
+    form.directory_text = *chosen;
+  } else {
+    form.directory_text.clear();
+    form.setup_error = 1;
+  }
+  return {};
+}
+
+app::Task setup_job_task(app::WindowId window, app::SetupRequest request) {
+  return app::job_task(
+      [window, request] {
+        return app::AppMessage(
+            app::OrchestratorRegistrationDone{{request, tasks::setup_job(request)}, window});
+      },
+      [window, request](const app::JoinFailure&) {
+        // The job ended without an answer.
+        return app::AppMessage(app::OrchestratorRegistrationDone{{request, app::SetupFailure{11}}, window});
+      });
+}
+
+app::Task choose_setup_directory_task(app::WindowId window, app::SetupRequest request) {
+  app::PickFolder pick{ui_text::fixed_text("Orchestrator directory")};
+  return app::window_action_task(app::WindowAction{window, std::move(pick)},
+                                 [window, request = std::move(request)](app::WindowReply reply) {
+                                   const auto* picked = std::get_if<app::PickedFolder>(&reply);
+                                   return app::AppMessage(app::OrchestratorDirectoryPicked{
+                                       picked ? picked->path : std::nullopt, request, window});
+                                 });
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,34 @@
+#include "orchestrator/setup_form_refocus.h"
+
+#include "orchestrator/panel.h"
+
+namespace velbrin::handlers {
+
+std::optional<app::WindowId> setup_form_of_window(const app::App& app, std::optional<app::WindowId> window) {
+  if (!window) return std::nullopt;
+  const auto found = app.window_states.find(*window);
+  if (found == app.window_states.end()) return std::nullopt;
+  const app::WindowState& state = found->second;
+  if (!shows_orchestrators(state) || !state.setup_form.open) return std::nullopt;
+  return window;
+}
+
+app::Task setup_form_refocus_task(shortcuts::KeyAction action, std::optional<app::WindowId> form_window) {
+  using shortcuts::KeyAction;
+  if (!form_window) return {};
+  switch (action) {
+    case KeyAction::split_horizontal:
+    case KeyAction::split_vertical:
+    case KeyAction::close_focused:
+    case KeyAction::focus_left:
+    case KeyAction::focus_right:
+    case KeyAction::focus_up:
+    case KeyAction::focus_down:
+    case KeyAction::new_tab:
+      return focus_setup_container(*form_window);
+    default:
+      return {};
+  }
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,14 @@
+#pragma once
+
+// The setup form's background job: a load reads the project catalog (and, when the form adds
+// projects, the Orchestrator's settings and links); a save creates and registers a new
+// Orchestrator or links catalog projects to one, under the Manager storage's lock files. Runs on
+// the blocking pool with an owned request and never touches the application.
+
+#include "orchestrator/setup_records.h"
+
+namespace velbrin::tasks {
+
+app::SetupResult setup_job(const app::SetupRequest& request);
+
+}  // namespace velbrin::tasks

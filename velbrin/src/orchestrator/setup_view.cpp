@@ -1,0 +1,201 @@
+#include "orchestrator/setup_view.h"
+
+#include <array>
+
+#include "app/text_mappers.h"
+#include "base/overloaded.h"
+#include "orchestrator/setup.h"
+#include "orchestrator/setup_form.h"
+#include "widget_style/input_styles.h"
+#include "workspace/sidebar_panel.h"
+#include "workspace/sidebar_widgets.h"
+
+namespace velbrin::view {
+namespace {
+
+namespace el = app::setup_element;
+using app::SetupStatus;
+
+constexpr float kScale = 1;
+constexpr std::array<std::string_view, app::kSetupAgentCount> kAgentLabels = {"Claude Code", "Codex",
+                                                                              "OpenCode"};
+
+// What every control of one form needs to build its message and look.
+struct FormContext {
+  const app::App& app;
+  app::WindowId window;
+  const app::SetupFormState& form;
+
+  Color color(ThemeSlot slot) const { return token(app, slot); }
+  app::AppMessage message(app::SetupElement element) const {
+    return app::OrchestratorSetupEvent{std::move(element), window, form.setup_generation};
+  }
+};
+
+bool names_linkable_project(const app::SetupFormState& form, const std::string& id) {
+  for (const app::SetupProject& project : form.projects)
+    if (project.id == id && !project.linked) return true;
+  return false;
+}
+
+// Whether the element's button takes presses in the form's present phase.
+bool element_enabled(const app::SetupFormState& form, const app::SetupElement& element) {
+  if (form.setup_status == SetupStatus::Saving) return false;
+  if (std::holds_alternative<el::Close>(element)) return true;
+  if (form.setup_status == SetupStatus::SaveUnknown) return std::holds_alternative<el::Retry>(element);
+  if (form.setup_status != SetupStatus::Ready) return false;
+  const bool create = !form.add_projects_mode;
+  return std::visit(
+      Overloaded{[](const el::Reload&) { return true; },
+                 [&](const el::Save&) { return handlers::can_submit_setup(form); },
+                 [&](const el::ChooseDirectory&) { return create; }, [&](const el::Agent&) { return create; },
+                 [&](const el::Project& project) {
+                   return form.catalog_ready && names_linkable_project(form, project.id);
+                 },
+                 [](const auto&) { return false; }},
+      element);
+}
+
+AppElement setup_button(const FormContext& c, std::string_view english, app::SetupElement element) {
+  const auto* agent = std::get_if<el::Agent>(&element);
+  const bool checked = agent != nullptr && agent->agent == c.form.preferred_agent;
+  const bool active = c.form.highlight == element;
+  std::optional<app::AppMessage> message;
+  if (element_enabled(c.form, element)) message = c.message(std::move(element));
+  return ui::button(fixed_label(english, 10 * kScale, c.color(ThemeSlot::text_primary)))
+      .padding(4 * kScale)
+      .style(selectable_row_style(c.app, kScale, checked, active))
+      .on_press_maybe(std::move(message));
+}
+
+AppElement field(const FormContext& c, std::string_view placeholder, const std::string& value, const char* id,
+                 OrchestratorSetupText which) {
+  AppElement input = ui::text_input(ui_text::fixed_text(placeholder), value)
+                         .size(10 * kScale)
+                         .padding(4 * kScale)
+                         .id(id)
+                         .style(widget_style::scaled_field_style(
+                             c.color(ThemeSlot::bg_input), c.color(ThemeSlot::border_focus),
+                             c.color(ThemeSlot::border_subtle), c.color(ThemeSlot::text_primary),
+                             c.color(ThemeSlot::text_muted), c.color(ThemeSlot::selection), kScale));
+  if (c.form.setup_status == SetupStatus::Ready)
+    input =
+        std::move(input).on_input(orchestrator_setup_field_message(which, c.window, c.form.setup_generation));
+  if (handlers::can_submit_setup(c.form)) input = std::move(input).on_submit(c.message(el::Save{}));
+  return input;
+}
+
+AppElement section_label(const FormContext& c, std::string_view english) {
+  return note_text(ui_text::fixed_text(english), c.color(ThemeSlot::text_secondary), kScale);
+}
+
+AppElement top_block(const FormContext& c) {
+  std::vector<AppElement> column;
+  if (c.form.add_projects_mode) {
+    column.push_back(note_text(c.form.name_text, c.color(ThemeSlot::text_primary), kScale));
+    column.push_back(note_text(c.form.directory_text, c.color(ThemeSlot::text_muted), kScale));
+    column.push_back(note_text(ui_text::fixed_text("Existing project links are preserved."),
+                               c.color(ThemeSlot::text_muted), kScale));
+    return ui::column(std::move(column)).spacing(4 * kScale).width(Length::fill());
+  }
+  column.push_back(section_label(c, "Orchestrator name"));
+  column.push_back(field(c, "Orchestrator name", c.form.name_text, handlers::kSetupNameFieldId,
+                         OrchestratorSetupText::Name));
+  column.push_back(section_label(c, "Orchestrator directory"));
+  column.push_back(field(c, "Orchestrator directory", c.form.directory_text, handlers::kSetupDirectoryFieldId,
+                         OrchestratorSetupText::Directory));
+  column.push_back(setup_button(c, "Browse…", el::ChooseDirectory{}));
+  column.push_back(section_label(c, "Preferred Agent"));
+  std::vector<AppElement> agents;
+  for (std::uint8_t agent = 0; agent < app::kSetupAgentCount; ++agent)
+    agents.push_back(setup_button(c, kAgentLabels[agent], el::Agent{agent}));
+  column.push_back(ui::row(std::move(agents)).spacing(2 * kScale).wrap(2 * kScale));
+  return ui::column(std::move(column)).spacing(4 * kScale).width(Length::fill());
+}
+
+AppElement project_entry(const FormContext& c, const app::SetupProject& project) {
+  const Color muted = c.color(ThemeSlot::text_muted);
+  if (project.linked) {
+    return ui::column(label(project.name, 10 * kScale, c.color(ThemeSlot::text_primary)),
+                      fixed_label("Already linked", 10 * kScale, muted),
+                      label(project.location, 10 * kScale, muted))
+        .spacing(2 * kScale);
+  }
+  const std::string mark = project.selected ? "\u2611" : "\u2610";
+  AppElement content =
+      ui::column(label(mark + " " + project.name, 10 * kScale, c.color(ThemeSlot::text_primary)),
+                 label(project.id, 10 * kScale, muted), label(project.location, 10 * kScale, muted))
+          .spacing(2 * kScale);
+  const app::SetupElement element = el::Project{project.id};
+  std::optional<app::AppMessage> message;
+  if (c.form.setup_status == SetupStatus::Ready) message = c.message(element);
+  return ui::button(std::move(content))
+      .padding(4 * kScale)
+      .width(Length::fill())
+      .style(selectable_row_style(c.app, kScale, project.selected, c.form.highlight == element))
+      .on_press_maybe(std::move(message));
+}
+
+AppElement projects_block(const FormContext& c) {
+  const Color muted = c.color(ThemeSlot::text_muted);
+  std::vector<AppElement> column;
+  column.push_back(section_label(c, "Existing projects"));
+  column.push_back(
+      ui::row(setup_button(c, "Reload catalog", el::Reload{})).spacing(2 * kScale).wrap(2 * kScale));
+  if (c.form.setup_target && c.form.setup_target->catalog)
+    column.push_back(note_text(c.form.setup_target->catalog->string(), muted, kScale));
+  if (c.form.catalog_ready && c.form.projects.empty())
+    column.push_back(
+        note_text(ui_text::fixed_text("This project catalog contains no projects."), muted, kScale));
+  if (!c.form.catalog_ready) {
+    column.push_back(
+        note_text(ui_text::fixed_text("Save projects in Projects, then reload this list to link them."),
+                  muted, kScale));
+  }
+  for (const app::SetupProject& project : c.form.projects)
+    if (project.linked || c.form.catalog_ready) column.push_back(project_entry(c, project));
+  return ui::column(std::move(column)).spacing(4 * kScale).width(Length::fill());
+}
+
+AppElement phase_block(const FormContext& c) {
+  const Color muted = c.color(ThemeSlot::text_muted);
+  switch (c.form.setup_status) {
+    case SetupStatus::Ready:
+      return setup_button(c, c.form.add_projects_mode ? "Add selected projects" : "Create Orchestrator",
+                          el::Save{});
+    case SetupStatus::Saving:
+      return note_text(ui_text::fixed_text(handlers::kSetupSavingText), muted, kScale);
+    case SetupStatus::SaveUnknown:
+      return ui::column(note_text(ui_text::fixed_text(handlers::kSetupUnknownText),
+                                  c.color(ThemeSlot::warning), kScale),
+                        setup_button(c, "Retry same request", el::Retry{}))
+          .spacing(4 * kScale)
+          .width(Length::fill());
+    case SetupStatus::Loading:
+      break;
+  }
+  return note_text(ui_text::fixed_text(handlers::kSetupLoadingText), muted, kScale);
+}
+
+}  // namespace
+
+AppElement orchestrator_setup_panel(const app::App& app, app::WindowId id, const app::SetupFormState& form) {
+  const FormContext c{app, id, form};
+  std::vector<AppElement> blocks;
+  blocks.push_back(top_block(c));
+  blocks.push_back(projects_block(c));
+  if (form.setup_error) {
+    blocks.push_back(note_text(ui_text::fixed_text(handlers::setup_error_text(*form.setup_error)),
+                               c.color(ThemeSlot::warning), kScale));
+  }
+  blocks.push_back(phase_block(c));
+  AppElement body =
+      ui::scrollable(
+          ui::column(std::move(blocks)).spacing(8 * kScale).padding(8 * kScale).width(Length::fill()))
+          .height(Length::fill());
+  AppElement panel = sidebar_panel(form.add_projects_mode ? "Add linked projects" : "Create Orchestrator",
+                                   setup_button(c, "Back", el::Close{}), std::move(body), app, kScale);
+  return ui::press_catcher(std::move(panel), c.message(el::Focus{}));
+}
+
+}  // namespace velbrin::view

@@ -1,0 +1,14 @@
+#pragma once
+
+// The Orchestrator setup form that the Orchestrators panel shows while it is open: name,
+// directory and preferred agent of a new Orchestrator (or the Orchestrator that gains links),
+// the catalog projects to link, the phase and failure texts, and Save or Retry. Every press and
+// edit leaves it as an OrchestratorSetupEvent stamped with the form's generation.
+
+#include "app/view_support.h"
+
+namespace velbrin::view {
+
+AppElement orchestrator_setup_panel(const app::App& app, app::WindowId id, const app::SetupFormState& form);
+
+}  // namespace velbrin::view

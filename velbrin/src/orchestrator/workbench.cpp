@@ -1,0 +1,142 @@
+#include "orchestrator/workbench.h"
+
+#include <chrono>
+
+#include "agents/dock_show.h"
+#include "desktop/file_url.h"
+#include "manager_storage/storage_paths.h"
+#include "orchestrator/panel.h"
+#include "orchestrator/records_browser.h"
+#include "orchestrator_web/web_host.h"
+#include "panes/desktop_hand_over.h"
+#include "workspace/window_layout.h"
+
+namespace velbrin::handlers {
+namespace {
+
+void notice(app::App& app, std::string text) {
+  app.status_notice = app::StatusNotice{std::move(text), std::chrono::steady_clock::now()};
+}
+
+// The server's start on the blocking pool, delivered as one message.
+app::Task start_workbench_task(orchestrator_web::WebHostOptions options) {
+  return app::job_task(
+      [options = std::move(options)] {
+        auto started = orchestrator_web::start_orchestrator_web_server(options);
+        if (!started)
+          return app::AppMessage(app::OrchestratorWorkbenchStarted{fail(std::move(started.error()))});
+        std::string address = (*started)->address();
+        return app::AppMessage(
+            app::OrchestratorWorkbenchStarted{app::WorkbenchHandle{std::move(address), std::move(*started)}});
+      },
+      [](const app::JoinFailure& failure) {
+        return app::AppMessage(app::OrchestratorWorkbenchStarted{fail(app::join_failure_text(failure))});
+      });
+}
+
+// The address that opens the running workbench once: a fresh one-time start code, never the key.
+std::optional<app::Outcome<std::string>> opening_address(const app::App& app) {
+  if (!running_workbench_address(app)) return std::nullopt;
+  auto address = app.workbench_server->new_workbench_address();
+  if (!address) return fail(std::move(address.error()));
+  return std::move(*address);
+}
+
+// Every hand-over of the workbench to the browser goes through here. A browser's command line is
+// public, so it names only a page file the user alone can read, which holds the address; the
+// file is written on the blocking pool.
+app::Task open_workbench_task(const app::App& app, desktop::DesktopOpener* desktop) {
+  if (!running_workbench_address(app)) return {};
+  return open_address_task(
+      desktop,
+      [server = app.workbench_server]() -> app::Outcome<std::string> {
+        auto page = server->new_workbench_page();
+        if (!page) return fail(std::move(page.error()));
+        return desktop::file_url(*page);
+      },
+      "the desktop did not open the workbench address");
+}
+
+// A running workbench stays in place: the browser is not sent there again, the panel's Open
+// button does that.
+app::Task ensure_workbench(app::App& app) {
+  if (running_workbench_address(app)) return {};
+  app.workbench_server.reset();
+  if (app.workbench_starting) return {};
+  auto options = orchestrator_web::parse_orchestrator_web_options({});
+  if (!options) {
+    notice(app, "无法准备 Orchestrator 工作台：" + options.error());
+    return {};
+  }
+  app.workbench_starting = true;
+  return start_workbench_task(std::move(*options));
+}
+
+}  // namespace
+
+std::optional<std::string> running_workbench_address(const app::App& app) {
+  if (!app.workbench_server || app.workbench_server->finished()) return std::nullopt;
+  return app.workbench_server->address();
+}
+
+app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::WindowId> window,
+                                         app::SidePanelView view, bool isolated) {
+  if (!window) return {};
+  const auto found = app.window_states.find(*window);
+  if (found == app.window_states.end()) return {};
+  app::WindowState& state = found->second;
+  if (!state.side_panel_collapsed && state.side_panel_view == view) {
+    state.side_panel_collapsed = true;
+  } else {
+    state.side_panel_view = view;
+    state.side_panel_collapsed = false;
+  }
+  relayout_window(app, *window);
+  if (!shows_orchestrators(state)) {
+    deactivate_records_browser(app, *window);
+    if (!state.side_panel_collapsed && state.side_panel_view == app::SidePanelView::AgentDock)
+      return refresh_shown_agent_dock(app);
+    return {};
+  }
+  app::Task browser = activate_records_browser(app, *window, manager::default_manager_registry_root());
+  if (isolated) return browser;
+  return app::batch_two_tasks(ensure_workbench(app), std::move(browser));
+}
+
+app::Task press_workbench_button(app::App& app, app::WindowId window, app::WorkbenchButton button,
+                                 desktop::DesktopOpener* desktop) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end() || !shows_orchestrators(found->second)) return {};
+  switch (button) {
+    case app::WorkbenchButton::CopyAddress: {
+      // What is copied opens the workbench once, like what the browser is handed.
+      std::optional<app::Outcome<std::string>> address = opening_address(app);
+      if (!address) return {};
+      if (!*address) return app::task_done(app::ShellOpenDone{std::move(address->error())});
+      return app::action_task(app::SetClipboardText{std::move(**address)});
+    }
+    case app::WorkbenchButton::Open:
+      return open_workbench_task(app, desktop);
+  }
+  return {};
+}
+
+app::Task handle_workbench_started(app::App& app, app::Outcome<app::WorkbenchHandle> outcome,
+                                   desktop::DesktopOpener* desktop) {
+  app.workbench_starting = false;
+  if (!outcome) {
+    notice(app, "Velbrin 无法启动 Orchestrator 工作台：" + outcome.error());
+    return {};
+  }
+  app.workbench_server = std::move(outcome->server);
+  return open_workbench_task(app, desktop);
+}
+
+app::Task handle_shell_open_done(app::App& app, const app::ShellOpenDone& done) {
+  if (done.error) notice(app, *done.error);
+  return {};
+}
+
+void stop_orchestrator_workbench(app::App& app) { app.workbench_server.reset(); }
+
+}  // namespace velbrin::handlers

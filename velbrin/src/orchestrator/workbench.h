@@ -1,0 +1,44 @@
+#pragma once
+
+// The Orchestrators view of a window's side panel and the workbench behind it: showing the view
+// starts the loopback web server once (a running one is kept), its address (a one-time start code
+// in the fragment) goes to the desktop's browser once it serves, and the server stops when the
+// program exits.
+
+#include <optional>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/task.h"
+#include "desktop/desktop_opener.h"
+#include "orchestrator/panel_records.h"
+
+namespace velbrin::handlers {
+
+// Shows `view` in the window's side panel, or hides the panel when it already shows that view.
+// Showing the Orchestrators gives the panel the keyboard, opens the default Orchestrator directory
+// the first time and starts the workbench unless one is starting or running (a running one stays
+// as it is); an isolated session has no server and no browser. Leaving them closes the setup form
+// and voids its answers.
+app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::WindowId> window,
+                                         app::SidePanelView view, bool isolated);
+
+// Where the running workbench serves, without what opens it (shown as it is); none while no
+// workbench runs.
+std::optional<std::string> running_workbench_address(const app::App& app);
+
+// The address row's buttons in a window that shows the Orchestrators: an address that opens the
+// workbench once goes to the clipboard, or to the browser.
+app::Task press_workbench_button(app::App& app, app::WindowId window, app::WorkbenchButton button,
+                                 desktop::DesktopOpener* desktop);
+
+// Keeps the started server and opens its address in the browser; a failed start leaves a notice.
+app::Task handle_workbench_started(app::App& app, app::Outcome<app::WorkbenchHandle> outcome,
+                                   desktop::DesktopOpener* desktop);
+
+app::Task handle_shell_open_done(app::App& app, const app::ShellOpenDone& done);
+
+// Stops accepting, lets running commands finish and drops the server.
+void stop_orchestrator_workbench(app::App& app);
+
+}  // namespace velbrin::handlers

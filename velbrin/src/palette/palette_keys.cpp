@@ -1,0 +1,34 @@
+#include "palette/palette_keys.h"
+
+#include "app/event_filters.h"
+#include "app/key_conversion.h"
+#include "shortcuts/shortcuts.h"
+
+namespace velbrin::handlers {
+
+PickerKey palette_key(const app::App& app, const app::KeyPressed& press) {
+  const input::KeyPress key = app::to_input_key(press);
+  if (shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location) ==
+      shortcuts::KeyAction::command_palette)
+    return {true, app::AppMessage(app::TogglePalette{})};
+  // A palette shown in another window leaves this one's keys alone.
+  if (!app.palette || app.palette->window != app::target_window_id(app)) return {};
+  if (app::is_escape_press(press)) return {true, app::AppMessage(app::ClosePalette{})};
+  const app::NamedKey* named = std::get_if<app::NamedKey>(&press.key);
+  if (!named) return {true, std::nullopt};
+  switch (*named) {
+    case app::NamedKey::ArrowDown:
+      return {true, app::AppMessage(app::MovePaletteSelection{true})};
+    case app::NamedKey::ArrowUp:
+      return {true, app::AppMessage(app::MovePaletteSelection{false})};
+    case app::NamedKey::Enter:
+      if (press.modifiers & app::kAlt) return {true, app::AppMessage(app::RunPaletteSelectionAlternate{})};
+      // Enter in the search field has run the selection through the field's own submit.
+      if (press.from_field) return {true, std::nullopt};
+      return {true, app::AppMessage(app::RunPaletteSelection{})};
+    default:
+      return {true, std::nullopt};
+  }
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,202 @@
+#include "palette/palette_toggle.h"
+
+#include <limits>
+
+#include "agents/history_loads.h"
+#include "agents/session_palette.h"
+#include "app/input_claims.h"
+#include "live_share/join_dialog.h"
+#include "live_share/share_dialog.h"
+#include "palette/palette_entries.h"
+#include "palette/palette_rank.h"
+#include "panes/session_lists.h"
+#include "remote/probe_timeout.h"
+#include "scheduled_input/schedule_palette_entry.h"
+#include "workspace/dock_actions.h"
+
+namespace velbrin::handlers {
+namespace {
+
+std::vector<palette::LiveSessionRow> live_rows(const app::App& app, const RecentPanelContext& context) {
+  std::vector<palette::LiveSessionRow> rows;
+  for (SessionPickerRow& row : session_picker_rows(app, context.claude_config_dir))
+    rows.push_back({.name = std::move(row.title),
+                    .session_id = std::move(row.detail),
+                    .subtitle = std::move(row.label),
+                    .slot = row.pane.value});
+  return rows;
+}
+
+std::int64_t file_time_of(const app::AgentSession& session) {
+  const std::optional<std::int64_t> ms =
+      session.updated_at_ms ? session.updated_at_ms : session.started_at_ms;
+  // Without a time, or one past what a file time holds, the row shows no age.
+  if (!ms || *ms < 0 ||
+      *ms > (std::numeric_limits<std::int64_t>::max() - palette::kUnixEpochFileTime) / 10'000)
+    return 0;
+  return palette::kUnixEpochFileTime + *ms * 10'000;
+}
+
+std::vector<palette::PaletteHistorySession> history_of(const std::vector<app::AgentSession>& sessions) {
+  std::vector<palette::PaletteHistorySession> history;
+  for (const app::AgentSession& session : sessions)
+    history.push_back({session.id, session.title, file_time_of(session), session.agent});
+  return history;
+}
+
+std::vector<palette::PalettePrompt> prompts_of(const std::vector<app::PromptHistoryEntry>& entries) {
+  std::vector<palette::PalettePrompt> prompts;
+  for (const app::PromptHistoryEntry& entry : entries)
+    prompts.push_back({entry.time_ms, entry.text, entry.session_id});
+  return prompts;
+}
+
+std::vector<palette::PaletteEntry> entries_for(const app::App& app, const palette::CommandPalette& open,
+                                               const RecentPanelContext& context) {
+  std::vector<palette::PaletteEntry> entries = palette::build_palette_entries(
+      live_rows(app, context), open.launcher_rows ? &*open.launcher_rows : nullptr, history_of(open.sessions),
+      prompts_of(open.prompt_history), context.now_ms);
+  if (std::optional<palette::PaletteEntry> schedule =
+          scheduled_input::schedule_input_palette_entry(app, open.origin_pane))
+    entries.push_back(std::move(*schedule));
+  return entries;
+}
+
+tasks::AgentStoreFolders store_folders(const RecentPanelContext& context) {
+  return {context.home, context.claude_config_dir, context.codex_home, context.isolated};
+}
+
+// The origin session's prompt history and its project's past sessions, each marked as loading.
+app::Task start_palette_loads(const app::App& app, palette::CommandPalette& open,
+                              const RecentPanelContext& context) {
+  if (!open.origin_pane) return {};
+  std::vector<app::Task> loads;
+  if (std::optional<tasks::PromptHistoryRequest> request = pane_prompt_request(app, *open.origin_pane)) {
+    open.history_loading = true;
+    loads.push_back(app::job_task(
+        [request = std::move(*request), folders = store_folders(context), window = open.window,
+         generation = open.generation] {
+          return app::AppMessage(app::PalettePromptHistoryLoaded{
+              tasks::load_prompt_history(false, request, folders, remote::remote_probe_timeout()), window,
+              generation});
+        },
+        [window = open.window, generation = open.generation](const app::JoinFailure&) {
+          return app::AppMessage(app::PalettePromptHistoryLoaded{{}, window, generation});
+        }));
+  }
+  if (std::optional<tasks::SessionListRequest> request = pane_session_list_request(app, *open.origin_pane)) {
+    open.sessions_loading = true;
+    loads.push_back(app::job_task(
+        [request = std::move(*request), folders = store_folders(context), window = open.window,
+         generation = open.generation] {
+          return app::AppMessage(
+              app::PaletteSessionsLoaded{tasks::project_sessions_job(request, folders), window, generation});
+        },
+        [window = open.window, generation = open.generation](const app::JoinFailure&) {
+          return app::AppMessage(app::PaletteSessionsLoaded{{}, window, generation});
+        }));
+  }
+  return app::batch_tasks(std::move(loads));
+}
+
+bool made_for_open_palette(const app::App& app, app::WindowId window, std::uint64_t generation) {
+  return app.palette && app.palette->window == window && app.palette->generation == generation;
+}
+
+void rebuild_palette_entries(app::App& app, const RecentPanelContext& context) {
+  if (app.palette) app.palette->entries = entries_for(app, *app.palette, context);
+  refresh_palette_results(app);
+}
+
+}  // namespace
+
+app::Task toggle_palette(app::App& app, const OverlayRequest& request) {
+  close_join_dialog(app);
+  close_share_dialog(app);
+  close_session_palette(app);
+  if (app.palette) {
+    close_palette(app);
+    return {};
+  }
+  const std::optional<app::WindowId> window = app::target_window_id(app);
+  if (!window) return {};
+  return request(app::FocusTarget{app::FocusTargetKind::CommandPalette, 0, window->value, 0});
+}
+
+app::Task show_palette(app::App& app, app::WindowId window, const RecentPanelContext& context) {
+  close_join_dialog(app);
+  close_share_dialog(app);
+  close_session_palette(app);
+  return open_palette(app, window, context);
+}
+
+app::Task open_palette(app::App& app, app::WindowId window, const RecentPanelContext& context) {
+  palette::CommandPalette opened;
+  opened.window = window;
+  opened.origin_pane = actions::focused_pane_id(app);
+  opened.launcher_rows = recent_sessions_panel(app, context);
+  opened.entries = entries_for(app, opened, context);
+  opened.results = palette::filter_palette_entries(opened.entries, "", std::nullopt);
+  opened.generation = ++app.palette_generation;
+  app::Task loads = start_palette_loads(app, opened, context);
+  app.palette = std::move(opened);
+  return app::batch_two_tasks(app::action_task(app::FocusTextInput{std::string(kPaletteInputId), ""}),
+                              std::move(loads));
+}
+
+void close_palette(app::App& app) {
+  if (!app.palette) return;
+  std::vector<std::uint64_t> claims;
+  for (const auto& [id, claim] : app.input_claims)
+    if (claim.target.kind == app::FocusTargetKind::CommandPalette) claims.push_back(id);
+  for (const std::uint64_t id : claims) app::end_input_claim(app, id);
+  app.palette.reset();
+}
+
+void set_palette_query(app::App& app, std::string query) {
+  if (!app.palette) return;
+  app.palette->query = std::move(query);
+  app.palette->selected = 0;
+  refresh_palette_results(app);
+}
+
+void choose_palette_category(app::App& app, std::uint8_t category) {
+  if (!app.palette) return;
+  app.palette->category = category;
+  app.palette->selected = 0;
+  refresh_palette_results(app);
+}
+
+void move_palette_selection(app::App& app, bool forward) {
+  if (!app.palette || app.palette->results.empty()) return;
+  const std::size_t n = app.palette->results.size();
+  std::size_t& selected = app.palette->selected;
+  selected = forward ? (selected + 1) % n : (selected + n - 1) % n;
+}
+
+void refresh_palette_results(app::App& app) {
+  if (!app.palette) return;
+  palette::CommandPalette& open = *app.palette;
+  open.results =
+      palette::filter_palette_entries(open.entries, open.query, palette::category_filter(open.category));
+  if (open.selected >= open.results.size())
+    open.selected = open.results.empty() ? 0 : open.results.size() - 1;
+}
+
+void take_palette_prompts(app::App& app, std::vector<app::PromptHistoryEntry> entries, app::WindowId window,
+                          std::uint64_t generation, const RecentPanelContext& context) {
+  if (!made_for_open_palette(app, window, generation)) return;
+  app.palette->prompt_history = std::move(entries);
+  app.palette->history_loading = false;
+  rebuild_palette_entries(app, context);
+}
+
+void take_palette_sessions(app::App& app, std::vector<app::AgentSession> sessions, app::WindowId window,
+                           std::uint64_t generation, const RecentPanelContext& context) {
+  if (!made_for_open_palette(app, window, generation)) return;
+  app.palette->sessions = std::move(sessions);
+  app.palette->sessions_loading = false;
+  rebuild_palette_entries(app, context);
+}
+
+}  // namespace velbrin::handlers

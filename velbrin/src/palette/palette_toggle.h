@@ -1,0 +1,47 @@
+#pragma once
+
+// The command palette: toggling it over the target window, filtering its rows as the query and
+// category change, moving the highlight, and taking in the lists loaded for it. It holds the
+// keyboard through a focus target of the palette kind (owner: its window).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "agents/launcher/panel.h"
+#include "app/app_state.h"
+#include "app/task.h"
+#include "native_surface/overlay_request.h"
+
+namespace velbrin::handlers {
+
+inline constexpr std::string_view kPaletteInputId = "velbrin-palette-input";
+
+// Closes the Live Share dialogs, then closes an open palette or requests one over the target window.
+app::Task toggle_palette(app::App& app, const OverlayRequest& request);
+
+// Opens the palette in the window, in place of the Live Share dialogs; no palette is open.
+app::Task show_palette(app::App& app, app::WindowId window, const RecentPanelContext& context);
+
+// The open step: rows built from the live sessions and the launcher's lists, the query empty.
+// Returns the task that focuses the palette's input.
+app::Task open_palette(app::App& app, app::WindowId window, const RecentPanelContext& context);
+
+// Ends the palette's input claims and drops it; a closed palette stays closed.
+void close_palette(app::App& app);
+
+void set_palette_query(app::App& app, std::string query);
+void choose_palette_category(app::App& app, std::uint8_t category);
+// Moves the highlight one result on, wrapping at either end.
+void move_palette_selection(app::App& app, bool forward);
+
+// Re-filters the rows for the query and category and keeps the highlight inside the results.
+void refresh_palette_results(app::App& app);
+
+// Lists loaded for the palette; dropped unless they were made for the palette that is open.
+void take_palette_prompts(app::App& app, std::vector<app::PromptHistoryEntry> entries, app::WindowId window,
+                          std::uint64_t generation, const RecentPanelContext& context);
+void take_palette_sessions(app::App& app, std::vector<app::AgentSession> sessions, app::WindowId window,
+                           std::uint64_t generation, const RecentPanelContext& context);
+
+}  // namespace velbrin::handlers

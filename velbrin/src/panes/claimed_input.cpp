@@ -1,0 +1,196 @@
+#include "panes/claimed_input.h"
+
+#include <limits>
+
+#include "app/event_filters.h"
+#include "app/input_claims.h"
+#include "app/input_epochs.h"
+#include "app/key_conversion.h"
+#include "palette/palette_toggle.h"
+#include "panes/find.h"
+#include "shortcuts/shortcuts.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using app::FocusTargetKind;
+
+std::optional<std::string> find_query(const app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) return std::nullopt;
+  std::lock_guard lock(session->view->lock);
+  if (!session->view->find) return std::nullopt;
+  return session->view->find->query;
+}
+
+// The text with one input applied: appended, or its last character taken off.
+std::string edited(std::string text, const app::QueuedInput& input) {
+  if (const auto* typed = std::get_if<std::string>(&input)) return text + *typed;
+  while (!text.empty()) {
+    const unsigned char last = static_cast<unsigned char>(text.back());
+    text.pop_back();
+    if ((last & 0xC0) != 0x80) break;  // stop after the lead byte of a UTF-8 sequence
+  }
+  return text;
+}
+
+std::uint64_t input_bytes(const app::QueuedInput& input) {
+  const auto* typed = std::get_if<std::string>(&input);
+  return typed ? typed->size() : 0;
+}
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max()
+                                                           : a + b;
+}
+
+dock::PaneId target_pane(const app::FocusTarget& target) {
+  return dock::PaneId{target.kind == FocusTargetKind::PaneInput ? target.owner : target.second};
+}
+
+bool is_palette_chord(const app::App& app, const app::ClaimedKeyInput& key) {
+  const input::KeyPress chord = app::to_input_key(
+      app::KeyPressed{key.key, app::PhysicalKey::Other, key.location, key.modifiers, key.text});
+  return shortcuts::match_shortcut(app.keybindings, chord.key, chord.modifiers, chord.location) ==
+         shortcuts::KeyAction::command_palette;
+}
+
+}  // namespace
+
+void release_focus_target(app::App& app, const app::FocusTarget& target) {
+  switch (target.kind) {
+    case FocusTargetKind::CommandPalette:
+      if (app.palette && app.palette->window == app::WindowId{target.owner}) app.palette.reset();
+      return;
+    case FocusTargetKind::ShortcutOverlay:
+      app.shortcut_help_visible = false;
+      return;
+    case FocusTargetKind::LauncherOverlay:
+      if (app.launcher.visible && static_cast<std::uint8_t>(*app.launcher.visible) == target.sub_kind)
+        app.launcher.close();
+      return;
+    case FocusTargetKind::WindowDialog: {
+      const auto window = app.window_states.find(app::WindowId{target.owner});
+      if (window != app.window_states.end() && window->second.context_menu &&
+          window->second.context_menu->pane == target_pane(target))
+        window->second.context_menu.reset();
+      return;
+    }
+    case FocusTargetKind::PaneInput:
+      (void)handle_pane_find(app, target_pane(target), app::terminal_event::CloseFind{});
+      return;
+    case FocusTargetKind::SettingsEditor:
+      if (app.settings_editor && app.settings_editor->window == app::WindowId{target.owner})
+        app.settings_editor.reset();
+      return;
+  }
+}
+
+bool apply_claimed_text_edit(app::App& app, const app::FocusTarget& target, const app::QueuedInput& input) {
+  if (target.kind == FocusTargetKind::CommandPalette) {
+    if (!app.palette || app.palette->window != app::WindowId{target.owner}) return false;
+    set_palette_query(app, edited(app.palette->query, input));
+    return true;
+  }
+  if (target.kind == FocusTargetKind::PaneInput) {
+    const std::optional<std::string> query = find_query(app, target_pane(target));
+    if (!query) return false;
+    (void)handle_pane_find(app, target_pane(target),
+                           app::terminal_event::SetFindQuery{edited(*query, input)});
+    return true;
+  }
+  if (target.kind == FocusTargetKind::SettingsEditor) {
+    if (!app.settings_editor || app.settings_editor->window != app::WindowId{target.owner}) return false;
+    app.settings_editor->search_text = edited(app.settings_editor->search_text, input);
+    return true;
+  }
+  return false;
+}
+
+void advance_input_claim(app::App& app, std::uint64_t sequence, app::WindowId window,
+                         app::QueuedInput input) {
+  const auto found = app.input_claims.find(sequence);
+  if (found == app.input_claims.end() || !app::claim_covers_window(app, found->second, window)) return;
+  app::InputClaim& claim = found->second;
+  // These overlays take no text.
+  if (claim.target.kind != FocusTargetKind::CommandPalette &&
+      claim.target.kind != FocusTargetKind::PaneInput && claim.target.kind != FocusTargetKind::SettingsEditor)
+    return;
+  if (claim.ready) {
+    if (!apply_claimed_text_edit(app, claim.target, input)) app::remove_input_claim(app, sequence);
+    return;
+  }
+  const std::uint64_t bytes = saturating_add(claim.queued_bytes, input_bytes(input));
+  if (claim.held_input.size() >= app::kMaxQueuedInputs || bytes > app::kMaxQueuedBytes) return;
+  claim.queued_bytes = bytes;
+  claim.held_input.push_back(std::move(input));
+}
+
+void cancel_overlay_claim(app::App& app, std::uint64_t sequence) {
+  auto* deferred =
+      app.deferred_step ? std::get_if<native_surface::OpenOverlayStep>(&*app.deferred_step) : nullptr;
+  const bool barrier = app.pending_overlay_barrier && app.pending_overlay_barrier->sequence == sequence;
+  if (barrier || (!app.pending_overlay_barrier && deferred && deferred->sequence == sequence)) {
+    app.pending_overlay_barrier.reset();
+    app::remove_input_claim(app, sequence);
+    if (deferred) {
+      app::remove_input_claim(app, deferred->sequence);
+      app.deferred_step.reset();
+    }
+    return;
+  }
+  if (const auto record = app.claim_focus_targets.find(sequence); record != app.claim_focus_targets.end()) {
+    const app::FocusTarget target = record->second;
+    app.claim_focus_targets.erase(record);
+    release_focus_target(app, target);
+  }
+  app::remove_input_claim(app, sequence);
+}
+
+app::Task handle_input_claim_ended(app::App& app, std::uint64_t claim_id) {
+  // A release made while the claim held the keys may arrive once its overlay has opened and taken
+  // them over: the overlay stays.
+  const bool held = (app.overlay_input_claim && app.overlay_input_claim->claim_id == claim_id) ||
+                    (app.focus_input_claim && app.focus_input_claim->claim_id == claim_id);
+  if (!held) app.claim_focus_targets.erase(claim_id);
+  cancel_overlay_claim(app, claim_id);
+  app::end_input_claim(app, claim_id);
+  return {};
+}
+
+std::optional<app::AppMessage> key_under_overlay_claim(const app::App& app, const app::RuntimeEvent& event) {
+  const auto* press = std::get_if<app::KeyPressed>(&event);
+  // A key a field let pass is no text for the claim's overlay: it goes its usual way.
+  if (!app.overlay_input_claim || press == nullptr || press->from_field) return std::nullopt;
+  const app::OverlayInputClaim& held = *app.overlay_input_claim;
+  if (app::is_escape_press(*press)) return app::InputClaimEnded{held.claim_id};
+  const app::ClaimWindow claim{held.claim_id, held.window, app::window_input_epoch(app, held.window)};
+  return app::claim_event_filter(claim, event, app::Capture::Ignored, held.window);
+}
+
+app::Task handle_claimed_pane_key(app::App& app, const app::ClaimedPaneKeyPressed& pressed) {
+  const auto claim = app.input_claims.find(pressed.claim_id);
+  if (claim == app.input_claims.end()) return {};
+  const app::WindowId window = std::visit([](const auto& key) { return key.window; }, pressed.key);
+  if (pressed.input_epoch != app::window_input_epoch(app, window)) return {};
+  if (const auto* commit = std::get_if<app::ClaimedImeCommit>(&pressed.key)) {
+    if (!commit->text.empty()) advance_input_claim(app, pressed.claim_id, window, commit->text);
+    return {};
+  }
+  const auto& key = std::get<app::ClaimedKeyInput>(pressed.key);
+  if (claim->second.target.kind == FocusTargetKind::CommandPalette && is_palette_chord(app, key)) {
+    // The palette's chord again while its palette waits takes the request back.
+    cancel_overlay_claim(app, pressed.claim_id);
+    app::end_input_claim(app, pressed.claim_id);
+    return {};
+  }
+  const auto* named = std::get_if<app::NamedKey>(&key.key);
+  if (named && *named == app::NamedKey::Backspace) {
+    advance_input_claim(app, pressed.claim_id, window, app::QueuedBackspace{});
+  } else if (key.text && !key.text->empty() && (key.modifiers & (app::kCtrl | app::kLogo)) == 0) {
+    advance_input_claim(app, pressed.claim_id, window, *key.text);
+  }
+  return {};
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,78 @@
+#include "panes/context_menu.h"
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "app/input_claims.h"
+#include "panes/tabs_and_keys.h"
+#include "workspace/dock_actions.h"
+
+namespace velbrin::handlers {
+
+app::Task request_pane_context_menu(const app::App& app, dock::PaneId pane, app::Point at,
+                                    const OverlayRequest& request) {
+  const std::optional<actions::PaneLocation> place = actions::locate_pane(app, pane);
+  if (!place) return {};
+  return request(
+      app::FocusTarget{app::FocusTargetKind::WindowDialog, 0, place->window.value, pane.value, at});
+}
+
+bool open_pane_context_menu(app::App& app, app::WindowId window, dock::PaneId pane, app::Point at) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end() || !found->second.dock.find_pane(pane)) return false;
+  close_pane_context_menus(app);
+  found->second.context_menu = app::PaneContextMenu{pane, at};
+  return true;
+}
+
+bool close_pane_context_menus(app::App& app) {
+  std::vector<app::WindowId> closed;
+  for (auto& [id, window] : app.window_states) {
+    if (window.context_menu) closed.push_back(id);
+    window.context_menu.reset();
+  }
+  for (const app::WindowId window : closed)
+    app::remove_input_claims_of_kind(app, app::FocusTargetKind::WindowDialog, window.value);
+  return !closed.empty();
+}
+
+bool event_closes_pane_menu(const app::TerminalEvent& event) {
+  using namespace app::terminal_event;
+  return !std::holds_alternative<CommitText>(event) && !std::holds_alternative<Input>(event) &&
+         !std::holds_alternative<ContextMenu>(event) && !std::holds_alternative<Resize>(event);
+}
+
+app::Task reformat_pane(app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) return {};
+  std::uint16_t columns = 0;
+  std::uint16_t rows = 0;
+  {
+    const auto& screen = session->terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    columns = screen->screen.cols;
+    rows = screen->screen.rows;
+  }
+  if (columns < 2) return {};
+  handle_pane_resized(app, app::PaneResized{pane, static_cast<std::uint16_t>(columns - 1), rows});
+  // The size comes back even when the wait fails.
+  const app::AppMessage restore = app::PaneResized{pane, columns, rows};
+  return app::job_task(
+      [restore] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return restore;
+      },
+      restore);
+}
+
+bool is_pane_menu_action(const app::AppMessage& message) {
+  return message.get_if<app::PasteSelection>() || message.get_if<app::TestAgentDialogOpened>() ||
+         message.get_if<app::OpenShareDialog>() || message.get_if<app::CopyShareBrowserLink>() ||
+         message.get_if<app::RotateShareInvite>() || message.get_if<app::StopSharing>() ||
+         message.get_if<app::LeaveRelayedSession>() || message.get_if<app::OpenJoinDialog>() ||
+         message.get_if<app::DockBackRequested>();
+}
+
+}  // namespace velbrin::handlers

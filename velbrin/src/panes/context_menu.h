@@ -1,0 +1,34 @@
+#pragma once
+
+// The pane context menu's life: a right click opens it in the window that shows the pane; the
+// next action on that pane, one of its own items or Escape closes it.
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/task.h"
+#include "native_surface/overlay_request.h"
+
+namespace velbrin::handlers {
+
+// A right click on the pane asks for its menu at the point, in the window that shows the pane;
+// over the native surface it opens once the surface has hidden. Nothing when no window shows it.
+app::Task request_pane_context_menu(const app::App& app, dock::PaneId pane, app::Point at,
+                                    const OverlayRequest& request);
+
+// Opens the menu in the window, closing any other; false when the window does not show the pane.
+bool open_pane_context_menu(app::App& app, app::WindowId window, dock::PaneId pane, app::Point at);
+
+// True when a menu was open. The claims that held input for the closed menus end with them.
+bool close_pane_context_menus(app::App& app);
+
+// Whether handling this event of the pane ends a menu open on it (typing and resizes do not).
+bool event_closes_pane_menu(const app::TerminalEvent& event);
+
+// Reformat: the pane's program sees its terminal one column narrower, then after 50 ms its size
+// again (the task's message), so that it redraws for its width. Nothing for a grid under two columns.
+app::Task reformat_pane(app::App& app, dock::PaneId pane);
+
+// Whether the message is one of the menu's items that is not an event of the pane.
+bool is_pane_menu_action(const app::AppMessage& message);
+
+}  // namespace velbrin::handlers

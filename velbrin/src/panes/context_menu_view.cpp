@@ -1,0 +1,164 @@
+#include "panes/context_menu_view.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "live_share/pane_menu_view.h"
+#include "shared_widgets/small_builders.h"
+#include "widget_style/button_styles.h"
+#include "widget_style/container_styles.h"
+#include "widget_style/other_styles.h"
+#include "workspace/dock_actions.h"
+
+namespace velbrin::view {
+namespace {
+
+constexpr float kRowHeight = 28;
+constexpr float kRowSpacing = 2;
+constexpr float kMenuPadding = 4;
+constexpr float kMenuContentWidth = 220;
+constexpr float kLabelSpacing = 12;
+constexpr Padding kRowPadding{4, 8, 4, 8};
+
+// A status line keeps to its row: one line, cut where the menu ends, so a long line never runs
+// over the row below it.
+AppElement status_row(const MenuItem& item, const theme::ThemeTokens& palette) {
+  return ui::container(label(item.label, 12, palette.color(ThemeSlot::text_disabled))
+                           .wrapping(element::Wrapping::elide))
+      .width(Length::fill())
+      .height(kRowHeight)
+      .padding(kRowPadding)
+      .align_y(element::Align::center);
+}
+
+AppElement menu_row(const MenuItem& item, const theme::ThemeTokens& palette) {
+  const Color text = palette.color(item.enabled ? ThemeSlot::text_primary : ThemeSlot::text_disabled);
+  const Color hint = palette.color(item.enabled ? ThemeSlot::text_secondary : ThemeSlot::text_disabled);
+  std::vector<AppElement> parts;
+  parts.push_back(label(item.label, 13, text));
+  parts.push_back(ui::horizontal_space());
+  if (item.shortcut) parts.push_back(label(*item.shortcut, 11, hint));
+  AppElement row =
+      ui::row(std::move(parts)).spacing(kLabelSpacing).width(Length::fill()).align_y(element::Align::center);
+  if (!item.message) return status_row(item, palette);
+  AppElement button = ui::button(std::move(row))
+                          .width(Length::fill())
+                          .height(kRowHeight)
+                          .padding(kRowPadding)
+                          .style(widget_style::row_button_style(palette.color(ThemeSlot::hover),
+                                                                element::Color{0, 0, 0, 0}, text));
+  if (item.enabled) button = std::move(button).on_press(*item.message);
+  return button;
+}
+
+// The line after an entry that ends a group, in `border`.
+AppElement separator_rule(const theme::ThemeTokens& palette) {
+  return ui::horizontal_rule(1).style(widget_style::rule_style(palette.color(ThemeSlot::border)));
+}
+
+std::size_t separator_count(const std::vector<MenuItem>& items) {
+  if (items.empty()) return 0;
+  return static_cast<std::size_t>(std::count_if(items.begin(), items.end() - 1,
+                                                [](const MenuItem& item) { return item.separator_after; }));
+}
+
+}  // namespace
+
+element::Size menu_size(const std::vector<MenuItem>& items) {
+  return shared_widgets::context_menu_size(items.size(), separator_count(items), 1.0f);
+}
+
+AppElement context_menu_view(const std::vector<MenuItem>& items, const theme::ThemeTokens& palette) {
+  std::vector<AppElement> rows;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    rows.push_back(menu_row(items[i], palette));
+    if (items[i].separator_after && i + 1 < items.size()) rows.push_back(separator_rule(palette));
+  }
+  return ui::container(ui::column(std::move(rows)).spacing(kRowSpacing).width(kMenuContentWidth))
+      .padding(Padding::all(kMenuPadding))
+      .style(widget_style::menu_card_style(palette, 1.0f));
+}
+
+AppElement menu_separator(const theme::ThemeTokens& palette) {
+  return ui::container(separator_rule(palette)).padding(Padding{2, 0, 2, 0});
+}
+
+app::Point menu_position(app::Point at, element::Size menu, app::Size window) {
+  return {std::min(std::max(at.x, 0.0f), std::max(window.width - menu.width, 0.0f)),
+          std::min(std::max(at.y, 0.0f), std::max(window.height - menu.height, 0.0f))};
+}
+
+std::vector<MenuItem> pane_context_menu_items(const app::App& app, dock::PaneId pane) {
+  bool has_selection = false;
+  if (const pane_table::PaneSession* session = app.panes.find(pane)) {
+    std::lock_guard lock(session->view->lock);
+    has_selection = session->view->selection.has_value();
+  }
+  // The chords our handlers answer to.
+  const std::string modifier(app.shortcut_labels.primary_modifier);
+  using namespace app::terminal_event;
+  const auto event = [pane](app::TerminalEvent e) {
+    return app::AppMessage(app::PaneTerminalEvent{e, pane});
+  };
+  std::vector<MenuItem> items = {
+      {event(Copy{}), ui_text::localized_text("Copy"), modifier + "+Shift+C", has_selection, false},
+      {app::PasteSelection{pane}, ui_text::localized_text("Insert selection"), std::nullopt, has_selection,
+       false},
+      {event(Paste{}), ui_text::localized_text("Paste"), modifier + "+Shift+V", true, false},
+      {event(SelectAll{}), ui_text::localized_text("Select All"), modifier + "+Shift+A", true, true},
+      {event(Refresh{}), ui_text::localized_text("Reformat"), std::nullopt, true, false},
+      {app::TestAgentDialogOpened{pane.value}, ui_text::localized_text("Send to test agent"), std::nullopt,
+       has_selection, false},
+      {event(OpenFind{}), ui_text::localized_text("Find…"), modifier + "+F", true, true},
+  };
+  std::ranges::move(live_share_menu_items(app, pane), std::back_inserter(items));
+  // A torn-off tab's way back that needs no drag.
+  const std::optional<actions::PaneLocation> place = actions::locate_pane(app, pane);
+  const auto window = place ? app.window_states.find(place->window) : app.window_states.end();
+  if (window != app.window_states.end() && window->second.kind == app::WindowKind::Detached) {
+    items.back().separator_after = true;
+    items.push_back({app::DockBackRequested{place->window},
+                     ui_text::localized_text("Dock back to main window"), std::nullopt, true, false});
+  }
+  return items;
+}
+
+namespace {
+
+// The menu drawn at `at`, kept inside the window, over the whole window.
+AppElement placed_menu(const std::vector<MenuItem>& items, app::Point at, const app::App& app,
+                       const app::WindowState& window) {
+  const app::Point place = menu_position(at, menu_size(items), window.window_size);
+  return ui::container(context_menu_view(items, app.theme))
+      .width(Length::fill())
+      .height(Length::fill())
+      .padding(Padding{place.y, 0, 0, place.x});
+}
+
+}  // namespace
+
+std::optional<AppElement> file_match_chooser_layer(const app::App& app, app::WindowId id,
+                                                   const app::WindowState& window) {
+  if (!app.file_link_choice || app.file_link_choice->window != id) return std::nullopt;
+  std::vector<MenuItem> items;
+  const std::vector<std::string>& candidates = app.file_link_choice->candidates;
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    items.push_back({app::FileLinkCandidateChosen{i}, candidates[i], std::nullopt, true, false});
+  AppElement outside = ui::mouse_area(ui::space(Length::fill(), Length::fill()))
+                           .on_press(app::FileLinkCandidatesDismissed{})
+                           .id("file-match-chooser-outside");
+  return ui::stack(std::move(outside), placed_menu(items, app.file_link_choice->position, app, window));
+}
+
+std::optional<AppElement> pane_context_menu_layer(const app::App& app, const app::WindowState& window) {
+  if (!window.context_menu) return std::nullopt;
+  const std::vector<MenuItem> items = pane_context_menu_items(app, window.context_menu->pane);
+  // A press beside the menu closes it and gives the pane back its focus, as a press in it would.
+  AppElement outside =
+      ui::mouse_area(ui::space(Length::fill(), Length::fill()))
+          .on_press(app::PaneTerminalEvent{app::terminal_event::Focus{}, window.context_menu->pane})
+          .id("pane-context-menu-outside");
+  return ui::stack(std::move(outside), placed_menu(items, window.context_menu->at, app, window));
+}
+
+}  // namespace velbrin::view

@@ -1,0 +1,45 @@
+#pragma once
+
+// The menus that float above a window's content: a card of pressable rows, the pane context
+// menu built from it at the point where the user right-clicked, and the list of files found for
+// a clicked name at the click; both kept inside the window.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/view_support.h"
+
+namespace velbrin::view {
+
+struct MenuItem {
+  std::optional<app::AppMessage> message;  // none: a status line that cannot be pressed
+  std::string label;                       // already translated
+  std::optional<std::string> shortcut;
+  bool enabled = true;
+  bool separator_after = false;
+};
+
+AppElement context_menu_view(const std::vector<MenuItem>& items, const theme::ThemeTokens& palette);
+
+// The line between two groups of a menu card's rows, with 2 above and below it.
+AppElement menu_separator(const theme::ThemeTokens& palette);
+
+// Where a menu of `menu` size opened at `at` is drawn so that it lies inside the window; the top
+// left corner when the window is smaller than the menu.
+app::Point menu_position(app::Point at, element::Size menu, app::Size window);
+
+// The size a menu of these items takes.
+element::Size menu_size(const std::vector<MenuItem>& items);
+
+std::vector<MenuItem> pane_context_menu_items(const app::App& app, dock::PaneId pane);
+
+// The list of files a search found for a clicked name, over the window the click was in; a
+// press beside it dismisses it.
+std::optional<AppElement> file_match_chooser_layer(const app::App& app, app::WindowId id,
+                                                   const app::WindowState& window);
+
+// The window's open pane context menu over the whole window, none while it has none.
+std::optional<AppElement> pane_context_menu_layer(const app::App& app, const app::WindowState& window);
+
+}  // namespace velbrin::view

@@ -1,0 +1,131 @@
+#include "panes/copy_paste.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+
+#include "app/letter_key.h"
+#include "pane_state/selection_text.h"
+#include "panes/pane_queries.h"
+#include "panes/session_input.h"
+#include "session/terminal.h"
+#include "vt/input_encoders.h"
+#include "workspace/dock_actions.h"
+
+namespace velbrin::handlers {
+
+namespace {
+
+bool is_ctrl_shift_letter(const input::KeyPress& key, char lower) {
+  return is_letter_key(key, lower) && key.modifiers == input::Modifiers{.shift = true, .ctrl = true};
+}
+
+}  // namespace
+
+bool is_paste_chord(const input::KeyPress& key) { return is_ctrl_shift_letter(key, 'v'); }
+bool is_copy_chord(const input::KeyPress& key) { return is_ctrl_shift_letter(key, 'c'); }
+bool is_select_all_chord(const input::KeyPress& key) { return is_ctrl_shift_letter(key, 'a'); }
+
+bool copy_pane_selection(const app::App& app, dock::PaneId pane, clipboard::Clipboard& clipboard) {
+  const std::optional<std::string> selected = pane_selection_text(app, pane);
+  return selected && clipboard::set_clipboard_text(clipboard, *selected);
+}
+
+namespace {
+
+// The text as the session's program asked for pastes.
+std::string encoded_paste(const pane_table::PaneSession& session, std::string_view text) {
+  bool bracketed = false;
+  bool win32_input = false;
+  {
+    const auto& screen = session.terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    bracketed = screen->screen.bracketed_paste;
+    win32_input = screen->screen.win32_input_mode;
+  }
+  // Agents take a tab as a key of their own (completion, focus), so their pastes carry spaces.
+  const bool agent = pane_table::runs_coding_agent(session);
+  return vt::encode_paste_for_terminal(text, bracketed, win32_input, agent);
+}
+
+}  // namespace
+
+void paste_text_into_pane(app::App& app, dock::PaneId pane, std::string_view text) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) return;
+  // Like typing, a paste ends the selection.
+  clear_pane_selection(app, pane);
+  (void)write_to_session(app, pane, encoded_paste(*session, text));
+}
+
+void paste_text_to_session(const pane_table::PaneTable& panes, dock::PaneId pane, std::string_view text) {
+  const pane_table::PaneSession* session = panes.find(pane);
+  if (text.empty() || !session || !session->writer) return;
+  // Enter after the closing marker, so the agent takes the text as a submitted message.
+  const std::string bytes = encoded_paste(*session, text) + '\r';
+  (void)session->writer->write(bytes);
+  session->bell->store(false);
+}
+
+namespace {
+
+bool is_live_pane(const app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  return session && !session->exited->load();
+}
+
+bool paste_read_text(app::App& app, dock::PaneId pane,
+                     const expected<std::optional<std::string>, std::string>& text) {
+  if (!text || !*text || (*text)->empty()) return false;
+  paste_text_into_pane(app, pane, **text);
+  return true;
+}
+
+}  // namespace
+
+bool paste_into_focused_pane(app::App& app, clipboard::Clipboard& clipboard) {
+  const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
+  if (!focused || !is_live_pane(app, *focused)) return false;
+  return paste_read_text(app, *focused, clipboard.text());
+}
+
+bool paste_primary_into_pane(app::App& app, dock::PaneId pane, clipboard::Clipboard& clipboard) {
+  if (!is_live_pane(app, pane)) return false;
+  return paste_read_text(app, pane, clipboard.primary_text());
+}
+
+void select_all_pane_text(const app::App& app, dock::PaneId pane, clipboard::Clipboard* clipboard) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) return;
+  std::lock_guard view_lock(session->view->lock);
+  const auto& screen = session->terminal->screen();
+  std::lock_guard screen_lock(screen->mutex);
+  const vt::TerminalScreen& shown = screen->screen;
+  const std::uint64_t lines = pane_state::active_scrollback_length(shown) + shown.rows;
+  if (lines == 0) return;
+  pane_state::PaneViewState& view = *session->view;
+  view.selection = pane_state::PaneSelection{
+      .anchor = {0, 0},
+      .head = {static_cast<std::uint32_t>(std::min<std::uint64_t>(lines - 1, UINT32_MAX)), UINT16_MAX}};
+  view.selection_screen = shown.alternate_active ? 1 : 0;
+  view.seen_evicted_lines = shown.scrollback_discarded_total;
+  view.selection_text_cache =
+      pane_state::selection_to_text(shown, *view.selection, pane_table::runs_coding_agent(*session));
+  if (clipboard && view.selection_text_cache)
+    clipboard::set_primary_selection_text(*clipboard, *view.selection_text_cache);
+}
+
+bool insert_pane_selection(app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session || session->exited->load()) return false;
+  std::optional<std::string> selected;
+  {
+    std::lock_guard lock(session->view->lock);
+    selected = session->view->selection_text_cache;
+  }
+  if (!selected || selected->empty()) return false;
+  paste_text_into_pane(app, pane, *selected);
+  return true;
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,77 @@
+#include "panes/file_share.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "panes/desktop_hand_over.h"
+#include "panes/file_search.h"
+#include "panes/remote_file_open.h"
+#include "workspace/dock_actions.h"
+#include "workspace/status_notice.h"
+
+namespace velbrin::handlers {
+namespace {
+
+// Shown over the window; its answer comes back as ShareSheetResult with the file's name.
+app::Task share_sheet_task(app::WindowId window, const std::filesystem::path& file) {
+  return app::window_action_task(
+      app::WindowAction{window, app::ShowShareSheet{file}},
+      [name = file_display_name(file)](app::WindowReply reply) -> app::AppMessage {
+        const auto* done = std::get_if<app::Outcome<void>>(&reply);
+        if (done == nullptr) return app::ShareSheetResult{fail(std::string("share sheet gave no answer"))};
+        if (!*done) return app::ShareSheetResult{fail(done->error())};
+        return app::ShareSheetResult{name};
+      });
+}
+
+app::Task share_local(app::App& app, dock::PaneId pane, app::WindowId window,
+                      const std::filesystem::path& path, const app::terminal_event::ShareFiles& click) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error))
+    return share_sheet_task(window, std::filesystem::absolute(path, error));
+  const std::optional<pathlink::LocalContext> folder =
+      click.origin ? pane_search_folder(app, pane) : std::nullopt;
+  if (folder) {
+    const app::Point at{static_cast<float>(click.x), static_cast<float>(click.y)};
+    return start_file_link_search(app, *folder, {click.origin->first, click.origin->second, at, true});
+  }
+  show_status_notice(app, "not found: " + path.string());
+  return {};
+}
+
+}  // namespace
+
+app::Task share_files_to_session(app::App& app, dock::PaneId pane,
+                                 const app::terminal_event::ShareFiles& click) {
+  const std::optional<actions::PaneLocation> shown = actions::locate_pane(app, pane);
+  if (!shown) {
+    show_status_notice(app, "can't share: no window for session");
+    return {};
+  }
+  if (const auto* local = std::get_if<pathlink::LocalPath>(&click.link))
+    return share_local(app, pane, shown->window, local->path, click);
+  if (const auto* remote = std::get_if<pathlink::RemotePath>(&click.link))
+    return share_remote_file(app, shown->window, *remote,
+                             remote_search_for(app, pane, click.origin, click.x, click.y));
+  if (std::holds_alternative<pathlink::Unresolved>(click.link)) {
+    show_status_notice(app, "can't share files from a relayed session");
+    return {};
+  }
+  show_status_notice(app, "can only share files");
+  return {};
+}
+
+app::Task share_prepared_file(app::App& app, const app::ShareSheetPrepared& prepared) {
+  if (!prepared.outcome) {
+    show_status_notice(app, "share failed: " + prepared.outcome.error());
+    return {};
+  }
+  return share_sheet_task(prepared.outcome->window, prepared.outcome->file);
+}
+
+void show_share_sheet_result(app::App& app, const app::ShareSheetResult& result) {
+  show_status_notice(
+      app, result.outcome ? "shared " + *result.outcome : "share failed: " + result.outcome.error());
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,123 @@
+#include "panes/find.h"
+
+#include <mutex>
+
+#include "app/input_claims.h"
+#include "app/letter_key.h"
+#include "pane_state/find_search.h"
+#include "pane_state/selection_text.h"
+#include "panes/find_bar.h"
+#include "workspace/dock_actions.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using namespace app::terminal_event;
+
+// Runs the search of an open find state over the pane's text. View state, then screen.
+void search_again(pane_state::FindState& find, vt::LockedScreen& screen) {
+  std::vector<pane_state::SearchLine> lines;
+  {
+    std::lock_guard lock(screen.mutex);
+    lines = pane_state::build_search_lines(screen.screen);
+  }
+  pane_state::search_terminal_text(find, lines);
+}
+
+// The view scrolls so that the new current match shows below the find bar.
+void step(pane_state::PaneViewState& view, vt::LockedScreen& screen, bool forward, std::uint32_t covered) {
+  pane_state::FindState& find = *view.find;
+  if (find.matches.empty()) return;
+  pane_state::step_find_match(find, forward);
+  std::uint64_t history = 0;
+  {
+    std::lock_guard lock(screen.mutex);
+    history = pane_state::active_scrollback_length(screen.screen);
+  }
+  if (const auto offset = pane_state::scroll_offset_for_match(find, history, covered))
+    view.scroll_offset = *offset;
+}
+
+bool is_find_event(const app::TerminalEvent& event) {
+  return std::holds_alternative<CloseFind>(event) || std::holds_alternative<SetFindQuery>(event) ||
+         std::holds_alternative<FindNext>(event) || std::holds_alternative<FindPrevious>(event) ||
+         std::holds_alternative<ToggleFindCase>(event) || std::holds_alternative<ToggleFindRegex>(event);
+}
+
+}  // namespace
+
+std::optional<app::Task> handle_pane_find(app::App& app, dock::PaneId pane, const app::TerminalEvent& event) {
+  if (!is_find_event(event)) return std::nullopt;
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) return app::Task{};
+  pane_state::PaneViewState& view = *session->view;
+  vt::LockedScreen& screen = *session->terminal->screen();
+  if (std::holds_alternative<CloseFind>(event)) {
+    {
+      std::lock_guard lock(view.lock);
+      view.find.reset();
+    }
+    app::remove_input_claims_of_kind(app, app::FocusTargetKind::PaneInput, pane.value);
+    return app::Task{};
+  }
+  std::lock_guard lock(view.lock);
+  // The events act on an open bar only; a query typed into a closed one is dropped.
+  if (!view.find) return app::Task{};
+  std::visit(
+      [&](const auto& kind) {
+        using Kind = std::decay_t<decltype(kind)>;
+        if constexpr (std::is_same_v<Kind, SetFindQuery>) {
+          view.find->query = kind.text;
+          search_again(*view.find, screen);
+        } else if constexpr (std::is_same_v<Kind, ToggleFindCase>) {
+          view.find->case_sensitive = !view.find->case_sensitive;
+          search_again(*view.find, screen);
+        } else if constexpr (std::is_same_v<Kind, ToggleFindRegex>) {
+          view.find->regular_expression = !view.find->regular_expression;
+          search_again(*view.find, screen);
+        } else if constexpr (std::is_same_v<Kind, FindNext> || std::is_same_v<Kind, FindPrevious>) {
+          step(view, screen, std::is_same_v<Kind, FindNext>, view::rows_under_find_bar(app));
+        }
+      },
+      event);
+  return app::Task{};
+}
+
+app::Task request_find_bar(const app::App& app, dock::PaneId pane, const OverlayRequest& request) {
+  const std::optional<actions::PaneLocation> place = actions::locate_pane(app, pane);
+  if (!place) return {};
+  return request(app::FocusTarget{app::FocusTargetKind::PaneInput, 0, pane.value, place->window.value});
+}
+
+std::optional<FindBarOpening> open_find_bar(app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) return std::nullopt;
+  bool opened = false;
+  {
+    std::lock_guard lock(session->view->lock);
+    opened = !session->view->find.has_value();
+    if (opened) session->view->find.emplace();
+  }
+  return FindBarOpening{app::action_task(app::FocusTextInput{std::string(view::kFindInputId), ""}), opened};
+}
+
+std::optional<dock::PaneId> focused_pane_with_open_find(const app::App& app) {
+  const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
+  const pane_table::PaneSession* session = focused ? app.panes.find(*focused) : nullptr;
+  if (!session) return std::nullopt;
+  std::lock_guard lock(session->view->lock);
+  return session->view->find ? focused : std::nullopt;
+}
+
+std::optional<app::TerminalEvent> find_key_event(const app::App& app, const input::KeyPress& key) {
+  const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
+  if (!focused) return std::nullopt;
+  if (key.modifiers.ctrl && !key.modifiers.shift && !key.modifiers.alt && is_letter_key(key, 'f')) {
+    return OpenFind{};
+  }
+  const auto* named = std::get_if<input::NamedKey>(&key.key);
+  if (named && *named == input::NamedKey::escape && focused_pane_with_open_find(app)) return CloseFind{};
+  return std::nullopt;
+}
+
+}  // namespace velbrin::handlers

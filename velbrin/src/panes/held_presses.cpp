@@ -1,0 +1,129 @@
+#include "panes/held_presses.h"
+
+#include <algorithm>
+#include <limits>
+#include <mutex>
+
+#include "pane_pointer/pointer_input.h"
+#include "workspace/dock_actions.h"
+
+namespace velbrin::handlers {
+namespace {
+
+constexpr std::uint8_t kPointerAbove = 0;
+constexpr std::uint8_t kPointerBelow = 1;
+constexpr std::uint8_t kDragged = 1;
+
+std::vector<dock::PaneId> docked_panes(const app::App& app) {
+  std::vector<dock::PaneId> panes;
+  for (const auto& [id, window] : app.window_states) {
+    const std::vector<dock::PaneId> own = actions::dock_pane_ids(window.dock);
+    panes.insert(panes.end(), own.begin(), own.end());
+  }
+  return panes;
+}
+
+bool dragging_past_an_edge(const pane_state::PaneViewState& view) {
+  return view.press_state == kDragged && view.autoscroll_direction != pane_state::kPointerInside;
+}
+
+std::uint64_t scrollback_rows(const pane_table::PaneSession& session) {
+  const auto& screen = session.terminal->screen();
+  std::lock_guard lock(screen->mutex);
+  const auto& state = screen->screen;
+  return (state.alternate_active ? state.alternate_scrollback : state.primary_scrollback).size();
+}
+
+}  // namespace
+
+std::vector<HeldPress> held_mouse_presses(const app::App& app) {
+  std::vector<HeldPress> presses;
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    const pane_table::PaneSession* session = app.panes.find(pane);
+    std::lock_guard lock(session->view->lock);
+    if (session->view->press_state != pane_state::kNoPress || session->view->report_button_held)
+      presses.push_back({pane, session->view->press_serial});
+  }
+  return presses;
+}
+
+std::vector<dock::PaneId> select_presses_to_release(std::span<const HeldPress> presses, bool button_down) {
+  std::optional<std::size_t> kept;
+  if (button_down) {
+    for (std::size_t i = 0; i < presses.size(); ++i) {
+      if (!kept || presses[i].stamp >= presses[*kept].stamp) kept = i;
+    }
+  }
+  std::vector<dock::PaneId> released;
+  for (std::size_t i = 0; i < presses.size(); ++i) {
+    if (i != kept) released.push_back(presses[i].pane);
+  }
+  return released;
+}
+
+void release_held_mouse_buttons(const app::App& app, std::span<const dock::PaneId> panes) {
+  for (const dock::PaneId pane : panes) {
+    const pane_table::PaneSession* session = app.panes.find(pane);
+    if (!session) continue;
+    pane_pointer::PaneInteraction interaction;
+    std::optional<pane_pointer::pane_output::MouseReport> release;
+    {
+      std::lock_guard lock(session->view->lock);
+      session->view->autoscroll_direction = pane_state::kPointerInside;
+      release = pane_pointer::pane_focus_lost(*session->view, interaction, *session->terminal->screen());
+    }
+    // Written without the view's lock held.
+    if (release && !session->exited->load()) (void)session->writer->write(release->bytes);
+  }
+}
+
+void release_stale_mouse_presses(const app::App& app, bool button_down) {
+  const std::vector<HeldPress> presses = held_mouse_presses(app);
+  release_held_mouse_buttons(app, select_presses_to_release(presses, button_down));
+}
+
+void release_window_mouse_presses(const app::App& app, app::WindowId window, bool button_down) {
+  const auto found = app.window_states.find(window);
+  const std::vector<dock::PaneId> own = found == app.window_states.end()
+                                            ? std::vector<dock::PaneId>{}
+                                            : actions::dock_pane_ids(found->second.dock);
+  std::vector<dock::PaneId> released;
+  for (const dock::PaneId pane : select_presses_to_release(held_mouse_presses(app), button_down)) {
+    if (std::find(own.begin(), own.end(), pane) != own.end()) released.push_back(pane);
+  }
+  release_held_mouse_buttons(app, released);
+}
+
+app::Task handle_drag_auto_scroll_tick(const app::App& app, bool button_down) {
+  release_stale_mouse_presses(app, button_down);
+  if (!button_down) return {};
+  for (const dock::PaneId pane : docked_panes(app)) {
+    const pane_table::PaneSession* session = app.panes.find(pane);
+    if (!session) continue;
+    const std::uint64_t rows =
+        std::min<std::uint64_t>(scrollback_rows(*session), std::numeric_limits<std::uint32_t>::max());
+    std::lock_guard lock(session->view->lock);
+    pane_state::PaneViewState& view = *session->view;
+    if (!dragging_past_an_edge(view)) continue;
+    std::uint64_t offset = std::min<std::uint64_t>(view.scroll_offset, rows);
+    if (view.autoscroll_direction == kPointerAbove) {
+      offset = std::min(offset + 1, rows);
+    } else if (view.autoscroll_direction == kPointerBelow && offset > 0) {
+      --offset;
+    }
+    view.scroll_offset = static_cast<std::uint32_t>(offset);
+  }
+  return {};
+}
+
+bool drag_auto_scroll_needed(const app::App& app) {
+  for (const dock::PaneId pane : docked_panes(app)) {
+    const pane_table::PaneSession* session = app.panes.find(pane);
+    if (!session) continue;
+    std::lock_guard lock(session->view->lock);
+    if (dragging_past_an_edge(*session->view)) return true;
+  }
+  return false;
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,88 @@
+#include "panes/link_open.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "desktop/open_safety.h"
+#include "desktop/url_scheme.h"
+#include "panes/desktop_hand_over.h"
+#include "panes/file_search.h"
+#include "panes/open_confirmation.h"
+#include "panes/remote_file_open.h"
+#include "panes/ssh_pane_url.h"
+#include "workspace/dock_actions.h"
+#include "workspace/status_notice.h"
+
+namespace velbrin::handlers {
+namespace {
+
+std::optional<std::string> ssh_destination_of(const app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (session == nullptr || !session->launch_target) return std::nullopt;
+  const auto* ssh = std::get_if<pane_table::launch_target::Ssh>(&*session->launch_target);
+  if (ssh == nullptr) return std::nullopt;
+  return ssh->destination;
+}
+
+app::Task open_local(app::App& app, dock::PaneId pane, const std::filesystem::path& path,
+                     const app::terminal_event::OpenLink& click, desktop::DesktopOpener* desktop) {
+  switch (desktop::local_open_kind(path)) {
+    case desktop::LocalOpenKind::missing:
+      // A text ending in a separator names no file to search for.
+      if (const std::optional<pathlink::LocalContext> folder =
+              click.search && !click.search->first.empty() ? pane_search_folder(app, pane) : std::nullopt) {
+        const app::Point at{static_cast<float>(click.x), static_cast<float>(click.y)};
+        const FileSearch search{click.search->first, click.search->second, at, false};
+        return start_file_link_search(app, *folder, search);
+      }
+      show_status_notice(app, "not found: " + path.string());
+      return {};
+    case desktop::LocalOpenKind::folder:
+      return hand_file_to_desktop(app, path, desktop);
+    case desktop::LocalOpenKind::special:
+      show_status_notice(app, "can't open for this target");
+      return {};
+    case desktop::LocalOpenKind::program:
+      show_status_notice(app, "won't run programs: " + file_display_name(path));
+      return {};
+    case desktop::LocalOpenKind::document:
+    case desktop::LocalOpenKind::other_file:
+      break;
+  }
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  const OpenQuestion question = open_question(path, error ? 0 : size);
+  const std::optional<actions::PaneLocation> shown = actions::locate_pane(app, pane);
+  if (question.needed && shown) {
+    ask_before_opening(app, path, question, shown->window);
+    return {};
+  }
+  return hand_file_to_desktop(app, path, desktop);
+}
+
+}  // namespace
+
+app::Task open_clicked_link(app::App& app, dock::PaneId pane, const app::terminal_event::OpenLink& click,
+                            desktop::DesktopOpener* desktop) {
+  if (const auto* url = std::get_if<pathlink::Url>(&click.link)) {
+    if (desktop::is_web_address(url->url)) {
+      if (const std::optional<std::string> host = ssh_destination_of(app, pane))
+        return open_ssh_pane_url(url->url, *host, desktop);
+      return hand_url_to_desktop(url->url, desktop);
+    }
+    if (desktop::has_url_scheme(url->url, "file")) {
+      std::string_view rest = std::string_view(url->url).substr(5);
+      while (rest.starts_with('/')) rest.remove_prefix(1);
+      return open_local(app, pane, std::filesystem::path("/" + std::string(rest)), click, desktop);
+    }
+  } else if (const auto* local = std::get_if<pathlink::LocalPath>(&click.link)) {
+    return open_local(app, pane, local->path, click, desktop);
+  } else if (const auto* remote = std::get_if<pathlink::RemotePath>(&click.link)) {
+    return open_remote_file(app, pane, *remote, desktop,
+                            remote_search_for(app, pane, click.search, click.x, click.y));
+  }
+  show_status_notice(app, "can't open for this target");
+  return {};
+}
+
+}  // namespace velbrin::handlers

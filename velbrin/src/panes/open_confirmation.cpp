@@ -1,0 +1,48 @@
+#include "panes/open_confirmation.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "panes/desktop_hand_over.h"
+#include "panes/remote_file_open.h"
+#include "pathlink/link_target.h"
+#include "workspace/status_notice.h"
+
+namespace velbrin::handlers {
+
+std::string open_confirmation_text(bool large, std::uint64_t size, bool unknown_type) {
+  const std::uint64_t mib = size / 1'048'576;
+  if (large && unknown_type)
+    return fmt::format("This file is large ({} MB) and is an unknown/binary type.", mib);
+  if (large) return fmt::format("This file is large ({} MB).", mib);
+  return "This is an unknown or executable/binary file type.";
+}
+
+OpenQuestion open_question(const std::filesystem::path& path, std::uint64_t size) {
+  const bool large = size >= kLargeFileBytes;
+  const bool unknown = !pathlink::document_kind_for_path(path.string());
+  if (!large && !unknown) return {};
+  return {true, open_confirmation_text(large, size, unknown)};
+}
+
+void ask_before_opening(app::App& app, const std::filesystem::path& path, const OpenQuestion& question,
+                        app::WindowId window) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  app.pending_open_file = app::PendingOpenFile{.title = file_display_name(path),
+                                               .message = question.reason,
+                                               .path = (error ? path : absolute).string(),
+                                               .window = window};
+}
+
+app::Task open_pending_file(app::App& app, desktop::DesktopOpener* desktop) {
+  std::optional<app::PendingOpenFile> pending = std::exchange(app.pending_open_file, std::nullopt);
+  if (!pending) return {};
+  if ((pending->flags & app::kOpenFileRemote) != 0) return open_confirmed_remote_file(app, *pending, desktop);
+  return hand_file_to_desktop(app, pending->path, desktop);
+}
+
+}  // namespace velbrin::handlers

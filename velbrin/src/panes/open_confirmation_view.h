@@ -1,0 +1,12 @@
+#pragma once
+
+// The "Open this file?" card: the waiting file's name and the reason it asks, with "Cancel" and
+// "Open anyway", over a dimmed window whose press cancels.
+
+#include "app/view_support.h"
+
+namespace velbrin::view {
+
+AppElement open_confirmation_view(const app::PendingOpenFile& pending, const theme::ThemeTokens& palette);
+
+}  // namespace velbrin::view

@@ -1,0 +1,95 @@
+#include "panes/pane_grids.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "element/flat_tree.h"
+#include "element/layout.h"
+#include "element/operations.h"
+#include "element/pixel_span.h"
+#include "element/text_measurer.h"
+#include "pane_state/pane_grid.h"
+#include "panes/pane_chrome.h"
+#include "panes/terminal_pane.h"
+#include "workspace/window_view.h"
+
+namespace velbrin::view {
+namespace {
+
+// Stands for the pane about to start; no session has it, so no view looks further into it.
+constexpr dock::PaneId kPaneToStart{std::numeric_limits<std::uint64_t>::max()};
+
+// The grids of `window` standing in for the window's state.
+std::vector<GroupGrid> group_grids_of(const app::App& app, app::WindowId id, const app::WindowState& window) {
+  const app::Size size = window.window_size;
+  if (window_collapsed(window) || !(size.width > 0) || !(size.height > 0)) return {};
+  const AppElement content = window_content_view(app, id, window);
+  const element::FlatTree tree = element::flatten(content);
+  // Only text heights shape the dock, and every measurer gives lines × size × line height.
+  const element::Layout laid =
+      element::layout(tree, {size.width, size.height}, element::FixedAdvanceMeasurer{});
+  const float scale = app::interface_scale(app.zoom_level);
+  const float ratio = std::max(app.scale_factor, std::numeric_limits<float>::min());
+  const app::Size cell = physical_cell_size(app);
+  const float inset = terminal_right_inset(app);
+  std::vector<GroupGrid> grids;
+  for (const dock::NodeId group : window.dock.all_leaves()) {
+    const std::uint32_t found = element::find_widget(tree, "tab-group-" + std::to_string(group.value));
+    if (found == element::kNoNode) continue;
+    const element::Rect area = terminal_area_in_group(app, laid[found].bounds);
+    const int across = pane_state::grid_widget_width(area.x, area.width, inset, scale);
+    const int down = element::pixel_span(area.y, area.height, scale).length();
+    grids.push_back({group, pane_state::grid_size_for(pane_state::grid_device_pixels(across, ratio),
+                                                      pane_state::grid_device_pixels(down, ratio), cell.width,
+                                                      cell.height)});
+  }
+  return grids;
+}
+
+}  // namespace
+
+std::vector<GroupGrid> window_group_grids(const app::App& app, app::WindowId id) {
+  const auto found = app.window_states.find(id);
+  if (found == app.window_states.end()) return {};
+  return group_grids_of(app, id, found->second);
+}
+
+std::vector<std::pair<dock::PaneId, pane_state::GridSize>> pane_grids_in(const app::App& app,
+                                                                         app::WindowId id,
+                                                                         dock::DockTree tree) {
+  const auto found = app.window_states.find(id);
+  if (found == app.window_states.end()) return {};
+  app::WindowState trial = found->second;
+  trial.dock = std::move(tree);
+  std::vector<std::pair<dock::PaneId, pane_state::GridSize>> grids;
+  for (const GroupGrid& laid : group_grids_of(app, id, trial)) {
+    const auto tabs = trial.dock.tabs_of(laid.group);
+    for (const dock::PaneId pane : tabs->panes) grids.emplace_back(pane, laid.grid);
+  }
+  return grids;
+}
+
+std::optional<pane_state::GridSize> new_pane_grid(const app::App& app, NewPanePlace place) {
+  const std::optional<app::WindowId> id = app::target_window_id(app);
+  if (!id) return std::nullopt;
+  const auto found = app.window_states.find(*id);
+  if (found == app.window_states.end() || !found->second.dock.focused) return std::nullopt;
+  // The window as it will be once the pane is docked.
+  app::WindowState trial = found->second;
+  const dock::NodeId focused = *trial.dock.focused;
+  std::optional<dock::NodeId> group;
+  if (std::holds_alternative<AsNewTab>(place)) {
+    const auto tabs = trial.dock.tabs_of(focused);
+    if (tabs && trial.dock.insert_tab(focused, tabs->panes.size(), kPaneToStart)) group = focused;
+  } else {
+    group = trial.dock.split_group(focused, std::get<BesideFocused>(place).direction, kPaneToStart);
+  }
+  if (!group) return std::nullopt;
+  for (const GroupGrid& grid : group_grids_of(app, *id, trial)) {
+    if (grid.group == *group) return grid.grid;
+  }
+  return std::nullopt;
+}
+
+}  // namespace velbrin::view

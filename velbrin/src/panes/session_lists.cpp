@@ -1,0 +1,136 @@
+#include "panes/session_lists.h"
+
+#include "agents/agent_names.h"
+#include "agents/launcher/agent_pane_relaunch.h"
+#include "agents/launcher/agent_session_launch.h"
+#include "agents/launcher/launches.h"
+#include "pane_table/running_sessions.h"
+#include "panes/pane_chrome.h"
+#include "project_view/claude_process_session.h"
+#include "project_view/display_text.h"
+#include "session/session_reader.h"
+#include "workspace/dock_actions.h"
+#include "workspace/session_names.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using pane_table::SessionKind;
+
+std::optional<std::string> non_empty(std::optional<std::string> id) {
+  if (id && id->empty()) return std::nullopt;
+  return id;
+}
+
+void post_notice(app::App& app, std::string text) {
+  app.status_notice = app::StatusNotice{std::move(text), std::chrono::steady_clock::now()};
+}
+
+const pane_table::launch_target::Ssh* ssh_target(const pane_table::PaneSession& session) {
+  return session.launch_target ? std::get_if<pane_table::launch_target::Ssh>(&*session.launch_target)
+                               : nullptr;
+}
+
+// "user@host" names the host after its last "@".
+std::string_view host_of(std::string_view destination) {
+  const std::size_t at = destination.rfind('@');
+  return at == std::string_view::npos ? destination : destination.substr(at + 1);
+}
+
+}  // namespace
+
+std::string_view session_kind_name(SessionKind kind) {
+  // An agent pane's kind has its agent's number.
+  return kind == SessionKind::Shell ? "Shell" : app::agent_display_name(static_cast<app::AgentKind>(kind));
+}
+
+std::optional<std::string> pane_agent_session_id(
+    const pane_table::PaneSession& session, const std::optional<std::filesystem::path>& claude_config_dir) {
+  if (session.kind == SessionKind::ClaudeCode && session.child && claude_config_dir) {
+    if (const std::optional<std::uint32_t> pid = session.child->process_id()) {
+      if (auto found = project_view::claude_process_session(*claude_config_dir, *pid))
+        return std::move(found->session_id);
+    }
+  }
+  if (session.launch_session_id || !session.session_state) return non_empty(session.launch_session_id);
+  std::lock_guard lock(session.session_state->lock);
+  const auto& captured = session.session_state->captured;
+  return captured ? non_empty(captured->session_id) : std::nullopt;
+}
+
+std::vector<SessionPickerRow> session_picker_rows(
+    const app::App& app, const std::optional<std::filesystem::path>& claude_config_dir) {
+  std::vector<SessionPickerRow> rows;
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    const pane_table::PaneSession& session = *app.panes.find(pane);
+    const pane_table::launch_target::Ssh* ssh = ssh_target(session);
+    std::string title(project_view::path_last_component(ssh ? ssh->folder : session.cwd.value_or("")));
+    if (title.empty() && !ssh) title = session.label;
+    // Numbered as its tab is, so that two sessions of one folder are told apart ("home 2").
+    if (!title.empty())
+      title += actions::session_name_tail(actions::session_name(app, pane), view::kTabTitleLimit);
+    std::string label(session_kind_name(session.kind));
+    if (ssh) {
+      label += " · ssh · ";
+      label += host_of(ssh->destination);
+    } else if (session.relay) {
+      label += " · Live Share relay";
+    }
+    rows.push_back(
+        {std::move(title), pane_agent_session_id(session, claude_config_dir), std::move(label), pane});
+  }
+  return rows;
+}
+
+std::vector<PaneLabel> other_local_pane_labels(const pane_table::PaneTable& panes, dock::PaneId excluded) {
+  std::vector<PaneLabel> labels;
+  for (const dock::PaneId pane : panes.live_panes()) {
+    if (pane == excluded) continue;
+    const pane_table::PaneSession& session = *panes.find(pane);
+    if (session.launch_target &&
+        !std::holds_alternative<pane_table::launch_target::Local>(*session.launch_target))
+      continue;
+    // A joined session runs on its host's machine; an ended one takes no input.
+    if (session.joined || session.exited->load()) continue;
+    const std::string cwd = session.cwd.value_or("");
+    std::string name(project_view::path_last_component(cwd));
+    // A root folder has no last component: it is named whole.
+    if (name.empty()) name = cwd;
+    labels.push_back({std::string(session_kind_name(session.kind)) + " · " + name, pane});
+  }
+  return labels;
+}
+
+std::optional<app::Task> reveal_pane(app::App& app, dock::PaneId pane) {
+  const std::optional<actions::PaneLocation> place = actions::locate_pane(app, pane);
+  if (!place) return std::nullopt;
+  actions::select_tab(app, place->window, place->group, place->index);
+  app.last_focused_window = place->window;
+  return app::action_task(app::FocusWindow{place->window});
+}
+
+app::Task open_agent_session_by_id(app::App& app, const std::string& session_id,
+                                   std::optional<dock::PaneId> from, std::optional<app::AgentKind> agent,
+                                   const std::optional<std::filesystem::path>& claude_config_dir) {
+  const auto running = pane_table::running_session_panes(app, claude_config_dir);
+  if (const auto pane = running.find(session_id); pane != running.end()) {
+    std::optional<app::Task> shown = reveal_pane(app, pane->second);
+    return shown ? std::move(*shown) : app::Task{};
+  }
+  if (!from) {
+    post_notice(app, "no focused session to open from");
+    return {};
+  }
+  const pane_table::PaneSession* origin = app.panes.find(*from);
+  const std::optional<actions::AgentLaunchSpec> spec =
+      origin ? actions::launch_spec_of_session(*origin) : std::nullopt;
+  if (!spec) {
+    post_notice(app, "can't open session: missing launch context");
+    return {};
+  }
+  actions::launch_agent_session(app, actions::ListedSession{agent.value_or(spec->agent), session_id},
+                                spec->project);
+  return dock_refresh_task(app, actions::launch_target_for_project(spec->project));
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,123 @@
+#include "panes/session_reaping.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "agents/launcher/agent_pane_relaunch.h"
+#include "agents/status/attention_detection.h"
+#include "base/log.h"
+#include "native_session/interactive_session.h"
+#include "native_surface/deferred_steps.h"
+#include "pane_table/session_close_record.h"
+#include "panes/session_refresh.h"
+#include "session/session_reader.h"
+#include "workspace/dock_actions.h"
+
+namespace velbrin::handlers {
+namespace {
+
+bool polled(const pane_table::PaneSession& pane) {
+  return pane.child && !pane.exit_watch_armed && !pane.exited->load();
+}
+
+bool shows_manager_run(const app::App& app, dock::PaneId pane) {
+  return std::ranges::any_of(app.run_sessions, [&](const auto& entry) { return entry.second == pane; });
+}
+
+std::string optional_code_text(std::optional<int> code) {
+  return code ? "Some(" + std::to_string(*code) + ")" : "None";
+}
+
+// A Manager run's session always stays on screen; an agent pane does while the setting keeps it
+// and it can be started again.
+bool held_on_exit(const app::App& app, dock::PaneId id) {
+  if (shows_manager_run(app, id)) return true;
+  const pane_table::PaneSession& pane = *app.panes.find(id);
+  return app.keep_agent_pane_on_exit && pane.kind != pane_table::SessionKind::Shell &&
+         actions::launch_spec_of_session(pane).has_value();
+}
+
+// The session stays on screen with its exit recorded.
+void hold_exited_session(app::App& app, dock::PaneId id) {
+  pane_table::PaneSession& pane = *app.panes.find(id);
+  std::optional<int> code;
+  if (pane.child) {
+    if (const std::optional<os::ExitStatus> status = pane.child->try_wait()) code = status->exit_code;
+  }
+  // Over SSH the code is the connection's as much as the agent's, so it is not shown as an exit.
+  const bool over_ssh =
+      pane.launch_target && std::holds_alternative<pane_table::launch_target::Ssh>(*pane.launch_target);
+  pane.end_state = over_ssh ? vt::SessionEndState(vt::SessionSshDisconnected{}) : vt::SessionExited{code};
+  pane.ended_at = std::chrono::system_clock::now();
+  if (pane.run_launch) pane.run_launch->child_ended(code);
+  log::write_line(log::kApp, "[" + session::local_timestamp_hundredths(std::chrono::system_clock::now()) +
+                                 "] holding exited session " + std::to_string(id.value) +
+                                 " (code=" + optional_code_text(code) + ")");
+}
+
+bool detached_and_empty(const app::WindowState& window) {
+  if (window.kind != app::WindowKind::Detached) return false;
+  const auto tabs = window.dock.tabs_of(window.dock.root);
+  return tabs && tabs->panes.empty();
+}
+
+}  // namespace
+
+bool exit_poll_needed(const app::App& app) {
+  const std::vector<dock::PaneId> panes = app.panes.live_panes();
+  return std::any_of(panes.begin(), panes.end(), [&](dock::PaneId id) {
+    const pane_table::PaneSession& pane = *app.panes.find(id);
+    // An armed watcher reports the exit itself. Also while an ended session waits for its code.
+    return pane.child && !pane.exit_watch_armed &&
+           (!pane.exited->load() || (!pane.end_state && !pane.child->try_wait()));
+  });
+}
+
+void poll_child_exits(app::App& app) {
+  for (const dock::PaneId id : app.panes.live_panes()) {
+    const pane_table::PaneSession& pane = *app.panes.find(id);
+    if (polled(pane) && pane.child->try_wait()) pane.exited->store(true);
+  }
+}
+
+app::Task reap_exited_sessions(app::App& app) {
+  std::vector<app::WindowId> emptied;
+  bool held = false;
+  for (const dock::PaneId id : app.panes.live_panes()) {
+    const pane_table::PaneSession& pane = *app.panes.find(id);
+    // A held session's exit is already recorded.
+    if (!pane.exited->load() || pane.end_state) continue;
+    if (held_on_exit(app, id)) {
+      // The reader can meet the end of the output a moment before the child can be reaped; the
+      // exit code decides how the session is counted, so the hold waits for it.
+      if (pane.child && !pane.child->try_wait()) continue;
+      hold_exited_session(app, id);
+      held = true;
+      continue;
+    }
+    if (const std::optional<actions::PaneLocation> place = actions::locate_pane(app, id)) {
+      actions::close_pane(app, place->window, place->group, place->index);
+      const app::WindowState& window = app.window_states.at(place->window);
+      if (detached_and_empty(window) &&
+          std::find(emptied.begin(), emptied.end(), place->window) == emptied.end())
+        emptied.push_back(place->window);
+    }
+    log::write_line(log::kApp, "[" + session::local_timestamp_hundredths(std::chrono::system_clock::now()) +
+                                   "] reaping exited session " + std::to_string(id.value));
+    pane_table::save_session_on_close(app, id);
+  }
+  // A held session's exit decides its state at once: the status bar counts it by its code.
+  if (held) {
+    if (agent_dock_shown(app)) {
+      refresh_session_views(app);
+    } else {
+      detect_agent_attention(app);
+    }
+  }
+  std::vector<app::Task> closes;
+  for (const app::WindowId window : emptied)
+    closes.push_back(native_surface::close_window_after_native_stop(app, window));
+  return app::batch_tasks(std::move(closes));
+}
+
+}  // namespace velbrin::handlers

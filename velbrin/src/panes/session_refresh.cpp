@@ -1,0 +1,86 @@
+#include "panes/session_refresh.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "agents/status/attention_detection.h"
+#include "live_share/share_metadata.h"
+#include "native_frame/frame_worker.h"
+#include "native_surface/deferred_steps.h"
+#include "panes/session_reaping.h"
+#include "panes/session_rows.h"
+#include "redraw/redraw_signal.h"
+#include "workspace/window_visibility.h"
+
+namespace velbrin::handlers {
+namespace {
+
+bool some_window_seen(const app::App& app) {
+  return std::ranges::any_of(
+      app.window_states, [](const auto& entry) { return !entry.second.minimized && !entry.second.covered; });
+}
+
+bool shows_agent_dock(const app::WindowState& window) {
+  return window.kind == app::WindowKind::Main && !window.side_panel_collapsed &&
+         window.side_panel_view == app::SidePanelView::AgentDock;
+}
+
+// A frame worker that stopped on its own has put its pane back on the portable renderer: the
+// surface it drew into is given up.
+app::Task give_up_fallen_back_surface(app::App& app, const native_surface::OverlayOpener& open) {
+  const auto* active = std::get_if<native_surface::LifecycleActive>(&app.native_lifecycle);
+  if (active == nullptr) return {};
+  const auto found = app.window_states.find(active->window);
+  if (found == app.window_states.end() || !found->second.frame_worker ||
+      native_frame::native_frame_status(*found->second.frame_worker) !=
+          native_frame::NativeFrameState::Stopped)
+    return {};
+  return native_surface::finish_native_surface_barrier(app, std::nullopt, open);
+}
+
+}  // namespace
+
+bool agent_dock_shown(const app::App& app) {
+  return std::ranges::any_of(app.window_states,
+                             [](const auto& entry) { return shows_agent_dock(entry.second); });
+}
+
+bool running_card_visible(const app::App& app) {
+  const bool running = std::ranges::any_of(app.session_rows, [](const app::SessionRow& row) {
+    return row.kind != pane_table::SessionKind::Shell && !row.ended_at;
+  });
+  return running && std::ranges::any_of(app.window_states, [](const auto& entry) {
+           return shows_agent_dock(entry.second) && window_is_drawn(entry.second);
+         });
+}
+
+app::Task handle_session_refresh_tick(app::App& app, std::uint32_t reasons,
+                                      const native_surface::OverlayOpener& open) {
+  if (any_session_working(app) && some_window_seen(app)) ++app.spinner_frame;
+  // Output alone changes no session state.
+  if ((reasons & redraw::REDRAW_STATE) == 0) return {};
+  app::Task given_up = give_up_fallen_back_surface(app, open);
+  publish_share_metadata(app);
+  follow_joined_metadata(app);
+  const bool changed = detect_agent_attention(app);
+  const bool dock_shown = agent_dock_shown(app);
+  // A joiner's metadata change waits until the Agent Dock is shown.
+  const bool views_dirty = dock_shown && app.session_views_dirty->exchange(false);
+  app::Task reaped = reap_exited_sessions(app);
+  if (views_dirty) {
+    refresh_session_views(app);
+  } else if (changed && dock_shown) {
+    app.session_rows = build_session_rows(app);
+  }
+  return app::batch_two_tasks(std::move(reaped), std::move(given_up));
+}
+
+void refresh_session_views(app::App& app) {
+  std::erase_if(app.expanded_session_rows,
+                [&](dock::PaneId pane) { return app.panes.find(pane) == nullptr; });
+  publish_share_metadata(app);
+  detect_agent_attention(app);
+  app.session_rows = build_session_rows(app);
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,50 @@
+#include "app/family_updates.h"
+
+#include <chrono>
+
+#include "agents/codex/capacity_retry.h"
+#include "agents/launcher/agent_pane_relaunch.h"
+#include "agents/session_cards.h"
+#include "base/overloaded.h"
+#include "native_surface/overlay_opening.h"
+#include "orchestrator/session_host_requests.h"
+#include "panes/session_closes.h"
+#include "panes/session_lists.h"
+#include "panes/session_reaping.h"
+#include "panes/session_refresh.h"
+#include "redraw/redraw_signal.h"
+
+namespace velbrin::app {
+
+Task update_family(UpdateScope& scope, FamilyMessage<SessionMessages>& message) {
+  App& app = scope.app;
+  return message.visit(Overloaded{
+      [&](ClosingSessionsPoll&) {
+        return handlers::finish_session_closes(app, std::chrono::steady_clock::now());
+      },
+      [&](SessionHostRequestArrived& arrived) {
+        handlers::handle_session_host_request(app, arrived.request, arrived.reply);
+        return Task{};
+      },
+      [&](RepaintTick& tick) {
+        const std::uint32_t spinner_frame = app.spinner_frame;
+        Task task = handlers::handle_session_refresh_tick(app, tick.reasons, focus_target_opener(scope));
+        // Terminal output alone: the panes redraw themselves, and of what views show only the
+        // working spinner may have moved.
+        if ((tick.reasons & redraw::REDRAW_STATE) == 0 && app.spinner_frame == spinner_frame)
+          scope.leave_views();
+        return task;
+      },
+      [&](CapacityRetryTick&) { return handlers::handle_capacity_retry_tick(app); },
+      [&](ExitPollTick&) {
+        handlers::poll_child_exits(app);
+        return handlers::reap_exited_sessions(app);
+      },
+      [&](RestartPaneSession& restart) { return actions::relaunch_agent_pane(app, restart.pane); },
+      [&](RevealSessionPane& reveal) { return handlers::reveal_pane(app, reveal.pane).value_or(Task{}); },
+      [&](ExpandSessionRow& expand) { return handlers::toggle_session_row(app, expand.pane); },
+      [&](AgentDockClockTick&) { return Task{}; },
+  });
+}
+
+}  // namespace velbrin::app

@@ -1,0 +1,30 @@
+#include "panes/ssh_pane_url.h"
+
+#include "pathlink/link_target.h"
+
+namespace velbrin::handlers {
+
+std::string ssh_destination_host(std::string_view destination,
+                                 const std::vector<ssh_config::SshConfigAlias>& aliases) {
+  const auto at = destination.rfind('@');
+  const std::string_view host = at == std::string_view::npos ? destination : destination.substr(at + 1);
+  for (const auto& alias : aliases) {
+    if (alias.name == host && alias.host_name) return *alias.host_name;
+  }
+  return std::string(host);
+}
+
+app::Task open_ssh_pane_url(std::string url, std::string destination, desktop::DesktopOpener* desktop) {
+  return app::job_task(
+      [url = std::move(url), destination = std::move(destination), desktop]() -> app::AppMessage {
+        const std::string opened = pathlink::rewrite_loopback_url(
+            url, ssh_destination_host(destination, ssh_config::read_ssh_config_aliases()));
+        if (desktop != nullptr && desktop->open_url(opened)) return app::OpenResult{opened};
+        return app::OpenResult{fail(opened)};
+      },
+      [](const app::JoinFailure& failure) -> app::AppMessage {
+        return app::OpenResult{fail(app::join_failure_text(failure))};
+      });
+}
+
+}  // namespace velbrin::handlers

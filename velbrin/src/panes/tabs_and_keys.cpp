@@ -1,0 +1,191 @@
+#include "panes/tabs_and_keys.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "agents/codex/capacity_retry.h"
+#include "agents/codex/prompt_erase.h"
+#include "app/input_claims.h"
+#include "app/key_conversion.h"
+#include "panes/attachments.h"
+#include "panes/copy_paste.h"
+#include "panes/exited_pane_keys.h"
+#include "panes/find.h"
+#include "panes/held_presses.h"
+#include "panes/scrollback_keys.h"
+#include "panes/session_input.h"
+#include "panes/terminal_key_bytes.h"
+#include "session/terminal.h"
+#include "vt/input_encoders.h"
+#include "workspace/dock_actions.h"
+#include "workspace/tab_drag.h"
+#include "workspace/window_ime.h"
+#include "workspace/window_layout.h"
+
+namespace velbrin::handlers {
+
+app::Task handle_open_new_tab(app::App& app, actions::PaneLifecycle& panes) {
+  actions::open_new_tab(app, panes);
+  return {};
+}
+
+app::Task handle_close_tab(app::App& app, actions::PaneLifecycle& panes, const app::CloseTab& close) {
+  if (const auto pane = actions::close_pane(app, close.window, close.group, close.position))
+    panes.close_session_of_pane(app, *pane);
+  return {};
+}
+
+namespace {
+
+// Another tab of the group comes into view: the group's panes drop their input method
+// composition and any mouse press they hold, so a pane going out of sight keeps no button down.
+void settle_group_before_switch(app::App& app, app::WindowId window, dock::NodeId group, std::size_t index) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end() || !found->second.dock.holds_group(group)) return;
+  const auto tabs = found->second.dock.tabs_of(group);
+  if (index >= tabs->panes.size() || index == tabs->active) return;
+  const std::vector<dock::PaneId> panes(tabs->panes.begin(), tabs->panes.end());
+  for (const dock::PaneId pane : panes) {
+    if (const pane_table::PaneSession* session = app.panes.find(pane)) {
+      std::lock_guard lock(session->view->lock);
+      session->view->preedit.reset();
+    }
+  }
+  release_held_mouse_buttons(app, panes);
+}
+
+}  // namespace
+
+app::Task handle_tab_pressed(app::App& app, const app::TabPressed& pressed) {
+  // An overlay claim held in the window ends before the focus moves.
+  app::end_window_input_claims(app, pressed.window);
+  if (app.window_states.contains(pressed.window)) app.last_focused_window = pressed.window;
+  settle_group_before_switch(app, pressed.window, pressed.group, pressed.tab);
+  actions::select_tab(app, pressed.window, pressed.group, pressed.tab);
+  resize_tab_to_group_size(app, pressed.window, pressed.group);
+  // The press also arms a drag; a release without motion leaves it a plain selection.
+  arm_pane_drag(app, pressed.window, pressed.group, pressed.tab);
+  return {};
+}
+
+app::Task handle_pane_resized(app::App& app, const app::PaneResized& resized) {
+  resize_pane_terminal(app, resized.pane, resized.columns, resized.rows);
+  // Only a shown tab has a widget to report its size: that is the grid of its whole group.
+  if (const std::optional<actions::PaneLocation> place = actions::locate_pane(app, resized.pane))
+    apply_group_grid_size(app, {place->window, place->group, resized.pane, resized.columns, resized.rows});
+  return {};
+}
+
+app::Task handle_pane_focus(app::App& app, dock::PaneId pane) {
+  if (const std::optional<actions::PaneLocation> place = actions::locate_pane(app, pane)) {
+    actions::select_tab(app, place->window, place->group, place->index);
+    app.last_focused_window = place->window;
+  }
+  return {};
+}
+
+namespace {
+
+// What the user types ends the selection and brings a scrolled-back view to the live screen,
+// where the typing shows.
+void send_typed_input(app::App& app, dock::PaneId pane, std::string_view bytes) {
+  if (const pane_table::PaneSession* session = app.panes.find(pane)) {
+    std::lock_guard lock(session->view->lock);
+    session->view->scroll_offset = 0;
+  }
+  send_input_to_pane(app, pane, bytes);
+}
+
+TerminalInputModes input_modes_of(const pane_table::PaneSession& pane) {
+  const auto& screen = pane.terminal->screen();
+  std::lock_guard lock(screen->mutex);
+  return {screen->screen.app_cursor_keys, screen->screen.win32_input_mode};
+}
+
+}  // namespace
+
+app::Task handle_pane_commit(app::App& app, dock::PaneId pane, const std::string& text) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session || text.empty() || session->exited->load()) return {};
+  send_typed_input(app, pane, vt::encode_text_as_win32_input(text, input_modes_of(*session).win32_input));
+  return {};
+}
+
+app::Task handle_pane_input(app::App& app, dock::PaneId pane, const std::string& bytes) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (session && !bytes.empty() && !session->exited->load()) (void)write_to_session(app, pane, bytes);
+  return {};
+}
+
+KeyWrite write_key_to_focused_pane(app::App& app, const input::KeyPress& key,
+                                   const std::optional<std::string>& text) {
+  const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
+  if (!focused) return KeyWrite::none;
+  const pane_table::PaneSession* pane = app.panes.find(*focused);
+  if (!pane || pane->exited->load()) return KeyWrite::none;
+  const std::optional<std::string> bytes = terminal_key_bytes(key, text, pane->kind, input_modes_of(*pane));
+  if (!bytes || bytes->empty()) return KeyWrite::none;
+  // An agent's pane keeps what was typed for its titles, and a key answers a ringing bell: both
+  // show in views.
+  const bool quiet = pane->kind == pane_table::SessionKind::Shell && !pane->bell->load();
+  send_typed_input(app, *focused, *bytes);
+  return quiet ? KeyWrite::typed_quietly : KeyWrite::typed;
+}
+
+namespace {
+
+app::Task route_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press,
+                           clipboard::Clipboard* clipboard, const OverlayRequest& request,
+                           KeyWrite& written) {
+  const input::KeyPress key = app::to_input_key(press);
+  if (std::optional<app::Task> task =
+          actions::route_dock_shortcut(app, panes, key.key, key.modifiers, key.location)) {
+    return std::move(*task);
+  }
+  // A chord bound to an action is the action's, also where the dock does not run it.
+  if (shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location)) return {};
+  // Reading the history sends nothing, so it may start from the find bar's field too.
+  if (scroll_focused_pane_by_key(app, key)) return {};
+  const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
+  // Ctrl+F opens the find bar and Escape closes it, also from the bar's own field.
+  if (const std::optional<app::TerminalEvent> find = find_key_event(app, key)) {
+    if (std::holds_alternative<app::terminal_event::OpenFind>(*find))
+      return request_find_bar(app, *focused, request);
+    return handle_pane_find(app, *focused, *find).value_or(app::Task{});
+  }
+  // Enter in the find bar, Tab in a dialog's field: what a field let pass is not typed at a pane.
+  if (press.from_field) return {};
+  if (is_paste_chord(key)) {
+    if (!clipboard) return {};
+    if (std::optional<app::Task> attach = attach_clipboard_paste(app, *clipboard)) return std::move(*attach);
+    paste_into_focused_pane(app, *clipboard);
+    return {};
+  }
+  if (is_copy_chord(key)) {
+    if (clipboard && focused) copy_pane_selection(app, *focused, *clipboard);
+    return {};
+  }
+  if (is_select_all_chord(key)) {
+    if (focused) select_all_pane_text(app, *focused, clipboard);
+    return {};
+  }
+  if (std::optional<app::Task> exited = exited_pane_key(app, key)) return std::move(*exited);
+  // The input method owns the keys until it commits or cancels, Enter and Escape too.
+  if (focused_pane_composing(app)) return {};
+  if (const std::optional<bool> cut = codex_erase_chord(key);
+      cut && focused && erase_codex_prompt_selection(app, *focused, *cut, clipboard))
+    return {};
+  written = write_key_to_focused_pane(app, key, press.text);
+  return {};
+}
+
+}  // namespace
+
+WindowKeyOutcome handle_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press,
+                                   clipboard::Clipboard* clipboard, const OverlayRequest& request) {
+  KeyWrite written = KeyWrite::none;
+  app::Task task = route_window_key(app, panes, press, clipboard, request, written);
+  return {std::move(task), written == KeyWrite::typed_quietly};
+}
+
+}  // namespace velbrin::handlers

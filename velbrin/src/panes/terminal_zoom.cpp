@@ -1,0 +1,21 @@
+#include "panes/terminal_zoom.h"
+
+#include <algorithm>
+
+#include "workspace/interface_scale.h"
+
+namespace velbrin::handlers {
+namespace {
+
+constexpr float kStepPoints = 0.5f;
+
+}  // namespace
+
+app::Task zoom_terminal_font(app::App& app, std::int32_t steps, const config::OptionalPath& config_toml) {
+  const float step = static_cast<float>(std::clamp(steps, -32768, 32767)) * kStepPoints;
+  // Every window is laid out again at the new cell size, its panes' ptys with it.
+  persist_terminal_font_size(app, app.terminal_font.size + step, config_toml);
+  return {};
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,29 @@
+#include "project_catalog/add_project_chooser.h"
+
+#include "os/command_runner.h"
+#include "remote_browse/wsl_distros.h"
+
+namespace velbrin::handlers {
+
+app::Task open_add_project_chooser(app::App& app) {
+  app::ProjectDialogs& dialogs = app.project_dialogs;
+  dialogs.ssh_host_editor.reset();
+  dialogs.project_editor.reset();
+  dialogs.add_project_chooser.emplace();
+  dialogs.add_project_chooser_loading = true;
+  return app::job_task(
+      [] {
+        os::SystemCommandRunner runner;
+        return app::AppMessage(app::ChooserDistributionsLoaded{remote_browse::list_wsl_distros(runner)});
+      },
+      app::AppMessage(app::ChooserDistributionsLoaded{}));
+}
+
+void take_chooser_distributions(app::App& app, std::vector<std::string> names) {
+  app::ProjectDialogs& dialogs = app.project_dialogs;
+  if (!dialogs.add_project_chooser) return;
+  *dialogs.add_project_chooser = std::move(names);
+  dialogs.add_project_chooser_loading = false;
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,23 @@
+#pragma once
+
+// Finishing the location picker: the chosen folder, place and agent start an agent there, or the
+// picker says what is missing and stays open.
+
+#include <optional>
+#include <string>
+
+#include "agents/launcher/launch_records.h"
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "base/expected.h"
+
+namespace velbrin::handlers {
+
+// The target step's choice as a launch place, or the text that says what is wrong with it.
+expected<app::AgentLocation, std::string> validate_new_agent_location(const app::LocationPicker& picker);
+
+// The launch the finished picker asks for (the picker is closed), or none: no picker, or its
+// choice failed the check and the picker shows why.
+std::optional<app::AppMessage> finish_location_picker(app::App& app);
+
+}  // namespace velbrin::handlers

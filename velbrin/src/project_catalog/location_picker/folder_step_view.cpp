@@ -1,0 +1,248 @@
+#include "project_catalog/location_picker/folder_step_view.h"
+
+#include "project_catalog/location_picker/elements.h"
+
+#include "icons/icon_set.h"
+#include "project_catalog/location_picker/open.h"
+#include "project_view/agent_kind.h"
+#include "projects/text_rules.h"
+#include "shared_widgets/small_builders.h"
+#include "ui_text/labels.h"
+#include "widget_style/button_styles.h"
+
+namespace velbrin::view {
+namespace {
+
+using app::LocationTargetKind;
+using Palette = theme::ThemeTokens;
+
+constexpr std::size_t kShownNameLength = 58;
+constexpr const char* kPickerSshUserField = "velbrin-location-picker-ssh-user";
+constexpr const char* kPickerSshPasswordField = "velbrin-location-picker-ssh-password";
+
+constexpr std::string_view kFolderSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"
+    R"(stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round">)"
+    R"(<path d="M3.5 6.75h6l1.75 2h9.25v8.5a2 2 0 0 1-2 2h-13a2 2 0 0 1-2-2z"/><path d="M3.5 9h17"/></svg>)";
+constexpr std::string_view kFolderLinkSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"
+    R"(stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round">)"
+    R"(<path d="M3.5 6.75h6l1.75 2h9.25v8.5a2 2 0 0 1-2 2h-13a2 2 0 0 1-2-2z"/>)"
+    R"(<path d="M9.5 15.5c0-2 1.5-3 3.5-3h2"/><path d="m13.5 10.5 2 2-2 2"/></svg>)";
+constexpr std::string_view kParentSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"
+    R"(stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round">)"
+    R"(<path d="M12 19V6"/><path d="m7 11 5-5 5 5"/></svg>)";
+
+ui_text::ConnectionPickerState connection_of(const app::LocationPicker& picker) {
+  ui_text::ConnectionPickerState state;
+  state.target = picker.target == LocationTargetKind::Wsl   ? ui_text::PickerTarget::wsl
+                 : picker.target == LocationTargetKind::Ssh ? ui_text::PickerTarget::ssh
+                                                            : ui_text::PickerTarget::local;
+  state.wsl_distributions = picker.wsl_distributions;
+  state.selected_distribution = picker.wsl_selection;
+  for (const app::SshAlias& alias : picker.ssh_aliases)
+    state.ssh_entries.push_back({alias.name, alias.host_name, alias.user, alias.port});
+  state.selected_ssh_entry = picker.ssh_alias_selection;
+  state.entering_new_connection = picker.custom_destination;
+  state.new_host = picker.ssh_host;
+  state.new_user = picker.ssh_user;
+  state.new_port = picker.ssh_port;
+  return state;
+}
+
+// Where the folders lie: this computer, the distribution or the SSH host.
+AppElement header(const app::LocationPicker& picker, const Palette& p) {
+  const ui_text::LabelPair where = ui_text::connection_picker_labels(connection_of(picker));
+  const Color accent = p.color(ThemeSlot::accent);
+  AppElement icon = picker.target == LocationTargetKind::Local
+                        ? icons::icon<app::AppMessage>(kFolderSvg, accent, 16)
+                        : icons::server_icon<app::AppMessage>(accent, 16);
+  return ui::row(std::move(icon), ui::column(label(where.main, 11, p.color(ThemeSlot::text_primary)),
+                                             label(where.secondary, 10, p.color(ThemeSlot::text_secondary)))
+                                      .spacing(1))
+      .spacing(4)
+      .align_y(element::Align::center);
+}
+
+AppElement toggle_chip(AppElement content, bool selected, const Palette& p) {
+  const Color fill = selected ? p.color(ThemeSlot::accent_muted) : p.color(ThemeSlot::bg_input);
+  const Color border = selected ? p.color(ThemeSlot::accent) : p.color(ThemeSlot::border);
+  return ui::button(std::move(content))
+      .padding(Padding::symmetric(4, 8))
+      .style(widget_style::chip_button_style(fill, p.color(ThemeSlot::text_disabled),
+                                             p.color(ThemeSlot::hover), p.color(ThemeSlot::text_primary),
+                                             border, 4));
+}
+
+AppElement agent_chip(app::AgentKind agent, bool selected, const Palette& p) {
+  const Color text = selected ? p.color(ThemeSlot::text_primary) : p.color(ThemeSlot::text_secondary);
+  const auto kind = static_cast<project_view::AgentKind>(agent);
+  AppElement mark =
+      ui::container(label(selected ? "✓" : " ", 10, text)).width(12).align_x(element::Align::center);
+  AppElement content =
+      ui::row(std::move(mark),
+              icons::agent_icon<app::AppMessage>(static_cast<icons::AgentIconKind>(agent), text, 16),
+              label(std::string(project_view::agent_display_name(kind)), 10, text))
+          .spacing(2)
+          .align_y(element::Align::center);
+  return toggle_chip(std::move(content), selected, p)
+      .on_press(app::SetLaunchAgent{static_cast<std::uint8_t>(agent)});
+}
+
+AppElement agent_choice(const app::LocationPicker& picker, const Palette& p) {
+  std::vector<AppElement> chips;
+  for (const app::AgentKind agent :
+       {app::AgentKind::ClaudeCode, app::AgentKind::Codex, app::AgentKind::OpenCode})
+    chips.push_back(agent_chip(agent, picker.launch_agent == agent, p));
+  return ui::column(fixed_label("Launch with", 10, p.color(ThemeSlot::text_secondary)),
+                    ui::row(std::move(chips)).spacing(4))
+      .spacing(2);
+}
+
+AppElement path_section(const app::LocationPicker& picker, const Palette& p) {
+  const bool local = picker.target == LocationTargetKind::Local;
+  AppElement input =
+      shared_widgets::text_input_field<app::AppMessage>(
+          ui_text::fixed_text(local ? "C:\\folder or D:/folder" : "/remote/path"), picker.path)
+          .size(11)
+          .padding(Padding::symmetric(4, 8))
+          .on_input([](std::string text) { return app::AppMessage(app::PickerPathChanged{std::move(text)}); })
+          .on_submit(app::OpenTypedPath{})
+          .id(handlers::kPickerPathField);
+  const Color toggle_text =
+      picker.show_hidden ? p.color(ThemeSlot::text_primary) : p.color(ThemeSlot::text_secondary);
+  AppElement toggle =
+      toggle_chip(fixed_label(picker.show_hidden ? "Hide hidden" : "Show hidden", 10, toggle_text),
+                  picker.show_hidden, p)
+          .on_press(app::ToggleHiddenFolders{});
+  return ui::column(fixed_label(local ? "Local path" : "Remote path", 10, p.color(ThemeSlot::text_secondary)),
+                    ui::row(std::move(input), std::move(toggle)).spacing(4).align_y(element::Align::center),
+                    fixed_label("Paste or type a valid folder, or choose one below.", 9,
+                                p.color(ThemeSlot::text_muted)))
+      .spacing(2);
+}
+
+AppElement folder_entry_row(std::string name, std::optional<std::string> second, std::string_view svg,
+                            std::string entry, const Palette& p) {
+  std::vector<AppElement> names;
+  names.push_back(label(std::move(name), 11, p.color(ThemeSlot::text_primary)));
+  if (second) names.push_back(label(std::move(*second), 9, p.color(ThemeSlot::text_muted)));
+  AppElement row = ui::row(icons::icon<app::AppMessage>(svg, p.color(ThemeSlot::text_secondary), 17),
+                           ui::column(std::move(names)).spacing(1).width(Length::fill()),
+                           fixed_label("Open", 9, p.color(ThemeSlot::text_muted)))
+                       .spacing(8)
+                       .align_y(element::Align::center);
+  return ui::button(std::move(row))
+      .width(Length::fill())
+      .padding(Padding::symmetric(4, 8))
+      .style(widget_style::ghost_button_style(p.color(ThemeSlot::hover), p.color(ThemeSlot::text_disabled),
+                                              p.color(ThemeSlot::text_primary), 4))
+      .on_press(app::OpenFolderEntry{std::move(entry)});
+}
+
+AppElement folder_list(const app::LocationPicker& picker, const Palette& p) {
+  std::vector<AppElement> rows;
+  rows.push_back(folder_entry_row(ui_text::fixed_text("Parent directory"), "..", kParentSvg, "..", p));
+  const std::vector<std::string> entries = visible_folder_entries(picker);
+  for (const std::string& entry : entries) {
+    std::string name = ui_text::truncate_with_ellipsis(entry, kShownNameLength);
+    const auto link = picker.entry_links.find(entry);
+    if (link == picker.entry_links.end()) {
+      rows.push_back(folder_entry_row(std::move(name), std::nullopt, kFolderSvg, entry, p));
+      continue;
+    }
+    std::string points_to = "→ " + ui_text::truncate_with_ellipsis(link->second, kShownNameLength);
+    rows.push_back(folder_entry_row(std::move(name), std::move(points_to), kFolderLinkSvg, entry, p));
+  }
+  const std::string_view empty_text =
+      picker.unmatched ? "No matching folders." : "No subfolders — you can start in this folder.";
+  if (entries.empty())
+    rows.push_back(ui::container(fixed_label(empty_text, 10, p.color(ThemeSlot::text_muted)))
+                       .width(Length::fill())
+                       .padding(8)
+                       .align_x(element::Align::center));
+  return ui::container(ui::scrollable(ui::column(std::move(rows)).spacing(2)).width(Length::fill()))
+      .width(Length::fill())
+      .height(Length::fill())
+      .padding(2)
+      .style(picker_panel_style(p));
+}
+
+AppElement listing_panel(AppElement content, const Palette& p) {
+  return ui::container(std::move(content))
+      .width(Length::fill())
+      .height(Length::fill())
+      .padding(16)
+      .align_x(element::Align::center)
+      .align_y(element::Align::center)
+      .style(picker_panel_style(p));
+}
+
+AppElement listing_failure(const std::string& message, const Palette& p) {
+  return listing_panel(
+      ui::column(fixed_label("Couldn’t open this folder", 11, p.color(ThemeSlot::error)),
+                 label(message, 10, p.color(ThemeSlot::text_secondary)),
+                 picker_dialog_button(ui_text::fixed_text("Retry"), app::OpenTypedPath{}, true, p))
+          .spacing(4)
+          .align_x(element::Align::center),
+      p);
+}
+
+AppElement sign_in_field(std::string_view placeholder, std::string value, std::uint8_t field) {
+  return shared_widgets::text_input_field<app::AppMessage>(ui_text::fixed_text(placeholder), std::move(value))
+      .size(11)
+      .padding(Padding::symmetric(4, 8))
+      .on_input([field](std::string text) {
+        return app::AppMessage(app::SshFieldChanged{std::move(text), field});
+      })
+      .on_submit(app::OpenTypedPath{});
+}
+
+// The server wants a user name and password; both go only into this picker's listings.
+AppElement sign_in_form(const app::LocationPicker& picker, const Palette& p) {
+  AppElement password = sign_in_field("SSH password", std::string(picker.ssh_password.view()), 3).secure();
+  return listing_panel(
+      ui::column(fixed_label("Authentication required", 11, p.color(ThemeSlot::text_primary)),
+                 label(picker.failure.value_or(""), 10, p.color(ThemeSlot::text_secondary)),
+                 sign_in_field("SSH username", picker.ssh_user, 1).id(kPickerSshUserField),
+                 std::move(password).id(kPickerSshPasswordField),
+                 fixed_label("Leave username blank to use the local username. The password is used for this "
+                             "connection only and is never saved.",
+                             9, p.color(ThemeSlot::text_muted)),
+                 picker_dialog_button(ui_text::fixed_text("Retry connection"), app::OpenTypedPath{}, true, p))
+          .width(360)
+          .spacing(4),
+      p);
+}
+
+// The folders of the last listing, or where the listing in flight or the failed one stands.
+AppElement listing_body(const app::LocationPicker& picker, const Palette& p) {
+  if (picker.status == app::PickerStatus::Loading) return picker_loading_panel("Loading folders…", p);
+  if (picker.status == app::PickerStatus::Failed) return listing_failure(picker.failure.value_or(""), p);
+  if (picker.status == app::PickerStatus::AuthNeeded) return sign_in_form(picker, p);
+  return folder_list(picker, p);
+}
+
+}  // namespace
+
+std::vector<std::string> visible_folder_entries(const app::LocationPicker& picker) {
+  std::vector<std::string> shown;
+  const std::optional<std::string> filter =
+      picker.unmatched ? std::optional(projects::lowercase(*picker.unmatched)) : std::nullopt;
+  for (const std::string& entry : picker.entries) {
+    if (!picker.show_hidden && entry.starts_with('.')) continue;
+    if (filter && projects::lowercase(entry).find(*filter) == std::string::npos) continue;
+    shown.push_back(entry);
+  }
+  return shown;
+}
+
+AppElement location_folder_view(const app::LocationPicker& picker, const theme::ThemeTokens& palette) {
+  return ui::column(header(picker, palette), agent_choice(picker, palette), path_section(picker, palette),
+                    listing_body(picker, palette))
+      .spacing(8)
+      .height(Length::fill());
+}
+
+}  // namespace velbrin::view

@@ -1,0 +1,17 @@
+#pragma once
+
+// The keys the open location picker takes when no input of it took them first: Tab, Escape, and on
+// the SSH host step Enter, ↓ and ↑. Every other key does nothing, so none reaches the pane behind
+// the dialog, also on a step without a focused field (the WSL distribution list).
+
+#include <optional>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "workspace/dialog_key.h"
+
+namespace velbrin::handlers {
+
+PickerKey location_picker_key(const app::App& app, const app::KeyPressed& press);
+
+}  // namespace velbrin::handlers

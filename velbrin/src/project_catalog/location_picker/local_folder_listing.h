@@ -1,0 +1,18 @@
+#pragma once
+
+// Listing a folder of this machine for the location picker.
+
+#include <string>
+
+#include "app/outcome.h"
+#include "project_catalog/folder_listings.h"
+
+namespace velbrin::handlers {
+
+// The subfolder names (hidden ones included, by lower case) of the folder the trimmed text names,
+// relative texts taken from the current folder; links to folders are listed and entered like folders.
+// A text naming no folder lists its parent instead, with the last component returned as unmatched;
+// failures come back as the text shown to the user ("Path not found", "Permission denied", ...).
+app::Outcome<app::PickerFolderListing> list_local_picker_folder(const std::string& text);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,106 @@
+#include "project_catalog/location_picker/open.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "agents/launcher/labels.h"
+#include "agents/launcher/overlay.h"
+#include "app_boot/last_agent.h"
+#include "app_paths/app_paths.h"
+#include "os/command_runner.h"
+#include "project_catalog/location_picker/listing.h"
+#include "remote_browse/wsl_distros.h"
+#include "ssh_config/ssh_config_aliases.h"
+#include "stores/recent_sessions.h"
+
+namespace velbrin::handlers {
+namespace {
+
+bool is_folder(const std::filesystem::path& path) {
+  std::error_code ignored;
+  return !path.empty() && std::filesystem::is_directory(path, ignored);
+}
+
+app::LocationTargetKind target_of_byte(std::uint8_t kind) {
+  if (kind == 1) return app::LocationTargetKind::Wsl;
+  if (kind == 2) return app::LocationTargetKind::Ssh;
+  return app::LocationTargetKind::Local;
+}
+
+std::optional<std::filesystem::path> recent_local_folder(const app::App& app) {
+  for (const stores::RecentLocation& recent : app.recent_locations)
+    if (std::holds_alternative<projects::target::Local>(recent.target)) return recent.path;
+  return std::nullopt;
+}
+
+app::Task ssh_alias_job() {
+  return app::job_task(
+      [] { return app::AppMessage(app::SshAliasesLoaded{ssh_config::read_ssh_config_aliases()}); },
+      app::AppMessage(app::SshAliasesLoaded{}));
+}
+
+app::Task wsl_distribution_job() {
+  return app::job_task(
+      [] {
+        os::SystemCommandRunner runner;
+        return app::AppMessage(app::WslDistributionsLoaded{remote_browse::list_wsl_distros(runner)});
+      },
+      app::AppMessage(app::WslDistributionsLoaded{}));
+}
+
+app::Task focus(const char* field) { return app::action_task(app::FocusTextInput{field, ""}); }
+
+}  // namespace
+
+std::filesystem::path picker_start_folder(const std::optional<std::filesystem::path>& given) {
+  if (given && is_folder(*given)) return *given;
+  if (const std::optional<std::string> home = user_folder_environment().home; home && is_folder(*home))
+    return *home;
+  std::error_code error;
+  std::filesystem::path current = std::filesystem::current_path(error);
+  if (!error && is_folder(current)) return current;
+  return ".";
+}
+
+app::AgentKind default_launch_agent(const app::App& app) {
+  if (!app.recent_locations.empty()) return app_boot::launched_agent_kind(app.recent_locations.front().agent);
+  const std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(app.recent_launch_store);
+  if (!launches.empty()) return app_boot::launched_agent_kind(launches.front().agent);
+  return app::AgentKind::ClaudeCode;
+}
+
+app::Task open_location_picker(app::App& app, std::uint8_t target_kind) {
+  close_launcher_overlay(app);
+  app::LocationPicker picker;
+  picker.target = target_of_byte(target_kind);
+  picker.launch_agent = default_launch_agent(app);
+  app::Task task;
+  switch (picker.target) {
+    case app::LocationTargetKind::Ssh:
+      task = app::batch_two_tasks(ssh_alias_job(), focus(kPickerSshDestinationField));
+      break;
+    case app::LocationTargetKind::Wsl:
+      task = wsl_distribution_job();
+      break;
+    case app::LocationTargetKind::Local:
+      picker.browsing = true;
+      break;
+  }
+  app.location_picker = std::move(picker);
+  if (app.location_picker->target == app::LocationTargetKind::Local)
+    task = app::batch_two_tasks(
+        browse_picker_folder(app, picker_start_folder(recent_local_folder(app)).string()),
+        focus(kPickerPathField));
+  return task;
+}
+
+void set_wsl_distributions(app::App& app, std::vector<std::string> distributions) {
+  if (!app.location_picker) return;
+  app::LocationPicker& picker = *app.location_picker;
+  picker.wsl_distributions = std::move(distributions);
+  picker.wsl_distributions_loaded = true;
+  if (picker.wsl_selection && *picker.wsl_selection >= picker.wsl_distributions.size())
+    picker.wsl_selection.reset();
+}
+
+}  // namespace velbrin::handlers

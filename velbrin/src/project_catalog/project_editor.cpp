@@ -1,0 +1,160 @@
+#include "project_catalog/project_editor.h"
+
+#include <algorithm>
+
+#include "app/generation_counter.h"
+#include "os/unique_id.h"
+#include "project_catalog/catalog_commit.h"
+#include "project_catalog/catalog_save_jobs.h"
+#include "project_catalog/catalog_snapshot.h"
+#include "project_catalog/project_editor_view.h"
+#include "project_catalog/project_folder_browse.h"
+#include "workspace/status_notice.h"
+
+namespace velbrin::handlers {
+namespace {
+
+std::optional<projects::ProjectForm>& editor_of(app::App& app) { return app.project_dialogs.project_editor; }
+
+app::Task pick_local_folder(const app::App& app) {
+  const std::optional<app::WindowId> window = app::target_window_id(app);
+  if (!window) return {};
+  return app::window_action_task(app::WindowAction{*window, app::PickFolder{}}, [](app::WindowReply reply) {
+    const auto* picked = std::get_if<app::PickedFolder>(&reply);
+    return app::AppMessage(app::ProjectFolderPicked{picked ? picked->path : std::nullopt});
+  });
+}
+
+}  // namespace
+
+app::Task open_project_editor(app::App& app, const std::optional<std::string>& project_id,
+                              const std::optional<projects::CatalogTarget>& target,
+                              const ConfigFolder& config_dir) {
+  app.project_dialogs.add_project_chooser.reset();
+  app.project_dialogs.ssh_host_editor.reset();
+  // A new browsing session: the SSH configuration is read again on its first
+  // listing.
+  app.project_dialogs.browse_ssh_config = std::make_shared<ssh_config::SshConfigReadOnce>();
+  app::Outcome<CatalogSnapshot> snapshot = read_catalog_snapshot(config_dir);
+  if (!snapshot) {
+    show_status_notice(app, std::move(snapshot.error()));
+    return {};
+  }
+  const auto& hosts = app.project_catalog.ssh_hosts;
+  if (project_id) {
+    const auto& projects = app.project_catalog.projects;
+    const auto project = std::ranges::find(projects, *project_id, &projects::CatalogProject::id);
+    if (project == projects.end()) {
+      show_status_notice(app, "Project no longer exists");
+      return {};
+    }
+    editor_of(app) = projects::project_form_for_project(*project, hosts, std::move(snapshot->loaded));
+  } else {
+    editor_of(app) = projects::new_project_form(target.value_or(projects::catalog_target::Local{}),
+                                                os::unique_id("project"), hosts, std::move(snapshot->loaded));
+  }
+  editor_of(app)->error = std::move(snapshot->problem);
+  return app::action_task(app::FocusTextInput{std::string(view::kProjectNameInputId), ""});
+}
+
+void change_project_editor_text(app::App& app, std::string text, bool directory) {
+  auto& editor = editor_of(app);
+  if (!editor) return;
+  if (directory) {
+    projects::set_project_form_directory(*editor, std::move(text));
+  } else {
+    projects::set_project_form_name(*editor, std::move(text));
+  }
+}
+
+app::Task browse_project_folder(app::App& app) {
+  auto& editor = editor_of(app);
+  if (!editor) return {};
+  if (std::holds_alternative<projects::catalog_target::Local>(editor->target)) return pick_local_folder(app);
+  app::Outcome<FolderBrowseTarget> target =
+      resolve_folder_browse_target(app.project_catalog.ssh_hosts, editor->target);
+  if (!target) {
+    editor->error = std::move(target.error());
+    return {};
+  }
+  const std::uint64_t request = next_generation(app.project_dialogs.folder_browse_requests);
+  projects::begin_project_folder_browse(*editor, request);
+  return project_folder_listing_task(request, [target = std::move(*target), directory = editor->directory,
+                                               request, ssh_aliases = app.project_dialogs.browse_ssh_config] {
+    return project_folder_listing_job(target, directory, request, *ssh_aliases);
+  });
+}
+
+void take_picked_project_folder(app::App& app, std::optional<std::string> folder) {
+  if (auto& editor = editor_of(app); editor && folder)
+    projects::set_project_form_directory(*editor, std::move(*folder));
+}
+
+void enter_project_subfolder(app::App& app, const std::string& name) {
+  if (auto& editor = editor_of(app))
+    projects::set_project_form_directory(*editor, projects::join_remote_path(editor->directory, name));
+}
+
+void leave_project_subfolder(app::App& app) {
+  if (auto& editor = editor_of(app))
+    projects::set_project_form_directory(*editor, projects::remote_parent_path(editor->directory));
+}
+
+void apply_project_folder_result(app::App& app, app::ProjectFolderListed listed) {
+  auto& editor = editor_of(app);
+  if (!editor) return;
+  expected<projects::ProjectFolderListingResult, std::string> result =
+      listed.result
+          ? expected<projects::ProjectFolderListingResult, std::string>(projects::ProjectFolderListingResult{
+                std::move(listed.result->path), std::move(listed.result->names)})
+          : fail(std::move(listed.result.error()));
+  projects::apply_project_folder_listing(*editor, listed.request_id, std::move(result));
+}
+
+app::Task save_project(app::App& app, const ConfigFolder& config_dir) {
+  auto& editor = editor_of(app);
+  if (!editor) return {};
+  auto project = projects::validate_project_form(*editor, app.project_catalog);
+  if (!project) {
+    editor->error = std::move(project.error());
+    return {};
+  }
+  editor->saving = true;
+  projects::CatalogEdit edit =
+      editor->is_edit ? projects::CatalogEdit{projects::catalog_edit::UpdateProject{std::move(*project)}}
+                      : projects::CatalogEdit{projects::catalog_edit::AddProject{std::move(*project)}};
+  return catalog_write_task<app::ProjectSaved>(
+      [config_dir, snapshot = editor->snapshot, edit = std::move(edit)]() mutable {
+        return save_catalog_edit_job(config_dir, snapshot, std::move(edit));
+      });
+}
+
+void ask_remove_project(app::App& app) {
+  if (auto& editor = editor_of(app)) editor->confirm_remove = true;
+}
+
+app::Task confirm_remove_project(app::App& app, const ConfigFolder& config_dir) {
+  auto& editor = editor_of(app);
+  if (!editor) return {};
+  editor->saving = true;
+  return catalog_write_task<app::ProjectRemoved>(
+      [config_dir, snapshot = editor->snapshot, id = editor->project_id]() mutable {
+        return remove_project_job(config_dir, snapshot, std::move(id));
+      });
+}
+
+void finish_project_write(app::App& app, app::Outcome<projects::ProjectCatalog> result, bool removal,
+                          const ConfigFolder& config_dir, const RecentPanelContext& context) {
+  if (result) {
+    commit_project_catalog(app, std::move(*result), config_dir, context);
+    editor_of(app).reset();
+    return;
+  }
+  auto& editor = editor_of(app);
+  if (!editor) return;
+  editor->saving = false;
+  editor->error = std::move(result.error());
+  if (removal) editor->confirm_remove = false;
+}
+
+}  // namespace velbrin::handlers

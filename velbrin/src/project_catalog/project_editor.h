@@ -1,0 +1,45 @@
+#pragma once
+
+// The project editor: opening it on a catalog project or a new one at a target, its edits, the
+// folder browser (the system folder picker for local projects, a listing for WSL and SSH ones),
+// and saving or removing the project through projects.toml. A failed write keeps the editor open
+// with the user's input and the reason.
+
+#include <optional>
+#include <string>
+
+#include "agents/launcher/panel.h"
+#include "app/app_state.h"
+#include "app/task.h"
+#include "project_catalog/ssh_host_editor.h"
+
+namespace velbrin::handlers {
+
+// Closes the target chooser and the SSH host editor, then opens on the project (edit) or on a new
+// one at the target with the keyboard in its name field, or shows why it cannot as the status
+// notice.
+app::Task open_project_editor(app::App& app, const std::optional<std::string>& project_id,
+                              const std::optional<projects::CatalogTarget>& target,
+                              const ConfigFolder& config_dir);
+
+// `directory` false: the name field.
+void change_project_editor_text(app::App& app, std::string text, bool directory);
+
+app::Task browse_project_folder(app::App& app);
+void take_picked_project_folder(app::App& app, std::optional<std::string> folder);
+// Moves the directory into a subfolder or up; the caller then browses again.
+void enter_project_subfolder(app::App& app, const std::string& name);
+void leave_project_subfolder(app::App& app);
+void apply_project_folder_result(app::App& app, app::ProjectFolderListed listed);
+
+app::Task save_project(app::App& app, const ConfigFolder& config_dir);
+void ask_remove_project(app::App& app);
+app::Task confirm_remove_project(app::App& app, const ConfigFolder& config_dir);
+
+// A save or removal result: a written catalog is installed (also when the editor has been closed
+// meanwhile) and closes the editor; an error is shown in an open editor, and a failed removal
+// takes its question back.
+void finish_project_write(app::App& app, app::Outcome<projects::ProjectCatalog> result, bool removal,
+                          const ConfigFolder& config_dir, const RecentPanelContext& context);
+
+}  // namespace velbrin::handlers

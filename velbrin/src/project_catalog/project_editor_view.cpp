@@ -1,0 +1,128 @@
+#include "project_catalog/project_editor_view.h"
+
+#include "live_share/dialog_buttons.h"
+#include "shared_widgets/small_builders.h"
+#include "shared_widgets/view_widgets.h"
+#include "widget_style/container_styles.h"
+
+namespace velbrin::view {
+namespace {
+
+constexpr float kFolderListHeight = 180;
+
+AppElement caption(std::string_view english) {
+  return ui::text(ui_text::fixed_text(english)).size(10).line_height(1.3f);
+}
+
+// The caption over the input, and under it why the editor cannot save while the field is empty.
+AppElement text_block(std::string_view english, AppElement input, const projects::ProjectForm& form,
+                      projects::ProjectFormPart part, const app::App& app) {
+  std::vector<AppElement> block;
+  block.push_back(caption(english));
+  block.push_back(std::move(input));
+  for (const projects::ProjectFormProblem& problem : projects::project_form_problems(form))
+    if (problem.part == part) block.push_back(field_reason(problem.text, true, app));
+  return ui::column(std::move(block)).spacing(2);
+}
+
+AppElement editor_input(std::string_view placeholder, const std::string& value, bool directory) {
+  return ui::text_input(ui_text::fixed_text(placeholder), value)
+      .size(shared_widgets::kFormFieldTextSize)
+      .padding(4)
+      .width(Length::fill())
+      .on_input([directory](std::string text) {
+        return app::AppMessage(app::ProjectEditorTextChanged{std::move(text), directory});
+      });
+}
+
+AppElement folder_list(const std::vector<std::string>& folders, const app::App& app) {
+  std::vector<AppElement> entries;
+  for (const std::string& folder : folders) {
+    entries.push_back(
+        ui::button(ui::text("\u25b8 " + folder).size(shared_widgets::kFormFieldTextSize).line_height(1.3f))
+            .width(Length::fill())
+            .padding(Padding::symmetric(5, 10))
+            .on_press(app::OpenProjectSubfolder{folder}));
+  }
+  if (entries.empty()) entries.push_back(fixed_label("No subfolders", 10, token(app, ThemeSlot::text_muted)));
+  AppElement list = ui::scrollable(ui::column(std::move(entries)).spacing(2).width(Length::fill()))
+                        .height(kFolderListHeight)
+                        .scrollbar(element::Scrollbar{8, 10, 0, std::nullopt});
+  return ui::container(std::move(list)).padding(2).width(Length::fill());
+}
+
+std::optional<AppElement> folder_browser(const projects::FolderBrowseState& browse, const app::App& app) {
+  if (const auto* loaded = std::get_if<projects::folder_browse::Loaded>(&browse)) {
+    AppElement top = ui::row(dialog_button("Up", app::ProjectFolderUp{}),
+                             fixed_label("Choose this directory or open a subfolder", 10,
+                                         token(app, ThemeSlot::text_muted)))
+                         .spacing(4)
+                         .align_y(element::Align::center);
+    return ui::column(std::move(top), folder_list(loaded->folders, app)).spacing(4);
+  }
+  if (const auto* failed = std::get_if<projects::folder_browse::Failed>(&browse)) {
+    return ui::column(label(failed->message, 10, token(app, ThemeSlot::error)),
+                      dialog_button("Up", app::ProjectFolderUp{}))
+        .spacing(4);
+  }
+  return std::nullopt;
+}
+
+AppElement button_row(const projects::ProjectForm& form) {
+  std::vector<AppElement> row;
+  row.push_back(form.is_edit ? dialog_button("Remove", app::AskRemoveProject{})
+                             : ui::space(Length::fixed(0), Length::fixed(0)));
+  row.push_back(ui::horizontal_space());
+  row.push_back(dialog_button("Cancel", app::CloseProjectEditor{}));
+  row.push_back(dialog_button(form.saving ? "Saving..." : "Save",
+                              projects::can_submit_project_form(form)
+                                  ? std::optional<app::AppMessage>(app::SaveProject{})
+                                  : std::nullopt));
+  return ui::row(std::move(row)).spacing(4).width(Length::fill()).align_y(element::Align::center);
+}
+
+}  // namespace
+
+std::optional<AppElement> project_editor_view(const app::App& app) {
+  if (!app.project_dialogs.project_editor) return std::nullopt;
+  const projects::ProjectForm& form = *app.project_dialogs.project_editor;
+  const bool loading = std::holds_alternative<projects::folder_browse::Loading>(form.browse);
+  std::vector<AppElement> column;
+  column.push_back(
+      fixed_label(form.is_edit ? "Edit project" : "Add project", 13, token(app, ThemeSlot::text_primary)));
+  column.push_back(label(ui_text::localized_text("Location: " + form.target_label), 10,
+                         token(app, ThemeSlot::text_muted)));
+  column.push_back(text_block(
+      "Project name", editor_input("Project name", form.name, false).id(std::string(kProjectNameInputId)),
+      form, projects::ProjectFormPart::Name, app));
+  column.push_back(text_block(
+      "Project directory",
+      ui::row(editor_input("Project directory", form.directory, true),
+              dialog_button(loading ? "Loading\u2026" : "Browse\u2026", app::BrowseProjectFolder{}))
+          .spacing(4)
+          .width(Length::fill()),
+      form, projects::ProjectFormPart::Directory, app));
+  if (form.error) column.push_back(label(*form.error, 10, token(app, ThemeSlot::error)));
+  if (std::optional<AppElement> browser = folder_browser(form.browse, app))
+    column.push_back(std::move(*browser));
+  if (form.confirm_remove) {
+    column.push_back(
+        ui::container(ui::column(ui::text(ui_text::fixed_text(
+                                              "Remove this configured project? Running sessions stay open."))
+                                     .line_height(1.3f)
+                                     .color(token(app, ThemeSlot::error)),
+                                 dialog_button("Confirm remove", app::ConfirmRemoveProject{}))
+                          .spacing(4))
+            .padding(4));
+  }
+  column.push_back(button_row(form));
+  AppElement card = ui::container(ui::column(std::move(column)).spacing(8).padding(16))
+                        .width(520)
+                        .style(widget_style::plain_card_style(token(app, ThemeSlot::bg_surface),
+                                                              token(app, ThemeSlot::border), 1, 8))
+                        .id("velbrin-project-editor");
+  return shared_widgets::modal_frame<app::AppMessage>(std::move(card), app::CloseProjectEditor{}, app.theme,
+                                                      Padding{});
+}
+
+}  // namespace velbrin::view

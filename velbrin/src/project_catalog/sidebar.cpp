@@ -1,0 +1,56 @@
+#include "project_catalog/sidebar.h"
+
+namespace velbrin::handlers {
+namespace {
+
+app::ProjectsPanelState* target_panel(app::App& app) {
+  const std::optional<app::WindowId> window = app::target_window_id(app);
+  if (!window) return nullptr;
+  const auto state = app.window_states.find(*window);
+  return state == app.window_states.end() ? nullptr : &state->second.projects_panel;
+}
+
+}  // namespace
+
+void refresh_window_project_views(app::App& app) {
+  projects::ProjectPanelState panel;
+  panel.expanded_groups = app.project_dialogs.expanded_groups;
+  for (const auto& [host, connection] : app.project_dialogs.host_states)
+    panel.testing_hosts.emplace(host, connection.state == app::HostConnectionState::Testing);
+  for (auto& [id, window] : app.window_states) {
+    window.projects_panel.project_list =
+        projects::build_project_groups(app.project_catalog, panel, window.projects_panel.search_text);
+  }
+}
+
+void toggle_sidebar_search(app::App& app) {
+  if (app::ProjectsPanelState* panel = target_panel(app)) {
+    if (panel->search_visible) panel->search_text.clear();
+    panel->search_visible = !panel->search_visible;
+  }
+  refresh_window_project_views(app);
+}
+
+void change_sidebar_search(app::App& app, std::string text) {
+  if (app::ProjectsPanelState* panel = target_panel(app)) panel->search_text = std::move(text);
+  refresh_window_project_views(app);
+}
+
+void toggle_sidebar_group(app::App& app, bool ssh, const std::string& id) {
+  projects::ProjectGroupKey key{ssh ? projects::ProjectGroupKind::Ssh : projects::ProjectGroupKind::Wsl, id};
+  auto& expanded = app.project_dialogs.expanded_groups;
+  if (!expanded.erase(key)) expanded.insert(std::move(key));
+  refresh_window_project_views(app);
+}
+
+void toggle_project_agent_menu(app::App& app, const std::string& project_id) {
+  app::ProjectsPanelState* panel = target_panel(app);
+  if (!panel) return;
+  if (panel->agent_menu == project_id) {
+    panel->agent_menu.reset();
+  } else {
+    panel->agent_menu = project_id;
+  }
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,166 @@
+#include "project_catalog/ssh_host_editor.h"
+
+#include <algorithm>
+
+#include "project_catalog/catalog_commit.h"
+#include "project_catalog/catalog_save_jobs.h"
+#include "project_catalog/catalog_snapshot.h"
+#include "project_catalog/sidebar.h"
+#include "project_catalog/ssh_host_editor_view.h"
+#include "project_catalog/ssh_host_test_job.h"
+#include "ssh_config/ssh_config_aliases.h"
+#include "workspace/status_notice.h"
+
+namespace velbrin::handlers {
+namespace {
+
+std::vector<std::string> alias_names() {
+  std::vector<std::string> names;
+  for (ssh_config::SshConfigAlias& alias : ssh_config::read_ssh_config_aliases())
+    names.push_back(std::move(alias.name));
+  return names;
+}
+
+projects::FormGenerations& generations(app::App& app) { return *app.project_dialogs.host_test_generations; }
+
+std::uint64_t projects_on_host(const projects::ProjectCatalog& catalog, const std::string& host_id) {
+  return static_cast<std::uint64_t>(
+      std::ranges::count_if(catalog.projects, [&](const projects::CatalogProject& p) {
+        const auto* ssh = std::get_if<projects::catalog_target::Ssh>(&p.target);
+        return ssh && ssh->host_id == host_id;
+      }));
+}
+
+}  // namespace
+
+app::Task open_ssh_host_editor(app::App& app, const std::optional<std::string>& host_id,
+                               const ConfigFolder& config_dir) {
+  app.project_dialogs.add_project_chooser.reset();
+  app.project_dialogs.project_editor.reset();
+  app::Outcome<CatalogSnapshot> snapshot = read_catalog_snapshot(config_dir);
+  if (!snapshot) {
+    show_status_notice(app, std::move(snapshot.error()));
+    return {};
+  }
+  projects::SshHostForm form;
+  if (host_id) {
+    const auto& hosts = app.project_catalog.ssh_hosts;
+    const auto host = std::ranges::find(hosts, *host_id, &projects::CatalogHost::id);
+    if (host == hosts.end()) {
+      show_status_notice(app, "SSH host no longer exists");
+      return {};
+    }
+    form = projects::ssh_host_form_from_host(*host, alias_names());
+  } else {
+    form.alias_choices = alias_names();
+  }
+  form.error = std::move(snapshot->problem);
+  app.project_dialogs.ssh_host_editor =
+      app::SshHostEditor{std::move(form), std::nullopt, std::move(snapshot->loaded)};
+  return app::action_task(app::FocusTextInput{std::string(view::kSshHostNameInputId), ""});
+}
+
+void set_ssh_host_editor_mode(app::App& app, bool manual) {
+  if (auto& editor = app.project_dialogs.ssh_host_editor)
+    projects::set_ssh_host_form_mode(editor->form, manual, generations(app));
+}
+
+void choose_ssh_host_editor_alias(app::App& app, std::string alias) {
+  if (auto& editor = app.project_dialogs.ssh_host_editor)
+    projects::select_ssh_host_form_alias(editor->form, std::move(alias), generations(app));
+}
+
+void change_ssh_host_editor_field(app::App& app, std::string text, std::uint8_t field) {
+  auto& editor = app.project_dialogs.ssh_host_editor;
+  const std::optional<projects::SshHostField> which = projects::ssh_host_field_from_byte(field);
+  if (editor && which)
+    projects::set_ssh_host_form_field(editor->form, *which, std::move(text), generations(app));
+}
+
+app::Task test_ssh_host(app::App& app) {
+  auto& editor = app.project_dialogs.ssh_host_editor;
+  if (!editor) return {};
+  std::optional<projects::SshHostTestStart> start =
+      projects::begin_ssh_host_test(editor->form, generations(app));
+  if (!start) return {};
+  app.project_dialogs.host_states.insert_or_assign(
+      start->host.id, app::HostConnection{app::HostConnectionState::Testing, {}});
+  refresh_window_project_views(app);
+  std::string host_id = start->host.id;
+  const std::uint64_t generation = start->generation;
+  return ssh_host_test_task(std::move(host_id), generation,
+                            [host = std::move(start->host), generation]() mutable {
+                              return ssh_host_test_job(std::move(host), generation);
+                            });
+}
+
+app::Task ssh_host_test_task(std::string host_id, std::uint64_t generation,
+                             std::function<app::SshHostTestFinished()> test) {
+  return app::job_task([test = std::move(test)] { return app::AppMessage(test()); },
+                       [host_id = std::move(host_id), generation](const app::JoinFailure& failure) {
+                         return app::AppMessage(app::SshHostTestFinished{
+                             host_id, app::join_failure_text(failure),
+                             static_cast<std::uint8_t>(app::HostConnectionState::Unreachable), generation});
+                       });
+}
+
+void finish_ssh_host_test(app::App& app, app::SshHostTestFinished finished) {
+  auto& editor = app.project_dialogs.ssh_host_editor;
+  if (!editor || !projects::apply_ssh_host_test_result(editor->form, finished.generation, finished.message))
+    return;
+  const std::uint8_t state = std::min<std::uint8_t>(
+      finished.state, static_cast<std::uint8_t>(app::HostConnectionState::AuthRequired));
+  app.project_dialogs.host_states.insert_or_assign(
+      std::move(finished.host_id),
+      app::HostConnection{static_cast<app::HostConnectionState>(state), std::move(finished.message)});
+  refresh_window_project_views(app);
+}
+
+app::Task save_ssh_host(app::App& app, const ConfigFolder& config_dir) {
+  auto& editor = app.project_dialogs.ssh_host_editor;
+  if (!editor) return {};
+  auto host = projects::validate_ssh_host_form(editor->form);
+  if (!host) {
+    editor->form.error = std::move(host.error());
+    return {};
+  }
+  editor->form.saving = true;
+  projects::CatalogEdit edit =
+      editor->form.existing_id ? projects::CatalogEdit{projects::catalog_edit::UpdateHost{std::move(*host)}}
+                               : projects::CatalogEdit{projects::catalog_edit::AddHost{std::move(*host)}};
+  return catalog_write_task<app::SshHostSaved>(
+      [config_dir, snapshot = editor->snapshot, edit = std::move(edit)]() mutable {
+        return save_catalog_edit_job(config_dir, snapshot, std::move(edit));
+      });
+}
+
+void ask_delete_ssh_host(app::App& app) {
+  auto& editor = app.project_dialogs.ssh_host_editor;
+  if (!editor || !editor->form.existing_id) return;
+  editor->delete_confirmation = projects_on_host(app.project_catalog, *editor->form.existing_id);
+}
+
+app::Task confirm_delete_ssh_host(app::App& app, const ConfigFolder& config_dir) {
+  auto& editor = app.project_dialogs.ssh_host_editor;
+  if (!editor || !editor->form.existing_id) return {};
+  editor->form.saving = true;
+  return catalog_write_task<app::SshHostDeleted>(
+      [config_dir, snapshot = editor->snapshot, id = *editor->form.existing_id]() mutable {
+        return remove_ssh_host_with_projects_job(config_dir, snapshot, std::move(id));
+      });
+}
+
+void finish_ssh_host_write(app::App& app, app::Outcome<projects::ProjectCatalog> result,
+                           const ConfigFolder& config_dir, const RecentPanelContext& context) {
+  auto& editor = app.project_dialogs.ssh_host_editor;
+  if (result) {
+    commit_project_catalog(app, std::move(*result), config_dir, context);
+    app.project_dialogs.ssh_host_editor.reset();
+    return;
+  }
+  if (!editor) return;
+  editor->form.saving = false;
+  editor->form.error = std::move(result.error());
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,47 @@
+#pragma once
+
+// The SSH host editor: opening it on a new or catalog host, its edits, the connection test (only
+// the newest test's result is shown), and saving or deleting the host through projects.toml. A
+// failed write keeps the editor open with the user's input and the reason.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "agents/launcher/panel.h"
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+using ConfigFolder = std::optional<std::filesystem::path>;
+
+// Closes the target chooser and the project editor, then opens on the host (none: a new one) with
+// the keyboard in its first field, or shows why it cannot as the status notice.
+app::Task open_ssh_host_editor(app::App& app, const std::optional<std::string>& host_id,
+                               const ConfigFolder& config_dir);
+
+void set_ssh_host_editor_mode(app::App& app, bool manual);
+void choose_ssh_host_editor_alias(app::App& app, std::string alias);
+void change_ssh_host_editor_field(app::App& app, std::string text, std::uint8_t field);
+
+app::Task test_ssh_host(app::App& app);
+// Runs the connection test on the blocking pool; a failed job makes the host unreachable with
+// the failure's text.
+app::Task ssh_host_test_task(std::string host_id, std::uint64_t generation,
+                             std::function<app::SshHostTestFinished()> test);
+void finish_ssh_host_test(app::App& app, app::SshHostTestFinished finished);
+
+app::Task save_ssh_host(app::App& app, const ConfigFolder& config_dir);
+// Asks before deleting a catalog host, naming how many projects go with it.
+void ask_delete_ssh_host(app::App& app);
+app::Task confirm_delete_ssh_host(app::App& app, const ConfigFolder& config_dir);
+
+// A save or delete result: a written catalog is installed (also when the editor has been closed
+// meanwhile) and closes the editor; an error is shown in an open editor.
+void finish_ssh_host_write(app::App& app, app::Outcome<projects::ProjectCatalog> result,
+                           const ConfigFolder& config_dir, const RecentPanelContext& context);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,135 @@
+#include "project_catalog/ssh_host_editor_view.h"
+
+#include <fmt/format.h>
+
+#include "live_share/dialog_buttons.h"
+#include "shared_widgets/small_builders.h"
+#include "shared_widgets/ssh_host_fields.h"
+#include "shared_widgets/view_widgets.h"
+#include "widget_style/container_styles.h"
+
+namespace velbrin::view {
+namespace {
+
+app::AppMessage field_edit(projects::SshHostField field, std::string text) {
+  return app::SshHostFieldChanged{std::move(text), static_cast<std::uint8_t>(field)};
+}
+
+using Problems = std::vector<projects::SshHostFormProblem>;
+
+void add_reason(std::vector<AppElement>& column, const Problems& problems, projects::SshHostFormPart part,
+                const app::App& app) {
+  for (const projects::SshHostFormProblem& problem : problems)
+    if (problem.part == part) column.push_back(field_reason(problem.text, problem.missing, app));
+}
+
+projects::SshHostFormPart part_of(projects::SshHostField field) {
+  switch (field) {
+    case projects::SshHostField::DisplayName:
+      return projects::SshHostFormPart::DisplayName;
+    case projects::SshHostField::Hostname:
+      return projects::SshHostFormPart::Hostname;
+    case projects::SshHostField::User:
+      return projects::SshHostFormPart::User;
+    case projects::SshHostField::Port:
+      break;
+  }
+  return projects::SshHostFormPart::Port;
+}
+
+AppElement alias_chooser(const projects::SshHostForm& form) {
+  std::optional<std::size_t> chosen;
+  for (std::size_t i = 0; i < form.alias_choices.size() && form.alias; ++i)
+    if (form.alias_choices[i] == *form.alias) chosen = i;
+  return ui::pick_list(form.alias_choices, chosen)
+      .placeholder(ui_text::fixed_text("Select an alias"))
+      .size(shared_widgets::kFormFieldTextSize)
+      .width(Length::fill())
+      .on_select([names = form.alias_choices](std::size_t i) -> app::AppMessage {
+        if (i >= names.size()) return app::Ignored{};
+        return app::ChooseSshHostAlias{names[i]};
+      });
+}
+
+AppElement target_fields(const projects::SshHostForm& form, const Problems& problems, const app::App& app) {
+  std::vector<AppElement> fields;
+  if (!form.manual) {
+    fields.push_back(ui::text(ui_text::fixed_text("SSH config alias")).size(10).line_height(1.3f));
+    fields.push_back(alias_chooser(form));
+    add_reason(fields, problems, projects::SshHostFormPart::Alias, app);
+  }
+  for (shared_widgets::HostFieldRow& row : shared_widgets::host_form_rows(form)) {
+    fields.push_back(shared_widgets::host_form_field<app::AppMessage>(row.label, std::move(row.value),
+                                                                      row.field, field_edit));
+    add_reason(fields, problems, part_of(row.field), app);
+  }
+  return ui::column(std::move(fields)).spacing(4);
+}
+
+AppElement button_row(const app::SshHostEditor& editor, bool valid) {
+  const projects::SshHostForm& form = editor.form;
+  std::vector<AppElement> row;
+  row.push_back(form.existing_id ? dialog_button("Delete", app::AskDeleteSshHost{})
+                                 : ui::space(Length::fixed(0), Length::fixed(0)));
+  row.push_back(ui::horizontal_space());
+  row.push_back(dialog_button(
+      form.testing ? "Testing..." : "Test connection",
+      !form.testing && valid ? std::optional<app::AppMessage>(app::TestSshHost{}) : std::nullopt));
+  row.push_back(dialog_button("Cancel", app::CloseSshHostForm{}));
+  row.push_back(dialog_button(form.saving ? "Saving..." : "Save",
+                              projects::can_save_ssh_host_form(form)
+                                  ? std::optional<app::AppMessage>(app::SaveSshHost{})
+                                  : std::nullopt));
+  return ui::row(std::move(row)).spacing(4).width(Length::fill()).align_y(element::Align::center);
+}
+
+}  // namespace
+
+std::optional<AppElement> ssh_host_editor_view(const app::App& app) {
+  if (!app.project_dialogs.ssh_host_editor) return std::nullopt;
+  const app::SshHostEditor& editor = *app.project_dialogs.ssh_host_editor;
+  const projects::SshHostForm& form = editor.form;
+  const Problems problems = projects::ssh_host_form_problems(form);
+  std::vector<AppElement> column;
+  column.push_back(fixed_label(form.existing_id ? "Edit SSH host" : "Add SSH host", 13,
+                               token(app, ThemeSlot::text_primary)));
+  column.push_back(fixed_label("Open sessions keep their existing connection when a host is edited.", 10,
+                               token(app, ThemeSlot::text_muted)));
+  column.push_back(ui::text(ui_text::fixed_text("Name")).size(10).line_height(1.3f));
+  column.push_back(ui::text_input(ui_text::fixed_text("Display name"), form.name)
+                       .size(shared_widgets::kFormFieldTextSize)
+                       .padding(4)
+                       .on_input([](std::string t) {
+                         return field_edit(projects::SshHostField::DisplayName, std::move(t));
+                       })
+                       .id(std::string(kSshHostNameInputId)));
+  add_reason(column, problems, projects::SshHostFormPart::DisplayName, app);
+  column.push_back(ui::row(shared_widgets::host_mode_button<app::AppMessage>("SSH config", !form.manual,
+                                                                             app::SetSshHostFormMode{false}),
+                           shared_widgets::host_mode_button<app::AppMessage>("Manual", form.manual,
+                                                                             app::SetSshHostFormMode{true}))
+                       .spacing(4));
+  column.push_back(target_fields(form, problems, app));
+  if (form.status) column.push_back(label(*form.status, 10, token(app, ThemeSlot::text_secondary)));
+  if (form.error) column.push_back(label(*form.error, 10, token(app, ThemeSlot::error)));
+  if (editor.delete_confirmation) {
+    const std::string question =
+        fmt::format("Delete this host and its {} configured project(s)?", *editor.delete_confirmation);
+    column.push_back(ui::container(ui::column(ui::text(ui_text::localized_text(question))
+                                                  .line_height(1.3f)
+                                                  .color(token(app, ThemeSlot::error)),
+                                              dialog_button("Confirm delete", app::ConfirmDeleteSshHost{}))
+                                       .spacing(4))
+                         .padding(4));
+  }
+  column.push_back(button_row(editor, problems.empty()));
+  AppElement card = ui::container(ui::column(std::move(column)).spacing(8).padding(16))
+                        .width(520)
+                        .style(widget_style::plain_card_style(token(app, ThemeSlot::bg_surface),
+                                                              token(app, ThemeSlot::border), 1, 8))
+                        .id("velbrin-ssh-host-editor");
+  return shared_widgets::modal_frame<app::AppMessage>(std::move(card), app::CloseSshHostForm{}, app.theme,
+                                                      Padding{});
+}
+
+}  // namespace velbrin::view

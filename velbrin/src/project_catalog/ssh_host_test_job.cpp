@@ -1,0 +1,45 @@
+#include "project_catalog/ssh_host_test_job.h"
+
+#include <chrono>
+
+#include "base/overloaded.h"
+#include "remote_browse/ssh_host_test.h"
+
+namespace velbrin::handlers {
+namespace {
+
+constexpr std::chrono::seconds kTestLimit{10};
+
+remote_browse::SshHostTarget test_target(const projects::SshConnection& connection) {
+  return std::visit(
+      Overloaded{[](const projects::connection::Alias& alias) {
+                   return remote_browse::SshHostTarget{std::nullopt, alias.ssh_alias, alias.port};
+                 },
+                 [](const projects::connection::Direct& direct) {
+                   return remote_browse::SshHostTarget{direct.user, direct.hostname, direct.port};
+                 }},
+      connection);
+}
+
+app::HostConnectionState state_of(remote_browse::SshTestState state) {
+  switch (state) {
+    case remote_browse::SshTestState::Connected:
+      return app::HostConnectionState::Connected;
+    case remote_browse::SshTestState::NeedsAuthentication:
+      return app::HostConnectionState::AuthRequired;
+    case remote_browse::SshTestState::Failed:
+      break;
+  }
+  return app::HostConnectionState::Unreachable;
+}
+
+}  // namespace
+
+app::SshHostTestFinished ssh_host_test_job(projects::CatalogHost host, std::uint64_t generation) {
+  const remote_browse::SshTestResult result =
+      remote_browse::map_ssh_failure(test_target(host.connection), kTestLimit);
+  return app::SshHostTestFinished{std::move(host.id), result.message,
+                                  static_cast<std::uint8_t>(state_of(result.state)), generation};
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,17 @@
+#pragma once
+
+// The SSH host editor's connection test: one non-interactive ssh login to the host as the editor
+// describes it, answered with the host's new connection state.
+
+#include <cstdint>
+
+#include "app/app_message.h"
+#include "project_catalog/dialog_state.h"
+#include "projects/catalog.h"
+
+namespace velbrin::handlers {
+
+// Blocking, at most about ten seconds.
+app::SshHostTestFinished ssh_host_test_job(projects::CatalogHost host, std::uint64_t generation);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,18 @@
+#pragma once
+
+// The pieces of the "Choose a target" list: one option (letter badge, title, muted second line
+// and a marker), a small caption above a group of options, and a muted hint in place of options.
+
+#include <string>
+#include <string_view>
+
+#include "app/view_support.h"
+
+namespace velbrin::view {
+
+AppElement target_option_row(std::string_view badge, std::string title, std::string second_line,
+                             app::AppMessage message, const theme::ThemeTokens& theme);
+AppElement target_section_caption(std::string_view english, const theme::ThemeTokens& theme);
+AppElement target_hint_line(std::string_view english, const theme::ThemeTokens& theme);
+
+}  // namespace velbrin::view

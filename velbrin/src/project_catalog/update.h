@@ -1,0 +1,27 @@
+#pragma once
+
+// The update cases of the Projects panel and its dialogs: the sidebar's search, groups and agent
+// menus, the SSH host editor, the add-project chooser and the project editor.
+
+#include <functional>
+#include <optional>
+
+#include "agents/launcher/panel.h"
+#include "app/app_state.h"
+#include "app/message_family.h"
+#include "app/task.h"
+#include "project_catalog/ssh_host_editor.h"
+
+namespace velbrin::handlers {
+
+struct ProjectsContext {
+  ConfigFolder config_dir;  // where projects.toml lives; none when unknown
+  RecentPanelContext recent;
+  // Handles a chained message at once through the update function.
+  std::function<app::Task(app::AppMessage)> chain;
+};
+
+app::Task update_projects(app::App& app, app::FamilyMessage<app::ProjectMessages>& message,
+                          const ProjectsContext& context);
+
+}  // namespace velbrin::handlers

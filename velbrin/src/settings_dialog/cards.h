@@ -1,0 +1,20 @@
+#pragma once
+
+// One card of a settings section: a titled list of setting rows, the providers list, the launch
+// presets card with its "Open editor" button, or the keyboard shortcut list.
+
+#include <vector>
+
+#include "app/view_support.h"
+#include "settings/settings_schema.h"
+
+namespace velbrin::view {
+
+inline constexpr const char* kShortcutRowIdPrefix = "velbrin-settings-shortcut-";
+inline constexpr const char* kOpenLaunchPresetsId = "velbrin-settings-open-launch-presets";
+
+// `matches` holds the fields the search selects; with an empty search every row is shown.
+AppElement settings_card_view(const app::App& app, const settings::SettingsGroup& group,
+                              const std::vector<settings::SettingField>& matches);
+
+}  // namespace velbrin::view

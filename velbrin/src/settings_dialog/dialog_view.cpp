@@ -1,0 +1,159 @@
+#include "settings_dialog/dialog_view.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "settings/setting_edit.h"
+#include "settings_dialog/cards.h"
+#include "settings_dialog/launch_presets_editor_view.h"
+#include "shared_widgets/small_builders.h"
+#include "shared_widgets/view_widgets.h"
+#include "ui_text/settings_search.h"
+#include "widget_style/button_styles.h"
+#include "widget_style/container_styles.h"
+#include "widget_style/input_styles.h"
+
+namespace velbrin::view {
+namespace {
+
+using Palette = theme::ThemeTokens;
+
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  std::ranges::transform(out, out.begin(),
+                         [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+  return out;
+}
+
+std::string trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+}
+
+bool section_selected(const settings::SettingsSection& section, const std::string& query,
+                      const std::vector<settings::SettingField>& matches) {
+  const auto holds = [&](std::string_view text) { return lowered(text).find(query) != std::string::npos; };
+  if (holds(section.title)) return true;
+  for (const settings::SettingsGroup& group : section.groups) {
+    if (holds(group.title)) return true;
+    if (const auto* rows = std::get_if<std::vector<settings::SettingsRow>>(&group.body)) {
+      for (const settings::SettingsRow& row : *rows)
+        if (std::ranges::find(matches, row.field) != matches.end()) return true;
+    }
+  }
+  return false;
+}
+
+AppElement side_column(const app::SettingsEditor& editor,
+                       const std::vector<const settings::SettingsSection*>& sections, std::uint8_t shown,
+                       const Palette& p) {
+  std::vector<AppElement> column;
+  column.push_back(
+      shared_widgets::text_input_field<app::AppMessage>(ui_text::fixed_text("Search settings…"),
+                                                        editor.search_text)
+          .on_input(
+              [](std::string text) { return app::AppMessage(app::SettingsSearchChanged{std::move(text)}); })
+          .size(11)
+          .padding(4)
+          .style(widget_style::palette_field_style(
+              p, p.color(ThemeSlot::border_focus), p.color(ThemeSlot::border), p.color(ThemeSlot::bg_input),
+              p.color(ThemeSlot::text_primary), p.color(ThemeSlot::text_muted), 4))
+          .id(kSettingsSearchId));
+  for (const settings::SettingsSection* section : sections) {
+    const bool selected = section->id == shown;
+    column.push_back(ui::button(fixed_label(section->title, 11,
+                                            p.color(selected ? ThemeSlot::accent : ThemeSlot::text_muted)))
+                         .width(Length::fill())
+                         .padding(Padding::symmetric(2, 4))
+                         .style(widget_style::toggle_button_style(
+                             p.color(ThemeSlot::selection), p.color(ThemeSlot::hover),
+                             p.color(ThemeSlot::accent), p.color(ThemeSlot::text_muted), 4, selected))
+                         .on_press(app::SelectSettingsSection{section->id})
+                         .id(kSettingsSectionIdPrefix + std::to_string(section->id)));
+  }
+  column.push_back(ui::button(fixed_label("Open settings file", 10, p.color(ThemeSlot::text_muted)))
+                       .padding(Padding::symmetric(2, 4))
+                       .style(widget_style::hover_fill_button_style(p.color(ThemeSlot::hover),
+                                                                    p.color(ThemeSlot::text_muted), 4))
+                       .on_press(app::OpenSettingsFile{})
+                       .id("velbrin-settings-open-file"));
+  return ui::column(std::move(column)).spacing(4).width(220);
+}
+
+AppElement content_column(const app::App& app, const settings::SettingsSection& section,
+                          const std::vector<settings::SettingField>& matches) {
+  const Palette& p = app.theme;
+  AppElement close = shared_widgets::attach_tooltip(
+      ui::button(label("✕", 12, p.color(ThemeSlot::text_muted)))
+          .width(24)
+          .height(24)
+          .style(widget_style::solid_button_style(element::with_alpha(p.color(ThemeSlot::bg_overlay), 0.45f),
+                                                  p.color(ThemeSlot::text_muted), 1))
+          .on_press(app::CloseSettings{})
+          .id(kSettingsCloseId),
+      ui_text::fixed_text("Close settings"), p, 1);
+  std::vector<AppElement> column;
+  column.push_back(ui::row(fixed_label(section.title, 14, p.color(ThemeSlot::accent)), ui::horizontal_space(),
+                           std::move(close))
+                       .align_y(element::Align::center));
+  if (const auto& failure = app.settings_editor->save_failure)
+    column.push_back(
+        ui::container(label(*failure, 11, p.color(ThemeSlot::error))).id(kSettingsSaveFailureId));
+  if (const auto& presets = app.settings_editor->presets_editor) {
+    column.push_back(launch_presets_editor_view(*presets, app.providers.providers, p));
+  } else {
+    for (const settings::SettingsGroup& group : section.groups) {
+      if (column.size() > 1) column.push_back(shared_widgets::settings_row_separator<app::AppMessage>(p));
+      column.push_back(settings_card_view(app, group, matches));
+    }
+  }
+  return ui::scrollable(
+             ui::column(std::move(column)).spacing(8).max_width(800).padding(Padding{16, 16, 8, 16}))
+      .scrollbar(element::Scrollbar{.width = 10, .scroller_width = 10})
+      .width(Length::fill())
+      .height(Length::fill());
+}
+
+}  // namespace
+
+std::vector<const settings::SettingsSection*> settings_sections_matching(
+    const settings::SettingsSchema& schema, std::string_view search) {
+  const std::string query = lowered(trimmed(search));
+  const std::vector<settings::SettingField> matches = ui_text::settings_search(schema, search);
+  std::vector<const settings::SettingsSection*> out;
+  for (const settings::SettingsSection& section : schema)
+    if (query.empty() || section_selected(section, query, matches)) out.push_back(&section);
+  return out;
+}
+
+std::optional<AppElement> settings_dialog_view(const app::App& app, app::WindowId window) {
+  if (!app.settings_editor || app.settings_editor->window != window) return std::nullopt;
+  const app::SettingsEditor& editor = *app.settings_editor;
+  const Palette& p = app.theme;
+  const settings::SettingsSchema schema = settings::settings_schema();
+  const std::vector<const settings::SettingsSection*> sections =
+      settings_sections_matching(schema, editor.search_text);
+  // A search that matches nothing keeps the side column, so the search can be changed again.
+  const auto chosen = std::ranges::find_if(sections, [&](const auto* s) { return s->id == editor.section; });
+  const settings::SettingsSection* shown = chosen != sections.end() ? *chosen
+                                           : sections.empty()       ? nullptr
+                                                                    : sections.front();
+  AppElement side =
+      ui::container(side_column(editor, sections, shown ? shown->id : editor.section, p)).padding(12);
+  AppElement content = shown
+                           ? content_column(app, *shown, ui_text::settings_search(schema, editor.search_text))
+                           : ui::space(Length::fill(), Length::fill());
+  AppElement body = ui::row(std::move(side), std::move(content));
+  AppElement card =
+      ui::container(std::move(body))
+          .width(Length::fill())
+          .height(Length::fill())
+          .max_width(1100)
+          .style(widget_style::card_style(p.color(ThemeSlot::bg_elevated), p.color(ThemeSlot::border), 8));
+  return shared_widgets::modal_frame<app::AppMessage>(std::move(card), app::CloseSettings{}, p,
+                                                      Padding::all(40));
+}
+
+}  // namespace velbrin::view

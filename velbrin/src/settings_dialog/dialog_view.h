@@ -1,0 +1,28 @@
+#pragma once
+
+// The settings editor as a modal dialog: a side column with the search field, the sections the
+// search matches and the button that opens config.toml; beside it the shown section's cards.
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "app/view_support.h"
+#include "settings/settings_schema.h"
+
+namespace velbrin::view {
+
+inline constexpr const char* kSettingsSearchId = "velbrin-settings-search";
+inline constexpr const char* kSettingsCloseId = "velbrin-settings-close";
+inline constexpr const char* kSettingsSaveFailureId = "velbrin-settings-save-failure";
+inline constexpr const char* kSettingsSectionIdPrefix = "velbrin-settings-section-";
+
+// The sections with something the search selects (a row, or their own or a card's title), in
+// schema order; every section for an empty search.
+std::vector<const settings::SettingsSection*> settings_sections_matching(
+    const settings::SettingsSchema& schema, std::string_view search);
+
+// Drawn in the editor's window only; none elsewhere or while the editor is closed.
+std::optional<AppElement> settings_dialog_view(const app::App& app, app::WindowId window);
+
+}  // namespace velbrin::view

@@ -1,0 +1,103 @@
+#include "settings_dialog/fields.h"
+
+#include <fmt/format.h>
+
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "base/log.h"
+#include "config/config_file.h"
+#include "settings/setting_edit.h"
+#include "settings/setting_text.h"
+#include "settings/settings_schema.h"
+#include "settings_dialog/live_settings.h"
+#include "workspace/status_notice.h"
+
+namespace velbrin::handlers {
+
+namespace {
+
+// Said in the editor with the reason and in the status bar: the change is not in config.toml,
+// and either holds until the program ends or did not happen at all.
+void report_unsaved_setting(app::App& app, settings::SettingField field, const std::string& reason,
+                            bool holds_for_this_run) {
+  const std::optional<settings::SettingsRow> row = settings::settings_row(field);
+  const std::string name(row ? row->label : settings::setting_field_name(field));
+  const std::string outcome = holds_for_this_run ? "The change holds until Velbrin closes."
+                                                 : fmt::format("{} stays as it was.", name);
+  app.settings_editor->save_failure =
+      fmt::format("Could not save {} to config.toml: {}. {}", name, reason, outcome);
+  show_status_notice(app, holds_for_this_run
+                              ? fmt::format("Could not save {}; the change holds until Velbrin closes", name)
+                              : fmt::format("Could not save {}; nothing changed", name));
+}
+
+}  // namespace
+
+std::optional<settings::SettingField> setting_field_of(std::uint8_t byte) {
+  if (byte >= settings::kSettingFieldCount) return std::nullopt;
+  return static_cast<settings::SettingField>(byte);
+}
+
+void write_setting_field(app::App& app, settings::SettingField field, settings::SettingValue value,
+                         const SettingsFiles& files) {
+  if (!app.settings_editor) return;
+  app::SettingsEditor& editor = *app.settings_editor;
+  const settings::SettingValue old = settings::setting_value(editor.working, field);
+  settings::Settings copy = editor.working;
+  if (settings::apply_setting_value(copy, field, std::move(value)).outcome != settings::ApplyOutcome::Applied)
+    return;
+  settings::SettingValue stored = settings::setting_value(copy, field);
+  if (stored == old) return;
+  settings::Settings previous = std::exchange(editor.working, std::move(copy));
+  const auto written = config::save_setting(files.config_toml, field, stored);
+  if (!written) {
+    log::info(log::kApp, "settings: write_field {} failed: {}", settings::setting_field_name(field),
+              written.error().message);
+  }
+  if (setting_needs_restart(field)) {
+    if (!written) {
+      // Unsaved, it would not apply at the next start either: the field keeps what it had.
+      editor.working = std::move(previous);
+      report_unsaved_setting(app, field, written.error().message, false);
+      return;
+    }
+    if (stored != settings::setting_value(editor.opening, field)) {
+      editor.restart_pending.insert(field);
+    } else {
+      editor.restart_pending.erase(field);
+    }
+    return;
+  }
+  apply_live_setting(app, field, editor.working, files.config_dir);
+  if (!written) report_unsaved_setting(app, field, written.error().message, true);
+}
+
+void commit_pending_setting_texts(app::App& app, std::uint8_t field, const SettingsFiles& files) {
+  if (!app.settings_editor) return;
+  std::vector<std::pair<settings::SettingField, std::string>> texts;
+  auto& pending = app.settings_editor->pending_texts;
+  if (field == app::kEverySettingField) {
+    texts.assign(std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.end()));
+    pending.clear();
+  } else if (const auto found =
+                 setting_field_of(field) ? pending.find(*setting_field_of(field)) : pending.end();
+             found != pending.end()) {
+    texts.emplace_back(found->first, std::move(found->second));
+    pending.erase(found);
+  }
+  for (auto& [key, text] : texts) {
+    const std::optional<settings::SettingsRow> row = settings::settings_row(key);
+    const auto* number = row ? std::get_if<settings::NumberKind>(&row->kind) : nullptr;
+    if (!number || !app.settings_editor) continue;
+    const bool fractional =
+        std::holds_alternative<double>(settings::setting_value(app.settings_editor->working, key));
+    if (std::optional<settings::SettingValue> value =
+            settings::parse_number_input(text, number->min, number->max, fractional)) {
+      write_setting_field(app, key, std::move(*value), files);
+    }
+  }
+}
+
+}  // namespace velbrin::handlers

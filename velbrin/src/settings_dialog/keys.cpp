@@ -1,0 +1,50 @@
+#include "settings_dialog/keys.h"
+
+#include "app/key_conversion.h"
+#include "shortcuts/shortcuts.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using input::NamedKey;
+
+bool is_named(const input::KeyPress& key, NamedKey named) {
+  const auto* held = std::get_if<NamedKey>(&key.key);
+  return held && *held == named;
+}
+
+bool modifier_only(const input::KeyPress& key) {
+  return is_named(key, NamedKey::shift) || is_named(key, NamedKey::control) || is_named(key, NamedKey::alt) ||
+         is_named(key, NamedKey::super);
+}
+
+app::AppMessage captured_key(std::string_view action, const input::KeyPress& key) {
+  if (is_named(key, NamedKey::backspace) || is_named(key, NamedKey::delete_key))
+    return app::DisableShortcut{action};
+  if (is_named(key, NamedKey::escape)) return app::CancelShortcutCapture{};
+  return app::ShortcutCaptured{shortcuts::validate_application_shortcut(key.key, key.modifiers, key.location),
+                               action};
+}
+
+}  // namespace
+
+PickerKey settings_key(const app::App& app, const app::KeyPressed& press) {
+  const input::KeyPress key = app::to_input_key(press);
+  const bool settings_chord = shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers,
+                                                        key.location) == shortcuts::KeyAction::open_settings;
+  if (!app.settings_editor) {
+    if (settings_chord) return {true, app::OpenSettings{}};
+    return {};
+  }
+  if (const std::optional<std::string_view> action = app.settings_editor->capturing_action) {
+    // A modifier alone is still part of the chord being pressed.
+    if (modifier_only(key)) return {true, std::nullopt};
+    return {true, captured_key(*action, key)};
+  }
+  if (is_named(key, NamedKey::escape)) return {true, app::SettingsEscape{}};
+  if (settings_chord) return {true, app::CloseSettings{}};
+  // The dialog covers the window: no other key reaches the terminal behind it.
+  return {true, std::nullopt};
+}
+
+}  // namespace velbrin::handlers

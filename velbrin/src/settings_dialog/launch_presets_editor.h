@@ -1,0 +1,37 @@
+#pragma once
+
+// The launch presets editor of the settings page: the presets of launch_config.json listed,
+// one edited in a form, saved, deleted after a confirmation, and new ones added. Every message
+// does nothing while the settings page or the editor is closed.
+
+#include "app/app_state.h"
+#include "settings_dialog/messages.h"
+
+namespace velbrin::handlers {
+
+// Lists the file's presets with no form open.
+void open_launch_presets_editor(app::App& app);
+void close_launch_presets_editor(app::App& app);
+void pick_launch_preset(app::App& app, const std::string& id);
+// A form for a preset not yet saved, with the launch options' first choices, a fresh id and
+// a name no preset has.
+void new_launch_preset(app::App& app);
+
+void edit_launch_preset_name(app::App& app, std::string text);
+void pick_launch_preset_agent(app::App& app, app::AgentKind agent);
+void pick_launch_preset_model(app::App& app, std::optional<std::string> model);
+void pick_launch_preset_permission(app::App& app, app::PermissionChoice choice);
+void pick_launch_preset_effort(app::App& app, std::uint8_t effort);
+void pick_launch_preset_provider(app::App& app, std::optional<std::string> provider_id);
+void edit_launch_preset_env(app::App& app, app::TextEditorAction action);
+
+// Writes the form's preset into the file as it is now, in its place (a new one last), keeping
+// the other presets and the defaults. A refused name or a failed write is shown in the editor's
+// error line and the form stays as typed.
+void save_launch_preset_form(app::App& app);
+// Asks first for a saved preset; a new one not yet saved is only dropped.
+void ask_delete_launch_preset(app::App& app);
+// Removes the preset and the defaults that name it from the file; a failed write keeps the form.
+void confirm_delete_launch_preset(app::App& app);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,21 @@
+#pragma once
+
+// The launch presets editor, drawn in the settings page in place of the section's cards: Back,
+// the saved presets with a summary line each, "+ New preset", and the chosen preset's form with
+// its name, agent, the launch choice rows, Delete (with its confirmation) and Save.
+
+#include <vector>
+
+#include "app/view_support.h"
+#include "providers/provider_file.h"
+#include "settings_dialog/launch_presets_state.h"
+
+namespace velbrin::view {
+
+inline constexpr const char* kLaunchPresetRowIdPrefix = "launch-preset-row-";
+
+AppElement launch_presets_editor_view(const app::LaunchPresetsEditor& editor,
+                                      const std::vector<providers::ProviderEntry>& providers,
+                                      const theme::ThemeTokens& palette);
+
+}  // namespace velbrin::view

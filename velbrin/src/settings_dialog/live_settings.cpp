@@ -1,0 +1,66 @@
+#include "settings_dialog/live_settings.h"
+
+#include <mutex>
+
+#include "pane_table/terminal_settings.h"
+#include "settings/settings_schema.h"
+#include "theme/builtin_themes.h"
+#include "ui_text/interface_language.h"
+#include "workspace/interface_scale.h"
+
+namespace velbrin::handlers {
+
+bool setting_needs_restart(settings::SettingField field) {
+  const std::optional<settings::SettingsRow> row = settings::settings_row(field);
+  return !row || row->restart_required;
+}
+
+void apply_terminal_settings_to_sessions(app::App& app) {
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    const pane_table::PaneSession* session = app.panes.find(pane);
+    if (!session || !session->terminal || !session->terminal->screen()) continue;
+    vt::LockedScreen& screen = *session->terminal->screen();
+    std::lock_guard lock(screen.mutex);
+    pane_table::apply_terminal_settings(screen.screen, {app.scrollback_rows, app.theme, app.codex_fullscreen},
+                                        session->kind);
+  }
+}
+
+void apply_live_setting(app::App& app, settings::SettingField field, const settings::Settings& working,
+                        const std::optional<std::filesystem::path>& config_dir) {
+  using settings::SettingField;
+  switch (field) {
+    case SettingField::Language:
+      ui_text::set_active_interface_language(working.language);
+      break;
+    case SettingField::Theme:
+      // The chosen theme, not the file's: a change config.toml did not take still applies.
+      app.theme = theme::resolve_theme(working.theme, config_dir);
+      apply_terminal_settings_to_sessions(app);
+      break;
+    case SettingField::ZoomLevel:
+      set_interface_zoom(app, working.zoom_level, false, std::nullopt);
+      break;
+    case SettingField::ConfirmOnClose:
+      app.confirm_on_close = working.confirm_on_close;
+      if (!app.confirm_on_close) app.close_confirmation_pending = false;
+      break;
+    case SettingField::AutomaticUpdates:
+      app.auto_update = working.automatic_updates;
+      break;
+    case SettingField::FontSize:
+      resize_terminal_font(app, working.font_size);
+      break;
+    case SettingField::ScrollbackRows:
+      app.scrollback_rows = working.scrollback_rows;
+      apply_terminal_settings_to_sessions(app);
+      break;
+    case SettingField::CodexCapacityRetry:
+      app.auto_retry_capacity = working.codex_auto_retry_capacity;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,38 @@
+#pragma once
+
+// Mappers of the settings page's controls: each hands the control's value to SettingChanged as
+// the row's SettingValue. The numeric input keeps a draft instead (SettingTextEdited) and
+// commits it on Enter (CommitSettingText).
+
+#include <string>
+#include <vector>
+
+#include "app/app_message.h"
+#include "app/choice_mappers.h"
+#include "app/text_mappers.h"
+#include "settings/settings.h"
+
+namespace velbrin::view {
+
+SwitchMapper setting_bool_message(settings::SettingField field);
+TextMapper setting_text_message(settings::SettingField field);
+// An empty text is no value, not an empty one.
+TextMapper setting_optional_text_message(settings::SettingField field);
+// Text, or (when `optional`) as setting_optional_text_message.
+TextMapper setting_text_or_optional_message(settings::SettingField field, bool optional);
+// The font fallback input: its text split into the fallback list.
+TextMapper setting_list_message();
+// A family pick list over `labels`; `offers_default` lists "Default (synthesized)" first.
+ChoiceMapper setting_host_choice_message(settings::SettingField field, std::vector<std::string> labels,
+                                         bool offers_default);
+// A pick list whose options stand for `values`.
+ChoiceMapper setting_choice_message(settings::SettingField field, std::vector<std::string> values);
+// A pick list over `labels` paired with `values` by `value_for_label`; Ignored without a match.
+ChoiceMapper setting_label_lookup_message(settings::SettingField field, std::vector<std::string> labels,
+                                          std::vector<std::string> values);
+
+// The edit and submit messages of `settings_number_field`.
+app::AppMessage setting_number_edited(settings::SettingField field, std::string text);
+app::AppMessage setting_number_submitted(settings::SettingField field);
+
+}  // namespace velbrin::view

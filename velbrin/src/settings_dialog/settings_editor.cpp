@@ -1,0 +1,280 @@
+#include "settings_dialog/settings_editor.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "agents/launcher/overlay.h"
+#include "agents/launcher/panel.h"
+#include "agents/session_palette.h"
+#include "app/subscriptions.h"
+#include "base/log.h"
+#include "base/overloaded.h"
+#include "config/config_file.h"
+#include "desktop/file_url.h"
+#include "fonts/installed_families.h"
+#include "live_share/join_dialog.h"
+#include "live_share/share_dialog.h"
+#include "os/private_folder.h"
+#include "raster/font_face.h"
+#include "settings_dialog/dialog_view.h"
+#include "settings_dialog/fonts.h"
+#include "settings_dialog/launch_presets_editor.h"
+#include "settings_dialog/shortcuts.h"
+#include "shortcuts/shortcuts.h"
+#include "theme/builtin_themes.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using app::AppMessage;
+using app::Task;
+
+// A change with no follow-up task.
+template <class... Args>
+Task done(void (*change)(app::App&, Args...), app::App& app, auto&&... args) {
+  change(app, std::forward<decltype(args)>(args)...);
+  return {};
+}
+
+app::FontFamiliesLoaded installed_font_families() {
+  std::vector<app::FontFamily> families;
+  for (fonts::InstalledFamily& family : fonts::list_font_families())
+    families.push_back({std::move(family.name), family.monospace});
+  std::map<std::string, std::string> stand_ins;
+  for (std::string_view name : raster::stand_in_names()) {
+    if (auto stand_in = raster::stand_in_family(name)) stand_ins.emplace(name, std::move(stand_in->family));
+  }
+  return {std::move(families), std::move(stand_ins)};
+}
+
+// Hands the path to the desktop on the blocking pool; `failure` (when given) prefixes the line
+// logged when the desktop refuses it.
+Task open_on_desktop(desktop::DesktopOpener* desktop, const std::filesystem::path& path,
+                     const char* failure) {
+  if (!desktop) return {};
+  return app::job_task(
+      [desktop, url = desktop::file_url(path), failure] {
+        if (!desktop->open_url(url) && failure) log::info(log::kApp, "{}refused by the desktop", failure);
+        return AppMessage();
+      },
+      AppMessage());
+}
+
+Task open_themes_folder(const SettingsContext& context) {
+  if (!context.files.config_dir) return {};
+  const std::filesystem::path themes = *context.files.config_dir / "themes";
+  if (auto created = os::create_private_folders(themes); !created) {
+    log::info(log::kApp, "themes: create directory failed: {}", created.error().message);
+    return {};
+  }
+  return open_on_desktop(context.desktop, themes, "themes: open directory failed: ");
+}
+
+void close_settings_editor(app::App& app, const SettingsContext& context) {
+  commit_pending_setting_texts(app, app::kEverySettingField, context.files);
+  app.settings_editor.reset();
+}
+
+Task close_and_open_launcher(app::App& app, const SettingsContext& context) {
+  const std::optional<app::WindowId> window =
+      app.settings_editor ? std::optional(app.settings_editor->window) : app::target_window_id(app);
+  close_settings_editor(app, context);
+  if (window)
+    open_launcher_overlay(app, app::LauncherKind::New, current_recent_panel_context(app, context.isolated));
+  return {};
+}
+
+Task change_setting(app::App& app, app::SettingChanged& changed, const SettingsContext& context) {
+  const std::optional<settings::SettingField> field = setting_field_of(changed.field);
+  if (!field) return {};
+  const auto* flag = std::get_if<bool>(&changed.value);
+  const bool turned_on = *field == settings::SettingField::AutomaticUpdates && flag && *flag;
+  if (app.settings_editor) app.settings_editor->pending_texts.erase(*field);
+  commit_pending_setting_texts(app, app::kEverySettingField, context.files);
+  write_setting_field(app, *field, std::move(changed.value), context.files);
+  using settings::SettingField;
+  const bool font_field = *field == SettingField::Language || *field == SettingField::FontFamily ||
+                          *field == SettingField::FontFallback || *field == SettingField::FontBoldFamily ||
+                          *field == SettingField::FontItalicFamily;
+  if (font_field && app.settings_editor) refresh_font_choices(*app.settings_editor);
+  if (turned_on && app.auto_update && app::update_state_admits_check(app.update_state))
+    return app::task_done(app::CheckForUpdates{false});
+  return {};
+}
+
+// The fallback list goes back through SettingChanged, so it is written like any other field.
+Task fallback_change_task(std::vector<std::string> list) {
+  return app::task_done(app::SettingChanged{settings::TextList{std::move(list)},
+                                            static_cast<std::uint8_t>(settings::SettingField::FontFallback)});
+}
+
+}  // namespace
+
+Task font_family_list_task(std::function<app::FontFamiliesLoaded()> list) {
+  return app::job_task([list = std::move(list)] { return AppMessage(list()); },
+                       AppMessage(app::FontFamiliesLoaded{}));
+}
+
+Task open_settings_editor(app::App& app, const SettingsContext& context) {
+  close_join_dialog(app);
+  close_share_dialog(app);
+  close_session_palette(app);
+  const std::optional<app::WindowId> window = app::target_window_id(app);
+  if (!window) return {};
+  app::SettingsEditor editor;
+  for (std::string& id : config::list_themes_in(context.files.config_dir)) {
+    theme::ThemeTokens tokens = theme::resolve_theme(id, context.files.config_dir);
+    editor.themes.push_back({std::move(id), std::move(tokens)});
+  }
+  editor.key_names = shortcuts::keybindings_to_names(app.keybindings);
+  editor.working = config::load_settings(context.files.config_toml);
+  editor.opening = editor.working;
+  editor.window = *window;
+  refresh_font_choices(editor);
+  app.settings_editor = std::move(editor);
+  // What the user types at once searches the settings.
+  return app::batch_two_tasks(font_family_list_task(installed_font_families),
+                              app::action_task(app::FocusTextInput{view::kSettingsSearchId, ""}));
+}
+
+Task request_settings_editor(app::App& app, const SettingsContext& context, std::uint8_t section) {
+  const std::optional<app::WindowId> window = app::target_window_id(app);
+  if (!window) return {};
+  return context.request_overlay(
+      app::FocusTarget{app::FocusTargetKind::SettingsEditor, section, window->value, 0});
+}
+
+Task update_settings_editor(app::App& app, app::FamilyMessage<app::SettingsMessages>& message,
+                            const SettingsContext& context) {
+  const auto commit_all = [&] { commit_pending_setting_texts(app, app::kEverySettingField, context.files); };
+  return message.visit(Overloaded{
+      [&](app::OpenSettings&) { return request_settings_editor(app, context, 0); },
+      [&](app::OpenSettingsAbout&) {
+        return request_settings_editor(app, context, app::kSettingsAboutSection);
+      },
+      [&](app::CloseSettings&) {
+        close_settings_editor(app, context);
+        return Task{};
+      },
+      [&](app::SelectSettingsSection& select) {
+        commit_all();
+        if (app.settings_editor) {
+          app.settings_editor->section = select.section;
+          app.settings_editor->presets_editor.reset();
+        }
+        return Task{};
+      },
+      [&](app::SettingsSearchChanged& changed) {
+        commit_all();
+        if (app.settings_editor) app.settings_editor->search_text = std::move(changed.text);
+        return Task{};
+      },
+      [&](app::SettingChanged& changed) { return change_setting(app, changed, context); },
+      [&](app::SettingTextEdited& edited) {
+        const std::optional<settings::SettingField> field = setting_field_of(edited.field);
+        if (app.settings_editor && field) app.settings_editor->pending_texts[*field] = std::move(edited.text);
+        return Task{};
+      },
+      [&](app::CommitSettingText& commit) {
+        commit_pending_setting_texts(app, commit.field, context.files);
+        return Task{};
+      },
+      [&](app::SettingsEscape&) {
+        if (app.settings_editor && !app.settings_editor->pending_texts.empty()) {
+          app.settings_editor->pending_texts.clear();
+          return Task{};
+        }
+        return app::task_done(app::CloseSettings{});
+      },
+      [&](app::OpenSettingsFile&) {
+        if (!context.files.config_dir) return Task{};
+        return open_on_desktop(context.desktop, *context.files.config_dir / "config.toml", nullptr);
+      },
+      [&](app::OpenThemesFolder&) { return open_themes_folder(context); },
+      [&](app::CloseSettingsOpenLauncher&) { return close_and_open_launcher(app, context); },
+      [&](app::FontFamiliesLoaded& loaded) {
+        if (!app.settings_editor) return Task{};
+        app.settings_editor->font_families = ensure_builtin_font_families(std::move(loaded.families));
+        app.settings_editor->font_stand_ins = std::move(loaded.stand_ins);
+        refresh_font_choices(*app.settings_editor);
+        return Task{};
+      },
+      [&](app::ShowAllFontsToggled& toggled) {
+        if (!app.settings_editor) return Task{};
+        app.settings_editor->show_all_fonts = toggled.show_all;
+        refresh_font_choices(*app.settings_editor);
+        return Task{};
+      },
+      [&](app::FallbackInputChanged& changed) {
+        if (app.settings_editor) app.settings_editor->fallback_input = std::move(changed.text);
+        return Task{};
+      },
+      [&](app::AddFontFallback& add) {
+        if (!app.settings_editor) return Task{};
+        return fallback_change_task(font_list_with(app.settings_editor->working.font_fallback, add.family));
+      },
+      [&](app::RemoveFontFallback& remove) {
+        if (!app.settings_editor) return Task{};
+        return fallback_change_task(
+            font_list_without(app.settings_editor->working.font_fallback, remove.index));
+      },
+      [&](app::BeginShortcutCapture& begin) {
+        begin_shortcut_capture(app, begin.action);
+        return Task{};
+      },
+      [&](app::ShortcutCaptured& captured) {
+        take_captured_shortcut(app, captured, context.files);
+        return Task{};
+      },
+      [&](app::DisableShortcut& disable) {
+        disable_shortcut(app, disable.action, context.files);
+        return Task{};
+      },
+      [&](app::ResetShortcut& reset) {
+        reset_shortcut(app, reset.action, context.files);
+        return Task{};
+      },
+      [&](app::CancelShortcutCapture&) {
+        cancel_shortcut_capture(app);
+        return Task{};
+      },
+      [&](app::FontPickerQueryChanged& changed) {
+        if (app.settings_editor)
+          app.settings_editor->font_queries[static_cast<settings::SettingField>(changed.field)] =
+              std::move(changed.text);
+        return Task{};
+      },
+      [&](app::FontPreviewChanged& preview) {
+        if (app.settings_editor) app.settings_editor->hovered_font = std::move(preview.family);
+        return Task{};
+      },
+      [&](app::OpenLaunchPresetsEditor&) { return done(open_launch_presets_editor, app); },
+      [&](app::CloseLaunchPresetsEditor&) { return done(close_launch_presets_editor, app); },
+      [&](app::LaunchPresetPicked& picked) { return done(pick_launch_preset, app, picked.id); },
+      [&](app::NewLaunchPreset&) { return done(new_launch_preset, app); },
+      [&](app::LaunchPresetNameEdited& edited) {
+        return done(edit_launch_preset_name, app, std::move(edited.text));
+      },
+      [&](app::LaunchPresetAgentPicked& picked) { return done(pick_launch_preset_agent, app, picked.agent); },
+      [&](app::LaunchPresetModelPicked& picked) {
+        return done(pick_launch_preset_model, app, std::move(picked.model));
+      },
+      [&](app::LaunchPresetPermissionPicked& picked) {
+        return done(pick_launch_preset_permission, app, picked.permission);
+      },
+      [&](app::LaunchPresetEffortPicked& picked) {
+        return done(pick_launch_preset_effort, app, picked.effort);
+      },
+      [&](app::LaunchPresetProviderPicked& picked) {
+        return done(pick_launch_preset_provider, app, std::move(picked.provider_id));
+      },
+      [&](app::LaunchPresetEnvEdited& edited) {
+        return done(edit_launch_preset_env, app, std::move(edited.action));
+      },
+      [&](app::SaveLaunchPresetForm&) { return done(save_launch_preset_form, app); },
+      [&](app::AskDeleteLaunchPreset&) { return done(ask_delete_launch_preset, app); },
+      [&](app::ConfirmDeleteLaunchPreset&) { return done(confirm_delete_launch_preset, app); },
+  });
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,42 @@
+#pragma once
+
+// The settings editor's messages: opening it on a fresh copy of config.toml, moving between its
+// sections, field edits, the font lists and the buttons that open config.toml and the themes
+// folder.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "app/app_state.h"
+#include "app/message_family.h"
+#include "app/task.h"
+#include "desktop/desktop_opener.h"
+#include "native_surface/overlay_request.h"
+#include "settings_dialog/fields.h"
+
+namespace velbrin::handlers {
+
+struct SettingsContext {
+  SettingsFiles files;
+  desktop::DesktopOpener* desktop = nullptr;  // none: nothing is opened
+  bool isolated = false;
+  // Handles a chained message at once through the update function.
+  std::function<app::Task(app::AppMessage)> chain;
+  // Opening the editor is an overlay request.
+  OverlayRequest request_overlay;
+};
+
+// Opens the editor in the target window in place of any open one; the task lists the installed
+// font families. No window: nothing happens.
+app::Task open_settings_editor(app::App& app, const SettingsContext& context);
+// Requests the editor over the target window, open at the section (0: the first).
+app::Task request_settings_editor(app::App& app, const SettingsContext& context, std::uint8_t section);
+// Lists the font families on the blocking pool; a failed listing gives the empty list.
+app::Task font_family_list_task(std::function<app::FontFamiliesLoaded()> list);
+
+// Handles the editor's messages.
+app::Task update_settings_editor(app::App& app, app::FamilyMessage<app::SettingsMessages>& message,
+                                 const SettingsContext& context);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,22 @@
+#pragma once
+
+// Editing the keyboard shortcuts from the settings editor: capturing a chord, disabling an
+// action and resetting it to its default. Each change goes to the live bindings and to the
+// [shortcuts] table of config.toml; refusals and conflicts become the editor's notice.
+
+#include <string_view>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "settings_dialog/fields.h"
+
+namespace velbrin::handlers {
+
+// The shortcut list's steps; an unknown action name changes nothing.
+void begin_shortcut_capture(app::App& app, std::string_view action);
+void take_captured_shortcut(app::App& app, app::ShortcutCaptured& message, const SettingsFiles& files);
+void disable_shortcut(app::App& app, std::string_view action, const SettingsFiles& files);
+void reset_shortcut(app::App& app, std::string_view action, const SettingsFiles& files);
+void cancel_shortcut_capture(app::App& app);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,125 @@
+#include "test_loop/test_agent_dialog.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "agents/history_loads.h"
+#include "base/unicode_text.h"
+#include "panes/copy_paste.h"
+#include "panes/pane_queries.h"
+#include "panes/session_lists.h"
+#include "project_view/display_text.h"
+#include "stores/testloop_hints.h"
+#include "test_loop/test_texts.h"
+#include "workspace/status_notice.h"
+
+namespace velbrin::handlers {
+
+std::vector<app::TestAgentChoice> test_agent_choices(const pane_table::PaneTable& panes,
+                                                     dock::PaneId source) {
+  std::vector<app::TestAgentChoice> choices;
+  for (PaneLabel& label : other_local_pane_labels(panes, source))
+    choices.push_back({std::move(label.label), label.pane.value});
+  return choices;
+}
+
+app::TestAgentDialog new_gui_test_dialog(std::uint64_t source_session, std::string requirement,
+                                         std::string app_under_test,
+                                         std::vector<app::TestAgentChoice> targets,
+                                         std::optional<std::uint64_t> requested) {
+  std::optional<app::TestAgentChoice> selected;
+  const auto match = std::ranges::find_if(
+      targets, [&](const app::TestAgentChoice& choice) { return choice.session_index == requested; });
+  if (requested && match != targets.end()) {
+    selected = *match;
+  } else if (!targets.empty()) {
+    selected = targets.front();
+  }
+  return {std::move(requirement), std::move(app_under_test), std::move(targets), std::move(selected),
+          source_session};
+}
+
+std::string session_project_key(const pane_table::PaneSession& session) {
+  if (session.launch_target)
+    if (const auto* ssh = std::get_if<pane_table::launch_target::Ssh>(&*session.launch_target))
+      return ssh->destination + ":" + ssh->folder;
+  return session.cwd.value_or("");
+}
+
+void open_test_agent_dialog(app::App& app, dock::PaneId pane) {
+  std::string selected = pane_selection_text(app, pane).value_or("");
+  clear_pane_selection(app, pane);
+  std::vector<app::TestAgentChoice> choices = test_agent_choices(app.panes, pane);
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) return;
+  const std::string key = session_project_key(*session);
+  std::string hint = key.empty() ? "" : stores::testloop_hint_for(app.testloop_hint_store, key).value_or("");
+  app.test_request_editor = app::EditorContent{selected, selected.size(), selected.size()};
+  app.test_agent_dialog = new_gui_test_dialog(pane.value, std::move(selected), std::move(hint),
+                                              std::move(choices), app.last_test_agent);
+}
+
+void edit_test_request(app::App& app, app::TextEditorAction action) {
+  if (!app.test_request_editor) return;
+  app::apply_text_editor_action(*app.test_request_editor, std::move(action));
+  if (app.test_agent_dialog) app.test_agent_dialog->requirement = app.test_request_editor->text;
+}
+
+void close_test_agent_dialog(app::App& app) {
+  app.test_agent_dialog.reset();
+  app.test_request_editor.reset();
+}
+
+void send_test_request(app::App& app, std::int64_t unix_ms, std::chrono::steady_clock::time_point now) {
+  if (!app.test_agent_dialog) return;
+  const app::TestAgentDialog& dialog = *app.test_agent_dialog;
+  if (!dialog.selected || trim_unicode_white_space(dialog.requirement).empty()) return;
+  const std::uint64_t agent_index = dialog.selected->session_index;
+  const pane_table::PaneSession* agent = app.panes.find(dock::PaneId{agent_index});
+  // The report is looked for in the agent's folder, so a session without one cannot test.
+  if (!agent || agent->exited->load() || !agent->cwd || agent->cwd->empty()) {
+    show_status_notice(app, "test agent session not available");
+    return;
+  }
+  const app::TestAgentDialog taken = std::move(*app.test_agent_dialog);
+  close_test_agent_dialog(app);
+
+  const pane_table::PaneSession* source = app.panes.find(dock::PaneId{taken.source_session});
+  const std::string folder = source ? pane_session_folder(*source) : "";
+  const std::string key = source ? session_project_key(*source) : "";
+  if (!key.empty()) stores::save_testloop_hint(app.testloop_hint_store, key, taken.app_under_test);
+  app.last_test_agent = agent_index;
+
+  const std::string id = fmt::format("tl-{}-{}", unix_ms, app.test_request_counter++);
+  paste_text_to_session(app.panes, dock::PaneId{agent_index},
+                        gui_test_request_text({id, taken.requirement, taken.app_under_test,
+                                               std::string(project_view::path_last_component(folder))}));
+  app.pending_test_agents.push_back(
+      {.target_session = taken.source_session,
+       .test_agent = agent_index,
+       .report_path = std::filesystem::path(*agent->cwd) / gui_test_report_path(id),
+       .title = taken.requirement,
+       .started = now,
+       .seen_length = std::nullopt});
+  show_status_notice(app, "sent to test agent");
+}
+
+void forget_test_loop_pane(app::App& app, dock::PaneId pane) {
+  std::erase_if(app.pending_test_agents, [&](const app::PendingTestAgent& run) {
+    return run.target_session == pane.value || run.test_agent == pane.value;
+  });
+  if (app.last_test_agent == pane.value) app.last_test_agent.reset();
+  if (!app.test_agent_dialog) return;
+  app::TestAgentDialog& dialog = *app.test_agent_dialog;
+  if (dialog.source_session == pane.value) {
+    close_test_agent_dialog(app);
+    return;
+  }
+  std::erase_if(dialog.targets,
+                [&](const app::TestAgentChoice& choice) { return choice.session_index == pane.value; });
+  if (dialog.selected && dialog.selected->session_index == pane.value) dialog.selected.reset();
+}
+
+}  // namespace velbrin::handlers

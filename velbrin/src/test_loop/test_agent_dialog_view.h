@@ -1,0 +1,15 @@
+#pragma once
+
+// The "Send to test agent" card: the application under test, the requirement, the session that
+// is to test, and "Cancel" and "Send", over a backdrop that cancels when pressed. It is drawn in
+// every window while the dialog is open and no sessions are closing.
+
+#include <optional>
+
+#include "app/view_support.h"
+
+namespace velbrin::view {
+
+std::optional<AppElement> test_agent_dialog_view(const app::App& app);
+
+}  // namespace velbrin::view

@@ -1,0 +1,58 @@
+#include "test_loop/test_agent_reports.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "panes/copy_paste.h"
+#include "test_loop/report_read.h"
+#include "test_loop/test_texts.h"
+#include "workspace/status_notice.h"
+
+namespace velbrin::handlers {
+
+app::Task poll_test_agent_reports(app::App& app, std::chrono::steady_clock::time_point now, bool isolated) {
+  if (isolated) return {};
+  std::vector<app::Task> reads;
+  std::vector<app::PendingTestAgent> kept;
+  for (app::PendingTestAgent& run : std::exchange(app.pending_test_agents, {})) {
+    std::error_code error;
+    const std::uint64_t length = std::filesystem::file_size(run.report_path, error);
+    if (!error) {
+      if (length != 0 && run.seen_length == length) {
+        reads.push_back(tasks::test_report_read_task(std::move(run.report_path), std::move(run.title),
+                                                     run.target_session));
+        continue;
+      }
+      run.seen_length = length;
+    }
+    if (std::chrono::duration_cast<std::chrono::seconds>(now - run.started) >= kTestReportTimeout) {
+      show_status_notice(app, "test agent: no report (timed out)");
+      continue;
+    }
+    kept.push_back(std::move(run));
+  }
+  app.pending_test_agents = std::move(kept);
+  return app::batch_tasks(std::move(reads));
+}
+
+void take_test_report(app::App& app, const app::TestReportRead& read) {
+  if (!read.report) {
+    show_status_notice(app, "report read failed: " + read.report.error());
+    return;
+  }
+  const pane_table::PaneSession* target = app.panes.find(dock::PaneId{read.target_session});
+  if (!target || target->exited->load()) {
+    show_status_notice(app, "session not available");
+    return;
+  }
+  paste_text_to_session(app.panes, dock::PaneId{read.target_session},
+                        gui_test_report_text(read.title, *read.report));
+  show_status_notice(app, fmt::format("report received \u2192 injected ({})",
+                                      gui_test_verdict_name(gui_test_verdict(*read.report))));
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,46 @@
+#pragma once
+
+// The dialogs and panels a window stacks above its content, bottom first. Each dialog's own view
+// draws its card (with its backdrop and dismiss behaviour); the frame only decides which are open
+// in this window and in what order they lie. While the program closes its sessions (a pending
+// shutdown) only the keyboard shortcuts overlay and the closing overlay are drawn.
+
+#include <cstdint>
+#include <vector>
+
+#include "app/view_support.h"
+
+namespace velbrin::view {
+
+enum class DialogLayer : std::uint8_t {
+  SshHostEditor,         // every window
+  AddProjectChooser,     // every window
+  ProjectEditor,         // every window
+  SessionHistory,        // every window
+  TestAgent,             // every window
+  OpenFileConfirmation,  // its window only
+  ShareDialog,           // its window only
+  JoinDialog,            // its window only
+  AgentBridge,           // its window only, while shown
+  LaunchOptions,         // its window only
+  LauncherMenu,          // every window
+  SessionMenu,           // its window only
+  ScheduledInputEditor,  // its window only
+  MemoryTransfer,        // its window only
+  CommandPalette,        // its window only
+  ScheduledTasksPanel,   // its window only
+  PromptDialog,          // its window only
+  LocationPicker,        // every window
+  KeyboardShortcuts,     // also while sessions close
+  SettingsEditor,        // its window only
+  ProviderEditor,        // every window
+  ClosingSessions,       // every window while sessions close
+};
+
+std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId window);
+
+// The layer's element over the whole window. The keyboard shortcuts and closing overlays are drawn
+// with the window's overlays, and the prompt dialog has no card: their layers are empty.
+AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLayer layer);
+
+}  // namespace velbrin::view

@@ -1,0 +1,53 @@
+#include "workspace/divider_drag.h"
+
+#include <mutex>
+
+#include "workspace/window_view.h"
+
+namespace velbrin::handlers {
+namespace {
+
+// The split a message names, checked before the tree is asked: its slot may have been freed or
+// reused by a tab group since.
+const dock::Split* split_at(const dock::DockTree& tree, dock::NodeId node) {
+  if (node.value >= tree.slots.size() || !tree.slots[node.value]) return nullptr;
+  return std::get_if<dock::Split>(&tree.slots[node.value]->node);
+}
+
+}  // namespace
+
+app::Task handle_split_divider_pressed(app::App& app, const app::SplitDividerPressed& pressed) {
+  const auto found = app.window_states.find(pressed.window);
+  if (found == app.window_states.end()) return {};
+  const dock::Split* split = split_at(found->second.dock, pressed.split);
+  if (!split) return {};
+  app::Point pointer;
+  {
+    std::lock_guard lock(app.pointer_positions->lock);
+    if (const auto at = app.pointer_positions->positions.find(pressed.window);
+        at != app.pointer_positions->positions.end())
+      pointer = at->second;
+  }
+  found->second.drag =
+      dock::start_divider_drag(pressed.split, pressed.divider, split->axis, pointer.x, pointer.y);
+  return {};
+}
+
+app::Task handle_drag_moved(app::App& app, const app::DragMoved& moved) {
+  const auto found = app.window_states.find(moved.window);
+  if (found == app.window_states.end() || !found->second.drag) return {};
+  app::WindowState& window = found->second;
+  if (!split_at(window.dock, window.drag->split)) {
+    window.drag.reset();  // the split went away under the held button
+    return {};
+  }
+  dock::drag_divider(window.dock, *window.drag, view::dock_area_rect(window), moved.x, moved.y);
+  return {};
+}
+
+app::Task handle_pointer_grabs_released(app::App& app) {
+  for (auto& [id, window] : app.window_states) window.drag.reset();
+  return {};
+}
+
+}  // namespace velbrin::handlers

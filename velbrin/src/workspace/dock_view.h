@@ -1,0 +1,29 @@
+#pragma once
+
+// A window's dock area: every tab group as its pane chrome, every split as a row or column of
+// its children in proportion to their weights, with a 4-unit divider between neighbours.
+
+#include "app/view_support.h"
+#include "dock/tree.h"
+
+namespace velbrin::view {
+
+inline constexpr float kDividerThickness = 4;
+
+struct DockContext {
+  const app::App& app;
+  app::WindowId id;
+  const app::WindowState& window;
+  std::optional<dock::NodeId> focused;  // the group drawn as focused
+  std::size_t group_count = 0;
+};
+
+AppElement dock_view(const DockContext& context, dock::NodeId node);
+
+// A divider between two children of a split; pressing it starts a divider drag.
+AppElement dock_divider(dock::SplitAxis axis, app::SplitDividerPressed message);
+
+// The window's dock area from the tree's root, drawing the tree's focused group as focused.
+AppElement window_dock_view(const app::App& app, app::WindowId id, const app::WindowState& window);
+
+}  // namespace velbrin::view

@@ -1,0 +1,56 @@
+#include "workspace/frame_bookkeeping.h"
+
+#include <cmath>
+
+#include "workspace/window_view.h"
+
+namespace velbrin::view {
+namespace {
+
+bool window_shows_panes(const app::WindowState& window) {
+  return !window_collapsed(window) && !window.covered;
+}
+
+void add_active_panes(const app::WindowState& window, std::unordered_set<dock::PaneId>& out) {
+  for (const dock::NodeId group : window.dock.all_leaves()) {
+    const auto tabs = window.dock.tabs_of(group);
+    if (tabs && tabs->active < tabs->panes.size()) out.insert(tabs->panes[tabs->active]);
+  }
+}
+
+}  // namespace
+
+std::unordered_set<dock::PaneId> shown_panes(const app::App& app) {
+  std::unordered_set<dock::PaneId> shown;
+  for (const auto& [id, window] : app.window_states) {
+    if (window_shows_panes(window)) add_active_panes(window, shown);
+  }
+  return shown;
+}
+
+std::vector<redraw::FrameIntervalWindow> frame_interval_windows(const app::App& app) {
+  std::vector<redraw::FrameIntervalWindow> windows;
+  for (const auto& [id, window] : app.window_states) {
+    std::unordered_set<dock::PaneId> panes;
+    add_active_panes(window, panes);
+    windows.push_back({.shown = window_shows_panes(window),
+                       .has_visible_pane = !panes.empty(),
+                       .width = window.window_size.width,
+                       .height = window.window_size.height,
+                       .scale_factor = app.scale_factor,
+                       .zoom_level = static_cast<int>(std::lround(app.zoom_level))});
+  }
+  return windows;
+}
+
+void update_frame_bookkeeping(const app::App& app, redraw::RedrawSignal& signal) {
+  const std::vector<redraw::FrameIntervalWindow> windows = frame_interval_windows(app);
+  signal.set_terminal_frame_interval(
+      redraw::choose_terminal_frame_interval(redraw::terminal_frame_interval(), windows));
+  const std::unordered_set<dock::PaneId> shown = shown_panes(app);
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    app.panes.find(pane)->terminal->visible.store(shown.contains(pane));
+  }
+}
+
+}  // namespace velbrin::view

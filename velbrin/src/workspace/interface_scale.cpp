@@ -1,0 +1,156 @@
+#include "workspace/interface_scale.h"
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "base/log.h"
+#include "config/config_file.h"
+#include "fonts/font_settings.h"
+#include "raster/raster_rebuild.h"
+#include "workspace/window_layout.h"
+
+namespace velbrin::handlers {
+namespace {
+
+constexpr float kEpsilon = raster::kScaleEpsilon;
+
+bool debug_enabled() {
+  return std::getenv("VELBRIN_DEBUG") != nullptr || std::getenv("ZAVIK_DEBUG") != nullptr;
+}
+
+void post_notice(app::App& app, std::string text) {
+  app.status_notice = app::StatusNotice{std::move(text), std::chrono::steady_clock::now()};
+}
+
+// A new cell size gives every window's terminals a new grid.
+void relayout_all_windows(app::App& app) {
+  std::vector<app::WindowId> windows;
+  for (const auto& [id, window] : app.window_states) windows.push_back(id);
+  for (const app::WindowId id : windows) relayout_window(app, id);
+}
+
+}  // namespace
+
+bool rebuild_font_system(app::App& app) {
+  const float raster_scale = std::max(app.scale_factor, kEpsilon);
+  const float view_scale = std::max(app::interface_scale(app.zoom_level), kEpsilon);
+  // Glyphs are drawn at the window's scale; the layout divides by the interface scale on top.
+  auto raster = raster::rebuild_terminal_font_raster(app.terminal_font, app.terminal_font.size, raster_scale,
+                                                     view_scale * raster_scale);
+  if (!raster) {
+    log::info(log::kApp, "failed to rebuild font system for scale={} zoom={}", app.scale_factor,
+              app.zoom_level);
+    return false;
+  }
+  app.cell_size = {raster->cell.view_width, raster->cell.view_height};
+  // Pane painters take the raster from the application at their next paint.
+  app.font_raster = raster::share_font_raster(std::move(*raster));
+  return true;
+}
+
+void set_interface_zoom(app::App& app, float level, bool persist, const OptionalPath& config_toml) {
+  const float wanted = std::isfinite(level) ? std::clamp(level, -8.0f, 8.0f) : 0.0f;
+  const float saved = app.zoom_level;
+  if (std::fabs(wanted - saved) < kEpsilon) return;
+  if (persist) {
+    if (auto written = config::save_setting(config_toml, settings::SettingField::ZoomLevel, double{wanted});
+        !written) {
+      log::info(log::kApp, "interface scale persistence failed: {}", written.error().message);
+      post_notice(app, "Could not save interface scale");
+      return;
+    }
+  }
+  app.zoom_level = wanted;
+  if (!rebuild_font_system(app)) {
+    app.zoom_level = saved;
+    if (auto restored = config::save_setting(config_toml, settings::SettingField::ZoomLevel, double{saved});
+        !restored) {
+      log::info(log::kApp, "interface scale rollback failed: {}", restored.error().message);
+    }
+    return;
+  }
+  // Windows keep their physical size, so their logical size changes by the scale's ratio.
+  const float ratio =
+      std::max(app::interface_scale(saved), kEpsilon) / std::max(app::interface_scale(wanted), kEpsilon);
+  for (auto& [id, window] : app.window_states) {
+    window.window_size.width *= ratio;
+    window.window_size.height *= ratio;
+  }
+  relayout_all_windows(app);
+}
+
+void update_window_scale(app::App& app, app::WindowId window, float scale, bool relayout) {
+  // One raster scale serves every window.
+  scale = std::max(scale, kEpsilon);
+  if (std::fabs(app.scale_factor - scale) <= kEpsilon) return;
+  if (debug_enabled()) log::info(log::kApp, "update_window_scale: {} -> {}", app.scale_factor, scale);
+  app.scale_factor = scale;
+  rebuild_font_system(app);
+  if (relayout) relayout_window(app, window);
+}
+
+app::Task handle_window_rescaled(app::App& app, app::WindowId window, float scale) {
+  app.pending_rescales.insert_or_assign(window, scale);
+  update_window_scale(app, window, scale, false);
+  return app::window_action_task(
+      app::WindowAction{window, app::QueryWindowSize{}}, [window, scale](app::WindowReply reply) {
+        const auto* size = std::get_if<app::WindowSize>(&reply);
+        return app::AppMessage(app::WindowSizeAfterRescale{window, size ? size->size : app::Size{}, scale});
+      });
+}
+
+void handle_window_size_after_rescale(app::App& app, const app::WindowSizeAfterRescale& answer) {
+  const auto pending = app.pending_rescales.find(answer.window);
+  // Bit for bit: an answer for an older scale carries another value.
+  if (pending == app.pending_rescales.end() ||
+      std::bit_cast<std::uint32_t>(pending->second) != std::bit_cast<std::uint32_t>(answer.scale_factor))
+    return;
+  app.pending_rescales.erase(pending);
+  const bool large_enough = answer.size.width >= 200 && answer.size.height >= 200;
+  if (const auto found = app.window_states.find(answer.window); found != app.window_states.end()) {
+    found->second.window_size = answer.size;
+    found->second.minimized = !large_enough;
+  }
+  if (large_enough) relayout_window(app, answer.window);
+}
+
+std::optional<float> font_size_for_action(const app::App& app, shortcuts::KeyAction action) {
+  switch (action) {
+    case shortcuts::KeyAction::font_increase:
+      return app.terminal_font.size + 0.5f;
+    case shortcuts::KeyAction::font_decrease:
+      return app.terminal_font.size - 0.5f;
+    case shortcuts::KeyAction::font_reset:
+      return fonts::default_font_section().size;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool resize_terminal_font(app::App& app, float size) {
+  const std::optional<float> changed = raster::terminal_font_size_change(app.terminal_font.size, size);
+  if (!changed) return false;
+  const float old = app.terminal_font.size;
+  app.terminal_font.size = *changed;
+  if (!rebuild_font_system(app)) {
+    app.terminal_font.size = old;
+    return false;
+  }
+  relayout_all_windows(app);
+  return true;
+}
+
+void persist_terminal_font_size(app::App& app, float size, const OptionalPath& config_toml) {
+  if (!resize_terminal_font(app, size)) return;
+  if (auto written =
+          config::save_setting(config_toml, settings::SettingField::FontSize, double{app.terminal_font.size});
+      !written) {
+    log::info(log::kApp, "terminal font size persistence failed: {}", written.error().message);
+  }
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,26 @@
+#pragma once
+
+// Keys while a dialog or overlay that has no key handling of its own is open: Escape closes it
+// (Enter answers the close confirmation), Tab moves between a dialog's fields, and no other key
+// reaches the terminal behind it.
+
+#include <optional>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "project_catalog/location_picker/keys.h"
+
+namespace velbrin::handlers {
+
+// The "Close Velbrin?" question takes every key before anything else does.
+PickerKey close_confirmation_key(const app::App& app, const app::KeyPressed& press);
+
+// What Escape sends while a project dialog is open: the first open one of the add-project
+// chooser, the project editor, the SSH host editor and the session history dialog closes.
+std::optional<app::AppMessage> project_dialog_close(const app::App& app);
+
+// The share and join dialogs, the project dialogs, the keyboard shortcuts overlay and the
+// launcher menu, in that order; then Escape alone for the session actions menu.
+PickerKey overlay_key(const app::App& app, const app::KeyPressed& press);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,38 @@
+#include "workspace/pointer_drags.h"
+
+#include "workspace/divider_drag.h"
+#include "workspace/tab_drag.h"
+#include "workspace/window_frame.h"
+#include "workspace/window_layout.h"
+
+namespace velbrin::handlers {
+
+app::Task handle_pointer_moved(app::App& app, const app::DragMoved& moved) {
+  if (app.pane_drag) {
+    track_tab_drag(app, moved.window, moved.x, moved.y);
+    return {};
+  }
+  const auto found = app.window_states.find(moved.window);
+  if (found == app.window_states.end()) return {};
+  if (found->second.drag) {
+    handle_drag_moved(app, moved);
+  } else if (found->second.side_panel_resizing) {
+    drag_side_panel(found->second, moved.x);
+  } else {
+    return {};
+  }
+  relayout_window(app, moved.window);
+  return {};
+}
+
+app::Task handle_button_released(app::App& app, const app::ButtonReleased& released) {
+  if (released.button != app::kLeftButton) return {};
+  for (auto& [id, window] : app.window_states) {
+    window.drag.reset();
+    window.side_panel_resizing = false;
+  }
+  if (app.pane_drag) return app::task_done(app::DragReleased{});
+  return {};
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,62 @@
+#include "workspace/session_names.h"
+
+#include <fmt/format.h>
+
+#include <set>
+
+#include "agents/agent_names.h"
+#include "panes/session_input.h"
+#include "project_view/display_text.h"
+#include "ui_text/labels.h"
+#include "workspace/tab_entries.h"
+
+namespace velbrin::actions {
+namespace {
+
+// What the session is: the task line the user gave it, else its agent, else its session title.
+std::string what_it_is(const app::App& app, dock::PaneId pane, const pane_table::PaneSession& session) {
+  if (std::optional<std::string> task = handlers::session_task_title(app, pane); task && !task->empty())
+    return *task;
+  if (session.agent) return std::string(app::agent_display_name(*session.agent));
+  return session.label;
+}
+
+bool started_before(const pane_table::PaneSession& a, dock::PaneId a_pane, const pane_table::PaneSession& b,
+                    dock::PaneId b_pane) {
+  if (a.created_at != b.created_at) return a.created_at < b.created_at;
+  return a_pane.value < b_pane.value;
+}
+
+}  // namespace
+
+SessionName session_name(const app::App& app, dock::PaneId pane) {
+  SessionName name{tab_place_name(app, pane)};
+  const pane_table::PaneSession* own = app.panes.find(pane);
+  if (!own) return name;
+  const std::string mine = what_it_is(app, pane, *own);
+  std::set<std::string> kinds{mine};
+  for (const dock::PaneId other : app.panes.live_panes()) {
+    if (other == pane || tab_place_name(app, other) != name.place) continue;
+    const pane_table::PaneSession& session = *app.panes.find(other);
+    if (started_before(session, other, *own, pane)) ++name.number;
+    kinds.insert(what_it_is(app, other, session));
+  }
+  if (kinds.size() > 1) name.detail = mine;
+  return name;
+}
+
+std::string session_number_suffix(const SessionName& name) {
+  return name.number > 1 ? fmt::format(" {}", name.number) : std::string();
+}
+
+std::string session_name_tail(const SessionName& name, std::size_t detail_limit) {
+  std::string tail = session_number_suffix(name);
+  if (!name.detail.empty()) tail += " · " + project_view::collapsed_preview(name.detail, detail_limit);
+  return tail;
+}
+
+std::string session_name_text(const SessionName& name, std::size_t place_limit, std::size_t detail_limit) {
+  return ui_text::truncate_with_ellipsis(name.place, place_limit) + session_name_tail(name, detail_limit);
+}
+
+}  // namespace velbrin::actions

@@ -1,0 +1,250 @@
+#include "workspace/shutdown.h"
+
+#include <fmt/format.h>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "base/log.h"
+#include "launch_profiles/profile_lookup.h"
+#include "live_share/engine/joined_share.h"
+#include "live_share/engine/share_room.h"
+#include "native_surface/deferred_steps.h"
+#include "orchestrator/workbench.h"
+#include "pane_table/pane_close.h"
+#include "session/session_reader.h"
+#include "workspace/workbench_io.h"
+
+namespace velbrin::handlers {
+namespace {
+
+namespace lp = launch_profiles;
+using Clock = std::chrono::steady_clock;
+
+std::optional<std::string_view> agent_name(lp::ProfileAgentKind kind) {
+  switch (kind) {
+    case lp::ProfileAgentKind::ClaudeCode:
+      return "claude-code";
+    case lp::ProfileAgentKind::OpenCode:
+      return "opencode";
+    case lp::ProfileAgentKind::Aider:
+      return "aider";
+    case lp::ProfileAgentKind::Shell:
+    case lp::ProfileAgentKind::Custom:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::string location_of(const lp::ProfileTarget& target) {
+  namespace t = lp::profile_target;
+  if (const auto* ssh = std::get_if<t::Ssh>(&target)) return ssh->host;
+  if (const auto* wsl = std::get_if<t::Wsl>(&target)) return "wsl:" + wsl->distro;
+  if (const auto* container = std::get_if<t::Container>(&target))
+    return "container:" + container->image.value_or("");
+  return "local";
+}
+
+// The file name without its last extension; a leading dot alone and ".." keep the whole name.
+std::string program_stem(const std::string& program) {
+  const std::string name = std::filesystem::path(program).filename().string();
+  const std::size_t dot = name.rfind('.');
+  std::string stem = name == ".." || dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  std::transform(stem.begin(), stem.end(), stem.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return stem;
+}
+
+std::string time_stamp() { return session::local_timestamp_hundredths(std::chrono::system_clock::now()); }
+
+// Starts stopping the group's next session; sessions already gone are passed over.
+void close_next_session_in_group(app::App& app, app::CloseGroup& group, Clock::time_point now) {
+  while (group.next < group.sessions.size()) {
+    app::ClosingSession& session = group.sessions[group.next];
+    log::info(log::kApp, "[{}] closing session {} '{}' (group '{}')", time_stamp(), session.pane.value,
+              session.name, group.key);
+    const std::size_t closing = app.closing_children.size();
+    pane_table::close_pane_with_grace(app, session.pane, now);
+    if (app.closing_children.size() > closing) {
+      // The shutdown waits for this child itself, with its own deadline.
+      group.stopping = pane_table::take_newest_closing_child(app);
+      // The hang-up always comes before the kill, also with a short time-out.
+      group.hang_up_at = now + std::min<Clock::duration>(pane_table::kCloseGrace, app.shutdown_timeout / 2);
+      group.deadline = now + app.shutdown_timeout;
+      session.state = 1;
+      return;
+    }
+    log::info(log::kApp, "[{}]   session {} already gone, marking Done", time_stamp(), session.pane.value);
+    session.state = 2;
+    ++group.next;
+  }
+}
+
+// Every shared room is told to close and every joined room to be left before any session stops;
+// each handle waits for its engine's goodbye when it is dropped.
+void close_live_share_relays(const app::App& app) {
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    const pane_table::PaneSession& session = *app.panes.find(pane);
+    if (session.share_host) session.share_host->request_stop();
+    if (session.joined) (void)session.joined->leave();
+  }
+}
+
+bool group_open(const app::CloseGroup& group) {
+  return group.stopping || std::any_of(group.sessions.begin(), group.sessions.end(),
+                                       [](const app::ClosingSession& s) { return s.state < 2; });
+}
+
+// Polls the group's stopping session; true when it moved on to its next one.
+bool poll_group(app::CloseGroup& group, Clock::time_point now) {
+  if (!group.stopping) return false;
+  const bool in_list = group.next < group.sessions.size();
+  app::ClosingSession* session = in_list ? &group.sessions[group.next] : nullptr;
+  const std::string name = session ? session->name : std::string();
+  if (group.stopping->try_wait()) {
+    if (session) {
+      log::info(log::kApp, "[{}] session '{}' exited cleanly", time_stamp(), name);
+      session->state = 2;
+    }
+  } else if (group.deadline && now >= *group.deadline) {
+    // A hang-up and an immediate kill; the child is reaped before the handle goes.
+    group.stopping->terminate(std::chrono::milliseconds(0));
+    if (session) {
+      log::info(log::kApp, "session '{}' timed out, force-killed", name);
+      session->state = 3;
+    }
+  } else {
+    if (group.hang_up_at && now >= *group.hang_up_at) {
+      group.stopping->hang_up();
+      group.hang_up_at.reset();
+    }
+    return false;
+  }
+  group.stopping.reset();
+  group.hang_up_at.reset();
+  group.deadline.reset();
+  ++group.next;
+  return true;
+}
+
+}  // namespace
+
+std::string shutdown_group_key(const app::App& app, dock::PaneId pane,
+                               const pane_table::PaneSession& session) {
+  if (!session.profile_id.empty()) {
+    const lp::LaunchProfile* profile =
+        lp::find_launch_profile(app.launch_profiles.profiles, session.profile_id);
+    if (profile) {
+      if (const auto agent = agent_name(profile->agent.kind))
+        return fmt::format("{}:{}", location_of(profile->target), *agent);
+    }
+    return fmt::format("solo:{}", pane.value);
+  }
+  const std::string stem = program_stem(session.program);
+  if (stem == "aider" || stem == "codex" || stem == "opencode" || stem == "claude") return "local:" + stem;
+  return fmt::format("solo:{}", pane.value);
+}
+
+app::Task handle_close_requested(app::App& app, app::ShutdownAction action,
+                                 const std::optional<std::filesystem::path>& config_dir) {
+  // Saved whatever follows, before any session stops.
+  save_workbench_layout(app, config_dir);
+  close_live_share_relays(app);
+  std::map<std::string, app::CloseGroup> by_key;
+  std::vector<std::string> listed;
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    const pane_table::PaneSession& session = *app.panes.find(pane);
+    if (!session.child) continue;
+    const std::string key = shutdown_group_key(app, pane, session);
+    listed.push_back(fmt::format("\"{}({})\"", session.label, key));
+    app::CloseGroup& group = by_key[key];
+    group.key = key;
+    group.sessions.push_back({session.label, pane, 0});
+  }
+  if (by_key.empty()) {
+    log::info(log::kApp, "no live sessions \u2014 completing shutdown action now");
+    return complete_shutdown_action(app, action);
+  }
+  log::info(log::kApp, "CloseRequested: {} live sessions, groups: [{}]", listed.size(),
+            fmt::join(listed, ", "));
+
+  app::PendingShutdown shutdown{{}, std::move(action), 0};
+  const Clock::time_point now = Clock::now();
+  for (auto& [key, group] : by_key) {
+    log::info(log::kApp, "[{}] shutdown group '{}': {} session(s)", time_stamp(), key, group.sessions.size());
+    shutdown.groups.push_back(std::move(group));
+  }
+  for (app::CloseGroup& group : shutdown.groups) close_next_session_in_group(app, group, now);
+  if (std::none_of(shutdown.groups.begin(), shutdown.groups.end(), group_open) &&
+      app.closing_children.empty())
+    return complete_shutdown_action(app, shutdown.action);
+  app.pending_shutdown = std::move(shutdown);
+  return {};
+}
+
+app::Task request_program_close(app::App& app, const std::optional<std::filesystem::path>& config_dir) {
+  if (app.pending_shutdown || app.close_confirmation_pending) return {};
+  if (app.confirm_on_close) {
+    app.close_confirmation_pending = true;
+    return {};
+  }
+  return handle_close_requested(app, app::ExitAfterShutdown{}, config_dir);
+}
+
+app::Task handle_termination_signal(app::App& app, int signal,
+                                    const std::optional<std::filesystem::path>& config_dir) {
+  log::info(log::kApp, "termination signal {} — stopping sessions", signal);
+  if (app.pending_shutdown) return {};
+  app.close_confirmation_pending = false;
+  return handle_close_requested(app, app::ExitAfterShutdown{}, config_dir);
+}
+
+app::Task confirm_program_close(app::App& app, const std::optional<std::filesystem::path>& config_dir) {
+  if (!app.close_confirmation_pending) return {};
+  app.close_confirmation_pending = false;
+  if (app.pending_shutdown) return {};
+  return handle_close_requested(app, app::ExitAfterShutdown{}, config_dir);
+}
+
+app::Task handle_shutdown_tick(app::App& app, Clock::time_point now) {
+  if (!app.pending_shutdown) return {};
+  // The exit must not wait a closing poll's longer period for them.
+  pane_table::reap_closing_children(app, now);
+  app::PendingShutdown& shutdown = *app.pending_shutdown;
+  ++shutdown.ticks;
+  for (app::CloseGroup& group : shutdown.groups) {
+    if (poll_group(group, now)) close_next_session_in_group(app, group, now);
+  }
+  // Children of panes closed before the shutdown are waited for too: none outlives the program.
+  if (std::any_of(shutdown.groups.begin(), shutdown.groups.end(), group_open) ||
+      !app.closing_children.empty())
+    return {};
+  log::info(log::kApp, "all sessions closed \u2014 completing shutdown action");
+  const app::ShutdownAction action = std::move(shutdown.action);
+  app.pending_shutdown.reset();
+  return complete_shutdown_action(app, action);
+}
+
+app::Task complete_shutdown_action(app::App& app, const app::ShutdownAction& action) {
+  if (const auto* close = std::get_if<app::CloseWindowAfterShutdown>(&action))
+    return app::action_task(app::CloseWindow{close->window});
+  app.pending_shutdown.reset();
+  if (const auto* restart = std::get_if<app::RestartForUpdateAfterShutdown>(&action)) {
+    // The program ends once the installer has started (its result message).
+    app.update_state = app::UpdateState::Installing;
+    app.update_version = restart->info.version;
+    app.update_notes = restart->info.notes;
+    app.update_published = restart->info.published;
+    if (restart->install) return *restart->install;
+  }
+  return exit_after_shutdown(app, false);
+}
+
+app::Task exit_after_shutdown(app::App& app, bool update_installed) {
+  stop_orchestrator_workbench(app);
+  // The exit line is written once the native surface has stopped, when the process ends.
+  return native_surface::finish_native_surface_barrier(app, native_surface::ExitProcessStep{update_installed},
+                                                       native_surface::no_overlay_opener());
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,106 @@
+#include "workspace/side_panel.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "agents/dock_panel.h"
+#include "orchestrator/side_panel_view.h"
+#include "project_catalog/projects_panel.h"
+#include "shared_widgets/view_widgets.h"
+#include "widget_style/button_styles.h"
+#include "widget_style/container_styles.h"
+#include "widget_style/other_styles.h"
+#include "workspace/side_panel_strip.h"
+
+namespace velbrin::view {
+namespace {
+
+constexpr float kDefaultCustomWidth = 250;
+
+element::ContainerStyle panel_style(const app::App& app) {
+  return theme_is_dark(app) ? widget_style::bar_style(token(app, ThemeSlot::bg_base),
+                                                      token(app, ThemeSlot::window_border), 2)
+                            : widget_style::bar_style(token(app, ThemeSlot::bg_surface),
+                                                      token(app, ThemeSlot::border_subtle), 1);
+}
+
+AppElement settings_button(const app::App& app) {
+  AppElement icon = ui::svg(element::SvgHandle{icons::kSettingsSvg}, 16, 16)
+                        .style(widget_style::svg_tint(token(app, ThemeSlot::text_muted)));
+  AppElement button = ui::button(ui::container(std::move(icon)).width(24).height(24).center())
+                          .padding(4)
+                          .style(widget_style::hover_button_style(token(app, ThemeSlot::hover),
+                                                                  token(app, ThemeSlot::text_muted), 1))
+                          .on_press(app::OpenSettings{});
+  return shared_widgets::attach_tooltip(std::move(button), "Settings", app.theme, 1);
+}
+
+AppElement header(const app::App& app) {
+  return ui::container(ui::row(ui::horizontal_space(), settings_button(app))
+                           .spacing(8)
+                           .padding(Padding{8, 8, 8, 8})
+                           .width(Length::fill())
+                           .align_y(element::Align::center))
+      .width(Length::fill())
+      .height(kSidePanelHeaderHeight)
+      .style(panel_style(app));
+}
+
+AppElement resize_handle(const app::App& app, const app::WindowState& window) {
+  const Color line = token(app, theme_is_dark(app) ? ThemeSlot::window_border : ThemeSlot::border_subtle);
+  AppElement bar =
+      ui::container(
+          ui::container(ui::space()).width(1).height(Length::fill()).style(widget_style::fill_style(line)))
+          .width(kSidePanelHandleWidth)
+          .height(Length::fill())
+          .align_x(element::Align::center);
+  AppElement area = ui::mouse_area(std::move(bar))
+                        .on_press(app::SidePanelSplitterPressed{})
+                        .on_double_click(app::SidePanelWidthAuto{})
+                        .interaction(element::CursorShape::resize_horizontal)
+                        .id("side-panel-handle");
+  const char* tip = window.side_panel_mode == app::SidePanelMode::Auto
+                        ? "Sidebar width: Auto · drag to customize"
+                        : "Sidebar width: Custom · double-click for Auto";
+  return ui::tooltip(std::move(area), shared_widgets::tooltip_tip<app::AppMessage>(tip, app.theme, 1),
+                     element::TooltipPosition::right, 5, 0);
+}
+
+}  // namespace
+
+float side_panel_width(const app::WindowState& window) {
+  float available = std::max(window.window_size.width - kSidePanelStripWidth, 0.0f);
+  if (std::isinf(available)) available = 0;
+  const float wanted =
+      window.side_panel_mode == app::SidePanelMode::Auto
+          ? std::clamp(0.24f * available, 240.0f, 340.0f)
+          : (std::isfinite(window.side_panel_px) ? std::clamp(window.side_panel_px, 180.0f, 480.0f)
+                                                 : kDefaultCustomWidth);
+  return std::min(wanted, std::clamp(0.4f * available, 180.0f, 480.0f));
+}
+
+float side_panel_inset(const app::WindowState& window) {
+  if (window.kind != app::WindowKind::Main) return 0;
+  if (window.side_panel_collapsed) return kSidePanelStripWidth;
+  return kSidePanelStripWidth + side_panel_width(window) + kSidePanelHandleWidth;
+}
+
+AppElement side_panel_view_frame(const app::App& app, app::WindowId id, const app::WindowState& window) {
+  std::vector<AppElement> parts;
+  parts.push_back(header(app));
+  if (window.side_panel_view == app::SidePanelView::AgentDock) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    parts.push_back(agent_dock_panel(app, id, window, side_panel_width(window),
+                                     std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+  } else if (window.side_panel_view == app::SidePanelView::Projects) {
+    parts.push_back(projects_panel(app, window));
+  } else if (window.side_panel_view == app::SidePanelView::Managers) {
+    parts.push_back(orchestrators_side_panel(app, id, window));
+  }
+  AppElement panel = ui::column(std::move(parts)).width(side_panel_width(window)).height(Length::fill());
+  panel = ui::container(std::move(panel)).height(Length::fill()).style(panel_style(app));
+  return ui::row(std::move(panel), resize_handle(app, window)).height(Length::fill());
+}
+
+}  // namespace velbrin::view

@@ -1,0 +1,20 @@
+#pragma once
+
+// The narrow strip at a main window's left edge whose icon buttons switch the side panel between
+// its views; it stays while the panel is collapsed, so a view is one click away.
+
+#include <string_view>
+
+#include "app/view_support.h"
+
+namespace velbrin::view {
+
+inline constexpr float kSidePanelStripWidth = 44;
+
+// One icon-only button with its label as a tooltip to the right; tinted strongly while selected.
+AppElement side_panel_tab_button(app::SidePanelView view, std::string_view label, bool selected,
+                                 app::AppMessage message, const theme::ThemeTokens& theme);
+
+AppElement side_panel_strip(const app::App& app, app::WindowId id, const app::WindowState& window);
+
+}  // namespace velbrin::view

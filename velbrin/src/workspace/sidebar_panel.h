@@ -1,0 +1,15 @@
+#pragma once
+
+// The frame of a sidebar panel: a header strip with the panel's title and its actions, a divider
+// line, and the panel's body below.
+
+#include <string_view>
+
+#include "app/view_support.h"
+
+namespace velbrin::view {
+
+AppElement sidebar_panel(std::string_view title, AppElement actions, AppElement body, const app::App& app,
+                         float scale);
+
+}  // namespace velbrin::view

@@ -1,0 +1,189 @@
+#include "workspace/status_bar.h"
+
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "base/program_version.h"
+#include "shared_widgets/view_widgets.h"
+#include "widget_style/button_styles.h"
+#include "widget_style/container_styles.h"
+#include "widget_style/other_styles.h"
+#include "workspace/dock_actions.h"
+#include "workspace/view_icons.h"
+#include "workspace/window_title.h"
+
+namespace velbrin::view {
+namespace {
+
+constexpr float kMinScaleLevel = -8;
+constexpr float kMaxScaleLevel = 8;
+
+AppElement segment_row(const app::App& app, const std::vector<ui_text::StatusSegment>& segments) {
+  std::vector<AppElement> items;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    if (i > 0) items.push_back(label("·", 10, token(app, ThemeSlot::text_muted)));
+    // Text is cut to the room the bar's other items leave, never wrapped over them.
+    std::string text = ui_text::localized_text(segments[i].text);
+    AppElement segment = label(text, 10, shared_widgets::status_dot_color(segments[i].tone, app.theme))
+                             .wrapping(element::Wrapping::elide);
+    // The notice is the last segment. Held in its tooltip it no longer gives way: the counts before
+    // it are cut first, and what is still cut of it is in the tooltip.
+    if (app.status_notice && i + 1 == segments.size()) {
+      segment =
+          ui::tooltip(std::move(segment), shared_widgets::tooltip_tip<app::AppMessage>(text, app.theme, 1),
+                      element::TooltipPosition::top, 5, 0);
+    }
+    items.push_back(std::move(segment));
+  }
+  return ui::row(std::move(items)).spacing(4).align_y(element::Align::center);
+}
+
+AppElement scale_control(const app::App& app) {
+  const float level = app.zoom_level;
+  using Maybe = std::optional<app::AppMessage>;
+  const auto button = [&](std::string text, const char* tip, Maybe message, float width) {
+    return shared_widgets::interface_scale_button<app::AppMessage>(std::move(text), tip, std::move(message),
+                                                                   width, app.theme);
+  };
+  AppElement group = ui::row(
+      button("−", "Decrease interface scale",
+             level > kMinScaleLevel ? Maybe(app::InterfaceScaleDown{}) : std::nullopt, 18),
+      button(interface_scale_percent(level), "Reset interface scale to 100%",
+             std::fabs(level) >= std::numeric_limits<float>::epsilon() ? Maybe(app::InterfaceScaleReset{})
+                                                                       : std::nullopt,
+             36),
+      button("+", "Increase interface scale",
+             level < kMaxScaleLevel ? Maybe(app::InterfaceScaleUp{}) : std::nullopt, 18));
+  const Color border = token(app, theme_is_dark(app) ? ThemeSlot::window_border : ThemeSlot::border);
+  return ui::row(fixed_label("UI", 10, token(app, ThemeSlot::text_muted)),
+                 ui::container(std::move(group))
+                     .style(widget_style::bordered_card_style(element::kTransparent, border, 1))
+                     .id("interface-scale-group"))
+      .spacing(2)
+      .align_y(element::Align::center);
+}
+
+AppElement shortcuts_button(const app::App& app) {
+  AppElement icon = ui::svg(element::SvgHandle{kKeyboardSvg}, 11, 11)
+                        .style(widget_style::svg_tint(token(app, ThemeSlot::text_muted)));
+  AppElement button = ui::button(std::move(icon))
+                          .padding(Padding{0, 4, 0, 4})
+                          .style(widget_style::hover_button_style(token(app, ThemeSlot::hover),
+                                                                  token(app, ThemeSlot::text_muted), 1))
+                          .on_press(app::ToggleShortcutOverlay{})
+                          .id("keyboard-shortcuts");
+  return shared_widgets::attach_tooltip(std::move(button), "Keyboard shortcuts", app.theme, 1);
+}
+
+std::optional<AppElement> update_pill_button(const app::App& app) {
+  const std::optional<UpdatePill> pill = update_pill(app.update_state, app.update_version);
+  if (!pill) return std::nullopt;
+  AppElement button =
+      ui::button(label(pill->text, 10, shared_widgets::status_dot_color(pill->tone, app.theme)))
+          .padding(Padding{2, 4, 2, 4})
+          .style(widget_style::hover_button_style(token(app, ThemeSlot::hover),
+                                                  token(app, ThemeSlot::text_primary), 1))
+          .id("update-pill");
+  if (pill->pressable) button = std::move(button).on_press(app::OpenSettingsAbout{});
+  return shared_widgets::attach_tooltip(std::move(button), pill->tooltip, app.theme, 1);
+}
+
+std::string with_version(std::string_view pattern, const std::string& version) {
+  std::string text = ui_text::localized_text(std::string(pattern));
+  if (const auto at = text.find("{}"); at != std::string::npos) text.replace(at, 2, version);
+  return text;
+}
+
+}  // namespace
+
+std::optional<UpdatePill> update_pill(app::UpdateState state, const std::string& version) {
+  using S = app::UpdateState;
+  const std::string details = ui_text::localized_text("Open update details");
+  switch (state) {
+    case S::Available:
+      return UpdatePill{with_version("Update {} available", version), details, 0};
+    case S::Downloading:
+      return UpdatePill{with_version("Downloading update {}", version), details, 6};
+    case S::Ready:
+      return UpdatePill{with_version("Restart to update {}", version), details, 0};
+    case S::Confirming:
+      return UpdatePill{with_version("Verifying update {}", version), details, 6};
+    case S::Installing:
+      return UpdatePill{with_version("Installing update {}", version),
+                        ui_text::localized_text("Update installation in progress"), 6, false};
+    case S::Failed:
+      return UpdatePill{ui_text::localized_text("Update failed"), details, 4};
+    case S::Unavailable:
+    case S::StoreManaged:
+    case S::Idle:
+    case S::Checking:
+    case S::UpToDate:
+      break;
+  }
+  return std::nullopt;
+}
+
+ui_text::StatusBarCounts window_status_counts(const app::App& app, const app::WindowState& window) {
+  ui_text::StatusBarCounts counts;
+  const std::vector<dock::PaneId> panes = actions::dock_pane_ids(window.dock);
+  counts.tabs = panes.size();
+  // Agent panes only; one never seen by the status polls counts as idle.
+  for (const dock::PaneId pane : panes) {
+    const pane_table::PaneSession* session = app.panes.find(pane);
+    if (!session || !session->agent) continue;
+    const auto found = app.attention_states.find(pane);
+    switch (found == app.attention_states.end() ? app::AgentAttention::Idle
+                                                : app::agent_attention_of(found->second)) {
+      case app::AgentAttention::Running:
+        ++counts.running;
+        break;
+      case app::AgentAttention::Idle:
+        ++counts.idle;
+        break;
+      case app::AgentAttention::Error:
+        ++counts.failed;
+        break;
+      case app::AgentAttention::Waiting:
+      case app::AgentAttention::WaitingForShell:
+      case app::AgentAttention::Completed:
+        break;
+    }
+  }
+  counts.testing = app.pending_test_agents.size();
+  if (app.status_notice) counts.note = app.status_notice->text;
+  return counts;
+}
+
+std::string interface_scale_percent(float level) {
+  return std::to_string(static_cast<long>(std::lround(100.0 * std::pow(1.2, static_cast<double>(level))))) +
+         "%";
+}
+
+std::string version_text() { return fmt::format("v{} {}", kProgramVersion, kBuildIdentifier); }
+
+AppElement status_bar_view(const app::App& app, const std::vector<ui_text::StatusSegment>& segments) {
+  std::vector<AppElement> items;
+  items.push_back(segment_row(app, segments));
+  items.push_back(scale_control(app));
+  items.push_back(ui::horizontal_space());
+  if (std::optional<AppElement> pill = update_pill_button(app)) items.push_back(std::move(*pill));
+  items.push_back(label(version_text(), 10, token(app, ThemeSlot::text_muted)));
+  items.push_back(shortcuts_button(app));
+  AppElement row = ui::row(std::move(items))
+                       .spacing(4)
+                       .width(Length::fill())
+                       .height(Length::fill())
+                       .align_y(element::Align::center);
+  const bool dark = theme_is_dark(app);
+  return ui::container(std::move(row))
+      .width(Length::fill())
+      .height(kStatusBarHeight)
+      .padding(Padding{0, 8, 0, 8})
+      .style(widget_style::bar_style(token(app, ThemeSlot::bg_base),
+                                     token(app, dark ? ThemeSlot::window_border : ThemeSlot::border_subtle),
+                                     dark ? 2 : 1));
+}
+
+}  // namespace velbrin::view

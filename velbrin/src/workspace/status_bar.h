@@ -1,0 +1,40 @@
+#pragma once
+
+// The window's bottom strip: the summary of its panes and agents, the interface scale control,
+// the version and the keyboard shortcuts button.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/view_support.h"
+#include "ui_text/labels.h"
+
+namespace velbrin::view {
+
+inline constexpr float kStatusBarHeight = 24;
+// The identifier of the build, fixed when it was made.
+inline constexpr std::string_view kBuildIdentifier = "c64adf2";
+
+// "v" with the release number, then the build identifier.
+std::string version_text();
+
+// The counts behind the segments of one window.
+ui_text::StatusBarCounts window_status_counts(const app::App& app, const app::WindowState& window);
+
+AppElement status_bar_view(const app::App& app, const std::vector<ui_text::StatusSegment>& segments);
+
+// What the update pill shows for a state; none for the states without a pill.
+struct UpdatePill {
+  std::string text;  // already localized
+  std::string tooltip;
+  std::uint8_t tone = 0;
+  bool pressable = true;
+};
+std::optional<UpdatePill> update_pill(app::UpdateState state, const std::string& version);
+
+// 100 × 1.2^level, rounded: "100%" at level 0.
+std::string interface_scale_percent(float level);
+
+}  // namespace velbrin::view

@@ -1,0 +1,218 @@
+#include "workspace/tab_drag.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "tab_strip/tab_scroll.h"
+#include "workspace/dock_actions.h"
+#include "workspace/window_focus.h"
+#include "workspace/window_layout.h"
+#include "workspace/window_view.h"
+
+namespace velbrin::handlers {
+namespace {
+
+constexpr app::Size kTornOffFallback{960, 540};
+constexpr app::Size kTornOffMinimum{600, 400};
+constexpr app::Size kTornOffMaximum{1920, 1080};
+constexpr app::Point kTornOffOffset{-30, -15};
+// Before a group's strip has been laid out, its tabs are taken to be this wide.
+constexpr std::int32_t kNominalTabWidth = 120;
+
+app::Point window_offset(const app::App& app, app::WindowId window) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end() || !found->second.position) return {};
+  return *found->second.position;
+}
+
+app::Point last_pointer(const app::App& app, app::WindowId window) {
+  std::lock_guard lock(app.pointer_positions->lock);
+  const auto found = app.pointer_positions->positions.find(window);
+  return found == app.pointer_positions->positions.end() ? app::Point{} : found->second;
+}
+
+// Toward zero; not-a-number gives 0 and values past the range its end.
+std::int32_t truncated(float value) {
+  if (std::isnan(value)) return 0;
+  const double whole = std::trunc(static_cast<double>(value));
+  return static_cast<std::int32_t>(std::clamp(whole,
+                                              static_cast<double>(std::numeric_limits<std::int32_t>::min()),
+                                              static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+}
+
+bool window_contains(const app::WindowState& window, app::Point screen) {
+  if (!window.position || window.minimized) return false;
+  const app::Point at = *window.position;
+  return screen.x >= at.x && screen.x < at.x + window.window_size.width && screen.y >= at.y &&
+         screen.y < at.y + window.window_size.height;
+}
+
+std::optional<std::size_t> tab_strip_index(const app::WindowState& window, dock::NodeId group,
+                                           app::Point local) {
+  std::shared_ptr<tab_strip::TabStripMetrics> metrics;
+  {
+    std::lock_guard lock(window.tab_strips->lock);
+    const auto found = window.tab_strips->strips.find(group);
+    if (found == window.tab_strips->strips.end()) return std::nullopt;
+    metrics = found->second;
+  }
+  if (!metrics) return std::nullopt;
+  return tab_strip::tab_insert_index_at(*metrics, local.x, local.y);
+}
+
+// Dropping a group's active tab on its own group, or the only tab of a group on that group,
+// would change nothing.
+bool drop_changes_nothing(const app::App& app, const app::PaneDrag& drag, app::WindowId window,
+                          dock::NodeId group) {
+  if (drag.window != window || drag.group != group) return false;
+  if (!drag.tab) return true;
+  const auto& tree = app.window_states.at(window).dock;
+  return tree.tabs_of(group)->panes.size() < 2;
+}
+
+app::DragPreview preview_in_window(const app::App& app, const app::PaneDrag& drag, app::WindowId id,
+                                   const app::WindowState& window, app::Point screen) {
+  const app::Point local{screen.x - window.position->x, screen.y - window.position->y};
+  const std::int32_t x = truncated(local.x);
+  const std::int32_t y = truncated(local.y);
+  const dock::IntRect area = view::dock_area_rect(window);
+  if (!area.contains(x, y)) return app::DropNowhere{};
+  const std::optional<dock::LayoutGroup> group = dock::group_at(dock::layout_tree(window.dock, area), x, y);
+  if (!group) return app::DropNowhere{};
+  std::optional<dock::DropTarget> target;
+  if (const std::optional<std::size_t> index = tab_strip_index(window, group->node, local)) {
+    target = dock::DropIntoTabs{*index};
+  } else {
+    std::vector<std::int32_t> tab_ends(window.dock.tabs_of(group->node)->panes.size());
+    for (std::size_t i = 0; i < tab_ends.size(); ++i)
+      tab_ends[i] = static_cast<std::int32_t>(i + 1) * kNominalTabWidth;
+    target = dock::drop_target(group->rect, tab_ends, dock::kTabBarHeight, x, y);
+  }
+  if (!target || drop_changes_nothing(app, drag, id, group->node)) return app::DropNowhere{};
+  return app::DropOnGroup{id, {group->node, *target}};
+}
+
+// The window that shows the drop highlight is the one the preview names; all others show none.
+void show_preview(app::App& app, const app::DragPreview& preview) {
+  const auto* on = std::get_if<app::DropOnGroup>(&preview);
+  for (auto& [id, window] : app.window_states) {
+    window.drop_preview = on && on->window == id ? std::optional(on->place) : std::nullopt;
+  }
+}
+
+}  // namespace
+
+void arm_pane_drag(app::App& app, app::WindowId window, dock::NodeId group, std::optional<std::size_t> tab) {
+  const app::Point press = last_pointer(app, window);
+  const app::Point offset = window_offset(app, window);
+  app.pane_drag = app::PaneDrag{window, group, tab, press, {press.x + offset.x, press.y + offset.y}};
+  show_preview(app, app::DropNowhere{});
+}
+
+void cancel_pane_drag(app::App& app) {
+  app.pane_drag.reset();
+  show_preview(app, app::DropNowhere{});
+}
+
+app::Task handle_tab_group_pressed(app::App& app, const app::TabGroupPressed& pressed) {
+  actions::reset_window_focus_state(app, pressed.window);
+  arm_pane_drag(app, pressed.window, pressed.group, std::nullopt);
+  return {};
+}
+
+void track_tab_drag(app::App& app, app::WindowId window, float x, float y) {
+  if (!app.pane_drag) return;
+  app::PaneDrag& drag = *app.pane_drag;
+  const app::Point offset = window_offset(app, window);
+  const app::Point screen{x + offset.x, y + offset.y};
+  if (!drag.moved) {
+    if (std::hypot(screen.x - drag.press_screen.x, screen.y - drag.press_screen.y) <= kDragStartDistance)
+      return;
+    drag.moved = true;
+  }
+  drag.preview = drag_preview_at(app, drag, screen);
+  show_preview(app, drag.preview);
+}
+
+app::DragPreview drag_preview_at(const app::App& app, const app::PaneDrag& drag, app::Point screen) {
+  for (const auto& [id, window] : app.window_states) {
+    if (window_contains(window, screen)) return preview_in_window(app, drag, id, window, screen);
+  }
+  return app::DropOutside{screen};
+}
+
+app::Task handle_drag_released(app::App& app) {
+  const std::optional<app::PaneDrag> drag = std::exchange(app.pane_drag, std::nullopt);
+  show_preview(app, app::DropNowhere{});
+  if (!drag || !drag->moved) return {};
+  if (const auto* outside = std::get_if<app::DropOutside>(&drag->preview))
+    return finish_tab_drag(app, *drag, outside->screen, false);
+  const auto* on = std::get_if<app::DropOnGroup>(&drag->preview);
+  if (!on) return {};
+  const std::optional<actions::MovedPane> moved = actions::drop_dragged_tab(
+      app, {drag->window, drag->group, drag->tab}, {on->window, on->place.group, on->place.target});
+  if (!moved) return {};
+  record_session_placement(app, moved->pane, on->window, moved->group);
+  if (app.window_states.contains(on->window)) app.last_focused_window = on->window;
+  if (moved->source_emptied) return app::task_done(app::WindowCloseRequested{drag->window});
+  relayout_window(app, drag->window);
+  return {};
+}
+
+app::Task finish_tab_drag(app::App& app, const app::PaneDrag& drag, app::Point screen,
+                          bool native_surface_allowed) {
+  const auto found = app.window_states.find(drag.window);
+  // The group may have gone while the button was held (its last session exited).
+  if (found == app.window_states.end() || !found->second.dock.holds_group(drag.group)) return {};
+  app::WindowState& source = found->second;
+  const auto tabs = source.dock.tabs_of(drag.group);
+  const std::size_t tab = drag.tab.value_or(tabs->active);
+  if (tab >= tabs->panes.size()) return {};
+
+  std::optional<app::Size> group_size;
+  for (const dock::LayoutGroup& group : dock::layout_tree(source.dock, view::dock_area_rect(source)).groups) {
+    if (group.node == drag.group)
+      group_size = app::Size{static_cast<float>(group.rect.width()), static_cast<float>(group.rect.height())};
+  }
+  const std::optional<dock::PaneId> pane = source.dock.remove_tab(drag.group, tab);
+  if (!pane) return {};
+  const auto root_tabs = source.dock.tabs_of(source.dock.root);
+  const bool emptied = source.kind == app::WindowKind::Detached && root_tabs && root_tabs->panes.empty();
+  if (!emptied) relayout_window(app, drag.window);
+
+  const app::Size wanted = group_size.value_or(kTornOffFallback);
+  const float scale = app::interface_scale_divisor(app.zoom_level);
+  app::WindowSettings settings;
+  settings.size = {std::clamp(wanted.width, kTornOffMinimum.width, kTornOffMaximum.width) / scale,
+                   std::clamp(wanted.height, kTornOffMinimum.height, kTornOffMaximum.height) / scale};
+  settings.position = app::Point{screen.x + kTornOffOffset.x, screen.y + kTornOffOffset.y};
+  settings.decorations = false;
+  settings.exit_on_close_request = false;
+  app::Task open = app::open_window(settings, [pane = *pane, native_surface_allowed](app::WindowId id) {
+                     return app::AppMessage(
+                         app::WindowOpened{pane, id, app::WindowKind::Detached, native_surface_allowed});
+                   }).second;
+  if (!emptied) return open;
+  return app::batch_two_tasks(std::move(open), app::task_done(app::WindowCloseRequested{drag.window}));
+}
+
+void place_opened_pane(app::App& app, app::WindowId window, dock::PaneId pane) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end()) return;
+  dock::DockTree& tree = found->second.dock;
+  const dock::NodeId group = tree.first_leaf(tree.root);
+  tree.insert_tab(group, 0, pane);
+  record_session_placement(app, pane, window, group);
+}
+
+void record_session_placement(app::App& app, dock::PaneId pane, app::WindowId window, dock::NodeId group) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session || !session->launch_session_id) return;
+  app.session_placements.insert_or_assign(*session->launch_session_id, app::SessionPlacement{window, group});
+}
+
+}  // namespace velbrin::handlers

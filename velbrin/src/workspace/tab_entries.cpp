@@ -1,0 +1,110 @@
+#include "workspace/tab_entries.h"
+
+#include <fmt/format.h>
+
+#include "live_share/engine/texts.h"
+#include "panes/pane_chrome.h"
+#include "project_view/display_text.h"
+#include "workspace/session_names.h"
+
+namespace velbrin::actions {
+namespace {
+
+constexpr std::string_view kRelayRole = "Relay";
+
+template <class Snapshot>
+std::string transfer_or(const Snapshot& snapshot, std::string_view role, live_share::TransferSide side,
+                        const std::string& idle) {
+  if (snapshot.attachment)
+    return live_share::attachment_label_suffix(role, *snapshot.attachment, snapshot.transfer_error, side);
+  if (!snapshot.file_fetch) return idle;
+  return live_share::file_fetch_label_suffix(role, *snapshot.file_fetch, side);
+}
+
+std::string relay_suffix(const live_share::RelaySnapshot& relay) {
+  if (std::holds_alternative<live_share::relay_status::Connected>(relay.status))
+    return transfer_or(relay, kRelayRole, live_share::TransferSide::Joiner, " [Relay]");
+  if (std::holds_alternative<live_share::relay_status::Disconnected>(relay.status)) return " [Relay ended]";
+  return " [Relay reconnecting…]";
+}
+
+std::string host_suffix(const live_share::SharingSnapshot& share) {
+  const std::string viewers =
+      share.connected_viewers == share.active_viewers
+          ? fmt::format("Shared:{}", share.connected_viewers)
+          : fmt::format("Shared:{}/{}", share.active_viewers, share.connected_viewers);
+  if (std::holds_alternative<live_share::sharing_status::Live>(share.status))
+    return transfer_or(share, viewers, live_share::TransferSide::Host, fmt::format(" [{}]", viewers));
+  if (std::holds_alternative<live_share::sharing_status::Ended>(share.status)) return " [Share ended]";
+  return " [Share reconnecting…]";
+}
+
+PaneKind kind_of(pane_table::SessionKind kind) {
+  switch (kind) {
+    case pane_table::SessionKind::ClaudeCode:
+      return PaneKind::ClaudeCode;
+    case pane_table::SessionKind::Codex:
+      return PaneKind::Codex;
+    case pane_table::SessionKind::OpenCode:
+      return PaneKind::OpenCode;
+    case pane_table::SessionKind::Shell:
+      break;
+  }
+  return PaneKind::PlainTerminal;
+}
+
+}  // namespace
+
+std::uint8_t attention_dot_code(std::uint16_t attention_code) {
+  // Codes from 2 on repeat with a period of 8.
+  static constexpr std::uint8_t kDots[] = {0, 5, 1, 0, 2, 4, 5, 0};
+  if (attention_code < 2) return 4;
+  return kDots[(attention_code - 2) % 8];
+}
+
+std::uint8_t pane_attention_dot(const app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  const auto attention = app.attention_states.find(pane);
+  if (!session || kind_of(session->kind) == PaneKind::PlainTerminal ||
+      attention == app.attention_states.end())
+    return kNoDot;
+  return attention_dot_code(attention->second.code);
+}
+
+std::string tab_place_name(const app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) return view::pane_tab_title(app, pane);
+  const auto* ssh = session->launch_target
+                        ? std::get_if<pane_table::launch_target::Ssh>(&*session->launch_target)
+                        : nullptr;
+  std::string place(project_view::path_last_component(ssh ? ssh->folder : session->cwd.value_or("")));
+  return place.empty() ? view::pane_tab_title(app, pane) : place;
+}
+
+std::string share_label_suffix(const pane_table::PaneSession& session) {
+  if (session.relay) return relay_suffix(live_share::relay_state_snapshot(session.relay));
+  if (session.share_starting) return " [Sharing...]";
+  if (session.share) return host_suffix(live_share::live_share_state_snapshot(session.share));
+  return {};
+}
+
+std::vector<TabEntry> group_tab_entries(const app::App& app, std::span<const dock::PaneId> panes,
+                                        std::size_t active) {
+  std::vector<TabEntry> entries;
+  for (std::size_t position = 0; position < panes.size(); ++position) {
+    TabEntry entry{.position = position, .active = position == active};
+    const pane_table::PaneSession* session = app.panes.find(panes[position]);
+    if (!session) {
+      entry.label = "…";
+    } else {
+      const SessionName name = session_name(app, panes[position]);
+      entry.label = name.place + session_name_tail(name, view::kTabTitleLimit) + share_label_suffix(*session);
+      entry.kind = kind_of(session->kind);
+      entry.dot = pane_attention_dot(app, panes[position]);
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+}  // namespace velbrin::actions

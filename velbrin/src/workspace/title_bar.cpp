@@ -1,0 +1,152 @@
+#include "workspace/title_bar.h"
+
+#include <filesystem>
+
+#include "ui_text/labels.h"
+#include "widget_style/button_styles.h"
+#include "widget_style/container_styles.h"
+#include "widget_style/other_styles.h"
+#include "workspace/session_names.h"
+#include "workspace/view_icons.h"
+
+namespace velbrin::view {
+namespace {
+
+constexpr Color kCloseHover{0.7686f, 0.1686f, 0.1098f, 1.0f};
+constexpr Color kClosePressed{0.6118f, 0.1333f, 0.0902f, 1.0f};
+
+AppElement tinted_svg(std::string_view document, float size, Color colour) {
+  return ui::svg(element::SvgHandle{document}, size, size).style(widget_style::svg_tint(colour));
+}
+
+AppElement panel_toggle(const app::App& app, app::WindowId id, const app::WindowState& window) {
+  AppElement icon = tinted_svg(kPanelToggleSvg, 11, token(app, ThemeSlot::text_muted));
+  return ui::button(ui::container(std::move(icon)).width(Length::fill()).height(Length::fill()).center())
+      .width(40)
+      .height(Length::fill())
+      .padding(0)
+      .style(widget_style::hover_button_style(token(app, ThemeSlot::hover), token(app, ThemeSlot::text_muted),
+                                              1))
+      .on_press(app::ToggleWindowSidePanelView{id, window.side_panel_view})
+      .id("side-panel-toggle");
+}
+
+AppElement name_row(const app::App& app, const app::WindowState& window) {
+  std::vector<AppElement> items;
+  items.push_back(ui::svg(element::SvgHandle{kLogoSvg}, 15, 15));
+  items.push_back(label("Velbrin", 12, token(app, ThemeSlot::text_primary)));
+  if (const auto pane = window_focused_pane(window)) {
+    const pane_table::PaneSession* session = app.panes.find(*pane);
+    if (session && session->cwd) {
+      std::string folder = title_folder_name(*session->cwd);
+      if (!folder.empty()) {
+        // Numbered as its tab is, so that two tabs of one folder are told apart ("home 2").
+        folder += actions::session_name_tail(actions::session_name(app, *pane), kTitleFolderLimit);
+        items.push_back(label(std::move(folder), 11, token(app, ThemeSlot::text_secondary)));
+      }
+    }
+  }
+  return ui::row(std::move(items)).spacing(8).align_y(element::Align::center).height(Length::fill());
+}
+
+// The windows layout: an outline glyph per control in a button 40 wide.
+AppElement glyph_control(std::string id, std::string_view glyph, element::ButtonStyleFn style,
+                         app::AppMessage message, element::SvgStyleFn face_style) {
+  AppElement face = ui::svg(element::SvgHandle{glyph}, 40, kTitleBarHeight).style(std::move(face_style));
+  return ui::button(std::move(face))
+      .width(40)
+      .height(Length::fill())
+      .padding(0)
+      .style(std::move(style))
+      .on_press(std::move(message))
+      .id(std::move(id));
+}
+
+AppElement windows_controls(const app::App& app, app::WindowId id, const app::WindowState& window) {
+  const Color glyph = token(app, ThemeSlot::text_primary);
+  const Color hover = token(app, ThemeSlot::hover);
+  // Caption buttons are square-cornered: the strip's edge is their edge.
+  return ui::row(glyph_control("caption-minimize", kMinimizeGlyphSvg,
+                               widget_style::dark_text_fill_button_style(hover), app::MinimizeWindow{id},
+                               widget_style::svg_tint(glyph)),
+                 glyph_control("caption-maximize", window.maximized ? kRestoreGlyphSvg : kMaximizeGlyphSvg,
+                               widget_style::dark_text_fill_button_style(hover),
+                               app::ToggleMaximizeWindow{id}, widget_style::svg_tint(glyph)),
+                 // The cross turns white on the red fill, whatever the theme's text colour.
+                 glyph_control("caption-close", kCloseGlyphSvg,
+                               widget_style::hover_press_button_style(kCloseHover, kClosePressed, glyph, 0),
+                               app::CloseWindowClicked{id}, widget_style::hover_white_svg_style(glyph, true)))
+      .height(Length::fill());
+}
+
+AppElement caption_dot(std::string glyph, Color fill, app::AppMessage message) {
+  AppElement face =
+      ui::container(ui::text(std::move(glyph)).size(9.84f).line_height(1.0f)).width(12).height(12).center();
+  return ui::button(std::move(face))
+      .padding(0)
+      .style(widget_style::pill_button_style(fill, element::kBlack, element::kBlack, 12))
+      .on_press(std::move(message));
+}
+
+AppElement compact_controls(app::WindowId id) {
+  return ui::row(caption_dot("×", {1.0f, 0.373f, 0.341f, 1.0f}, app::CloseWindowClicked{id}),
+                 caption_dot("−", {0.996f, 0.737f, 0.180f, 1.0f}, app::MinimizeWindow{id}),
+                 caption_dot("+", {0.157f, 0.784f, 0.251f, 1.0f}, app::ToggleFullscreenWindow{id}))
+      .spacing(7.8f)
+      .padding(Padding{0, 8, 0, 8})
+      .align_y(element::Align::center)
+      .height(Length::fill());
+}
+
+AppElement search_field(const app::App& app) {
+  const Color muted = token(app, ThemeSlot::text_muted);
+  AppElement face = ui::row(label("⌕", 11, muted), fixed_label("Search…", 10, muted))
+                        .spacing(4)
+                        .align_y(element::Align::center);
+  AppElement button = ui::button(std::move(face))
+                          .padding(Padding{4, 8, 4, 8})
+                          .max_width(600)
+                          .style(widget_style::hover_outline_button_style(
+                              element::kTransparent, token(app, ThemeSlot::border_focus),
+                              token(app, ThemeSlot::border), muted, 1, 8))
+                          .on_press(app::TogglePalette{});
+  return ui::row(ui::horizontal_space(), std::move(button), ui::horizontal_space())
+      .width(Length::fill())
+      .height(Length::fill())
+      .align_y(element::Align::center);
+}
+
+}  // namespace
+
+std::string title_folder_name(std::string_view folder) {
+  std::filesystem::path path{std::string(folder)};
+  while (path.has_relative_path() && !path.has_filename()) path = path.parent_path();
+  return ui_text::truncate_with_ellipsis(path.filename().string(), kTitleFolderLimit);
+}
+
+AppElement title_bar_view(const app::App& app, app::WindowId id, const app::WindowState& window) {
+  std::vector<AppElement> drag_items;
+  // A detached window has no side panel to bring back.
+  if (window.side_panel_collapsed && app.title_bar_panel_toggle && window.kind != app::WindowKind::Detached)
+    drag_items.push_back(panel_toggle(app, id, window));
+  drag_items.push_back(name_row(app, window));
+  AppElement drag_area = ui::mouse_area(ui::row(std::move(drag_items))
+                                            .spacing(8)
+                                            .padding(Padding{0, 0, 0, 8})
+                                            .width(Length::fill())
+                                            .height(Length::fill()))
+                             .on_press(app::TitleBarDragStarted{id})
+                             .on_double_click(app::ToggleMaximizeWindow{id})
+                             .id("title-bar-drag");
+  AppElement caption = app.windows_caption_layout
+                           ? ui::row(std::move(drag_area), windows_controls(app, id, window))
+                           : ui::row(compact_controls(id), std::move(drag_area));
+  caption = std::move(caption).width(Length::fill()).height(Length::fill());
+  const Color background = token(app, theme_is_dark(app) ? ThemeSlot::bg_base : ThemeSlot::bg_surface);
+  return ui::container(ui::stack(std::move(caption), search_field(app)))
+      .width(Length::fill())
+      .height(kTitleBarHeight)
+      .style(widget_style::fill_style(background));
+}
+
+}  // namespace velbrin::view

@@ -1,0 +1,19 @@
+#pragma once
+
+// The window's own caption strip: window controls, the drag area with the program's name and
+// the focused pane's folder, the centred search field, and the button that brings a collapsed
+// side panel back.
+
+#include "app/view_support.h"
+
+namespace velbrin::view {
+
+inline constexpr float kTitleBarHeight = 28;
+inline constexpr std::size_t kTitleFolderLimit = 48;
+
+AppElement title_bar_view(const app::App& app, app::WindowId id, const app::WindowState& window);
+
+// The last component of the folder, shortened for the caption; empty for an empty path.
+std::string title_folder_name(std::string_view folder);
+
+}  // namespace velbrin::view

@@ -1,0 +1,88 @@
+#include "workspace/window_bookkeeping.h"
+
+#include <utility>
+
+#include "app/input_claims.h"
+#include "live_share/join_dialog.h"
+#include "live_share/share_dialog.h"
+#include "project_catalog/sidebar.h"
+#include "workspace/status_notice.h"
+#include "workspace/tab_drag.h"
+#include "workspace/window_layout.h"
+#include "workspace/window_visibility.h"
+
+namespace velbrin::app {
+
+Task handle_window_opened(App& app, const WindowOpened& opened) {
+  WindowState state;
+  state.kind = opened.kind;
+  // A detached window holds its panes alone, without a side panel.
+  if (opened.kind == WindowKind::Detached) state.side_panel_collapsed = true;
+  app.window_states.insert_or_assign(opened.window, state);
+  handlers::refresh_window_project_views(app);
+  if (opened.pane) handlers::place_opened_pane(app, opened.window, *opened.pane);
+  if (opened.kind == WindowKind::Main && !app.main_window) app.main_window = opened.window;
+  app.last_focused_window = opened.window;
+  // Its time on screen starts when there is a window to show it.
+  if (opened.kind == WindowKind::Main && app.start_notice)
+    handlers::show_status_notice(app, *std::exchange(app.start_notice, std::nullopt));
+  return handlers::native_handle_query(opened.window);
+}
+
+Task handle_window_closed(App& app, WindowId window) {
+  end_claims_of_closed_window(app, window);
+  // Its claims have just ended with the window.
+  if (app.palette && app.palette->window == window) app.palette.reset();
+  if (app.session_palette && app.session_palette->window == window) app.session_palette.reset();
+  if (app.memory_transfer && app.memory_transfer->window == window) app.memory_transfer.reset();
+  if (app.scheduled_input_editor && app.scheduled_input_editor->window == window)
+    app.scheduled_input_editor.reset();
+  if (app.scheduled_panel_window == window) app.scheduled_panel_window.reset();
+  app.pending_rescales.erase(window);
+  app.window_states.erase(window);
+  // A dialog bound to the window would bring its result to a window that no longer exists.
+  if (app.share_dialog && app.share_dialog->window == window) handlers::close_share_dialog(app);
+  if (app.join_dialog && app.join_dialog->window == window) handlers::close_join_dialog(app);
+  if (app.main_window == window) app.main_window.reset();
+  if (app.last_focused_window == window) app.last_focused_window = app.main_window;
+  return {};
+}
+
+Task handle_window_close_requested(App& app, WindowId window) {
+  if (!app.window_states.contains(window)) return {};
+  return action_task(CloseWindow{window});
+}
+
+Task handle_window_focused(App& app, WindowId window) {
+  // Claims held for overlays in other windows end.
+  end_other_window_input_claims(app, window);
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end()) return {};
+  // Occlusion reports computed before this focus change no longer hold.
+  ++app.occlusion_epoch;
+  app.last_focused_window = window;
+  // A window with the focus is neither minimised nor covered.
+  found->second.minimized = false;
+  found->second.covered = false;
+  return {};
+}
+
+Task handle_window_geometry(App& app, const WindowGeometryChanged& changed) {
+  const auto found = app.window_states.find(changed.window);
+  if (found == app.window_states.end()) return {};
+  if (changed.size) found->second.window_size = *changed.size;
+  if (changed.position) found->second.position = *changed.position;
+  // After a scale change the relayout waits for the size measured after it.
+  if (changed.size && changed.size->width >= 200 && changed.size->height >= 200 &&
+      !app.pending_rescales.contains(changed.window))
+    handlers::relayout_window(app, changed.window);
+  return {};
+}
+
+Task handle_status_notice_tick(App& app, std::chrono::steady_clock::time_point now) {
+  if (app.status_notice && now - app.status_notice->posted >= std::chrono::seconds(4))
+    app.status_notice.reset();
+  return {};
+}
+
+}  // namespace velbrin::app

@@ -1,0 +1,88 @@
+#include "workspace/window_layout.h"
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "native_surface/deferred_steps.h"
+#include "pane_state/pane_view_state.h"
+#include "panes/pane_grids.h"
+#include "session/terminal.h"
+#include "workspace/dock_actions.h"
+
+namespace velbrin::handlers {
+
+void resize_pane_terminal(app::App& app, dock::PaneId pane, std::uint16_t columns, std::uint16_t rows) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  // A joined session's screen keeps its host's size; its pane scales it to fit instead.
+  if (!session || !session->terminal || session->relay) return;
+  // The view is held throughout so that it moves with the text it shows.
+  std::unique_lock<std::mutex> view_lock;
+  if (session->view) view_lock = std::unique_lock(session->view->lock);
+  const vt::HistoryView view{0, session->view ? session->view->scroll_offset : 0};
+  // A shared terminal's joiners get the new size in the order of its output.
+  const std::optional<vt::HistoryView> kept =
+      session::resize_shared_terminal(*session->terminal, columns, rows, view);
+  if (!kept) return;
+  if (session->view) {
+    // Rows the selection named have moved.
+    session->view->scroll_offset = kept->scroll_offset;
+    pane_state::clear_selection(*session->view);
+    session->view->autoscroll_direction = pane_state::kPointerInside;
+    view_lock.unlock();
+  }
+  // A child that has gone cannot be resized; the screen keeps its new size all the same.
+  if (session->child) {
+    (void)session->child->resize(
+        os::PtySize{std::max<std::uint16_t>(columns, 1), std::max<std::uint16_t>(rows, 1)});
+  }
+}
+
+namespace {
+
+void apply_group_grid(app::App& app, app::WindowId window, dock::NodeId group, pane_state::GridSize grid) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end() || !found->second.dock.holds_group(group)) return;
+  found->second.group_grid_sizes[group] = grid;
+  const auto tabs = found->second.dock.tabs_of(group);
+  const std::vector<dock::PaneId> panes(tabs->panes.begin(), tabs->panes.end());
+  for (const dock::PaneId pane : panes) resize_pane_terminal(app, pane, grid.columns, grid.rows);
+}
+
+}  // namespace
+
+void relayout_window(app::App& app, app::WindowId window) {
+  for (const view::GroupGrid& laid : view::window_group_grids(app, window)) {
+    apply_group_grid(app, window, laid.group, laid.grid);
+  }
+}
+
+app::Task apply_group_grid_size(app::App& app, const app::GroupGridResized& resized) {
+  const auto found = app.window_states.find(resized.window);
+  // A group that went away since the layout (its slot freed or reused) is ignored.
+  if (found == app.window_states.end() || !found->second.dock.holds_group(resized.group)) return {};
+  const auto tabs = found->second.dock.tabs_of(resized.group);
+  if (std::find(tabs->panes.begin(), tabs->panes.end(), resized.pane) == tabs->panes.end()) return {};
+  apply_group_grid(app, resized.window, resized.group, {resized.columns, resized.rows});
+  return {};
+}
+
+void resize_tab_to_group_size(app::App& app, app::WindowId window, dock::NodeId group) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end() || !found->second.dock.holds_group(group)) return;
+  const auto size = found->second.group_grid_sizes.find(group);
+  const auto tabs = found->second.dock.tabs_of(group);
+  if (size == found->second.group_grid_sizes.end() || tabs->active >= tabs->panes.size()) return;
+  resize_pane_terminal(app, tabs->panes[tabs->active], size->second.columns, size->second.rows);
+}
+
+app::Task close_detached_window(app::App& app, actions::PaneLifecycle& panes, app::WindowId window) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end()) return {};
+  for (const dock::PaneId pane : actions::dock_pane_ids(found->second.dock))
+    panes.close_session_of_pane(app, pane);
+  return native_surface::close_window_after_native_stop(app, window);
+}
+
+}  // namespace velbrin::handlers

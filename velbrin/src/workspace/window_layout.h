@@ -1,0 +1,29 @@
+#pragma once
+
+// Keeping a window's terminals at the size its dock gives them, and closing a detached window
+// together with its sessions.
+
+#include "app/app_state.h"
+#include "app/task.h"
+#include "workspace/dock_shortcuts.h"
+
+namespace velbrin::handlers {
+
+// Sizes every tab of every group of the window (shown or not) to the grid its group's terminal
+// is laid out at, and remembers that grid for the group.
+void relayout_window(app::App& app, app::WindowId window);
+
+// Resizes a pane's screen and its child's terminal; nothing when the size is unchanged.
+void resize_pane_terminal(app::App& app, dock::PaneId pane, std::uint16_t columns, std::uint16_t rows);
+
+// The group's laid-out grid: remembered for the group and given to all of its tabs. A pane that
+// is not (or no longer) a tab of that group changes nothing.
+app::Task apply_group_grid_size(app::App& app, const app::GroupGridResized& resized);
+
+// Sizes the group's active tab to the group's remembered grid, if one is known.
+void resize_tab_to_group_size(app::App& app, app::WindowId window, dock::NodeId group);
+
+// Every pane of the window has its session closed, then the window closes.
+app::Task close_detached_window(app::App& app, actions::PaneLifecycle& panes, app::WindowId window);
+
+}  // namespace velbrin::handlers

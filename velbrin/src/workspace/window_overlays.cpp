@@ -1,0 +1,128 @@
+#include "workspace/window_overlays.h"
+
+#include "shared_widgets/close_confirmation.h"
+#include "widget_style/container_styles.h"
+
+namespace velbrin::view {
+namespace {
+
+constexpr const char* kSpinnerFrames[] = {"\u25D0", "\u25D3", "\u25D1", "\u25D2"};
+
+struct ShortcutRow {
+  std::string keys;
+  const char* action;
+};
+
+std::vector<ShortcutRow> shortcut_rows(const app::App& app) {
+  const std::string m(app.shortcut_labels.primary_modifier);
+  const std::string f(app.shortcut_labels.secondary_modifier);
+  return {
+      {m + "+Shift+B", "Toggle sidebar"}, {m + "+Shift+T", "New tab"},
+      {m + "+Shift+W", "Close pane"},     {m + "+Shift+A", "Select all"},
+      {m + "+\\", "Split horizontal"},    {m + "+Shift+\\", "Split vertical"},
+      {f + "+Arrows", "Move focus"},      {m + "+= / " + m + "+- / " + m + "+0", "Zoom in / out / reset"},
+  };
+}
+
+// A card centred over a backdrop that fills the window; a press on the backdrop sends `dismiss`.
+AppElement centred_over_backdrop(AppElement card, Color backdrop_colour,
+                                 std::optional<app::AppMessage> dismiss) {
+  AppElement backdrop = ui::container(ui::space())
+                            .width(Length::fill())
+                            .height(Length::fill())
+                            .style(widget_style::fill_style(backdrop_colour));
+  AppElement catcher = ui::mouse_area(std::move(backdrop));
+  if (dismiss) catcher = std::move(catcher).on_press(std::move(*dismiss));
+  AppElement centred =
+      ui::container(ui::opaque(std::move(card))).width(Length::fill()).height(Length::fill()).center();
+  return ui::stack(std::move(catcher), std::move(centred));
+}
+
+Color state_colour(const app::App& app, std::uint8_t state) {
+  switch (state) {
+    case 1:
+      return token(app, ThemeSlot::info);
+    case 2:
+      return token(app, ThemeSlot::success);
+    case 3:
+      return token(app, ThemeSlot::warning);
+    default:
+      return token(app, ThemeSlot::text_muted);
+  }
+}
+
+}  // namespace
+
+std::string closing_state_glyph(std::uint8_t state, std::uint32_t tick) {
+  switch (state) {
+    case 0:
+      return "\u00B7";
+    case 1:
+      return kSpinnerFrames[(tick / 3) % 4];
+    case 2:
+      return "\u2713";
+    default:
+      return "\u26A0";
+  }
+}
+
+AppElement shortcuts_overlay_view(const app::App& app) {
+  std::vector<AppElement> rows;
+  rows.push_back(fixed_label("Keyboard shortcuts", 14, token(app, ThemeSlot::text_primary)));
+  for (const ShortcutRow& row : shortcut_rows(app)) {
+    rows.push_back(ui::row(ui::container(label(row.keys, 10, token(app, ThemeSlot::accent))).width(150),
+                           fixed_label(row.action, 10, token(app, ThemeSlot::text_primary)))
+                       .spacing(8));
+  }
+  AppElement card = ui::container(ui::column(std::move(rows)).spacing(4))
+                        .padding(16)
+                        .style(widget_style::plain_card_style(token(app, ThemeSlot::bg_overlay),
+                                                              token(app, ThemeSlot::border), 1, 8))
+                        .id("shortcuts-overlay");
+  return centred_over_backdrop(std::move(card), element::with_alpha(token(app, ThemeSlot::bg_overlay), 0.55f),
+                               app::AppMessage(app::ToggleShortcutOverlay{}));
+}
+
+AppElement closing_overlay_view(const app::App& app) {
+  std::vector<AppElement> rows;
+  rows.push_back(fixed_label("Closing sessions\u2026", 12, token(app, ThemeSlot::text_primary)));
+  std::size_t listed = 0;
+  std::size_t finished = 0;
+  const std::uint32_t tick = app.pending_shutdown ? app.pending_shutdown->ticks : 0;
+  if (app.pending_shutdown) {
+    for (const app::CloseGroup& group : app.pending_shutdown->groups) {
+      for (const app::ClosingSession& session : group.sessions) {
+        ++listed;
+        finished += session.state >= 2 ? 1 : 0;
+        rows.push_back(ui::row(ui::container(label(closing_state_glyph(session.state, tick), 11,
+                                                   state_colour(app, session.state)))
+                                   .width(16.5f),
+                               label(session.name, 11, token(app, ThemeSlot::text_primary)))
+                           .spacing(4));
+      }
+    }
+  }
+  rows.push_back(label(std::to_string(finished) + " / " + std::to_string(listed), 11,
+                       token(app, ThemeSlot::text_secondary)));
+  AppElement card = ui::container(ui::column(std::move(rows)).spacing(4))
+                        .width(360)
+                        .padding(16)
+                        .style(widget_style::plain_card_style(token(app, ThemeSlot::bg_surface),
+                                                              token(app, ThemeSlot::border), 1, 8))
+                        .id("closing-overlay");
+  return centred_over_backdrop(std::move(card), element::with_alpha(token(app, ThemeSlot::bg_overlay), 0.72f),
+                               std::nullopt);
+}
+
+std::vector<AppElement> window_overlays(const app::App& app, app::WindowId id) {
+  std::vector<AppElement> layers;
+  if (app.shortcut_help_visible) layers.push_back(shortcuts_overlay_view(app));
+  if (app.close_confirmation_pending && app.main_window == id && !app.pending_shutdown) {
+    layers.push_back(shared_widgets::close_confirmation_view(
+        app::AppMessage(app::CloseConfirmed{}), app::AppMessage(app::CloseCancelled{}), app.theme));
+  }
+  if (app.pending_shutdown) layers.push_back(closing_overlay_view(app));
+  return layers;
+}
+
+}  // namespace velbrin::view

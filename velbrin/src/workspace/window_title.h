@@ -1,0 +1,34 @@
+#pragma once
+
+// The title every window carries: the focused agent pane's state and project, or the plain
+// program name; the isolated GUI says so instead.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "agents/status/agent_attention.h"
+#include "app/app_state.h"
+#include "project_view/display_text.h"
+
+namespace velbrin::app {
+
+struct FocusedAgentPane {
+  std::optional<AgentAttention> attention;  // none: never recorded, shown as idle
+  std::string project_folder;               // the folder on the SSH host, else the working folder
+  std::string session_name;
+  // What tells it from other sessions of that folder (" 2 · fix the parser"), said after the name.
+  std::string distinction;
+};
+
+// The word the title and the status bar use for what an agent is doing.
+AgentAttention agent_attention_of(const AttentionState& state);
+
+std::string format_title(bool isolated, const std::optional<FocusedAgentPane>& focused);
+
+// The folder's last component: trailing "/" and "\" removed, then the part after the last one.
+using project_view::path_last_component;
+
+std::string app_title(const App& app, bool isolated);
+
+}  // namespace velbrin::app

@@ -1,0 +1,142 @@
+#include "workspace/window_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app_paths/app_paths.h"
+#include "panes/context_menu_view.h"
+#include "widget_style/container_styles.h"
+#include "workspace/dialog_layers.h"
+#include "workspace/dock_view.h"
+#include "workspace/frame_bookkeeping.h"
+#include "workspace/side_panel.h"
+#include "workspace/side_panel_strip.h"
+#include "workspace/status_bar.h"
+#include "workspace/title_bar.h"
+#include "workspace/window_overlays.h"
+
+namespace velbrin::view {
+namespace {
+
+using element::Align;
+using element::CursorShape;
+
+// One edge or corner of the resize border: its frame code, where it sits and its size.
+struct ResizeArea {
+  std::uint8_t code;
+  Align x;
+  Align y;
+  bool corner;
+  bool along_x;  // an edge spanning the width
+  CursorShape cursor;
+};
+
+constexpr ResizeArea kResizeAreas[] = {
+    {0, Align::center, Align::start, false, true, CursorShape::resize_vertical},
+    {1, Align::center, Align::end, false, true, CursorShape::resize_vertical},
+    {2, Align::end, Align::center, false, false, CursorShape::resize_horizontal},
+    {3, Align::start, Align::center, false, false, CursorShape::resize_horizontal},
+    {4, Align::end, Align::start, true, false, CursorShape::resize_diagonal_ne_sw},
+    {5, Align::start, Align::start, true, false, CursorShape::resize_diagonal_nw_se},
+    {6, Align::end, Align::end, true, false, CursorShape::resize_diagonal_nw_se},
+    {7, Align::start, Align::end, true, false, CursorShape::resize_diagonal_ne_sw},
+};
+
+AppElement resize_border(const app::App& app, app::WindowId id) {
+  std::vector<AppElement> layers;
+  for (const ResizeArea& area : kResizeAreas) {
+    const Length width = area.corner ? Length::fixed(kResizeCorner)
+                                     : (area.along_x ? Length::fill() : Length::fixed(kResizeEdge));
+    const Length height = area.corner ? Length::fixed(kResizeCorner)
+                                      : (area.along_x ? Length::fixed(kResizeEdge) : Length::fill());
+    AppElement grip = ui::mouse_area(ui::space(width, height))
+                          .interaction(area.cursor)
+                          .on_press(app::StartWindowEdgeResize{id, area.code})
+                          .id("resize-" + std::to_string(area.code));
+    layers.push_back(ui::container(std::move(grip))
+                         .width(Length::fill())
+                         .height(Length::fill())
+                         .align_x(area.x)
+                         .align_y(area.y));
+  }
+  element::ContainerStyle frame;
+  frame.border = element::Border{token(app, ThemeSlot::window_border), 1, {}};
+  return ui::container(ui::stack(std::move(layers)))
+      .width(Length::fill())
+      .height(Length::fill())
+      .style(frame);
+}
+
+}  // namespace
+
+AppElement window_content_view(const app::App& app, app::WindowId id, const app::WindowState& window) {
+  AppElement dock = window_dock_view(app, id, window);
+  std::vector<AppElement> columns;
+  if (window.kind == app::WindowKind::Main) columns.push_back(side_panel_strip(app, id, window));
+  if (!window.side_panel_collapsed) columns.push_back(side_panel_view_frame(app, id, window));
+  columns.push_back(std::move(dock));
+  AppElement main_row = ui::row(std::move(columns)).width(Length::fill()).height(Length::fill());
+  const std::vector<ui_text::StatusSegment> segments =
+      ui_text::status_bar_segments(window_status_counts(app, window));
+  AppElement column =
+      ui::column(title_bar_view(app, id, window), std::move(main_row), status_bar_view(app, segments))
+          .width(Length::fill())
+          .height(Length::fill());
+  element::ContainerStyle base = widget_style::fill_style(token(app, ThemeSlot::bg_base));
+  base.text_color = token(app, ThemeSlot::text_primary);
+  return ui::container(std::move(column)).width(Length::fill()).height(Length::fill()).style(base);
+}
+
+bool window_collapsed(const app::WindowState& window) {
+  const app::Size size = window.window_size;
+  // A size of zero is one not reported yet: the window is drawn until it is known.
+  const auto small = [](float length) { return length > 0 && length < kCollapsedBelow; };
+  return window.minimized || small(size.width) || small(size.height);
+}
+
+dock::IntRect dock_area_rect(const app::WindowState& window) {
+  const float left = side_panel_inset(window);
+  const auto whole = [](float length) {
+    return static_cast<std::int32_t>(std::lround(std::max(length, 0.0f)));
+  };
+  const std::int32_t right = whole(window.window_size.width);
+  const std::int32_t bottom = whole(window.window_size.height - kStatusBarHeight);
+  const std::int32_t top = whole(kTitleBarHeight);
+  return {std::min(whole(left), right), top, right, std::max(bottom, top)};
+}
+
+std::string window_root_id(app::WindowId id) { return "manager-setup-window-" + std::to_string(id.value); }
+
+AppElement window_view(const app::App& app, app::WindowId id) {
+  update_frame_bookkeeping(app, redraw::redraw_signal());
+  const auto found = app.window_states.find(id);
+  if (found == app.window_states.end()) return ui::container(ui::text(ui_text::fixed_text("loading…")));
+  const app::WindowState& window = found->second;
+  if (window_collapsed(window)) return ui::container(ui::text(""));
+
+  // One stack whose first layer is always the window's content: the content keeps its place in
+  // the tree while menus and dialogs come and go above it, so the host keeps its widgets (the
+  // terminal surfaces among them) instead of making them anew.
+  std::vector<AppElement> layers;
+  layers.push_back(window_content_view(app, id, window));
+  if (std::optional<AppElement> menu = pane_context_menu_layer(app, window))
+    layers.push_back(std::move(*menu));
+  if (std::optional<AppElement> chooser = file_match_chooser_layer(app, id, window))
+    layers.push_back(std::move(*chooser));
+  for (const DialogLayer layer : open_dialog_layers(app, id))
+    layers.push_back(dialog_layer_view(app, id, layer));
+  for (AppElement& overlay : window_overlays(app, id)) layers.push_back(std::move(overlay));
+  if (!window.maximized && !window.edge_resize_disabled) layers.push_back(resize_border(app, id));
+  AppElement root = ui::container(ui::stack(std::move(layers)).width(Length::fill()).height(Length::fill()))
+                        .width(Length::fill())
+                        .height(Length::fill())
+                        .id(window_root_id(id));
+  // The isolated GUI traces what each window receives.
+  ensure_app_paths();
+  if (app_paths().is_isolated()) {
+    root = ui::input_traced(std::move(root), id.value).width(Length::fill()).height(Length::fill());
+  }
+  return root;
+}
+
+}  // namespace velbrin::view

@@ -1,0 +1,33 @@
+#pragma once
+
+// The whole element tree of one window: title bar, the main row (side panel frame and dock
+// area), the status bar, and the resize border, under a root that carries the window's id.
+// The run loop calls it for every window after every batch of messages; each call also brings
+// the terminal frame interval and the panes' shown flags up to date.
+
+#include "app/view_support.h"
+#include "dock/geometry.h"
+
+namespace velbrin::view {
+
+inline constexpr float kResizeEdge = 8;
+inline constexpr float kResizeCorner = 14;
+inline constexpr float kCollapsedBelow = 200;
+
+AppElement window_view(const app::App& app, app::WindowId id);
+
+// The window's content below its menus and dialogs: title bar, main row and status bar. `window`
+// may be a state the window has not taken yet (a dock with a pane about to be added).
+AppElement window_content_view(const app::App& app, app::WindowId id, const app::WindowState& window);
+
+// Minimized, or reported smaller than 200 units in width or height.
+bool window_collapsed(const app::WindowState& window);
+
+// Where the dock area lies in the window (logical units): below the title bar, above the status
+// bar, right of the side panel and its handle while the panel is shown.
+dock::IntRect dock_area_rect(const app::WindowState& window);
+
+// "manager-setup-window-" and the window's number.
+std::string window_root_id(app::WindowId id);
+
+}  // namespace velbrin::view

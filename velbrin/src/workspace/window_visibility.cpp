@@ -1,0 +1,67 @@
+#include "workspace/window_visibility.h"
+
+#include "base/log.h"
+#include "panes/held_presses.h"
+
+namespace velbrin::handlers {
+namespace {
+
+app::WindowState* window_state(app::App& app, app::WindowId window) {
+  const auto found = app.window_states.find(window);
+  return found == app.window_states.end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+app::Task native_handle_query(app::WindowId window) {
+  return app::window_action_task({window, app::ResolveRootWindow{}}, [window](app::WindowReply reply) {
+    const auto* root = std::get_if<app::RootWindow>(&reply);
+    std::optional<std::uint64_t> handle;
+    if (root != nullptr && root->live) handle = root->handle;
+    return app::AppMessage(app::WindowHandleReported{handle, window});
+  });
+}
+
+app::Task take_window_handle(app::App& app, const app::WindowHandleReported& reported) {
+  app::WindowState* state = window_state(app, reported.window);
+  if (state == nullptr) return {};
+  state->native_handle = reported.native_handle;
+  return {};
+}
+
+app::Task take_window_minimized(app::App& app, app::WindowId window, std::optional<bool> minimized,
+                                bool button_down) {
+  app::WindowState* state = window_state(app, window);
+  if (state == nullptr || !minimized) return {};
+  state->minimized = *minimized;
+  if (*minimized) release_window_mouse_presses(app, window, button_down);
+  return {};
+}
+
+app::Task take_window_maximized(app::App& app, app::WindowId window, bool maximized) {
+  if (app::WindowState* state = window_state(app, window)) state->maximized = maximized;
+  return {};
+}
+
+app::Task take_window_fullscreen(app::App& app, app::WindowId window, bool fullscreen) {
+  if (app::WindowState* state = window_state(app, window)) state->fullscreen = fullscreen;
+  return {};
+}
+
+app::Task take_window_occlusion(app::App& app, const app::WindowOcclusionReported& report) {
+  if (report.focus_sequence != app.occlusion_epoch) return {};
+  for (const app::WindowOcclusion& entry : report.windows) {
+    app::WindowState* state = window_state(app, entry.window);
+    // A window that has since had a new native window keeps its flag until that one is tested.
+    if (state == nullptr || state->native_handle != entry.native_handle) continue;
+    if (state->covered != entry.covered)
+      log::debug(log::kApp, "window {} occlusion changed: {}", app::window_id_text(entry.window),
+                 entry.covered ? "covered" : "visible");
+    state->covered = entry.covered;
+  }
+  return {};
+}
+
+bool window_is_drawn(const app::WindowState& window) { return !window.minimized && !window.covered; }
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "agents/launcher/agent_session_launch.h"
+#include "agents/launcher/launches.h"
+#include "pane_table/initial_size.h"
+#include "workspace/window_bookkeeping.h"
+
+namespace velbrin::actions {
+namespace {
+
+namespace lt = pane_table::launch_target;
+namespace target = projects::target;
+
+TEST(LaunchTargetForProject, EachProjectTargetGivesItsPaneTarget) {
+  struct Case {
+    const char* name;
+    std::optional<LaunchProject> project;
+    pane_table::LaunchTarget expected;
+  };
+  const Case cases[] = {
+      {"no project", std::nullopt, lt::Local{}},
+      {"local project keeps no folder", LaunchProject{"p", "/w", target::Local{}}, lt::Local{}},
+      {"wsl", LaunchProject{"p", "/w", target::Wsl{"Debian"}}, lt::Wsl{"Debian"}},
+      {"ssh user joined", LaunchProject{"p", "/srv/w", target::Ssh{"box", "ann", 2222}},
+       lt::Ssh{"ann@box", "/srv/w", 2222}},
+      {"ssh empty user", LaunchProject{"p", "/srv/w", target::Ssh{"box", "", std::nullopt}},
+       lt::Ssh{"box", "/srv/w", std::nullopt}},
+      {"ssh blank user", LaunchProject{"p", "/srv/w", target::Ssh{"box", " \t", std::nullopt}},
+       lt::Ssh{"box", "/srv/w", std::nullopt}},
+      {"ssh padded user kept as stored", LaunchProject{"p", "/srv/w", target::Ssh{"box", " ann ", 22}},
+       lt::Ssh{" ann @box", "/srv/w", 22}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(launch_target_for_project(c.project), c.expected) << c.name;
+}
+
+TEST(PaneGridForWindow, TheGivenSizeLessTheWindowsChrome) {
+  struct Case {
+    const char* name;
+    app::WindowKind kind;
+    bool panel_collapsed;
+    app::Size size;
+    app::Size cell;
+    std::optional<pane_state::GridSize> expected;
+  };
+  const Case cases[] = {
+      // (1230 - 44 - 8) / 8 and (800 - 91) / 16.
+      {"rail only", app::WindowKind::Main, true, {1230, 800}, {8, 16}, pane_state::GridSize{147, 44}},
+      {"detached has no sidebar",
+       app::WindowKind::Detached,
+       false,
+       {1230, 800},
+       {8, 16},
+       pane_state::GridSize{152, 44}},
+      {"tiny window keeps the minimum extents",
+       app::WindowKind::Detached,
+       false,
+       {10, 10},
+       {8, 16},
+       pane_state::GridSize{10, 5}},
+      {"cells larger than the window", app::WindowKind::Detached, false, {10, 10}, {100, 100}, std::nullopt},
+      {"no cell size yet", app::WindowKind::Main, true, {1230, 800}, {0, 0}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    app::App app;
+    app.cell_size = c.cell;
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, {4}, c.kind});
+    app.window_states.at({4}).side_panel_collapsed = c.panel_collapsed;
+    EXPECT_EQ(pane_table::pane_grid_for_window(app, {4}, c.size.width, c.size.height), c.expected) << c.name;
+  }
+  app::App app;
+  app.cell_size = {8, 16};
+  EXPECT_EQ(pane_table::pane_grid_for_window(app, {9}, 1230, 800), std::nullopt) << "unknown window";
+}
+
+TEST(DockRefreshTask, PollsThePlaceOfTheLaunchWhileTheAgentDockShows) {
+  app::App app;
+  app::handle_window_opened(app, app::WindowOpened{std::nullopt, {1}, app::WindowKind::Main});
+  app::WindowState& window = app.window_states.at({1});
+  window.side_panel_collapsed = false;
+  window.side_panel_view = app::SidePanelView::AgentDock;
+  auto messages_of = [&](const pane_table::LaunchTarget& where) {
+    std::vector<app::AppMessage> messages;
+    for (const app::TaskItem& item : handlers::dock_refresh_task(app, where).items)
+      messages.push_back(std::get<app::ReadyMessage>(item).message);
+    return messages;
+  };
+  using Messages = std::vector<app::AppMessage>;
+  EXPECT_EQ(messages_of(lt::Local{}), Messages{app::PollLocalAgentStatus{}});
+  // A new SSH agent pane is also asked about once, before the status stream's first period.
+  EXPECT_EQ(messages_of(lt::Ssh{"h", "/", std::nullopt}),
+            (Messages{app::RefreshRemoteDockStats{}, app::PollRemoteSessionStatus{}}));
+  EXPECT_EQ(messages_of(lt::Wsl{"Debian"}), Messages{});
+  window.side_panel_view = app::SidePanelView::Projects;
+  EXPECT_EQ(messages_of(lt::Local{}), Messages{}) << "no window shows the agent dock";
+}
+
+}  // namespace
+}  // namespace velbrin::actions

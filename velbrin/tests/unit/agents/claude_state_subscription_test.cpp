@@ -1,0 +1,96 @@
+// The Claude Code live state row: which panes it watches, and what a poll of real session files
+// does to the application once it comes back as session signals.
+
+#include "agents/status/claude_state_subscription.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "../../support/message_printer.h"
+#include "app/app_update.h"
+#include "app/subscriptions.h"
+#include "pane_table/session_panes.h"
+#include "testing/temp_folder.h"
+#include "workspace/window_bookkeeping.h"
+
+namespace velbrin::app {
+namespace {
+
+namespace cs = app_streams;
+
+struct Panes {
+  App app;
+  Panes() { handle_window_opened(app, WindowOpened{std::nullopt, WindowId{1}, WindowKind::Main}); }
+  PaneId start(std::optional<AgentKind> agent) {
+    auto pane = pane_table::start_pane_session(
+        app, session::PtyCommand{.program = "/bin/sh", .args = {"-c", "sleep 30"}}, "agent", {}, agent);
+    EXPECT_TRUE(pane.has_value());
+    return *pane;
+  }
+  std::uint32_t pid(PaneId pane) const { return *app.panes.find(pane)->child->process_id(); }
+  bool watched(bool isolated) const {
+    const std::string key = cs::claude_sessions_stream_key(claude_session_watches(app));
+    const auto batch = build_subscriptions(app, {.isolated = isolated});
+    return std::any_of(batch.begin(), batch.end(), [&](const Subscription& row) { return row.key == key; });
+  }
+};
+
+TEST(ClaudeLiveStateRow, WatchesOnlyClaudeCodePanesAndNotInAnIsolatedSession) {
+  Panes p;
+  p.start(std::nullopt);
+  p.start(AgentKind::Codex);
+  EXPECT_TRUE(claude_session_watches(p.app).empty());
+  EXPECT_FALSE(claude_live_state_row(p.app, false).has_value());
+
+  const PaneId claude = p.start(AgentKind::ClaudeCode);
+  const std::vector<cs::ClaudeSessionWatch> expected{{claude.value, p.pid(claude)}};
+  EXPECT_EQ(claude_session_watches(p.app), expected);
+  EXPECT_TRUE(p.watched(false));
+  EXPECT_FALSE(p.watched(true));
+}
+
+TEST(ClaudeLiveStateRow, StatesBecomeSignalsAndAnUnknownWordCarriesNoState) {
+  const AppMessage message = claude_session_signals(
+      {{4, "s-1", cs::kClaudeWaiting, "named"}, {7, std::nullopt, cs::kClaudeUnknown, std::nullopt}});
+  const ClaudeSessionFilesLoaded expected{
+      {{"s-1", 4, cs::kClaudeWaiting, "named"}, {std::nullopt, 7, std::nullopt, std::nullopt}}};
+  EXPECT_EQ(message, AppMessage(expected));
+}
+
+TEST(ClaudeLiveStateRow, APolledSessionFileSetsThePanesActivity) {
+  Panes p;
+  const PaneId claude = p.start(AgentKind::ClaudeCode);
+  testing_support::TempFolder config;
+  std::filesystem::create_directory(config.path() / "sessions");
+  const auto file = config.path() / "sessions" / (std::to_string(p.pid(claude)) + ".json");
+  std::ofstream(file) << R"({"sessionId":"s-1","pid":)" << p.pid(claude) << R"(,"status":"busy"})";
+
+  const auto poll = [&] {
+    app_update(
+        p.app,
+        claude_session_signals(cs::claude_live_state_job(claude_session_watches(p.app), config.path())), {});
+  };
+  const auto attention = [&]() -> std::optional<std::uint16_t> {
+    const auto found = p.app.attention_states.find(claude);
+    if (found == p.app.attention_states.end()) return std::nullopt;
+    return found->second.code;
+  };
+  poll();
+  ASSERT_TRUE(p.app.claude_activity.contains(claude));
+  EXPECT_EQ(p.app.claude_activity.at(claude), ClaudeActivity::Busy);
+  EXPECT_EQ(attention(), attention_code::kWorking);
+
+  std::ofstream(file) << R"({"sessionId":"s-1","status":"waiting"})";
+  poll();
+  EXPECT_EQ(attention(), attention_code::kNeedsAttention);
+
+  // A file whose word is not one of the three clears it again.
+  std::ofstream(file) << R"({"sessionId":"s-1","status":"Busy"})";
+  poll();
+  EXPECT_FALSE(p.app.claude_activity.contains(claude));
+}
+
+}  // namespace
+}  // namespace velbrin::app

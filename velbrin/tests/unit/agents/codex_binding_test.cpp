@@ -1,0 +1,394 @@
+// Binding Codex panes to their Codex session: the binding steps, which local poll results may
+// advance a binding, and a poll over real rollout files in a Codex home folder.
+
+#include "agents/codex/binding.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "agents/status/local_status_results.h"
+#include "agents/status/poll_acceptance.h"
+#include "agents/status/watch_targets.h"
+#include "app_boot/boot_catalog.h"
+#include "app_streams/local_status_poll.h"
+#include "pane_table/session_close_record.h"
+#include "panes/session_rows.h"
+#include "stores/recent_sessions.h"
+#include "testing/scoped_variable.h"
+#include "testing/temp_folder.h"
+#include "workspace/window_bookkeeping.h"
+
+namespace velbrin::app {
+// Readable failures: the binding's fields by name.
+void PrintTo(const CodexBinding& binding, std::ostream* out) {
+  const auto text = [](const std::optional<std::string>& id) { return id ? "\"" + *id + "\"" : "none"; };
+  *out << "{launched_at " << binding.launch.launched_at << ", baseline";
+  for (const std::string& id : binding.launch.baseline_ids) *out << " " << id;
+  *out << ", seen " << text(binding.seen_id) << " size " << binding.seen_size << ", bound "
+       << text(binding.bound_id) << ", candidate " << text(binding.candidate_id) << ", pending "
+       << binding.pending << ", prefer_bound " << binding.prefer_bound << "}";
+}
+}  // namespace velbrin::app
+
+namespace velbrin::handlers {
+namespace {
+
+namespace fs = std::filesystem;
+using app::AgentKind;
+using app::CodexBinding;
+using app::SessionRef;
+
+constexpr std::int64_t kLaunchMs = 1797588000000;  // 2026-12-18T10:00:00Z
+
+CodexBinding launched_binding() {
+  return CodexBinding{remote_hosts::CodexLaunchRecord{*unix_ms_to_file_time(kLaunchMs), {"old"}}};
+}
+
+app::AgentLiveStatus reading(std::optional<SessionRef> found) {
+  app::AgentLiveStatus status;
+  status.session_ref = std::move(found);
+  return status;
+}
+
+struct BindingCase {
+  const char* name;
+  CodexBinding before;
+  std::optional<SessionRef> found;
+  CodexBinding after;
+  bool changed;
+  bool reading_keeps_session;
+};
+
+CodexBinding with(CodexBinding binding, std::optional<std::string> seen, std::uint64_t size,
+                  std::optional<std::string> bound) {
+  binding.seen_id = std::move(seen);
+  binding.seen_size = size;
+  binding.bound_id = std::move(bound);
+  return binding;
+}
+
+TEST(UpdateCodexBinding, APickedSessionBindsOnceItGrewAConfirmedOneAtOnce) {
+  const CodexBinding fresh = launched_binding();
+  const CodexBinding seen = with(fresh, "x", 100, std::nullopt);
+  const CodexBinding bound = with(fresh, std::nullopt, 0, "x");
+  const std::vector<BindingCase> cases = {
+      {"no session in the reading", fresh, std::nullopt, fresh, false, false},
+      {"an empty session id", fresh, SessionRef{"", 10}, fresh, false, true},
+      {"first sight of a picked session", fresh, SessionRef{"x", 100, kLaunchMs + 500}, seen, true, true},
+      {"the same size again", seen, SessionRef{"x", 100}, seen, false, true},
+      {"a smaller size", seen, SessionRef{"x", 90}, seen, false, true},
+      {"grown", seen, SessionRef{"x", 101}, bound, true, true},
+      {"another session replaces the seen one", seen, SessionRef{"y", 500},
+       with(fresh, "y", 500, std::nullopt), true, true},
+      {"looked up by a known id", fresh, SessionRef{"x", 1, kLaunchMs - 3'600'000, true}, bound, true, true},
+      {"already bound", bound, SessionRef{"y", 900, std::nullopt, true}, bound, false, true},
+      {"picked but begun before the launch", seen, SessionRef{"z", 900, kLaunchMs - 2001}, seen, false,
+       false},
+      {"begun within the launch slack", fresh, SessionRef{"z", 9, kLaunchMs - 2000},
+       with(fresh, "z", 9, std::nullopt), true, true},
+  };
+  for (const BindingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CodexBinding binding = c.before;
+    app::AgentLiveStatus status = reading(c.found);
+    EXPECT_EQ(update_codex_binding(binding, status, *unix_ms_to_file_time(kLaunchMs + 60'000)), c.changed);
+    EXPECT_EQ(binding, c.after);
+    EXPECT_EQ(status.session_ref.has_value(), c.reading_keeps_session);
+  }
+}
+
+// A binding a conversation reset left at `kLaunchMs`, with the previous session waiting.
+CodexBinding waiting(std::optional<std::string> candidate) {
+  CodexBinding binding = launched_binding();
+  binding.candidate_id = std::move(candidate);
+  binding.pending = true;
+  binding.prefer_bound = true;
+  return binding;
+}
+
+TEST(UpdateCodexBinding, TheWaitingSessionIsBoundAgainAfterThirtySecondsWithoutANewOne) {
+  CodexBinding taken_back = waiting(std::nullopt);
+  taken_back.pending = false;
+  taken_back.bound_id = "old-1";
+  CodexBinding new_seen = waiting("old-1");
+  new_seen.seen_id = "new-2";
+  new_seen.seen_size = 40;
+  CodexBinding new_bound = waiting(std::nullopt);
+  new_bound.pending = false;
+  new_bound.bound_id = "new-2";
+  struct Case {
+    const char* name;
+    CodexBinding before;
+    std::optional<SessionRef> found;
+    std::int64_t now_ms;
+    CodexBinding after;
+  };
+  const std::vector<Case> cases = {
+      {"not yet 30 s", waiting("old-1"), std::nullopt, kLaunchMs + 29'999, waiting("old-1")},
+      {"30 s without a session", waiting("old-1"), std::nullopt, kLaunchMs + 30'000, taken_back},
+      {"the clock went back", waiting("old-1"), std::nullopt, kLaunchMs - 60'000, waiting("old-1")},
+      {"nothing waits", waiting(std::nullopt), std::nullopt, kLaunchMs + 90'000, waiting(std::nullopt)},
+      {"a new session is only seen at first", waiting("old-1"), SessionRef{"new-2", 40, kLaunchMs + 1'000},
+       kLaunchMs + 2'000, new_seen},
+      {"the new session grew", new_seen, SessionRef{"new-2", 41, kLaunchMs + 1'000}, kLaunchMs + 90'000,
+       new_bound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CodexBinding binding = c.before;
+    app::AgentLiveStatus status = reading(c.found);
+    const bool changed = update_codex_binding(binding, status, *unix_ms_to_file_time(c.now_ms));
+    EXPECT_EQ(binding, c.after);
+    EXPECT_EQ(changed, c.after != c.before);
+  }
+}
+
+app_streams::LocalStatusTarget codex_target(std::uint64_t key, std::string rollout) {
+  app_streams::LocalStatusTarget target;
+  target.key = key;
+  target.kind = AgentKind::Codex;
+  target.codex_launch = app_streams::CodexLaunch{std::move(rollout), 1, {}};
+  return target;
+}
+
+TEST(AcceptCodexPoll, OnlyANewerResultForTheCodexTargetsAsTheyAreNow) {
+  const std::vector<app_streams::LocalStatusTarget> now = {codex_target(1, ""), codex_target(2, "b")};
+  struct Case {
+    const char* name;
+    std::vector<app_streams::LocalStatusTarget> request;
+    std::vector<app_streams::LocalStatusTarget> current;
+    std::uint64_t generation;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {"newer, same list", now, now, 8, true},
+      {"the same generation", now, now, 7, false},
+      {"an older generation", now, now, 3, false},
+      {"a pane bound meanwhile", now, {codex_target(1, "a"), codex_target(2, "b")}, 8, false},
+      {"a pane opened meanwhile",
+       now,
+       {codex_target(1, ""), codex_target(2, "b"), codex_target(3, "")},
+       8,
+       false},
+      {"a pane closed meanwhile", now, {codex_target(2, "b")}, 8, false},
+      {"no Codex pane watched", {}, {}, 8, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint64_t last = 7;
+    EXPECT_EQ(accept_codex_poll(last, c.generation, c.request, c.current), c.accepted);
+    EXPECT_EQ(last, c.accepted ? c.generation : 7u);
+  }
+}
+
+// A main window showing the Agent Dock, so every local pane is watched.
+struct Desk {
+  app::App app;
+  app_streams::UsageCache cache;
+  Desk() {
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
+    app.window_states.at(app::WindowId{1}).side_panel_view = app::SidePanelView::AgentDock;
+  }
+  dock::PaneId codex_pane(const std::string& cwd) {
+    pane_table::PaneSession session{.agent = AgentKind::Codex, .cwd = cwd};
+    session.kind = pane_table::SessionKind::Codex;
+    const dock::PaneId pane = app.panes.insert(std::move(session));
+    app.codex_watch_table[pane] = launched_binding();
+    return pane;
+  }
+  app::LocalAgentStatusLoaded result(std::vector<app::PaneLiveStatus> statuses,
+                                     std::uint64_t generation) const {
+    return {std::move(statuses), std::nullopt, watched_local_targets(app), generation};
+  }
+};
+
+TEST(LocalStatusResults, StaleChangedOrStrayResultsAdvanceNoBinding) {
+  struct Case {
+    const char* name;
+    std::uint64_t generation;   // the last taken is 10
+    bool list_changed;          // a pane was bound after the poll started
+    std::uint64_t pane_offset;  // 0: the Codex pane; else a pane index that does not exist
+    bool seen;
+  };
+  const std::vector<Case> cases = {
+      {"current", 11, false, 0, true},
+      {"stale generation", 10, false, 0, false},
+      {"changed list", 11, true, 0, false},
+      {"unknown pane", 11, false, 40, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Desk desk;
+    const dock::PaneId pane = desk.codex_pane("/work/app");
+    const dock::PaneId other = desk.codex_pane("/work/other");
+    desk.app.codex_poll_generation = 10;
+    app::LocalAgentStatusLoaded loaded = desk.result(
+        {{pane.value + c.pane_offset, reading(SessionRef{"x", 100, kLaunchMs + 1})}}, c.generation);
+    if (c.list_changed) desk.app.codex_watch_table[other].bound_id = "bound-meanwhile";
+
+    apply_local_agent_statuses(desk.app, loaded, desk.cache);
+
+    EXPECT_EQ(desk.app.codex_watch_table.at(pane).seen_id == "x", c.seen);
+    EXPECT_FALSE(desk.app.codex_watch_table.at(pane).bound_id);
+    EXPECT_EQ(desk.app.codex_watch_table.size(), 2u) << "no binding made for a stray pane";
+  }
+}
+
+TEST(LocalStatusResults, AShellPaneReportingARolloutGetsNoBinding) {
+  Desk desk;
+  const dock::PaneId codex = desk.codex_pane("/work/app");
+  const dock::PaneId shell = desk.app.panes.insert(pane_table::PaneSession{.cwd = "/work/app"});
+  apply_local_agent_statuses(
+      desk.app, desk.result({{shell.value, reading(SessionRef{"x", 100, kLaunchMs + 1, true})}}, 1),
+      desk.cache);
+  EXPECT_FALSE(desk.app.codex_watch_table.contains(shell));
+  EXPECT_EQ(desk.app.codex_watch_table.at(codex), launched_binding());
+}
+
+// Codex's rollout files in a Codex home folder of their own.
+struct CodexHome {
+  testing_support::TempFolder folder;
+  testing_support::ScopedVariable home{"CODEX_HOME", folder.path().string()};
+  fs::path rollout(const std::string& id) const {
+    return folder.path() / "sessions" / "2026" / "12" / "18" /
+           ("rollout-2026-12-18T10-00-00-" + id + ".jsonl");
+  }
+  void write(const std::string& id, const std::string& started, const std::string& cwd) const {
+    fs::create_directories(rollout(id).parent_path());
+    std::ofstream(rollout(id)) << R"({"timestamp":")" << started
+                               << R"(","type":"session_meta","payload":{"id":")" << id << R"(","cwd":")"
+                               << cwd << R"("}})"
+                               << "\n";
+  }
+  void grow(const std::string& id, const std::string& prompt = "fix the tests") const {
+    std::ofstream(rollout(id), std::ios::app)
+        << R"({"type":"event_msg","payload":{"type":"user_message","message":")" << prompt << R"("}})"
+        << "\n";
+  }
+};
+
+TEST(CodexBindingPoll, TheNewRolloutOfTheProjectIsBoundOnceItGrowsAndNamesTheClosedPane) {
+  CodexHome codex;
+  const std::string mine = "0199d000-1111-7222-8333-444455556666";
+  codex.write("0199a000-1111-7222-8333-444455556666", "2026-12-18T09:00:00Z",
+              "/work/app");  // in the baseline
+  codex.write("0199b000-1111-7222-8333-444455556666", "2026-12-18T09:59:00Z",
+              "/work/app");  // before the launch
+  codex.write("0199c000-1111-7222-8333-444455556666", "2026-12-18T10:00:05Z", "/work/elsewhere");
+  codex.write(mine, "2026-12-18T10:00:03Z", "/work/app");
+  testing_support::TempFolder store;
+  Desk desk;
+  desk.app.recent_launch_store = store.path() / "recent_sessions.json";
+  desk.app.project_catalog.projects = {{projects::catalog_target::Local{}, "id-a", "App", "/work/app"}};
+  desk.app.project_entries = app_boot::project_entries(desk.app.project_catalog);
+  const dock::PaneId pane = desk.codex_pane("/work/app");
+  desk.app.panes.find(pane)->project = pane_table::PaneProject{"App", "/work/app", projects::target::Local{}};
+  desk.app.codex_watch_table[pane].launch.baseline_ids = {"0199a000-1111-7222-8333-444455556666"};
+  project_view::CodexRolloutRegistry registry;
+  const auto poll = [&] {
+    const std::vector<app_streams::LocalStatusTarget> targets = watched_local_targets(desk.app);
+    const app::AppMessage message = run_local_status_poll(targets, true, registry, desk.cache);
+    apply_local_agent_statuses(desk.app, *message.get_if<app::LocalAgentStatusLoaded>(), desk.cache);
+    return targets;
+  };
+
+  poll();
+  EXPECT_EQ(desk.app.codex_watch_table.at(pane).seen_id, mine);
+  EXPECT_EQ(codex_bound_session_id(desk.app, pane), std::nullopt) << "picked once, not yet bound";
+  poll();
+  EXPECT_EQ(codex_bound_session_id(desk.app, pane), std::nullopt) << "the rollout did not grow";
+  codex.grow(mine);
+  poll();
+  EXPECT_EQ(codex_bound_session_id(desk.app, pane), mine);
+  EXPECT_EQ(poll().front().codex_launch->rollout_id, mine) << "later polls look the bound rollout up";
+
+  ASSERT_TRUE(pane_table::save_session_on_close(desk.app, pane).has_value());
+  const std::vector<stores::RecentLaunch> launches =
+      stores::load_recent_launches(desk.app.recent_launch_store);
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].session_id, mine);
+  EXPECT_EQ(launches[0].agent, "codex");
+}
+
+// Two Codex sessions started half a minute apart in one folder: each card follows its own
+// rollout, also while the other's is the newer one, and binds only to it.
+TEST(CodexBindingPoll, TwoSessionsInOneFolderEachFollowOnlyTheirOwnRollout) {
+  CodexHome codex;
+  const std::string first = "0199e000-1111-7222-8333-444455556666";
+  const std::string second = "0199f000-1111-7222-8333-444455556666";
+  Desk desk;
+  const dock::PaneId early = desk.codex_pane("/work/app");
+  const dock::PaneId late = desk.codex_pane("/work/app");
+  desk.app.codex_watch_table[late].launch.launched_at = *unix_ms_to_file_time(kLaunchMs + 30'000);
+  project_view::CodexRolloutRegistry registry;
+  const auto poll = [&] {
+    const std::vector<app_streams::LocalStatusTarget> targets = watched_local_targets(desk.app);
+    const app::AppMessage message = run_local_status_poll(targets, true, registry, desk.cache);
+    apply_local_agent_statuses(desk.app, *message.get_if<app::LocalAgentStatusLoaded>(), desk.cache);
+  };
+  const auto shown = [&](dock::PaneId pane) -> std::string {
+    const auto status = desk.app.pane_status.find(pane);
+    if (status == desk.app.pane_status.end() || !status->second.session_ref) return "nothing";
+    return status->second.session_ref->session_id;
+  };
+  const auto task = [&](dock::PaneId pane) -> std::string {
+    const auto& activity = desk.app.pane_status.at(pane).activity;
+    return activity && activity->task ? *activity->task : "";
+  };
+
+  // Only the later session has written its rollout yet: the earlier one shows nothing of it.
+  codex.write(second, "2026-12-18T10:00:31Z", "/work/app");
+  codex.grow(second, "write the docs");
+  poll();
+  EXPECT_EQ(shown(early), "nothing");
+  EXPECT_EQ(shown(late), second);
+
+  // Then the earlier one's, begun before the later launch.
+  codex.write(first, "2026-12-18T10:00:01Z", "/work/app");
+  codex.grow(first, "fix the parser");
+  poll();
+  EXPECT_EQ(shown(early), first);
+  EXPECT_EQ(shown(late), second);
+  EXPECT_EQ(task(early), "fix the parser");
+  EXPECT_EQ(task(late), "write the docs");
+
+  codex.grow(first, "and the lexer");
+  codex.grow(second, "and the index");
+  poll();
+  EXPECT_EQ(codex_bound_session_id(desk.app, early), first);
+  EXPECT_EQ(codex_bound_session_id(desk.app, late), second);
+  poll();
+  EXPECT_EQ(shown(early), first) << "a bound pane keeps its rollout";
+  EXPECT_EQ(shown(late), second);
+}
+
+// A later launch whose rollout is bound no longer bounds the earlier one's window: a session
+// that wrote its rollout only after the later launch still finds it.
+TEST(CodexBindingPoll, ARolloutBegunAfterALaterBoundLaunchStillFindsItsSession) {
+  CodexHome codex;
+  const std::string early_rollout = "0199a100-1111-7222-8333-444455556666";
+  const std::string late_rollout = "0199b100-1111-7222-8333-444455556666";
+  Desk desk;
+  const dock::PaneId early = desk.codex_pane("/work/app");
+  const dock::PaneId late = desk.codex_pane("/work/app");
+  desk.app.codex_watch_table[late].launch.launched_at = *unix_ms_to_file_time(kLaunchMs + 30'000);
+  desk.app.codex_watch_table[late].bound_id = late_rollout;
+  codex.write(late_rollout, "2026-12-18T10:00:31Z", "/work/app");
+  codex.write(early_rollout, "2026-12-18T10:01:00Z", "/work/app");
+  project_view::CodexRolloutRegistry registry;
+
+  const std::vector<app_streams::LocalStatusTarget> targets = watched_local_targets(desk.app);
+  ASSERT_EQ(targets.size(), 2u);
+  EXPECT_EQ(targets[0].codex_launch->claimed_ids, std::set<std::string>{late_rollout});
+  EXPECT_EQ(targets[0].codex_launch->next_launch_at, std::nullopt);
+  const app::AppMessage message = run_local_status_poll(targets, true, registry, desk.cache);
+  apply_local_agent_statuses(desk.app, *message.get_if<app::LocalAgentStatusLoaded>(), desk.cache);
+  ASSERT_TRUE(desk.app.pane_status.at(early).session_ref);
+  EXPECT_EQ(desk.app.pane_status.at(early).session_ref->session_id, early_rollout);
+  EXPECT_EQ(desk.app.pane_status.at(late).session_ref->session_id, late_rollout);
+}
+
+}  // namespace
+}  // namespace velbrin::handlers

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+
+#include "agents/launcher/agent_pane_relaunch.h"
+#include "app/app_update.h"
+#include "panes/exited_pane_keys.h"
+#include "panes/session_reaping.h"
+#include "testing/eventually.h"
+#include "testing/scoped_variable.h"
+#include "testing/temp_folder.h"
+#include "workspace/dock_actions.h"
+#include "workspace/window_bookkeeping.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using testing_support::eventually;
+using testing_support::ScopedVariable;
+using testing_support::TempFolder;
+
+// A focused main window; the stand-ins "claude" and "codex" first on PATH writes one line per start with its
+// arguments to "runs" beside itself, then exits with code 3 like an agent the user quit.
+struct Desk {
+  TempFolder bin;
+  TempFolder work;
+  TempFolder claude_config;
+  ScopedVariable path{"PATH", bin.path().string() + ":/usr/bin:/bin"};
+  ScopedVariable config{"CLAUDE_CONFIG_DIR", claude_config.path().string()};
+  ScopedVariable codex_home{"CODEX_HOME", claude_config.path().string()};
+  app::App app;
+
+  Desk() {
+    for (const char* name : {"claude", "codex", "ssh"}) {
+      const auto program = bin.path() / name;
+      std::ofstream(program) << "#!/bin/sh\necho \"run $*\" >> \"$(dirname \"$0\")/runs\"\nexit 3\n";
+      ::chmod(program.c_str(), 0755);
+    }
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
+    app::handle_window_focused(app, app::WindowId{1});
+  }
+  app::Task send(app::AppMessage message) { return app::app_update(app, std::move(message), {}); }
+  actions::LaunchProject project() const {
+    return {.path = work.path().string(), .target = projects::target::Local{}};
+  }
+  std::vector<std::string> runs() const {
+    std::vector<std::string> lines;
+    std::ifstream file(bin.path() / "runs");
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+  }
+  dock::TabsView tabs() const {
+    const app::WindowState& window = app.window_states.at(app::WindowId{1});
+    return *window.dock.tabs_of(*window.dock.focused);
+  }
+  // Waits for the child's exit, then lets the exit poll reap or hold it.
+  bool reap_when_exited(dock::PaneId pane) {
+    const bool exited = eventually([&] { return app.panes.find(pane)->exited->load(); });
+    send(app::ExitPollTick{});
+    return exited;
+  }
+};
+
+TEST(KeptAgentPane, AnExitedAgentStaysWithTheSettingOnAndClosesWithItOff) {
+  for (const bool keep : {true, false}) {
+    Desk desk;
+    desk.app.keep_agent_pane_on_exit = keep;
+    const auto pane =
+        actions::launch_agent_for_project(desk.app, app::AgentKind::ClaudeCode, desk.project(), std::nullopt);
+    ASSERT_TRUE(pane) << keep;
+    ASSERT_TRUE(desk.reap_when_exited(*pane)) << keep;
+    if (keep) {
+      ASSERT_EQ(desk.tabs().panes.size(), 1u);
+      EXPECT_EQ(desk.tabs().panes[0], *pane);
+      ASSERT_NE(desk.app.panes.find(*pane), nullptr);
+      EXPECT_EQ(desk.app.panes.find(*pane)->end_state, vt::SessionEndState(vt::SessionExited{3}));
+    } else {
+      EXPECT_TRUE(desk.tabs().panes.empty());
+      EXPECT_EQ(desk.app.panes.live_count(), 0u);
+    }
+  }
+}
+
+// An agent on an SSH host that ends is shown as a lost connection, with Enter to reconnect.
+TEST(KeptAgentPane, AnAgentOverSshThatEndsIsHeldAsDisconnected) {
+  Desk desk;
+  desk.app.keep_agent_pane_on_exit = true;
+  actions::LaunchProject project = desk.project();
+  project.target = projects::target::Ssh{"build-box", "me", 2222};
+  const auto pane =
+      actions::launch_agent_for_project(desk.app, app::AgentKind::ClaudeCode, project, std::nullopt);
+  ASSERT_TRUE(pane);
+  ASSERT_TRUE(desk.reap_when_exited(*pane));
+  ASSERT_NE(desk.app.panes.find(*pane), nullptr);
+  EXPECT_EQ(desk.app.panes.find(*pane)->end_state, vt::SessionEndState(vt::SessionSshDisconnected{}));
+  ASSERT_TRUE(eventually([&] { return desk.runs().size() == 1; }));
+  EXPECT_NE(desk.runs()[0].find("build-box"), std::string::npos) << desk.runs()[0];
+}
+
+TEST(KeptAgentPane, EnterStartsTheAgentAgainInTheSamePane) {
+  Desk desk;
+  const auto first = actions::launch_agent_for_project(desk.app, app::AgentKind::ClaudeCode, desk.project(),
+                                                       actions::LaunchOptions{{"--verbose"}, {}});
+  ASSERT_TRUE(first);
+  const auto other =
+      actions::launch_agent_for_project(desk.app, app::AgentKind::ClaudeCode, desk.project(), std::nullopt);
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(desk.reap_when_exited(*first));
+  ASSERT_TRUE(desk.reap_when_exited(*other));
+  actions::select_tab(desk.app, app::WindowId{1}, *desk.app.window_states.at(app::WindowId{1}).dock.focused,
+                      0);
+  const auto ended_at = desk.app.panes.find(*first)->created_at;
+
+  const app::Task enter = desk.send(
+      app::WindowEvent{app::KeyPressed{.key = app::LogicalKey(app::NamedKey::Enter), .text = "\r"}});
+  ASSERT_EQ(enter.items.size(), 1u);
+  desk.send(std::get<app::ReadyMessage>(enter.items[0]).message);
+
+  const pane_table::PaneSession& relaunched = *desk.app.panes.find(*first);
+  EXPECT_FALSE(relaunched.end_state);
+  EXPECT_GT(relaunched.created_at, ended_at);
+  EXPECT_EQ(desk.app.panes.live_count(), 2u);
+  EXPECT_EQ(std::vector<dock::PaneId>(desk.tabs().panes.begin(), desk.tabs().panes.end()),
+            (std::vector<dock::PaneId>{*first, *other}));
+  ASSERT_TRUE(eventually([&] { return desk.runs().size() == 3; }));
+  EXPECT_EQ(desk.runs()[2], "run --verbose") << "a fresh start keeps the pane's extra arguments";
+  // The new child ends too: the pane is held again with the new exit.
+  ASSERT_TRUE(desk.reap_when_exited(*first));
+  EXPECT_EQ(desk.app.panes.find(*first)->end_state, vt::SessionEndState(vt::SessionExited{3}));
+}
+
+TEST(KeptAgentPane, TheRelaunchResumesTheSessionThePaneKnows) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> stored;  // the id the pane was resumed with
+    std::optional<std::string> polled;  // the id the status poll saw
+    std::string expected;
+  };
+  const std::vector<Case> cases{
+      {"no id", std::nullopt, std::nullopt, "run "},
+      {"polled id", std::nullopt, "poll-1", "run --resume poll-1"},
+      {"stored id first", "kept-1", "poll-1", "run --resume kept-1"},
+  };
+  for (const Case& c : cases) {
+    Desk desk;
+    const auto pane = c.stored ? actions::launch_agent_session(
+                                     desk.app, {app::AgentKind::ClaudeCode, *c.stored}, desk.project())
+                               : actions::launch_agent_for_project(desk.app, app::AgentKind::ClaudeCode,
+                                                                   desk.project(), std::nullopt);
+    ASSERT_TRUE(pane) << c.name;
+    ASSERT_TRUE(desk.reap_when_exited(*pane)) << c.name;
+    if (c.polled) desk.app.pane_live_session_id[*pane] = *c.polled;
+    EXPECT_TRUE(desk.send(app::RestartPaneSession{*pane}).empty()) << c.name;
+    ASSERT_TRUE(eventually([&] { return desk.runs().size() == 2; })) << c.name;
+    EXPECT_EQ(desk.runs()[1], c.expected) << c.name;
+  }
+}
+
+TEST(KeptAgentPane, ARelaunchedCodexPaneIsWatchedForItsNewSession) {
+  Desk desk;
+  const auto pane =
+      actions::launch_agent_for_project(desk.app, app::AgentKind::Codex, desk.project(), std::nullopt);
+  ASSERT_TRUE(pane);
+  ASSERT_TRUE(desk.reap_when_exited(*pane));
+  desk.app.codex_watch_table.at(*pane).launch.launched_at = 1;
+  // What the ended session left in the dock.
+  desk.app.prompt_titles[*pane].shown = "the ended task";
+  desk.app.codex_line_trackers[*pane].line = "/ne";
+  desk.app.status_seq[*pane] = 99;
+
+  desk.send(app::RestartPaneSession{*pane});
+  ASSERT_FALSE(desk.app.panes.find(*pane)->end_state);
+  ASSERT_TRUE(desk.app.codex_watch_table.contains(*pane));
+  EXPECT_GT(desk.app.codex_watch_table.at(*pane).launch.launched_at, 1) << "the record is the relaunch's own";
+  EXPECT_FALSE(desk.app.prompt_titles.contains(*pane));
+  EXPECT_FALSE(desk.app.codex_line_trackers.contains(*pane));
+  EXPECT_FALSE(desk.app.status_seq.contains(*pane)) << "the new session's polls start afresh";
+}
+
+TEST(KeptAgentPane, AFailedRelaunchLeavesThePaneWithTheReason) {
+  Desk desk;
+  const auto pane =
+      actions::launch_agent_for_project(desk.app, app::AgentKind::ClaudeCode, desk.project(), std::nullopt);
+  ASSERT_TRUE(pane);
+  ASSERT_TRUE(desk.reap_when_exited(*pane));
+  std::filesystem::remove(desk.bin.path() / "claude");
+
+  desk.send(app::RestartPaneSession{*pane});
+  ASSERT_NE(desk.app.panes.find(*pane), nullptr);
+  const auto* failed = std::get_if<vt::SessionRestartFailed>(&*desk.app.panes.find(*pane)->end_state);
+  ASSERT_NE(failed, nullptr);
+  EXPECT_NE(failed->message.find("claude"), std::string::npos) << failed->message;
+  ASSERT_EQ(desk.tabs().panes.size(), 1u);
+  EXPECT_EQ(desk.tabs().panes[0], *pane);
+  EXPECT_EQ(desk.app.panes.live_count(), 1u);
+}
+
+// A pane put straight into the table and docked, its child already gone.
+dock::PaneId docked_exited_pane(app::App& app, pane_table::PaneSession session) {
+  session.exited->store(true);
+  const dock::PaneId pane = app.panes.insert(std::move(session));
+  actions::dock_as_new_tab(app, pane);
+  return pane;
+}
+
+pane_table::PaneSession agent_session(app::AgentKind agent) {
+  return {.agent = agent,
+          .kind = static_cast<pane_table::SessionKind>(agent),
+          .launch_target = pane_table::launch_target::Local{}};
+}
+
+TEST(KeptAgentPane, OnlyAgentPanesTheLauncherStartedAreHeld) {
+  struct Case {
+    const char* name;
+    pane_table::PaneSession session;
+    bool keep;
+    bool held;
+  };
+  pane_table::PaneSession profile_pane = agent_session(app::AgentKind::ClaudeCode);
+  profile_pane.launch_target.reset();
+  pane_table::PaneSession from_profile = agent_session(app::AgentKind::ClaudeCode);
+  from_profile.profile_id = "claude-here";  // it starts again from its profile, not the launcher
+  std::vector<Case> cases;
+  cases.push_back({"Codex pane, setting on", agent_session(app::AgentKind::Codex), true, true});
+  cases.push_back({"OpenCode pane, setting on", agent_session(app::AgentKind::OpenCode), true, true});
+  cases.push_back({"agent pane, setting off", agent_session(app::AgentKind::Codex), false, false});
+  cases.push_back({"shell", pane_table::PaneSession{}, true, false});
+  cases.push_back({"no launch record", std::move(profile_pane), true, false});
+  cases.push_back({"a profile's pane", std::move(from_profile), true, false});
+  for (Case& c : cases) {
+    Desk desk;
+    desk.app.keep_agent_pane_on_exit = c.keep;
+    const dock::PaneId pane = docked_exited_pane(desk.app, std::move(c.session));
+    (void)reap_exited_sessions(desk.app);
+    EXPECT_EQ(desk.app.panes.find(pane) != nullptr, c.held) << c.name;
+    EXPECT_EQ(desk.tabs().panes.size(), c.held ? 1u : 0u) << c.name;
+    if (c.held) {
+      EXPECT_EQ(desk.app.panes.find(pane)->end_state, vt::SessionEndState(vt::SessionExited{std::nullopt}))
+          << c.name;
+    }
+  }
+}
+
+TEST(KeptAgentPane, AHeldPaneIsCountedAsEndedAndStopsItsClockAtOnce) {
+  Desk desk;
+  const dock::PaneId pane = docked_exited_pane(desk.app, agent_session(app::AgentKind::Codex));
+  // What was seen while it ran, with the Agent Dock not shown.
+  desk.app.attention_states[pane] = app::AttentionState{app::attention_code::kWorking, 0, 0};
+  const auto before = std::chrono::system_clock::now();
+  (void)reap_exited_sessions(desk.app);
+  ASSERT_NE(desk.app.panes.find(pane), nullptr);
+  EXPECT_EQ(desk.app.attention_states.at(pane).code, app::attention_code::kExitedClean);
+  const auto& ended_at = desk.app.panes.find(pane)->ended_at;
+  ASSERT_TRUE(ended_at);
+  EXPECT_GE(*ended_at, before);
+}
+
+TEST(KeptAgentPane, AHeldPaneStaysWhenTheSettingIsTurnedOff) {
+  Desk desk;
+  const dock::PaneId pane = docked_exited_pane(desk.app, agent_session(app::AgentKind::Codex));
+  (void)reap_exited_sessions(desk.app);
+  desk.app.keep_agent_pane_on_exit = false;
+  (void)reap_exited_sessions(desk.app);
+  EXPECT_NE(desk.app.panes.find(pane), nullptr) << "its exit was recorded; only Ctrl+W closes it now";
+}
+
+TEST(KeptAgentPane, RestartChangesNothingForPanesItCannotStart) {
+  struct Case {
+    const char* name;
+    std::optional<pane_table::PaneSession> session;
+    bool ended;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"free slot", std::nullopt, false});
+  cases.push_back({"running agent", agent_session(app::AgentKind::ClaudeCode), false});
+  cases.push_back({"ended shell", pane_table::PaneSession{}, true});
+  for (Case& c : cases) {
+    Desk desk;
+    dock::PaneId pane{7};
+    std::optional<std::chrono::system_clock::time_point> created;
+    if (c.session) {
+      if (c.ended) c.session->end_state = vt::SessionExited{0};
+      created = c.session->created_at;
+      pane = desk.app.panes.insert(std::move(*c.session));
+    }
+    EXPECT_TRUE(desk.send(app::RestartPaneSession{pane}).empty()) << c.name;
+    EXPECT_TRUE(desk.runs().empty()) << c.name;
+    if (created) {
+      EXPECT_EQ(desk.app.panes.find(pane)->created_at, *created) << c.name;
+    }
+  }
+}
+
+TEST(KeptAgentPane, KeysOfAnEndedPane) {
+  enum class Then { goes_on, dropped, restarts, closes };
+  struct Case {
+    const char* name;
+    input::KeyPress key;
+    bool ended;
+    Then then;
+  };
+  const input::LogicalKey enter(input::NamedKey::enter);
+  const input::LogicalKey w(input::CharacterKey{"w"});
+  const std::vector<Case> cases{
+      {"Enter", {enter, {}}, true, Then::restarts},
+      {"Shift+Enter", {enter, {.shift = true}}, true, Then::restarts},
+      {"Ctrl+Alt+Enter", {enter, {.ctrl = true, .alt = true}}, true, Then::restarts},
+      {"Ctrl+W", {w, {.ctrl = true}}, true, Then::closes},
+      {"Ctrl+Alt+W", {w, {.ctrl = true, .alt = true}}, true, Then::dropped},
+      {"W", {w, {}}, true, Then::dropped},
+      {"a letter", {input::CharacterKey{"x"}, {}}, true, Then::dropped},
+      {"Escape", {input::LogicalKey(input::NamedKey::escape), {}}, true, Then::dropped},
+      {"Enter in a running pane", {enter, {}}, false, Then::goes_on},
+      {"Ctrl+W in a running pane", {w, {.ctrl = true}}, false, Then::goes_on},
+  };
+  for (const Case& c : cases) {
+    Desk desk;
+    pane_table::PaneSession session = agent_session(app::AgentKind::ClaudeCode);
+    if (c.ended) session.end_state = vt::SessionExited{0};
+    const dock::PaneId pane = desk.app.panes.insert(std::move(session));
+    actions::dock_as_new_tab(desk.app, pane);
+    const std::optional<app::Task> task = exited_pane_key(desk.app, c.key);
+    ASSERT_EQ(task.has_value(), c.then != Then::goes_on) << c.name;
+    if (!task) continue;
+    if (c.then == Then::dropped) {
+      EXPECT_TRUE(task->empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(task->items.size(), 1u) << c.name;
+    const app::AppMessage& message = std::get<app::ReadyMessage>(task->items[0]).message;
+    if (c.then == Then::restarts) {
+      EXPECT_EQ(message, app::AppMessage(app::RestartPaneSession{pane})) << c.name;
+      continue;
+    }
+    const std::optional<actions::PaneLocation> place = actions::locate_pane(desk.app, pane);
+    ASSERT_TRUE(place) << c.name;
+    EXPECT_EQ(message, app::AppMessage(app::CloseTab{place->window, place->group, place->index})) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace velbrin::handlers

@@ -1,0 +1,219 @@
+// The launcher menu as an element tree.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "../../support/button_messages.h"
+#include "../../support/message_printer.h"
+#include "agents/dock_header.h"
+#include "agents/launcher/menu_view.h"
+#include "element/probe.h"
+#include "theme/builtin_themes.h"
+#include "workspace/dialog_layers.h"
+
+namespace velbrin::view {
+namespace {
+
+using app::AgentKind;
+using element::Probe;
+using Messages = std::vector<app::AppMessage>;
+
+const LauncherEntries kEntries{app::OpenLocalLocationPicker{}, app::OpenLocationPicker{1},
+                               app::OpenLocationPicker{2}, app::OpenJoinDialog{},
+                               app::OpenAgentBridgeDialog{}};
+
+struct Menu {
+  std::deque<AppElement> roots;
+  Probe<app::AppMessage> show(const app::LauncherOverlay& launcher, float anchor_x = 286) {
+    roots.push_back(launcher_menu_view(launcher, *launcher.visible, anchor_x, app::CloseLauncherOverlay{},
+                                       kEntries, theme::default_theme_colors()));
+    return Probe<app::AppMessage>(roots.back(), {1000, 800});
+  }
+};
+
+using test_support::button_messages;
+
+app::LauncherOverlay shown(app::LauncherKind kind, app::LauncherPanel rows) {
+  return {.rows = std::move(rows), .visible = kind};
+}
+
+TEST(LauncherMenuView, AnEmptyRecentListSaysSoAndTheBackdropCloses) {
+  Menu menu;
+  Probe<app::AppMessage> probe = menu.show(shown(app::LauncherKind::Recent, {}));
+  EXPECT_FALSE(probe.find_text("No recent sessions").empty());
+  EXPECT_EQ(button_messages(probe), Messages{});
+  EXPECT_EQ(probe.press_at({900, 500}), Messages{app::CloseLauncherOverlay{}});
+  const element::Rect panel = probe.rect(probe.find_id("launcher-menu").value());
+  EXPECT_FLOAT_EQ(panel.x, 26);
+  EXPECT_FLOAT_EQ(panel.y, 72);
+  EXPECT_FLOAT_EQ(panel.width, 260);
+  EXPECT_LE(panel.height, 560);
+}
+
+TEST(LauncherMenuView, AnAnchorLeftOfThePanelWidthKeepsThePanelAtTheEdge) {
+  Menu menu;
+  Probe<app::AppMessage> probe = menu.show(shown(app::LauncherKind::Recent, {}), 120);
+  EXPECT_FLOAT_EQ(probe.rect(probe.find_id("launcher-menu").value()).x, 0);
+}
+
+TEST(LauncherMenuView, RecentRowsShowWhatTheyHaveResumeTheirSessionAndForgetIt) {
+  app::LauncherPanel rows;
+  rows.sessions.push_back({.project_name = "bare", .session_id = "s-bare", .age = "now"});
+  rows.sessions.push_back({.context_known = true,
+                           .context_used = 12'000,
+                           .context_limit = 200'000,
+                           .project_name = "full",
+                           .session_id = "s-full",
+                           .age = "3h",
+                           .project_id = "p-full",
+                           .task = "fix the build",
+                           .name = "nightly",
+                           .ai_title = "Build repair",
+                           .target_label = "ssh \u00b7 box",
+                           .agent = AgentKind::Codex});
+  Menu menu;
+  Probe<app::AppMessage> probe = menu.show(shown(app::LauncherKind::Recent, rows));
+  for (const char* text : {"bare", "now", "full", "3h", "fix the build", "nightly", "Build repair",
+                           "ssh \u00b7 box", "12k/200k"})
+    EXPECT_EQ(probe.find_text(text).size(), 1u) << text;
+  // Each row's cross names the launches the row stands for.
+  EXPECT_EQ(button_messages(probe),
+            (Messages{app::ResumeRecentLaunch{"s-bare"},
+                      app::ForgetRecentSession{std::nullopt, "bare", AgentKind::ClaudeCode, "s-bare"},
+                      app::ResumeRecentLaunch{"s-full"},
+                      app::ForgetRecentSession{"p-full", "full", AgentKind::Codex, "s-full"}}));
+  EXPECT_EQ(probe.press(probe.find_text("Build repair").front()),
+            Messages{app::ResumeRecentLaunch{"s-full"}});
+}
+
+TEST(LauncherMenuView, WithoutRowsTheNewMenuHoldsOnlyItsFiveEntries) {
+  Menu menu;
+  Probe<app::AppMessage> probe = menu.show(shown(app::LauncherKind::New, {}));
+  EXPECT_TRUE(probe.find_text("Recent locations").empty());
+  EXPECT_TRUE(probe.find_text("Projects").empty());
+  EXPECT_TRUE(probe.find_role(element::Role::rule).empty());
+  EXPECT_EQ(button_messages(probe),
+            (Messages{app::OpenLocalLocationPicker{}, app::OpenLocationPicker{1}, app::OpenLocationPicker{2},
+                      app::OpenJoinDialog{}, app::OpenAgentBridgeDialog{}}));
+  EXPECT_EQ(probe.press(probe.find_text("Agent Bridge\u2026").front()),
+            Messages{app::OpenAgentBridgeDialog{}});
+  EXPECT_EQ(probe.press(probe.find_text("\U0001F4C1  Local folder\u2026").front()),
+            Messages{app::OpenLocalLocationPicker{}});
+  // The entries read in the accent colour.
+  const theme::ThemeTokens palette = theme::default_theme_colors();
+  for (const char* entry : {"\U0001F4C1  Local folder\u2026", "SSH host\u2026", "Agent Bridge\u2026"}) {
+    const auto& text = std::get<element::TextProps>(probe.tree().node(probe.find_text(entry).front()).props);
+    EXPECT_EQ(text.color, std::optional(palette.color(theme::ThemeSlot::accent))) << entry;
+  }
+}
+
+app::RecentLocationRow location(std::string path, bool missing, AgentKind agent = AgentKind::ClaudeCode) {
+  return {.label = path.substr(1),
+          .path = path,
+          .agent_choices = app::kLauncherAgentChoices,
+          .target = projects::target::Local{},
+          .missing = missing,
+          .agent = agent};
+}
+
+TEST(LauncherMenuView, LocationRowsLaunchUnfoldAndForget) {
+  app::LauncherPanel rows;
+  rows.locations = {location("/src", false, AgentKind::Codex), location("/gone", true)};
+  app::LauncherOverlay launcher = shown(app::LauncherKind::New, rows);
+  launcher.expanded_location = "/gone";  // a missing row never unfolds
+  Menu menu;
+  Probe<app::AppMessage> probe = menu.show(launcher);
+  const app::AgentLocation local = projects::target::Local{};
+  const Messages expected_rows{
+      app::LaunchAgentInFolder{"/src", local, AgentKind::Codex},
+      app::OpenLaunchOptions{app::launch_subject::Folder{"/src", local}, AgentKind::Codex},
+      app::ToggleLauncherLocationRow{"/src"},
+      app::ForgetRecentLocation{"/src", local},
+      app::ForgetRecentLocation{"/gone", local},
+  };
+  Messages messages = button_messages(probe);
+  messages.resize(expected_rows.size());
+  EXPECT_EQ(messages, expected_rows) << "the missing row offers only its cross";
+  EXPECT_FALSE(probe.find_text("missing").empty());
+  EXPECT_EQ(probe.press(probe.find_text("gone").front()), Messages{})
+      << "a missing folder cannot be launched";
+  EXPECT_TRUE(probe.find_text("OpenCode").empty());
+
+  launcher.expanded_location = "/src";
+  probe = menu.show(launcher);
+  EXPECT_EQ(probe.press(probe.find_text("OpenCode").front()),
+            (Messages{app::LaunchAgentInFolder{"/src", local, AgentKind::OpenCode}}));
+  EXPECT_EQ(probe.find_text("Claude Code").size(), 1u);
+  EXPECT_EQ(probe.find_text("Recent locations").size(), 1u);
+  EXPECT_EQ(probe.find_role(element::Role::rule).size(), 1u) << "one separator after the locations";
+}
+
+TEST(LauncherMenuView, ProjectRowsStartTheirRememberedAgentAndUnfoldAllThree) {
+  app::LauncherPanel rows;
+  rows.projects = {{.id = "p1",
+                    .name = "Alpha",
+                    .agent_choices = app::kLauncherAgentChoices,
+                    .target_label = "wsl \u00b7 Debian",
+                    .default_agent = AgentKind::OpenCode}};
+  app::LauncherOverlay launcher = shown(app::LauncherKind::New, rows);
+  Menu menu;
+  Probe<app::AppMessage> probe = menu.show(launcher);
+  EXPECT_EQ(probe.press(probe.find_text("Alpha").front()),
+            (Messages{app::LaunchAgentInProject{"p1", AgentKind::OpenCode}}));
+  const Messages messages = button_messages(probe);
+  ASSERT_GE(messages.size(), 3u);
+  EXPECT_EQ(messages[1], app::AppMessage(app::OpenLaunchOptions{app::launch_subject::Project{"p1", "Alpha"},
+                                                                AgentKind::OpenCode}));
+  EXPECT_EQ(messages[2], app::AppMessage(app::ToggleLauncherProjectRow{"p1"}));
+  EXPECT_TRUE(probe.find_text("Codex").empty());
+
+  launcher.expanded_project = "p1";
+  probe = menu.show(launcher);
+  EXPECT_EQ(probe.press(probe.find_text("Codex").front()),
+            (Messages{app::LaunchAgentInProject{"p1", AgentKind::Codex}}));
+  EXPECT_EQ(probe.find_text("Claude Code").size(), 1u);
+  EXPECT_EQ(probe.find_text("OpenCode").size(), 1u);
+}
+
+TEST(LauncherMenuPlacement, TheAnchorFollowsAnAgentDockSidePanel) {
+  app::App app;
+  app::WindowState& window = app.window_states[{1}];
+  window.window_size = {1200, 800};
+  window.side_panel_mode = app::SidePanelMode::Custom;
+  window.side_panel_px = 280;
+  EXPECT_FLOAT_EQ(launcher_menu_anchor_x(app, {1}), 286) << "the Projects view";
+  window.side_panel_view = app::SidePanelView::AgentDock;
+  EXPECT_FLOAT_EQ(launcher_menu_anchor_x(app, {1}), 316);
+  window.side_panel_collapsed = true;
+  EXPECT_FLOAT_EQ(launcher_menu_anchor_x(app, {1}), 286);
+  EXPECT_FLOAT_EQ(launcher_menu_anchor_x(app, {2}), 286) << "an unknown window";
+}
+
+TEST(LauncherMenuPlacement, EveryWindowDrawsTheShownLauncherUnlessSessionsClose) {
+  app::App app;
+  app.window_states[{1}] = app::WindowState{};
+  app.window_states[{2}] = app::WindowState{};
+  app.launcher.visible = app::LauncherKind::New;
+  EXPECT_FALSE(launcher_menu_layer(app, {1})) << "no rows yet";
+  app.launcher.rows = app::LauncherPanel{};
+  for (const app::WindowId window : {app::WindowId{1}, app::WindowId{2}})
+    EXPECT_EQ(open_dialog_layers(app, window), std::vector<DialogLayer>{DialogLayer::LauncherMenu});
+  const AppElement layer = dialog_layer_view(app, {2}, DialogLayer::LauncherMenu);
+  Probe<app::AppMessage> probe(layer, {1000, 800});
+  EXPECT_FALSE(probe.find_text("Agent Bridge\u2026").empty());
+  app.pending_shutdown = app::PendingShutdown{};
+  EXPECT_FALSE(launcher_menu_layer(app, {1}));
+}
+
+TEST(AgentDockHeader, ItsButtonsToggleTheTwoLaunchers) {
+  app::App app;
+  const AppElement header = agent_dock_header(app, app::WindowId{1});
+  Probe<app::AppMessage> probe(header, {300, 40});
+  EXPECT_EQ(probe.press(probe.find_text("Recent \u25be").front()),
+            Messages{app::ToggleLauncherOverlay{false}});
+  EXPECT_EQ(probe.press(probe.find_text("+ New \u25be").front()), Messages{app::ToggleLauncherOverlay{true}});
+}
+
+}  // namespace
+}  // namespace velbrin::view

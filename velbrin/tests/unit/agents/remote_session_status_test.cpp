@@ -1,0 +1,382 @@
+// The status of agent panes on SSH hosts from the per-host status scripts: the watch, which
+// batches are taken, how a batch reaches the panes; and the listing of remote Claude Code
+// folders that prunes the recent launches.
+
+#include "agents/status/remote_session_status.h"
+#include "app_boot/boot_catalog.h"
+
+#include <gtest/gtest.h>
+
+#include "agents/status/remote_claude_scan.h"
+#include "agents/status/session_status_subscription.h"
+#include "pane_table/session_panes.h"
+#include "pane_table/session_token.h"
+#include "remote_hosts/session_status_stream.h"
+#include "scheduled_input/local_time.h"
+#include "scheduled_input/scheduled_binding.h"
+#include "stores/recent_sessions.h"
+#include "testing/temp_folder.h"
+#include "workspace/dock_actions.h"
+#include "workspace/window_bookkeeping.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using app::AgentKind;
+
+struct Desk {
+  app::App app;
+  Desk() {
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
+    show_dock(true);
+  }
+  void show_dock(bool shown) {
+    app.window_states.at(app::WindowId{1}).side_panel_view =
+        shown ? app::SidePanelView::AgentDock : app::SidePanelView::Projects;
+  }
+  dock::PaneId pane(std::optional<AgentKind> agent, std::optional<pane_table::LaunchTarget> where) {
+    pane_table::PaneSession session{.agent = agent, .cwd = "/srv/app"};
+    if (agent) session.kind = static_cast<pane_table::SessionKind>(*agent);
+    session.launch_target = std::move(where);
+    return app.panes.insert(std::move(session));
+  }
+  dock::PaneId ssh(AgentKind agent) {
+    return pane(agent, pane_table::launch_target::Ssh{"ann@box", "/srv/app", 2222});
+  }
+  // An SSH agent pane with a live child in a tab, which a scheduled input can wait on.
+  dock::PaneId running_ssh(AgentKind agent) {
+    const auto pane = pane_table::start_pane_session(
+        app, session::PtyCommand{.program = "/bin/sh", .args = {"-c", "sleep 30"}}, "agent", {}, agent);
+    EXPECT_TRUE(pane.has_value());
+    pane_table::PaneSession& session = *app.panes.find(*pane);
+    session.cwd = "/srv/app";
+    session.launch_target = pane_table::launch_target::Ssh{"ann@box", "/srv/app", 2222};
+    EXPECT_TRUE(actions::dock_as_new_tab(app, *pane));
+    return *pane;
+  }
+  app::RemoteSessionStatusLoaded loaded(std::vector<remote::RemoteSessionStatus> statuses,
+                                        std::uint64_t sequence, bool on_demand = false) const {
+    return {{session_status_job(app), {std::move(statuses), {}}, sequence, on_demand}};
+  }
+};
+
+remote::RemoteSessionStatus status(dock::PaneId pane, std::optional<std::string> session_id) {
+  remote::RemoteSessionStatus s;
+  s.key = pane.value;
+  s.session_id = std::move(session_id);
+  s.model = "opus";
+  s.tokens = std::pair<std::uint64_t, std::uint64_t>{500, 200000};
+  s.last_prompt = "ship it";
+  s.activity = remote::AgentActivity::Waiting;
+  return s;
+}
+
+TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhileTheDockShowsElseAwaitedOnes) {
+  Desk desk;
+  const dock::PaneId quiet_claude = desk.ssh(AgentKind::ClaudeCode);  // names no session: left out
+  const dock::PaneId claude = desk.ssh(AgentKind::ClaudeCode);
+  desk.app.panes.find(claude)->launch_session_id = "c-1";
+  const dock::PaneId codex = desk.running_ssh(AgentKind::Codex);
+  desk.app.codex_watch_table[codex] = app::CodexBinding{{116'444'736'000'000'000 + 90'000, {}}};
+  const dock::PaneId opencode = desk.ssh(AgentKind::OpenCode);
+  desk.pane(AgentKind::ClaudeCode, pane_table::launch_target::Local{});
+  desk.pane(std::nullopt, pane_table::launch_target::Ssh{"box", "/srv", std::nullopt});  // a shell
+  (void)quiet_claude;
+
+  const remote_hosts::RemoteStatusWatch watch = session_status_watch(desk.app);
+  ASSERT_EQ(watch.job.claude_targets.size(), 1u);
+  EXPECT_EQ(
+      watch.job.claude_targets[0],
+      (remote::ClaudeRemoteTarget{
+          .host = "ann@box", .session_id = "c-1", .cwd = "/srv/app", .key = claude.value, .port = 2222}));
+  ASSERT_EQ(watch.job.codex_targets.size(), 1u);
+  EXPECT_EQ(watch.job.codex_targets[0],
+            (remote::CodexRemoteTarget{
+                .not_before_ms = 9, .host = "ann@box", .cwd = "/srv/app", .key = codex.value, .port = 2222}));
+  ASSERT_EQ(watch.job.opencode_targets.size(), 1u);
+  EXPECT_EQ(watch.job.opencode_targets[0].key, opencode.value);
+  ASSERT_EQ(watch.job.helper_targets.size(), 1u) << "the Codex pane has no figures yet";
+  EXPECT_EQ(watch.job.helper_targets[0].key, codex.value);
+  EXPECT_EQ(watch.job.helper_targets[0].params.at("skip_subscription"), "1");
+  EXPECT_TRUE(app::session_status_row(desk.app, false).has_value());
+  EXPECT_FALSE(app::session_status_row(desk.app, true).has_value());
+
+  desk.app.codex_watch_table[codex].bound_id = "x-1";
+  EXPECT_EQ(session_status_job(desk.app).codex_targets[0].session_id, "x-1")
+      << "the bound session is looked up";
+
+  desk.show_dock(false);
+  EXPECT_TRUE(session_status_job(desk.app).empty());
+  EXPECT_FALSE(app::session_status_row(desk.app, false).has_value());
+  stores::ScheduledInput waiting;
+  waiting.session_idx = codex.value;
+  waiting.session_token = pane_table::session_token(*desk.app.panes.find(codex));
+  waiting.tool = std::string(pane_table::session_kind_word(desk.app.panes.find(codex)->kind));
+  waiting.wait_for_ready = true;
+  waiting.created_at_ms = scheduled_input::unix_now_ms();
+  waiting.state = stores::ScheduledInputState::WaitingForAgent;
+  desk.app.scheduled_inputs.push_back(waiting);
+  const remote_hosts::RemoteStatusWatch awaited = session_status_watch(desk.app);
+  EXPECT_TRUE(awaited.job.claude_targets.empty());
+  ASSERT_EQ(awaited.job.codex_targets.size(), 1u);
+  EXPECT_EQ(awaited.job.codex_targets[0].key, codex.value);
+}
+
+TEST(RemoteSessionStatusLoaded, OnlyABatchForTheCurrentWatchAndNewerThanTheLastIsTaken) {
+  struct Case {
+    const char* name;
+    std::uint64_t sequence;  // the last taken is 5
+    bool watch_changed;      // a pane opened after the poll started
+    bool unknown_pane;       // the status names a pane that does not exist
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"current", 6, false, false, true},
+      {"the same sequence", 5, false, false, false},
+      {"an older sequence", 2, false, false, false},
+      {"changed watch", 6, true, false, false},
+      {"unknown pane", 6, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Desk desk;
+    const dock::PaneId claude = desk.ssh(AgentKind::ClaudeCode);
+    desk.app.panes.find(claude)->launch_session_id = "c-1";
+    desk.app.remote_status_seq = 5;
+    desk.app.remote_status_in_flight = true;
+    const dock::PaneId reported = c.unknown_pane ? dock::PaneId{claude.value + 40} : claude;
+    const app::RemoteSessionStatusLoaded batch = desk.loaded({status(reported, "c-1")}, c.sequence, true);
+    if (c.watch_changed) desk.ssh(AgentKind::Codex);
+
+    const app::Task task = apply_remote_session_status(desk.app, batch);
+
+    EXPECT_FALSE(desk.app.remote_status_in_flight) << "a one-shot answer ends the request, taken or not";
+    EXPECT_EQ(desk.app.pane_status.contains(claude), c.taken);
+    EXPECT_EQ(desk.app.pane_live_session_id.contains(claude), c.taken);
+    EXPECT_EQ(desk.app.remote_status_seq, c.taken || c.unknown_pane ? 6u : 5u);
+    EXPECT_FALSE(desk.app.pane_status.contains(dock::PaneId{claude.value + 40}));
+    EXPECT_EQ(task.items.size(), c.taken ? 1u : 0u)
+        << "a session seen for the first time restarts the helper poll";
+  }
+}
+
+bool sends(const app::Task& task, const app::AppMessage& message) {
+  return std::ranges::any_of(task.items, [&](const app::TaskItem& item) {
+    const auto* ready = std::get_if<app::ReadyMessage>(&item);
+    return ready != nullptr && ready->message == message;
+  });
+}
+
+TEST(RemoteSessionStatusLoaded, ACodexPaneStillWithoutTokenFiguresIsAskedForThemDirectly) {
+  Desk desk;
+  const dock::PaneId claude = desk.ssh(AgentKind::ClaudeCode);
+  desk.app.panes.find(claude)->launch_session_id = "c-1";
+  const dock::PaneId codex = desk.ssh(AgentKind::Codex);
+  const app::AppMessage ask = app::PollCodexDockStats{};
+  EXPECT_TRUE(sends(apply_remote_session_status(desk.app, desk.loaded({status(claude, "c-1")}, 1)), ask));
+
+  desk.app.pane_status[codex].tokens = app::TokenFigures{true, 900, 200000};
+  EXPECT_FALSE(sends(apply_remote_session_status(desk.app, desk.loaded({status(claude, "c-1")}, 2)), ask))
+      << "its figures are known now";
+}
+
+TEST(RemoteSessionStatusLoaded, ANewSessionDropsTheOldOnesFiguresAndTheHelperAnswers) {
+  Desk desk;
+  const dock::PaneId claude = desk.ssh(AgentKind::ClaudeCode);
+  desk.app.panes.find(claude)->launch_session_id = "c-1";
+  const dock::PaneId codex = desk.ssh(AgentKind::Codex);
+  apply_remote_session_status(desk.app, desk.loaded({status(claude, "c-1")}, 1));
+  app::AgentLiveStatus& stored = desk.app.pane_status.at(claude);
+  EXPECT_EQ(stored.model, "opus");
+  EXPECT_EQ(stored.tokens, (app::TokenFigures{true, 500, 200000}));
+  EXPECT_EQ(desk.app.claude_activity.at(claude), app::ClaudeActivity::Attention);
+  stored.git = app::GitFacts{.branch = "main"};
+
+  // The same session without figures keeps them; another session does not, but keeps git.
+  remote::RemoteSessionStatus bare;
+  bare.key = claude.value;
+  bare.session_id = "c-1";
+  EXPECT_FALSE(sends(apply_remote_session_status(desk.app, desk.loaded({bare}, 2)),
+                     app::AppMessage(app::RefreshRemoteDockStats{})));
+  EXPECT_EQ(desk.app.pane_status.at(claude).model, "opus");
+  bare.session_id = "c-2";
+  app::RemoteSessionStatusLoaded changed = desk.loaded({bare}, 3);
+  remote::RemoteLiveStatus answer;
+  answer.tokens = std::pair<std::uint64_t, std::uint64_t>{9, 100};
+  changed.polled.batch.helper_stats = {{codex.value, answer}};
+  EXPECT_TRUE(
+      sends(apply_remote_session_status(desk.app, changed), app::AppMessage(app::RefreshRemoteDockStats{})))
+      << "a session seen for the first time restarts the helper poll";
+  EXPECT_FALSE(desk.app.pane_status.at(claude).model);
+  EXPECT_FALSE(desk.app.pane_status.at(claude).tokens.present);
+  EXPECT_EQ(desk.app.pane_status.at(claude).git->branch, "main");
+  EXPECT_FALSE(desk.app.pane_status.contains(codex)) << "answers wait for the helper's restarted poll";
+
+  changed.polled.sequence = 4;
+  changed.polled.job = session_status_job(desk.app);
+  EXPECT_TRUE(apply_remote_session_status(desk.app, changed).items.empty());
+  EXPECT_EQ(desk.app.pane_status.at(codex).tokens, (app::TokenFigures{true, 9, 100}));
+}
+
+TEST(PollRemoteSessionStatus, OneRequestAtATimeAndNoneWhenIsolatedOrUnwatched) {
+  Desk desk;
+  EXPECT_TRUE(poll_remote_session_status_once(desk.app, false).items.empty()) << "nothing watched";
+  desk.ssh(AgentKind::Codex);
+  EXPECT_TRUE(poll_remote_session_status_once(desk.app, true).items.empty());
+  EXPECT_FALSE(desk.app.remote_status_in_flight);
+  EXPECT_EQ(poll_remote_session_status_once(desk.app, false).items.size(), 1u);
+  EXPECT_TRUE(desk.app.remote_status_in_flight);
+  EXPECT_TRUE(poll_remote_session_status_once(desk.app, false).items.empty());
+}
+
+struct ListingCase {
+  const char* name;
+  std::vector<remote_hosts::RemotePlace> places;
+  app::RemoteTranscriptListing listing;
+  std::size_t runs;
+};
+
+TEST(RemoteClaudeSessionFiles, OneListingPerPlaceAndFailuresLeaveThePlaceOut) {
+  const remote_hosts::RemotePlace a{"box", 22, "/srv/a"};
+  const remote_hosts::RemotePlace a_elsewhere{"other", std::nullopt, "/srv/a"};
+  const remote_hosts::RemotePlace down{"down", std::nullopt, "/srv/a"};
+  const remote_hosts::RemotePlace missing{"box", 22, "/srv/missing"};
+  const remote_hosts::RemotePlace no_folder{"box", 22, ""};
+  const std::vector<ListingCase> cases = {
+      {"names trimmed, blank lines left out", {a}, {{"/srv/a", {"one.jsonl", "two.jsonl", "three"}}}, 1},
+      {"a missing folder", {missing}, {}, 1},
+      {"no folder asks nothing", {no_folder}, {}, 0},
+      {"nothing asked", {}, {}, 0},
+      {"the later host of a folder wins", {a, a_elsewhere}, {{"/srv/a", {"else.jsonl"}}}, 2},
+      {"an unreachable later host keeps the earlier answer",
+       {a, down},
+       {{"/srv/a", {"one.jsonl", "two.jsonl", "three"}}},
+       2},
+  };
+  for (const ListingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::size_t runs = 0;
+    const remote_hosts::ScriptRunner run = [&](const std::string& host, std::optional<std::uint16_t>,
+                                               const std::string& script) -> IoResult<os::CommandOutput> {
+      ++runs;
+      if (host == "down") return fail(IoError{IoErrorKind::not_found, "connection refused"});
+      os::CommandOutput output;
+      output.success = script.find("-srv-missing") == std::string::npos;
+      output.exit_code = output.success ? 0 : 2;
+      output.stdout_bytes = host == "other" ? "else.jsonl\n" : "one.jsonl\r\n  two.jsonl  \n\n three\n";
+      return output;
+    };
+    EXPECT_EQ(remote_hosts::remote_claude_session_files(c.places, run), c.listing);
+    EXPECT_EQ(runs, c.runs);
+  }
+  EXPECT_EQ(remote_hosts::claude_files_script("/srv/my \"app\""),
+            R"(project="$HOME/.claude/projects/-srv-my--app-"; [ -d "$project" ] || )"
+            R"([ ! -d "$HOME/.claude/projects/-srv-my \"app\"" ] || )"
+            R"(project="$HOME/.claude/projects/-srv-my \"app\""; ls -1 "$project" 2>/dev/null)");
+}
+
+// Recent launches in a temporary store; the scan is started (its task is not run) and the
+// answer is handed in by hand.
+struct ScanDesk : Desk {
+  testing_support::TempFolder store;
+  ScanDesk() { app.recent_launch_store = store.path() / "recent_sessions.json"; }
+  void answer(const app::RemoteTranscriptListing& listing) {
+    ASSERT_EQ(start_remote_claude_scan(app, false).items.size(), 1u);
+    prune_recent_claude_launches(app, listing, {});
+    EXPECT_FALSE(app.remote_claude_scan);
+  }
+  std::vector<stores::RecentLaunch> launches() const {
+    return stores::load_recent_launches(app.recent_launch_store);
+  }
+};
+
+stores::RecentLaunch launch(std::string project, std::string agent, std::string id,
+                            std::optional<std::string> project_id = std::nullopt) {
+  return stores::RecentLaunch{.project_id = std::move(project_id),
+                              .project_name = std::move(project),
+                              .agent = std::move(agent),
+                              .session_id = std::move(id)};
+}
+
+TEST(PruneRecentClaudeLaunches, OnlyClaudeLaunchesOfListedSshProjectsWithoutTheirTranscriptGo) {
+  ScanDesk desk;
+  desk.app.project_catalog.projects = {
+      {projects::catalog_target::Ssh{"host-1"}, "id-r", "Remote", "/srv/remote"},
+      {projects::catalog_target::Local{}, "id-a", "Alpha", "/work/alpha"},
+  };
+  desk.app.project_catalog.ssh_hosts = {{"host-1", "box", projects::connection::Direct{"box", "ann", 2222}}};
+  desk.app.project_entries = app_boot::project_entries(desk.app.project_catalog);
+  const std::vector<stores::RecentLaunch> before = {
+      launch("Remote", "claude", "kept"), launch("Remote", "claude", "gone"),
+      launch("Remote", "codex", "gone"), launch("Alpha", "claude", "gone"),
+      launch("Unknown", "claude", "gone")};
+  stores::save_recent_launches(desk.app.recent_launch_store, before);
+  EXPECT_EQ(remote_claude_scan(desk.app).places,
+            (std::vector<remote_hosts::RemotePlace>{{"ann@box", 2222, "/srv/remote"}}));
+
+  desk.answer({{"/srv/elsewhere", {}}});
+  EXPECT_EQ(desk.launches(), before) << "the project is not listed";
+
+  desk.answer({{"/srv/remote", {"kept.jsonl"}}});
+  std::vector<stores::RecentLaunch> expected = before;
+  expected.erase(expected.begin() + 1);
+  EXPECT_EQ(desk.launches(), expected);
+
+  desk.answer({{"/srv/remote", {}}});
+  expected.erase(expected.begin());
+  EXPECT_EQ(desk.launches(), expected) << "an empty folder keeps none";
+}
+
+TEST(PruneRecentClaudeLaunches, ALaunchIsCheckedAtTheFolderOfItsOwnProjectNotOfOneWithItsName) {
+  ScanDesk desk;
+  // Two projects named alike on different hosts and folders, and one renamed since its launch.
+  desk.app.project_catalog.projects = {
+      {projects::catalog_target::Ssh{"host-1"}, "id-1", "Twin", "/srv/one"},
+      {projects::catalog_target::Ssh{"host-2"}, "id-2", "Twin", "/srv/two"},
+      {projects::catalog_target::Ssh{"host-2"}, "id-n", "New name", "/srv/renamed"},
+  };
+  desk.app.project_catalog.ssh_hosts = {
+      {"host-1", "one", projects::connection::Direct{"one.test", "ann", std::nullopt}},
+      {"host-2", "two", projects::connection::Direct{"two.test", "bob", 2200}}};
+  desk.app.project_entries = app_boot::project_entries(desk.app.project_catalog);
+  const std::vector<stores::RecentLaunch> before = {launch("Twin", "claude", "s2", "id-2"),
+                                                    launch("Old name", "claude", "s-renamed", "id-n")};
+  stores::save_recent_launches(desk.app.recent_launch_store, before);
+  EXPECT_EQ(remote_claude_scan(desk.app).places,
+            (std::vector<remote_hosts::RemotePlace>{{"bob@two.test", 2200, "/srv/two"},
+                                                    {"bob@two.test", 2200, "/srv/renamed"}}));
+
+  desk.answer({{"/srv/one", {}}});
+  EXPECT_EQ(desk.launches(), before) << "the other Twin's empty folder says nothing of s2";
+  desk.answer({{"/srv/two", {}}, {"/srv/renamed", {"s-renamed.jsonl"}}});
+  EXPECT_EQ(desk.launches(), std::vector<stores::RecentLaunch>{before[1]});
+}
+
+TEST(PruneRecentClaudeLaunches, AnAnswerWithoutARunningScanChangesNothing) {
+  ScanDesk desk;
+  desk.app.project_catalog.projects = {
+      {projects::catalog_target::Ssh{"host-1"}, "id-r", "Remote", "/srv/remote"}};
+  desk.app.project_catalog.ssh_hosts = {{"host-1", "box", projects::connection::Direct{"box", "ann", 2222}}};
+  const std::vector<stores::RecentLaunch> before = {launch("Remote", "claude", "gone")};
+  stores::save_recent_launches(desk.app.recent_launch_store, before);
+  prune_recent_claude_launches(desk.app, {{"/srv/remote", {}}}, {});
+  EXPECT_EQ(desk.launches(), before);
+}
+
+TEST(StartRemoteClaudeScan, OneScanAtATimeAndNoneWhenIsolatedOrNothingToAsk) {
+  ScanDesk desk;
+  EXPECT_TRUE(start_remote_claude_scan(desk.app, false).items.empty()) << "no recent launch";
+  desk.app.project_catalog.projects = {
+      {projects::catalog_target::Ssh{"host-1"}, "id-r", "Remote", "/srv/remote"}};
+  desk.app.project_catalog.ssh_hosts = {
+      {"host-1", "box", projects::connection::Direct{"box", "ann", std::nullopt}}};
+  desk.app.project_entries = app_boot::project_entries(desk.app.project_catalog);
+  stores::save_recent_launches(desk.app.recent_launch_store, {launch("Remote", "claude", "s")});
+  EXPECT_TRUE(start_remote_claude_scan(desk.app, true).items.empty());
+  EXPECT_EQ(start_remote_claude_scan(desk.app, false).items.size(), 1u);
+  EXPECT_EQ(desk.app.remote_claude_scan, (std::map<std::string, std::string>{{"s", "/srv/remote"}}));
+  EXPECT_TRUE(start_remote_claude_scan(desk.app, false).items.empty());
+}
+
+}  // namespace
+}  // namespace velbrin::handlers

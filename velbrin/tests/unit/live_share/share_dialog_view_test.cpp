@@ -1,0 +1,121 @@
+// The share dialog's card as an element tree: what it shows in each state and which messages
+// its controls send.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "../../support/message_printer.h"
+#include "element/probe.h"
+#include "live_share/share_dialog_view.h"
+#include "theme/builtin_themes.h"
+#include "ui_text/labels.h"
+#include "workspace/dialog_layers.h"
+#include "workspace/window_bookkeeping.h"
+
+namespace velbrin::view {
+namespace {
+
+using element::Probe;
+using Messages = std::vector<app::AppMessage>;
+
+struct Card {
+  std::deque<AppElement> roots;
+  Probe<app::AppMessage> show(const app::ShareDialog& dialog) {
+    roots.push_back(live_share_share_dialog(dialog, theme::default_theme_colors()));
+    return Probe<app::AppMessage>(roots.back(), {1000, 800});
+  }
+};
+
+app::ShareDialog without_saved_server() {
+  app::ShareDialog dialog;
+  dialog.label = "velbrin";
+  dialog.use_other_server = true;
+  return dialog;
+}
+
+app::ShareDialog with_saved_server() {
+  app::ShareDialog dialog;
+  dialog.label = "velbrin";
+  dialog.servers = {{"Configured server", "wss://relay.example.org/ws"}};
+  dialog.selected_server = dialog.servers.front();
+  return dialog;
+}
+
+TEST(ShareDialogView, WithoutASavedServerTheUrlMustBeTypedBeforeStartIsOffered) {
+  Card card;
+  app::ShareDialog dialog = without_saved_server();
+  Probe<app::AppMessage> probe = card.show(dialog);
+  EXPECT_FALSE(probe.find_text("No default server saved in Settings").empty());
+  EXPECT_EQ(probe.press(probe.find_text("Default server").front()), Messages{});
+  EXPECT_EQ(probe.press(probe.find_text("Start sharing").front()), Messages{});
+  const std::uint32_t input = probe.find_id("velbrin-live-share-server-input").value();
+  EXPECT_EQ(probe.input(input, "wss://a.example/ws"),
+            Messages{app::ShareServerUrlChanged{"wss://a.example/ws"}});
+  EXPECT_EQ(probe.submit(input), Messages{});
+
+  for (const char* blank : {"", "   "}) {
+    dialog.custom_url = blank;
+    EXPECT_FALSE(share_start_enabled(dialog)) << '"' << blank << '"';
+  }
+  dialog.custom_url = " wss://a.example/ws ";
+  probe = card.show(dialog);
+  EXPECT_EQ(probe.press(probe.find_pressable("Start sharing").value()), Messages{app::ShareConnect{}});
+  EXPECT_EQ(probe.submit(probe.find_id("velbrin-live-share-server-input").value()),
+            Messages{app::ShareConnect{}});
+}
+
+TEST(ShareDialogView, TheSavedServerIsShownAndTheModesSwitch) {
+  Card card;
+  Probe<app::AppMessage> probe = card.show(with_saved_server());
+  EXPECT_FALSE(probe.find_text("wss://relay.example.org/ws").empty());
+  EXPECT_FALSE(probe.find_text("SERVER FROM SETTINGS").empty());
+  EXPECT_FALSE(probe.find_id("velbrin-live-share-server-input").has_value());
+  EXPECT_EQ(probe.press(probe.find_pressable("Use another server").value()),
+            Messages{app::ShareUseAnotherServerToggled{true}});
+  EXPECT_EQ(probe.press(probe.find_pressable("Default server").value()),
+            Messages{app::ShareUseAnotherServerToggled{false}});
+  EXPECT_EQ(probe.press(probe.find_pressable("Cancel").value()), Messages{app::CancelShareDialog{}});
+}
+
+TEST(ShareDialogView, ConnectingLocksTheChoicesAndOffersToCancelTheConnection) {
+  Card card;
+  app::ShareDialog dialog = without_saved_server();
+  dialog.custom_url = "wss://a.example/ws";
+  dialog.connecting = true;
+  Probe<app::AppMessage> probe = card.show(dialog);
+  EXPECT_FALSE(probe.find_text("CONNECTING SECURELY").empty());
+  EXPECT_EQ(probe.press(probe.find_text("Connecting\u2026").front()), Messages{});
+  EXPECT_EQ(probe.press(probe.find_text("Use another server").front()), Messages{});
+  EXPECT_EQ(probe.input(probe.find_id("velbrin-live-share-server-input").value(), "x"), Messages{});
+  EXPECT_EQ(probe.press(probe.find_pressable("Cancel connection").value()),
+            Messages{app::CancelShareDialog{}});
+}
+
+TEST(ShareDialogView, AnErrorIsShownWithTryAgainAndALongLabelIsCut) {
+  Card card;
+  app::ShareDialog dialog = with_saved_server();
+  dialog.error = "broker refused the room";
+  dialog.label = std::string(80, 'x');
+  Probe<app::AppMessage> probe = card.show(dialog);
+  EXPECT_FALSE(probe.find_text("COULDN'T START SHARING").empty());
+  EXPECT_FALSE(probe.find_text("broker refused the room").empty());
+  EXPECT_EQ(probe.press(probe.find_pressable("Try again").value()), Messages{app::ShareConnect{}});
+  EXPECT_TRUE(probe.find_text(dialog.label).empty());
+  EXPECT_FALSE(probe.find_text(ui_text::truncate_with_ellipsis(dialog.label, 72)).empty());
+}
+
+TEST(ShareDialogView, TheDialogLiesOnlyOverTheWindowItWasOpenedFor) {
+  app::App app;
+  const app::WindowId first{1};
+  const app::WindowId second{2};
+  app::handle_window_opened(app, app::WindowOpened{std::nullopt, first, app::WindowKind::Main});
+  app::handle_window_opened(app, app::WindowOpened{std::nullopt, second, app::WindowKind::Detached});
+  app.share_dialog = with_saved_server();
+  app.share_dialog->window = second;
+  EXPECT_EQ(open_dialog_layers(app, first), std::vector<DialogLayer>{});
+  EXPECT_EQ(open_dialog_layers(app, second), std::vector<DialogLayer>{DialogLayer::ShareDialog});
+}
+
+}  // namespace
+}  // namespace velbrin::view

@@ -1,0 +1,444 @@
+// Overlay requests through the update function while a window's panes are on the native surface:
+// the palette, the shortcuts overlay, the launcher, the settings, the pane menu and the find bar
+// hide the surface before they open, what is typed meanwhile is replayed into them, a surface
+// that cannot confirm the hide is stopped first, and a detached window closes only once its
+// surface has stopped.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "../idle_native_device.h"
+#include "app/app_update.h"
+#include "app/input_claims.h"
+#include "app/input_epochs.h"
+#include "native_surface/deferred_steps.h"
+#include "native_surface/overlay_trigger.h"
+#include "session/terminal.h"
+#include "testing/temp_folder.h"
+#include "workspace/window_bookkeeping.h"
+#include "workspace/window_layout.h"
+
+namespace velbrin::app {
+namespace {
+
+using native_pane::HideWaitResult;
+using native_surface::LifecycleActive;
+using native_surface::LifecycleIdle;
+using native_surface::LifecycleStopping;
+
+constexpr WindowId kMain{1};
+constexpr WindowId kOther{2};
+constexpr Point kMenuAt{12.5f, 40.25f};
+
+// Two open windows with a pane each; the first has its surface attached under generation 1.
+struct NativeDesk {
+  testing_support::TempFolder folder;
+  App app;
+  std::shared_ptr<native_pane::NativeTerminalSurface> surface = native_surface::running_surface();
+  PaneId pane;        // in the main window, which has the surface
+  PaneId other_pane;  // in the other window
+
+  NativeDesk() {
+    app.recent_location_store = folder.path() / "recent_locations.json";
+    app.recent_launch_store = folder.path() / "recent_sessions.json";
+    handle_window_opened(app, WindowOpened{std::nullopt, kMain, WindowKind::Main});
+    handle_window_opened(app, WindowOpened{std::nullopt, kOther, WindowKind::Detached});
+    pane = add_pane(kMain, "abc one\r\nabc two\r\n");
+    other_pane = add_pane(kOther, "abc\r\n");
+    app.last_focused_window = kMain;
+    app.window_states.at(kMain).native_surface = surface;
+    app.native_lifecycle = LifecycleActive{kMain, 1};
+    app.lifecycle_generation = 1;
+  }
+  PaneId add_pane(WindowId window, const std::string& text) {
+    const PaneId added = app.panes.insert(pane_table::PaneSession{
+        .label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(20, 3))});
+    auto& dock = app.window_states.at(window).dock;
+    dock.insert_tab(*dock.focused, 99, added);
+    session::process_terminal_output(*app.panes.find(added)->terminal, text);
+    return added;
+  }
+  Task send(AppMessage message) { return app_update(app, std::move(message), {}); }
+  Task on_pane(TerminalEvent event, std::optional<PaneId> on = std::nullopt) {
+    return send(PaneTerminalEvent{std::move(event), on.value_or(pane)});
+  }
+  std::optional<pane_state::FindState> find_of(PaneId which) const {
+    pane_state::PaneViewState& view = *app.panes.find(which)->view;
+    std::lock_guard lock(view.lock);
+    return view.find;
+  }
+  // The pane and the point of the window's open menu.
+  std::optional<std::pair<PaneId, Point>> menu_of(WindowId window) const {
+    const std::optional<PaneContextMenu>& menu = app.window_states.at(window).context_menu;
+    if (!menu) return std::nullopt;
+    return std::pair{menu->pane, menu->at};
+  }
+  std::uint64_t sequence() const { return app.pending_overlay_barrier->sequence; }
+  void type(std::string text) {
+    const OverlayInputClaim& claim = *app.overlay_input_claim;
+    send(ClaimedPaneKeyPressed{
+        ClaimedKeyInput{std::move(text), LogicalKey{}, 0, KeyLocation::Standard, claim.window},
+        claim.claim_id, window_input_epoch(app, claim.window)});
+  }
+  Task hidden(HideWaitResult result) { return send(NativeSurfaceHideFinished{result, sequence()}); }
+};
+
+// The message a task's one blocking job answers with, as the pool would deliver it.
+AppMessage run_job(const Task& task) {
+  for (const TaskItem& item : task.items)
+    if (const auto* job = std::get_if<BlockingJob>(&item)) return job->run();
+  ADD_FAILURE() << "the task runs no job";
+  return AppMessage(NativeSurfaceHideFinished{});
+}
+
+bool closes(const Task& task, WindowId window) {
+  for (const TaskItem& item : task.items) {
+    const auto* action = std::get_if<ActionItem>(&item);
+    const auto* close = action ? std::get_if<CloseWindow>(&action->action) : nullptr;
+    if (close && close->window == window) return true;
+  }
+  return false;
+}
+
+KeyPressed ctrl_key(std::string letter) {
+  return KeyPressed{LogicalKey{std::move(letter)}, PhysicalKey::Other, KeyLocation::Standard, kCtrl,
+                    std::nullopt};
+}
+
+TEST(NativeOverlayRequestsTest, EachOverlayWaitsForTheHideAndOpensWithWhatWasTypedMeanwhile) {
+  struct Case {
+    const char* name;
+    AppMessage request;
+    FocusTargetKind kind;
+    std::function<bool(const NativeDesk&)> open;
+    std::function<std::string(const NativeDesk&)> text;  // what the overlay's field holds
+  };
+  const auto menu_open = [](const NativeDesk& d) { return d.menu_of(kMain) == std::pair{d.pane, kMenuAt}; };
+  const auto find_open = [](const NativeDesk& d) { return d.find_of(d.pane).has_value(); };
+  const auto find_query = [](const NativeDesk& d) { return d.find_of(d.pane)->query; };
+  const std::vector<Case> cases = {
+      {"palette", TogglePalette{}, FocusTargetKind::CommandPalette,
+       [](const NativeDesk& d) { return d.app.palette.has_value(); },
+       [](const NativeDesk& d) { return d.app.palette->query; }},
+      {"settings", OpenSettings{}, FocusTargetKind::SettingsEditor,
+       [](const NativeDesk& d) { return d.app.settings_editor.has_value(); },
+       [](const NativeDesk& d) { return d.app.settings_editor->search_text; }},
+      {"shortcuts", ToggleShortcutOverlay{}, FocusTargetKind::ShortcutOverlay,
+       [](const NativeDesk& d) { return d.app.shortcut_help_visible; }, nullptr},
+      {"launcher", ToggleLauncherOverlay{true}, FocusTargetKind::LauncherOverlay,
+       [](const NativeDesk& d) { return d.app.launcher.visible == LauncherKind::New; }, nullptr},
+      {"pane menu", PaneTerminalEvent{terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y}, PaneId{0}},
+       FocusTargetKind::WindowDialog, menu_open, nullptr},
+      {"find from the pane menu", PaneTerminalEvent{terminal_event::OpenFind{}, PaneId{0}},
+       FocusTargetKind::PaneInput, find_open, find_query},
+      {"find chord", WindowEvent{ctrl_key("f")}, FocusTargetKind::PaneInput, find_open, find_query},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NativeDesk desk;
+    ASSERT_EQ(desk.pane, PaneId{0}) << "the cases name the main window's pane";
+    const Task wait = desk.send(c.request);
+    ASSERT_TRUE(desk.app.pending_overlay_barrier);
+    EXPECT_EQ(desk.app.pending_overlay_barrier->target.kind, c.kind);
+    EXPECT_FALSE(c.open(desk)) << "nothing opens before the surface has hidden";
+    EXPECT_FALSE(desk.surface->signal->state.claimed) << "the surface was asked to let its frame go";
+    ASSERT_TRUE(desk.app.overlay_input_claim);
+    EXPECT_EQ(desk.app.overlay_input_claim->claim_id, desk.sequence());
+    AppMessage answer = run_job(wait);
+    const auto* first = answer.get_if<NativeSurfaceHideFinished>();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->overlay_sequence, desk.sequence());
+
+    desk.type("ab");
+    desk.type("c");
+    const std::uint64_t sequence = desk.sequence();
+    EXPECT_EQ(desk.app.input_claims.at(sequence).held_input.size(), c.text ? 2u : 0u)
+        << "an overlay without a field drops what is typed while it waits";
+    desk.hidden(HideWaitResult::Pending);
+    ASSERT_TRUE(desk.app.pending_overlay_barrier) << "a pending hide waits another slice";
+    EXPECT_FALSE(c.open(desk));
+
+    desk.hidden(HideWaitResult::Hidden);
+    EXPECT_FALSE(desk.app.pending_overlay_barrier);
+    ASSERT_TRUE(c.open(desk));
+    if (c.text) EXPECT_EQ(c.text(desk), "abc");
+    EXPECT_FALSE(native_surface::surface_held_for_overlay(desk.app));
+    EXPECT_FALSE(desk.app.overlay_input_claim) << "once open, keys go to the overlay itself";
+    ASSERT_TRUE(desk.app.input_claims.contains(sequence));
+    EXPECT_TRUE(desk.app.input_claims.at(sequence).ready);
+    EXPECT_TRUE(std::holds_alternative<LifecycleActive>(desk.app.native_lifecycle))
+        << "the surface stays attached";
+  }
+}
+
+TEST(NativeOverlayRequestsTest, WithoutASurfaceOrInAnotherWindowThePaneMenuAndTheFindBarOpenAtOnce) {
+  for (const bool surface : {false, true}) {
+    SCOPED_TRACE(surface ? "the pane's window has no surface" : "no surface");
+    NativeDesk desk;
+    if (surface) {
+      desk.app.last_focused_window = kOther;
+    } else {
+      desk.app.native_lifecycle = LifecycleIdle{};
+    }
+    const WindowId window = surface ? kOther : kMain;
+    const PaneId pane = surface ? desk.other_pane : desk.pane;
+    desk.on_pane(terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y}, pane);
+    EXPECT_EQ(desk.menu_of(window), (std::pair{pane, kMenuAt}));
+    EXPECT_FALSE(desk.app.pending_overlay_barrier);
+    EXPECT_TRUE(desk.app.input_claims.empty());
+
+    const Task focus = desk.on_pane(terminal_event::OpenFind{}, pane);
+    EXPECT_FALSE(desk.menu_of(window)) << "the menu's Find item closes the menu";
+    EXPECT_TRUE(desk.find_of(pane));
+    EXPECT_FALSE(desk.app.pending_overlay_barrier);
+    EXPECT_TRUE(desk.app.input_claims.empty());
+    ASSERT_EQ(focus.items.size(), 1u) << "the find field takes the keyboard";
+    EXPECT_EQ(std::get<ActionItem>(focus.items[0]).action,
+              (ToolkitAction{FocusTextInput{"velbrin-find-input", ""}}));
+  }
+}
+
+TEST(NativeOverlayRequestsTest, ThePaneMenuIsOpenInItsWindowAndTheFindBarOnItsPane) {
+  NativeDesk desk;
+  desk.app.native_lifecycle = LifecycleIdle{};
+  EXPECT_FALSE(focus_target_alive(desk.app, FocusTargetKind::WindowDialog, kMain.value));
+  EXPECT_FALSE(focus_target_alive(desk.app, FocusTargetKind::PaneInput, desk.pane.value));
+  desk.on_pane(terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y});
+  EXPECT_TRUE(focus_target_alive(desk.app, FocusTargetKind::WindowDialog, kMain.value));
+  EXPECT_FALSE(focus_target_alive(desk.app, FocusTargetKind::WindowDialog, kOther.value)) << "another window";
+  desk.on_pane(terminal_event::OpenFind{});
+  EXPECT_TRUE(focus_target_alive(desk.app, FocusTargetKind::PaneInput, desk.pane.value));
+  EXPECT_FALSE(focus_target_alive(desk.app, FocusTargetKind::PaneInput, desk.other_pane.value));
+  EXPECT_FALSE(focus_target_alive(desk.app, FocusTargetKind::PaneInput, 99)) << "no such pane";
+
+  EXPECT_EQ(requested_window({FocusTargetKind::PaneInput, 0, desk.pane.value, kOther.value}), kOther);
+  EXPECT_EQ(requested_window({FocusTargetKind::WindowDialog, 0, kMain.value, desk.pane.value}), kMain);
+}
+
+TEST(NativeOverlayRequestsTest, ARightClickDuringAHideTakesTheWaitingRequestBackAndWaitsItself) {
+  const Point second_at{kMenuAt.x + 0.5f, kMenuAt.y};
+  struct Case {
+    const char* name;
+    AppMessage first;
+  };
+  const std::vector<Case> cases = {
+      {"a right click at another place",
+       PaneTerminalEvent{terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y}, PaneId{0}}},
+      {"the palette", TogglePalette{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NativeDesk desk;
+    desk.send(c.first);
+    const std::uint64_t first = desk.sequence();
+    desk.on_pane(terminal_event::ContextMenu{second_at.x, second_at.y});
+    ASSERT_TRUE(desk.app.pending_overlay_barrier);
+    EXPECT_NE(desk.sequence(), first);
+    EXPECT_EQ(desk.app.pending_overlay_barrier->target.at, second_at);
+    EXPECT_FALSE(desk.app.input_claims.contains(first));
+    desk.send(NativeSurfaceHideFinished{HideWaitResult::Hidden, first});
+    EXPECT_FALSE(desk.menu_of(kMain)) << "a late answer for the first request opens nothing";
+    EXPECT_FALSE(desk.app.palette);
+    desk.hidden(HideWaitResult::Hidden);
+    EXPECT_EQ(desk.menu_of(kMain), (std::pair{desk.pane, second_at}));
+    EXPECT_FALSE(desk.app.palette);
+  }
+}
+
+TEST(NativeOverlayRequestsTest, ClosingThePaneMenuOrTheFindBarEndsItsClaim) {
+  struct Case {
+    const char* name;
+    TerminalEvent open;
+    AppMessage close;
+    std::function<bool(const NativeDesk&)> closed;
+  };
+  const std::vector<Case> cases = {
+      {"pane menu by Escape", terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y},
+       WindowEvent{KeyPressed{LogicalKey{NamedKey::Escape}}},
+       [](const NativeDesk& d) { return !d.menu_of(kMain); }},
+      {"pane menu by an action on the pane", terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y},
+       PaneTerminalEvent{terminal_event::SelectAll{}, PaneId{0}},
+       [](const NativeDesk& d) { return !d.menu_of(kMain); }},
+      {"find bar", terminal_event::OpenFind{}, PaneTerminalEvent{terminal_event::CloseFind{}, PaneId{0}},
+       [](const NativeDesk& d) { return !d.find_of(d.pane); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NativeDesk desk;
+    desk.on_pane(c.open);
+    const std::uint64_t sequence = desk.sequence();
+    desk.hidden(HideWaitResult::Hidden);
+    ASSERT_TRUE(desk.app.input_claims.contains(sequence));
+    ASSERT_FALSE(c.closed(desk));
+    const std::uint64_t epoch = window_input_epoch(desk.app, kMain);
+    desk.send(c.close);
+    EXPECT_TRUE(c.closed(desk));
+    EXPECT_FALSE(desk.app.input_claims.contains(sequence));
+    EXPECT_TRUE(desk.app.claim_focus_targets.empty());
+    EXPECT_GT(window_input_epoch(desk.app, kMain), epoch) << "input stamped under the claim is stale";
+  }
+}
+
+TEST(NativeOverlayRequestsTest, WithoutASurfaceOrInAnotherWindowThePaletteOpensAtOnce) {
+  {
+    NativeDesk desk;
+    desk.app.native_lifecycle = LifecycleIdle{};
+    desk.send(TogglePalette{});
+    EXPECT_TRUE(desk.app.palette);
+    EXPECT_FALSE(desk.app.pending_overlay_barrier);
+    EXPECT_TRUE(desk.app.input_claims.empty());
+  }
+  {
+    NativeDesk desk;
+    desk.app.last_focused_window = kOther;
+    desk.send(TogglePalette{});
+    ASSERT_TRUE(desk.app.palette);
+    EXPECT_EQ(desk.app.palette->window, kOther);
+    EXPECT_FALSE(desk.app.pending_overlay_barrier);
+  }
+}
+
+TEST(NativeOverlayRequestsTest, ASecondPaletteRequestOrItsChordDuringTheHideTakesTheRequestBack) {
+  const std::vector<std::function<void(NativeDesk&)>> second_requests = {
+      [](NativeDesk& desk) { desk.send(TogglePalette{}); },
+      // The chord reaches the claim, which holds the keys while the palette waits.
+      [](NativeDesk& desk) {
+        const OverlayInputClaim& claim = *desk.app.overlay_input_claim;
+        desk.send(ClaimedPaneKeyPressed{ClaimedKeyInput{std::nullopt, LogicalKey{std::string("P")},
+                                                        kCtrl | kShift, KeyLocation::Standard, kMain},
+                                        claim.claim_id, window_input_epoch(desk.app, kMain)});
+      },
+  };
+  for (const auto& second : second_requests) {
+    NativeDesk desk;
+    desk.send(TogglePalette{});
+    const std::uint64_t sequence = desk.sequence();
+    second(desk);
+    EXPECT_FALSE(desk.app.pending_overlay_barrier);
+    EXPECT_FALSE(desk.app.input_claims.contains(sequence));
+    EXPECT_FALSE(desk.app.overlay_input_claim);
+    desk.send(NativeSurfaceHideFinished{HideWaitResult::Hidden, sequence});
+    EXPECT_FALSE(desk.app.palette) << "a late answer for the dropped barrier opens nothing";
+  }
+}
+
+TEST(NativeOverlayRequestsTest, EscapeOrAClickDuringTheHideCancelsTheOverlay) {
+  struct Case {
+    const char* name;
+    AppMessage request;
+    std::function<bool(const NativeDesk&)> open;
+  };
+  const std::vector<Case> cases = {
+      {"settings", OpenSettings{}, [](const NativeDesk& d) { return d.app.settings_editor.has_value(); }},
+      {"pane menu", PaneTerminalEvent{terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y}, PaneId{0}},
+       [](const NativeDesk& d) { return d.menu_of(kMain).has_value(); }},
+      {"find bar", WindowEvent{ctrl_key("f")},
+       [](const NativeDesk& d) { return d.find_of(d.pane).has_value(); }},
+  };
+  // The release the claim's filter reports, and Escape reaching the window before that filter.
+  const std::vector<std::function<void(NativeDesk&)>> cancels = {
+      [](NativeDesk& d) { d.send(InputClaimEnded{d.sequence()}); },
+      [](NativeDesk& d) { d.send(WindowEvent{KeyPressed{LogicalKey{NamedKey::Escape}}}); },
+  };
+  for (const Case& c : cases) {
+    for (const auto& cancel : cancels) {
+      SCOPED_TRACE(c.name);
+      NativeDesk desk;
+      desk.send(c.request);
+      const std::uint64_t sequence = desk.sequence();
+      cancel(desk);
+      EXPECT_FALSE(desk.app.pending_overlay_barrier);
+      EXPECT_FALSE(desk.app.input_claims.contains(sequence));
+      EXPECT_FALSE(desk.app.overlay_input_claim);
+      desk.send(NativeSurfaceHideFinished{HideWaitResult::Hidden, sequence});
+      EXPECT_FALSE(c.open(desk));
+    }
+  }
+}
+
+TEST(NativeOverlayRequestsTest, AnExitedWorkerStopsTheSurfaceAndThePaletteOpensOnceItHasStopped) {
+  NativeDesk desk;
+  desk.send(TogglePalette{});
+  desk.type("ls");
+  const Task stop = desk.hidden(HideWaitResult::WorkerExited);
+  ASSERT_TRUE(desk.app.status_notice);
+  EXPECT_EQ(desk.app.status_notice->text,
+            "Native terminal surface exited; switching to the portable renderer before opening the overlay");
+  EXPECT_TRUE(std::holds_alternative<LifecycleStopping>(desk.app.native_lifecycle));
+  EXPECT_FALSE(desk.app.window_states.at(kMain).native_surface) << "the window gave its surface up";
+  EXPECT_FALSE(desk.app.palette);
+  ASSERT_TRUE(desk.app.deferred_step);
+  EXPECT_TRUE(native_surface::surface_held_for_overlay(desk.app));
+
+  desk.type(" -l");  // still held while the surface stops
+  desk.send(run_job(stop));
+  EXPECT_TRUE(std::holds_alternative<LifecycleIdle>(desk.app.native_lifecycle));
+  EXPECT_FALSE(desk.app.deferred_step);
+  ASSERT_TRUE(desk.app.palette);
+  EXPECT_EQ(desk.app.palette->query, "ls -l");
+}
+
+TEST(NativeOverlayRequestsTest, TheAboutSectionOpensWithTheEditorOverTheSurfaceOrWithoutOne) {
+  for (const bool native : {true, false}) {
+    NativeDesk desk;
+    if (!native) desk.app.native_lifecycle = LifecycleIdle{};
+    desk.send(OpenSettingsAbout{});
+    if (native) {
+      EXPECT_FALSE(desk.app.settings_editor);
+      desk.hidden(HideWaitResult::Hidden);
+    }
+    ASSERT_TRUE(desk.app.settings_editor);
+    EXPECT_EQ(desk.app.settings_editor->section, kSettingsAboutSection);
+  }
+}
+
+TEST(NativeOverlayRequestsTest, AnOverlayRequestedWhileTheSurfaceStopsOpensAfterTheStop) {
+  NativeDesk desk;
+  desk.app.native_lifecycle = LifecycleStopping{kMain, 1, desk.surface};
+  desk.send(OpenSettings{});
+  EXPECT_FALSE(desk.app.settings_editor);
+  ASSERT_TRUE(desk.app.deferred_step);
+  desk.type("font");
+  desk.send(NativeSurfaceStopFinished{NativeStopKind::Lifecycle, kMain, std::nullopt, 1});
+  ASSERT_TRUE(desk.app.settings_editor);
+  EXPECT_EQ(desk.app.settings_editor->search_text, "font");
+}
+
+TEST(NativeOverlayRequestsTest, AWindowWhoseSurfaceIsAttachedClosesOnceTheSurfaceHasStopped) {
+  NativeDesk desk;
+  EXPECT_TRUE(closes(native_surface::close_window_after_native_stop(desk.app, kOther), kOther))
+      << "a window without the surface closes at once";
+
+  const Task stop = native_surface::close_window_after_native_stop(desk.app, kMain);
+  EXPECT_FALSE(closes(stop, kMain));
+  ASSERT_TRUE(std::holds_alternative<LifecycleStopping>(desk.app.native_lifecycle));
+  // A palette asked for meanwhile is outranked by the close.
+  desk.send(TogglePalette{});
+  EXPECT_TRUE(std::holds_alternative<native_surface::CloseWindowStep>(*desk.app.deferred_step));
+  EXPECT_TRUE(desk.app.input_claims.empty());
+
+  const Task after = desk.send(run_job(stop));
+  EXPECT_TRUE(closes(after, kMain));
+  EXPECT_FALSE(desk.app.deferred_step);
+  EXPECT_FALSE(desk.app.palette);
+}
+
+TEST(NativeOverlayRequestsTest, AnAttachWhileAStepWaitsIsStoppedAtOnce) {
+  NativeDesk desk;
+  desk.app.native_lifecycle = native_surface::LifecycleAttaching{kMain, 2};
+  desk.app.window_states.at(kMain).native_surface.reset();
+  desk.send(TogglePalette{});
+  EXPECT_TRUE(desk.app.palette) << "an attaching surface shows nothing yet";
+  desk.app.deferred_step = native_surface::CloseWindowStep{kOther};
+  desk.send(
+      NativeSurfaceAttachFinished{NativeSurface{native_surface::running_surface(), 77, true}, kMain, 2});
+  EXPECT_TRUE(std::holds_alternative<LifecycleStopping>(desk.app.native_lifecycle));
+  EXPECT_FALSE(desk.app.window_states.at(kMain).native_surface);
+}
+
+}  // namespace
+}  // namespace velbrin::app

@@ -1,0 +1,215 @@
+// The probe's redock transition through the application: a detached window's one session is
+// docked into the main window, the detached surface stops before the main window's surface is
+// attached, and every mismatch ends the transition with the emptied window closed.
+
+#include <gtest/gtest.h>
+
+#include "../idle_native_device.h"
+#include "native_pane/surface_signal.h"
+#include "native_surface/deferred_steps.h"
+#include "native_surface/redock_transition.h"
+#include "native_surface/surface_lifecycle.h"
+#include "vt/shared_screen.h"
+#include "workspace/dock_back.h"
+#include "workspace/window_bookkeeping.h"
+
+namespace velbrin::native_surface {
+namespace {
+
+constexpr app::WindowId kMain{31};
+constexpr app::WindowId kDetached{32};
+constexpr std::uint64_t kGeneration = 7;
+
+// The main window with an empty group, and a detached window showing one session on its surface.
+struct Redock {
+  app::App app;
+  app::PaneId session;
+  Redock() {
+    open(kMain, app::WindowKind::Main);
+    open(kDetached, app::WindowKind::Detached);
+    session = app.panes.insert(
+        {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
+    dock::DockTree& detached = app.window_states.at(kDetached).dock;
+    detached.insert_tab(detached.root, 0, session);
+    app.window_states.at(kDetached).native_surface = running_surface();
+    app.lifecycle_generation = kGeneration;
+    app.native_lifecycle = LifecycleActive{kDetached, kGeneration};
+    app.main_window = kMain;
+  }
+  void open(app::WindowId id, app::WindowKind kind) {
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, id, kind});
+    app::handle_window_geometry(app, app::WindowGeometryChanged{id, app::Point{0, 0}, app::Size{1280, 800}});
+  }
+  bool in_main_focused() const {
+    const dock::DockTree& main = app.window_states.at(kMain).dock;
+    const auto tabs = main.tabs_of(*main.focused);
+    return tabs && tabs->panes[tabs->active] == session;
+  }
+};
+
+std::vector<app::AppMessage> messages_of(const app::Task& task) {
+  std::vector<app::AppMessage> out;
+  for (const app::TaskItem& item : task.items)
+    if (const auto* ready = std::get_if<app::ReadyMessage>(&item)) out.push_back(ready->message);
+  return out;
+}
+
+std::vector<app::ToolkitAction> actions_of(const app::Task& task) {
+  std::vector<app::ToolkitAction> out;
+  for (const app::TaskItem& item : task.items)
+    if (const auto* action = std::get_if<app::ActionItem>(&item)) out.push_back(action->action);
+  return out;
+}
+
+std::vector<app::WindowAction> window_actions_of(const app::Task& task) {
+  std::vector<app::WindowAction> out;
+  for (const app::TaskItem& item : task.items)
+    if (const auto* action = std::get_if<app::WindowActionItem>(&item)) out.push_back(action->action);
+  return out;
+}
+
+std::vector<app::AppMessage> run_jobs(const app::Task& task) {
+  std::vector<app::AppMessage> out;
+  for (const app::TaskItem& item : task.items)
+    if (const auto* job = std::get_if<app::BlockingJob>(&item)) out.push_back(job->run());
+  return out;
+}
+
+bool closes_detached(const app::Task& task) {
+  for (const app::AppMessage& message : messages_of(task))
+    if (message == app::AppMessage(app::WindowCloseRequested{kDetached})) return true;
+  return false;
+}
+
+TEST(NativeRedockTransition, TheSessionMovesTheDetachedSurfaceStopsAndTheMainWindowTakesOver) {
+  Redock r;
+  r.app.redock_phase = Redocking{kDetached, kMain, r.session};
+
+  const app::Task moved = handlers::redock_to_main(r.app, kDetached);
+  EXPECT_TRUE(r.in_main_focused());
+  EXPECT_FALSE(closes_detached(moved)) << "the detached window waits for its surface to stop";
+  EXPECT_EQ(r.app.window_states.at(kDetached).native_surface, nullptr) << "no pane is left on its surface";
+  ASSERT_TRUE(std::holds_alternative<LifecycleStopping>(r.app.native_lifecycle));
+  EXPECT_EQ(actions_of(moved), (std::vector<app::ToolkitAction>{app::FocusWindow{kMain}}));
+
+  const std::vector<app::AppMessage> stopped = run_jobs(moved);
+  ASSERT_EQ(stopped.size(), 1u);
+  const auto* stop = stopped.front().get_if<app::NativeSurfaceStopFinished>();
+  ASSERT_NE(stop, nullptr);
+  ASSERT_EQ(r.app.deferred_step,
+            (std::optional<DeferredStep>{ReattachAfterDetachedStop{kDetached, kMain, r.session}}))
+      << "the reattach waits for the detached surface's stop";
+  EXPECT_TRUE(handle_native_surface_stopped(r.app, *stop).empty());
+  const app::Task reattach = resume_deferred_step(r.app, no_overlay_opener());
+  EXPECT_EQ(actions_of(reattach), (std::vector<app::ToolkitAction>{app::CloseWindow{kDetached}}));
+  EXPECT_EQ(window_actions_of(reattach),
+            (std::vector<app::WindowAction>{{kMain, app::CreateNativeSurface{false}}}))
+      << "the main window's surface is the probe's";
+  const auto* attaching = std::get_if<LifecycleAttaching>(&r.app.native_lifecycle);
+  ASSERT_NE(attaching, nullptr);
+  EXPECT_EQ(attaching->window, kMain);
+  EXPECT_EQ(r.app.redock_phase, (RedockPhase{Reattaching{kMain, attaching->generation, r.session}}));
+
+  app::NativeSurfaceAttachFinished attached{app::NativeSurface{running_surface(), 1, true}, kMain,
+                                            attaching->generation};
+  const std::uint64_t generation = attaching->generation;
+  const app::Task wait = handle_native_surface_attached(r.app, attached, no_overlay_opener());
+  EXPECT_EQ(r.app.redock_phase, (RedockPhase{AwaitMainVisible{kMain, generation, r.session}}));
+  // The wait itself answers once the surface presented; here the answer is given by hand.
+  ASSERT_EQ(wait.items.size(), 1u) << "the main window's Visible wait";
+  EXPECT_TRUE(std::holds_alternative<app::BlockingJob>(wait.items.front()));
+
+  EXPECT_TRUE(handle_native_visible_result(
+                  r.app, app::NativeSurfaceVisibleFinished{native_pane::VisibleWaitResult::Visible, kMain,
+                                                           generation})
+                  .empty());
+  EXPECT_EQ(r.app.redock_phase, RedockPhase{}) << "complete";
+  EXPECT_EQ(r.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleActive{kMain, generation}}));
+}
+
+TEST(NativeRedockTransition, WithoutATransitionOrWithItsSessionLostTheEmptiedWindowCloses) {
+  struct Case {
+    const char* name;
+    bool transition;
+    bool session_elsewhere;
+  };
+  for (const Case& c : {Case{"no transition", false, false}, Case{"session lost", true, true}}) {
+    Redock r;
+    const app::PaneId other = r.app.panes.insert(
+        {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
+    if (c.transition)
+      r.app.redock_phase = Redocking{kDetached, kMain, c.session_elsewhere ? other : r.session};
+    const app::Task moved = handlers::redock_to_main(r.app, kDetached);
+    EXPECT_TRUE(r.in_main_focused()) << c.name;
+    EXPECT_TRUE(closes_detached(moved)) << c.name;
+    EXPECT_EQ(r.app.redock_phase, RedockPhase{}) << c.name;
+  }
+}
+
+TEST(NativeRedockTransition, TheDetachedVisibleResultRedocksOnlyWhileTheSessionIsFocused) {
+  Redock r;
+  r.app.redock_phase = AwaitDetachedVisible{kDetached, kGeneration, r.session};
+  const app::NativeSurfaceVisibleFinished stale{native_pane::VisibleWaitResult::Visible, kDetached,
+                                                kGeneration - 1};
+  EXPECT_TRUE(handle_native_visible_result(r.app, stale).empty());
+  EXPECT_EQ(r.app.redock_phase, (RedockPhase{AwaitDetachedVisible{kDetached, kGeneration, r.session}}))
+      << "an older generation's answer leaves the wait as it is";
+
+  handle_native_visible_result(r.app, app::NativeSurfaceVisibleFinished{
+                                          native_pane::VisibleWaitResult::Visible, kDetached, kGeneration});
+  EXPECT_TRUE(r.in_main_focused()) << "the session was docked back in the same step";
+  EXPECT_EQ(r.app.redock_phase, (RedockPhase{Redocking{kDetached, kMain, r.session}}));
+  EXPECT_TRUE(std::holds_alternative<LifecycleStopping>(r.app.native_lifecycle));
+}
+
+TEST(NativeRedockTransition, AWindowCloseDeferredMeanwhileOutranksTheReattach) {
+  Redock r;
+  r.app.redock_phase = Redocking{kDetached, kMain, r.session};
+  const app::Task moved = handlers::redock_to_main(r.app, kDetached);
+  ASSERT_TRUE(std::holds_alternative<LifecycleStopping>(r.app.native_lifecycle));
+
+  EXPECT_TRUE(close_window_after_native_stop(r.app, kDetached).empty()) << "the close waits for the stop";
+  EXPECT_EQ(r.app.deferred_step, (std::optional<DeferredStep>{CloseWindowStep{kDetached}}));
+
+  const std::vector<app::AppMessage> stopped = run_jobs(moved);
+  ASSERT_EQ(stopped.size(), 1u);
+  handle_native_surface_stopped(r.app, *stopped.front().get_if<app::NativeSurfaceStopFinished>());
+  const app::Task after = resume_deferred_step(r.app, no_overlay_opener());
+  EXPECT_EQ(actions_of(after), (std::vector<app::ToolkitAction>{app::CloseWindow{kDetached}}));
+  EXPECT_TRUE(window_actions_of(after).empty()) << "no surface is attached to the main window";
+  EXPECT_EQ(r.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
+  EXPECT_FALSE(r.app.deferred_step);
+}
+
+TEST(NativeRedockTransition, AfterTheMainWindowClosedTheReattachOnlyClosesTheDetachedWindow) {
+  Redock r;
+  r.app.redock_phase = Redocking{kDetached, kMain, r.session};
+  const app::Task moved = handlers::redock_to_main(r.app, kDetached);
+  cancel_redock_of_closed_window(r.app, kMain);
+
+  const std::vector<app::AppMessage> stopped = run_jobs(moved);
+  ASSERT_EQ(stopped.size(), 1u);
+  handle_native_surface_stopped(r.app, *stopped.front().get_if<app::NativeSurfaceStopFinished>());
+  testing::internal::CaptureStderr();
+  const app::Task after = resume_deferred_step(r.app, no_overlay_opener());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[velbrin] native terminal surface Phase 0 redock reattach rejected after detached worker stop "
+            "(target Focused); keeping portable renderer\n");
+  EXPECT_EQ(actions_of(after), (std::vector<app::ToolkitAction>{app::CloseWindow{kDetached}}));
+  EXPECT_TRUE(window_actions_of(after).empty());
+  EXPECT_EQ(r.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
+}
+
+TEST(NativeRedockTransition, AClosingWindowOfTheTransitionCancelsIt) {
+  Redock r;
+  r.app.probe_transition_requested = true;
+  r.app.redock_phase = Redocking{kDetached, kMain, r.session};
+  cancel_redock_of_closed_window(r.app, app::WindowId{99});
+  EXPECT_EQ(r.app.redock_phase, (RedockPhase{Redocking{kDetached, kMain, r.session}}));
+  cancel_redock_of_closed_window(r.app, kMain);
+  EXPECT_EQ(r.app.redock_phase, RedockPhase{});
+  EXPECT_FALSE(r.app.probe_transition_requested);
+}
+
+}  // namespace
+}  // namespace velbrin::native_surface

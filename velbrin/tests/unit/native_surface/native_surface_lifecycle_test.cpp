@@ -1,0 +1,231 @@
+// The native terminal surface's lifecycle: a main window that opens asks for a surface unless the
+// switch is off (a detached one never does outside the probe), the matching result attaches it to
+// the window with a frame worker, a late result is stopped on its own, and a surface given up is
+// stopped, its window drawn portably again.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "../idle_native_device.h"
+#include "app/app_update.h"
+#include "native_frame/frame_worker.h"
+#include "native_pane/surface_signal.h"
+#include "native_surface/deferred_steps.h"
+#include "native_surface/surface_lifecycle.h"
+#include "workspace/tab_drag.h"
+#include "workspace/window_bookkeeping.h"
+
+namespace velbrin::native_surface {
+namespace {
+
+constexpr app::WindowId kWindow{4};
+
+// The switch as the test sets it; the variable is put back afterwards.
+class SwitchValue {
+ public:
+  explicit SwitchValue(const char* value) {
+    if (const char* before = std::getenv(kName)) before_ = before;
+    if (value == nullptr)
+      unsetenv(kName);
+    else
+      setenv(kName, value, 1);
+  }
+  ~SwitchValue() {
+    if (before_)
+      setenv(kName, before_->c_str(), 1);
+    else
+      unsetenv(kName);
+  }
+
+ private:
+  static constexpr const char* kName = "VELBRIN_NATIVE_TERMINAL";
+  std::optional<std::string> before_;
+};
+
+std::shared_ptr<native_pane::NativeTerminalSurface> idle_surface() {
+  auto surface = running_surface();
+  EXPECT_NE(surface, nullptr);
+  return surface;
+}
+
+app::NativeSurfaceAttachFinished attached(std::shared_ptr<native_pane::NativeTerminalSurface> surface,
+                                          std::uint64_t generation, app::WindowId window = kWindow) {
+  return {app::NativeSurface{std::move(surface), 77, true}, window, generation};
+}
+
+app::WindowOpened opened(app::WindowId window) { return {std::nullopt, window, app::WindowKind::Main}; }
+
+struct Fixture {
+  app::App app;
+  Fixture() {
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+  }
+  // The stop job's answer, as the blocking pool would deliver it.
+  static app::NativeSurfaceStopFinished run_stop(const app::Task& task) {
+    EXPECT_EQ(task.items.size(), 1u);
+    const app::AppMessage message = std::get<app::BlockingJob>(task.items.front()).run();
+    const auto* stopped = message.get_if<app::NativeSurfaceStopFinished>();
+    EXPECT_NE(stopped, nullptr);
+    return stopped != nullptr ? *stopped : app::NativeSurfaceStopFinished{};
+  }
+};
+
+TEST(NativeSurfaceLifecycle, TheSwitchDecidesWhetherAnOpeningWindowAsksForASurface) {
+  struct Case {
+    const char* value;
+    bool asks;
+  };
+  for (const Case& c : {Case{nullptr, true}, Case{"1", true}, Case{"0", false}, Case{"yes", false}}) {
+    SwitchValue choice(c.value);
+    Fixture f;
+    const app::Task task = attach_native_surface_at_open(f.app, opened(kWindow));
+    SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
+    if (!c.asks) {
+      EXPECT_TRUE(task.empty());
+      EXPECT_EQ(f.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
+      continue;
+    }
+    ASSERT_EQ(task.items.size(), 1u);
+    const auto& item = std::get<app::WindowActionItem>(task.items.front());
+    EXPECT_EQ(item.action, (app::WindowAction{kWindow, app::CreateNativeSurface{true}}));
+    EXPECT_EQ(f.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleAttaching{kWindow, 1}}));
+    // A window that cannot have one leaves the lifecycle idle again, the pane on the portable path.
+    app::AppMessage reply = item.reply(app::Outcome<app::NativeSurface>(fail(std::string("no X11 window"))));
+    auto* finished = reply.get_if<app::NativeSurfaceAttachFinished>();
+    ASSERT_NE(finished, nullptr);
+    EXPECT_TRUE(handle_native_surface_attached(f.app, *finished, no_overlay_opener()).empty());
+    EXPECT_EQ(f.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
+    EXPECT_EQ(f.app.window_states.at(kWindow).native_surface, nullptr);
+  }
+}
+
+// The window messages a task posts once its toolkit actions have run.
+std::vector<app::WindowOpened> opened_windows(const app::Task& task) {
+  std::vector<app::WindowOpened> found;
+  for (const app::TaskItem& item : task.items) {
+    const auto* action = std::get_if<app::ActionItem>(&item);
+    const app::WindowOpened* message =
+        action && action->reply ? action->reply->get_if<app::WindowOpened>() : nullptr;
+    if (message) found.push_back(*message);
+  }
+  return found;
+}
+
+bool asks_for_surface(const app::Task& task) {
+  return std::ranges::any_of(task.items, [](const app::TaskItem& item) {
+    const auto* action = std::get_if<app::WindowActionItem>(&item);
+    return action && std::holds_alternative<app::CreateNativeSurface>(action->action.work);
+  });
+}
+
+TEST(NativeSurfaceLifecycle, ADetachedWindowGetsNoSurfaceOutsideTheProbe) {
+  SwitchValue choice("1");
+  // A tab the user tears off, with the lifecycle idle (the main window has no surface).
+  Fixture f;
+  app::WindowState& main = f.app.window_states.at(kWindow);
+  for (std::uint64_t pane : {11, 12}) main.dock.insert_tab(main.dock.root, 0, dock::PaneId{pane});
+  const app::Task torn = handlers::finish_tab_drag(
+      f.app, app::PaneDrag{.window = kWindow, .group = main.dock.root, .tab = 1}, {600, 300}, false);
+  std::vector<app::WindowOpened> detached = opened_windows(torn);
+  ASSERT_EQ(detached.size(), 1u);
+  EXPECT_EQ(detached[0].kind, app::WindowKind::Detached);
+  // Nor one whose opener would allow it: only the probe gives a detached window a surface.
+  detached.push_back({std::nullopt, app::WindowId{9}, app::WindowKind::Detached, true});
+  for (const app::WindowOpened& opening : detached) {
+    SCOPED_TRACE(opening.native_surface_allowed ? "allowed" : "a user's tear-off");
+    EXPECT_FALSE(asks_for_surface(app::app_update(f.app, opening, {})));
+    EXPECT_EQ(f.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
+    EXPECT_EQ(f.app.lifecycle_generation, 0u);
+  }
+  // The main window still asks.
+  EXPECT_TRUE(asks_for_surface(attach_native_surface_at_open(f.app, opened(kWindow))));
+}
+
+TEST(NativeSurfaceLifecycle, OnlyOneSurfaceIsAttachingOrAttachedAtATime) {
+  SwitchValue choice("1");
+  Fixture f;
+  ASSERT_FALSE(attach_native_surface_at_open(f.app, opened(kWindow)).empty());
+  app::handle_window_opened(f.app,
+                            app::WindowOpened{std::nullopt, app::WindowId{5}, app::WindowKind::Detached});
+  EXPECT_TRUE(attach_native_surface_at_open(f.app, opened(app::WindowId{5})).empty());
+  EXPECT_EQ(f.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleAttaching{kWindow, 1}}));
+  EXPECT_EQ(f.app.lifecycle_generation, 1u);
+}
+
+TEST(NativeSurfaceLifecycle, TheMatchingResultAttachesTheSurfaceAndAFrameWorkerToTheWindow) {
+  SwitchValue choice("1");
+  Fixture f;
+  ASSERT_FALSE(attach_native_surface_at_open(f.app, opened(kWindow)).empty());
+  const auto surface = idle_surface();
+  auto result = attached(surface, 1);
+  EXPECT_TRUE(handle_native_surface_attached(f.app, result, no_overlay_opener()).empty());
+  EXPECT_EQ(f.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleActive{kWindow, 1}}));
+  const app::WindowState& state = f.app.window_states.at(kWindow);
+  EXPECT_EQ(state.native_surface, surface);
+  ASSERT_NE(state.frame_worker, nullptr);
+  EXPECT_EQ(state.frame_worker->shared->surface, surface);
+  EXPECT_EQ(native_frame::native_frame_status(*state.frame_worker), native_frame::NativeFrameState::Portable);
+}
+
+TEST(NativeSurfaceLifecycle, ALateResultIsStoppedOnItsOwnAndLeavesTheLifecycleAlone) {
+  SwitchValue choice("1");
+  Fixture f;
+  ASSERT_FALSE(attach_native_surface_at_open(f.app, opened(kWindow)).empty());
+  struct Case {
+    std::uint64_t generation;
+    app::WindowId window;
+  };
+  std::uint64_t orphan = 1;
+  for (const Case& c : {Case{7, kWindow}, Case{1, app::WindowId{9}}}) {
+    const auto surface = idle_surface();
+    auto late = attached(surface, c.generation, c.window);
+    const app::Task stop = handle_native_surface_attached(f.app, late, no_overlay_opener());
+    ++orphan;
+    EXPECT_EQ(f.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleAttaching{kWindow, 1}}));
+    ASSERT_EQ(f.app.orphan_surfaces.count(orphan), 1u);
+    EXPECT_EQ(f.app.orphan_surfaces.at(orphan), surface);
+    const app::NativeSurfaceStopFinished stopped = Fixture::run_stop(stop);
+    EXPECT_EQ(stopped.kind, app::NativeStopKind::Stale);
+    EXPECT_EQ(stopped.generation, orphan);
+    EXPECT_EQ(stopped.error, std::nullopt);
+    EXPECT_TRUE(surface->signal->state.closed) << "the stop closed the surface";
+    handle_native_surface_stopped(f.app, stopped);
+    EXPECT_TRUE(f.app.orphan_surfaces.empty());
+  }
+  EXPECT_EQ(f.app.window_states.at(kWindow).native_surface, nullptr);
+}
+
+TEST(NativeSurfaceLifecycle, ASurfaceGivenUpStopsAndOnlyTheMatchingResultEndsTheStop) {
+  SwitchValue choice("1");
+  Fixture f;
+  ASSERT_FALSE(attach_native_surface_at_open(f.app, opened(kWindow)).empty());
+  const auto surface = idle_surface();
+  auto result = attached(surface, 1);
+  handle_native_surface_attached(f.app, result, no_overlay_opener());
+
+  const app::Task stop = finish_native_surface_barrier(f.app, std::nullopt, no_overlay_opener());
+  EXPECT_EQ(f.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleStopping{kWindow, 1, surface}}));
+  EXPECT_EQ(f.app.window_states.at(kWindow).native_surface, nullptr);
+  EXPECT_EQ(f.app.window_states.at(kWindow).frame_worker, nullptr);
+  const app::NativeSurfaceStopFinished stopped = Fixture::run_stop(stop);
+  EXPECT_EQ(stopped.kind, app::NativeStopKind::Lifecycle);
+  EXPECT_EQ(stopped.window, kWindow);
+  EXPECT_EQ(stopped.generation, 1u);
+  EXPECT_EQ(stopped.error, std::nullopt);
+
+  // Another generation's result leaves the stop running.
+  app::NativeSurfaceStopFinished other = stopped;
+  other.generation = 2;
+  handle_native_surface_stopped(f.app, other);
+  EXPECT_TRUE(std::holds_alternative<LifecycleStopping>(f.app.native_lifecycle));
+  handle_native_surface_stopped(f.app, stopped);
+  EXPECT_EQ(f.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
+  // A window that holds no surface has nothing to stop.
+  EXPECT_TRUE(finish_native_surface_barrier(f.app, std::nullopt, no_overlay_opener()).empty());
+}
+
+}  // namespace
+}  // namespace velbrin::native_surface

@@ -1,0 +1,83 @@
+// When an overlay request may open its overlay: only in the window the user works in, never
+// while windows are being closed, and an open palette answers a repeated request without
+// being closed and opened again.
+
+#include <gtest/gtest.h>
+
+#include "app/update_scope.h"
+#include "native_surface/overlay_opening.h"
+#include "testing/temp_folder.h"
+#include "workspace/window_bookkeeping.h"
+
+namespace velbrin::app {
+namespace {
+
+using native_surface::ApplyOutcome;
+
+constexpr WindowId kFirst{1};
+constexpr WindowId kSecond{2};
+
+FocusTarget palette_in(WindowId window) { return {FocusTargetKind::CommandPalette, 0, window.value, 0}; }
+FocusTarget shortcuts_in(WindowId window) { return {FocusTargetKind::ShortcutOverlay, 0, window.value, 0}; }
+
+// Two open windows, the first one focused last.
+struct TwoWindows {
+  testing_support::TempFolder folder;
+  App app;
+  UpdateContext context;
+  TwoWindows() {
+    app.recent_location_store = folder.path() / "recent_locations.json";
+    app.recent_launch_store = folder.path() / "recent_sessions.json";
+    handle_window_opened(app, WindowOpened{std::nullopt, kFirst, WindowKind::Main});
+    handle_window_opened(app, WindowOpened{std::nullopt, kSecond, WindowKind::Detached});
+    app.last_focused_window = kFirst;
+  }
+  ApplyOutcome open(const FocusTarget& target) {
+    UpdateScope scope(app, context);
+    return open_focus_target(scope, target).second;
+  }
+};
+
+TEST(OverlayOpening, RequestsAreRefusedDuringAShutdownAndOutsideTheTargetWindow) {
+  struct Case {
+    std::string name;
+    std::function<void(App&)> arrange;
+    FocusTarget target;
+  };
+  const std::vector<Case> cases = {
+      {"a palette while a shutdown is pending", [](App& a) { a.pending_shutdown.emplace(); },
+       palette_in(kFirst)},
+      {"the shortcuts while a shutdown is pending", [](App& a) { a.pending_shutdown.emplace(); },
+       shortcuts_in(kFirst)},
+      {"a palette in a window the user is not in", [](App&) {}, palette_in(kSecond)},
+      {"the shortcuts in a window the user is not in", [](App&) {}, shortcuts_in(kSecond)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoWindows windows;
+    c.arrange(windows.app);
+    EXPECT_EQ(windows.open(c.target), ApplyOutcome::NotApplied);
+    EXPECT_FALSE(windows.app.palette);
+    EXPECT_FALSE(windows.app.shortcut_help_visible);
+  }
+}
+
+TEST(OverlayOpening, AnOpenPaletteIsAdoptedInItsWindowAndRefusedElsewhere) {
+  TwoWindows windows;
+  ASSERT_EQ(windows.open(palette_in(kFirst)), ApplyOutcome::CreatedOrReplaced);
+  ASSERT_TRUE(windows.app.palette);
+  windows.app.palette->query = "typed so far";
+  const std::uint64_t generation = windows.app.palette->generation;
+
+  EXPECT_EQ(windows.open(palette_in(kFirst)), ApplyOutcome::AdoptedVisible);
+  EXPECT_EQ(windows.app.palette->generation, generation) << "the palette was not opened again";
+  EXPECT_EQ(windows.app.palette->query, "typed so far");
+
+  windows.app.last_focused_window = kSecond;
+  EXPECT_EQ(windows.open(palette_in(kSecond)), ApplyOutcome::NotApplied);
+  EXPECT_EQ(windows.app.palette->window, kFirst);
+  EXPECT_EQ(windows.app.palette->generation, generation);
+}
+
+}  // namespace
+}  // namespace velbrin::app

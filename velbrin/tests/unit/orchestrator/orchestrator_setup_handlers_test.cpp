@@ -1,0 +1,314 @@
+// The Orchestrators panel and its setup form through the update function: showing and leaving the
+// view, opening the form, its job answers (also late ones), the folder dialog, the keyboard
+// focus replies, and a whole creation written into a real registry folder.
+#include "orchestrator/setup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../../support/blocking_jobs.h"
+#include "app/app_update.h"
+#include "manager_storage/storage_paths.h"
+#include "orchestrator/panel.h"
+#include "testing/temp_folder.h"
+#include "workspace/window_bookkeeping.h"
+
+namespace velbrin::handlers {
+namespace {
+
+namespace el = app::setup_element;
+constexpr app::WindowId kWindow{1};
+
+struct Panel {
+  testing_support::TempFolder folder;
+  app::App app;
+  app::UpdateContext context{.isolated = true, .config_dir = folder.path()};
+
+  Panel() {
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app.project_catalog_path = folder.path() / "elsewhere" / "projects.toml";  // not the default catalog
+  }
+  app::Task send(app::AppMessage message) { return app::app_update(app, std::move(message), context); }
+  void settle(app::Task task) { test_support::settle(app, std::move(task), context); }
+  app::WindowState& window() { return app.window_states.at(kWindow); }
+  manager_browser::ManagerBrowserState& browser() { return window().manager_browser; }
+  app::SetupFormState& form() { return window().setup_form; }
+
+  // The view shown, on the test's own registry folder.
+  void show() {
+    send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers});
+    browser().directory = folder.path() / "managers";
+    browser().directory_label = browser().directory->string();
+  }
+  app::Task create() {
+    return send(app::OrchestratorBrowserEvent{
+        app::browser_event::Action{manager_browser::browser_action::CreateOrchestrator{}}, kWindow,
+        browser().request_generation});
+  }
+  app::Task element(app::SetupElement element) {
+    return send(app::OrchestratorSetupEvent{std::move(element), kWindow, form().setup_generation});
+  }
+};
+
+std::size_t jobs(const app::Task& task) {
+  return static_cast<std::size_t>(std::ranges::count_if(
+      task.items, [](const app::TaskItem& item) { return std::holds_alternative<app::BlockingJob>(item); }));
+}
+
+app::AppMessage run_only_job(app::Task& task) {
+  for (app::TaskItem& item : task.items)
+    if (auto* job = std::get_if<app::BlockingJob>(&item)) return job->run();
+  ADD_FAILURE() << "no job";
+  return app::Ignored{};
+}
+
+template <class Action>
+const Action* toolkit_action(const app::Task& task) {
+  for (const app::TaskItem& item : task.items)
+    if (const auto* action = std::get_if<app::ActionItem>(&item))
+      if (const auto* found = std::get_if<Action>(&action->action)) return found;
+  return nullptr;
+}
+
+TEST(OrchestratorSetupHandlers, ShowingTheViewTakesTheKeyboardAndLeavingItClosesTheForm) {
+  Panel p;
+  p.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers});
+  EXPECT_TRUE(p.browser().active);
+  EXPECT_TRUE(p.window().orchestrator_keyboard_mode);
+  EXPECT_EQ(p.browser().directory, manager::default_manager_registry_root());
+  EXPECT_EQ(p.browser().directory_origin, manager_browser::DirectoryOrigin::DefaultRegistry);
+  p.browser().directory = p.folder.path() / "managers";
+  p.create();
+  ASSERT_TRUE(p.form().open);
+  const std::uint64_t generation = p.form().setup_generation;
+
+  p.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers});  // hides the panel
+  EXPECT_FALSE(p.browser().active);
+  EXPECT_FALSE(p.window().orchestrator_keyboard_mode);
+  EXPECT_FALSE(p.form().open);
+  EXPECT_GT(p.form().setup_generation, generation);
+}
+
+TEST(OrchestratorSetupHandlers, TheRecordsBrowserWaitsWhileTheFormIsOpen) {
+  namespace action = manager_browser::browser_action;
+  Panel p;
+  p.show();
+  p.create();
+  ASSERT_TRUE(p.form().open);
+  const auto browse = [&](manager_browser::BrowserAction a) {
+    return p.send(app::OrchestratorBrowserEvent{app::browser_event::Action{std::move(a)}, kWindow,
+                                                p.browser().request_generation});
+  };
+  EXPECT_TRUE(browse(action::OpenView{manager_browser::browser_view::Goals{}}).empty());
+  EXPECT_TRUE(browse(action::ChooseDirectory{}).empty());
+  EXPECT_EQ(p.browser().view, manager_browser::BrowserView{manager_browser::browser_view::Overview{}});
+
+  // Closing hands the panel back to the browser, which reloads what it shows.
+  app::Task closed = p.element(el::Close{});
+  EXPECT_FALSE(p.form().open);
+  const auto ready = std::ranges::find_if(closed.items, [](const app::TaskItem& item) {
+    return std::holds_alternative<app::ReadyMessage>(item);
+  });
+  ASSERT_NE(ready, closed.items.end());
+  const auto* posted = &std::get<app::ReadyMessage>(*ready);
+  const auto* refresh = posted->message.get_if<app::OrchestratorBrowserEvent>();
+  ASSERT_NE(refresh, nullptr);
+  EXPECT_EQ(refresh->event, app::RecordsBrowserEvent{app::browser_event::Action{action::Refresh{}}});
+  EXPECT_FALSE(browse(action::ChooseDirectory{}).empty());
+}
+
+TEST(OrchestratorSetupHandlers, OpeningTheFormLoadsItAndFocusesThePanel) {
+  Panel p;
+  p.show();
+  app::Task stale = p.send(app::OrchestratorBrowserEvent{
+      app::browser_event::Action{manager_browser::browser_action::CreateOrchestrator{}}, kWindow,
+      p.browser().request_generation - 1});
+  EXPECT_TRUE(stale.empty());
+  EXPECT_FALSE(p.form().open);
+
+  app::Task opened = p.create();
+  ASSERT_TRUE(p.form().open);
+  EXPECT_EQ(jobs(opened), 1u);
+  const auto* focus = toolkit_action<app::FocusContainer>(opened);
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus->widget_id, "manager-setup-window-1");
+  EXPECT_EQ(p.form().setup_status, app::SetupStatus::Loading);
+  // Another catalog than the default one is not offered for linking.
+  EXPECT_EQ(p.form().setup_target->catalog, std::nullopt);
+  EXPECT_TRUE(p.create().empty());  // the form is open already
+
+  p.settle(std::move(opened));
+  EXPECT_EQ(p.form().setup_status, app::SetupStatus::Ready);
+  EXPECT_EQ(p.form().setup_error, 0);  // "Save existing projects in Projects before linking them."
+  EXPECT_FALSE(p.form().catalog_ready);
+}
+
+TEST(OrchestratorSetupHandlers, ACreationIsSavedAndTheNewOrchestratorBecomesTheShownOne) {
+  Panel p;
+  p.show();
+  p.settle(p.create());
+  p.element(el::Focus{});
+  p.element(el::Name{"Ops"});
+  p.element(el::Directory{(p.folder.path() / "ops").string()});
+  app::Task saving = p.element(el::Save{});
+  EXPECT_EQ(p.form().setup_status, app::SetupStatus::Saving);
+  app::AppMessage answer = run_only_job(saving);
+  app::Task after = p.send(std::move(answer));
+
+  EXPECT_FALSE(p.form().open);
+  ASSERT_TRUE(p.app.status_notice);
+  EXPECT_EQ(p.app.status_notice->text, "Orchestrator setup saved");
+  ASSERT_TRUE(p.browser().selected_orchestrator);
+  EXPECT_TRUE(std::filesystem::exists(
+      manager::registry_entry_path(p.folder.path() / "managers", *p.browser().selected_orchestrator)));
+  // The browser opens the saved Orchestrator and loads its records.
+  EXPECT_EQ(p.browser().directory, p.folder.path() / "managers");
+  ASSERT_EQ(p.browser().orchestrators.size(), 1u);
+  EXPECT_EQ(p.browser().orchestrators.front().id, *p.browser().selected_orchestrator);
+  // The view's first load is still running, so this one waits for it.
+  EXPECT_TRUE(p.browser().loading);
+  ASSERT_TRUE(p.browser().queued_request);
+  EXPECT_EQ(p.browser().queued_request, p.browser().current_request);
+  EXPECT_TRUE(after.empty());
+}
+
+TEST(OrchestratorSetupHandlers, AnswersForAClosedFormAreDroppedAndAReopenedFormKeepsItsSave) {
+  Panel p;
+  p.show();
+  app::Task load = p.create();
+  p.element(el::Close{});
+  p.send(run_only_job(load));  // the load answers after the form closed
+  EXPECT_EQ(p.form().setup_status, app::SetupStatus::Loading);
+  EXPECT_FALSE(p.form().open);
+
+  p.settle(p.create());
+  p.element(el::Name{"Ops"});
+  p.element(el::Directory{(p.folder.path() / "ops").string()});
+  app::Task saving = p.element(el::Save{});
+  p.element(el::Close{});
+  p.create();
+  EXPECT_TRUE(p.form().open);
+  EXPECT_EQ(p.form().setup_status, app::SetupStatus::Saving);
+  EXPECT_EQ(p.form().name_text, "Ops");
+  p.send(run_only_job(saving));
+  EXPECT_FALSE(p.form().open);
+  EXPECT_TRUE(p.browser().selected_orchestrator);
+}
+
+TEST(OrchestratorSetupHandlers, TheFolderDialogAnswerCountsOnlyForItsRequest) {
+  Panel p;
+  p.show();
+  p.settle(p.create());
+  app::Task dialog = p.element(el::ChooseDirectory{});
+  ASSERT_EQ(dialog.items.size(), 2u);
+  const auto& pick = std::get<app::WindowActionItem>(dialog.items.front());
+  EXPECT_EQ(std::get<app::PickFolder>(pick.action.work).title, "Orchestrator directory");
+  const app::AppMessage chosen = pick.reply(app::PickedFolder{"/chosen/ops"});
+  const app::SetupRequest request = chosen.get_if<app::OrchestratorDirectoryPicked>()->request;
+
+  p.send(app::OrchestratorDirectoryPicked{std::string("/chosen/ops"), request, kWindow});
+  EXPECT_EQ(p.form().directory_text, "/chosen/ops");
+  p.send(app::OrchestratorDirectoryPicked{std::string("/late"), request, kWindow});
+  EXPECT_EQ(p.form().directory_text, "/chosen/ops");
+
+  p.element(el::ChooseDirectory{});
+  const app::SetupRequest second = *p.form().dialog_request;
+  p.send(app::OrchestratorDirectoryPicked{std::string("/bad/\xff\xfe"), second, kWindow});
+  EXPECT_EQ(p.form().directory_text, "");
+  EXPECT_EQ(p.form().setup_error, 1);
+}
+
+TEST(OrchestratorSetupHandlers, FocusRepliesMoveThroughTheFieldsAndActivateTheHighlight) {
+  Panel p;
+  p.show();
+  p.app.last_focused_window = kWindow;
+  p.settle(p.create());
+  const auto reply = [&](std::optional<std::string> focused, app::SetupFocusMove move) {
+    ++p.window().orchestrator_focus_stamp;  // as the key handler does before it asks
+    return p.send(app::OrchestratorSetupKey{std::move(focused), kWindow, p.form().setup_generation,
+                                            p.window().orchestrator_focus_stamp, move});
+  };
+  app::Task first = reply(std::nullopt, app::SetupFocusMove::Forward);
+  const auto* name = toolkit_action<app::FocusTextInput>(first);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->widget_id, "manager-setup-name");
+  EXPECT_EQ(name->scope_id, "manager-setup-window-1");
+
+  app::Task back = reply(std::string("manager-setup-name"), app::SetupFocusMove::Backward);
+  EXPECT_NE(toolkit_action<app::FocusContainer>(back), nullptr);
+  EXPECT_EQ(p.form().highlight, app::SetupElement(el::Reload{}));
+
+  // A reply read with an older stamp does nothing.
+  EXPECT_TRUE(
+      p.send(app::OrchestratorSetupKey{std::nullopt, kWindow, p.form().setup_generation,
+                                       p.window().orchestrator_focus_stamp - 1, app::SetupFocusMove::Forward})
+          .empty());
+  // Enter in a text field is the field's own.
+  EXPECT_TRUE(reply(std::string("manager-setup-name"), app::SetupFocusMove::Activate).empty());
+  app::Task reload = reply(std::nullopt, app::SetupFocusMove::Activate);
+  EXPECT_EQ(jobs(reload), 1u);
+  EXPECT_EQ(p.form().setup_status, app::SetupStatus::Loading);
+}
+
+app::KeyPressed key(app::LogicalKey logical, app::Modifiers modifiers = 0) {
+  return app::KeyPressed{
+      std::move(logical), app::PhysicalKey::Other, app::KeyLocation::Standard, modifiers, {}};
+}
+
+// The form and the records browser both move their focus with this one reading of the key.
+TEST(OrchestratorSetupHandlers, TabMovesAndEnterOrSpaceWithoutModifiersActivate) {
+  using Move = app::SetupFocusMove;
+  const std::pair<app::KeyPressed, std::optional<Move>> cases[] = {
+      {key(app::NamedKey::Enter), Move::Activate},
+      {key(app::NamedKey::Space), Move::Activate},
+      {key(std::string(" ")), Move::Activate},
+      {key(app::NamedKey::Enter, app::kShift), std::nullopt},
+      {key(app::NamedKey::Space, app::kCtrl), std::nullopt},
+      {key(std::string(" "), app::kAlt), std::nullopt},
+      {key(app::NamedKey::Tab), Move::Forward},
+      {key(app::NamedKey::Tab, app::kShift), Move::Backward},
+      {key(app::NamedKey::Tab, app::kCtrl), std::nullopt},
+      {key(app::NamedKey::Tab, app::kShift | app::kAlt), std::nullopt},
+      {key(std::string("  ")), std::nullopt},
+      {key(std::string("a")), std::nullopt},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(panel_focus_move(cases[i].first), cases[i].second) << "case " << i;
+}
+
+TEST(OrchestratorSetupHandlers, KeysOfTheOpenFormAskWhereTheFocusIsAndEscapeGoesBack) {
+  Panel p;
+  p.show();
+  p.app.last_focused_window = kWindow;
+  p.settle(p.create());
+  const std::uint64_t stamp = p.window().orchestrator_focus_stamp;
+  std::optional<app::Task> tab = handle_setup_form_key(p.app, key(app::NamedKey::Tab, app::kShift));
+  ASSERT_TRUE(tab);
+  ASSERT_EQ(tab->items.size(), 1u);
+  const auto& query = std::get<app::WindowActionItem>(tab->items.front());
+  EXPECT_EQ(query.action.work, app::WindowWork(app::QueryFocusWithin{"manager-setup-window-1"}));
+  EXPECT_EQ(p.window().orchestrator_focus_stamp, stamp + 1);
+  const app::AppMessage answer = query.reply(app::FocusWithin{std::string("manager-setup-workspace")});
+  EXPECT_EQ(answer, app::AppMessage(app::OrchestratorSetupKey{std::string("manager-setup-workspace"), kWindow,
+                                                              p.form().setup_generation, stamp + 1,
+                                                              app::SetupFocusMove::Backward}));
+  app::Task moved = p.send(answer);
+  const auto* name = toolkit_action<app::FocusTextInput>(moved);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->widget_id, "manager-setup-name");
+
+  // Ctrl+Tab and letters are swallowed without effect; Space as text activates.
+  std::optional<app::Task> swallowed = handle_setup_form_key(p.app, key(app::NamedKey::Tab, app::kCtrl));
+  ASSERT_TRUE(swallowed);
+  EXPECT_TRUE(swallowed->empty());
+  EXPECT_TRUE(handle_setup_form_key(p.app, key(std::string("a")))->empty());
+  EXPECT_FALSE(handle_setup_form_key(p.app, key(std::string(" ")))->empty());
+
+  handle_setup_form_key(p.app, key(app::NamedKey::Escape));
+  EXPECT_FALSE(p.form().open);
+  EXPECT_FALSE(handle_setup_form_key(p.app, key(app::NamedKey::Tab)));  // the panel's own keys again
+}
+
+}  // namespace
+}  // namespace velbrin::handlers

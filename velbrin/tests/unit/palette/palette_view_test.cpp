@@ -1,0 +1,128 @@
+// The command palette overlay as an element tree.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "../../support/button_messages.h"
+#include "../../support/message_printer.h"
+#include "element/probe.h"
+#include "palette/palette_view.h"
+#include "theme/builtin_themes.h"
+
+namespace velbrin::view {
+namespace {
+
+using element::Probe;
+using Messages = std::vector<app::AppMessage>;
+namespace act = palette::action;
+
+constexpr app::WindowId kWindow{1};
+
+struct Shown {
+  app::App app;
+  std::deque<AppElement> roots;
+  Shown() {
+    app.theme = theme::default_theme_colors();
+    palette::CommandPalette open;
+    open.window = kWindow;
+    open.entries = {
+        {.title = "api", .subtitle = "Codex · ssh box", .action = act::LiveSession{4}},
+        {.title = "Settings",
+         .subtitle = "Open settings",
+         .action = act::OpenSettings{},
+         .category = palette::PaletteCategory::Launch},
+        {.title = "fix the tests",
+         .action = act::PromptText{"fix the tests"},
+         .secondary_action = act::PromptSession{"s1"},
+         .category = palette::PaletteCategory::Prompt},
+    };
+    // Ranked: the prompt first, then the session; the settings row is filtered out.
+    open.results = {2, 0};
+    app.palette = std::move(open);
+  }
+  Probe<app::AppMessage> probe() {
+    std::optional<AppElement> overlay = palette_view(app, kWindow);
+    EXPECT_TRUE(overlay.has_value());
+    roots.push_back(overlay ? std::move(*overlay) : ui::space());
+    return Probe<app::AppMessage>(roots.back(), {1000, 800});
+  }
+};
+
+TEST(PaletteView, IsDrawnOnlyInItsOwnWindowWhileOpen) {
+  Shown shown;
+  EXPECT_TRUE(palette_view(shown.app, kWindow).has_value());
+  EXPECT_FALSE(palette_view(shown.app, app::WindowId{2}).has_value());
+  shown.app.pending_shutdown = app::PendingShutdown{};
+  EXPECT_FALSE(palette_view(shown.app, kWindow).has_value());
+  shown.app.pending_shutdown.reset();
+  shown.app.palette.reset();
+  EXPECT_FALSE(palette_view(shown.app, kWindow).has_value());
+}
+
+TEST(PaletteView, ShowsTheResultsInRankedOrderWithBadgesAndPlacesTheCard) {
+  Shown shown;
+  Probe<app::AppMessage> probe = shown.probe();
+  const std::uint32_t prompt = probe.find_text("fix the tests").front();
+  const std::uint32_t session = probe.find_text("api").front();
+  EXPECT_LT(probe.rect(prompt).y, probe.rect(session).y);
+  EXPECT_TRUE(probe.find_text("Settings").empty()) << "only results are drawn";
+  EXPECT_EQ(probe.find_text("Codex · ssh box").size(), 1u);
+  EXPECT_EQ(probe.find_text("prompt").size(), 1u);
+  EXPECT_EQ(probe.find_text("session").size(), 1u);
+
+  const element::Rect card = probe.rect(probe.find_id("command-palette").value());
+  EXPECT_FLOAT_EQ(card.width, 640);
+  EXPECT_FLOAT_EQ(card.x, 180);
+  EXPECT_FLOAT_EQ(card.y, 72);
+  EXPECT_FLOAT_EQ(probe.rect(probe.find_id("palette-results").value()).height, 360);
+}
+
+TEST(PaletteView, OnlyTheHighlightedRowIsFilledWithTheSelectionColourAtCornerRadius4) {
+  Shown shown;
+  shown.app.palette->selected = 1;
+  Probe<app::AppMessage> probe = shown.probe();
+  const auto card = [&](int row) {
+    const std::uint32_t node = probe.find_id("palette-row-card-" + std::to_string(row)).value();
+    return std::get<element::ContainerProps>(probe.tree().node(node).props).style.value();
+  };
+  const element::Color selection = shown.app.theme.color(theme::ThemeSlot::selection);
+  for (const int row : {0, 1}) {
+    const element::ContainerStyle style = card(row);
+    SCOPED_TRACE(row);
+    EXPECT_EQ(style.background, row == 1 ? selection : element::kTransparent);
+    EXPECT_EQ(style.border.color, row == 1 ? selection : element::kTransparent);
+    EXPECT_EQ(style.border.radius, element::Radius::all(4));
+  }
+}
+
+TEST(PaletteView, TurnsInputTabsRowsAndTheBackdropIntoMessages) {
+  Shown shown;
+  Probe<app::AppMessage> probe = shown.probe();
+  const std::uint32_t input = probe.find_id("velbrin-palette-input").value();
+  EXPECT_EQ(probe.input(input, "fix"), Messages{app::PaletteQueryChanged{"fix"}});
+  EXPECT_EQ(probe.submit(input), Messages{app::RunPaletteSelection{}});
+
+  EXPECT_EQ(test_support::button_messages(probe),
+            (Messages{app::PaletteCategoryChosen{255}, app::PaletteCategoryChosen{0},
+                      app::PaletteCategoryChosen{1}, app::PaletteCategoryChosen{2}, app::RunPaletteEntry{0},
+                      app::RunPaletteEntryAlternate{0}, app::RunPaletteEntry{1}}));
+  EXPECT_EQ(probe.press(probe.find_text("api").front()), Messages{app::RunPaletteEntry{1}});
+  EXPECT_EQ(probe.press(probe.find_id("palette-link-0").value()), Messages{app::RunPaletteEntryAlternate{0}})
+      << "the link icon sends only its own message";
+  EXPECT_EQ(probe.press_at({10, 700}), Messages{app::ClosePalette{}});
+  EXPECT_EQ(probe.press(probe.find_text("Launch").front()), Messages{app::PaletteCategoryChosen{1}});
+}
+
+TEST(PaletteView, AnEmptyListKeepsItsHeightAndShowsTheLoadingLine) {
+  Shown shown;
+  shown.app.palette->results.clear();
+  shown.app.palette->selected = 5;
+  shown.app.palette->history_loading = true;
+  Probe<app::AppMessage> probe = shown.probe();
+  EXPECT_FLOAT_EQ(probe.rect(probe.find_id("palette-results").value()).height, 360);
+  EXPECT_EQ(probe.find_text("Loading session and prompt history…").size(), 1u);
+}
+
+}  // namespace
+}  // namespace velbrin::view

@@ -1,0 +1,388 @@
+// Clicked files that ask before they open ("Open this file?") and clicked names that are
+// searched for in the pane's folder, with the list of matches to pick from.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+#include "../../support/blocking_jobs.h"
+#include "../../support/message_printer.h"
+#include "../../support/shell_pane.h"
+#include "app/app_update.h"
+#include "desktop/open_safety.h"
+#include "element/probe.h"
+#include "panes/file_search.h"
+#include "panes/open_confirmation.h"
+#include "session/terminal.h"
+#include "testing/temp_folder.h"
+#include "vt/shared_screen.h"
+#include "workspace/window_bookkeeping.h"
+#include "workspace/window_view.h"
+
+namespace velbrin::view {
+namespace {
+
+namespace fs = std::filesystem;
+namespace te = app::terminal_event;
+using element::Probe;
+using Messages = std::vector<app::AppMessage>;
+using test_support::RecordingOpener;
+using testing_support::TempFolder;
+
+constexpr app::WindowId kWindow{3};
+constexpr app::WindowId kOtherWindow{4};
+
+// Sparse, so a file of many megabytes takes no room.
+fs::path make_file(const fs::path& path, std::uintmax_t size, bool executable = false) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path).put('x');
+  fs::resize_file(path, size);
+  if (executable) ::chmod(path.c_str(), 0755);
+  return path;
+}
+
+std::string file_url(const fs::path& path) { return "file://" + path.string(); }
+
+// Two 1280 × 800 windows; panes have screens but no children, and start in a folder.
+struct Fixture {
+  app::App app;
+  RecordingOpener opener;
+  app::UpdateContext context{.desktop = &opener};
+  std::deque<AppElement> roots;
+
+  Fixture() {
+    for (const app::WindowId id : {kWindow, kOtherWindow}) {
+      app::handle_window_opened(app, app::WindowOpened{std::nullopt, id, app::WindowKind::Main});
+      app.window_states.at(id).window_size = {1280, 800};
+    }
+    app::handle_window_focused(app, kWindow);
+  }
+  app::WindowState& window() { return app.window_states.at(kWindow); }
+  // A pane whose session ended: links resolve in the folder it started in.
+  dock::PaneId open_tab(std::optional<std::string> folder = std::nullopt) {
+    pane_table::PaneSession session{.label = "shell", .cwd = std::move(folder)};
+    session.terminal = session::new_terminal(vt::make_locked_screen(80, 24));
+    session.exited->store(true);
+    const dock::PaneId pane = app.panes.insert(std::move(session));
+    window().dock.insert_tab(*window().dock.focused, 99, pane);
+    return pane;
+  }
+  app::Task send(app::AppMessage message) { return app::app_update(app, std::move(message), context); }
+  void settle(app::Task task) { test_support::settle(app, std::move(task), context); }
+  app::Task click(dock::PaneId pane, const fs::path& path, bool with_search = false) {
+    std::optional<std::pair<std::string, std::string>> search;
+    if (with_search) search.emplace(path.filename().string(), path.string());
+    return send(app::PaneTerminalEvent{te::OpenLink{pathlink::LocalPath{path, false}, search, 40, 30}, pane});
+  }
+  std::string notice() const { return app.status_notice ? app.status_notice->text : ""; }
+  Probe<app::AppMessage> probe(app::WindowId id = kWindow) {
+    roots.push_back(window_view(app, id));
+    return Probe<app::AppMessage>(roots.back(), {1280, 800});
+  }
+};
+
+// The messages of a task's blocking jobs, run here.
+Messages run_jobs(app::Task task) {
+  Messages messages;
+  for (app::TaskItem& item : task.items) {
+    if (auto* job = std::get_if<app::BlockingJob>(&item)) messages.push_back(job->run());
+  }
+  return messages;
+}
+
+TEST(OpenConfirmation, LargeOrUnknownFilesAskInTheWindowThatShowsThePane) {
+  TempFolder folder;
+  const struct {
+    const char* name;
+    std::uintmax_t size;
+    std::string reason;  // empty: opens at once
+  } cases[] = {
+      {"small.txt", 10, ""},
+      {"edge.txt", 26'214'399, ""},
+      {"big.txt", 26'214'400, "This file is large (25 MB)."},
+      {"dump.dat", 10, "This is an unknown or executable/binary file type."},
+      {"dump2.dat", 52'428'805, "This file is large (50 MB) and is an unknown/binary type."},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    const dock::PaneId pane = f.open_tab();
+    const fs::path file = make_file(folder.path() / c.name, c.size);
+    app::Task open = f.click(pane, file);
+    EXPECT_EQ(open.empty(), !c.reason.empty()) << c.name << ": opens on the blocking pool, or asks";
+    EXPECT_TRUE(f.opener.opened.empty()) << c.name;
+    f.settle(std::move(open));
+    if (c.reason.empty()) {
+      EXPECT_FALSE(f.app.pending_open_file) << c.name;
+      EXPECT_EQ(f.opener.opened, std::vector{file_url(file)}) << c.name;
+      EXPECT_EQ(f.notice(), std::string("opened ") + c.name);
+      continue;
+    }
+    EXPECT_TRUE(f.opener.opened.empty()) << c.name;
+    ASSERT_TRUE(f.app.pending_open_file) << c.name;
+    EXPECT_EQ(*f.app.pending_open_file,
+              (app::PendingOpenFile{
+                  .title = c.name, .message = c.reason, .path = file.string(), .window = kWindow}));
+  }
+}
+
+TEST(OpenConfirmation, OpenAnywayOpensTheWaitingFileOnceAndCancelDropsIt) {
+  TempFolder folder;
+  const fs::path first = make_file(folder.path() / "first.dat", 10);
+  const fs::path second = make_file(folder.path() / "second.dat", 10);
+  Fixture f;
+  const dock::PaneId pane = f.open_tab();
+  f.click(pane, first);
+  f.click(pane, second);
+  ASSERT_TRUE(f.app.pending_open_file);
+  EXPECT_EQ(f.app.pending_open_file->title, "second.dat") << "a new question replaces the waiting one";
+
+  f.settle(f.send(app::OpenFileAnyway{}));
+  EXPECT_EQ(f.opener.opened, std::vector{file_url(second)});
+  EXPECT_EQ(f.notice(), "opened second.dat");
+  EXPECT_FALSE(f.app.pending_open_file);
+  f.send(app::OpenFileAnyway{});
+  EXPECT_EQ(f.opener.opened.size(), 1u) << "nothing waits any more";
+
+  f.send(
+      app::AskOpenFile{{.title = "first.dat", .message = "why", .path = first.string(), .window = kWindow}});
+  ASSERT_TRUE(f.app.pending_open_file);
+  f.send(app::CancelOpenFile{});
+  EXPECT_FALSE(f.app.pending_open_file);
+  EXPECT_EQ(f.opener.opened.size(), 1u);
+}
+
+TEST(OpenConfirmation, AFileInAPaneNoWindowShowsOpensWithoutAsking) {
+  TempFolder folder;
+  const fs::path big = make_file(folder.path() / "big.log", 30'000'000);
+  Fixture f;
+  const dock::PaneId pane = f.app.panes.insert({.label = "hidden"});
+  f.settle(f.click(pane, big));
+  EXPECT_FALSE(f.app.pending_open_file);
+  EXPECT_EQ(f.opener.opened, std::vector{file_url(big)});
+}
+
+// The desktop would run these, so neither a click nor "Open anyway" hands them over.
+TEST(OpenConfirmation, ProgramsAreNeverOpenedAskedOrNot) {
+  TempFolder folder;
+  const fs::path tool = make_file(folder.path() / "tool.dat", 10, true);
+  const fs::path launcher = make_file(folder.path() / "start.desktop", 10);
+  const fs::path later = make_file(folder.path() / "later.dat", 10);
+  Fixture f;
+  const dock::PaneId pane = f.open_tab();
+  f.click(pane, tool);
+  EXPECT_EQ(f.notice(), "won't run programs: tool.dat");
+  f.click(pane, launcher);
+  EXPECT_EQ(f.notice(), "won't run programs: start.desktop");
+  EXPECT_FALSE(f.app.pending_open_file) << "a program is refused, not asked about";
+
+  // Made executable while the question waited: checked again before it goes.
+  f.click(pane, later);
+  ASSERT_TRUE(f.app.pending_open_file);
+  ::chmod(later.c_str(), 0700);
+  f.send(app::OpenFileAnyway{});
+  EXPECT_EQ(f.notice(), "won't run programs: later.dat");
+
+  f.send(
+      app::AskOpenFile{{.title = "x", .flags = app::kOpenFileRemote, .path = "/srv/x", .window = kWindow}});
+  f.send(app::OpenFileAnyway{});
+  EXPECT_EQ(f.notice(), "can't open for this target");
+  EXPECT_TRUE(f.opener.opened.empty());
+}
+
+TEST(OpenConfirmation, ProgramsAreKnownByTheirPermissionsOrTheirKind) {
+  using Kind = desktop::LocalOpenKind;
+  TempFolder folder;
+  const fs::path tool = make_file(folder.path() / "tool", 4, true);
+  fs::create_symlink(tool, folder.path() / "notes-link.txt");
+  const fs::path pipe = folder.path() / "feed.txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const struct {
+    fs::path path;
+    Kind kind;
+  } cases[] = {
+      {make_file(folder.path() / "notes.txt", 4), Kind::document},
+      {make_file(folder.path() / "archive.tar.gz", 4), Kind::document},
+      {make_file(folder.path() / "no-extension", 4), Kind::document},
+      {make_file(folder.path() / "dump.dat", 4), Kind::other_file},
+      {folder.path(), Kind::folder},
+      {tool, Kind::program},
+      {folder.path() / "notes-link.txt", Kind::program},  // the link's target decides
+      {make_file(folder.path() / "Setup.EXE", 4), Kind::program},
+      {make_file(folder.path() / "install.sh", 4), Kind::program},
+      {make_file(folder.path() / "app.AppImage", 4), Kind::program},
+      {pipe, Kind::special},
+      {folder.path() / "missing.txt", Kind::missing},
+  };
+  for (const auto& c : cases) EXPECT_EQ(desktop::local_open_kind(c.path), c.kind) << c.path;
+}
+
+// The desktop's answer arrives as OpenResult; its handler leaves the notice and starts nothing.
+TEST(OpenResult, TheDesktopsAnswerBecomesTheNotice) {
+  TempFolder folder;
+  const fs::path notes = make_file(folder.path() / "notes.txt", 4);
+  const struct {
+    app::OpenResult result;
+    std::string notice;
+  } cases[] = {
+      {{std::string("notes.txt")}, "opened notes.txt"},
+      {{fail(file_url(notes))}, "open failed: " + file_url(notes)},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    EXPECT_TRUE(f.send(c.result).empty()) << c.notice;
+    EXPECT_EQ(f.notice(), c.notice);
+  }
+
+  // A desktop that refuses: the job's answer names the address.
+  Fixture f;
+  const dock::PaneId pane = f.open_tab();
+  f.opener.accept = false;
+  const Messages answers = run_jobs(f.click(pane, notes));
+  EXPECT_EQ(answers, Messages{app::OpenResult{fail(file_url(notes))}});
+  EXPECT_EQ(f.opener.opened, std::vector{file_url(notes)});
+}
+
+TEST(OpenConfirmation, ReasonTexts) {
+  EXPECT_EQ(handlers::open_confirmation_text(false, 5, true),
+            "This is an unknown or executable/binary file type.");
+  EXPECT_EQ(handlers::open_confirmation_text(true, 1'048'575 + 26'214'400, false),
+            "This file is large (25 MB).");
+  EXPECT_EQ(handlers::open_confirmation_text(true, 1ull << 40, true),
+            "This file is large (1048576 MB) and is an unknown/binary type.");
+}
+
+TEST(OpenConfirmationView, TheCardShowsOnlyInItsWindowAndItsButtonsAnswer) {
+  Fixture f;
+  f.send(app::AskOpenFile{{.title = "dump.dat",
+                           .message = "This is an unknown or executable/binary file type.",
+                           .path = "/tmp/dump.dat",
+                           .window = kWindow}});
+  Probe<app::AppMessage> probe = f.probe();
+  const std::uint32_t card = probe.find_id("open-file-confirmation").value();
+  EXPECT_EQ(probe.rect(card).width, 440);
+  EXPECT_EQ(probe.find_text("Open this file?").size(), 1u);
+  EXPECT_EQ(probe.find_text("dump.dat").size(), 1u);
+  EXPECT_EQ(probe.find_text("This is an unknown or executable/binary file type.").size(), 1u);
+  EXPECT_EQ(probe.press(probe.find_pressable("Open anyway").value()), Messages{app::OpenFileAnyway{}});
+  EXPECT_EQ(probe.press(probe.find_pressable("Cancel").value()), Messages{app::CancelOpenFile{}});
+  EXPECT_EQ(probe.press_at({60, 60}), Messages{app::CancelOpenFile{}}) << "a press beside the card cancels";
+  const element::Rect box = probe.rect(card);
+  EXPECT_TRUE(probe.press_at({box.x + 6, box.y + 6}).empty()) << "the card itself swallows presses";
+
+  EXPECT_FALSE(f.probe(kOtherWindow).find_id("open-file-confirmation").has_value());
+  f.app.pending_shutdown = app::PendingShutdown{{}, app::ExitAfterShutdown{}};
+  EXPECT_FALSE(f.probe().find_id("open-file-confirmation").has_value()) << "not while sessions close";
+  EXPECT_TRUE(f.app.pending_open_file) << "the question still waits";
+}
+
+TEST(FileLinkSearch, AMissingFileIsLookedForInThePanesFolderAndPickedFromTheList) {
+  TempFolder folder;
+  const fs::path root = folder.path();
+  for (const char* path :
+       {"src/main.rs", "app/src/main.rs", "node_modules/main.rs", "old main.rs", "xmain.rs"})
+    make_file(root / path, 4);
+  Fixture f;
+  const dock::PaneId pane = f.open_tab(root.string());
+  const fs::path clicked = root / "lib/app/src/main.rs";
+
+  const Messages found = run_jobs(f.click(pane, clicked, true));
+  EXPECT_EQ(f.notice(), "searching main.rs…");
+  const Messages expected{app::FileLinkCandidatesFound{{"app/src/main.rs", "src/main.rs", "old main.rs"},
+                                                       pathlink::LocalContext{root.string()},
+                                                       {40, 30},
+                                                       false}};
+  ASSERT_EQ(found, expected) << "ranked by the folders shared with the clicked path";
+  EXPECT_TRUE(f.send(found.front()).empty());
+  ASSERT_TRUE(f.app.file_link_choice);
+  EXPECT_EQ(f.app.file_link_choice->window, kWindow);
+
+  Probe<app::AppMessage> probe = f.probe();
+  const std::uint32_t entry = probe.find_pressable("src/main.rs").value();
+  EXPECT_EQ(probe.rect(entry).x, 40 + 4) << "at the click, inside the card's padding";
+  EXPECT_EQ(probe.press(entry), Messages{app::FileLinkCandidateChosen{1}});
+  EXPECT_FALSE(f.probe(kOtherWindow).find_pressable("src/main.rs").has_value());
+
+  f.settle(f.send(app::FileLinkCandidateChosen{1}));
+  EXPECT_FALSE(f.app.file_link_choice);
+  EXPECT_EQ(f.opener.opened, std::vector{file_url(root / "src/main.rs")});
+}
+
+TEST(FileLinkSearch, NoSearchWithoutAFileNameOrAFolder) {
+  TempFolder folder;
+  make_file(folder.path() / "src/main.rs", 4);
+  const fs::path clicked = folder.path() / "main.rs";
+  Fixture f;
+  const dock::PaneId in_folder = f.open_tab(folder.path().string());
+  EXPECT_TRUE(f.click(in_folder, clicked, false).empty());
+  EXPECT_EQ(f.notice(), "not found: " + clicked.string());
+  const dock::PaneId nowhere = f.open_tab();
+  EXPECT_TRUE(f.click(nowhere, clicked, true).empty()) << "a pane without a folder offers no search";
+  EXPECT_EQ(f.notice(), "not found: " + clicked.string());
+  const fs::path gone_folder = folder.path() / "gone/";
+  EXPECT_TRUE(f.click(in_folder, gone_folder, true).empty()) << "a text ending in a separator names no file";
+  EXPECT_EQ(f.notice(), "not found: " + gone_folder.string());
+}
+
+TEST(FileLinkSearch, OneMatchOpensAtOnceNoneLeavesANoticeAndStaleChoicesDoNothing) {
+  TempFolder folder;
+  const fs::path only = make_file(folder.path() / "docs/guide.md", 4);
+  Fixture f;
+  const dock::PaneId pane = f.open_tab(folder.path().string());
+  const pathlink::LocalContext context{folder.path().string()};
+  const auto found = [&](std::vector<std::string> candidates) {
+    return app::FileLinkCandidatesFound{std::move(candidates), context, {700, 500}, false};
+  };
+
+  f.send(found({"a/one.md", "b/one.md"}));
+  f.send(found({"c/two.md", "d/two.md", "e/two.md"}));
+  ASSERT_TRUE(f.app.file_link_choice);
+  EXPECT_EQ(f.app.file_link_choice->candidates.size(), 3u) << "the newer list replaces the older";
+  f.send(found({}));
+  EXPECT_EQ(f.notice(), "not found in project");
+  EXPECT_TRUE(f.app.file_link_choice) << "a search without matches leaves the list";
+
+  f.send(app::FileLinkCandidateChosen{3});
+  EXPECT_FALSE(f.app.file_link_choice) << "an index past the list closes it";
+  EXPECT_TRUE(f.opener.opened.empty());
+  f.send(app::FileLinkCandidateChosen{0});
+  EXPECT_TRUE(f.opener.opened.empty()) << "no list, nothing to choose";
+
+  f.settle(f.send(found({"docs/guide.md"})));
+  EXPECT_FALSE(f.app.file_link_choice);
+  EXPECT_EQ(f.opener.opened, std::vector{file_url(only)}) << "a single match opens without a list";
+
+  f.send(found({"a", "b"}));
+  f.send(app::FileLinkCandidatesDismissed{});
+  EXPECT_FALSE(f.app.file_link_choice);
+
+  // A search started to share a file hands the single match on as the pane's share request.
+  app::FileLinkCandidatesFound to_share = found({"docs/guide.md"});
+  to_share.share = true;
+  EXPECT_EQ(handlers::file_link_candidates_found(f.app, to_share),
+            std::optional<app::AppMessage>(app::PaneTerminalEvent{
+                te::ShareFiles{pathlink::LocalPath{only, true}, std::nullopt, 700, 500}, pane}));
+}
+
+TEST(FileMatchChooser, StaysInsideTheWindowAndAPressBesideItDismissesIt) {
+  Fixture f;
+  f.app.file_link_choice = app::FileLinkChoice{
+      {"a/x.txt", "b/x.txt", "c/x.txt"}, pathlink::LocalContext{"/"}, {1200, 780}, false, kWindow};
+  Probe<app::AppMessage> probe = f.probe();
+  const element::Rect first = probe.rect(probe.find_pressable("a/x.txt").value());
+  // 228 wide, 3 rows: 28 × 3 + 8 + 2 × 2 high.
+  EXPECT_EQ(first.x, 1280 - 228 + 4);
+  EXPECT_EQ(first.y, 800 - 96 + 4);
+  EXPECT_EQ(probe.press_at({10, 400}), Messages{app::FileLinkCandidatesDismissed{}});
+
+  f.app.file_link_choice->candidates.clear();
+  f.app.file_link_choice->position = {10, 10};
+  probe = f.probe();
+  EXPECT_EQ(probe.press_at({500, 500}), Messages{app::FileLinkCandidatesDismissed{}})
+      << "also with no entries";
+}
+
+}  // namespace
+}  // namespace velbrin::view

@@ -1,0 +1,121 @@
+// Ctrl+Shift+click shares a clicked file through the share sheet over the window that shows the
+// pane; what cannot be shared says why.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../../support/message_printer.h"
+#include "app/app_update.h"
+#include "live_share/engine/joined_share.h"
+#include "session/terminal.h"
+#include "testing/temp_folder.h"
+#include "vt/shared_screen.h"
+#include "workspace/window_bookkeeping.h"
+
+namespace velbrin::handlers {
+namespace {
+
+namespace fs = std::filesystem;
+namespace te = app::terminal_event;
+using testing_support::TempFolder;
+
+constexpr app::WindowId kWindow{3};
+
+struct Fixture {
+  app::App app;
+  Fixture() {
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_focused(app, kWindow);
+  }
+  dock::PaneId open_tab(pane_table::PaneSession session) {
+    session.terminal = session::new_terminal(vt::make_locked_screen(80, 24));
+    const dock::PaneId pane = app.panes.insert(std::move(session));
+    auto& dock = app.window_states.at(kWindow).dock;
+    dock.insert_tab(*dock.focused, 99, pane);
+    return pane;
+  }
+  app::Task share(dock::PaneId pane, pathlink::LinkTarget link,
+                  std::optional<std::pair<std::string, std::string>> search = std::nullopt) {
+    return app::app_update(
+        app, app::PaneTerminalEvent{te::ShareFiles{std::move(link), std::move(search), 7, 9}, pane}, {});
+  }
+  std::string notice() const { return app.status_notice ? app.status_notice->text : ""; }
+};
+
+TEST(FileShare, AnExistingFileGoesToTheShareSheetOfItsWindowWhichAnswers) {
+  TempFolder folder;
+  const fs::path notes = folder.path() / "notes.txt";
+  std::ofstream(notes) << "notes";
+  Fixture f;
+  const dock::PaneId pane = f.open_tab({.label = "shell"});
+  app::Task task = f.share(pane, pathlink::LocalPath{notes, true});
+  ASSERT_EQ(task.items.size(), 1u);
+  auto& item = std::get<app::WindowActionItem>(task.items.front());
+  EXPECT_EQ(item.action, (app::WindowAction{kWindow, app::ShowShareSheet{notes}}));
+
+  // This desktop has no share sheet: the window answers with its error, shown as the notice.
+  const struct {
+    app::WindowReply reply;
+    std::string notice;
+  } answers[] = {
+      {app::Outcome<void>(fail(std::string("share: this system has no share sheet"))),
+       "share failed: share: this system has no share sheet"},
+      {app::Outcome<void>(), "shared notes.txt"},
+  };
+  for (const auto& answer : answers) {
+    const app::AppMessage result = item.reply(answer.reply);
+    EXPECT_TRUE(app::app_update(f.app, result, {}).empty());
+    EXPECT_EQ(f.notice(), answer.notice);
+  }
+}
+
+TEST(FileShare, WhatCannotBeSharedSaysWhy) {
+  TempFolder folder;
+  const fs::path missing = folder.path() / "gone.txt";
+  Fixture f;
+  const dock::PaneId shown = f.open_tab({.label = "shell"});
+  const dock::PaneId hidden = f.app.panes.insert({.label = "hidden"});
+  const struct {
+    const char* name;
+    dock::PaneId pane;
+    pathlink::LinkTarget link;
+    std::string notice;
+  } cases[] = {
+      {"no window", hidden, pathlink::LocalPath{folder.path(), true}, "can't share: no window for session"},
+      {"web address", shown, pathlink::Url{"https://example.com/"}, "can only share files"},
+      {"host's file", shown, pathlink::Unresolved{{"notes.txt", std::nullopt, pathlink::LinkKind::FileName}},
+       "can't share files from a relayed session"},
+      {"missing", shown, pathlink::LocalPath{missing, true}, "not found: " + missing.string()},
+      {"folder", shown, pathlink::LocalPath{folder.path(), true}, "not found: " + folder.path().string()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(f.share(c.pane, c.link).empty()) << c.name;
+    EXPECT_EQ(f.notice(), c.notice) << c.name;
+  }
+}
+
+// A name the terminal printed that is not there is looked for below the pane's folder, and a
+// single match is shared rather than opened.
+TEST(FileShare, AMissingFileIsSearchedForAndItsOneMatchShared) {
+  TempFolder folder;
+  const fs::path root = fs::canonical(folder.path());
+  fs::create_directories(root / "docs");
+  std::ofstream(root / "docs" / "guide.md") << "guide";
+  Fixture f;
+  const dock::PaneId pane = f.open_tab({.label = "shell", .cwd = root.string()});
+  f.app.panes.find(pane)->exited->store(true);  // links resolve in the folder it started in
+  app::Task search = f.share(pane, pathlink::LocalPath{root / "guide.md", true},
+                             std::pair<std::string, std::string>{"guide.md", "guide.md"});
+  EXPECT_EQ(f.notice(), "searching guide.md…");
+  ASSERT_EQ(search.items.size(), 1u);
+  const app::AppMessage found = std::get<app::BlockingJob>(search.items.front()).run();
+  app::Task shared = app::app_update(f.app, found, {});
+  ASSERT_EQ(shared.items.size(), 1u);
+  EXPECT_EQ(std::get<app::WindowActionItem>(shared.items.front()).action,
+            (app::WindowAction{kWindow, app::ShowShareSheet{root / "docs" / "guide.md"}}));
+}
+
+}  // namespace
+}  // namespace velbrin::handlers

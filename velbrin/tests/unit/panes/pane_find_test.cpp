@@ -1,0 +1,138 @@
+// The find bar's messages on a pane whose screen holds known text, and the keys that open and
+// close it.
+
+#include "panes/find.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/app_update.h"
+#include "app/subscriptions.h"
+#include "panes/find_bar.h"
+#include "session/terminal.h"
+#include "workspace/window_bookkeeping.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using namespace app::terminal_event;
+
+constexpr app::WindowId kWindow{5};
+
+struct FindFixture {
+  app::App app;
+  dock::PaneId pane;
+
+  FindFixture() {
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_focused(app, kWindow);
+    pane = app.panes.insert(pane_table::PaneSession{
+        .label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(20, 3))});
+    auto& dock = app.window_states.at(kWindow).dock;
+    dock.insert_tab(*dock.focused, 99, pane);
+    // Ten lines on a three-row screen: "needle 1" and "needle 7" end up in the history.
+    std::string text;
+    for (int i = 0; i < 10; ++i)
+      text += (i == 1 || i == 7 || i == 9 ? "needle " : "hay ") + std::to_string(i) + "\r\n";
+    session::process_terminal_output(*app.panes.find(pane)->terminal, text);
+  }
+  app::Task send(app::TerminalEvent event) {
+    return app::app_update(app, app::PaneTerminalEvent{std::move(event), pane}, {});
+  }
+  pane_state::PaneViewState& view() { return *app.panes.find(pane)->view; }
+  std::optional<pane_state::FindState> find() {
+    std::lock_guard lock(view().lock);
+    return view().find;
+  }
+};
+
+TEST(PaneFind, OpenSearchStepAndClose) {
+  FindFixture f;
+  EXPECT_TRUE(f.send(SetFindQuery{"needle"}).items.empty());
+  EXPECT_FALSE(f.find()) << "a query for a closed bar is dropped";
+
+  const app::Task opened = f.send(OpenFind{});
+  ASSERT_EQ(opened.items.size(), 1u);
+  EXPECT_EQ(std::get<app::ActionItem>(opened.items[0]).action,
+            (app::ToolkitAction{app::FocusTextInput{std::string(view::kFindInputId), ""}}));
+  ASSERT_TRUE(f.find());
+
+  f.send(SetFindQuery{"NEEDLE"});
+  EXPECT_EQ(f.find()->matches.size(), 3u) << "case-insensitive by default";
+  EXPECT_EQ(f.find()->current, 0u);
+  f.send(ToggleFindCase{});
+  EXPECT_TRUE(f.find()->matches.empty());
+  EXPECT_EQ(view::find_counter_text(*f.find()), "No results");
+  f.send(ToggleFindCase{});
+  f.send(SetFindQuery{"needle"});
+  ASSERT_EQ(f.find()->matches.size(), 3u);
+
+  // History holds 8 lines (0-7), the screen shows 8, 9 and the empty line below.
+  std::uint64_t history = 0;
+  {
+    const auto& screen = f.app.panes.find(f.pane)->terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    history = screen->screen.primary_scrollback.size();
+  }
+  ASSERT_EQ(history, 8u);
+  f.send(FindNext{});
+  EXPECT_EQ(f.find()->matches[*f.find()->current].start_line, 7u);
+  EXPECT_EQ(f.view().scroll_offset, 1u) << "scrolled back to show line 7 at the top";
+  f.send(FindNext{});
+  EXPECT_EQ(f.view().scroll_offset, 0u) << "a match on the live screen";
+  f.send(FindNext{});
+  EXPECT_EQ(f.view().scroll_offset, 7u) << "wraps to the first match";
+  f.send(FindPrevious{});
+  EXPECT_EQ(f.find()->matches[*f.find()->current].start_line, 9u);
+
+  f.send(ToggleFindRegex{});
+  f.send(SetFindQuery{"ne+dle [19]"});
+  EXPECT_EQ(f.find()->matches.size(), 2u);
+  f.send(SetFindQuery{"(unclosed"});
+  EXPECT_TRUE(f.find()->error.has_value());
+
+  f.send(CloseFind{});
+  EXPECT_FALSE(f.find());
+}
+
+TEST(PaneFind, CtrlFOpensAndEscapeClosesOnlyAnOpenBar) {
+  FindFixture f;
+  const auto key = [](input::LogicalKey logical, input::Modifiers modifiers) {
+    return input::KeyPress{std::move(logical), modifiers};
+  };
+  const input::Modifiers ctrl{.ctrl = true};
+  EXPECT_EQ(find_key_event(f.app, key(input::CharacterKey{"f"}, ctrl)), app::TerminalEvent{OpenFind{}});
+  EXPECT_EQ(find_key_event(f.app, key(input::CharacterKey{"F"}, ctrl)), app::TerminalEvent{OpenFind{}});
+  EXPECT_FALSE(find_key_event(f.app, key(input::CharacterKey{"f"}, {.shift = true, .ctrl = true})));
+  EXPECT_FALSE(find_key_event(f.app, key(input::CharacterKey{"f"}, {.ctrl = true, .alt = true})));
+  EXPECT_FALSE(find_key_event(f.app, key(input::CharacterKey{"f"}, {})));
+  EXPECT_FALSE(find_key_event(f.app, key(input::NamedKey::escape, {}))) << "Escape goes to the program";
+  f.send(OpenFind{});
+  EXPECT_EQ(find_key_event(f.app, key(input::NamedKey::escape, {})), app::TerminalEvent{CloseFind{}});
+}
+
+TEST(PaneFind, EscapeTakenByTheFindInputClosesTheBar) {
+  FindFixture f;
+  std::vector<app::Subscription> batch;
+  const auto find_filter = [&]() -> const app::Subscription* {
+    batch = app::build_subscriptions(f.app, {});
+    const auto found = std::find_if(batch.begin(), batch.end(), [](const app::Subscription& s) {
+      return s.key.starts_with("dialog-escape/find-bar/");
+    });
+    return found == batch.end() ? nullptr : &*found;
+  };
+  EXPECT_EQ(find_filter(), nullptr) << "no bar open";
+  f.send(OpenFind{});
+  const app::Subscription* subscription = find_filter();
+  ASSERT_NE(subscription, nullptr);
+  const auto& filter = std::get<app::EventFilterRecipe>(subscription->recipe).filter;
+  const app::KeyPressed escape{app::NamedKey::Escape, app::PhysicalKey::Escape, app::KeyLocation::Standard, 0,
+                               std::nullopt};
+  EXPECT_EQ(filter(escape, app::Capture::Captured, kWindow),
+            std::optional<app::AppMessage>(app::PaneTerminalEvent{CloseFind{}, f.pane}));
+  EXPECT_EQ(filter(escape, app::Capture::Ignored, kWindow), std::nullopt) << "the key road handles that one";
+}
+
+}  // namespace
+}  // namespace velbrin::handlers

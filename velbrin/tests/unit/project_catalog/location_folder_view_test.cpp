@@ -1,0 +1,206 @@
+// The location picker's folder step as an element tree, and the choices it sends.
+
+#include "project_catalog/location_picker/folder_step_view.h"
+
+#include <gtest/gtest.h>
+
+#include "../../support/message_printer.h"
+#include "app/app_update.h"
+#include "element/probe.h"
+#include "theme/builtin_themes.h"
+#include "ui_text/labels.h"
+
+namespace velbrin::view {
+namespace {
+
+using app::LocationTargetKind;
+using element::Probe;
+using Messages = std::vector<app::AppMessage>;
+
+app::LocationPicker browsing(LocationTargetKind target, std::vector<std::string> entries,
+                             bool show_hidden = false) {
+  app::LocationPicker picker{.target = target, .browsing = true, .path = "/src"};
+  picker.entries = std::move(entries);
+  picker.show_hidden = show_hidden;
+  return picker;
+}
+
+TEST(LocationFolderView, RowsOpenTheirFullNamesBelowTheParentRow) {
+  const std::string long_name(70, 'x');
+  const app::LocationPicker picker = browsing(LocationTargetKind::Local, {"alpha", ".git", long_name});
+  const AppElement view = location_folder_view(picker, theme::default_theme_colors());
+  Probe<app::AppMessage> probe(view);
+  EXPECT_EQ(probe.press(probe.find_text("Parent directory").front()), Messages{app::OpenFolderEntry{".."}});
+  EXPECT_EQ(probe.press(probe.find_text("alpha").front()), Messages{app::OpenFolderEntry{"alpha"}});
+  EXPECT_TRUE(probe.find_text(".git").empty());
+  EXPECT_TRUE(probe.find_text(long_name).empty());
+  const std::string shown = ui_text::truncate_with_ellipsis(long_name, 58);
+  ASSERT_EQ(probe.find_text(shown).size(), 1u);
+  EXPECT_EQ(probe.press(probe.find_text(shown).front()), Messages{app::OpenFolderEntry{long_name}});
+  EXPECT_EQ(probe.find_text("Show hidden").size(), 1u);
+  EXPECT_EQ(probe.find_text("Local path").size(), 1u);
+  EXPECT_TRUE(probe.find_text("No subfolders \u2014 you can start in this folder.").empty());
+}
+
+TEST(LocationFolderView, HiddenFoldersRemoteLabelsAndAnEmptyFolder) {
+  const app::LocationPicker shown = browsing(LocationTargetKind::Ssh, {".config"}, true);
+  const AppElement view = location_folder_view(shown, theme::default_theme_colors());
+  Probe<app::AppMessage> probe(view);
+  EXPECT_EQ(probe.find_text(".config").size(), 1u);
+  EXPECT_EQ(probe.find_text("Hide hidden").size(), 1u);
+  EXPECT_EQ(probe.find_text("Remote path").size(), 1u);
+  EXPECT_EQ(probe.find_text("/remote/path").size(), 1u);
+
+  const app::LocationPicker hidden = browsing(LocationTargetKind::Wsl, {".config"});
+  const AppElement empty_view = location_folder_view(hidden, theme::default_theme_colors());
+  Probe<app::AppMessage> empty(empty_view);
+  EXPECT_EQ(empty.find_text("No subfolders \u2014 you can start in this folder.").size(), 1u);
+  EXPECT_EQ(empty.press(empty.find_text("Parent directory").front()), Messages{app::OpenFolderEntry{".."}});
+}
+
+TEST(LocationFolderView, ExactlyTheChosenAgentIsMarked) {
+  app::LocationPicker picker = browsing(LocationTargetKind::Local, {});
+  picker.launch_agent = app::AgentKind::OpenCode;
+  const AppElement view = location_folder_view(picker, theme::default_theme_colors());
+  Probe<app::AppMessage> probe(view);
+  EXPECT_EQ(probe.find_text("\u2713").size(), 1u);
+  EXPECT_EQ(probe.press(probe.find_text("Codex").front()), Messages{app::SetLaunchAgent{1}});
+}
+
+app::Task send(app::App& app, app::AppMessage message) {
+  app::UpdateContext context;
+  return app::app_update(app, std::move(message), context);
+}
+
+TEST(LocationPickerChoices, DistributionAgentAndHiddenFolders) {
+  app::App app;
+  send(app, app::ToggleHiddenFolders{});
+  send(app, app::SetLaunchAgent{1});
+  EXPECT_FALSE(app.location_picker);
+
+  app.location_picker =
+      app::LocationPicker{.target = LocationTargetKind::Wsl, .wsl_distributions = {"A", "B", "B"}};
+  send(app, app::SelectWslDistribution{"B"});
+  EXPECT_EQ(app.location_picker->wsl_selection, 1u);
+  send(app, app::SelectWslDistribution{"C"});
+  EXPECT_FALSE(app.location_picker->wsl_selection);
+
+  // The agent is chosen in the folder step only.
+  send(app, app::SetLaunchAgent{1});
+  EXPECT_EQ(app.location_picker->launch_agent, app::AgentKind::ClaudeCode);
+  app.location_picker->browsing = true;
+  const std::pair<std::uint8_t, app::AgentKind> agents[] = {{1, app::AgentKind::Codex},
+                                                            {2, app::AgentKind::OpenCode},
+                                                            {0, app::AgentKind::ClaudeCode},
+                                                            {2, app::AgentKind::OpenCode},
+                                                            {9, app::AgentKind::ClaudeCode}};
+  for (const auto& [byte, agent] : agents) {
+    send(app, app::SetLaunchAgent{byte});
+    EXPECT_EQ(app.location_picker->launch_agent, agent) << int(byte);
+  }
+
+  send(app, app::ToggleHiddenFolders{});
+  EXPECT_TRUE(app.location_picker->show_hidden);
+  send(app, app::ToggleHiddenFolders{});
+  EXPECT_FALSE(app.location_picker->show_hidden);
+}
+
+TEST(LocationFolderView, ALoadingOrFailedListingReplacesTheFolderList) {
+  const app::LocationPicker loading{
+      .browsing = true, .entries = {"alpha"}, .status = app::PickerStatus::Loading};
+  const AppElement loading_view = location_folder_view(loading, theme::default_theme_colors());
+  Probe<app::AppMessage> loading_probe(loading_view);
+  EXPECT_EQ(loading_probe.find_text("Loading folders…").size(), 1u);
+  EXPECT_TRUE(loading_probe.find_text("alpha").empty());
+
+  const app::LocationPicker failed{.browsing = true,
+                                   .failure = "Permission denied",
+                                   .entries = {"alpha"},
+                                   .status = app::PickerStatus::Failed};
+  const AppElement failed_view = location_folder_view(failed, theme::default_theme_colors());
+  Probe<app::AppMessage> failed_probe(failed_view);
+  EXPECT_EQ(failed_probe.find_text("Couldn’t open this folder").size(), 1u);
+  EXPECT_EQ(failed_probe.find_text("Permission denied").size(), 1u);
+  EXPECT_TRUE(failed_probe.find_text("alpha").empty());
+  EXPECT_EQ(failed_probe.press(failed_probe.find_text("Retry").front()), Messages{app::OpenTypedPath{}});
+}
+
+TEST(LocationFolderView, TheHeaderNamesWhereTheFoldersLie) {
+  struct Case {
+    app::LocationPicker picker;
+    std::string title;
+    std::string subtitle;
+  };
+  const Case cases[] = {
+      {browsing(LocationTargetKind::Local, {}), "This computer", "Local filesystem"},
+      {{.target = LocationTargetKind::Wsl,
+        .browsing = true,
+        .wsl_distributions = {"Debian"},
+        .wsl_selection = 0},
+       "Debian",
+       "WSL distribution"},
+      {{.target = LocationTargetKind::Ssh,
+        .browsing = true,
+        .ssh_aliases = {{.name = "db", .host_name = "10.0.0.5", .user = "admin"}},
+        .ssh_alias_selection = 0},
+       "db",
+       "admin@10.0.0.5"},
+  };
+  for (const Case& c : cases) {
+    const AppElement view = location_folder_view(c.picker, theme::default_theme_colors());
+    Probe<app::AppMessage> probe(view);
+    EXPECT_EQ(probe.find_text(c.title).size(), 1u) << c.title;
+    EXPECT_EQ(probe.find_text(c.subtitle).size(), 1u) << c.subtitle;
+  }
+}
+
+TEST(LocationFolderView, ATypedNameThatMatchedNoFolderFiltersTheListIgnoringCase) {
+  app::LocationPicker picker = browsing(LocationTargetKind::Local, {"Alpha", "alps", "beta", ".alt"});
+  picker.unmatched = "AL";
+  EXPECT_EQ(visible_folder_entries(picker), (std::vector<std::string>{"Alpha", "alps"}));
+  picker.show_hidden = true;
+  EXPECT_EQ(visible_folder_entries(picker), (std::vector<std::string>{"Alpha", "alps", ".alt"}));
+
+  picker.unmatched = "zeta";
+  const AppElement view = location_folder_view(picker, theme::default_theme_colors());
+  Probe<app::AppMessage> probe(view);
+  EXPECT_EQ(probe.find_text("No matching folders.").size(), 1u);
+  EXPECT_TRUE(probe.find_text("No subfolders \u2014 you can start in this folder.").empty());
+  EXPECT_EQ(probe.press(probe.find_text("Parent directory").front()), Messages{app::OpenFolderEntry{".."}});
+}
+
+TEST(LocationFolderView, AnSshHostAskingForCredentialsShowsTheSignInFormWithAMaskedPassword) {
+  app::LocationPicker picker{.target = LocationTargetKind::Ssh,
+                             .browsing = true,
+                             .path = "~",
+                             .ssh_user = "deploy",
+                             .failure = "Authentication failed \u2014 check the username and password",
+                             .entries = {"alpha"},
+                             .status = app::PickerStatus::AuthNeeded};
+  picker.ssh_password.append("s3cret");
+  const AppElement view = location_folder_view(picker, theme::default_theme_colors());
+  Probe<app::AppMessage> probe(view);
+  EXPECT_EQ(probe.find_text("Authentication required").size(), 1u);
+  EXPECT_EQ(probe.find_text("Authentication failed \u2014 check the username and password").size(), 1u);
+  EXPECT_TRUE(probe.find_text("alpha").empty());
+
+  const std::optional<std::uint32_t> user = probe.find_id("velbrin-location-picker-ssh-user");
+  const std::optional<std::uint32_t> password = probe.find_id("velbrin-location-picker-ssh-password");
+  ASSERT_TRUE(user && password);
+  const auto& user_input = std::get<element::TextInputProps>(probe.tree().node(*user).props);
+  const auto& password_input = std::get<element::TextInputProps>(probe.tree().node(*password).props);
+  EXPECT_EQ(user_input.value, "deploy");
+  EXPECT_EQ(user_input.placeholder, "SSH username");
+  EXPECT_FALSE(user_input.secure);
+  EXPECT_EQ(password_input.placeholder, "SSH password");
+  EXPECT_TRUE(password_input.secure);
+
+  EXPECT_EQ(probe.input(*user, "root"), (Messages{app::SshFieldChanged{"root", 1}}));
+  EXPECT_EQ(probe.input(*password, "other"), (Messages{app::SshFieldChanged{"other", 3}}));
+  EXPECT_EQ(probe.submit(*user), Messages{app::OpenTypedPath{}});
+  EXPECT_EQ(probe.submit(*password), Messages{app::OpenTypedPath{}});
+  EXPECT_EQ(probe.press(probe.find_text("Retry connection").front()), Messages{app::OpenTypedPath{}});
+}
+
+}  // namespace
+}  // namespace velbrin::view

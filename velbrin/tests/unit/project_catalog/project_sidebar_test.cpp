@@ -1,0 +1,142 @@
+// The Projects panel's search, group folding and agent menus, and the add-project chooser,
+// through the update function.
+
+#include "project_catalog/sidebar.h"
+
+#include <gtest/gtest.h>
+
+#include "agents/launcher/agent_session_launch.h"
+#include "app/app_update.h"
+#include "app_boot/boot_catalog.h"
+#include "element/probe.h"
+#include "workspace/window_view.h"
+
+namespace velbrin::handlers {
+namespace {
+
+namespace target = projects::catalog_target;
+using app::WindowId;
+
+constexpr WindowId kFirst{1};
+constexpr WindowId kSecond{2};
+
+class ProjectSidebarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app_.project_catalog.ssh_hosts = {{"h1", "Box", projects::connection::Alias{"box", std::nullopt}}};
+    app_.project_catalog.projects = {{target::Local{}, "p1", "velbrin", "/src/velbrin"},
+                                     {target::Local{}, "p2", "notes", "/src/notes"},
+                                     {target::Wsl{"Ubuntu"}, "p3", "kernel", "/home/me/kernel"},
+                                     {target::Ssh{"h1"}, "p4", "site", "/srv/site"}};
+    app_.project_entries = app_boot::project_entries(app_.project_catalog);
+    app_.window_states[kFirst];
+    app_.window_states[kSecond];
+    app_.main_window = kFirst;
+    app_.last_focused_window = kFirst;
+    refresh_window_project_views(app_);
+  }
+
+  app::Task send(app::AppMessage message) { return app::app_update(app_, std::move(message), context_); }
+  app::ProjectsPanelState& panel(WindowId id) { return app_.window_states.at(id).projects_panel; }
+
+  app::App app_;
+  app::UpdateContext context_;
+};
+
+TEST_F(ProjectSidebarTest, TheSearchFiltersOnlyItsWindowAndHidingItClearsIt) {
+  EXPECT_EQ(panel(kFirst).project_list.local.size(), 2u);
+  send(app::ToggleSidebarSearch{});
+  EXPECT_TRUE(panel(kFirst).search_visible);
+  EXPECT_TRUE(panel(kFirst).search_text.empty());
+
+  send(app::SidebarSearchChanged{" NOTES "});
+  ASSERT_EQ(panel(kFirst).project_list.local.size(), 1u);
+  EXPECT_EQ(panel(kFirst).project_list.local.front().id, "p2");
+  EXPECT_TRUE(panel(kFirst).project_list.wsl.empty());
+  EXPECT_EQ(panel(kSecond).project_list.local.size(), 2u);
+
+  send(app::ToggleSidebarSearch{});
+  EXPECT_FALSE(panel(kFirst).search_visible);
+  EXPECT_TRUE(panel(kFirst).search_text.empty());
+  EXPECT_EQ(panel(kFirst).project_list.local.size(), 2u);
+}
+
+TEST_F(ProjectSidebarTest, GroupsFoldForEveryWindowAndTwoTogglesUndoEachOther) {
+  EXPECT_FALSE(panel(kFirst).project_list.wsl.front().expanded);
+  send(app::ToggleSidebarGroup{false, "Ubuntu"});
+  EXPECT_TRUE(panel(kFirst).project_list.wsl.front().expanded);
+  EXPECT_TRUE(panel(kSecond).project_list.wsl.front().expanded);
+  EXPECT_FALSE(panel(kFirst).project_list.ssh.front().expanded);
+
+  // The same id as an SSH group is another group.
+  send(app::ToggleSidebarGroup{true, "Ubuntu"});
+  EXPECT_EQ(app_.project_dialogs.expanded_groups.size(), 2u);
+  send(app::ToggleSidebarGroup{true, "Ubuntu"});
+  send(app::ToggleSidebarGroup{false, "Ubuntu"});
+  EXPECT_TRUE(app_.project_dialogs.expanded_groups.empty());
+  EXPECT_FALSE(panel(kSecond).project_list.wsl.front().expanded);
+}
+
+TEST_F(ProjectSidebarTest, TheAgentMenuOpensOnOneRowAtATime) {
+  send(app::ToggleProjectAgentMenu{"p1"});
+  EXPECT_EQ(panel(kFirst).agent_menu, "p1");
+  send(app::ToggleProjectAgentMenu{"p2"});
+  EXPECT_EQ(panel(kFirst).agent_menu, "p2");
+  EXPECT_FALSE(panel(kSecond).agent_menu);
+  send(app::ToggleProjectAgentMenu{"p2"});
+  EXPECT_FALSE(panel(kFirst).agent_menu);
+}
+
+TEST_F(ProjectSidebarTest, ALaunchForAnUnknownProjectChangesNothingAndARefusedOneClosesTheMenu) {
+  send(app::ToggleProjectAgentMenu{"p1"});
+  EXPECT_TRUE(send(app::LaunchProjectAgent{"gone", app::AgentKind::Codex}).empty());
+  EXPECT_EQ(panel(kFirst).agent_menu, "p1");
+
+  // Without a focused tab group to dock a pane in, the launch is refused.
+  app_.window_states.at(kFirst).dock.focused.reset();
+  EXPECT_TRUE(send(app::LaunchProjectAgent{"p1", app::AgentKind::Codex}).empty());
+  EXPECT_FALSE(panel(kFirst).agent_menu);
+  EXPECT_FALSE(app_.last_agent_by_project.contains("p1"));
+  EXPECT_TRUE(app_.project_launches.empty());
+}
+
+TEST_F(ProjectSidebarTest, ARefusedLaunchSaysSoInTheStatusBar) {
+  app_.window_states.at(kFirst).dock.focused.reset();
+  app_.window_states.at(kFirst).window_size = {1280, 800};
+  const auto shown = [&] {
+    const view::AppElement root = view::window_view(app_, kFirst);
+    return element::Probe<app::AppMessage>(root, {1280, 800})
+        .find_text(std::string(actions::kProjectOpenFailed))
+        .size();
+  };
+  EXPECT_EQ(shown(), 0u);
+  send(app::OpenProjectRow{"p2"});
+  ASSERT_TRUE(app_.status_notice);
+  EXPECT_EQ(app_.status_notice->text, actions::kProjectOpenFailed);
+  EXPECT_EQ(shown(), 2u) << "in the status bar, and in its tooltip";
+}
+
+TEST_F(ProjectSidebarTest, TheTargetChooserListsDistributionsOnlyWhileOpen) {
+  app_.project_dialogs.ssh_host_editor.emplace();
+  app_.project_dialogs.project_editor.emplace();
+  EXPECT_FALSE(send(app::OpenAddProjectChooser{}).empty());
+  EXPECT_FALSE(app_.project_dialogs.ssh_host_editor);
+  EXPECT_FALSE(app_.project_dialogs.project_editor);
+  ASSERT_TRUE(app_.project_dialogs.add_project_chooser);
+  EXPECT_TRUE(app_.project_dialogs.add_project_chooser_loading);
+
+  send(app::ChooserDistributionsLoaded{{"Ubuntu", "Debian"}});
+  EXPECT_EQ(*app_.project_dialogs.add_project_chooser, (std::vector<std::string>{"Ubuntu", "Debian"}));
+  EXPECT_FALSE(app_.project_dialogs.add_project_chooser_loading);
+
+  // Reopening lists again; a list arriving after the chooser closed is dropped.
+  send(app::OpenAddProjectChooser{});
+  EXPECT_TRUE(app_.project_dialogs.add_project_chooser->empty());
+  EXPECT_TRUE(app_.project_dialogs.add_project_chooser_loading);
+  send(app::CloseAddProjectChooser{});
+  send(app::ChooserDistributionsLoaded{{"Ubuntu"}});
+  EXPECT_FALSE(app_.project_dialogs.add_project_chooser);
+}
+
+}  // namespace
+}  // namespace velbrin::handlers

@@ -1,0 +1,252 @@
+// The SSH host editor through the update function, saving into a real projects.toml in a private
+// configuration folder: what a save or delete writes, what a failed write keeps, and which
+// connection test results still count.
+
+#include "project_catalog/ssh_host_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "../../support/catalog_app_test.h"
+#include "app/app_update.h"
+#include "project_catalog/catalog_save_jobs.h"
+#include "project_catalog/ssh_host_editor_view.h"
+#include "projects/catalog_store.h"
+#include "testing/scoped_variable.h"
+#include "testing/temp_folder.h"
+
+namespace velbrin::handlers {
+namespace {
+
+namespace fs = std::filesystem;
+using app::HostConnectionState;
+
+constexpr char kCatalog[] =
+    "version = 2\n# hosts I use\n[[ssh_host]]\nid = \"h1\"\nname = \"Box\"\nssh_alias = \"box\"\n"
+    "[[project]]\nid = \"p1\"\nname = \"Site\"\npath = \"/srv/site\"\ntarget = \"ssh\"\nhost_id = \"h1\"\n"
+    "[[project]]\nid = \"p2\"\nname = \"Api\"\npath = \"/srv/api\"\ntarget = \"ssh\"\nhost_id = \"h1\"\n"
+    "[[project]]\nid = \"p3\"\nname = \"Here\"\npath = \"/home/me/here\"\ntarget = \"local\"\n";
+
+class SshHostEditorTest : public test_support::CatalogAppTest {
+ protected:
+  SshHostEditorTest() : CatalogAppTest(kCatalog) {}
+
+  const std::optional<app::SshHostEditor>& editor() const { return app_.project_dialogs.ssh_host_editor; }
+  void fill_manual(std::string name, std::string host, std::string user, std::string port) {
+    send(app::SetSshHostFormMode{true});
+    send(app::SshHostFieldChanged{std::move(name), 0});
+    send(app::SshHostFieldChanged{std::move(host), 1});
+    send(app::SshHostFieldChanged{std::move(user), 2});
+    send(app::SshHostFieldChanged{std::move(port), 3});
+  }
+
+  testing_support::TempFolder home_;
+  testing_support::ScopedVariable home_at_{"HOME", home_.path().string()};
+};
+
+TEST_F(SshHostEditorTest, ANewManualHostIsSavedIntoTheFileAndTheEditorCloses) {
+  fs::create_directories(home_.path() / ".ssh");
+  std::ofstream(home_.path() / ".ssh" / "config") << "Host box\n  HostName 10.0.0.2\nHost work\n";
+  app_.project_dialogs.project_editor.emplace();
+  send(app::AddSshHost{});
+  ASSERT_TRUE(editor());
+  EXPECT_FALSE(app_.project_dialogs.project_editor);
+  EXPECT_EQ(editor()->form.alias_choices, (std::vector<std::string>{"box", "work"}));
+  EXPECT_FALSE(editor()->form.existing_id);
+
+  fill_manual(" Build ", "build.example", "dev", "+2222");
+  send_and_settle(app::SaveSshHost{});
+  EXPECT_FALSE(editor());
+  ASSERT_EQ(app_.project_catalog.ssh_hosts.size(), 2u);
+  const projects::CatalogHost& added = app_.project_catalog.ssh_hosts.back();
+  EXPECT_TRUE(added.id.starts_with("host-")) << added.id;
+  EXPECT_EQ(added.name, "Build");
+  EXPECT_EQ(added.connection,
+            (projects::SshConnection{projects::connection::Direct{"build.example", "dev", 2222}}));
+
+  // The file says the same, and what it said before is still there.
+  auto reread = projects::load_project_catalog(catalog_path());
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(reread->catalog.ssh_hosts, app_.project_catalog.ssh_hosts);
+  EXPECT_NE(reread->content.find("# hosts I use"), std::string::npos);
+  // The sidebar lists the new host.
+  EXPECT_EQ(app_.window_states.at(app::WindowId{1}).projects_panel.project_list.ssh.size(), 2u);
+}
+
+TEST_F(SshHostEditorTest, OpeningPutsTheKeyboardInTheNameField) {
+  const std::vector<app::ToolkitAction> to_the_name = {
+      app::FocusTextInput{std::string(view::kSshHostNameInputId), ""}};
+  EXPECT_EQ(actions_of(send(app::AddSshHost{})), to_the_name);
+  EXPECT_EQ(actions_of(send(app::EditSshHost{"h1"})), to_the_name);
+  ASSERT_TRUE(editor());
+  EXPECT_EQ(editor()->form.existing_id, "h1");
+  // A host that is gone opens nothing, so nothing takes the keyboard.
+  app_.project_dialogs.ssh_host_editor.reset();
+  EXPECT_TRUE(send(app::EditSshHost{"gone"}).empty());
+  EXPECT_FALSE(editor());
+}
+
+TEST_F(SshHostEditorTest, AnInvalidFormShowsItsErrorAndStartsNothing) {
+  struct Case {
+    bool manual;
+    std::string name, host, user, port;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {true, " ", "h", "u", "", "Display name is required"},
+      {true, "N", "h", " ", "", "Hostname and user are required"},
+      {true, "N", "h", "u", "70000", "Port must be between 1 and 65535"},
+      {true, "N", "-oProxyCommand=touch /tmp/x", "u", "", "Host cannot begin with '-'"},
+      {false, "N", "", "", "", "Select an SSH config alias"},
+  };
+  for (const Case& c : cases) {
+    send(app::AddSshHost{});
+    if (c.manual) {
+      fill_manual(c.name, c.host, c.user, c.port);
+    } else {
+      send(app::SshHostFieldChanged{c.name, 0});
+    }
+    EXPECT_TRUE(send(app::SaveSshHost{}).empty());
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(editor()->form.error, c.error);
+    EXPECT_FALSE(editor()->form.saving);
+    EXPECT_TRUE(send(app::TestSshHost{}).empty());
+    EXPECT_FALSE(editor()->form.testing);
+  }
+  EXPECT_EQ(catalog_text(), kCatalog);
+}
+
+TEST_F(SshHostEditorTest, AFailedSaveKeepsTheInputAndTheHandEditedFile) {
+  send(app::EditSshHost{"h1"});
+  ASSERT_TRUE(editor());
+  EXPECT_EQ(editor()->form.existing_id, "h1");
+  send(app::SshHostFieldChanged{"Renamed", 0});
+  const std::string hand_edit = std::string(kCatalog) + "# edited by hand\n";
+  std::ofstream(catalog_path()) << hand_edit;
+
+  send_and_settle(app::SaveSshHost{});
+  ASSERT_TRUE(editor());
+  EXPECT_EQ(editor()->form.error, "projects.toml changed on disk; reload before saving");
+  EXPECT_FALSE(editor()->form.saving);
+  EXPECT_EQ(editor()->form.name, "Renamed");
+  EXPECT_EQ(app_.project_catalog.ssh_hosts.front().name, "Box");
+  EXPECT_EQ(catalog_text(), hand_edit);
+}
+
+TEST_F(SshHostEditorTest, OpeningNeedsTheHost) {
+  send(app::EditSshHost{"gone"});
+  EXPECT_FALSE(editor());
+  ASSERT_TRUE(app_.status_notice);
+  EXPECT_EQ(app_.status_notice->text, "SSH host no longer exists");
+}
+
+TEST_F(SshHostEditorTest, ADamagedCatalogIsSaidInTheEditorWhichKeepsTheInputAndTheFile) {
+  std::ofstream(catalog_path()) << "version = [";
+  send(app::AddSshHost{});
+  ASSERT_TRUE(editor());
+  ASSERT_TRUE(editor()->form.error);
+  EXPECT_TRUE(editor()->form.error->starts_with("invalid projects.toml: ")) << *editor()->form.error;
+
+  fill_manual("Build", "build.example", "dev", "");
+  send_and_settle(app::SaveSshHost{});
+  ASSERT_TRUE(editor()) << "a refused save leaves the dialog open";
+  ASSERT_TRUE(editor()->form.error);
+  EXPECT_TRUE(editor()->form.error->starts_with("invalid projects.toml: ")) << *editor()->form.error;
+  EXPECT_FALSE(editor()->form.saving);
+  EXPECT_EQ(editor()->form.name, "Build");
+  EXPECT_EQ(catalog_text(), "version = [");
+}
+
+TEST_F(SshHostEditorTest, DeletingAHostAsksWithItsProjectCountAndRemovesThemTogether) {
+  send(app::AddSshHost{});
+  send(app::AskDeleteSshHost{});
+  EXPECT_FALSE(editor()->delete_confirmation);
+  EXPECT_TRUE(send(app::ConfirmDeleteSshHost{}).empty());
+
+  send(app::EditSshHost{"h1"});
+  send(app::AskDeleteSshHost{});
+  EXPECT_EQ(editor()->delete_confirmation, 2u);
+  send_and_settle(app::ConfirmDeleteSshHost{});
+  EXPECT_FALSE(editor());
+  EXPECT_TRUE(app_.project_catalog.ssh_hosts.empty());
+  ASSERT_EQ(app_.project_catalog.projects.size(), 1u);
+  EXPECT_EQ(app_.project_catalog.projects.front().id, "p3");
+  auto reread = projects::load_project_catalog(catalog_path());
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(reread->catalog.projects, app_.project_catalog.projects);
+}
+
+TEST_F(SshHostEditorTest, AResultArrivingAfterTheEditorClosedIsStillInstalled) {
+  send(app::EditSshHost{"h1"});
+  send(app::SshHostFieldChanged{"Renamed", 0});
+  app::Task save = send(app::SaveSshHost{});
+  send(app::CloseSshHostForm{});
+  test_support::settle(app_, std::move(save), context_);
+  EXPECT_EQ(app_.project_catalog.ssh_hosts.front().name, "Renamed");
+
+  // An error for a closed editor is dropped.
+  send(app::SshHostSaved{fail(std::string("Could not write projects.toml: disk full"))});
+  EXPECT_FALSE(editor());
+}
+
+TEST_F(SshHostEditorTest, OnlyTheNewestConnectionTestIsShown) {
+  send(app::EditSshHost{"h1"});
+  ASSERT_FALSE(send(app::TestSshHost{}).empty());
+  EXPECT_TRUE(editor()->form.testing);
+  EXPECT_EQ(editor()->form.status, "Testing connection...");
+  EXPECT_EQ(app_.project_dialogs.host_states.at("h1"),
+            (app::HostConnection{HostConnectionState::Testing, ""}));
+  EXPECT_TRUE(app_.window_states.at(app::WindowId{1}).projects_panel.project_list.ssh.front().testing);
+  const std::uint64_t first = editor()->form.generation;
+  EXPECT_GE(first, 1u);
+
+  // Typing makes the running test stale: its answer is dropped and the host stays "testing".
+  send(app::SshHostFieldChanged{"Box 2", 0});
+  EXPECT_FALSE(editor()->form.status);
+  send(app::SshHostTestFinished{"h1", "Connected", 2, first});
+  EXPECT_FALSE(editor()->form.status);
+  EXPECT_EQ(app_.project_dialogs.host_states.at("h1").state, HostConnectionState::Testing);
+
+  send(app::TestSshHost{});
+  send(app::SshHostTestFinished{"h1", "Authentication required", 4, editor()->form.generation});
+  EXPECT_FALSE(editor()->form.testing);
+  EXPECT_EQ(editor()->form.status, "Authentication required");
+  EXPECT_EQ(app_.project_dialogs.host_states.at("h1"),
+            (app::HostConnection{HostConnectionState::AuthRequired, "Authentication required"}));
+  EXPECT_FALSE(app_.window_states.at(app::WindowId{1}).projects_panel.project_list.ssh.front().testing);
+
+  // No generation ever handed out is 0.
+  send(app::SshHostTestFinished{"h1", "late", 3, 0});
+  EXPECT_EQ(editor()->form.status, "Authentication required");
+}
+
+TEST(CatalogSaveJobs, WithoutAConfigurationFolderNothingIsWritten) {
+  const projects::LoadedCatalog empty;
+  const std::vector<CatalogSaveResult> results = {
+      save_catalog_edit_job(std::nullopt, empty, {projects::catalog_edit::RemoveProject{"p"}}),
+      remove_ssh_host_with_projects_job(std::nullopt, empty, "h"),
+      remove_project_job(std::nullopt, empty, "p"),
+  };
+  for (const CatalogSaveResult& result : results) EXPECT_EQ(result, fail(std::string(kNoConfigFolder)));
+}
+
+TEST(CatalogSaveJobs, AMissingFileIsCreatedFromAnEmptyLoadAndGoneEntriesAreNamed) {
+  testing_support::TempFolder config;
+  const projects::LoadedCatalog empty;
+  EXPECT_EQ(remove_project_job(config.path(), empty, "p9"),
+            fail(std::string("project 'p9' no longer exists")));
+  EXPECT_FALSE(fs::exists(config.path() / "projects.toml"));
+
+  const projects::CatalogProject added{projects::catalog_target::Local{}, "p1", "One", "/one"};
+  CatalogSaveResult saved =
+      save_catalog_edit_job(config.path(), empty, {projects::catalog_edit::AddProject{added}});
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_EQ(saved->projects, std::vector<projects::CatalogProject>{added});
+  auto reread = projects::load_project_catalog(config.path() / "projects.toml");
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(reread->catalog.projects, saved->projects);
+}
+
+}  // namespace
+}  // namespace velbrin::handlers

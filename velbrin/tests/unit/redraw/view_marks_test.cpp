@@ -1,0 +1,72 @@
+// Which messages leave every view as it was, so that the window builds no view after them: a key
+// typed into a shell pane, its release, the modifiers and the pane's output. A message said to
+// change nothing must leave a view that paints exactly what the one before it painted.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "../../support/shell_pane.h"
+#include "element/probe.h"
+#include "element/reconcile.h"
+#include "element/same_picture.h"
+#include "redraw/redraw_signal.h"
+#include "workspace/app_view.h"
+
+namespace velbrin::app {
+namespace {
+
+constexpr WindowId kMain{1};
+
+WindowEvent typed(const std::string& text) { return WindowEvent{KeyPressed{.key = text, .text = text}}; }
+
+struct Case {
+  std::string name;
+  std::function<void(test_support::ShellPane&)> before;  // the state the message finds
+  std::function<AppMessage()> message;
+  bool views_changed = false;
+};
+
+TEST(ViewMarks, OnlyMessagesThatChangeNoViewLeaveTheViewsAlone) {
+  const Case cases[] = {
+      {"a key typed into a shell pane", {}, [] { return AppMessage(typed("a")); }, false},
+      {"its release",
+       {},
+       [] { return AppMessage(WindowEvent{KeyReleased{.key = std::string("a")}}); },
+       false},
+      {"the modifiers held", {}, [] { return AppMessage(WindowEvent{ModifiersChanged{kShift}}); }, false},
+      {"the pane's output", [](test_support::ShellPane& shell) { shell.run("echo output"); },
+       [] { return AppMessage(RepaintTick{redraw::REDRAW_CONTENT}); }, false},
+      {"a session's state", {}, [] { return AppMessage(RepaintTick{redraw::REDRAW_STATE}); }, true},
+      {"a key answering the pane's bell",
+       [](test_support::ShellPane& shell) { shell.session().bell->store(true); },
+       [] { return AppMessage(typed("a")); }, true},
+      {"the command palette's chord",
+       {},
+       [] {
+         return AppMessage(WindowEvent{KeyPressed{.key = std::string("P"), .modifiers = kCtrl | kShift}});
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::ShellPane shell;
+    if (c.before) c.before(shell);
+    const view::AppElement before = view::app_view(shell.app, kMain);
+    bool changed = false;
+    shell.context.views_changed = &changed;
+    shell.send(c.message());
+    EXPECT_EQ(changed, c.views_changed);
+    if (changed) continue;
+    const view::AppElement after = view::app_view(shell.app, kMain);
+    const element::Probe<AppMessage> was(before);
+    const element::Probe<AppMessage> is(after);
+    EXPECT_TRUE(element::paints_same(was.tree(), was.layout(), is.tree(), is.layout(),
+                                     element::reconcile(was.tree(), is.tree())))
+        << "a message said to change no view changed one";
+  }
+}
+
+}  // namespace
+}  // namespace velbrin::app

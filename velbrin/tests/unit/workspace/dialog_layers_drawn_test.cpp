@@ -1,0 +1,171 @@
+// Every dialog, panel and overlay the application state can open is drawn by the window's view:
+// a layer that is open but falls through to an empty space would be an invisible modal.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+#include "../../support/message_printer.h"
+#include "element/probe.h"
+#include "workspace/app_view.h"
+#include "workspace/dialog_layers.h"
+#include "workspace/window_bookkeeping.h"
+
+namespace velbrin::view {
+namespace {
+
+using element::Probe;
+
+constexpr app::WindowId kMain{1};
+
+struct Opened {
+  std::function<void(app::App&)> open;
+  std::string title;  // a text only the open card shows
+};
+
+// One case per layer; the switch has no default so that a new layer does not compile quietly
+// without one (-Wswitch). None: the layer has no card of its own.
+std::optional<Opened> opened(DialogLayer layer) {
+  switch (layer) {
+    case DialogLayer::SessionHistory:
+      return Opened{[](app::App& a) { a.session_history_palette.emplace(); }, "Session history"};
+    case DialogLayer::TestAgent:
+      return Opened{[](app::App& a) {
+                      a.test_agent_dialog.emplace();
+                      a.test_request_editor.emplace();
+                    },
+                    "Send to test agent"};
+    case DialogLayer::OpenFileConfirmation:
+      return Opened{[](app::App& a) { a.pending_open_file.emplace().window = kMain; }, "Open this file?"};
+    case DialogLayer::ShareDialog:
+      return Opened{[](app::App& a) { a.share_dialog.emplace().window = kMain; }, "Share this session"};
+    case DialogLayer::JoinDialog:
+      return Opened{[](app::App& a) { a.join_dialog.emplace().window = kMain; }, "Join live session"};
+    case DialogLayer::AgentBridge:
+      return Opened{[](app::App& a) {
+                      a.agent_bridge_dialog.emplace().window = kMain;
+                      a.agent_bridge_visible = true;
+                    },
+                    "Agent Bridge"};
+    case DialogLayer::LaunchOptions:
+      return Opened{[](app::App& a) { a.launch_options.emplace().window = kMain; }, "Environment variables"};
+    case DialogLayer::LauncherMenu:
+      return Opened{[](app::App& a) {
+                      a.launcher.rows.emplace();
+                      a.launcher.visible = app::LauncherKind::New;
+                    },
+                    "Join Live Session..."};
+    case DialogLayer::SessionMenu:
+      return Opened{[](app::App& a) { a.session_palette.emplace().window = kMain; }, "Schedule input\u2026"};
+    case DialogLayer::CommandPalette:
+      return Opened{[](app::App& a) { a.palette.emplace().window = kMain; }, "Sessions"};
+    case DialogLayer::ScheduledInputEditor:
+      return Opened{[](app::App& a) { a.scheduled_input_editor.emplace().window = kMain; }, "After a delay"};
+    case DialogLayer::MemoryTransfer:
+      return Opened{[](app::App& a) { a.memory_transfer.emplace().window = kMain; },
+                    "Codex migration checklist"};
+    case DialogLayer::ScheduledTasksPanel:
+      return Opened{[](app::App& a) { a.scheduled_panel_window = kMain; }, "Scheduled input"};
+    case DialogLayer::PromptDialog:
+      // Only a key filter reads it; nothing opens it and it has no card.
+      return std::nullopt;
+    case DialogLayer::SettingsEditor:
+      return Opened{[](app::App& a) { a.settings_editor.emplace().window = kMain; }, "Close settings"};
+    case DialogLayer::SshHostEditor:
+      return Opened{[](app::App& a) { a.project_dialogs.ssh_host_editor.emplace(); }, "SSH config alias"};
+    case DialogLayer::AddProjectChooser:
+      return Opened{[](app::App& a) { a.project_dialogs.add_project_chooser.emplace(); }, "Choose a target"};
+    case DialogLayer::ProjectEditor:
+      return Opened{[](app::App& a) { a.project_dialogs.project_editor.emplace(); }, "Project directory"};
+    case DialogLayer::LocationPicker:
+      return Opened{[](app::App& a) { a.location_picker.emplace(); }, "Choose Local Folder"};
+    case DialogLayer::KeyboardShortcuts:
+      return Opened{[](app::App& a) { a.shortcut_help_visible = true; }, "Move focus"};
+    case DialogLayer::ProviderEditor:
+      return Opened{[](app::App& a) { a.provider_editor.emplace(); }, "Models"};
+    case DialogLayer::ClosingSessions:
+      return Opened{[](app::App& a) { a.pending_shutdown.emplace(); }, "Closing sessions\u2026"};
+  }
+  return std::nullopt;
+}
+
+struct Window {
+  app::App app;
+  std::deque<AppElement> roots;
+
+  Window() {
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kMain, app::WindowKind::Main});
+    app::handle_window_focused(app, kMain);
+    app.window_states.at(kMain).window_size = {1280, 800};
+  }
+  std::size_t shown(const std::string& text) {
+    roots.push_back(app_view(app, kMain));
+    return Probe<app::AppMessage>(roots.back(), {1280, 800}).find_text(text).size();
+  }
+};
+
+std::string layer_name(DialogLayer layer) { return std::to_string(static_cast<int>(layer)); }
+
+TEST(DialogLayersDrawn, EveryOpenLayerShowsItsCardInTheWindow) {
+  for (int value = 0; value <= static_cast<int>(DialogLayer::ClosingSessions); ++value) {
+    const auto layer = static_cast<DialogLayer>(value);
+    const std::optional<Opened> dialog = opened(layer);
+    if (!dialog) continue;
+    Window window;
+    EXPECT_EQ(window.shown(dialog->title), 0u) << "layer " << layer_name(layer) << " before opening";
+    dialog->open(window.app);
+    const std::vector<DialogLayer> open = open_dialog_layers(window.app, kMain);
+    EXPECT_NE(std::find(open.begin(), open.end(), layer), open.end()) << "layer " << layer_name(layer);
+    EXPECT_GE(window.shown(dialog->title), 1u)
+        << "layer " << layer_name(layer) << " does not draw \"" << dialog->title << "\"";
+  }
+}
+
+// With everything open at once, later layers lie above earlier ones: the project dialogs lowest,
+// the settings and provider editor (and the keyboard shortcuts under them) on top.
+TEST(DialogLayersDrawn, OpenLayersLieInTheirStackingOrder) {
+  Window window;
+  for (int value = 0; value < static_cast<int>(DialogLayer::ClosingSessions); ++value)
+    if (const std::optional<Opened> dialog = opened(static_cast<DialogLayer>(value)))
+      dialog->open(window.app);
+  window.app.prompt_dialog = kMain;
+  using L = DialogLayer;
+  EXPECT_EQ(open_dialog_layers(window.app, kMain),
+            (std::vector<DialogLayer>{L::SshHostEditor,        L::AddProjectChooser, L::ProjectEditor,
+                                      L::SessionHistory,       L::TestAgent,         L::OpenFileConfirmation,
+                                      L::ShareDialog,          L::JoinDialog,        L::AgentBridge,
+                                      L::LaunchOptions,        L::LauncherMenu,      L::SessionMenu,
+                                      L::ScheduledInputEditor, L::MemoryTransfer,    L::CommandPalette,
+                                      L::ScheduledTasksPanel,  L::PromptDialog,      L::LocationPicker,
+                                      L::KeyboardShortcuts,    L::SettingsEditor,    L::ProviderEditor}));
+}
+
+TEST(DialogLayersDrawn, OverlaysOverTheWindowAreDrawn) {
+  struct Overlay {
+    std::function<void(app::App&)> open;
+    std::string title;
+  };
+  const Overlay overlays[] = {
+      {[](app::App& a) {
+         a.confirm_on_close = true;
+         a.close_confirmation_pending = true;
+       },
+       "Close Velbrin?"},
+      {[](app::App& a) {
+         app::FileLinkChoice& choice = a.file_link_choice.emplace();
+         choice.window = kMain;
+         choice.candidates = {"/src/first/main.cpp", "/src/second/main.cpp"};
+       },
+       "/src/second/main.cpp"},
+  };
+  for (const Overlay& overlay : overlays) {
+    Window window;
+    EXPECT_EQ(window.shown(overlay.title), 0u) << overlay.title;
+    overlay.open(window.app);
+    EXPECT_GE(window.shown(overlay.title), 1u) << overlay.title;
+  }
+}
+
+}  // namespace
+}  // namespace velbrin::view

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "app/app_update.h"
+#include "element/probe.h"
+#include "panes/terminal_pane.h"
+#include "vt/shared_screen.h"
+#include "workspace/window_bookkeeping.h"
+#include "workspace/window_view.h"
+
+namespace velbrin::app {
+namespace {
+
+constexpr WindowId kWindow{1};
+
+// Two panes side by side in a 1280 × 800 window without side panel: the dock area is the
+// whole width between title bar and status bar.
+struct SideBySide {
+  App app;
+  UpdateContext context;
+  dock::PaneId left;
+  dock::PaneId right;
+  dock::NodeId split;
+
+  SideBySide() {
+    handle_window_opened(app, WindowOpened{std::nullopt, kWindow, WindowKind::Main});
+    window().window_size = {1280, 800};
+    window().side_panel_collapsed = true;
+    left = add_pane();
+    right = add_pane();
+    tree().insert_tab(tree().root, 0, left);
+    tree().split_group(*tree().focused, dock::SplitDirection::Right, right);
+    split = tree().root;
+  }
+  WindowState& window() { return app.window_states.at(kWindow); }
+  dock::DockTree& tree() { return window().dock; }
+  dock::PaneId add_pane() {
+    return app.panes.insert(
+        {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
+  }
+  void pointer_at(float x, float y) {
+    std::lock_guard lock(app.pointer_positions->lock);
+    app.pointer_positions->positions[kWindow] = {x, y};
+  }
+  void send(AppMessage message) { app_update(app, std::move(message), context); }
+  float pane_width(dock::PaneId pane) {
+    roots.push_back(view::window_view(app, kWindow));
+    element::Probe<AppMessage> probe(roots.back(), {1280, 800});
+    return probe.rect(*probe.find_id(view::terminal_pane_widget_id(pane))).width;
+  }
+  std::deque<view::AppElement> roots;
+};
+
+TEST(DividerDrag, TheDividerFollowsThePointerUntilTheButtonIsReleased) {
+  SideBySide s;
+  // The dock area starts right of the view strip, which stays while the panel is collapsed.
+  EXPECT_EQ(view::dock_area_rect(s.window()), (dock::IntRect{44, 28, 1280, 776}));
+  EXPECT_NEAR(s.pane_width(s.left), 616, 1);
+  s.pointer_at(640, 400);
+  s.send(SplitDividerPressed{kWindow, s.split, 0});
+  ASSERT_TRUE(s.window().drag.has_value());
+  s.send(DragMoved{kWindow, 740, 420});
+  s.send(DragMoved{kWindow, 840, 380});
+  EXPECT_NEAR(s.pane_width(s.left), 816, 2);
+  EXPECT_NEAR(s.pane_width(s.right), 416, 2);
+
+  s.send(PointerGrabsReleased{});
+  EXPECT_FALSE(s.window().drag.has_value());
+  s.send(DragMoved{kWindow, 200, 400});
+  EXPECT_NEAR(s.pane_width(s.left), 816, 2) << "moves after the release change nothing";
+}
+
+TEST(DividerDrag, PressesAndMovesOnSplitsThatAreGoneAreIgnored) {
+  SideBySide s;
+  s.send(SplitDividerPressed{kWindow, dock::NodeId{99}, 0});
+  s.send(SplitDividerPressed{kWindow, *s.tree().focused, 0});  // a tab group, not a split
+  s.send(SplitDividerPressed{WindowId{5}, s.split, 0});
+  EXPECT_FALSE(s.window().drag.has_value());
+
+  s.send(SplitDividerPressed{kWindow, s.split, 0});
+  ASSERT_TRUE(s.window().drag.has_value());
+  // Closing a pane collapses the split under the held button.
+  s.tree().remove_tab(s.tree().find_pane(s.right)->group, 0);
+  s.send(DragMoved{kWindow, 900, 400});
+  EXPECT_FALSE(s.window().drag.has_value());
+}
+
+TEST(PaneFocus, APressInAPaneFocusesItsGroupAndWindow) {
+  SideBySide s;
+  handle_window_opened(s.app, WindowOpened{std::nullopt, WindowId{2}, WindowKind::Main});
+  handle_window_focused(s.app, WindowId{2});
+  ASSERT_EQ(s.tree().focused, s.tree().find_pane(s.right)->group);
+  s.send(PaneTerminalEvent{terminal_event::Focus{}, s.left});
+  EXPECT_EQ(s.tree().focused, s.tree().find_pane(s.left)->group);
+  EXPECT_EQ(s.app.last_focused_window, kWindow);
+  // A pane in no window changes nothing.
+  s.send(PaneTerminalEvent{terminal_event::Focus{}, dock::PaneId{77}});
+  EXPECT_EQ(s.tree().focused, s.tree().find_pane(s.left)->group);
+}
+
+}  // namespace
+}  // namespace velbrin::app

@@ -1,0 +1,177 @@
+#include "workspace/interface_scale.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "../../support/shell_pane.h"
+#include "app/app_update.h"
+#include "config/config_file.h"
+#include "panes/pane_grids.h"
+#include "testing/temp_folder.h"
+#include "workspace/window_bookkeeping.h"
+#include "workspace/window_layout.h"
+
+namespace velbrin::handlers {
+namespace {
+
+constexpr app::WindowId kWindow{1};
+
+struct Scaled {
+  testing_support::TempFolder config;
+  app::App app;
+  app::UpdateContext context{.config_dir = config.path()};
+
+  Scaled() {
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_focused(app, kWindow);
+    app.window_states.at(kWindow).window_size = {1000, 500};
+    EXPECT_TRUE(rebuild_font_system(app));
+  }
+  std::filesystem::path toml() const { return config.path() / "config.toml"; }
+  settings::Settings saved() const { return config::load_settings(toml()); }
+  app::Size size() const { return app.window_states.at(kWindow).window_size; }
+  void send(app::AppMessage message) { app::app_update(app, std::move(message), context); }
+  void key(std::string character) {
+    send(app::WindowEvent{app::KeyPressed{.key = std::move(character), .modifiers = app::kCtrl}});
+  }
+};
+
+TEST(InterfaceScale, StepsAreSavedAndWindowsKeepTheirPhysicalSize) {
+  Scaled s;
+  s.send(app::InterfaceScaleDown{});
+  EXPECT_FLOAT_EQ(s.app.zoom_level, -0.5f);
+  EXPECT_FLOAT_EQ(s.saved().zoom_level, -0.5f);
+  EXPECT_NEAR(s.size().width, 1000 * std::pow(1.2f, 0.5f), 1e-2);
+
+  s.app.zoom_level = 2;
+  s.app.window_states.at(kWindow).window_size = {1000, 500};
+  s.send(app::InterfaceScaleReset{});
+  EXPECT_FLOAT_EQ(s.app.zoom_level, 0);
+  EXPECT_NEAR(s.size().width, 1440, 1e-1);
+  EXPECT_NEAR(s.size().height, 720, 1e-1);
+}
+
+TEST(InterfaceScale, ClampedLevelsAndNonFiniteLevels) {
+  Scaled s;
+  s.app.zoom_level = 8;
+  s.send(app::InterfaceScaleUp{});
+  EXPECT_FLOAT_EQ(s.app.zoom_level, 8);
+  EXPECT_FALSE(std::filesystem::exists(s.toml())) << "nothing changed, so nothing is written";
+  set_interface_zoom(s.app, NAN, false, s.toml());
+  EXPECT_FLOAT_EQ(s.app.zoom_level, 0);
+  s.app.zoom_level = -8;
+  s.send(app::InterfaceScaleDown{});
+  EXPECT_FLOAT_EQ(s.app.zoom_level, -8);
+}
+
+TEST(InterfaceScale, AFailedSaveChangesNothingButTheNotice) {
+  Scaled s;
+  std::filesystem::create_directories(s.toml());  // a folder where the file belongs
+  const app::Size before = s.size();
+  s.send(app::InterfaceScaleUp{});
+  EXPECT_FLOAT_EQ(s.app.zoom_level, 0);
+  EXPECT_EQ(s.size(), before);
+  ASSERT_TRUE(s.app.status_notice);
+  EXPECT_EQ(s.app.status_notice->text, "Could not save interface scale");
+}
+
+TEST(TerminalFontSize, KeysStepHalfAPointWithinTheRangeAndAreSaved) {
+  Scaled s;
+  const app::Size cell = s.app.cell_size;
+  const float start = s.app.terminal_font.size;
+  s.key("=");
+  EXPECT_FLOAT_EQ(s.app.terminal_font.size, start + 0.5f);
+  EXPECT_FLOAT_EQ(s.saved().font_size, start + 0.5f);
+  s.key("-");
+  s.key("-");
+  EXPECT_FLOAT_EQ(s.app.terminal_font.size, start - 0.5f);
+  EXPECT_LT(s.app.cell_size.height, cell.height) << "the raster follows the size";
+
+  s.app.terminal_font.size = 95.8f;
+  s.key("=");
+  EXPECT_FLOAT_EQ(s.app.terminal_font.size, 96);
+  std::filesystem::remove(s.toml());
+  s.key("=");
+  EXPECT_FLOAT_EQ(s.app.terminal_font.size, 96);
+  EXPECT_FALSE(std::filesystem::exists(s.toml()));
+  s.key("0");
+  EXPECT_FLOAT_EQ(s.app.terminal_font.size, fonts::default_font_section().size);
+}
+
+TEST(InterfaceScale, ZoomAndFontSizeGiveTheTerminalsTheirNewGrid) {
+  test_support::ShellPane shell;
+  shell.app.window_states.at(app::WindowId{1}).window_size = {1000, 500};
+  ASSERT_TRUE(rebuild_font_system(shell.app));
+  testing_support::TempFolder config;
+  const auto screen_size = [&] {
+    auto screen = shell.session().terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    return std::pair{screen->screen.cols, screen->screen.rows};
+  };
+  // The grid the window's one group is laid out at.
+  const auto window_grid = [&] {
+    const std::vector<view::GroupGrid> grids = view::window_group_grids(shell.app, app::WindowId{1});
+    EXPECT_EQ(grids.size(), 1u);
+    return grids.empty() ? std::pair<std::uint16_t, std::uint16_t>{}
+                         : std::pair{grids[0].grid.columns, grids[0].grid.rows};
+  };
+  handlers::relayout_window(shell.app, app::WindowId{1});
+  const auto before = screen_size();
+  ASSERT_EQ(before, window_grid());
+
+  set_interface_zoom(shell.app, 2, true, config.path() / "config.toml");
+  EXPECT_EQ(screen_size(), window_grid());
+  EXPECT_LT(screen_size().first, before.first) << "larger cells, fewer columns";
+  persist_terminal_font_size(shell.app, shell.app.terminal_font.size - 4, config.path() / "config.toml");
+  EXPECT_EQ(screen_size(), window_grid());
+}
+
+TEST(WindowScale, ARescaledWindowIsLaidOutOnceForItsSizeAfterTheChange) {
+  test_support::ShellPane shell;
+  const app::WindowId window{1};
+  app::WindowState& state = shell.app.window_states.at(window);
+  state.window_size = {1000, 500};
+  ASSERT_TRUE(rebuild_font_system(shell.app));
+  handlers::relayout_window(shell.app, window);
+  const auto columns = [&] {
+    auto screen = shell.session().terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    return screen->screen.cols;
+  };
+  const std::uint16_t wide = columns();
+
+  const app::Task query = app::app_update(shell.app, app::WindowRescaled{window, 2.0f}, shell.context);
+  EXPECT_FLOAT_EQ(shell.app.scale_factor, 2.0f) << "the new scale applies at once";
+  ASSERT_EQ(query.items.size(), 1u);
+  const auto& asked = std::get<app::WindowActionItem>(query.items[0]);
+  EXPECT_EQ(asked.action, (app::WindowAction{window, app::QueryWindowSize{}}));
+  EXPECT_EQ(asked.reply(app::WindowSize{{500, 400}}),
+            app::AppMessage(app::WindowSizeAfterRescale{window, {500, 400}, 2.0f}));
+
+  shell.send(app::WindowGeometryChanged{window, std::nullopt, app::Size{500, 400}});
+  EXPECT_EQ(columns(), wide) << "the geometry report waits for the size after the change";
+  shell.send(app::WindowSizeAfterRescale{window, {500, 400}, 1.5f});
+  EXPECT_EQ(columns(), wide) << "an answer for another scale is dropped";
+  shell.send(app::WindowSizeAfterRescale{window, {500, 400}, 2.0f});
+  EXPECT_LT(columns(), wide);
+  EXPECT_FALSE(shell.app.pending_rescales.contains(window));
+
+  shell.send(app::WindowRescaled{window, 1.0f});
+  shell.send(app::WindowSizeAfterRescale{window, {150, 400}, 1.0f});
+  EXPECT_TRUE(state.minimized) << "too narrow to be shown";
+}
+
+TEST(WindowScale, AReportedScaleRebuildsTheRasterOnlyWhenItChanges) {
+  Scaled s;
+  const std::shared_ptr<raster::FontRaster> first = s.app.font_raster;
+  s.send(app::WindowScaleReady{kWindow, 1.0f});
+  EXPECT_EQ(s.app.font_raster, first);
+  s.send(app::WindowScaleReady{kWindow, 2.0f});
+  EXPECT_FLOAT_EQ(s.app.scale_factor, 2);
+  EXPECT_NE(s.app.font_raster, first);
+}
+
+}  // namespace
+}  // namespace velbrin::handlers

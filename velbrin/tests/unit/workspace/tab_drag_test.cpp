@@ -1,0 +1,347 @@
+// Tab drags without a display: App + messages in, dock trees, previews and tasks out.
+
+#include <gtest/gtest.h>
+
+#include "../../support/message_printer.h"
+#include "app/app_update.h"
+#include "tab_strip/tab_scroll.h"
+#include "testing/temp_folder.h"
+#include "vt/shared_screen.h"
+#include "workspace/dock_shortcuts.h"
+#include "workspace/tab_drag.h"
+#include "workspace/window_bookkeeping.h"
+
+namespace velbrin::app {
+namespace {
+
+using dock::NodeId;
+using dock::PaneId;
+
+// Far above the identifiers that new windows take in this process.
+constexpr WindowId kMain{1001};
+constexpr Point kMainAt{100, 100};
+
+struct RecordingPanes : actions::PaneLifecycle {
+  std::vector<PaneId> closed;
+  std::optional<PaneId> start_default_shell(App&, pane_state::GridSize) override { return std::nullopt; }
+  std::optional<PaneId> start_from_profile(App&, std::string_view, pane_state::GridSize) override {
+    return std::nullopt;
+  }
+  void close_session_of_pane(App&, PaneId pane) override { closed.push_back(pane); }
+};
+
+// The main window at (100, 100), 1280 × 800, without side panel: its dock area is
+// {0, 28, 1280, 776}. `left` holds two tabs, `right` one.
+struct Workspace {
+  testing_support::TempFolder config;  // a saved layout goes here, never to the user's folder
+  App app;
+  RecordingPanes panes;
+  UpdateContext context{.panes = &panes, .config_dir = config.path()};
+  NodeId left;
+  NodeId right;
+
+  Workspace() {
+    open(kMain, WindowKind::Main, kMainAt, {1280, 800});
+    tree().insert_tab(tree().root, 0, add_pane());
+    tree().insert_tab(tree().root, 1, add_pane());
+    left = tree().root;
+    right = *tree().split_group(left, dock::SplitDirection::Right, add_pane());
+    tree().focused = left;
+  }
+  void open(WindowId id, WindowKind kind, Point at, Size size) {
+    handle_window_opened(app, WindowOpened{std::nullopt, id, kind});
+    handle_window_geometry(app, WindowGeometryChanged{id, at, size});
+    app.window_states.at(id).side_panel_collapsed = true;
+  }
+  WindowState& window(WindowId id = kMain) { return app.window_states.at(id); }
+  dock::DockTree& tree(WindowId id = kMain) { return window(id).dock; }
+  PaneId add_pane(std::optional<std::string> launch_id = std::nullopt) {
+    return app.panes.insert({.label = "shell",
+                             .launch_session_id = std::move(launch_id),
+                             .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
+  }
+  void pointer_at(WindowId id, Point at) {
+    std::lock_guard lock(app.pointer_positions->lock);
+    app.pointer_positions->positions[id] = at;
+  }
+  Task send(AppMessage message) { return app_update(app, std::move(message), context); }
+  // Press a tab at a window point, then move (window points of the same window).
+  void press(WindowId id, NodeId group, std::uint64_t tab, Point at) {
+    pointer_at(id, at);
+    send(TabPressed{id, group, tab});
+  }
+  DragPreview preview() const { return app.pane_drag->preview; }
+};
+
+std::string shape(const dock::DockTree& tree) {
+  std::string text;
+  for (const NodeId group : tree.all_leaves()) {
+    const auto tabs = tree.tabs_of(group);
+    text += "[";
+    for (std::size_t i = 0; i < tabs->panes.size(); ++i) {
+      text += (i ? " " : "") + std::to_string(tabs->panes[i].value) + (i == tabs->active ? "*" : "");
+    }
+    text += "]";
+  }
+  return text;
+}
+
+const AppMessage* ready_message(const Task& task, std::size_t at = 0) {
+  if (at >= task.items.size()) return nullptr;
+  const auto* ready = std::get_if<ReadyMessage>(&task.items[at]);
+  return ready ? &ready->message : nullptr;
+}
+
+const ActionItem* action_item(const Task& task) {
+  for (const TaskItem& item : task.items) {
+    if (const auto* action = std::get_if<ActionItem>(&item)) return action;
+  }
+  return nullptr;
+}
+
+TEST(TabDrag, APressArmsTheDragAndMovesWithinFiveUnitsDoNotStartIt) {
+  Workspace w;
+  w.press(kMain, w.left, 1, {50, 40});
+  EXPECT_EQ(shape(w.tree()), "[0 1*][2*]") << "the press selects the tab at once";
+  ASSERT_TRUE(w.app.pane_drag.has_value());
+  EXPECT_EQ(w.app.pane_drag->press_screen, (Point{150, 140}));
+  EXPECT_TRUE(w.app.dock_drag_active != nullptr);
+
+  w.send(DragMoved{kMain, 53, 44});  // exactly 5 away
+  EXPECT_FALSE(w.app.pane_drag->moved);
+  EXPECT_EQ(w.preview(), DragPreview{DropNowhere{}});
+  w.send(DragMoved{kMain, 900, 400});
+  EXPECT_TRUE(w.app.pane_drag->moved);
+  EXPECT_TRUE(std::holds_alternative<DropOnGroup>(w.preview()));
+
+  // A press and release without motion is a plain selection.
+  Workspace still;
+  still.press(kMain, still.left, 0, {50, 40});
+  still.send(DragMoved{kMain, 52, 41});
+  EXPECT_TRUE(still.send(DragReleased{}).empty());
+  EXPECT_EQ(shape(still.tree()), "[0* 1][2*]");
+  EXPECT_FALSE(still.app.pane_drag.has_value());
+}
+
+TEST(TabDrag, ThePreviewFollowsThePointerAcrossWindows) {
+  struct Case {
+    const char* name;
+    std::optional<std::size_t> tab;  // none: the group's active tab
+    bool single_tab_source;
+    Point window_point;  // in the main window's coordinates
+    DragPreview expected;
+  };
+  const NodeId left{0};
+  const NodeId right{1};
+  const std::vector<Case> cases{
+      {"a tab of a two-tab group over its own group's body",
+       0,
+       false,
+       {300, 400},
+       DropOnGroup{kMain, {left, dock::DropIntoTabs{2}}}},
+      {"the only tab over its own group", 0, true, {300, 400}, DropNowhere{}},
+      {"a whole group over itself", std::nullopt, false, {300, 400}, DropNowhere{}},
+      {"the right edge of the other group",
+       0,
+       false,
+       {1270, 400},
+       DropOnGroup{kMain, {right, dock::DropSplit{dock::SplitDirection::Right}}}},
+      {"the bottom strip of the other group",
+       0,
+       false,
+       {960, 760},
+       DropOnGroup{kMain, {right, dock::DropSplit{dock::SplitDirection::Down}}}},
+      {"the title bar", 0, false, {500, 10}, DropNowhere{}},
+      {"left of every window", 0, false, {-300, 400}, DropOutside{{-200, 500}}},
+  };
+  for (const Case& test : cases) {
+    Workspace w;
+    if (test.single_tab_source) w.tree().remove_tab(w.left, 1);
+    w.press(kMain, w.left, 0, {50, 40});
+    if (!test.tab) w.app.pane_drag->tab.reset();
+    w.send(DragMoved{kMain, test.window_point.x, test.window_point.y});
+    EXPECT_EQ(w.preview(), test.expected) << test.name;
+    const auto* on = std::get_if<DropOnGroup>(&test.expected);
+    EXPECT_EQ(w.window().drop_preview, on ? std::optional(on->place) : std::nullopt) << test.name;
+  }
+}
+
+TEST(TabDrag, OverAPublishedTabStripTheTabGoesBetweenTheTabCentres) {
+  Workspace w;
+  w.tree().insert_tab(w.right, 1, w.add_pane());
+  {
+    auto strip = std::make_shared<tab_strip::TabStripMetrics>();
+    strip->record = tab_strip::TabStripRecord{{60, 180}, {642, 28, 638, 35}, 20};
+    std::lock_guard lock(w.window().tab_strips->lock);
+    w.window().tab_strips->strips[w.right] = strip;
+  }
+  w.press(kMain, w.left, 0, {50, 40});
+  // 120 units into the strip, scrolled by 20: past the first centre only.
+  w.send(DragMoved{kMain, 762, 40});
+  EXPECT_EQ(w.preview(), DragPreview(DropOnGroup{kMain, {w.right, dock::DropIntoTabs{1}}}));
+  w.send(DragReleased{});
+  EXPECT_EQ(shape(w.tree()), "[1*][2 0* 3]");
+}
+
+TEST(TabDrag, AWindowWithoutAReportedPositionHoldsNothing) {
+  Workspace w;
+  w.open(WindowId{1002}, WindowKind::Detached, {0, 0}, {600, 400});
+  w.window(WindowId{1002}).position.reset();
+  w.press(kMain, w.left, 0, {50, 40});
+  w.send(DragMoved{kMain, -50, -50});  // over where the second window would be
+  EXPECT_EQ(w.preview(), DragPreview(DropOutside{{50, 50}}));
+}
+
+TEST(TabDrag, ReleaseDropsOnTheGroupUnderThePointer) {
+  Workspace w;
+  w.press(kMain, w.left, 0, {50, 40});
+  w.send(DragMoved{kMain, 960, 400});
+  EXPECT_TRUE(w.send(DragReleased{}).empty());
+  EXPECT_EQ(shape(w.tree()), "[1*][2 0*]");
+  EXPECT_EQ(w.tree().focused, w.right) << "the dropped tab is shown and focused";
+  EXPECT_FALSE(w.window().drop_preview.has_value());
+
+  w.press(kMain, w.right, 1, {700, 40});
+  w.send(DragMoved{kMain, 1000, 770});
+  w.send(DragReleased{});
+  EXPECT_EQ(shape(w.tree()), "[1*][2*][0*]");
+}
+
+TEST(TabDrag, AFailedDropLosesNoPane) {
+  {
+    Workspace w;  // released over the title bar
+    w.press(kMain, w.left, 0, {50, 40});
+    w.send(DragMoved{kMain, 500, 10});
+    EXPECT_TRUE(w.send(DragReleased{}).empty());
+    EXPECT_EQ(shape(w.tree()), "[0* 1][2*]");
+  }
+  {
+    Workspace w;  // the target window closed while the button was held
+    w.open(WindowId{1002}, WindowKind::Detached, {2000, 100}, {800, 600});
+    w.press(kMain, w.left, 0, {50, 40});
+    w.send(DragMoved{kMain, 2300 - kMainAt.x, 400 - kMainAt.y});
+    ASSERT_TRUE(std::holds_alternative<DropOnGroup>(w.preview()));
+    handle_window_closed(w.app, WindowId{1002});
+    EXPECT_TRUE(w.send(DragReleased{}).empty());
+    EXPECT_EQ(shape(w.tree()), "[0* 1][2*]");
+  }
+  {
+    Workspace w;  // the dragged tab's group went away (its session exited)
+    w.press(kMain, w.right, 0, {700, 40});
+    w.send(DragMoved{kMain, -300, 400});
+    w.tree().remove_tab(w.right, 0);
+    EXPECT_TRUE(w.send(DragReleased{}).empty());
+    EXPECT_EQ(shape(w.tree()), "[0 1*]");
+  }
+}
+
+TEST(TabDrag, ReleaseOutsideEveryWindowTearsTheTabOffAndDockingBackClosesTheWindow) {
+  Workspace w;
+  w.press(kMain, w.left, 1, {50, 40});
+  w.send(DragMoved{kMain, -300, 400});
+  const Task tear = w.send(DragReleased{});
+  EXPECT_EQ(shape(w.tree()), "[0*][2*]");
+  const ActionItem* open = action_item(tear);
+  ASSERT_NE(open, nullptr);
+  const auto& window = std::get<OpenWindow>(open->action);
+  // The group was 616 × 748 (the view strip takes 44); the window takes that at interface scale 1.2.
+  EXPECT_NEAR(window.settings.size.width, 616 / 1.2f, 0.01);
+  EXPECT_NEAR(window.settings.size.height, 748 / 1.2f, 0.01);
+  EXPECT_EQ(window.settings.position, (Point{-230, 485}));
+  EXPECT_FALSE(window.settings.decorations);
+  ASSERT_TRUE(open->reply.has_value());
+  EXPECT_EQ(*open->reply, AppMessage(WindowOpened{PaneId{1}, window.window, WindowKind::Detached, false}));
+
+  w.send(*open->reply);
+  // The new window asked for a native surface; where none can be made it stays portable (a
+  // window whose surface is still attaching closes only once that is settled).
+  w.send(NativeSurfaceAttachFinished{fail(std::string("no surface here")), window.window,
+                                     w.app.lifecycle_generation});
+  w.send(WindowGeometryChanged{window.window, Point{-230, 485}, Size{600, 400}});
+  EXPECT_EQ(shape(w.tree(window.window)), "[1*]");
+  EXPECT_TRUE(w.window(window.window).side_panel_collapsed);
+
+  // Back into the main window's left group: the emptied detached window asks to close.
+  w.press(window.window, NodeId{0}, 0, {40, 40});
+  w.send(DragMoved{window.window, 300 + 100 + 230, 400 + 100 - 485});
+  const Task back = w.send(DragReleased{});
+  EXPECT_EQ(shape(w.tree()), "[0 1*][2*]");
+  ASSERT_NE(ready_message(back), nullptr);
+  EXPECT_EQ(*ready_message(back), AppMessage(WindowCloseRequested{window.window}));
+  const Task close = w.send(*ready_message(back));
+  ASSERT_NE(action_item(close), nullptr);
+  EXPECT_EQ(action_item(close)->action, ToolkitAction(CloseWindow{window.window}));
+  EXPECT_TRUE(w.panes.closed.empty()) << "no session is closed with the emptied window";
+}
+
+TEST(TabDrag, TearingOffTheLastTabOfADetachedWindowClosesIt) {
+  Workspace w;
+  const WindowId detached{1002};
+  w.open(detached, WindowKind::Detached, {2000, 100}, {300, 200});
+  w.tree(detached).insert_tab(NodeId{0}, 0, w.add_pane());
+  w.press(detached, NodeId{0}, 0, {40, 40});
+  w.send(DragMoved{detached, -3000, 400});
+  const Task task = w.send(DragReleased{});
+  ASSERT_NE(action_item(task), nullptr);
+  // A 300 × 148 group opens a 600 × 400 window before the interface scale.
+  EXPECT_NEAR(std::get<OpenWindow>(action_item(task)->action).settings.size.width, 600 / 1.2f, 0.01);
+  EXPECT_NEAR(std::get<OpenWindow>(action_item(task)->action).settings.size.height, 400 / 1.2f, 0.01);
+  bool closes_source = false;
+  for (std::size_t i = 0; i < task.items.size(); ++i) {
+    if (const AppMessage* message = ready_message(task, i))
+      closes_source = closes_source || *message == AppMessage(WindowCloseRequested{detached});
+  }
+  EXPECT_TRUE(closes_source);
+}
+
+TEST(TabDrag, ClosingADetachedWindowClosesItsSessionsFirst) {
+  Workspace w;
+  const WindowId detached{1002};
+  w.open(detached, WindowKind::Detached, {2000, 100}, {800, 600});
+  const PaneId a = w.add_pane();
+  const PaneId b = w.add_pane();
+  w.tree(detached).insert_tab(NodeId{0}, 0, a);
+  w.tree(detached).insert_tab(NodeId{0}, 1, b);
+  const Task task = w.send(WindowCloseRequested{detached});
+  EXPECT_EQ(w.panes.closed, (std::vector{a, b}));
+  ASSERT_NE(action_item(task), nullptr);
+  EXPECT_EQ(action_item(task)->action, ToolkitAction(CloseWindow{detached}));
+}
+
+TEST(TabDrag, AnAgentSessionsPlacementFollowsItsPane) {
+  Workspace w;
+  const PaneId agent = w.add_pane("session-7");
+  const PaneId shell = w.add_pane();
+  handlers::record_session_placement(w.app, shell, kMain, w.left);
+  EXPECT_TRUE(w.app.session_placements.empty()) << "shells have no placement";
+
+  w.send(WindowOpened{agent, WindowId{1005}, WindowKind::Detached});
+  w.send(WindowOpened{agent, WindowId{1006}, WindowKind::Detached});
+  ASSERT_EQ(w.app.session_placements.size(), 1u);
+  EXPECT_EQ(w.app.session_placements.at("session-7"), (SessionPlacement{WindowId{1006}, NodeId{0}}));
+
+  // Dropped into another group, the placement moves with it.
+  w.tree().insert_tab(w.left, 0, agent);
+  w.press(kMain, w.left, 0, {50, 40});
+  w.send(DragMoved{kMain, 960, 400});
+  w.send(DragReleased{});
+  EXPECT_EQ(w.app.session_placements.at("session-7"), (SessionPlacement{kMain, w.right}));
+}
+
+TEST(TabDrag, TheLeftButtonsReleaseEndsTheDrags) {
+  Workspace w;
+  w.press(kMain, w.left, 0, {50, 40});
+  w.window().drag = dock::DividerDrag{w.tree().root, 0};
+  w.window().side_panel_resizing = true;
+  EXPECT_TRUE(w.send(WindowEvent{ButtonReleased{kRightButton}}).empty());
+  const Task task = w.send(WindowEvent{ButtonReleased{kLeftButton}});
+  ASSERT_NE(ready_message(task), nullptr);
+  EXPECT_EQ(*ready_message(task), AppMessage(DragReleased{}));
+  EXPECT_FALSE(w.window().drag.has_value());
+  EXPECT_FALSE(w.window().side_panel_resizing);
+  w.send(DragReleased{});
+  EXPECT_TRUE(w.send(WindowEvent{ButtonReleased{kLeftButton}}).empty()) << "no drag armed";
+}
+
+}  // namespace
+}  // namespace velbrin::app

@@ -1,0 +1,214 @@
+// Frame buttons, edge grips, the side panel splitter and window relayouts, without a display.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "../../support/message_printer.h"
+#include "app/app_update.h"
+#include "panes/pane_grids.h"
+#include "testing/temp_folder.h"
+#include "vt/shared_screen.h"
+#include "workspace/dock_actions.h"
+#include "workspace/window_bookkeeping.h"
+#include "workspace/window_layout.h"
+
+namespace velbrin::app {
+namespace {
+
+using dock::NodeId;
+using dock::PaneId;
+
+constexpr WindowId kWindow{2001};
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Frame {
+  testing_support::TempFolder config;  // where a saved layout goes
+  App app;
+  UpdateContext context{.config_dir = config.path()};
+  Frame() {
+    handle_window_opened(app, WindowOpened{std::nullopt, kWindow, WindowKind::Main});
+    handle_window_focused(app, kWindow);
+    window().window_size = {1000, 700};
+  }
+  WindowState& window() { return app.window_states.at(kWindow); }
+  Task send(AppMessage message) { return app_update(app, std::move(message), context); }
+  PaneId add_pane() {
+    return app.panes.insert(
+        {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
+  }
+  std::pair<int, int> grid(PaneId pane) {
+    const auto& screen = app.panes.find(pane)->terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    return {screen->screen.cols, screen->screen.rows};
+  }
+};
+
+std::optional<ToolkitAction> only_action(const Task& task) {
+  if (task.items.size() != 1) return std::nullopt;
+  const auto* item = std::get_if<ActionItem>(&task.items[0]);
+  return item ? std::optional(item->action) : std::nullopt;
+}
+
+TEST(WindowFrame, EdgeGripsStartTheSystemsResizeOnlyForANormalWindow) {
+  struct Case {
+    const char* name;
+    std::uint8_t grip;
+    bool maximized;
+    bool fullscreen;
+    std::optional<ToolkitAction> expected;
+  };
+  const std::vector<Case> cases{
+      {"top", 0, false, false, StartWindowResize{kWindow, ResizeDirection::North}},
+      {"left", 3, false, false, StartWindowResize{kWindow, ResizeDirection::West}},
+      {"top-left", 5, false, false, StartWindowResize{kWindow, ResizeDirection::NorthWest}},
+      {"bottom-right", 6, false, false, StartWindowResize{kWindow, ResizeDirection::SouthEast}},
+      {"bottom-left", 7, false, false, StartWindowResize{kWindow, ResizeDirection::SouthWest}},
+      {"maximized", 6, true, false, std::nullopt},
+      {"fullscreen", 6, false, true, std::nullopt},
+      {"no such grip", 8, false, false, std::nullopt},
+  };
+  for (const Case& test : cases) {
+    Frame f;
+    f.window().maximized = test.maximized;
+    f.window().fullscreen = test.fullscreen;
+    EXPECT_EQ(only_action(f.send(StartWindowEdgeResize{kWindow, test.grip})), test.expected) << test.name;
+  }
+  Frame gone;
+  EXPECT_TRUE(gone.send(StartWindowEdgeResize{WindowId{2099}, 6}).empty());
+}
+
+TEST(WindowFrame, TitleBarDragEndsLayoutDragsAndReportsTheMovesOutcome) {
+  Frame f;
+  f.window().drag = dock::DividerDrag{NodeId{0}, 0};
+  f.window().side_panel_resizing = true;
+  f.app.pane_drag = PaneDrag{kWindow, NodeId{0}, 0};
+  f.window().drop_preview = DropPreview{NodeId{0}, dock::DropIntoTabs{0}};
+  const Task task = f.send(TitleBarDragStarted{kWindow});
+  EXPECT_FALSE(f.window().drag || f.window().side_panel_resizing || f.app.pane_drag ||
+               f.window().drop_preview);
+  ASSERT_EQ(task.items.size(), 1u);
+  const auto& item = std::get<WindowActionItem>(task.items[0]);
+  EXPECT_EQ(item.action, (WindowAction{kWindow, StartWindowFrame{kFrameMove}}));
+  EXPECT_EQ(item.reply(Outcome<void>{}), AppMessage(ShowStatusNotice{}));
+  EXPECT_EQ(
+      item.reply(Outcome<void>(fail(std::string("window-frame action: the window system did not start it")))),
+      AppMessage(ShowStatusNotice{"window-frame action: the window system did not start it"}));
+}
+
+TEST(WindowFrame, CaptionButtonsChangeTheWindowsMode) {
+  Frame f;
+  EXPECT_EQ(only_action(f.send(ToggleMaximizeWindow{kWindow})),
+            ToolkitAction(ChangeWindowMode{kWindow, WindowModeChange::ToggleMaximized}));
+  EXPECT_TRUE(f.window().maximized);
+  f.send(ToggleMaximizeWindow{kWindow});
+  EXPECT_FALSE(f.window().maximized);
+  EXPECT_EQ(only_action(f.send(ToggleFullscreenWindow{kWindow})),
+            ToolkitAction(ChangeWindowMode{kWindow, WindowModeChange::ToggleFullscreen}));
+  EXPECT_FALSE(f.window().fullscreen) << "the window events report fullscreen, not the button";
+  EXPECT_EQ(only_action(f.send(MinimizeWindow{kWindow})),
+            ToolkitAction(ChangeWindowMode{kWindow, WindowModeChange::Minimize}));
+  EXPECT_TRUE(f.window().minimized);
+  const Task close = f.send(CloseWindowClicked{kWindow});
+  ASSERT_EQ(close.items.size(), 1u);
+  EXPECT_EQ(std::get<ReadyMessage>(close.items[0]).message, AppMessage(WindowCloseRequested{kWindow}));
+}
+
+TEST(WindowFrame, TheSidePanelSplitterSetsACustomWidthUntilItIsReset) {
+  struct Case {
+    float window_width;
+    float pointer_x;
+    float expected;
+  };
+  // The panel starts right of the 44-wide view strip: the width asked for is the pointer's x less 44.
+  for (const Case& test :
+       std::vector<Case>{{1000, 100, 180}, {1000, 1000, 382.4f}, {2000, 344, 300}, {2000, 300, 256}}) {
+    Frame f;
+    f.window().window_size.width = test.window_width;
+    f.send(SidePanelSplitterPressed{});
+    ASSERT_TRUE(f.window().side_panel_resizing);
+    f.send(DragMoved{kWindow, test.pointer_x, 300});
+    EXPECT_EQ(f.window().side_panel_mode, SidePanelMode::Custom);
+    EXPECT_NEAR(f.window().side_panel_px, test.expected, 0.01) << test.pointer_x;
+    // Letting go saves the width with the layout.
+    f.send(WindowEvent{ButtonReleased{kLeftButton}});
+    EXPECT_FALSE(f.window().side_panel_resizing);
+    EXPECT_NE(file_text(f.config.path() / "workbench.sexpr").find("side_panel_mode custom"),
+              std::string::npos);
+    f.send(SidePanelWidthAuto{});
+    EXPECT_EQ(f.window().side_panel_mode, SidePanelMode::Auto);
+    EXPECT_NE(file_text(f.config.path() / "workbench.sexpr").find("side_panel_mode auto"), std::string::npos);
+    EXPECT_NEAR(f.window().side_panel_px, test.expected, 0.01) << "the custom width is kept for later";
+  }
+}
+
+TEST(WindowFrame, EveryTabOfEveryGroupTakesTheGridItsGroupIsLaidOutAt) {
+  Frame f;
+  f.app.cell_size = {10, 20};
+  f.window().side_panel_collapsed = true;
+  dock::DockTree& tree = f.window().dock;
+  std::vector<PaneId> panes;
+  for (int i = 0; i < 3; ++i) {
+    panes.push_back(f.add_pane());
+    tree.insert_tab(tree.root, i, panes.back());
+  }
+  const auto laid_out = [&](PaneId pane) {
+    const std::optional<actions::PaneLocation> place = actions::locate_pane(f.app, pane);
+    for (const view::GroupGrid& grid : view::window_group_grids(f.app, kWindow))
+      if (place && grid.group == place->group) return std::pair<int, int>{grid.grid.columns, grid.grid.rows};
+    return std::pair<int, int>{};
+  };
+  f.send(WindowGeometryChanged{kWindow, std::nullopt, Size{1052, 711}});
+  const std::pair<int, int> whole = f.grid(panes[0]);
+  // About 1052 / 10 columns and (711 - the bars) / 20 rows.
+  EXPECT_GT(whole.first, 95);
+  EXPECT_LE(whole.first, 105);
+  EXPECT_GT(whole.second, 28);
+  EXPECT_LT(whole.second, 35);
+  for (const PaneId pane : panes) EXPECT_EQ(f.grid(pane), laid_out(pane));
+
+  f.send(WindowGeometryChanged{kWindow, std::nullopt, Size{199, 711}});
+  EXPECT_EQ(f.grid(panes[0]), whole) << "a window under 200 wide is not laid out";
+
+  const PaneId split = f.add_pane();
+  tree.split_group(tree.root, dock::SplitDirection::Right, split);
+  f.send(WindowGeometryChanged{kWindow, std::nullopt, Size{652, 511}});
+  for (const PaneId pane : {panes[0], panes[1], panes[2], split}) EXPECT_EQ(f.grid(pane), laid_out(pane));
+  EXPECT_LT(f.grid(split).first, whole.first / 2) << "each of two groups has half of a smaller window";
+}
+
+TEST(WindowFrame, AGroupsGridReachesEveryTabAndTheTabShownLater) {
+  Frame f;
+  dock::DockTree& tree = f.window().dock;
+  const PaneId a = f.add_pane();
+  const PaneId b = f.add_pane();
+  const PaneId stray = f.add_pane();
+  tree.insert_tab(tree.root, 0, a);
+  tree.insert_tab(tree.root, 1, b);
+  f.send(GroupGridResized{kWindow, tree.root, stray, 50, 10});
+  EXPECT_TRUE(f.window().group_grid_sizes.empty()) << "a pane outside the group changes nothing";
+  EXPECT_EQ(f.grid(a), (std::pair{80, 24}));
+  f.send(GroupGridResized{kWindow, NodeId{40}, a, 50, 10});
+  EXPECT_TRUE(f.window().group_grid_sizes.empty()) << "a group that is gone changes nothing";
+
+  f.send(GroupGridResized{kWindow, tree.root, b, 90, 30});
+  EXPECT_EQ(f.grid(a), (std::pair{90, 30}));
+  EXPECT_EQ(f.grid(b), (std::pair{90, 30}));
+
+  // The shown tab's widget reports its size: the hidden tabs follow.
+  f.send(PaneResized{b, 70, 20});
+  EXPECT_EQ(f.grid(a), (std::pair{70, 20}));
+  EXPECT_EQ(f.window().group_grid_sizes.at(tree.root), (pane_state::GridSize{70, 20}));
+
+  // A tab that was resized behind the group's back takes the group's grid when it is selected.
+  handlers::resize_pane_terminal(f.app, a, 40, 12);
+  f.send(TabPressed{kWindow, tree.root, 0});
+  EXPECT_EQ(f.grid(a), (std::pair{70, 20}));
+}
+
+}  // namespace
+}  // namespace velbrin::app

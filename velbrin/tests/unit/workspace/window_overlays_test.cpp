@@ -1,0 +1,123 @@
+#include "workspace/window_overlays.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "../../support/message_printer.h"
+#include "app/app_update.h"
+#include "element/probe.h"
+#include "testing/temp_folder.h"
+#include "workspace/window_bookkeeping.h"
+#include "workspace/window_view.h"
+
+namespace velbrin::view {
+namespace {
+
+using element::Probe;
+using Messages = std::vector<app::AppMessage>;
+
+constexpr app::WindowId kMain{1};
+constexpr app::WindowId kOther{2};
+
+struct Fixture {
+  app::App app;
+  testing_support::TempFolder config;
+  app::UpdateContext context{.config_dir = config.path()};
+  std::deque<AppElement> roots;
+
+  Fixture() {
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kMain, app::WindowKind::Main});
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kOther, app::WindowKind::Detached});
+    app::handle_window_focused(app, kMain);
+    for (const app::WindowId id : {kMain, kOther}) app.window_states.at(id).window_size = {1280, 800};
+  }
+  Probe<app::AppMessage> probe(app::WindowId id = kMain) {
+    roots.push_back(window_view(app, id));
+    return Probe<app::AppMessage>(roots.back(), {1280, 800});
+  }
+  app::Task send(app::AppMessage message) { return app::app_update(app, std::move(message), context); }
+};
+
+template <class T>
+T must(std::optional<T> value) {
+  EXPECT_TRUE(value.has_value());
+  return value.value_or(T{});
+}
+
+TEST(ShortcutsOverlay, TogglesAndListsTheChordsWithTheModifierLabels) {
+  Fixture f;
+  EXPECT_FALSE(f.probe().find_id("shortcuts-overlay"));
+  f.send(app::ToggleShortcutOverlay{});
+  f.app.shortcut_labels.primary_modifier = "Cmd";
+  f.app.shortcut_labels.secondary_modifier = "Opt";
+  auto probe = f.probe();
+  EXPECT_TRUE(probe.find_id("shortcuts-overlay"));
+  EXPECT_EQ(probe.find_text("Cmd+Shift+T").size(), 1u);
+  EXPECT_EQ(probe.find_text("Opt+Arrows").size(), 1u);
+  EXPECT_EQ(probe.find_text("Cmd+= / Cmd+- / Cmd+0").size(), 1u);
+  EXPECT_EQ(probe.find_text("Split vertical").size(), 1u);
+  // The card keeps its presses; the backdrop closes the overlay.
+  EXPECT_EQ(probe.press(must(probe.find_id("shortcuts-overlay"))), Messages{});
+  EXPECT_EQ(probe.press_at({100, 400}), Messages{app::ToggleShortcutOverlay{}});
+  f.send(app::ToggleShortcutOverlay{});
+  EXPECT_FALSE(f.probe().find_id("shortcuts-overlay"));
+}
+
+TEST(CloseConfirmation, AsksInTheMainWindowAndCancelOrConfirmAnswers) {
+  Fixture f;
+  f.app.confirm_on_close = true;
+  EXPECT_TRUE(f.send(app::WindowCloseRequested{kMain}).empty());
+  ASSERT_TRUE(f.app.close_confirmation_pending);
+  EXPECT_EQ(f.probe(kOther).find_text("Close Velbrin?").size(), 0u);
+  auto probe = f.probe();
+  EXPECT_EQ(probe.find_text("Close Velbrin?").size(), 1u);
+  EXPECT_EQ(probe.press(must(probe.find_pressable("Cancel"))), Messages{app::CloseCancelled{}});
+  EXPECT_EQ(probe.press(must(probe.find_pressable("Close Velbrin"))), Messages{app::CloseConfirmed{}});
+  // A second request while the question is open asks nothing more.
+  EXPECT_TRUE(f.send(app::WindowCloseRequested{kMain}).empty());
+  f.send(app::CloseCancelled{});
+  EXPECT_FALSE(f.app.close_confirmation_pending);
+  EXPECT_FALSE(std::filesystem::exists(f.config.path() / "workbench.sexpr"));
+
+  f.send(app::WindowCloseRequested{kMain});
+  const app::Task confirmed = f.send(app::CloseConfirmed{});
+  ASSERT_EQ(confirmed.items.size(), 1u);
+  EXPECT_EQ(std::get<app::ActionItem>(confirmed.items[0]).action, app::ToolkitAction(app::ExitApplication{}));
+  EXPECT_TRUE(std::filesystem::exists(f.config.path() / "workbench.sexpr"));
+}
+
+TEST(ClosingOverlay, ListsEverySessionWithItsStateInEveryWindow) {
+  Fixture f;
+  app::CloseGroup agents{"local:codex", {{"codex a", {0}, 2}, {"codex b", {1}, 1}}, 1, nullptr, {}, {}};
+  app::CloseGroup shell{"solo:2", {{"shell", {2}, 3}}, 1, nullptr, {}, {}};
+  f.app.pending_shutdown = app::PendingShutdown{{agents, shell}, app::ExitAfterShutdown{}, 4};
+  for (const app::WindowId id : {kMain, kOther}) {
+    auto probe = f.probe(id);
+    EXPECT_EQ(probe.find_text("Closing sessions\u2026").size(), 1u);
+    EXPECT_EQ(probe.find_text("2 / 3").size(), 1u);
+    EXPECT_EQ(probe.find_text("\u25D3").size(), 1u);  // tick 4: the second spinner frame
+    EXPECT_EQ(probe.find_text("\u2713").size(), 1u);
+    EXPECT_EQ(probe.find_text("\u26A0").size(), 1u);
+    EXPECT_EQ(probe.press_at({100, 400}), Messages{});
+  }
+  f.app.pending_shutdown->groups.clear();
+  EXPECT_EQ(f.probe().find_text("0 / 0").size(), 1u);
+}
+
+TEST(ProjectLoad, EveryTickAdvancesTheLoadingAnimation) {
+  Fixture f;
+  f.send(app::ProjectLoadTick{});
+  f.send(app::ProjectLoadTick{});
+  EXPECT_EQ(f.app.project_load_ticks, 2u);
+}
+
+TEST(ClosingOverlay, SpinnerFramesTurnEveryThreeTicks) {
+  const char* frames[] = {"\u25D0", "\u25D3", "\u25D1", "\u25D2", "\u25D0"};
+  for (std::uint32_t tick = 0; tick <= 12; ++tick)
+    EXPECT_EQ(closing_state_glyph(1, tick), frames[tick / 3]) << tick;
+  EXPECT_EQ(closing_state_glyph(0, 0), "\u00B7");
+}
+
+}  // namespace
+}  // namespace velbrin::view
