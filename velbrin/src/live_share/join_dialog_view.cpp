@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "live_share/dialog_buttons.h"
+#include "app/dialog_buttons.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
 #include "ui_text/labels.h"

@@ -1,6 +1,6 @@
 #include "project_catalog/project_editor_view.h"
 
-#include "live_share/dialog_buttons.h"
+#include "app/dialog_buttons.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/container_styles.h"

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "live_share/dialog_buttons.h"
+#include "app/dialog_buttons.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/ssh_host_fields.h"
 #include "shared_widgets/view_widgets.h"

@@ -1,4 +1,4 @@
-#include "live_share/dialog_buttons.h"
+#include "app/dialog_buttons.h"
 
 #include "shared_widgets/small_builders.h"
 #include "widget_style/button_styles.h"

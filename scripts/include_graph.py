@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The include graph of velbrin/src by top-level folder.
 
-Run from anywhere inside the checkout: scripts/feature-layout/include_graph.py [--all]
+Run from anywhere inside the checkout: scripts/include_graph.py [--all]
 Prints each arrow (including folder -> included folder) with its number of include lines and
 flags the arrows that run up: below the features sit the other areas and the runtime (`app/`),
 above them the Qt host (`app_qt/`) and on top the entry (`cli/`, main.cpp). With --all the
@@ -21,11 +21,9 @@ APP_SRC = "velbrin/src"
 TOP = {"cli", "main.cpp"}
 HOST = {"app_qt"}
 RUNTIME = {"app"}
-# The feature folders, and the folders sorted by kind that held the features before them.
 FEATURES = {
     "live_share", "agents", "project_catalog", "settings_dialog", "panes", "workspace", "orchestrator",
     "bridge", "model_providers", "scheduled_input", "self_update", "native_surface", "palette", "test_loop",
-    "handlers", "view", "family_updates", "actions", "tasks", "agent_bridge", "manager_browser", "provider_ctrl",
 }
 COMPOSITION_ROOT = {"app/app_message.h", "app/app_state.h", "app/subscriptions.cpp", "app/delegated_families.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
