@@ -1,4 +1,4 @@
-#include "session/session_writer.h"
+#include "pty_input/session_writer.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -20,7 +20,7 @@
 #include "pane_table/launch_record.h"
 #include "pane_table/launch_target.h"
 #include "pane_table/pane_project.h"
-#include "session/session_writer.h"
+#include "pty_input/session_writer.h"
 #include "session/terminal.h"
 #include "vt/session_status.h"
 

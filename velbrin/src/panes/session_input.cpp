@@ -6,8 +6,8 @@
 #include "agents/prompt_title.h"
 #include "agents/typed_input.h"
 #include "panes/session_rows.h"
+#include "pty_input/session_writer.h"
 #include "redraw/redraw_signal.h"
-#include "session/session_writer.h"
 #include "workspace/status_notice.h"
 
 namespace velbrin::handlers {

@@ -14,9 +14,8 @@
 #include <string_view>
 
 #include "os/pty_process.h"
+#include "pty_input/session_writer.h"
 #include "redraw/redraw_signal.h"
-#include "session/session_writer.h"
-#include "session/session_writer.h"
 #include "session/terminal.h"
 
 namespace velbrin::session {

@@ -11,8 +11,8 @@
 #include "app_paths/app_paths.h"
 #include "base/expected.h"
 #include "os/pty_process.h"
+#include "pty_input/session_writer.h"
 #include "session/pty_command.h"
-#include "session/session_writer.h"
 #include "theme/tokens.h"
 #include "vt/shared_screen.h"
 

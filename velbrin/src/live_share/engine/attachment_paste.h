@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "base/io_error.h"
-#include "session/session_writer.h"
+#include "pty_input/session_writer.h"
 #include "session/terminal.h"
 
 namespace velbrin::live_share {

@@ -15,7 +15,7 @@
 #include "live_share/engine/guarded.h"
 #include "live_share/engine/host_transfer_jobs.h"
 #include "live_share/engine/state.h"
-#include "session/session_writer.h"
+#include "pty_input/session_writer.h"
 #include "session/terminal.h"
 
 namespace velbrin::live_share {

@@ -18,9 +18,9 @@
 #include "attachments/upload_batch.h"
 #include "live_share/engine/host_files.h"
 #include "pathlink/link_target.h"
+#include "pty_input/session_writer.h"
 #include "relay/control_codes.h"
 #include "relay/identifiers.h"
-#include "session/session_writer.h"
 #include "session/terminal.h"
 
 namespace velbrin::live_share {

@@ -13,8 +13,8 @@
 #include "live_share/engine/engine_thread.h"
 #include "live_share/engine/joiner_session.h"
 #include "live_share/engine/relay_handle.h"
+#include "pty_input/session_writer.h"
 #include "relay/invite.h"
-#include "session/session_writer.h"
 #include "session/terminal.h"
 
 namespace velbrin::live_share {

@@ -9,7 +9,7 @@
 #include "agents/codex/binding.h"
 #include "panes/copy_paste.h"
 #include "panes/session_input.h"
-#include "session/session_writer.h"
+#include "pty_input/session_writer.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
 

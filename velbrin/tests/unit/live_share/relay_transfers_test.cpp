@@ -22,7 +22,7 @@
 #include "live_share/engine/share_room.h"
 #include "live_share/engine/transfer_names.h"
 #include "pane_table/session_token.h"
-#include "session/session_writer.h"
+#include "pty_input/session_writer.h"
 #include "session/terminal.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"

@@ -14,7 +14,7 @@
 #include "live_share/share_metadata.h"
 #include "pane_table/launch_target.h"
 #include "pane_table/link_context.h"
-#include "session/session_writer.h"
+#include "pty_input/session_writer.h"
 #include "session/terminal.h"
 #include "testing/file_bytes.h"
 #include "testing/temp_folder.h"

@@ -8,7 +8,7 @@
 #include "app/app_update.h"
 #include "pane_table/session_token.h"
 #include "panes/ssh_attachment_upload.h"
-#include "session/session_writer.h"
+#include "pty_input/session_writer.h"
 #include "session/terminal.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
