@@ -178,5 +178,22 @@ TEST_F(CommandRun, TerminalQueriesAreAnswered) {
   EXPECT_NE(output_of(events).find("[   1   ;   1   R"), std::string::npos) << output_of(events);
 }
 
+// A command in raw mode that floods the terminal with status queries and never reads the
+// answers: what it does not take is dropped, and its output is still read to the end.
+TEST_F(CommandRun, QueriesOfACommandThatNeverReadsItsInputDoNotHoldUpItsOutput) {
+  const std::string queries = "\\033[5n\\033[5n\\033[5n\\033[5n\\033[5n\\033[5n\\033[5n\\033[5n";
+  auto events = run({"sh", "-c",
+                     "stty raw -echo; i=0; while [ $i -lt 3500 ]; do printf '" + queries +
+                         "'; i=$((i+1)); done; echo done"},
+                    10000);
+  const auto* done = std::get_if<relay::BridgeCompletion>(&events.back().body);
+  ASSERT_NE(done, nullptr) << std::get<relay::BridgeEventFailed>(events.back().body).message;
+  EXPECT_EQ(done->exit_code, 0);
+  const std::string output = output_of(events);
+  EXPECT_EQ(output.size(), 3500u * 8 * 4 + 5);
+  EXPECT_TRUE(output.ends_with("done\n"))
+      << output.substr(output.size() - std::min<std::size_t>(20, output.size()));
+}
+
 }  // namespace
 }  // namespace velbrin::client_executor

@@ -9,6 +9,7 @@
 #include "base/bounded_channel.h"
 #include "os/pty_process.h"
 #include "os/thread_start.h"
+#include "pty_input/session_writer.h"
 #include "vt/output_feed.h"
 
 namespace velbrin::client_executor {
@@ -54,16 +55,14 @@ void pump_output(os::PtyReader reader, std::shared_ptr<OutputChannel> channel,
   channel->close_sender();
 }
 
-// An 80x24 screen whose device replies are written to the console's input; write errors are
-// ignored (the command may have closed its input).
+// An 80x24 screen whose device replies go to the console's input through the bounded queue of
+// a session's input, so a command that does not read its input never holds up the reading of its
+// output: replies it has not taken beyond the bound are dropped, as are write failures (the
+// command may have closed its input).
 std::shared_ptr<vt::LockedScreen> answering_screen(os::PtyWriter writer) {
   auto screen = vt::make_locked_screen(80, 24);
-  auto shared_writer = std::make_shared<std::pair<std::mutex, os::PtyWriter>>(
-      std::piecewise_construct, std::forward_as_tuple(), std::forward_as_tuple(std::move(writer)));
-  screen->screen.reply_callback = [shared_writer](std::string_view bytes) {
-    std::lock_guard lock(shared_writer->first);
-    (void)shared_writer->second.write_all(bytes);
-  };
+  auto input = std::make_shared<session::SessionWriter>(std::move(writer));
+  screen->screen.reply_callback = [input](std::string_view bytes) { (void)input->write_reply(bytes); };
   return screen;
 }
 
