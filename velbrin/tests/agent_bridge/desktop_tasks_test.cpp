@@ -7,11 +7,15 @@
 #include <unistd.h>
 
 #include <fmt/format.h>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <stop_token>
 #include <thread>
 
+#include "../support/held_file_mount.h"
 #include "../support/piped_child.h"
 #include "attach_socket.h"
 #include "bridge/engine/desktop_executor_task.h"
@@ -267,6 +271,51 @@ TEST(DesktopExecutorTask, ReleasingTheHandleEndsTheCommandItRuns) {
   asking.join();
   ASSERT_TRUE(started);
   EXPECT_NE(::kill(command, 0), 0);
+}
+
+// A read that its file system keeps waiting does not hold up the release of the executor: the
+// read is left to finish on its own.
+TEST(DesktopExecutorTask, ReleasingTheHandleDoesNotWaitForAHeldRead) {
+  RunningBroker broker;
+  testing_support::TempFolder folder;
+  test_support::HeldFileMount held(folder.path() / "held");
+  if (held.failure()) GTEST_SKIP() << "the held folder cannot be mounted: " << *held.failure();
+  auto host = create_bridge_room(url_of(broker), true);
+  ASSERT_TRUE(host) << host.error();
+  const client_executor::ClientTarget target{
+      {"workspace", relay::BridgeLocation::Workspace, "held", {relay::BridgeOperation::ReadFile}, 300000},
+      client_executor::LocalRoot{std::filesystem::canonical(folder.path())}};
+  auto handle = start_desktop_executor(
+      host->invite, {target}, {1, {}},
+      {1, {{"workspace", executor_rules::CapabilityOperation::ReadFile, "held/slow.txt", 100, false, 5000}}});
+  ASSERT_TRUE(handle) << handle.error();
+
+  BridgeHostEngine engine(std::move(*host));
+  auto binding = await_bridge_executor(engine);
+  ASSERT_TRUE(binding) << binding.error();
+  // The host waits for an answer that never comes; the broker's end releases it.
+  std::thread asking([&] {
+    (void)engine.send_capability_call(*binding,
+                                      {1, "a", "run-a", "workspace", relay::BridgeOperation::ReadFile,
+                                       relay::ReadFileArguments{"held/slow.txt", 10}, 5000});
+  });
+  const bool read_held = held.wait_until_held(20s);
+  // Should the release wait for the read, the read is let go after a while, so the test ends.
+  std::jthread watchdog([&held](std::stop_token stop) {
+    std::mutex mutex;
+    std::condition_variable_any never;
+    std::unique_lock lock(mutex);
+    never.wait_for(lock, stop, 10s, [] { return false; });
+    if (!stop.stop_requested()) held.release();
+  });
+
+  const auto released_at = Clock::now();
+  handle->reset();
+  EXPECT_LT(Clock::now() - released_at, 5s);
+  watchdog.request_stop();
+  (void)broker.stop();
+  asking.join();
+  EXPECT_TRUE(read_held);
 }
 
 }  // namespace

@@ -7,9 +7,10 @@
 namespace velbrin::agent_bridge {
 namespace {
 
-std::string run_desktop_executor(ExecutorBridge& bridge, client_executor::ClientExecutor& executor,
+std::string run_desktop_executor(ExecutorBridge& bridge,
+                                 std::shared_ptr<client_executor::ClientExecutor> executor,
                                  const std::atomic<bool>& stop) {
-  auto served = serve_bridge_room(bridge, executor, kDesktopRunTimeBound, &stop);
+  auto served = serve_bridge_room(bridge, std::move(executor), kDesktopRunTimeBound, &stop);
   if (!served) return served.error();
   if (*served == RoomServed::Unexpected) return "Agent Bridge Executor received an unexpected Host payload";
   return "Executor stopped";
@@ -37,7 +38,9 @@ expected<std::unique_ptr<DesktopExecutorHandle>, std::string> start_desktop_exec
   status->publish(bridge_status::Connected{});
 
   auto stop = std::make_shared<std::atomic<bool>>(false);
-  std::thread task([bridge = std::move(*bridge), executor = std::move(*executor), status, stop]() mutable {
+  std::thread task([bridge = std::move(*bridge),
+                    executor = std::make_shared<client_executor::ClientExecutor>(std::move(*executor)),
+                    status, stop]() mutable {
     std::string outcome = run_desktop_executor(bridge, executor, *stop);
     status->publish(bridge_status::Stopped{std::move(outcome)});
   });

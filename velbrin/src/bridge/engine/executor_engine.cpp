@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
-#include <list>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -125,53 +125,39 @@ expected<void, std::string> send_started(ExecutorBridge& bridge,
                   request.request_id, request.run_id, request.operation, relay::BridgeEventStarted{}}});
 }
 
-// File reads in progress on workers. Their reports are sent by the room's thread, the only one
-// that touches the connection.
+// File reads in progress on workers. A worker owns what it uses, so a read that its file system
+// keeps waiting never holds up the end of the room: it finishes on its own and its report is
+// dropped. Reports are sent by the room's thread, the only one that touches the connection.
 class FileReads {
  public:
-  FileReads() = default;
-  FileReads(const FileReads&) = delete;
-  FileReads& operator=(const FileReads&) = delete;
-  ~FileReads() {
-    for (auto& [id, worker] : workers_) worker.join();
-  }
+  std::size_t size() const { return running_; }
 
-  bool empty() const { return workers_.empty(); }
-  std::size_t size() const { return workers_.size(); }
-
-  expected<void, std::string> start(client_executor::ClientExecutor& executor,
+  expected<void, std::string> start(std::shared_ptr<client_executor::ClientExecutor> executor,
                                     relay::BridgeOperationRequest request) {
-    std::string id = request.request_id;
     try {
-      std::thread worker([&executor, done = done_, request = std::move(request)] {
-        relay::BridgeOperationEvent report = file_outcome(executor, request);
+      std::thread([executor = std::move(executor), done = done_, request = std::move(request)] {
+        relay::BridgeOperationEvent report = file_outcome(*executor, request);
         std::lock_guard lock(done->mutex);
         done->reports.push_back(std::move(report));
         done->arrived.notify_one();
-      });
-      workers_.emplace_back(std::move(id), std::move(worker));
+      }).detach();
     } catch (const std::system_error& error) {
       return fail(std::string("Client Executor file worker failed: ") + error.what());
     }
+    ++running_;
     return {};
   }
 
-  // The reports of the reads that are done; with `wait`, at least one unless none runs.
-  std::vector<relay::BridgeOperationEvent> take_finished(bool wait) {
+  // The reports of the reads that are done, waiting up to `wait` for one while any runs.
+  std::vector<relay::BridgeOperationEvent> take_finished(std::chrono::milliseconds wait) {
     std::vector<relay::BridgeOperationEvent> reports;
     {
       std::unique_lock lock(done_->mutex);
-      if (wait && !workers_.empty()) done_->arrived.wait(lock, [&] { return !done_->reports.empty(); });
-      reports.assign(std::make_move_iterator(done_->reports.begin()),
-                     std::make_move_iterator(done_->reports.end()));
-      done_->reports.clear();
+      if (running_ > 0 && wait > wait.zero())
+        done_->arrived.wait_for(lock, wait, [&] { return !done_->reports.empty(); });
+      reports.swap(done_->reports);
     }
-    for (const auto& report : reports) {
-      auto worker = std::find_if(workers_.begin(), workers_.end(),
-                                 [&](const auto& running) { return running.first == report.request_id; });
-      worker->second.join();
-      workers_.erase(worker);
-    }
+    running_ -= reports.size();
     return reports;
   }
 
@@ -179,24 +165,27 @@ class FileReads {
   struct Done {
     std::mutex mutex;
     std::condition_variable arrived;
-    std::deque<relay::BridgeOperationEvent> reports;
+    std::vector<relay::BridgeOperationEvent> reports;
   };
   std::shared_ptr<Done> done_ = std::make_shared<Done>();
-  std::list<std::pair<std::string, std::thread>> workers_;  // by request id
+  std::size_t running_ = 0;
 };
 
 class RoomService {
  public:
-  RoomService(ExecutorBridge& bridge, client_executor::ClientExecutor& executor,
+  // How serving an event went: none while the room goes on.
+  using Served = expected<std::optional<RoomServed>, std::string>;
+
+  RoomService(ExecutorBridge& bridge, std::shared_ptr<client_executor::ClientExecutor> executor,
               std::chrono::milliseconds max_run_time, const std::atomic<bool>* stop)
-      : bridge_(bridge), executor_(executor), max_run_time_(max_run_time), stop_(stop) {}
+      : bridge_(bridge), executor_(std::move(executor)), max_run_time_(max_run_time), stop_(stop) {}
 
   expected<RoomServed, std::string> run() {
     for (;;) {
       if (stopped()) return RoomServed::Stopped;
-      if (auto sent = send_finished(false); !sent) return fail(sent.error());
-      auto next = next_executor_bridge_event_until(bridge_,
-                                                   Clock::now() + (reads_.empty() ? kIdleCheck : kReadCheck));
+      if (auto sent = send_finished(std::chrono::milliseconds::zero()); !sent) return fail(sent.error());
+      auto next = next_executor_bridge_event_until(
+          bridge_, Clock::now() + (reads_.size() == 0 ? kIdleCheck : kReadCheck));
       if (!next) return fail(next.error());
       if (!*next) continue;
       auto served = serve(**next);
@@ -209,66 +198,72 @@ class RoomService {
   bool stopped() const { return stop_ != nullptr && stop_->load(); }
 
   // Serves one event; an end of the room for anything that is not a request.
-  expected<std::optional<RoomServed>, std::string> serve(const BridgeEvent& event) {
-    expected<void, std::string> served;
+  Served serve(const BridgeEvent& event) {
     if (const auto* file = std::get_if<event::FileRequest>(&event)) {
-      served = file->request.operation == relay::BridgeOperation::ReadFile ? start_read(file->request)
-                                                                           : serve_write(file->request);
-    } else if (const auto* execute = std::get_if<event::ExecuteRequest>(&event)) {
-      served = drain();
-      if (served) served = serve_execute(bridge_, executor_, execute->request, max_run_time_, stop_);
-    } else if (std::holds_alternative<event::CancelRequest>(event)) {
-      // The call it names is already over, or a read, which is short: nothing is left to stop.
-    } else {
-      // A closed room is sent nothing more: the reads still running are let finish unanswered.
-      return std::holds_alternative<event::Closed>(event) ? RoomServed::Closed : RoomServed::Unexpected;
+      return file->request.operation == relay::BridgeOperation::ReadFile ? start_read(file->request)
+                                                                         : serve_write(file->request);
     }
-    if (!served) return fail(served.error());
+    if (const auto* execute = std::get_if<event::ExecuteRequest>(&event)) {
+      if (auto drained = wait_for_reads(1); !drained || *drained) return drained;
+      if (auto ran = serve_execute(bridge_, *executor_, execute->request, max_run_time_, stop_); !ran)
+        return fail(ran.error());
+      return std::nullopt;
+    }
+    // The call a cancel names is already over, or a read, which is short: nothing is left to stop.
+    if (std::holds_alternative<event::CancelRequest>(event)) return std::nullopt;
+    // A closed room is sent nothing more: the reads still running finish unanswered.
+    return std::holds_alternative<event::Closed>(event) ? RoomServed::Closed : RoomServed::Unexpected;
+  }
+
+  Served start_read(const relay::BridgeOperationRequest& request) {
+    if (auto sent = send_started(bridge_, request); !sent) return fail(sent.error());
+    // The host keeps to the same bound; more at once wait for a place.
+    if (auto placed = wait_for_reads(relay::kBridgeConcurrentReads); !placed || *placed) return placed;
+    if (auto started = reads_.start(executor_, request); !started) return fail(started.error());
     return std::nullopt;
   }
 
-  expected<void, std::string> start_read(const relay::BridgeOperationRequest& request) {
-    if (auto sent = send_started(bridge_, request); !sent) return sent;
-    // The host keeps to the same bound; more at once wait for a place.
-    while (reads_.size() >= relay::kBridgeConcurrentReads)
-      if (auto sent = send_finished(true); !sent) return sent;
-    return reads_.start(executor_, request);
+  // Every read before a call that changes things is answered first.
+  Served serve_write(const relay::BridgeOperationRequest& request) {
+    if (auto drained = wait_for_reads(1); !drained || *drained) return drained;
+    if (auto sent = send_started(bridge_, request); !sent) return fail(sent.error());
+    if (auto sent =
+            seal_bridge_event(bridge_, payload::BridgeExecutionReport{file_outcome(*executor_, request)});
+        !sent)
+      return fail(sent.error());
+    return std::nullopt;
   }
 
-  expected<void, std::string> serve_write(const relay::BridgeOperationRequest& request) {
-    if (auto drained = drain(); !drained) return drained;
-    if (auto sent = send_started(bridge_, request); !sent) return sent;
-    return seal_bridge_event(bridge_, payload::BridgeExecutionReport{file_outcome(executor_, request)});
+  // Answers reads as they finish until fewer than `limit` run; stopped when `stop` is set first.
+  Served wait_for_reads(std::size_t limit) {
+    while (reads_.size() >= limit) {
+      if (stopped()) return RoomServed::Stopped;
+      if (auto sent = send_finished(kIdleCheck); !sent) return fail(sent.error());
+    }
+    return std::nullopt;
   }
 
-  expected<void, std::string> send_finished(bool wait) {
+  expected<void, std::string> send_finished(std::chrono::milliseconds wait) {
     for (auto& report : reads_.take_finished(wait))
       if (auto sent = seal_bridge_event(bridge_, payload::BridgeExecutionReport{std::move(report)}); !sent)
         return sent;
     return {};
   }
 
-  // Every read before a call that changes things is answered first.
-  expected<void, std::string> drain() {
-    while (!reads_.empty())
-      if (auto sent = send_finished(true); !sent) return sent;
-    return {};
-  }
-
   ExecutorBridge& bridge_;
-  client_executor::ClientExecutor& executor_;
+  std::shared_ptr<client_executor::ClientExecutor> executor_;
   std::chrono::milliseconds max_run_time_;
   const std::atomic<bool>* stop_;
-  FileReads reads_;  // last: its workers end before anything they use
+  FileReads reads_;
 };
 
 }  // namespace
 
 expected<RoomServed, std::string> serve_bridge_room(ExecutorBridge& bridge,
-                                                    client_executor::ClientExecutor& executor,
+                                                    std::shared_ptr<client_executor::ClientExecutor> executor,
                                                     std::chrono::milliseconds max_run_time,
                                                     const std::atomic<bool>* stop) {
-  return RoomService(bridge, executor, max_run_time, stop).run();
+  return RoomService(bridge, std::move(executor), max_run_time, stop).run();
 }
 
 expected<void, std::string> run_bridge_executor(ExecutorBridge bridge,
@@ -276,7 +271,8 @@ expected<void, std::string> run_bridge_executor(ExecutorBridge bridge,
                                                 std::chrono::milliseconds max_run_time) {
   if (auto sent = seal_bridge_event(bridge, payload::BridgeCapabilities{executor.capabilities()}); !sent)
     return fail(sent.error());
-  auto served = serve_bridge_room(bridge, executor, max_run_time);
+  auto served = serve_bridge_room(
+      bridge, std::make_shared<client_executor::ClientExecutor>(std::move(executor)), max_run_time);
   if (!served) return fail(served.error());
   if (*served == RoomServed::Unexpected)
     return fail(std::string("Client Executor received an unexpected Host payload"));

@@ -4,10 +4,12 @@
 // host's requests until the room ends. Whether a request may run is the executor's decision; a
 // refused request is answered, not fatal. File reads run on workers while the room is still read,
 // so the reads of one turn overlap; a write or a command first waits until the reads before it
-// are answered, so the calls that change things keep their order.
+// are answered, so the calls that change things keep their order. A read still running when the
+// room ends finishes on its own, unanswered: the workers share the executor.
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "base/expected.h"
@@ -24,7 +26,7 @@ enum class RoomServed { Closed, Stopped, Unexpected };
 // the host's ledger settles), and other events wait in the bridge. Setting `stop` ends a running
 // command at once; its run is then not answered.
 expected<RoomServed, std::string> serve_bridge_room(ExecutorBridge& bridge,
-                                                    client_executor::ClientExecutor& executor,
+                                                    std::shared_ptr<client_executor::ClientExecutor> executor,
                                                     std::chrono::milliseconds max_run_time,
                                                     const std::atomic<bool>* stop = nullptr);
 
