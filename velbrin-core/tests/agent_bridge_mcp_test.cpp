@@ -396,14 +396,6 @@ TEST(McpSession, SeveralCallsAreAcceptedAndFinishedById) {
   EXPECT_EQ(error_of(respond(session, request(13, "ping"))), "duplicate MCP request id");
   EXPECT_TRUE(std::holds_alternative<ExecuteToolCall>(
       handle_agent_bridge_mcp_request(session, call(execute, "agent_bridge_execute", 16), &set)));
-
-  // A client that has gone is answered nothing more.
-  cancel_every_call(session);
-  relay::BridgeCompletion completion;
-  completion.exit_code = 0;
-  auto unanswered = finish_execute_tool_call(session, {"r1", "r1:n:16", completion});
-  ASSERT_TRUE(unanswered);
-  EXPECT_FALSE(*unanswered);
 }
 
 // The bridge sends the client no requests: a response from the client is let go unanswered, and

@@ -133,8 +133,11 @@ class LocalEngine final : public HostBridgeEngine {
   }
 
   expected<bool, std::string> probe_room() override { return true; }
+  // Every call in flight ends: a running command stops, a held read goes.
   expected<void, std::string> close_room() override {
     closed_ = true;
+    stop_ = true;
+    release_read();
     return {};
   }
 

@@ -213,10 +213,6 @@ bool is_cancelled_call(const AgentBridgeMcpSession& session, const std::string& 
   });
 }
 
-void cancel_every_call(AgentBridgeMcpSession& session) {
-  for (PendingToolCall& call : session.pending) call.cancelled = true;
-}
-
 expected<ToolCallAnswer, std::string> finish_execute_tool_call(AgentBridgeMcpSession& session,
                                                                const ExecuteCallResult& result) {
   if (session.pending.empty()) return fail(std::string("MCP has no pending Agent Bridge call"));

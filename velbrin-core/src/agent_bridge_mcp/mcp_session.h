@@ -58,9 +58,6 @@ bool drop_cancelled_call(AgentBridgeMcpSession& session, const std::string& requ
 // The pending call of `request_id` was cancelled by the client.
 bool is_cancelled_call(const AgentBridgeMcpSession& session, const std::string& request_id);
 
-// The client has gone: no pending call is answered any more.
-void cancel_every_call(AgentBridgeMcpSession& session);
-
 // The tools/call response of the pending call the result names; none when the client cancelled it.
 using ToolCallAnswer = std::optional<nlohmann::json>;
 expected<ToolCallAnswer, std::string> finish_execute_tool_call(AgentBridgeMcpSession& session,

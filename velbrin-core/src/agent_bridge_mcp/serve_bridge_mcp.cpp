@@ -136,15 +136,12 @@ class Loop {
       }
       auto item = inbound_->receive_for(kPollStep);
       if (std::holds_alternative<ChannelClosed>(item)) {
-        // The client has gone: nobody waits for the answers, so a running command is stopped;
-        // the calls still end before the room is closed.
-        cancel_every_call(session_);
-        pass_cancellations();
-        while (!running_.empty()) {
-          running_.front().thread.join();
-          if (auto ok = complete(running_.begin()); !ok) return ok;
-        }
-        break;
+        // The client has gone and nobody waits for the answers: the room closes at once, which
+        // ends every call in flight, a running command with its process group.
+        (void)engine_.close_room();
+        for (RunningCall& call : running_) call.thread.join();
+        running_.clear();
+        return {};
       }
       if (auto* inbound = std::get_if<McpInbound>(&item)) {
         if (auto ok = take(*inbound); !ok) return ok;

@@ -37,6 +37,7 @@ class HostBridgeEngine {
   virtual void cancel_call(const std::string& request_id) = 0;
   // True while the room is alive; called while no call runs.
   virtual expected<bool, std::string> probe_room() = 0;
+  // Every call still in flight ends at once; a running command is stopped.
   virtual expected<void, std::string> close_room() = 0;
 };
 

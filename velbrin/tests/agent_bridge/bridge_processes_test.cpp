@@ -372,6 +372,25 @@ TEST_F(BridgeProcesses, AReadIsAnsweredWhileAnEarlierOneIsHeldAndAWriteWaitsForI
   EXPECT_EQ(executor->wait(10s), 0) << executor->remaining_error();
 }
 
+// An agent that goes away while the file system holds one of its reads: nobody waits for the
+// answer, so both processes end at once and leave the read to finish on its own.
+TEST_F(BridgeProcesses, AnAgentThatLeavesWhileAReadIsHeldEndsBothProcesses) {
+  HeldFileMount held(workspace_ / "held");
+  if (held.failure()) GTEST_SKIP() << "the held folder cannot be mounted: " << *held.failure();
+  auto [host, executor] = start_bound();
+  ASSERT_TRUE(host && executor);
+  send_tool(*host, 1, "agent_bridge_read_file",
+            {{"capability_id", "workspace"},
+             {"path_relative", "held/slow.txt"},
+             {"max_bytes", 10},
+             {"timeout_ms", 5000}});
+  ASSERT_TRUE(held.wait_until_held(20s)) << executor->remaining_error();
+
+  host->close_input();
+  EXPECT_EQ(host->wait(10s), 0) << host->remaining_error();
+  EXPECT_EQ(executor->wait(10s), 0) << executor->remaining_error();
+}
+
 TEST_F(BridgeProcesses, HostEndsWithZeroWhenTheAgentLeavesBeforeAnyExecutor) {
   auto host = start_host();
   ASSERT_FALSE(read_invite(*host).empty());

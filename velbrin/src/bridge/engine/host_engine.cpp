@@ -28,17 +28,6 @@ const std::string* request_id_of(const BridgeEvent& event) {
   return nullptr;
 }
 
-// Why an event no call waits for ends the room.
-std::string unexpected_event_text(const BridgeEvent& event) {
-  if (std::holds_alternative<event::Capabilities>(event))
-    return "Agent Bridge received duplicate capabilities";
-  if (std::holds_alternative<event::ExecuteRequest>(event))
-    return "Agent Bridge Host received its own request";
-  if (std::holds_alternative<event::FileRequest>(event))
-    return "Agent Bridge Host received its own capability request";
-  return "Agent Bridge received an unexpected payload";
-}
-
 }  // namespace
 
 expected<bool, std::string> BridgeHostEngine::wait_for_join(Clock::time_point until) {
@@ -77,6 +66,7 @@ std::optional<expected<agent_bridge_mcp::BridgeBinding, std::string>> BridgeHost
   if (!next) return fail(next.error());
   if (!*next) return std::nullopt;
   auto& event = **next;
+  // The host's reads yield only what an executor sends and the room's end.
   if (auto* announced = std::get_if<event::Capabilities>(&event)) {
     if (announced->sender != *bridge_.joined_client || !relay::check_capability_set(announced->set))
       return fail(std::string("invalid Client capabilities: invalid Agent Bridge payload"));
@@ -84,10 +74,6 @@ std::optional<expected<agent_bridge_mcp::BridgeBinding, std::string>> BridgeHost
     shared_->room.bind(announced->set, announced->sender);
     return agent_bridge_mcp::BridgeBinding{announced->set};
   }
-  if (std::holds_alternative<event::ExecuteRequest>(event))
-    return fail(std::string("Agent Bridge Host received its own request"));
-  if (std::holds_alternative<event::FileRequest>(event))
-    return fail(std::string("Agent Bridge Host received its own capability request"));
   if (std::holds_alternative<event::ExecutionEvent>(event))
     return fail(std::string("Agent Bridge received a result before capabilities"));
   if (std::holds_alternative<event::FileResult>(event))
@@ -100,14 +86,13 @@ expected<void, relay::AgentBridgeRoomError> BridgeHostEngine::admit(
     const relay::BridgeOperationRequest& request) {
   std::lock_guard lock(shared_->mutex);
   if (auto admitted = shared_->room.admit(request); !admitted) return admitted;
-  shared_->mail.try_emplace(request.request_id);
+  shared_->calls.try_emplace(request.request_id);
   return {};
 }
 
 void BridgeHostEngine::leave(const std::string& request_id) {
   std::lock_guard lock(shared_->mutex);
-  shared_->mail.erase(request_id);
-  shared_->cancelled.erase(request_id);
+  shared_->calls.erase(request_id);
 }
 
 expected<void, std::string> BridgeHostEngine::send(const relay::SealedPayload& payload) {
@@ -126,13 +111,14 @@ void BridgeHostEngine::route(expected<std::optional<BridgeEvent>, std::string> r
     shared_->end = RoomEnd{closed->text, true};
     return;
   }
+  // Past the binding an executor has nothing to send but results.
   const std::string* request_id = request_id_of(event);
   if (!request_id) {
-    shared_->end = RoomEnd{unexpected_event_text(event), false};
+    shared_->end = RoomEnd{"Agent Bridge received duplicate capabilities", false};
     return;
   }
-  if (auto box = shared_->mail.find(*request_id); box != shared_->mail.end()) {
-    box->second.push_back(std::move(event));
+  if (auto call = shared_->calls.find(*request_id); call != shared_->calls.end()) {
+    call->second.events.push_back(std::move(event));
     return;
   }
   // No call waits for it: a result for no call in flight ends the room.
@@ -147,9 +133,10 @@ expected<std::optional<BridgeEvent>, BridgeHostEngine::RoomEnd> BridgeHostEngine
     const std::string& request_id, Clock::time_point until) {
   std::unique_lock lock(shared_->mutex);
   for (;;) {
-    if (auto box = shared_->mail.find(request_id); box != shared_->mail.end() && !box->second.empty()) {
-      BridgeEvent event = std::move(box->second.front());
-      box->second.pop_front();
+    if (auto call = shared_->calls.find(request_id);
+        call != shared_->calls.end() && !call->second.events.empty()) {
+      BridgeEvent event = std::move(call->second.events.front());
+      call->second.events.pop_front();
       return event;
     }
     if (shared_->end) return fail(*shared_->end);
@@ -219,12 +206,23 @@ expected<relay::ExecuteCallResult, std::string> BridgeHostEngine::run_bridge_req
 
 void BridgeHostEngine::cancel_call(const std::string& request_id) {
   std::lock_guard lock(shared_->mutex);
-  if (shared_->mail.contains(request_id)) shared_->cancelled.insert(request_id);
+  if (auto call = shared_->calls.find(request_id); call != shared_->calls.end())
+    call->second.cancelled = true;
 }
 
 bool BridgeHostEngine::is_cancelled(const std::string& request_id) {
   std::lock_guard lock(shared_->mutex);
-  return shared_->cancelled.contains(request_id);
+  auto call = shared_->calls.find(request_id);
+  return call != shared_->calls.end() && call->second.cancelled;
+}
+
+expected<void, std::string> BridgeHostEngine::close_room() {
+  {
+    std::lock_guard lock(shared_->mutex);
+    if (!shared_->end) shared_->end = RoomEnd{"Agent Bridge Host closed the room", true};
+  }
+  shared_->changed.notify_all();
+  return close_bridge_room(bridge_);
 }
 
 expected<relay::BridgeOperationEvent, std::string> BridgeHostEngine::send_capability_call(

@@ -12,7 +12,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "agent_bridge_mcp/serve_bridge_mcp.h"
@@ -35,7 +34,8 @@ class BridgeHostEngine final : public agent_bridge_mcp::HostBridgeEngine {
   // Sent to the executor by the call's own thread.
   void cancel_call(const std::string& request_id) override;
   expected<bool, std::string> probe_room() override { return probe_bridge_room(bridge_); }
-  expected<void, std::string> close_room() override { return close_bridge_room(bridge_); }
+  // Every call still in flight ends at once.
+  expected<void, std::string> close_room() override;
 
   const HostBridge& bridge() const { return bridge_; }
 
@@ -60,14 +60,18 @@ class BridgeHostEngine final : public agent_bridge_mcp::HostBridgeEngine {
   bool is_cancelled(const std::string& request_id);
   expected<void, std::string> send(const relay::SealedPayload& payload);
 
+  // A call in flight: the events handed to it, and whether the client gave it up.
+  struct Mailbox {
+    std::deque<BridgeEvent> events;
+    bool cancelled = false;
+  };
   // Everything the calls share; `bridge_` is read by one call at a time (`reading`) outside it.
   struct Shared {
     std::mutex mutex;
     std::condition_variable changed;
     relay::BridgeHostRoom room;
     bool reading = false;
-    std::map<std::string, std::deque<BridgeEvent>> mail;  // by request id, for the calls in flight
-    std::set<std::string> cancelled;                      // calls in flight the client gave up
+    std::map<std::string, Mailbox> calls;  // by request id
     std::optional<RoomEnd> end;
   };
 
