@@ -79,19 +79,19 @@ expected<std::optional<BridgeEvent>, std::string> event_of(BridgeLink& link, con
   const bool host = std::holds_alternative<relay::HostRole>(self);
   if (host && sender) {
     if (auto* p = std::get_if<payload::BridgeCapabilities>(&*opened))
-      return BridgeEvent{event::Capabilities{*p->set, sender->client_id}};
+      return BridgeEvent{event::Capabilities{std::move(*p->set), sender->client_id}};
     if (auto* p = std::get_if<payload::BridgeExecutionEvent>(&*opened))
-      return BridgeEvent{event::ExecutionEvent{*p->event, sender->client_id}};
+      return BridgeEvent{event::ExecutionEvent{std::move(*p->event), sender->client_id}};
     if (auto* p = std::get_if<payload::BridgeExecutionReport>(&*opened))
-      return BridgeEvent{event::FileResult{*p->event, sender->client_id}};
+      return BridgeEvent{event::FileResult{std::move(*p->event), sender->client_id}};
   }
   if (host) return fail(std::string("Agent Bridge Host received an unexpected payload"));
   if (auto* p = std::get_if<payload::BridgeExecuteRequest>(&*opened))
-    return BridgeEvent{event::ExecuteRequest{*p->command}};
+    return BridgeEvent{event::ExecuteRequest{std::move(*p->command)}};
   if (auto* p = std::get_if<payload::BridgeFileRequest>(&*opened))
-    return BridgeEvent{event::FileRequest{*p->request}};
+    return BridgeEvent{event::FileRequest{std::move(*p->request)}};
   if (auto* p = std::get_if<payload::BridgeCancelRequest>(&*opened))
-    return BridgeEvent{event::CancelRequest{p->call}};
+    return BridgeEvent{event::CancelRequest{std::move(p->call)}};
   return fail(std::string("Agent Bridge Executor received an unexpected payload"));
 }
 
