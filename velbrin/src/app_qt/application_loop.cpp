@@ -15,7 +15,7 @@
 #include "app_runtime/blocking_pool.h"
 #include "base/log.h"
 #include "orchestrator/session_host_boot.h"
-#include "self_update/release_channel.h"
+#include "release_channel/release_channel.h"
 #include "workspace/app_view.h"
 #include "workspace/shutdown.h"
 #include "workspace/window_title.h"

@@ -10,7 +10,7 @@
 #include "app/runtime.h"
 #include "app_streams/window_occlusion_stream.h"
 #include "redraw/redraw_signal.h"
-#include "self_update/release_channel.h"
+#include "release_channel/release_channel.h"
 
 namespace velbrin::app {
 namespace {

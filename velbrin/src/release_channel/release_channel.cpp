@@ -1,4 +1,4 @@
-#include "self_update/release_channel.h"
+#include "release_channel/release_channel.h"
 
 #include "self_update/update_client.h"
 
