@@ -9,11 +9,11 @@
 #include <unordered_map>
 #include <variant>
 
-#include "app/ids.h"
 #include "projects/catalog.h"
 #include "providers/provider_balance.h"
 #include "providers/provider_file.h"
 #include "relay/invite.h"
+#include "session/agent_kind.h"
 
 namespace velbrin::app {
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "app/ids.h"
+#include "session/agent_kind.h"
 
 namespace velbrin::app_streams {
 

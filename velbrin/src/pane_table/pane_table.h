@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/ids.h"
 #include "dock/ids.h"
 #include "live_share/engine/state.h"
 #include "os/pty_process.h"
@@ -20,6 +19,7 @@
 #include "pane_table/launch_record.h"
 #include "pane_table/launch_target.h"
 #include "pane_table/pane_project.h"
+#include "session/agent_kind.h"
 #include "session/session_writer.h"
 #include "session/terminal.h"
 #include "vt/session_status.h"
