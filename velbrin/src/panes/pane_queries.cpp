@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "app_boot/last_agent.h"
+#include "agents/launcher/last_agent.h"
 #include "pane_state/selection_text.h"
 #include "workspace/dock_actions.h"
 

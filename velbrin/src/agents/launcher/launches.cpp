@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "agents/launcher/agent_session_launch.h"
+#include "agents/launcher/last_agent.h"
 #include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
-#include "app_boot/last_agent.h"
 #include "pane_table/running_sessions.h"
 #include "panes/session_lists.h"
 #include "panes/session_refresh.h"

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "../../support/forked_run.h"
-#include "app_boot/app_boot.h"
+#include "app/app_boot.h"
 #include "app_paths/app_paths.h"
 #include "secrets/memory_secret_store.h"
 #include "stores/launch_config.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/boot_records.h"
+#include "app_boot/boot_records.h"
 #include "stores/recent_sessions.h"
 
 namespace velbrin::app_boot {

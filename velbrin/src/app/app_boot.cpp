@@ -1,9 +1,9 @@
-#include "app_boot/app_boot.h"
+#include "app/app_boot.h"
 
+#include "agents/launcher/last_agent.h"
 #include "app_boot/boot_catalog.h"
 #include "app_boot/boot_config_keys.h"
 #include "app_boot/config_sources.h"
-#include "app_boot/last_agent.h"
 #include "app_boot/provider_rows.h"
 #include "app_boot/relay_url.h"
 #include "app_paths/app_paths.h"

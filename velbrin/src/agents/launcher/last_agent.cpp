@@ -1,4 +1,4 @@
-#include "app_boot/last_agent.h"
+#include "agents/launcher/last_agent.h"
 
 #include "agents/launcher/agent_session_launch.h"
 
