@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app_streams/agent_status_stream.h"
+#include "agents/status/agent_status_stream.h"
 #include "remote/remote_dock_stats.h"
 #include "remote_hosts/remote_usage_table.h"
 

@@ -1,6 +1,6 @@
 #include "remote_hosts/session_status_stream.h"
 
-#include "app_streams/stream_key.h"
+#include "app/stream_key.h"
 
 namespace velbrin::remote_hosts {
 namespace {

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "agents/status/agent_status_stream.h"
+#include "app/polling_loop.h"
 #include "app/subscription.h"
-#include "app_streams/agent_status_stream.h"
-#include "app_streams/polling_loop.h"
 #include "remote_hosts/session_status_merge.h"
 
 namespace velbrin::remote_hosts {

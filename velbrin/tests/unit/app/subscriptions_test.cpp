@@ -8,9 +8,9 @@
 #include "../../support/manual_executor.h"
 #include "../../support/message_printer.h"
 #include "app/runtime.h"
-#include "app_streams/window_occlusion_stream.h"
 #include "redraw/redraw_signal.h"
 #include "release_channel/release_channel.h"
+#include "workspace/window_occlusion_stream.h"
 
 namespace velbrin::app {
 namespace {

@@ -1,4 +1,4 @@
-#include "app_streams/usage_cache.h"
+#include "agents/status/usage_cache.h"
 
 #include <algorithm>
 

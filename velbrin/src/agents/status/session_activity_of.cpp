@@ -1,4 +1,4 @@
-#include "app_streams/session_activity_of.h"
+#include "agents/status/session_activity_of.h"
 
 namespace velbrin::app_streams {
 namespace {

@@ -1,4 +1,4 @@
-#include "app_streams/local_status_poll.h"
+#include "agents/status/local_status_poll.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -6,8 +6,8 @@
 #include "agent_usage/claude_usage.h"
 #include "agent_usage/codex_config.h"
 #include "agent_usage/codex_usage.h"
+#include "agents/status/session_activity_of.h"
 #include "app_paths/app_paths.h"
-#include "app_streams/session_activity_of.h"
 #include "git_probe/local_git_probe.h"
 #include "http_fetch/http_fetch.h"
 #include "project_view/claude_code/claude_context.h"

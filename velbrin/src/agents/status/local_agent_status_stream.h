@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "agents/status/local_status_target.h"
+#include "agents/status/usage_cache.h"
+#include "app/polling_loop.h"
 #include "app/subscription.h"
-#include "app_streams/local_status_target.h"
-#include "app_streams/polling_loop.h"
-#include "app_streams/usage_cache.h"
 
 namespace velbrin::app_streams {
 

@@ -1,4 +1,4 @@
-#include "app_streams/opencode_status_reader.h"
+#include "agents/status/opencode_status_reader.h"
 
 #include "app_paths/app_paths.h"
 

@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "agents/status/local_agent_status_stream.h"
+#include "agents/status/local_status_target.h"
 #include "agents/status/status_records.h"
-#include "app_streams/local_agent_status_stream.h"
-#include "app_streams/local_status_target.h"
-#include "app_streams/usage_cache.h"
+#include "agents/status/usage_cache.h"
 #include "project_view/codex/codex_rollout_index.h"
 
 namespace velbrin::app_streams {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/ids.h"
+#include "app/polling_loop.h"
 #include "app/subscription.h"
-#include "app_streams/polling_loop.h"
 
 namespace velbrin::app_streams {
 

@@ -1,6 +1,6 @@
-#include "app_streams/opencode_sessions_stream.h"
+#include "agents/status/opencode_sessions_stream.h"
 
-#include "app_streams/stream_key.h"
+#include "app/stream_key.h"
 
 namespace velbrin::app_streams {
 

@@ -13,8 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "app/polling_loop.h"
 #include "app/subscription.h"
-#include "app_streams/polling_loop.h"
 
 namespace velbrin::app_streams {
 

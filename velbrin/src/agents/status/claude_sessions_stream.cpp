@@ -1,9 +1,9 @@
-#include "app_streams/claude_sessions_stream.h"
+#include "agents/status/claude_sessions_stream.h"
 
 #include <cstdlib>
 
+#include "app/stream_key.h"
 #include "app_paths/app_paths.h"
-#include "app_streams/stream_key.h"
 #include "project_view/claude_process_session.h"
 
 namespace velbrin::app_streams {

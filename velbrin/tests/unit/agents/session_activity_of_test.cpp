@@ -1,6 +1,6 @@
 // A status reader's record of a session's work as the Agent Dock's cards read it.
 
-#include "app_streams/session_activity_of.h"
+#include "agents/status/session_activity_of.h"
 
 #include <gtest/gtest.h>
 

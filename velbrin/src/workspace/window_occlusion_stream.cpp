@@ -1,10 +1,10 @@
-#include "app_streams/window_occlusion_stream.h"
+#include "workspace/window_occlusion_stream.h"
 
 #include <memory>
 #include <vector>
 
-#include "app_streams/stream_key.h"
-#include "app_streams/x11_occlusion.h"
+#include "app/stream_key.h"
+#include "workspace/x11_occlusion.h"
 
 namespace velbrin::app_streams {
 

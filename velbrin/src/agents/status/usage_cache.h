@@ -10,8 +10,8 @@
 #include <optional>
 #include <span>
 
+#include "agents/status/local_status_target.h"
 #include "app_runtime/tick_schedule.h"
-#include "app_streams/local_status_target.h"
 
 namespace velbrin::app_streams {
 

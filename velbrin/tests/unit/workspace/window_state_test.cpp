@@ -9,8 +9,8 @@
 
 #include "app/app_update.h"
 #include "app/subscriptions.h"
-#include "app_streams/window_occlusion_stream.h"
 #include "testing/temp_folder.h"
+#include "workspace/window_occlusion_stream.h"
 #include "workspace/window_visibility.h"
 
 namespace velbrin::app {

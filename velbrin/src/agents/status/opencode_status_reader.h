@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "agents/status/opencode_sessions_stream.h"
 #include "agents/status/status_records.h"
-#include "app_streams/opencode_sessions_stream.h"
 #include "project_view/opencode/opencode_store.h"
 
 namespace velbrin::app_streams {

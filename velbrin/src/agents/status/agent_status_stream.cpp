@@ -1,6 +1,6 @@
-#include "app_streams/agent_status_stream.h"
+#include "agents/status/agent_status_stream.h"
 
-#include "app_streams/stream_key.h"
+#include "app/stream_key.h"
 
 namespace velbrin::app_streams {
 

@@ -1,6 +1,6 @@
-#include "app_streams/local_agent_status_stream.h"
+#include "agents/status/local_agent_status_stream.h"
 
-#include "app_streams/stream_key.h"
+#include "app/stream_key.h"
 
 namespace velbrin::app_streams {
 namespace {

@@ -1,4 +1,4 @@
-#include "app_streams/stream_key.h"
+#include "app/stream_key.h"
 
 #include <fmt/format.h>
 

@@ -11,9 +11,9 @@
 #include <variant>
 #include <vector>
 
+#include "agents/status/opencode_target.h"
+#include "app/polling_loop.h"
 #include "app/subscription.h"
-#include "app_streams/opencode_target.h"
-#include "app_streams/polling_loop.h"
 
 namespace velbrin::app_streams {
 

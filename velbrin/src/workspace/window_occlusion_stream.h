@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "app/polling_loop.h"
 #include "app/subscription.h"
-#include "app_streams/polling_loop.h"
 #include "native_surface/job_results.h"
 
 namespace velbrin::app_streams {

@@ -1,4 +1,4 @@
-#include "app_streams/x11_occlusion.h"
+#include "workspace/x11_occlusion.h"
 
 #include <xcb/xcb.h>
 
