@@ -1,4 +1,4 @@
-#include "remote_hosts/dock_stats_job.h"
+#include "agents/status/dock_stats_job.h"
 
 #include <gtest/gtest.h>
 

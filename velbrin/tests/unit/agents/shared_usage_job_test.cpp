@@ -4,7 +4,7 @@
 #include <set>
 #include <thread>
 
-#include "remote_hosts/dock_stats_job.h"
+#include "agents/status/dock_stats_job.h"
 
 namespace velbrin::remote_hosts {
 namespace {
