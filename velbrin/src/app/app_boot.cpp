@@ -13,6 +13,7 @@
 #include "raster/raster_rebuild.h"
 #include "release_channel/release_channel.h"
 #include "secrets/secret_store_choice.h"
+#include "self_update/update_configured.h"
 #include "stores/hidden_prompts.h"
 #include "stores/launch_config.h"
 #include "stores/recent_live_shares.h"

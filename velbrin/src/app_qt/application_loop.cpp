@@ -15,7 +15,7 @@
 #include "app_runtime/blocking_pool.h"
 #include "base/log.h"
 #include "orchestrator/session_host_boot.h"
-#include "release_channel/release_channel.h"
+#include "self_update/update_configured.h"
 #include "workspace/app_view.h"
 #include "workspace/shutdown.h"
 #include "workspace/window_title.h"

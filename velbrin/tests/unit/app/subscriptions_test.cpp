@@ -10,6 +10,7 @@
 #include "app/runtime.h"
 #include "redraw/redraw_signal.h"
 #include "release_channel/release_channel.h"
+#include "self_update/update_configured.h"
 #include "workspace/window_occlusion_stream.h"
 
 namespace velbrin::app {

@@ -1,5 +1,6 @@
-#include "release_channel/release_channel.h"
+#include "self_update/update_configured.h"
 
+#include "release_channel/release_channel.h"
 #include "self_update/update_client.h"
 
 namespace velbrin::app {
