@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "dock/ids.h"
-#include "live_share/engine/state.h"
 #include "os/pty_process.h"
 #include "pane_state/pane_view_state.h"
 #include "pane_table/launch_record.h"
@@ -22,6 +21,7 @@
 #include "session/agent_kind.h"
 #include "session/session_writer.h"
 #include "session/terminal.h"
+#include "share_state/state.h"
 #include "vt/session_status.h"
 
 namespace velbrin::live_share {

@@ -8,7 +8,7 @@
 
 #include "../../support/shell_pane.h"
 #include "agents/launcher/agent_session_launch.h"
-#include "live_share/engine/state.h"
+#include "share_state/state.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 #include "workspace/dock_actions.h"

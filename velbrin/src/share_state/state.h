@@ -11,10 +11,10 @@
 #include <string>
 #include <variant>
 
-#include "live_share/engine/guarded.h"
-#include "live_share/engine/progress.h"
 #include "relay/invite.h"
 #include "relay/sealed_payload.h"
+#include "share_state/guarded.h"
+#include "share_state/progress.h"
 
 namespace velbrin::live_share {
 

@@ -1,4 +1,4 @@
-#include "live_share/engine/state.h"
+#include "share_state/state.h"
 
 #include <fmt/format.h>
 
