@@ -2,8 +2,8 @@
 
 #include <unordered_set>
 
+#include "agents/launcher/running_sessions.h"
 #include "agents/session_history_list.h"
-#include "pane_table/running_sessions.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/container_styles.h"
 #include "workspace/dock_actions.h"

@@ -1,7 +1,7 @@
 #include "workspace/dock_shortcuts.h"
 
 #include "orchestrator/setup_form_refocus.h"
-#include "pane_table/initial_size.h"
+#include "panes/initial_size.h"
 #include "workspace/dock_actions.h"
 #include "workspace/window_focus.h"
 

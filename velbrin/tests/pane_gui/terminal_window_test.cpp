@@ -29,7 +29,7 @@
 #include "cell_frame/cell_instances.h"
 #include "desktop/desktop_opener.h"
 #include "fonts/font_settings.h"
-#include "pane_table/session_panes.h"
+#include "panes/session_panes.h"
 #include "raster/raster_rebuild.h"
 #include "session/session_spawn.h"
 #include "testing/eventually.h"

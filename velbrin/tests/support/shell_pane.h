@@ -15,7 +15,7 @@
 #include "app/app_update.h"
 #include "blocking_jobs.h"
 #include "desktop/desktop_opener.h"
-#include "pane_table/session_panes.h"
+#include "panes/session_panes.h"
 #include "testing/eventually.h"
 #include "vt/screen_text.h"
 #include "workspace/dock_actions.h"

@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "app/app_update.h"
-#include "pane_table/session_panes.h"
 #include "pane_table/session_token.h"
+#include "panes/session_panes.h"
 #include "scheduled_input/local_time.h"
 #include "scheduled_input/scheduled_binding.h"
 #include "testing/eventually.h"

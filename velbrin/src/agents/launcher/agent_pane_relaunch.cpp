@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "pane_table/pane_state_cleanup.h"
-#include "pane_table/running_sessions.h"
+#include "agents/launcher/running_sessions.h"
+#include "panes/pane_state_cleanup.h"
 #include "panes/session_refresh.h"
 #include "workspace/dock_actions.h"
 #include "workspace/window_layout.h"

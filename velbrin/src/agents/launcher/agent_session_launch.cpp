@@ -8,7 +8,7 @@
 #include "agents/launcher/recent_launch_record.h"
 #include "base/log.h"
 #include "base/unicode_text.h"
-#include "pane_table/session_panes.h"
+#include "panes/session_panes.h"
 #include "panes/session_rows.h"
 #include "session/ssh_exit_notice.h"
 #include "workspace/dock_actions.h"

@@ -8,7 +8,7 @@
 #include "agents/launcher/last_agent.h"
 #include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
-#include "pane_table/running_sessions.h"
+#include "agents/launcher/running_sessions.h"
 #include "panes/session_lists.h"
 #include "panes/session_refresh.h"
 #include "project_view/display_text.h"

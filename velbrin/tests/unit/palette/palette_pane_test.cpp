@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/app_update.h"
-#include "pane_table/session_panes.h"
+#include "panes/session_panes.h"
 #include "session/session_spawn.h"
 #include "testing/eventually.h"
 #include "vt/screen_text.h"

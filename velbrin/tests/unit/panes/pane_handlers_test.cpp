@@ -8,7 +8,7 @@
 #include "../../support/recording_clipboard.h"
 #include "agents/codex/capacity_retry.h"
 #include "app/app_update.h"
-#include "pane_table/session_panes.h"
+#include "panes/session_panes.h"
 #include "panes/session_reaping.h"
 #include "session/session_spawn.h"
 #include "testing/eventually.h"

@@ -6,7 +6,7 @@
 
 #include "dock/layout_io.h"
 #include "dock/workbench_text.h"
-#include "pane_table/initial_size.h"
+#include "panes/initial_size.h"
 #include "panes/pane_grids.h"
 #include "testing/temp_folder.h"
 #include "workspace/dock_actions.h"

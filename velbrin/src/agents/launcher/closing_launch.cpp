@@ -1,4 +1,4 @@
-#include "pane_table/closing_launch.h"
+#include "agents/launcher/closing_launch.h"
 
 #include <system_error>
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "agents/launcher/running_sessions.h"
 #include "app/app_state.h"
-#include "pane_table/running_sessions.h"
 
 namespace velbrin::pane_table {
 

@@ -1,4 +1,4 @@
-#include "pane_table/running_sessions.h"
+#include "agents/launcher/running_sessions.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "pane_table/profile_provider.h"
+#include "panes/profile_provider.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // A pane's id is a reusable slot of the pane table: what the agent dock kept for one pane must
 // never show for the next pane in the same slot.
 
-#include "pane_table/pane_state_cleanup.h"
+#include "panes/pane_state_cleanup.h"
 
 #include <gtest/gtest.h>
 

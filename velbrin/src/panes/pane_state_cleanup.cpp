@@ -1,4 +1,4 @@
-#include "pane_table/pane_state_cleanup.h"
+#include "panes/pane_state_cleanup.h"
 
 namespace velbrin::pane_table {
 

@@ -8,9 +8,9 @@
 #include <map>
 
 #include "agents/launcher/agent_session_launch.h"
+#include "agents/launcher/closing_launch.h"
+#include "app/session_close_record.h"
 #include "app_boot/boot_catalog.h"
-#include "pane_table/closing_launch.h"
-#include "pane_table/session_close_record.h"
 #include "project_view/claude_code/claude_store.h"
 #include "stores/recent_sessions.h"
 #include "testing/scoped_variable.h"

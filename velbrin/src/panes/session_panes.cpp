@@ -1,4 +1,4 @@
-#include "pane_table/session_panes.h"
+#include "panes/session_panes.h"
 
 #include <chrono>
 #include <mutex>
@@ -7,11 +7,11 @@
 #include "app_paths/app_paths.h"
 #include "base/log.h"
 #include "launch_profiles/profile_lookup.h"
-#include "pane_table/initial_size.h"
-#include "pane_table/pane_close.h"
-#include "pane_table/pane_state_cleanup.h"
-#include "pane_table/profile_provider.h"
 #include "pane_table/terminal_settings.h"
+#include "panes/initial_size.h"
+#include "panes/pane_close.h"
+#include "panes/pane_state_cleanup.h"
+#include "panes/profile_provider.h"
 #include "session/agent_session_state.h"
 #include "session/session_reader.h"
 #include "session/session_spawn.h"

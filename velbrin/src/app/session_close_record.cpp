@@ -1,9 +1,9 @@
-#include "pane_table/session_close_record.h"
+#include "app/session_close_record.h"
 
+#include "agents/launcher/closing_launch.h"
 #include "agents/session_palette.h"
-#include "pane_table/closing_launch.h"
-#include "pane_table/pane_state_cleanup.h"
 #include "pane_table/profile_session_save.h"
+#include "panes/pane_state_cleanup.h"
 #include "panes/session_refresh.h"
 #include "stores/scheduled_inputs_store.h"
 #include "test_loop/test_agent_dialog.h"

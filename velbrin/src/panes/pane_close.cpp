@@ -1,10 +1,10 @@
-#include "pane_table/pane_close.h"
+#include "panes/pane_close.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
-#include "pane_table/session_close_record.h"
+#include "app/session_close_record.h"
 
 namespace velbrin::pane_table {
 

@@ -1,4 +1,4 @@
-#include "pane_table/initial_size.h"
+#include "panes/initial_size.h"
 
 #include <algorithm>
 #include <cmath>

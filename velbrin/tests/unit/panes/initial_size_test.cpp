@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pane_table/initial_size.h"
+#include "panes/initial_size.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::pane_table {
