@@ -1,4 +1,4 @@
-#include "app/chained_messages.h"
+#include "project_catalog/chained_messages.h"
 
 #include <algorithm>
 
