@@ -1,4 +1,4 @@
-#include "orchestrator/browser/view_data.h"
+#include "orchestrator/browser/read_view_content.h"
 
 #include <fmt/format.h>
 

@@ -12,7 +12,7 @@
 
 #include "base/expected.h"
 #include "manager_json/json_value.h"
-#include "orchestrator/browser/browser_types.h"
+#include "orchestrator/browser/browser_views_and_loads.h"
 
 namespace velbrin::manager_browser {
 
