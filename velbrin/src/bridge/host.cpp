@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "agent_launch/agent_command.h"
+#include "app/dock_actions.h"
+#include "app/status_notice.h"
 #include "base/overloaded.h"
 #include "bridge/bridge_lifecycle.h"
 #include "bridge/engine/host_bridge_task.h"
@@ -13,8 +15,6 @@
 #include "panes/session_panes.h"
 #include "relay/invite.h"
 #include "relay/secure_memory.h"
-#include "workspace/dock_actions.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -22,6 +22,7 @@
 
 #include "../support/private_x_server.h"
 #include "app/app_update.h"
+#include "app/dock_actions.h"
 #include "app/event_filters.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/pane_sources.h"
@@ -36,7 +37,6 @@
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
 #include "workspace/app_view.h"
-#include "workspace/dock_actions.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app_qt {

@@ -3,9 +3,9 @@
 #include <chrono>
 
 #include "agents/launcher/running_sessions.h"
+#include "app/dock_actions.h"
 #include "panes/pane_state_cleanup.h"
 #include "panes/session_refresh.h"
-#include "workspace/dock_actions.h"
 #include "workspace/window_layout.h"
 
 namespace velbrin::actions {

@@ -8,6 +8,7 @@
 
 #include "../../support/shell_pane.h"
 #include "app/app_update.h"
+#include "app/dock_actions.h"
 #include "element/probe.h"
 #include "pane_pointer/pointer_input.h"
 #include "pane_table/link_context.h"
@@ -16,7 +17,6 @@
 #include "panes/terminal_pane.h"
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
-#include "workspace/dock_actions.h"
 #include "workspace/window_bookkeeping.h"
 #include "workspace/window_view.h"
 

@@ -1,4 +1,4 @@
-#include "workspace/sidebar_widgets.h"
+#include "app/sidebar_widgets.h"
 
 #include "widget_style/button_styles.h"
 

@@ -1,4 +1,4 @@
-#include "workspace/dialog_key.h"
+#include "app/dialog_key.h"
 
 #include "app/event_filters.h"
 

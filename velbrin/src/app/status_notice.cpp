@@ -1,4 +1,4 @@
-#include "workspace/status_notice.h"
+#include "app/status_notice.h"
 
 #include <chrono>
 

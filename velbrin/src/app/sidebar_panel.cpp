@@ -1,4 +1,4 @@
-#include "workspace/sidebar_panel.h"
+#include "app/sidebar_panel.h"
 
 #include "widget_style/container_styles.h"
 

@@ -1,4 +1,4 @@
-#include "workspace/dock_actions.h"
+#include "app/dock_actions.h"
 
 #include "dock/geometry.h"
 
