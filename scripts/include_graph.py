@@ -5,10 +5,9 @@ Run from anywhere inside the checkout: scripts/include_graph.py [--all]
 Prints each arrow (including folder -> included folder) with its number of include lines and
 flags the arrows that run up: below the features sit the other areas and the runtime (`app/`),
 above them the Qt host (`app_qt/`) and on top the entry (`cli/`, main.cpp). With --all the
-arrows that do not run up are listed too. The runtime's composition root (the one message type
-over every family, the state over every feature's part, the subscriptions of every feature and
-the families whose update lives with its feature) includes each feature by design; its lines
-are counted apart.
+arrows that do not run up are listed too. The runtime's composition root (the files of `app/`
+that join every feature, as velbrin/CMakeLists.txt names them in `app_composition_root`)
+includes each feature by design; its lines are counted apart.
 """
 
 import collections
@@ -25,8 +24,8 @@ FEATURES = {
     "live_share", "agents", "project_catalog", "settings_dialog", "panes", "workspace", "orchestrator",
     "bridge", "model_providers", "scheduled_input", "self_update", "native_surface", "palette", "test_loop",
 }
-COMPOSITION_ROOT = {"app/app_message.h", "app/app_state.h", "app/subscriptions.cpp", "app/delegated_families.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+ROOT_LIST = re.compile(r"set\(app_composition_root([^)]*)\)")
 LEVELS = {"area": 0, "runtime": 1, "feature": 2, "host": 3, "top": 4}
 
 
@@ -42,6 +41,12 @@ def level_of(folder):
     return "area"
 
 
+def composition_root(top):
+    with open(os.path.join(top, "velbrin", "CMakeLists.txt"), encoding="utf-8") as f:
+        names = ROOT_LIST.search(f.read()).group(1).split()
+    return {f"app/{name}" for name in names}
+
+
 def folder_of(relative):
     return relative.split("/", 1)[0] if "/" in relative else relative
 
@@ -50,6 +55,7 @@ def main():
     top = subprocess.run(["git", "rev-parse", "--show-toplevel"], check=True, capture_output=True,
                          text=True).stdout.strip()
     src = os.path.join(top, APP_SRC)
+    root_files = composition_root(top)
     arrows = collections.Counter()
     from_root = collections.Counter()
     for folder, _, names in os.walk(src):
@@ -69,7 +75,7 @@ def main():
                 there = folder_of(os.path.relpath(target, src))
                 if there != here:
                     arrows[(here, there)] += 1
-                    if relative in COMPOSITION_ROOT:
+                    if relative in root_files:
                         from_root[(here, there)] += 1
     up = {arrow for arrow in arrows if LEVELS[level_of(arrow[0])] < LEVELS[level_of(arrow[1])]}
     show_all = "--all" in sys.argv[1:]

@@ -2,8 +2,8 @@
 
 #include "agents/dock_header.h"
 #include "agents/session_card.h"
+#include "app/sidebar_panel.h"
 #include "widget_style/other_styles.h"
-#include "workspace/sidebar_panel.h"
 
 namespace velbrin::view {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "agents/launcher/running_sessions.h"
 #include "base/overloaded.h"
-#include "pane_table/running_sessions.h"
 #include "project_view/claude_code/claude_store.h"
 #include "project_view/codex/codex_store.h"
 #include "project_view/opencode/opencode_store.h"

@@ -4,10 +4,10 @@
 
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/launches.h"
-#include "pane_table/running_sessions.h"
+#include "agents/launcher/running_sessions.h"
+#include "app/status_notice.h"
 #include "panes/session_lists.h"
 #include "projects/project_groups.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <unordered_set>
 
+#include "agents/launcher/running_sessions.h"
 #include "agents/session_history_list.h"
-#include "pane_table/running_sessions.h"
+#include "app/dock_actions.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/container_styles.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::view {
 namespace {

@@ -2,6 +2,7 @@
 
 // A project's session history. Each variant keeps its catalogue number (message_catalogue.h).
 
+#include "agents/launcher/launch_records.h"
 #include "app/message_records.h"
 #include "app/message_type_list.h"
 

@@ -8,6 +8,7 @@
 
 #include "agents/history_loads.h"
 #include "agents/launcher/overlay.h"
+#include "app/status_notice.h"
 #include "base/overloaded.h"
 #include "ledger/text_preview.h"
 #include "palette/palette_toggle.h"
@@ -15,7 +16,6 @@
 #include "panes/session_lists.h"
 #include "workspace/side_panel.h"
 #include "workspace/side_panel_strip.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 namespace {

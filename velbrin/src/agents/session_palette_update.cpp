@@ -3,9 +3,9 @@
 #include <chrono>
 
 #include "agents/codex/memory_transfer.h"
+#include "agents/launcher/running_sessions.h"
 #include "agents/session_palette.h"
 #include "base/overloaded.h"
-#include "pane_table/running_sessions.h"
 
 namespace velbrin::app {
 

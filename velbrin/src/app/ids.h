@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dock/ids.h"
+#include "session/agent_kind.h"
 
 namespace velbrin::app {
 
@@ -33,8 +34,6 @@ struct Size {
   float height = 0;
   friend bool operator==(const Size&, const Size&) = default;
 };
-
-enum class AgentKind : std::uint8_t { ClaudeCode = 0, Codex = 1, OpenCode = 2 };
 
 enum class SidePanelView : std::uint8_t { Projects = 0, AgentDock = 1, Managers = 2, Hidden = 255 };
 

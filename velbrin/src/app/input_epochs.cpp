@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "diagnostics/panic.h"
-#include "orchestrator/panel.h"
 
 namespace velbrin::app {
 
@@ -17,14 +16,6 @@ void bump_native_input_epoch(App& app, WindowId window) {
   if (app.input_epoch_counter == std::numeric_limits<std::uint64_t>::max())
     diagnostics::panic("native terminal-surface input epoch exhausted");
   app.input_epochs.insert_or_assign(window, ++app.input_epoch_counter);
-}
-
-bool accept_pane_event(const App& app, WindowId window, PaneId pane, std::uint64_t epoch) {
-  if (epoch != window_input_epoch(app, window)) return false;
-  if (handlers::orchestrator_keyboard_active(app, window)) return false;
-  for (const auto& [id, state] : app.window_states)
-    if (state.dock.find_pane(pane)) return id == window;
-  return false;
 }
 
 }  // namespace velbrin::app

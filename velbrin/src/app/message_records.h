@@ -1,7 +1,7 @@
 #pragma once
 
-// The payload records of the application messages, and the few small ones that belong to no
-// subsystem of their own.
+// The payload records every feature's messages build on, and the few small ones that belong to
+// no feature of their own. A feature's own records are included by its messages.
 
 #include <cstdint>
 #include <optional>
@@ -11,24 +11,12 @@
 #include <variant>
 #include <vector>
 
-#include "agents/launcher/launch_records.h"
-#include "agents/status/status_records.h"
 #include "app/ids.h"
 #include "app/outcome.h"
 #include "app/runtime_event.h"
 #include "app/terminal_event.h"
 #include "app/text_editor_action.h"
-#include "bridge/dialog_messages.h"
-#include "live_share/job_results.h"
-#include "model_providers/provider_records.h"
-#include "native_surface/job_results.h"
-#include "orchestrator/panel_records.h"
-#include "orchestrator/session_host_request.h"
-#include "panes/file_open_records.h"
-#include "project_catalog/folder_listings.h"
 #include "projects/catalog.h"
-#include "scheduled_input/schedule_records.h"
-#include "self_update/offer_records.h"
 #include "settings/settings.h"
 #include "shortcuts/shortcuts.h"
 

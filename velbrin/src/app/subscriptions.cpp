@@ -10,7 +10,6 @@
 #include "agents/status/session_status_subscription.h"
 #include "agents/status/subscriptions.h"
 #include "app/message_catalogue.h"
-#include "app_streams/window_occlusion_stream.h"
 #include "orchestrator/session_host_subscription.h"
 #include "panes/find.h"
 #include "panes/held_presses.h"
@@ -18,6 +17,7 @@
 #include "panes/session_refresh.h"
 #include "redraw/redraw_signal.h"
 #include "workspace/overlay_keys.h"
+#include "workspace/window_occlusion_stream.h"
 
 namespace velbrin::app {
 namespace {

@@ -1,9 +1,9 @@
 #include "app/update_scope.h"
 
+#include "agents/launcher/running_sessions.h"
 #include "app_paths/app_paths.h"
 #include "config/config_file.h"
-#include "pane_table/running_sessions.h"
-#include "pane_table/session_panes.h"
+#include "panes/session_panes.h"
 
 namespace velbrin::app {
 

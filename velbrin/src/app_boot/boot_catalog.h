@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/boot_records.h"
+#include "app_boot/boot_records.h"
 #include "projects/catalog.h"
 #include "projects/project_groups.h"
 

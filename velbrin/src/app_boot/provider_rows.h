@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/boot_records.h"
+#include "app_boot/boot_records.h"
 #include "providers/provider_file.h"
 #include "secrets/secret_store.h"
 

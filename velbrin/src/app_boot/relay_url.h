@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/boot_records.h"
+#include "app_boot/boot_records.h"
 
 namespace velbrin::app_boot {
 

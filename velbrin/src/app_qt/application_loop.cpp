@@ -3,11 +3,11 @@
 #include <QGuiApplication>
 #include <utility>
 
+#include "app/app_boot.h"
 #include "app/app_update.h"
 #include "app/gui_startup.h"
 #include "app/message_stats.h"
 #include "app/subscriptions.h"
-#include "app_boot/app_boot.h"
 #include "app_paths/app_paths.h"
 #include "app_qt/app_icon.h"
 #include "app_qt/host_tree.h"
@@ -15,7 +15,7 @@
 #include "app_runtime/blocking_pool.h"
 #include "base/log.h"
 #include "orchestrator/session_host_boot.h"
-#include "self_update/release_channel.h"
+#include "self_update/update_configured.h"
 #include "workspace/app_view.h"
 #include "workspace/shutdown.h"
 #include "workspace/window_title.h"

@@ -2,10 +2,10 @@
 
 #include <mutex>
 
+#include "app/dock_actions.h"
 #include "app/view_support.h"
 #include "native_surface/overlay_trigger.h"
 #include "pane_table/link_context.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::app_qt {
 namespace {

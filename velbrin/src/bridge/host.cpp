@@ -4,17 +4,17 @@
 #include <string_view>
 
 #include "agent_launch/agent_command.h"
+#include "app/dock_actions.h"
+#include "app/status_notice.h"
 #include "base/overloaded.h"
 #include "bridge/bridge_lifecycle.h"
 #include "bridge/engine/host_bridge_task.h"
 #include "bridge/handle_release.h"
 #include "bridge_launch/bridge_launch.h"
-#include "pane_table/pane_state_cleanup.h"
-#include "pane_table/session_panes.h"
+#include "panes/pane_state_cleanup.h"
+#include "panes/session_panes.h"
 #include "relay/invite.h"
 #include "relay/secure_memory.h"
-#include "workspace/dock_actions.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 namespace {

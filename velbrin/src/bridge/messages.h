@@ -5,6 +5,7 @@
 
 #include "app/message_records.h"
 #include "app/message_type_list.h"
+#include "bridge/dialog_messages.h"
 
 namespace velbrin::app {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/expected.h"
+#include "bridge/engine/executor_args.h"
 
 namespace velbrin::cli {
 
@@ -30,24 +31,10 @@ struct ReceiptCollectionArgs {
   friend bool operator==(const ReceiptCollectionArgs&, const ReceiptCollectionArgs&) = default;
 };
 
-struct InviteText {
-  std::string text;  // untrimmed
-  friend bool operator==(const InviteText&, const InviteText&) = default;
-};
-struct InviteStandardInput {
-  friend bool operator==(const InviteStandardInput&, const InviteStandardInput&) = default;
-};
-using InviteSource = std::variant<InviteText, InviteStandardInput>;
-
-struct AgentBridgeExecutorArgs {
-  std::string command_policy;
-  InviteSource invite;
-  std::optional<std::string> workspace;
-  std::optional<std::string> file_policy;
-  std::optional<std::string> ssh_policy;
-  bool loopback = false;
-  friend bool operator==(const AgentBridgeExecutorArgs&, const AgentBridgeExecutorArgs&) = default;
-};
+using agent_bridge::AgentBridgeExecutorArgs;
+using agent_bridge::InviteSource;
+using agent_bridge::InviteStandardInput;
+using agent_bridge::InviteText;
 
 struct AgentBridgeMcpArgs {
   std::string broker_url;  // as accepted by parse_broker_url

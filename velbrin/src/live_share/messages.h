@@ -5,6 +5,7 @@
 
 #include "app/message_records.h"
 #include "app/message_type_list.h"
+#include "live_share/room_and_transfer_results.h"
 
 namespace velbrin::app {
 

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "app/status_notice.h"
 #include "desktop/file_url.h"
 #include "desktop/open_safety.h"
 #include "live_share/engine/attachment_staging.h"
@@ -14,7 +15,6 @@
 #include "live_share/engine/joined_share.h"
 #include "panes/desktop_hand_over.h"
 #include "pathlink/link_target.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 namespace {

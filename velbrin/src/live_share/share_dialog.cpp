@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "app/dock_actions.h"
 #include "app/generation_counter.h"
+#include "app/status_notice.h"
 #include "base/overloaded.h"
 #include "live_share/engine/session_metadata_update.h"
 #include "live_share/engine/share_link.h"
@@ -17,8 +19,6 @@
 #include "redraw/redraw_signal.h"
 #include "relay/invite.h"
 #include "ui_text/interface_language.h"
-#include "workspace/dock_actions.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -1,10 +1,10 @@
 #include "live_share/share_stop.h"
 
+#include "app/status_notice.h"
 #include "live_share/engine/joined_share.h"
 #include "live_share/engine/share_room.h"
 #include "live_share/share_metadata.h"
 #include "panes/session_refresh.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 

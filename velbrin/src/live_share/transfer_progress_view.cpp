@@ -1,7 +1,7 @@
 #include "live_share/transfer_progress_view.h"
 
-#include "live_share/engine/state.h"
 #include "live_share/engine/texts.h"
+#include "share_state/state.h"
 
 namespace velbrin::view {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "app/message_records.h"
 #include "app/message_type_list.h"
+#include "native_surface/job_results.h"
 
 // The wait outcomes of the surface signal (native_pane/surface_signal.h).
 namespace velbrin::native_pane {

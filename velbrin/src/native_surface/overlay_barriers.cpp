@@ -5,10 +5,10 @@
 
 #include "app/input_claims.h"
 #include "app/input_epochs.h"
+#include "app/status_notice.h"
 #include "base/log.h"
 #include "diagnostics/panic.h"
 #include "native_surface/wait_tasks.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::native_surface {
 

@@ -8,7 +8,7 @@
 #include "base/log.h"
 #include "native_surface/probe_config.h"
 #include "native_surface/probe_panes.h"
-#include "pane_table/initial_size.h"
+#include "panes/initial_size.h"
 #include "workspace/tab_drag.h"
 #include "workspace/window_layout.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/expected.h"
-#include "orchestrator/browser/browser_types.h"
+#include "orchestrator/browser/browser_views_and_loads.h"
 #include "orchestrator/setup_records.h"
 
 namespace velbrin::orchestrator_web {

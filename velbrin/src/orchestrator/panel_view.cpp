@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "app/sidebar_panel.h"
+#include "app/sidebar_widgets.h"
 #include "orchestrator/browser/nav_targets.h"
 #include "orchestrator/workbench.h"
 #include "widget_style/button_styles.h"
-#include "workspace/sidebar_panel.h"
-#include "workspace/sidebar_widgets.h"
 
 namespace velbrin::view {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/view_support.h"
-#include "orchestrator/browser/browser_types.h"
+#include "orchestrator/browser/browser_views_and_loads.h"
 
 namespace velbrin::view {
 

@@ -3,16 +3,16 @@
 #include <chrono>
 
 #include "agents/codex/watch.h"
+#include "app/dock_actions.h"
 #include "app_paths/app_paths.h"
 #include "native_session/interactive_launch.h"
 #include "orchestrator/records_browser.h"
-#include "pane_table/initial_size.h"
-#include "pane_table/session_panes.h"
+#include "panes/initial_size.h"
+#include "panes/session_panes.h"
 #include "panes/session_rows.h"
 #include "project_view/agent_kind.h"
 #include "session/pty_command.h"
 #include "session/session_spawn.h"
-#include "workspace/dock_actions.h"
 #include "workspace/window_layout.h"
 
 namespace velbrin::handlers {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "app/status_notice.h"
 #include "app_paths/app_paths.h"
 #include "base/overloaded.h"
 #include "base/utf8.h"
@@ -12,7 +13,6 @@
 #include "orchestrator/setup_form.h"
 #include "orchestrator/setup_job.h"
 #include "ui_text/interface_language.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <array>
 
+#include "app/sidebar_panel.h"
+#include "app/sidebar_widgets.h"
 #include "app/text_mappers.h"
 #include "base/overloaded.h"
 #include "orchestrator/setup.h"
 #include "orchestrator/setup_form.h"
 #include "widget_style/input_styles.h"
-#include "workspace/sidebar_panel.h"
-#include "workspace/sidebar_widgets.h"
 
 namespace velbrin::view {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "agents/history_loads.h"
 #include "agents/session_palette.h"
+#include "app/dock_actions.h"
 #include "app/input_claims.h"
 #include "live_share/join_dialog.h"
 #include "live_share/share_dialog.h"
@@ -12,7 +13,6 @@
 #include "panes/session_lists.h"
 #include "remote/probe_timeout.h"
 #include "scheduled_input/schedule_palette_entry.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 namespace {

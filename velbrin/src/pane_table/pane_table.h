@@ -12,16 +12,16 @@
 #include <utility>
 #include <vector>
 
-#include "app/ids.h"
 #include "dock/ids.h"
-#include "live_share/engine/state.h"
 #include "os/pty_process.h"
 #include "pane_state/pane_view_state.h"
 #include "pane_table/launch_record.h"
 #include "pane_table/launch_target.h"
 #include "pane_table/pane_project.h"
 #include "pty_input/session_writer.h"
+#include "session/agent_kind.h"
 #include "session/terminal.h"
+#include "share_state/state.h"
 #include "vt/session_status.h"
 
 namespace velbrin::live_share {

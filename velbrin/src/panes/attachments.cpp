@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "app/dock_actions.h"
+#include "app/status_notice.h"
 #include "clipboard/attachment_mention.h"
 #include "clipboard/clipboard_paste.h"
 #include "live_share/relay_transfers.h"
@@ -12,8 +14,6 @@
 #include "panes/copy_paste.h"
 #include "panes/session_attachments.h"
 #include "panes/ssh_attachment_upload.h"
-#include "workspace/dock_actions.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 

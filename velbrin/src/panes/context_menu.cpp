@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/dock_actions.h"
 #include "app/input_claims.h"
 #include "panes/tabs_and_keys.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/dock_actions.h"
 #include "live_share/pane_menu_view.h"
 #include "shared_widgets/small_builders.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::view {
 namespace {

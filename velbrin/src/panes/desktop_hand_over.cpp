@@ -2,9 +2,9 @@
 
 #include <system_error>
 
+#include "app/status_notice.h"
 #include "desktop/file_url.h"
 #include "desktop/open_safety.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 

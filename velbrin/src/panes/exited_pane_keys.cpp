@@ -1,7 +1,7 @@
 #include "panes/exited_pane_keys.h"
 
+#include "app/dock_actions.h"
 #include "app/letter_key.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 

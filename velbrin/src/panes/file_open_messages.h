@@ -5,6 +5,8 @@
 
 #include "app/message_records.h"
 #include "app/message_type_list.h"
+#include "live_share/room_and_transfer_results.h"
+#include "panes/file_open_records.h"
 
 namespace velbrin::app {
 

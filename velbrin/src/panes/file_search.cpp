@@ -5,14 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/dock_actions.h"
+#include "app/status_notice.h"
 #include "app/task_future.h"
 #include "pane_table/link_context.h"
 #include "pathfind/found_paths.h"
 #include "project_search/project_file_search.h"
 #include "remote/remote_file_search.h"
 #include "vt/session_status.h"
-#include "workspace/dock_actions.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/dock_actions.h"
+#include "app/status_notice.h"
 #include "panes/desktop_hand_over.h"
 #include "panes/file_search.h"
 #include "panes/remote_file_open.h"
-#include "workspace/dock_actions.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 namespace {

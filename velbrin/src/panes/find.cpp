@@ -2,12 +2,12 @@
 
 #include <mutex>
 
+#include "app/dock_actions.h"
 #include "app/input_claims.h"
 #include "app/letter_key.h"
 #include "pane_state/find_search.h"
 #include "pane_state/selection_text.h"
 #include "panes/find_bar.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 namespace {

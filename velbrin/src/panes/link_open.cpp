@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/dock_actions.h"
+#include "app/status_notice.h"
 #include "desktop/open_safety.h"
 #include "desktop/url_scheme.h"
 #include "panes/desktop_hand_over.h"
@@ -10,8 +12,6 @@
 #include "panes/open_confirmation.h"
 #include "panes/remote_file_open.h"
 #include "panes/ssh_pane_url.h"
-#include "workspace/dock_actions.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -6,10 +6,10 @@
 #include <system_error>
 #include <utility>
 
+#include "app/status_notice.h"
 #include "panes/desktop_hand_over.h"
 #include "panes/remote_file_open.h"
 #include "pathlink/link_target.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 

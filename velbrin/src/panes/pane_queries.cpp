@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "app_boot/last_agent.h"
+#include "agents/launcher/last_agent.h"
+#include "app/dock_actions.h"
 #include "pane_state/selection_text.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 

@@ -2,11 +2,11 @@
 
 #include <system_error>
 
+#include "app/dock_actions.h"
+#include "app/status_notice.h"
 #include "desktop/file_url.h"
 #include "desktop/open_safety.h"
 #include "pane_table/link_context.h"
-#include "workspace/dock_actions.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <set>
 
+#include "app/status_notice.h"
 #include "pane_table/session_token.h"
 #include "panes/file_search.h"
 #include "panes/ssh_attachment_upload.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -1,6 +1,6 @@
 #include "panes/session_closes.h"
 
-#include "pane_table/pane_close.h"
+#include "panes/pane_close.h"
 #include "panes/session_reaping.h"
 
 namespace velbrin::handlers {

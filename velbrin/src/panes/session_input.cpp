@@ -5,10 +5,10 @@
 #include "agents/codex/conversation_reset.h"
 #include "agents/prompt_title.h"
 #include "agents/typed_input.h"
+#include "app/status_notice.h"
 #include "panes/session_rows.h"
 #include "pty_input/session_writer.h"
 #include "redraw/redraw_signal.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 

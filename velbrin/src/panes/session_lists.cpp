@@ -4,12 +4,12 @@
 #include "agents/launcher/agent_pane_relaunch.h"
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/launches.h"
-#include "pane_table/running_sessions.h"
+#include "agents/launcher/running_sessions.h"
+#include "app/dock_actions.h"
 #include "panes/pane_chrome.h"
 #include "project_view/claude_process_session.h"
 #include "project_view/display_text.h"
 #include "session/session_reader.h"
-#include "workspace/dock_actions.h"
 #include "workspace/session_names.h"
 
 namespace velbrin::handlers {

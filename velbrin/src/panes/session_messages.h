@@ -5,6 +5,7 @@
 
 #include "app/message_records.h"
 #include "app/message_type_list.h"
+#include "orchestrator/session_host_request.h"
 
 namespace velbrin::app {
 

@@ -3,10 +3,10 @@
 #include <limits>
 #include <mutex>
 
-#include "live_share/engine/state.h"
 #include "panes/session_input.h"
 #include "project_view/claude_code/claude_screen.h"
 #include "project_view/codex/codex_status.h"
+#include "share_state/state.h"
 #include "vt/screen_text.h"
 #include "vt/session_status.h"
 #include "workspace/session_names.h"

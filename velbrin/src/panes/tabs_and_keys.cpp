@@ -5,6 +5,7 @@
 
 #include "agents/codex/capacity_retry.h"
 #include "agents/codex/prompt_erase.h"
+#include "app/dock_actions.h"
 #include "app/input_claims.h"
 #include "app/key_conversion.h"
 #include "panes/attachments.h"
@@ -17,7 +18,6 @@
 #include "panes/terminal_key_bytes.h"
 #include "session/terminal.h"
 #include "vt/input_encoders.h"
-#include "workspace/dock_actions.h"
 #include "workspace/tab_drag.h"
 #include "workspace/window_ime.h"
 #include "workspace/window_layout.h"

@@ -20,6 +20,7 @@
 #include "panes/find.h"
 #include "panes/held_presses.h"
 #include "panes/link_open.h"
+#include "panes/pane_event_acceptance.h"
 #include "panes/tabs_and_keys.h"
 #include "panes/terminal_zoom.h"
 #include "workspace/window_layout.h"

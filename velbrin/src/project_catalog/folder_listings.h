@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "remote_hosts/remote_claude_files.h"
 #include "ssh_config/ssh_config_aliases.h"
 
 namespace velbrin::app {
@@ -35,7 +36,7 @@ struct ProjectFolderListing {
 };
 
 // Per project folder on an SSH host, the transcript file names found in its Claude Code folder.
-using RemoteTranscriptListing = std::map<std::string, std::set<std::string>>;
+using RemoteTranscriptListing = remote_hosts::RemoteTranscriptListing;
 
 struct FontFamily {
   std::string name;

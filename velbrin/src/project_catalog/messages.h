@@ -3,8 +3,10 @@
 // Projects: the sidebar's project list, SSH hosts, the add-project chooser and the project editor.
 // Each variant keeps its catalogue number (message_catalogue.h).
 
+#include "agents/launcher/launch_records.h"
 #include "app/message_records.h"
 #include "app/message_type_list.h"
+#include "project_catalog/folder_listings.h"
 
 namespace velbrin::app {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "app/generation_counter.h"
+#include "app/status_notice.h"
 #include "os/unique_id.h"
 #include "project_catalog/catalog_commit.h"
 #include "project_catalog/catalog_save_jobs.h"
 #include "project_catalog/catalog_snapshot.h"
 #include "project_catalog/project_editor_view.h"
 #include "project_catalog/project_folder_browse.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 namespace {

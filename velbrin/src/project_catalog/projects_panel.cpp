@@ -1,8 +1,8 @@
 #include "project_catalog/projects_panel.h"
 
+#include "app/sidebar_panel.h"
 #include "base/unicode_text.h"
 #include "project_catalog/panel_rows.h"
-#include "workspace/sidebar_panel.h"
 
 namespace velbrin::view {
 namespace {

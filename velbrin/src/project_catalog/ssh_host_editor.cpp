@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/status_notice.h"
 #include "project_catalog/catalog_commit.h"
 #include "project_catalog/catalog_save_jobs.h"
 #include "project_catalog/catalog_snapshot.h"
@@ -9,7 +10,6 @@
 #include "project_catalog/ssh_host_editor_view.h"
 #include "project_catalog/ssh_host_test_job.h"
 #include "ssh_config/ssh_config_aliases.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 namespace {

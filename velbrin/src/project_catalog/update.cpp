@@ -1,9 +1,9 @@
 #include "project_catalog/update.h"
 
 #include "agents/launcher/launches.h"
-#include "app/chained_messages.h"
 #include "base/overloaded.h"
 #include "project_catalog/add_project_chooser.h"
+#include "project_catalog/chained_messages.h"
 #include "project_catalog/project_editor.h"
 #include "project_catalog/sidebar.h"
 

@@ -1,5 +1,5 @@
+#include "release_channel/release_channel.h"
 #include "release_channel/release_constants.h"
-#include "self_update/release_channel.h"
 
 namespace velbrin::app {
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "app/ids.h"
+#include "session/agent_kind.h"
 
 namespace velbrin::remote_hosts {
 

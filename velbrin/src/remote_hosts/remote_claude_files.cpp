@@ -14,9 +14,9 @@ std::string claude_files_script(const std::string& folder) {
   return remote::claude_project_folder_assignment(folder, "project") + " ls -1 \"$project\" 2>/dev/null";
 }
 
-app::RemoteTranscriptListing remote_claude_session_files(const std::vector<RemotePlace>& places,
-                                                         const ScriptRunner& run) {
-  app::RemoteTranscriptListing listing;
+RemoteTranscriptListing remote_claude_session_files(const std::vector<RemotePlace>& places,
+                                                    const ScriptRunner& run) {
+  RemoteTranscriptListing listing;
   for (const RemotePlace& place : places) {
     if (place.folder.empty()) continue;
     const IoResult<os::CommandOutput> output =

@@ -5,15 +5,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/io_error.h"
 #include "os/command_runner.h"
-#include "project_catalog/folder_listings.h"
 
 namespace velbrin::remote_hosts {
+
+// The Claude Code entry names per project folder.
+using RemoteTranscriptListing = std::map<std::string, std::set<std::string>>;
 
 struct RemotePlace {
   std::string destination;  // as ssh takes it: host, or user@host
@@ -31,8 +35,8 @@ std::string claude_files_script(const std::string& folder);
 // The entry names per project folder. A place whose host cannot be reached or whose folder is
 // missing gets no entry; an empty folder gets an empty set; a later place of the same folder
 // replaces an earlier one.
-app::RemoteTranscriptListing remote_claude_session_files(const std::vector<RemotePlace>& places,
-                                                         const ScriptRunner& run);
+RemoteTranscriptListing remote_claude_session_files(const std::vector<RemotePlace>& places,
+                                                    const ScriptRunner& run);
 
 // ssh with the probe time limit.
 ScriptRunner process_script_runner();

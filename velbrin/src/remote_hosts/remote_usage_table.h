@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ids.h"
 #include "remote/remote_dock_stats.h"
+#include "session/agent_kind.h"
 
 namespace velbrin::remote_hosts {
 

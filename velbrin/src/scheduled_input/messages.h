@@ -5,6 +5,7 @@
 
 #include "app/message_records.h"
 #include "app/message_type_list.h"
+#include "scheduled_input/schedule_records.h"
 
 namespace velbrin::app {
 

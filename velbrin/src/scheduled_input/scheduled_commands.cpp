@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/status_notice.h"
 #include "base/unicode_text.h"
 #include "pane_table/session_token.h"
 #include "scheduled_input/schedule_time.h"
@@ -12,7 +13,6 @@
 #include "scheduled_input/scheduled_runtime.h"
 #include "stores/repeat_plan_rules.h"
 #include "stores/scheduled_inputs_store.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::scheduled_input {
 

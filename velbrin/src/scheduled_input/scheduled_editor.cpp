@@ -1,10 +1,10 @@
 #include "scheduled_input/scheduled_editor.h"
 
+#include "app/status_notice.h"
 #include "palette/palette_toggle.h"
 #include "pane_table/session_token.h"
 #include "scheduled_input/schedule_form_rules.h"
 #include "scheduled_input/scheduled_binding.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::scheduled_input {
 

@@ -8,9 +8,9 @@
 
 #include "app/app_message.h"
 #include "app/app_state.h"
+#include "app/dialog_key.h"
 #include "app/task.h"
 #include "scheduled_input/local_time.h"
-#include "workspace/dialog_key.h"
 
 namespace velbrin::scheduled_input {
 

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "agents/status/attention_detection.h"
+#include "app/status_notice.h"
 #include "base/log.h"
 #include "base/saturating.h"
 #include "pane_state/pane_view_state.h"
@@ -13,7 +14,6 @@
 #include "stores/repeat_plan_rules.h"
 #include "stores/scheduled_inputs_store.h"
 #include "vt/input_encoders.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::scheduled_input {
 

@@ -2,8 +2,8 @@
 
 #include "app_paths/app_paths.h"
 #include "base/program_version.h"
+#include "release_channel/release_channel.h"
 #include "self_update/program_install.h"
-#include "self_update/release_channel.h"
 #include "self_update/update_client.h"
 
 namespace velbrin::app {

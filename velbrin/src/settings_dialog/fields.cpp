@@ -6,13 +6,13 @@
 #include <variant>
 #include <vector>
 
+#include "app/status_notice.h"
 #include "base/log.h"
 #include "config/config_file.h"
 #include "settings/setting_edit.h"
 #include "settings/setting_text.h"
 #include "settings/settings_schema.h"
 #include "settings_dialog/live_settings.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 

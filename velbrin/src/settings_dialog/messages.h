@@ -5,8 +5,10 @@
 
 #include <map>
 
+#include "agents/launcher/launch_records.h"
 #include "app/message_records.h"
 #include "app/message_type_list.h"
+#include "project_catalog/folder_listings.h"
 
 namespace velbrin::app {
 

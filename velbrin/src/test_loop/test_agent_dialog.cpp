@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "agents/history_loads.h"
+#include "app/status_notice.h"
 #include "base/unicode_text.h"
 #include "panes/copy_paste.h"
 #include "panes/pane_queries.h"
@@ -13,7 +14,6 @@
 #include "project_view/display_text.h"
 #include "stores/testloop_hints.h"
 #include "test_loop/test_texts.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 

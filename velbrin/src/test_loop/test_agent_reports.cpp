@@ -7,10 +7,10 @@
 
 #include <fmt/format.h>
 
+#include "app/status_notice.h"
 #include "panes/copy_paste.h"
 #include "test_loop/report_read.h"
 #include "test_loop/test_texts.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 

@@ -1,8 +1,8 @@
 #include "workspace/dock_shortcuts.h"
 
+#include "app/dock_actions.h"
 #include "orchestrator/setup_form_refocus.h"
-#include "pane_table/initial_size.h"
-#include "workspace/dock_actions.h"
+#include "panes/initial_size.h"
 #include "workspace/window_focus.h"
 
 namespace velbrin::actions {

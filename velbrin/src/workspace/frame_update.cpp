@@ -3,8 +3,8 @@
 #include <chrono>
 #include <utility>
 
+#include "app/status_notice.h"
 #include "base/overloaded.h"
-#include "workspace/status_notice.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {

@@ -11,7 +11,7 @@
 #include "live_share/engine/share_room.h"
 #include "native_surface/deferred_steps.h"
 #include "orchestrator/workbench.h"
-#include "pane_table/pane_close.h"
+#include "panes/pane_close.h"
 #include "session/session_reader.h"
 #include "workspace/workbench_io.h"
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/dock_actions.h"
 #include "tab_strip/tab_scroll.h"
-#include "workspace/dock_actions.h"
 #include "workspace/window_focus.h"
 #include "workspace/window_layout.h"
 #include "workspace/window_view.h"

@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "app/input_claims.h"
+#include "app/status_notice.h"
 #include "live_share/join_dialog.h"
 #include "live_share/share_dialog.h"
 #include "project_catalog/sidebar.h"
-#include "workspace/status_notice.h"
 #include "workspace/tab_drag.h"
 #include "workspace/window_layout.h"
 #include "workspace/window_visibility.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "workspace/dock_actions.h"
+#include "app/dock_actions.h"
 #include "workspace/side_panel_strip.h"
 #include "workspace/tab_drag.h"
 #include "workspace/window_layout.h"

@@ -5,11 +5,11 @@
 #include <optional>
 #include <vector>
 
+#include "app/dock_actions.h"
 #include "native_surface/deferred_steps.h"
 #include "pane_state/pane_view_state.h"
 #include "panes/pane_grids.h"
 #include "session/terminal.h"
-#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 

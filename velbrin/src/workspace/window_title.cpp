@@ -1,6 +1,6 @@
 #include "workspace/window_title.h"
 
-#include "workspace/dock_actions.h"
+#include "app/dock_actions.h"
 #include "workspace/session_names.h"
 
 namespace velbrin::app {

@@ -7,6 +7,7 @@
 
 #include "agents/launcher/launch_options_keys.h"
 #include "app/app_state.h"
+#include "app/dialog_key.h"
 #include "app/key_conversion.h"
 #include "app/task.h"
 #include "base/overloaded.h"
@@ -29,7 +30,6 @@
 #include "scheduled_input/scheduled_editor.h"
 #include "settings_dialog/keys.h"
 #include "shortcuts/shortcuts.h"
-#include "workspace/dialog_key.h"
 #include "workspace/interface_scale.h"
 #include "workspace/overlay_keys.h"
 #include "workspace/pointer_drags.h"

@@ -10,7 +10,7 @@
 #include "dock/workbench_text.h"
 #include "os/atomic_write.h"
 #include "os/private_folder.h"
-#include "pane_table/initial_size.h"
+#include "panes/initial_size.h"
 #include "panes/pane_grids.h"
 
 namespace velbrin::handlers {

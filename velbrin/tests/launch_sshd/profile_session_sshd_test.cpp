@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "app/app_state.h"
-#include "pane_table/session_close_record.h"
-#include "pane_table/session_panes.h"
+#include "app/session_close_record.h"
+#include "panes/session_panes.h"
 #include "session/session_reader.h"
 #include "stores/session_state.h"
 #include "testing/eventually.h"

@@ -8,9 +8,9 @@
 
 #include "../support/blocking_jobs.h"
 #include "../support/deployed_helper.h"
+#include "agents/status/dock_stats_job.h"
 #include "agents/status/remote_dock_stats.h"
 #include "app/app_update.h"
-#include "remote_hosts/dock_stats_job.h"
 #include "remote_hosts/helper_wiring.h"
 #include "testing/http_stub_server.h"
 #include "testing/loopback_sshd.h"

@@ -22,6 +22,7 @@
 
 #include "../support/private_x_server.h"
 #include "app/app_update.h"
+#include "app/dock_actions.h"
 #include "app/event_filters.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/pane_sources.h"
@@ -29,14 +30,13 @@
 #include "cell_frame/cell_instances.h"
 #include "desktop/desktop_opener.h"
 #include "fonts/font_settings.h"
-#include "pane_table/session_panes.h"
+#include "panes/session_panes.h"
 #include "raster/raster_rebuild.h"
 #include "session/session_spawn.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
 #include "workspace/app_view.h"
-#include "workspace/dock_actions.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app_qt {

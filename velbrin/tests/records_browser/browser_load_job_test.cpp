@@ -10,7 +10,7 @@
 #include "ledger/decision.h"
 #include "manager_storage/manager_files.h"
 #include "manager_storage_test_support.h"
-#include "orchestrator/browser/view_data.h"
+#include "orchestrator/browser/read_view_content.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::manager_browser {

@@ -1,4 +1,4 @@
-#include "app_streams/agent_status_stream.h"
+#include "agents/status/agent_status_stream.h"
 
 #include <gtest/gtest.h>
 

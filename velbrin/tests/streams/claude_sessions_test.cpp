@@ -1,4 +1,4 @@
-#include "app_streams/claude_sessions_stream.h"
+#include "agents/status/claude_sessions_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app_streams/local_status_poll.h"
+#include "agents/status/local_status_poll.h"
 
 #include <gtest/gtest.h>
 

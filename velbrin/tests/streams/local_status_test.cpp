@@ -4,8 +4,8 @@
 #include <future>
 #include <stdexcept>
 
-#include "app_streams/local_agent_status_stream.h"
-#include "app_streams/usage_cache.h"
+#include "agents/status/local_agent_status_stream.h"
+#include "agents/status/usage_cache.h"
 #include "stream_channel.h"
 
 namespace velbrin::app_streams {

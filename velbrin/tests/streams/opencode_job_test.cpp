@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app_streams/opencode_sessions_stream.h"
-#include "app_streams/opencode_status_reader.h"
+#include "agents/status/opencode_sessions_stream.h"
+#include "agents/status/opencode_status_reader.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::app_streams {

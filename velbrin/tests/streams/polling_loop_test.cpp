@@ -1,16 +1,16 @@
 // The common loop, driven through the streams' own policies with short periods.
 
-#include "app_streams/polling_loop.h"
+#include "app/polling_loop.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <stdexcept>
 
-#include "app_streams/claude_sessions_stream.h"
-#include "app_streams/opencode_sessions_stream.h"
-#include "app_streams/window_occlusion_stream.h"
+#include "agents/status/claude_sessions_stream.h"
+#include "agents/status/opencode_sessions_stream.h"
 #include "stream_channel.h"
+#include "workspace/window_occlusion_stream.h"
 
 namespace velbrin::app_streams {
 namespace {

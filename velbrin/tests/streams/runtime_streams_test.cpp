@@ -8,8 +8,8 @@
 #include <future>
 #include <mutex>
 
+#include "agents/status/claude_sessions_stream.h"
 #include "app/runtime.h"
-#include "app_streams/claude_sessions_stream.h"
 
 namespace velbrin::app_streams {
 namespace {

@@ -1,4 +1,4 @@
-#include "remote_hosts/session_status_stream.h"
+#include "agents/status/session_status_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include <functional>
 #include <set>
 
-#include "app_streams/agent_status_stream.h"
-#include "app_streams/claude_sessions_stream.h"
-#include "app_streams/local_agent_status_stream.h"
-#include "app_streams/opencode_sessions_stream.h"
-#include "app_streams/window_occlusion_stream.h"
+#include "agents/status/agent_status_stream.h"
+#include "agents/status/claude_sessions_stream.h"
+#include "agents/status/local_agent_status_stream.h"
+#include "agents/status/opencode_sessions_stream.h"
+#include "workspace/window_occlusion_stream.h"
 
 namespace velbrin::app_streams {
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "../support/private_x_server.h"
-#include "app_streams/window_occlusion_stream.h"
-#include "app_streams/x11_occlusion.h"
+#include "workspace/window_occlusion_stream.h"
+#include "workspace/x11_occlusion.h"
 
 namespace velbrin::app_streams {
 namespace {

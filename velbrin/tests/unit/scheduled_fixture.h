@@ -11,14 +11,14 @@
 #include <sstream>
 
 #include "app/app_update.h"
-#include "pane_table/session_panes.h"
+#include "app/dock_actions.h"
 #include "pane_table/session_token.h"
+#include "panes/session_panes.h"
 #include "scheduled_input/local_time.h"
 #include "scheduled_input/scheduled_binding.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
-#include "workspace/dock_actions.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::scheduled_input::testing {

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "self_update/release_channel.h"
+#include "release_channel/release_channel.h"
 
 namespace velbrin::app {
 

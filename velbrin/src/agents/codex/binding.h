@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "agents/status/local_status_target.h"
 #include "app/app_state.h"
-#include "app_streams/local_status_target.h"
 
 namespace velbrin::handlers {
 

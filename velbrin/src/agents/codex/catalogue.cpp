@@ -1,6 +1,6 @@
 #include "agents/codex/catalogue.h"
 
-#include "app_streams/local_status_poll.h"
+#include "agents/status/local_status_poll.h"
 
 namespace velbrin::handlers {
 

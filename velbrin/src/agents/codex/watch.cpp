@@ -1,6 +1,6 @@
 #include "agents/codex/watch.h"
 
-#include "app_streams/local_status_poll.h"
+#include "agents/status/local_status_poll.h"
 #include "panes/session_rows.h"
 #include "project_view/codex/codex_status.h"
 

@@ -2,10 +2,10 @@
 
 #include <chrono>
 
-#include "pane_table/pane_state_cleanup.h"
-#include "pane_table/running_sessions.h"
+#include "agents/launcher/running_sessions.h"
+#include "app/dock_actions.h"
+#include "panes/pane_state_cleanup.h"
 #include "panes/session_refresh.h"
-#include "workspace/dock_actions.h"
 #include "workspace/window_layout.h"
 
 namespace velbrin::actions {

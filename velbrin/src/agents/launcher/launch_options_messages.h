@@ -3,6 +3,7 @@
 // The launch options dialog and its presets. Each variant keeps its catalogue number
 // (message_catalogue.h).
 
+#include "agents/launcher/launch_records.h"
 #include "app/message_records.h"
 #include "app/message_type_list.h"
 

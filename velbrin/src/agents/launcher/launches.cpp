@@ -5,17 +5,17 @@
 #include <functional>
 
 #include "agents/launcher/agent_session_launch.h"
+#include "agents/launcher/last_agent.h"
 #include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
-#include "app_boot/last_agent.h"
-#include "pane_table/running_sessions.h"
+#include "agents/launcher/running_sessions.h"
+#include "app/status_notice.h"
 #include "panes/session_lists.h"
 #include "panes/session_refresh.h"
 #include "project_view/display_text.h"
 #include "projects/project_groups.h"
 #include "stores/recent_locations.h"
 #include "stores/recent_sessions.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 namespace {

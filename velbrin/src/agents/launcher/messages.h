@@ -3,8 +3,10 @@
 // The launcher overlay: recent launches and locations. Each variant keeps its catalogue number
 // (message_catalogue.h).
 
+#include "agents/launcher/launch_records.h"
 #include "app/message_records.h"
 #include "app/message_type_list.h"
+#include "project_catalog/folder_listings.h"
 
 namespace velbrin::app {
 

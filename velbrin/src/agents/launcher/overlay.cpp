@@ -3,12 +3,12 @@
 
 #include <vector>
 
+#include "agents/launcher/last_agent.h"
 #include "agents/status/remote_claude_scan.h"
 #include "app/input_claims.h"
-#include "app_boot/last_agent.h"
+#include "app/status_notice.h"
 #include "stores/recent_locations.h"
 #include "stores/recent_sessions.h"
-#include "workspace/status_notice.h"
 
 namespace velbrin::handlers {
 namespace {

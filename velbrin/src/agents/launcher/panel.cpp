@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "agents/launcher/labels.h"
-#include "app_boot/last_agent.h"
-#include "pane_table/running_sessions.h"
+#include "agents/launcher/last_agent.h"
+#include "agents/launcher/running_sessions.h"
 #include "project_view/claude_code/claude_context.h"
 #include "project_view/claude_code/claude_store.h"
 #include "project_view/claude_code/claude_transcript.h"

@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
+#include "agents/status/claude_sessions_stream.h"
 #include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/subscription.h"
-#include "app_streams/claude_sessions_stream.h"
 
 namespace velbrin::app {
 

@@ -7,11 +7,11 @@
 #include <optional>
 #include <vector>
 
+#include "agents/status/local_status_target.h"
+#include "agents/status/usage_cache.h"
 #include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/task.h"
-#include "app_streams/local_status_target.h"
-#include "app_streams/usage_cache.h"
 #include "project_view/codex/codex_rollout_index.h"
 
 namespace velbrin::handlers {

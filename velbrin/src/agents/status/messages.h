@@ -3,10 +3,11 @@
 // Agent status polls: local and remote agent status, dock statistics and session files. Each
 // variant keeps its catalogue number (message_catalogue.h).
 
+#include "agents/status/local_status_target.h"
+#include "agents/status/opencode_target.h"
+#include "agents/status/status_records.h"
 #include "app/message_records.h"
 #include "app/message_type_list.h"
-#include "app_streams/local_status_target.h"
-#include "app_streams/opencode_target.h"
 #include "remote_hosts/session_status_records.h"
 
 namespace velbrin::app {

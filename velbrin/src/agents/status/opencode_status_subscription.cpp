@@ -1,9 +1,9 @@
 #include "agents/status/opencode_status_subscription.h"
 
+#include "agents/status/agent_status_stream.h"
+#include "agents/status/opencode_sessions_stream.h"
+#include "agents/status/opencode_status_reader.h"
 #include "agents/status/watch_targets.h"
-#include "app_streams/agent_status_stream.h"
-#include "app_streams/opencode_sessions_stream.h"
-#include "app_streams/opencode_status_reader.h"
 
 namespace velbrin::app {
 namespace {

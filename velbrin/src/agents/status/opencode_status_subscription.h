@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
+#include "agents/status/opencode_target.h"
 #include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/subscription.h"
-#include "app_streams/opencode_target.h"
 
 namespace velbrin::app {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app_streams/local_status_target.h"
-#include "app_streams/opencode_target.h"
+#include "agents/status/local_status_target.h"
+#include "agents/status/opencode_target.h"
 
 namespace velbrin::handlers {
 

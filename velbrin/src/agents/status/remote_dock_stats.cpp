@@ -4,15 +4,15 @@
 #include <chrono>
 
 #include "agents/codex/binding.h"
+#include "agents/launcher/closing_launch.h"
+#include "agents/status/dock_stats_job.h"
 #include "agents/status/polled_prompt.h"
 #include "agents/status/status_merge.h"
 #include "agents/status/watch_targets.h"
 #include "app_paths/app_paths.h"
 #include "live_share/share_metadata.h"
-#include "pane_table/closing_launch.h"
 #include "panes/session_refresh.h"
 #include "panes/session_rows.h"
-#include "remote_hosts/dock_stats_job.h"
 #include "remote_hosts/dock_stats_params.h"
 #include "remote_hosts/helper_wiring.h"
 

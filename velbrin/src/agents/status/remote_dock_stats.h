@@ -6,10 +6,10 @@
 #include <set>
 #include <vector>
 
+#include "agents/status/agent_status_stream.h"
 #include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/task.h"
-#include "app_streams/agent_status_stream.h"
 #include "remote/remote_dock_stats.h"
 
 namespace velbrin::handlers {

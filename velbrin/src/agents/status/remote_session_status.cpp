@@ -6,14 +6,14 @@
 #include <set>
 
 #include "agents/codex/binding.h"
+#include "agents/launcher/closing_launch.h"
+#include "agents/status/agent_status_stream.h"
 #include "agents/status/polled_prompt.h"
 #include "agents/status/remote_dock_stats.h"
 #include "agents/status/status_merge.h"
 #include "agents/status/watch_targets.h"
 #include "app_paths/app_paths.h"
-#include "app_streams/agent_status_stream.h"
 #include "live_share/share_metadata.h"
-#include "pane_table/closing_launch.h"
 #include "panes/session_refresh.h"
 #include "panes/session_rows.h"
 #include "remote_hosts/session_status_job.h"

@@ -1,7 +1,7 @@
 #include "agents/status/session_status_subscription.h"
 
 #include "agents/status/remote_session_status.h"
-#include "remote_hosts/session_status_stream.h"
+#include "agents/status/session_status_stream.h"
 
 namespace velbrin::app {
 

@@ -1,11 +1,11 @@
 #include "agents/status/subscriptions.h"
 
+#include "agents/status/dock_stats_job.h"
+#include "agents/status/local_agent_status_stream.h"
+#include "agents/status/local_status_poll.h"
 #include "agents/status/remote_dock_stats.h"
 #include "agents/status/watch_targets.h"
-#include "app_streams/local_agent_status_stream.h"
-#include "app_streams/local_status_poll.h"
 #include "panes/session_refresh.h"
-#include "remote_hosts/dock_stats_job.h"
 #include "remote_hosts/helper_wiring.h"
 
 namespace velbrin::app {

@@ -4,7 +4,7 @@
 #include "agents/status/poll_results.h"
 #include "agents/status/remote_dock_stats.h"
 #include "agents/status/remote_session_status.h"
-#include "app_streams/usage_cache.h"
+#include "agents/status/usage_cache.h"
 #include "base/overloaded.h"
 
 namespace velbrin::app {

@@ -4,10 +4,10 @@
 #include <mutex>
 
 #include "agents/codex/binding.h"
-#include "live_share/engine/state.h"
 #include "panes/session_refresh.h"
 #include "project_view/codex/codex_store.h"
 #include "scheduled_input/scheduled_binding.h"
+#include "share_state/state.h"
 
 namespace velbrin::handlers {
 namespace {

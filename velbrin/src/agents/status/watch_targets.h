@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "agents/status/local_status_target.h"
+#include "agents/status/opencode_sessions_stream.h"
 #include "app/app_state.h"
-#include "app_streams/local_status_target.h"
-#include "app_streams/opencode_sessions_stream.h"
 
 namespace velbrin::handlers {
 

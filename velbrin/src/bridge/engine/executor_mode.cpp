@@ -26,7 +26,7 @@ constexpr std::size_t kHeldLineLimit = 65536;
 constexpr std::chrono::seconds kMaxRunTime{300};
 
 expected<client_executor::ClientExecutor, std::string> build_executor(
-    const cli::AgentBridgeExecutorArgs& options) {
+    const AgentBridgeExecutorArgs& options) {
   auto command_bytes = read_bridge_policy_file(options.command_policy, "command policy");
   if (!command_bytes) return fail(command_bytes.error());
   auto commands = client_executor::read_command_policy(*command_bytes);
@@ -132,9 +132,9 @@ expected<std::string, std::string> read_bridge_policy_file(const std::filesystem
   return bytes;
 }
 
-expected<void, std::string> run_bridge_executor_cli(const cli::AgentBridgeExecutorArgs& options, int input) {
+expected<void, std::string> run_bridge_executor_cli(const AgentBridgeExecutorArgs& options, int input) {
   std::string invite_text;
-  if (const auto* given = std::get_if<cli::InviteText>(&options.invite)) {
+  if (const auto* given = std::get_if<InviteText>(&options.invite)) {
     invite_text = std::string(trim_unicode_white_space(given->text));
   } else {
     auto line = read_invite_line(input);
@@ -152,7 +152,7 @@ expected<void, std::string> run_bridge_executor_cli(const cli::AgentBridgeExecut
   return run_bridge_executor(std::move(*bridge), std::move(*executor), kMaxRunTime);
 }
 
-int run_agent_bridge_executor(const cli::AgentBridgeExecutorArgs& options) {
+int run_agent_bridge_executor(const AgentBridgeExecutorArgs& options) {
   auto served = run_bridge_executor_cli(options, STDIN_FILENO);
   if (served) return 0;
   log::info(kTag, "{}", served.error());

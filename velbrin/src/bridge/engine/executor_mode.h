@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "base/expected.h"
-#include "cli/command_line.h"
+#include "bridge/engine/executor_args.h"
 
 namespace velbrin::agent_bridge {
 
@@ -17,10 +17,10 @@ inline constexpr std::size_t kInviteLimit = 8192;
 inline constexpr std::uintmax_t kPolicyFileLimit = 131072;
 
 // The process's exit code: 0 when the room ended, 2 after a failure.
-int run_agent_bridge_executor(const cli::AgentBridgeExecutorArgs& options);
+int run_agent_bridge_executor(const AgentBridgeExecutorArgs& options);
 // Done when the engine ended without failure; the failure text otherwise. `input` is read for an
 // invite given as "-".
-expected<void, std::string> run_bridge_executor_cli(const cli::AgentBridgeExecutorArgs& options, int input);
+expected<void, std::string> run_bridge_executor_cli(const AgentBridgeExecutorArgs& options, int input);
 
 // The invite line from `input`, checked and trimmed.
 expected<std::string, std::string> read_invite_line(int input);

@@ -12,11 +12,11 @@
 
 #include "app_runtime/bounded_queue.h"
 #include "live_share/engine/broker_connection.h"
-#include "live_share/engine/guarded.h"
 #include "live_share/engine/host_transfer_jobs.h"
-#include "live_share/engine/state.h"
 #include "pty_input/session_writer.h"
 #include "session/terminal.h"
+#include "share_state/guarded.h"
+#include "share_state/state.h"
 
 namespace velbrin::live_share {
 

@@ -19,9 +19,9 @@
 
 #include "app_runtime/blocking_pool.h"
 #include "live_share/engine/host_transfer_jobs.h"
-#include "live_share/engine/state.h"
 #include "live_share/engine/transfer_flow.h"
 #include "relay/control_message.h"
+#include "share_state/state.h"
 
 namespace velbrin::live_share {
 

@@ -18,10 +18,10 @@
 
 #include "app_runtime/blocking_pool.h"
 #include "live_share/engine/relay_handle.h"
-#include "live_share/engine/state.h"
 #include "live_share/engine/transfer_flow.h"
 #include "relay/control_message.h"
 #include "relay_link/wakeup.h"
+#include "share_state/state.h"
 
 namespace velbrin::live_share {
 

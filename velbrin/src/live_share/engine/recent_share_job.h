@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "live_share/engine/state.h"
 #include "relay/secure_memory.h"
 #include "secrets/secret_store.h"
+#include "share_state/state.h"
 #include "stores/recent_live_shares.h"
 
 namespace velbrin::live_share {

@@ -18,10 +18,10 @@
 
 #include "app_runtime/bounded_queue.h"
 #include "base/expected.h"
-#include "live_share/engine/state.h"
 #include "live_share/engine/transfer_state.h"
 #include "relay/identifiers.h"
 #include "relay_link/wakeup.h"
+#include "share_state/state.h"
 
 namespace velbrin::live_share {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "base/expected.h"
-#include "live_share/engine/state.h"
 #include "relay/secure_memory.h"
+#include "share_state/state.h"
 
 namespace velbrin::live_share {
 

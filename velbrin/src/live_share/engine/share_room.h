@@ -12,7 +12,7 @@
 #include "base/expected.h"
 #include "live_share/engine/engine_thread.h"
 #include "live_share/engine/host_session.h"
-#include "live_share/engine/state.h"
+#include "share_state/state.h"
 
 namespace velbrin::live_share {
 

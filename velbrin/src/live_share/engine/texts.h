@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "live_share/engine/progress.h"
 #include "live_share/engine/relay_handle.h"
 #include "relay/control_codes.h"
+#include "share_state/progress.h"
 
 namespace velbrin::live_share {
 

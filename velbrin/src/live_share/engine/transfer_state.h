@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "live_share/engine/guarded.h"
+#include "share_state/guarded.h"
 
 namespace velbrin::live_share {
 

@@ -8,7 +8,7 @@
 
 #include "app/app_message.h"
 #include "app/app_state.h"
-#include "workspace/dialog_key.h"
+#include "app/dialog_key.h"
 
 namespace velbrin::handlers {
 

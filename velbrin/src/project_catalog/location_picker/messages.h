@@ -5,6 +5,7 @@
 
 #include "app/message_records.h"
 #include "app/message_type_list.h"
+#include "project_catalog/folder_listings.h"
 
 namespace velbrin::app {
 

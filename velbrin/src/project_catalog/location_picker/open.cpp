@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "agents/launcher/labels.h"
+#include "agents/launcher/last_agent.h"
 #include "agents/launcher/overlay.h"
-#include "app_boot/last_agent.h"
 #include "app_paths/app_paths.h"
 #include "os/command_runner.h"
 #include "project_catalog/location_picker/listing.h"

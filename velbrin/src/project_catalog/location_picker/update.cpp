@@ -3,8 +3,8 @@
 #include <optional>
 #include <utility>
 
-#include "app/chained_messages.h"
 #include "base/overloaded.h"
+#include "project_catalog/chained_messages.h"
 #include "project_catalog/location_picker/choices.h"
 #include "project_catalog/location_picker/finish.h"
 #include "project_catalog/location_picker/listing.h"

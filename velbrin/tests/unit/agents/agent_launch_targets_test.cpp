@@ -2,7 +2,7 @@
 
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/launches.h"
-#include "pane_table/initial_size.h"
+#include "panes/initial_size.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::actions {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "agents/launcher/agent_session_launch.h"
-#include "app_boot/last_agent.h"
+#include "agents/launcher/last_agent.h"
 #include "pane_table/pane_table.h"
 #include "scheduled_input/scheduled_binding.h"
 

@@ -11,7 +11,7 @@
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
 #include "app/subscriptions.h"
-#include "pane_table/session_panes.h"
+#include "panes/session_panes.h"
 #include "testing/temp_folder.h"
 #include "workspace/window_bookkeeping.h"
 

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "agents/status/local_status_poll.h"
 #include "agents/status/local_status_results.h"
 #include "agents/status/poll_acceptance.h"
 #include "agents/status/watch_targets.h"
+#include "app/session_close_record.h"
 #include "app_boot/boot_catalog.h"
-#include "app_streams/local_status_poll.h"
-#include "pane_table/session_close_record.h"
 #include "panes/session_rows.h"
 #include "stores/recent_sessions.h"
 #include "testing/scoped_variable.h"

@@ -7,12 +7,12 @@
 
 #include <algorithm>
 
+#include "agents/status/opencode_sessions_stream.h"
 #include "agents/status/poll_acceptance.h"
 #include "agents/status/watch_targets.h"
 #include "app/app_update.h"
 #include "app/subscriptions.h"
-#include "app_streams/opencode_sessions_stream.h"
-#include "pane_table/session_panes.h"
+#include "panes/session_panes.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
 #include "workspace/window_bookkeeping.h"

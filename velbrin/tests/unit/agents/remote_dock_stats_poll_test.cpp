@@ -11,7 +11,7 @@
 #include "agents/status/status_merge.h"
 #include "agents/status/subscriptions.h"
 #include "app/app_update.h"
-#include "pane_table/session_panes.h"
+#include "panes/session_panes.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {

@@ -10,7 +10,7 @@
 #include "agents/codex/memory_transfer.h"
 #include "agents/session_palette.h"
 #include "app/app_update.h"
-#include "pane_table/session_close_record.h"
+#include "app/session_close_record.h"
 #include "stores/hidden_prompts.h"
 #include "testing/temp_folder.h"
 #include "workspace/window_bookkeeping.h"

@@ -9,9 +9,9 @@
 
 #include "../../support/recording_programs.h"
 #include "agents/dock_panel.h"
+#include "agents/status/agent_status_stream.h"
 #include "app/app_update.h"
 #include "app_boot/boot_catalog.h"
-#include "app_streams/agent_status_stream.h"
 #include "element/probe.h"
 #include "stores/recent_sessions.h"
 #include "testing/eventually.h"

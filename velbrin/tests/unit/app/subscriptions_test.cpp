@@ -8,9 +8,10 @@
 #include "../../support/manual_executor.h"
 #include "../../support/message_printer.h"
 #include "app/runtime.h"
-#include "app_streams/window_occlusion_stream.h"
 #include "redraw/redraw_signal.h"
-#include "self_update/release_channel.h"
+#include "release_channel/release_channel.h"
+#include "self_update/update_configured.h"
+#include "workspace/window_occlusion_stream.h"
 
 namespace velbrin::app {
 namespace {

@@ -6,12 +6,12 @@
 #include <fstream>
 
 #include "../../support/forked_run.h"
+#include "agents/launcher/last_agent.h"
+#include "app/app_boot.h"
 #include "app/app_state.h"
-#include "app_boot/app_boot.h"
 #include "app_boot/boot_catalog.h"
 #include "app_boot/boot_config_keys.h"
 #include "app_boot/candidate_files.h"
-#include "app_boot/last_agent.h"
 #include "app_boot/provider_rows.h"
 #include "app_boot/relay_url.h"
 #include "projects/catalog_store.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "live_share/engine/state.h"
 #include "session/terminal.h"
+#include "share_state/state.h"
 #include "vt/shared_screen.h"
 #include "workspace/window_layout.h"
 

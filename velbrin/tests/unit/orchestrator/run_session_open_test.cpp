@@ -7,12 +7,12 @@
 
 #include "../../../../velbrin-manager/tests/manager_execution_test_support.h"
 #include "../../support/shell_pane.h"
+#include "app/session_close_record.h"
 #include "manager_storage/host_execution.h"
 #include "manager_storage/worker_input.h"
 #include "orchestrator/run_session_opener.h"
 #include "orchestrator/session_host_requests.h"
 #include "pane_table/launch_record.h"
-#include "pane_table/session_close_record.h"
 #include "panes/session_reaping.h"
 #include "session_host/desktop_session_client.h"
 #include "session_host/session_host.h"

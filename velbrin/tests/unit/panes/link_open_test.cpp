@@ -8,15 +8,15 @@
 
 #include "../../support/shell_pane.h"
 #include "app/app_update.h"
+#include "app/dock_actions.h"
 #include "element/probe.h"
 #include "pane_pointer/pointer_input.h"
 #include "pane_table/link_context.h"
-#include "pane_table/session_panes.h"
 #include "panes/link_open.h"
+#include "panes/session_panes.h"
 #include "panes/terminal_pane.h"
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
-#include "workspace/dock_actions.h"
 #include "workspace/window_bookkeeping.h"
 #include "workspace/window_view.h"
 

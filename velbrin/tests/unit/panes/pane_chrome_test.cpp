@@ -11,12 +11,12 @@
 #include "../../support/message_printer.h"
 #include "element/probe.h"
 #include "icons/icon_documents.h"
-#include "live_share/engine/state.h"
 #include "pane_table/session_token.h"
 #include "panes/find_bar.h"
 #include "panes/pane_overlays.h"
 #include "panes/terminal_pane.h"
 #include "session/terminal.h"
+#include "share_state/state.h"
 #include "workspace/window_bookkeeping.h"
 #include "workspace/window_view.h"
 

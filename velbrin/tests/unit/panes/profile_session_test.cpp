@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "pane_table/session_close_record.h"
-#include "pane_table/session_panes.h"
+#include "app/session_close_record.h"
 #include "panes/session_lists.h"
+#include "panes/session_panes.h"
 #include "secrets/memory_secret_store.h"
 #include "session/session_reader.h"
 #include "stores/mru_store.h"

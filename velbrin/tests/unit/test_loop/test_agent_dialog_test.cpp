@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "../../support/test_loop_desk.h"
-#include "pane_table/session_close_record.h"
+#include "app/session_close_record.h"
 #include "panes/pane_queries.h"
 #include "stores/testloop_hints.h"
 

@@ -10,7 +10,7 @@
 #include "../../support/blocking_jobs.h"
 #include "../../support/recording_programs.h"
 #include "app/app_update.h"
-#include "pane_table/session_panes.h"
+#include "panes/session_panes.h"
 #include "stores/testloop_hints.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "app/app_update.h"
+#include "app/session_close_record.h"
 #include "app/subscriptions.h"
-#include "pane_table/session_close_record.h"
-#include "pane_table/session_panes.h"
+#include "panes/session_panes.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
 #include "workspace/window_bookkeeping.h"

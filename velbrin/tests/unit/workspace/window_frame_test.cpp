@@ -6,10 +6,10 @@
 
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
+#include "app/dock_actions.h"
 #include "panes/pane_grids.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
-#include "workspace/dock_actions.h"
 #include "workspace/window_bookkeeping.h"
 #include "workspace/window_layout.h"
 

@@ -1,0 +1,63 @@
+#include "agents/launcher/closing_launch.h"
+
+#include <system_error>
+
+#include "agents/launcher/recent_launch_record.h"
+#include "panes/session_input.h"
+#include "panes/session_lists.h"
+#include "project_view/claude_code/claude_store.h"
+
+namespace velbrin::pane_table {
+namespace {
+
+// Panes without a recorded target run on this machine.
+bool runs_locally(const PaneSession& session) {
+  return !session.launch_target || std::holds_alternative<launch_target::Local>(*session.launch_target);
+}
+
+// Local Claude Code sessions need their transcript; over SSH only an id the pane was resumed with
+// or the poll saw names the remote session.
+bool resumable(const app::App& app, dock::PaneId pane, const PaneSession& session, const std::string& id,
+               const ClaudeFolders& folders) {
+  if (session.kind != SessionKind::ClaudeCode) return true;
+  if (runs_locally(session)) return claude_transcript_path(session, folders).has_value();
+  if (std::holds_alternative<launch_target::Ssh>(*session.launch_target))
+    return id == polled_session_id(app, pane) || id == session.launch_session_id;
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> claude_transcript_path(const PaneSession& session,
+                                                            const ClaudeFolders& folders) {
+  const std::optional<std::string> id = handlers::pane_agent_session_id(session, folders.claude_config_dir);
+  if (!id || !folders.claude_config_dir || !session.cwd) return std::nullopt;
+  std::filesystem::path path =
+      project_view::claude_transcript_file(*folders.claude_config_dir, *session.cwd, *id);
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::exists(status)) return std::nullopt;
+  return path;
+}
+
+void record_recent_launches(app::App& app, const ClaudeFolders& folders) {
+  std::erase_if(app.pending_recent_launches, [&](dock::PaneId pane) {
+    const PaneSession* session = app.panes.find(pane);
+    if (session == nullptr || !session->agent || !session->project) return true;
+    const std::vector<std::string> ids = pane_session_ids(app, pane, *session, folders.claude_config_dir);
+    if (ids.empty() || !resumable(app, pane, *session, ids.front(), folders)) return false;
+    actions::record_recent_launch(app, *session->project, *session->agent, ids.front());
+    return true;
+  });
+}
+
+void record_closing_launch(app::App& app, dock::PaneId pane, const PaneSession& session,
+                           const ClaudeFolders& folders) {
+  if (!session.agent || !session.project) return;
+  const std::vector<std::string> ids = pane_session_ids(app, pane, session, folders.claude_config_dir);
+  if (ids.empty() || !resumable(app, pane, session, ids.front(), folders)) return;
+  actions::record_recent_launch(app, *session.project, *session.agent, ids.front(),
+                                handlers::session_task_title(app, pane));
+}
+
+}  // namespace velbrin::pane_table

@@ -1,0 +1,31 @@
+#include "agents/status/agent_status_stream.h"
+
+#include "app/stream_key.h"
+
+namespace velbrin::app_streams {
+
+namespace {
+std::atomic<std::uint64_t> remote_status_sequence{1};
+}  // namespace
+
+std::uint64_t next_remote_status_sequence() { return remote_status_sequence.fetch_add(1); }
+
+std::string agent_status_stream_key(const RemoteAgentWatch& watch) {
+  StreamKey key("remote-agent-status");
+  key.list(watch.targets.size());
+  for (const RemoteStatusTarget& target : watch.targets) {
+    key.number(target.session_index);
+    key.optional(target.agent,
+                 [](StreamKey& k, app::AgentKind kind) { k.number(static_cast<std::uint8_t>(kind)); });
+    key.text(target.destination);
+    key.optional(target.port, [](StreamKey& k, std::uint16_t port) { k.number(port); });
+    key.text(target.project_path).text(target.session_id).text(target.model);
+    key.optional(target.opencode_title, [](StreamKey& k, const std::string& title) { k.text(title); });
+    key.list(target.parameters.size());
+    for (const auto& [name, value] : target.parameters) key.text(name).text(value);
+  }
+  key.number(watch.stamp);
+  return std::move(key).take();
+}
+
+}  // namespace velbrin::app_streams

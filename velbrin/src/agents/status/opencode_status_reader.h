@@ -1,0 +1,21 @@
+#pragma once
+
+// The OpenCode status job of the dock: OpenCode's files placed once per poll from the
+// environment, then each watched pane's session read from OpenCode's database.
+
+#include <vector>
+
+#include "agents/status/opencode_sessions_stream.h"
+#include "agents/status/status_records.h"
+#include "project_view/opencode/opencode_store.h"
+
+namespace velbrin::app_streams {
+
+app::OpenCodeSessionStatus app_opencode_status(project_view::OpenCodeSessionStatus status);
+
+std::optional<app::OpenCodeSessionStatus> load_opencode_target(const project_view::OpenCodePaths& paths,
+                                                               const OpenCodeTarget& target);
+
+OpenCodeStatuses<app::OpenCodeSessionStatus> read_opencode_statuses(std::vector<OpenCodeTarget> targets);
+
+}  // namespace velbrin::app_streams

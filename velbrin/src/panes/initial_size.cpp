@@ -1,0 +1,64 @@
+#include "panes/initial_size.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "workspace/side_panel.h"
+
+namespace velbrin::pane_table {
+namespace {
+
+constexpr float kChromeHeight = 91;  // title bar, tab bar, status bar and borders
+constexpr float kMinimumExtent = 80;
+constexpr float kSideMargins = 8;
+
+std::uint16_t cells_in(float length, float cell) {
+  const double count = std::floor(static_cast<double>(length) / cell);
+  return static_cast<std::uint16_t>(std::clamp(count, 0.0, 65535.0));
+}
+
+const app::WindowState* chosen_window(const app::App& app) {
+  if (app.last_focused_window) {
+    if (const auto found = app.window_states.find(*app.last_focused_window); found != app.window_states.end())
+      return &found->second;
+  }
+  return app.window_states.empty() ? nullptr : &app.window_states.begin()->second;
+}
+
+std::optional<pane_state::GridSize> grid_at_size(const app::App& app, const app::WindowState& window,
+                                                 app::Size size) {
+  if (!(app.cell_size.width > 0) || !(app.cell_size.height > 0)) return std::nullopt;
+  const float inset = view::side_panel_inset(window);
+  const std::uint16_t rows =
+      cells_in(std::max(size.height - kChromeHeight, kMinimumExtent), app.cell_size.height);
+  const std::uint16_t columns =
+      cells_in(std::max(size.width - inset - kSideMargins, kMinimumExtent), app.cell_size.width);
+  if (rows == 0 || columns == 0) return std::nullopt;
+  return pane_state::GridSize{columns, rows};
+}
+
+}  // namespace
+
+std::optional<pane_state::GridSize> terminal_grid_for_window(const app::App& app,
+                                                             const app::WindowState& window) {
+  return grid_at_size(app, window, window.window_size);
+}
+
+std::optional<pane_state::GridSize> pane_grid_for_window(const app::App& app, app::WindowId window,
+                                                         float width, float height) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end()) return std::nullopt;
+  return grid_at_size(app, found->second, app::Size{width, height});
+}
+
+pane_state::GridSize initial_terminal_size(const app::App& app, view::NewPanePlace place) {
+  return view::new_pane_grid(app, place).value_or(estimated_terminal_size(app));
+}
+
+pane_state::GridSize estimated_terminal_size(const app::App& app) {
+  const app::WindowState* window = chosen_window(app);
+  if (!window) return kFallbackGrid;
+  return terminal_grid_for_window(app, *window).value_or(kFallbackGrid);
+}
+
+}  // namespace velbrin::pane_table

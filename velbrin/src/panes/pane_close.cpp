@@ -1,0 +1,45 @@
+#include "panes/pane_close.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "app/session_close_record.h"
+
+namespace velbrin::pane_table {
+
+void close_pane_with_grace(app::App& app, dock::PaneId pane, std::chrono::steady_clock::time_point now) {
+  std::optional<PaneSession> session = save_session_on_close(app, pane);
+  if (!session || !session->child) return;
+  if (session->writer) (void)session->writer->write("\x03\x03");
+  // A pid names one child until it is reaped, so the names of closing children never collide.
+  std::string name = fmt::format("{} (pid {})", session->label, session->child->process_id().value_or(0));
+  app.session_exit_watches.insert_or_assign(name, session->exited);
+  app.closing_children.push_back({std::move(session->child), now + kCloseGrace, std::move(name)});
+}
+
+void reap_closing_children(app::App& app, std::chrono::steady_clock::time_point now) {
+  std::erase_if(app.closing_children, [&](app::ClosingChild& closing) {
+    const auto watch = app.session_exit_watches.find(closing.watch_name);
+    if (closing.child->try_wait()) {
+      if (watch != app.session_exit_watches.end()) watch->second->store(true);
+    } else if (now < closing.deadline) {
+      return false;
+    } else {
+      // A hang-up and, at once, a kill; the child is reaped before its handle goes.
+      closing.child->terminate(std::chrono::milliseconds(0));
+    }
+    if (watch != app.session_exit_watches.end()) app.session_exit_watches.erase(watch);
+    return true;
+  });
+}
+
+std::shared_ptr<os::ChildProcessHandle> take_newest_closing_child(app::App& app) {
+  if (app.closing_children.empty()) return nullptr;
+  app::ClosingChild newest = std::move(app.closing_children.back());
+  app.closing_children.pop_back();
+  app.session_exit_watches.erase(newest.watch_name);
+  return std::move(newest.child);
+}
+
+}  // namespace velbrin::pane_table

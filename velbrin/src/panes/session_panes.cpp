@@ -1,0 +1,156 @@
+#include "panes/session_panes.h"
+
+#include <chrono>
+#include <mutex>
+
+#include "agent_launch/profile_command.h"
+#include "app_paths/app_paths.h"
+#include "base/log.h"
+#include "launch_profiles/profile_lookup.h"
+#include "pane_table/terminal_settings.h"
+#include "panes/initial_size.h"
+#include "panes/pane_close.h"
+#include "panes/pane_state_cleanup.h"
+#include "panes/profile_provider.h"
+#include "session/agent_session_state.h"
+#include "session/session_reader.h"
+#include "session/session_spawn.h"
+#include "session/ssh_exit_notice.h"
+#include "stores/session_state.h"
+
+namespace velbrin::pane_table {
+namespace {
+
+expected<dock::PaneId, std::string> start_pane(app::App& app, const session::PtyCommand& command,
+                                               const std::string& title, PaneSession pane,
+                                               std::optional<std::string> exit_notice,
+                                               pane_state::GridSize grid) {
+  auto spawn = session::spawn_terminal_session(command, title, grid.columns, grid.rows);
+  if (!spawn) return fail(spawn.error());
+  // The two enumerations share their numbers.
+  if (pane.agent) pane.kind = static_cast<SessionKind>(*pane.agent);
+  return register_terminal_spawn(app, std::move(*spawn), std::move(pane), {}, std::move(exit_notice));
+}
+
+std::optional<app::AgentKind> profile_agent(launch_profiles::ProfileAgentKind kind) {
+  switch (kind) {
+    case launch_profiles::ProfileAgentKind::ClaudeCode:
+      return app::AgentKind::ClaudeCode;
+    case launch_profiles::ProfileAgentKind::OpenCode:
+      return app::AgentKind::OpenCode;
+    case launch_profiles::ProfileAgentKind::Aider:
+    case launch_profiles::ProfileAgentKind::Shell:
+    case launch_profiles::ProfileAgentKind::Custom:
+      break;
+  }
+  return std::nullopt;
+}
+
+// Where a profile's session runs.
+LaunchTarget profile_launch_target(const launch_profiles::LaunchProfile& profile) {
+  namespace target = launch_profiles::profile_target;
+  if (const auto* wsl = std::get_if<target::Wsl>(&profile.target)) return launch_target::Wsl{wsl->distro};
+  if (const auto* ssh = std::get_if<target::Ssh>(&profile.target))
+    return launch_target::Ssh{ssh->host, ssh->cwd.value_or(""), ssh->port};
+  if (std::holds_alternative<target::Container>(profile.target)) return launch_target::Container{};
+  return launch_target::Local{};
+}
+
+// An SSH profile's pane says so when its connection ends.
+std::optional<std::string> profile_exit_notice(const launch_profiles::LaunchProfile& profile) {
+  const auto* ssh = std::get_if<launch_profiles::profile_target::Ssh>(&profile.target);
+  if (!ssh) return std::nullopt;
+  return session::ssh_profile_closed_message(ssh->host);
+}
+
+}  // namespace
+
+expected<dock::PaneId, std::string> start_pane_session(app::App& app, const session::PtyCommand& command,
+                                                       const std::string& title, std::string profile_id,
+                                                       std::optional<app::AgentKind> agent,
+                                                       std::optional<std::string> exit_notice) {
+  return start_pane(app, command, title, PaneSession{.profile_id = std::move(profile_id), .agent = agent},
+                    std::move(exit_notice), initial_terminal_size(app));
+}
+
+expected<dock::PaneId, std::string> register_terminal_spawn(app::App& app, session::TerminalSpawn spawn,
+                                                            PaneSession pane, session::OutputCopy output_copy,
+                                                            std::optional<std::string> exit_notice) {
+  {
+    std::lock_guard lock(spawn.screen->mutex);
+    apply_terminal_settings(spawn.screen->screen, {app.scrollback_rows, app.theme, app.codex_fullscreen},
+                            pane.kind);
+  }
+  pane.label = spawn.label;
+  pane.program = spawn.program;
+  pane.cwd = spawn.cwd;
+  pane.terminal = session::new_terminal(spawn.screen);
+  pane.writer = spawn.writer;
+  pane.child = std::move(spawn.handle);
+  auto reading = session::start_session_reader(*pane.child, {.terminal = pane.terminal,
+                                                             .scanner = pane.session_state,
+                                                             .writer = pane.writer,
+                                                             .exited = pane.exited,
+                                                             .bell = pane.bell,
+                                                             .exit_notice = std::move(exit_notice),
+                                                             .output_copy = std::move(output_copy)});
+  // On failure the handle ends the child as it goes.
+  if (!reading) return fail(reading.error());
+  if (auto watching = session::watch_session_exit(*pane.child, pane.exited)) {
+    pane.exit_watch_armed = true;
+  } else {
+    log::write_line(log::kApp, "native child exit watcher unavailable: " + watching.error());
+  }
+  return register_pane(app, std::move(pane));
+}
+
+std::optional<dock::PaneId> SessionPanes::start_default_shell(app::App& app, pane_state::GridSize size) {
+  auto pane = start_pane(app, shell_, "shell", PaneSession{}, std::nullopt, size);
+  if (pane) return *pane;
+  log::write_line(log::kApp, "terminal start failed: " + pane.error());
+  app.status_notice = app::StatusNotice{pane.error(), std::chrono::steady_clock::now()};
+  return std::nullopt;
+}
+
+std::optional<dock::PaneId> SessionPanes::start_from_profile(app::App& app, std::string_view profile_id,
+                                                             pane_state::GridSize size) {
+  const launch_profiles::LaunchProfile* profile =
+      launch_profiles::find_launch_profile(app.launch_profiles.profiles, profile_id);
+  if (profile == nullptr || app_paths().is_isolated()) return std::nullopt;
+  // A Claude Code profile resumes the session its last pane captured.
+  agent_launch::AgentSessionTracker tracker = agent_launch::tracker_for_profile(profile->agent.kind);
+  const stores::SessionState remembered = stores::load_session_state(app.session_state_store, profile->id);
+  if (!remembered.id.empty() || !remembered.cwd.empty())
+    agent_launch::set_resume_identity(tracker, {remembered.id, remembered.cwd});
+  launch_profiles::LaunchProfile launched = *profile;
+  launched.agent.args = agent_launch::profile_agent_args(tracker, *profile);
+  launched = with_profile_provider(app, std::move(launched));
+  const agent_launch::LaunchResult built =
+      agent_launch::build_profile_launch_command(launched, !app.claude_fullscreen, app.theme.appearance);
+  if (!built) return std::nullopt;
+  const session::PtyCommand command = session::with_start_folder(*built);
+  std::string cwd = *command.cwd;
+  auto pane = start_pane(
+      app, command, profile->name,
+      PaneSession{.profile_id = profile->id,
+                  .agent = profile_agent(profile->agent.kind),
+                  .launch_target = profile_launch_target(*profile),
+                  .session_state = session::agent_session_state(std::move(tracker), std::move(cwd))},
+      profile_exit_notice(*profile), size);
+  if (!pane) return std::nullopt;
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  launch_profiles::record_profile_use(app.launch_profiles.profiles, app.mru, profile->id,
+                                      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+  stores::save_mru(app.mru_store, app.mru);
+  return *pane;
+}
+
+void SessionPanes::close_session_of_pane(app::App& app, dock::PaneId pane) {
+  close_pane_with_grace(app, pane, std::chrono::steady_clock::now());
+}
+
+SessionPanes default_session_panes(const app::App& app) {
+  return SessionPanes(session::default_shell_command(app.theme.appearance));
+}
+
+}  // namespace velbrin::pane_table

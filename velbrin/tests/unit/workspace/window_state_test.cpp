@@ -1,0 +1,221 @@
+// What the window system reports about a window reaches its state: the native handle, minimised,
+// maximised, fullscreen and covered; and a window's opening and closing leave no stale window behind.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../../support/message_printer.h"
+
+#include "app/app_update.h"
+#include "app/subscriptions.h"
+#include "testing/temp_folder.h"
+#include "workspace/window_occlusion_stream.h"
+#include "workspace/window_visibility.h"
+
+namespace velbrin::app {
+namespace {
+
+constexpr WindowId kMain{7};
+constexpr WindowId kDetached{8};
+
+class WindowStateReports : public ::testing::Test {
+ protected:
+  Task update(AppMessage message) { return app_update(app, std::move(message), context); }
+  void open(WindowId window, WindowKind kind) { update(WindowOpened{std::nullopt, window, kind, false}); }
+  WindowState& state(WindowId window) { return app.window_states.at(window); }
+
+  App app;
+  testing_support::TempFolder config;
+  UpdateContext context{.config_dir = config.path()};
+};
+
+// The reply that the task's window query would turn into a message.
+std::optional<AppMessage> window_query_reply(const Task& task, const WindowWork& work, WindowReply reply) {
+  for (const TaskItem& item : task.items) {
+    const auto* query = std::get_if<WindowActionItem>(&item);
+    if (query != nullptr && query->action.work == work) return query->reply(std::move(reply));
+  }
+  return std::nullopt;
+}
+
+TEST_F(WindowStateReports, AnOpenedWindowAsksForItsNativeHandleAndBecomesTheLastFocused) {
+  const Task opened = update(WindowOpened{std::nullopt, kMain, WindowKind::Main, true});
+  EXPECT_EQ(app.last_focused_window, kMain);
+  EXPECT_EQ(window_query_reply(opened, ResolveRootWindow{}, RootWindow{true, 0x2a00005}),
+            std::optional<AppMessage>(WindowHandleReported{0x2a00005, kMain}));
+  // A handle of a window system the coverage test cannot read is no handle.
+  EXPECT_EQ(window_query_reply(opened, ResolveRootWindow{}, RootWindow{false, 0x2a00005}),
+            std::optional<AppMessage>(WindowHandleReported{std::nullopt, kMain}));
+
+  // A later window, detached or main, is the last focused one too; the first main window stays main.
+  open(kDetached, WindowKind::Detached);
+  EXPECT_EQ(app.last_focused_window, kDetached);
+  EXPECT_EQ(app.main_window, kMain);
+}
+
+TEST_F(WindowStateReports, TheHandleStartsTheOcclusionPoll) {
+  open(kMain, WindowKind::Main);
+  const auto polled = [&] {
+    const std::string key =
+        app_streams::window_occlusion_stream_key({{{kMain.value, 0x51}}, app.occlusion_epoch});
+    const std::vector<Subscription> batch = build_subscriptions(app, {});
+    return std::any_of(batch.begin(), batch.end(), [&](const Subscription& s) { return s.key == key; });
+  };
+  EXPECT_FALSE(polled());
+  update(WindowHandleReported{0x51, kMain});
+  EXPECT_EQ(state(kMain).native_handle, std::optional<std::uint64_t>(0x51));
+  EXPECT_TRUE(polled());
+
+  // An absent handle clears the known one, and the poll stops.
+  update(WindowHandleReported{std::nullopt, kMain});
+  EXPECT_EQ(state(kMain).native_handle, std::nullopt);
+  EXPECT_FALSE(polled());
+  // A window that is gone takes nothing.
+  update(WindowHandleReported{0x52, WindowId{99}});
+  EXPECT_FALSE(app.window_states.contains(WindowId{99}));
+}
+
+TEST_F(WindowStateReports, MinimizedMaximizedAndFullscreenFollowTheReports) {
+  open(kMain, WindowKind::Main);
+  struct Case {
+    AppMessage report;
+    bool minimized, maximized, fullscreen;
+  };
+  const Case cases[] = {
+      {WindowMinimizedReported{kMain, true}, true, false, false},
+      // The toolkit did not know: nothing changes.
+      {WindowMinimizedReported{kMain, std::nullopt}, true, false, false},
+      {WindowMinimizedReported{kMain, false}, false, false, false},
+      {WindowMaximizedReported{kMain, true}, false, true, false},
+      {WindowFullscreenReported{kMain, true}, false, true, true},
+      {WindowMaximizedReported{kMain, false}, false, false, true},
+      {WindowFullscreenReported{kMain, false}, false, false, false},
+      // Reports for a window that is gone change nothing.
+      {WindowMinimizedReported{WindowId{99}, true}, false, false, false},
+      {WindowMaximizedReported{WindowId{99}, true}, false, false, false},
+      {WindowFullscreenReported{WindowId{99}, true}, false, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(update(c.report).empty());
+    const WindowState& window = state(kMain);
+    EXPECT_EQ(window.minimized, c.minimized) << ::testing::PrintToString(c.report);
+    EXPECT_EQ(window.maximized, c.maximized) << ::testing::PrintToString(c.report);
+    EXPECT_EQ(window.fullscreen, c.fullscreen) << ::testing::PrintToString(c.report);
+  }
+}
+
+TEST_F(WindowStateReports, EdgeGripsResizeOnlyAWindowTheWindowSystemCallsNormal) {
+  open(kMain, WindowKind::Main);
+  const auto resizes = [&] { return !update(StartWindowEdgeResize{kMain, 6}).empty(); };
+  EXPECT_TRUE(resizes());
+  update(WindowMaximizedReported{kMain, true});
+  EXPECT_FALSE(resizes());
+  update(WindowMaximizedReported{kMain, false});
+  EXPECT_TRUE(resizes());
+  update(WindowFullscreenReported{kMain, true});
+  EXPECT_FALSE(resizes());
+  update(WindowFullscreenReported{kMain, false});
+  EXPECT_TRUE(resizes());
+}
+
+TEST_F(WindowStateReports, OcclusionReportsOfTheCurrentFocusSetTheCoveredFlag) {
+  open(kMain, WindowKind::Main);
+  open(kDetached, WindowKind::Detached);
+  update(WindowHandleReported{0x61, kMain});
+  update(WindowHandleReported{0x62, kDetached});
+  const std::uint64_t sequence = app.occlusion_epoch;
+
+  update(WindowOcclusionReported{{{kMain, 0x61, true}, {kDetached, 0x62, false}}, sequence});
+  EXPECT_TRUE(state(kMain).covered);
+  EXPECT_FALSE(state(kDetached).covered);
+
+  // A handle that is no longer the window's, and a window that is gone, change nothing.
+  update(WindowOcclusionReported{{{kDetached, 0x99, true}, {WindowId{99}, 0x62, true}}, sequence});
+  EXPECT_FALSE(state(kDetached).covered);
+
+  // A focus change makes every report computed before it stale, and uncovers the focused window.
+  update(WindowFocused{kMain});
+  EXPECT_NE(app.occlusion_epoch, sequence);
+  EXPECT_FALSE(state(kMain).covered);
+  update(WindowOcclusionReported{{{kMain, 0x61, true}, {kDetached, 0x62, true}}, sequence});
+  EXPECT_FALSE(state(kMain).covered);
+  EXPECT_FALSE(state(kDetached).covered);
+  update(WindowOcclusionReported{{{kDetached, 0x62, true}}, app.occlusion_epoch});
+  EXPECT_TRUE(state(kDetached).covered);
+  update(WindowOcclusionReported{{{kDetached, 0x62, false}}, app.occlusion_epoch});
+  EXPECT_FALSE(state(kDetached).covered);
+
+  // Losing the focus is a focus change too.
+  const std::uint64_t focused = app.occlusion_epoch;
+  update(WindowUnfocused{kMain});
+  EXPECT_NE(app.occlusion_epoch, focused);
+  update(WindowOcclusionReported{{{kDetached, 0x62, true}}, focused});
+  EXPECT_FALSE(state(kDetached).covered);
+}
+
+TEST(WindowIsDrawn, OnlyAWindowSomeoneCanSee) {
+  struct Case {
+    bool minimized, covered, drawn;
+  };
+  for (const Case c :
+       {Case{false, false, true}, {true, false, false}, {false, true, false}, {true, true, false}}) {
+    WindowState window;
+    window.minimized = c.minimized;
+    window.covered = c.covered;
+    EXPECT_EQ(handlers::window_is_drawn(window), c.drawn) << c.minimized << c.covered;
+  }
+}
+
+TEST_F(WindowStateReports, ClosingTheLastFocusedWindowHandsTheFocusRecordToTheMainWindow) {
+  open(kMain, WindowKind::Main);
+  open(kDetached, WindowKind::Detached);
+  update(WindowHandleReported{0x71, kDetached});
+  update(WindowOcclusionReported{{{kDetached, 0x71, true}}, app.occlusion_epoch});
+  ASSERT_TRUE(state(kDetached).covered);
+  ASSERT_EQ(app.last_focused_window, kDetached);
+
+  update(WindowClosed{kDetached});
+  EXPECT_EQ(app.last_focused_window, kMain);
+  EXPECT_EQ(target_window_id(app), kMain);
+
+  // With the main window gone there is no window to hand it to.
+  update(WindowClosed{kMain});
+  EXPECT_EQ(app.main_window, std::nullopt);
+  EXPECT_EQ(app.last_focused_window, std::nullopt);
+}
+
+TEST_F(WindowStateReports, ClosingAWindowThatIsNotTheLastFocusedKeepsTheRecord) {
+  open(kMain, WindowKind::Main);
+  open(kDetached, WindowKind::Detached);
+  update(WindowFocused{kMain});
+  update(WindowClosed{kDetached});
+  EXPECT_EQ(app.last_focused_window, kMain);
+  // Closing the main window while a detached one stays: the focus record goes with it.
+  open(kDetached, WindowKind::Detached);
+  update(WindowFocused{kMain});
+  update(WindowClosed{kMain});
+  EXPECT_EQ(app.main_window, std::nullopt);
+  EXPECT_EQ(app.last_focused_window, std::nullopt);
+}
+
+TEST_F(WindowStateReports, ClosingAWindowClosesTheShareAndJoinDialogsBoundToIt) {
+  struct Case {
+    WindowId dialogs_in;
+    bool closed;
+  };
+  for (const Case c : {Case{kDetached, true}, {kMain, false}}) {
+    app = App{};
+    open(kMain, WindowKind::Main);
+    open(kDetached, WindowKind::Detached);
+    app.share_dialog.emplace().window = c.dialogs_in;
+    app.join_dialog.emplace().window = c.dialogs_in;
+    app.join_dialog->invite_text = "invite";
+    update(WindowClosed{kDetached});
+    EXPECT_EQ(app.share_dialog.has_value(), !c.closed) << c.dialogs_in.value;
+    EXPECT_EQ(app.join_dialog.has_value(), !c.closed) << c.dialogs_in.value;
+  }
+}
+
+}  // namespace
+}  // namespace velbrin::app
