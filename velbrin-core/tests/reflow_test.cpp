@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "screen_check.h"
+#include "vt/clusters.h"
 #include "vt/reflow.h"
 #include "vt_harness.h"
 
@@ -445,6 +446,83 @@ TEST(ReflowView, AnchorTrimmedAwayGoesToTheTop) {
   const HistoryView view = resize_screen_keeping_view(h.screen(), 20, 3, {3, length});  // the oldest row
   EXPECT_EQ(h.screen().primary_scrollback.size(), 12u);
   EXPECT_EQ(view, (HistoryView{0, 12}));
+}
+
+// logical_lines with a "^" after each character that takes two columns.
+std::vector<std::string> lines_marking_wide(const TerminalScreen& screen) {
+  std::vector<std::string> lines;
+  std::string current;
+  const auto add_row = [&](std::span<const Cell> cells, bool wrapped) {
+    for (const Cell& cell : cells) {
+      if (cell.width == 0) continue;
+      current += is_cluster(cell.ch) ? std::string("<cluster>") : testing::encode_utf8(cell.ch);
+      if (cell.width == 2) current += '^';
+    }
+    if (wrapped) return;
+    while (!current.empty() && current.back() == ' ') current.pop_back();
+    lines.push_back(current);
+    current.clear();
+  };
+  for (std::size_t i = 0; i < screen.primary_scrollback.size(); ++i)
+    add_row(expand_row(screen.primary_scrollback[i]), screen.primary_scrollback_wrapped[i]);
+  for (std::uint16_t r = 0; r < screen.primary.rows; ++r)
+    add_row(screen.primary.row_cells(r), screen.primary.wrapped[r]);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// A pane squeezed to one column for a moment (a layout passing through zero width) and given its
+// width back shows its wide characters two columns wide again, in the history and on the screen.
+TEST(Reflow, OneColumnAndBackGivesWideCharactersTheirTwoColumnsAgain) {
+  struct Case {
+    const char* name;
+    bool keep_screen;
+    std::uint16_t narrow_rows;
+    int lines_pushed_to_history;
+  };
+  const Case cases[] = {
+      {"whole text, on the screen", false, 30, 0},
+      {"whole text, through the history", false, 2, 0},
+      {"history only", true, 6, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h(40, 8);
+    h.screen().keep_screen_on_resize = c.keep_screen;
+    h.feed(
+        "first\r\n\xE4\xB8\xAD\xE5\xAD\x97 end\r\n"
+        "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9 family\r\n"
+        "\x1b]8;;http://example.org\x1b\\\xE6\x97\xA5\xE6\x9C\xAC\x1b]8;;\x1b\\ link\r\n"
+        "\x1b[41mred \xE8\xAA\x9E\x1b[0m\r\n$ \xE5\xAD\x97x\x1b[D");  // the cursor on the x
+    for (int i = 0; i < c.lines_pushed_to_history; ++i) h.feed("\r\n");
+    const std::vector<std::string> before = lines_marking_wide(h.screen());
+    const std::uint16_t row = h.screen().primary.row;
+    const std::uint16_t col = h.screen().primary.col;
+
+    reflow_screen(h.screen(), 1, c.narrow_rows);
+    expect_sound(h.screen());
+    // A change of height alone at one column keeps them known as narrowed.
+    reflow_screen(h.screen(), 1, static_cast<std::uint16_t>(c.narrow_rows + 1));
+    reflow_screen(h.screen(), 40, 8);
+    expect_sound(h.screen());
+    EXPECT_EQ(lines_marking_wide(h.screen()), before);
+    EXPECT_FALSE(h.screen().wide_narrowed_by_reflow);
+    if (!c.keep_screen) {
+      EXPECT_EQ(h.screen().primary.row, row);
+      EXPECT_EQ(h.screen().primary.col, col);
+    }
+  }
+}
+
+// A character written narrow on purpose stays narrow through re-wraps: only what a one-column
+// re-wrap narrowed is widened.
+TEST(Reflow, ANarrowCellOfAWideCharacterWrittenAtOneColumnIsLeftAsItIs) {
+  Harness h(1, 4);
+  h.feed("\xE4\xB8\xAD");
+  ASSERT_EQ(h.grid().at(0, 0).width, 1);
+  reflow_screen(h.screen(), 10, 4);
+  EXPECT_EQ(h.screen().primary.at(0, 0).width, 1);
+  expect_sound(h.screen());
 }
 
 // A wide grid of blank rows narrowed to one column becomes a row per line: the history holds room
