@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "screen_check.h"
-#include "vt/clusters.h"
 #include "vt/reflow.h"
 #include "vt_harness.h"
 
@@ -15,14 +14,16 @@ namespace {
 using testing::Harness;
 
 // The screen's text as logical lines (history, then the primary grid), rows joined through their
-// wrap flags, wide right halves skipped, trailing spaces of each line removed.
-std::vector<std::string> logical_lines(const TerminalScreen& screen) {
+// wrap flags, wide right halves skipped, trailing spaces of each line removed; with `mark_wide`,
+// a "^" after each character that takes two columns.
+std::vector<std::string> logical_lines(const TerminalScreen& screen, bool mark_wide = false) {
   std::vector<std::string> lines;
   std::string current;
   bool open = false;
   const auto add_row = [&](std::span<const Cell> cells, bool wrapped) {
     for (const Cell& cell : cells) {
       if (cell.width != 0) current += testing::encode_utf8(cell.ch == 0 ? U'?' : cell.ch);
+      if (mark_wide && cell.width == 2) current += '^';
     }
     open = wrapped;
     if (!wrapped) {
@@ -448,29 +449,6 @@ TEST(ReflowView, AnchorTrimmedAwayGoesToTheTop) {
   EXPECT_EQ(view, (HistoryView{0, 12}));
 }
 
-// logical_lines with a "^" after each character that takes two columns.
-std::vector<std::string> lines_marking_wide(const TerminalScreen& screen) {
-  std::vector<std::string> lines;
-  std::string current;
-  const auto add_row = [&](std::span<const Cell> cells, bool wrapped) {
-    for (const Cell& cell : cells) {
-      if (cell.width == 0) continue;
-      current += is_cluster(cell.ch) ? std::string("<cluster>") : testing::encode_utf8(cell.ch);
-      if (cell.width == 2) current += '^';
-    }
-    if (wrapped) return;
-    while (!current.empty() && current.back() == ' ') current.pop_back();
-    lines.push_back(current);
-    current.clear();
-  };
-  for (std::size_t i = 0; i < screen.primary_scrollback.size(); ++i)
-    add_row(expand_row(screen.primary_scrollback[i]), screen.primary_scrollback_wrapped[i]);
-  for (std::uint16_t r = 0; r < screen.primary.rows; ++r)
-    add_row(screen.primary.row_cells(r), screen.primary.wrapped[r]);
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
-}
-
 // A pane squeezed to one column for a moment (a layout passing through zero width) and given its
 // width back shows its wide characters two columns wide again, in the history and on the screen.
 TEST(Reflow, OneColumnAndBackGivesWideCharactersTheirTwoColumnsAgain) {
@@ -495,7 +473,7 @@ TEST(Reflow, OneColumnAndBackGivesWideCharactersTheirTwoColumnsAgain) {
         "\x1b]8;;http://example.org\x1b\\\xE6\x97\xA5\xE6\x9C\xAC\x1b]8;;\x1b\\ link\r\n"
         "\x1b[41mred \xE8\xAA\x9E\x1b[0m\r\n$ \xE5\xAD\x97x\x1b[D");  // the cursor on the x
     for (int i = 0; i < c.lines_pushed_to_history; ++i) h.feed("\r\n");
-    const std::vector<std::string> before = lines_marking_wide(h.screen());
+    const std::vector<std::string> before = logical_lines(h.screen(), true);
     const std::uint16_t row = h.screen().primary.row;
     const std::uint16_t col = h.screen().primary.col;
 
@@ -505,7 +483,7 @@ TEST(Reflow, OneColumnAndBackGivesWideCharactersTheirTwoColumnsAgain) {
     reflow_screen(h.screen(), 1, static_cast<std::uint16_t>(c.narrow_rows + 1));
     reflow_screen(h.screen(), 40, 8);
     expect_sound(h.screen());
-    EXPECT_EQ(lines_marking_wide(h.screen()), before);
+    EXPECT_EQ(logical_lines(h.screen(), true), before);
     EXPECT_FALSE(h.screen().wide_narrowed_by_reflow);
     if (!c.keep_screen) {
       EXPECT_EQ(h.screen().primary.row, row);
