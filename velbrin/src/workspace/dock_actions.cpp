@@ -59,7 +59,6 @@ void select_tab(app::App& app, app::WindowId window_id, dock::NodeId group, std:
   app::WindowState* window = find_window(app, window_id);
   if (!window || !window->dock.holds_group(group)) return;
   if (index >= window->dock.tabs_of(group)->panes.size()) return;
-  // The tab's terminal takes the keyboard, also from the Orchestrators panel.
   handlers::clear_orchestrator_keyboard_mode(*window);
   window->dock.set_active_tab(group, index);
   window->dock.focused = group;
