@@ -14,14 +14,16 @@ namespace {
 using testing::Harness;
 
 // The screen's text as logical lines (history, then the primary grid), rows joined through their
-// wrap flags, wide right halves skipped, trailing spaces of each line removed.
-std::vector<std::string> logical_lines(const TerminalScreen& screen) {
+// wrap flags, wide right halves skipped, trailing spaces of each line removed; with `mark_wide`,
+// a "^" after each character that takes two columns.
+std::vector<std::string> logical_lines(const TerminalScreen& screen, bool mark_wide = false) {
   std::vector<std::string> lines;
   std::string current;
   bool open = false;
   const auto add_row = [&](std::span<const Cell> cells, bool wrapped) {
     for (const Cell& cell : cells) {
       if (cell.width != 0) current += testing::encode_utf8(cell.ch == 0 ? U'?' : cell.ch);
+      if (mark_wide && cell.width == 2) current += '^';
     }
     open = wrapped;
     if (!wrapped) {
@@ -445,6 +447,60 @@ TEST(ReflowView, AnchorTrimmedAwayGoesToTheTop) {
   const HistoryView view = resize_screen_keeping_view(h.screen(), 20, 3, {3, length});  // the oldest row
   EXPECT_EQ(h.screen().primary_scrollback.size(), 12u);
   EXPECT_EQ(view, (HistoryView{0, 12}));
+}
+
+// A pane squeezed to one column for a moment (a layout passing through zero width) and given its
+// width back shows its wide characters two columns wide again, in the history and on the screen.
+TEST(Reflow, OneColumnAndBackGivesWideCharactersTheirTwoColumnsAgain) {
+  struct Case {
+    const char* name;
+    bool keep_screen;
+    std::uint16_t narrow_rows;
+    int lines_pushed_to_history;
+  };
+  const Case cases[] = {
+      {"whole text, on the screen", false, 30, 0},
+      {"whole text, through the history", false, 2, 0},
+      {"history only", true, 6, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h(40, 8);
+    h.screen().keep_screen_on_resize = c.keep_screen;
+    h.feed(
+        "first\r\n\xE4\xB8\xAD\xE5\xAD\x97 end\r\n"
+        "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9 family\r\n"
+        "\x1b]8;;http://example.org\x1b\\\xE6\x97\xA5\xE6\x9C\xAC\x1b]8;;\x1b\\ link\r\n"
+        "\x1b[41mred \xE8\xAA\x9E\x1b[0m\r\n$ \xE5\xAD\x97x\x1b[D");  // the cursor on the x
+    for (int i = 0; i < c.lines_pushed_to_history; ++i) h.feed("\r\n");
+    const std::vector<std::string> before = logical_lines(h.screen(), true);
+    const std::uint16_t row = h.screen().primary.row;
+    const std::uint16_t col = h.screen().primary.col;
+
+    reflow_screen(h.screen(), 1, c.narrow_rows);
+    expect_sound(h.screen());
+    // A change of height alone at one column keeps them known as narrowed.
+    reflow_screen(h.screen(), 1, static_cast<std::uint16_t>(c.narrow_rows + 1));
+    reflow_screen(h.screen(), 40, 8);
+    expect_sound(h.screen());
+    EXPECT_EQ(logical_lines(h.screen(), true), before);
+    EXPECT_FALSE(h.screen().wide_narrowed_by_reflow);
+    if (!c.keep_screen) {
+      EXPECT_EQ(h.screen().primary.row, row);
+      EXPECT_EQ(h.screen().primary.col, col);
+    }
+  }
+}
+
+// A character written narrow on purpose stays narrow through re-wraps: only what a one-column
+// re-wrap narrowed is widened.
+TEST(Reflow, ANarrowCellOfAWideCharacterWrittenAtOneColumnIsLeftAsItIs) {
+  Harness h(1, 4);
+  h.feed("\xE4\xB8\xAD");
+  ASSERT_EQ(h.grid().at(0, 0).width, 1);
+  reflow_screen(h.screen(), 10, 4);
+  EXPECT_EQ(h.screen().primary.at(0, 0).width, 1);
+  expect_sound(h.screen());
 }
 
 // A wide grid of blank rows narrowed to one column becomes a row per line: the history holds room

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "vt/cell_fill.h"
@@ -39,6 +40,8 @@ struct WrappedRows {
   WrapFlags wrapped;
   RowPool pool;
   std::size_t released = 0;
+  // A wide character was cut to one narrow cell (for a one-column row).
+  bool narrowed_wide = false;
 
   // Rows emitted, the ones dropped or never made included.
   std::size_t total() const { return released + rows.size(); }
@@ -96,6 +99,7 @@ std::optional<CursorPlace> split_line(Line& line, std::size_t length, std::uint1
       // A one-column row cannot hold a wide character: it stays as one narrow cell.
       Cell narrow = line.cell(i);
       narrow.width = 1;
+      out.narrowed_wide = true;
       ++i;
       while (i < length && line.cell_width(i) == 0) ++i;
       padded_row(std::span<const Cell>(&narrow, 1), width, out.pool, out.add(i < length));
@@ -122,6 +126,7 @@ void split_whole_line(Line& line, std::uint16_t width, WrappedRows& out) {
 // is moved over whole: cut again it would come out the same, its width aside.
 template <class Line>
 bool split_lone_row(ScrollbackRow& row, bool flag, const Line& line, std::uint16_t width, WrappedRows& out) {
+  if (!Line::kSplitsLoneRowsInPlace) return false;
   if (flag || !line.empty() || !(row.fill == kDefaultBlank)) return false;
   if (Line::kMovesShortLoneRows && row.stored() <= row.width && row.stored() < width) {
     row.width = width;
@@ -134,6 +139,32 @@ bool split_lone_row(ScrollbackRow& row, bool flag, const Line& line, std::uint16
   CellSpanLine lone(cells);
   split_line(lone, trim_trailing(cells.data(), cells.size(), kDefaultBlank), width, out, std::nullopt);
   return true;
+}
+
+// An empty line of the form `Line` for a re-wrap of `screen`.
+template <class Line>
+Line new_line(const TerminalScreen& screen) {
+  if constexpr (std::is_constructible_v<Line, const ClusterTable&>) {
+    return Line(screen.clusters);
+  } else {
+    return Line();
+  }
+}
+
+// Where column `col` of a grid row of `cells` lands in `line` once the row is appended.
+template <class Line>
+std::size_t appended_column(const Line& line, std::span<const Cell> cells, std::size_t col) {
+  if constexpr (requires { line.appended_column(cells, col); }) {
+    return line.appended_column(cells, col);
+  } else {
+    return col;
+  }
+}
+
+// Narrowed wide characters stay known as such until a re-wrap to two columns or more, which
+// widens them again.
+void note_narrowed(TerminalScreen& screen, std::uint16_t width, const WrappedRows& out) {
+  screen.wide_narrowed_by_reflow = width < 2 && (screen.wide_narrowed_by_reflow || out.narrowed_wide);
 }
 
 // Makes rows [0, end) the primary history (which the re-wrap emptied), keeping the newest
@@ -190,7 +221,7 @@ template <class Line>
 void rewrap_history(TerminalScreen& screen, std::uint16_t width) {
   WrappedRows out;
   out.reserve_for(screen.primary_scrollback.size(), screen.cols, width, screen.scrollback_limit);
-  Line line;
+  Line line = new_line<Line>(screen);
   bool newest_flag = false;
   drain_history<Line>(screen, width, screen.scrollback_limit, out, [&](ScrollbackRow& row, bool flag) {
     newest_flag = flag;
@@ -204,6 +235,7 @@ void rewrap_history(TerminalScreen& screen, std::uint16_t width) {
   });
   if (newest_flag) split_whole_line(line, width, out);
   if (newest_flag && !out.wrapped.empty()) out.wrapped.back() = true;
+  note_narrowed(screen, width, out);
   store_history(screen, out, out.total());
 }
 
@@ -232,7 +264,7 @@ template <class Line>
 void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t height) {
   ScreenGrid& grid = screen.primary;
   WrappedRows out;
-  Line line;
+  Line line = new_line<Line>(screen);
   std::optional<std::size_t> cursor_offset;  // set once the cursor's row joins the current line
   std::optional<CursorPlace> cursor;
   std::size_t written_end = 0;  // one past the last output row that holds any content
@@ -275,8 +307,8 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
   // Where the old grid's top row now begins (the start of its line).
   const std::size_t old_top = out.total();
   for (std::uint16_t r = 0; r < grid.rows; ++r) {
-    if (r == grid.row) cursor_offset = line.size() + grid.col;
     const auto cells = grid.row_cells(r);
+    if (r == grid.row) cursor_offset = line.size() + appended_column(line, cells, grid.col);
     line.append_cells(cells);
     const bool flag = r < grid.wrapped.size() && grid.wrapped[r] != 0;
     if (!flag || r + 1 == grid.rows) finish_line();
@@ -301,6 +333,7 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
         row, rebuilt.row_cells(static_cast<std::uint16_t>(r)).first(std::min<std::size_t>(row.width, width)));
     rebuilt.wrapped[r] = out.flag(to_history + r) ? 1 : 0;
   }
+  note_narrowed(screen, width, out);
   store_history(screen, out, to_history);
   measure_written(rebuilt);
   if (height > 0) {
@@ -373,10 +406,14 @@ void reflow_screen_as(TerminalScreen& screen, std::uint16_t cols, std::uint16_t 
 }  // namespace
 
 void reflow_screen(TerminalScreen& screen, std::uint16_t cols, std::uint16_t rows) {
+  if (screen.wide_narrowed_by_reflow && cols >= 2)
+    return reflow_screen_as<WideningCellLine>(screen, cols, rows);
   reflow_screen_as<TextLine>(screen, cols, rows);
 }
 
 void reflow_screen_through_cells(TerminalScreen& screen, std::uint16_t cols, std::uint16_t rows) {
+  if (screen.wide_narrowed_by_reflow && cols >= 2)
+    return reflow_screen_as<WideningCellLine>(screen, cols, rows);
   reflow_screen_as<CellLine>(screen, cols, rows);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vt/cell_fill.h"
+#include "vt/char_width.h"
 
 namespace velbrin::vt {
 namespace {
@@ -79,6 +80,50 @@ void CellLine::append_history_row(const ScrollbackRow& row, bool ends_line) {
   expand_row_into(row, std::span<Cell>(cells_.grow(stored), stored));
   if (ends_line && row.fill == kDefaultBlank) return;
   cells_.append_fill(row.width - stored, row.fill);
+}
+
+void WideningCellLine::append_cells(std::span<const Cell> cells) {
+  const std::size_t from = size();
+  CellLine::append_cells(cells);
+  widen_from(from);
+}
+
+void WideningCellLine::append_history_row(const ScrollbackRow& row, bool ends_line) {
+  const std::size_t from = size();
+  CellLine::append_history_row(row, ends_line);
+  widen_from(from);
+}
+
+std::size_t WideningCellLine::appended_column(std::span<const Cell> cells, std::size_t col) const {
+  const std::size_t before = std::min(col, cells.size());
+  return col + static_cast<std::size_t>(std::count_if(cells.begin(), cells.begin() + before,
+                                                      [this](const Cell& c) { return narrowed_wide(c); }));
+}
+
+bool WideningCellLine::narrowed_wide(const Cell& cell) const {
+  if (cell.width != 1 || cell.ch < 0x1100) return false;
+  if (!is_cluster(cell.ch)) return char_width(cell.ch) == 2;
+  // A cluster asked for text presentation is narrow on purpose.
+  const std::u32string_view points = clusters_.cluster(cell.ch);
+  return !points.empty() && char_width(points.front()) == 2 && points.find(U'\uFE0E') == points.npos;
+}
+
+void WideningCellLine::widen_from(std::size_t from) {
+  const auto added = cells_.items().subspan(from);
+  if (std::none_of(added.begin(), added.end(), [this](const Cell& c) { return narrowed_wide(c); })) return;
+  scratch_.clear();
+  for (const Cell& cell : added) {
+    if (!narrowed_wide(cell)) {
+      scratch_.append(std::span<const Cell>(&cell, 1));
+      continue;
+    }
+    Cell* pair = scratch_.grow(2);
+    pair[0] = cell;
+    pair[0].width = 2;
+    pair[1] = Cell{0, 0, cell.fg, cell.bg, cell.attrs, 0, cell.underline};
+  }
+  cells_.truncate(from);
+  cells_.append(scratch_.items());
 }
 
 std::size_t CellLine::trimmed_length(std::size_t keep) const {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "vt/cell_fill.h"
+#include "vt/clusters.h"
 #include "vt/screen.h"
 
 namespace velbrin::vt {
@@ -69,6 +70,8 @@ class PlainBuffer {
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   void clear() { size_ = 0; }
+  // Keeps the first `count` items.
+  void truncate(std::size_t count) { size_ = std::min(size_, count); }
   // Room for `count` more items at the end, for the caller to write.
   T* grow(std::size_t count) {
     if (size_ + count > capacity_) reallocate(std::max({size_ + count, capacity_ * 2, std::size_t{256}}));
@@ -127,6 +130,8 @@ class CellLine {
  public:
   static constexpr bool kMovesShortLoneRows = false;
   static constexpr bool kSkipsLostLines = false;
+  // A history row that is a line by itself may be split from its stored cells, not appended.
+  static constexpr bool kSplitsLoneRowsInPlace = true;
   std::size_t size() const { return cells_.size(); }
   bool empty() const { return size() == 0; }
   void clear() { cells_.clear(); }
@@ -145,8 +150,28 @@ class CellLine {
     CellSpanLine(cells_.items()).row(start, end, width, pool, out);
   }
 
- private:
+ protected:
   CellBuffer cells_;
+};
+
+// A CellLine that gives wide characters back the two columns a re-wrap to one column took from
+// them: a narrow cell whose character is wide becomes a wide pair again as it is appended.
+class WideningCellLine : public CellLine {
+ public:
+  static constexpr bool kSplitsLoneRowsInPlace = false;
+  explicit WideningCellLine(const ClusterTable& clusters) : clusters_(clusters) {}
+  void append_cells(std::span<const Cell> cells);
+  void append_history_row(const ScrollbackRow& row, bool ends_line);
+  // Where column `col` of a row of `cells` lands in the line once the row is appended.
+  std::size_t appended_column(std::span<const Cell> cells, std::size_t col) const;
+
+ private:
+  bool narrowed_wide(const Cell& cell) const;
+  // Widens the narrowed wide cells from `from` on.
+  void widen_from(std::size_t from);
+
+  const ClusterTable& clusters_;
+  CellBuffer scratch_;
 };
 
 }  // namespace velbrin::vt

@@ -24,6 +24,7 @@ class TextLine {
   static constexpr bool kMovesShortLoneRows = true;
   // Lines whose rows would all fall off the history at once are counted, not put together.
   static constexpr bool kSkipsLostLines = true;
+  static constexpr bool kSplitsLoneRowsInPlace = true;
   std::size_t size() const { return cells_.size() + text_.size(); }
   bool empty() const { return size() == 0; }
   void clear();

@@ -529,6 +529,9 @@ struct TerminalScreen {
   bool dirty = true;
   bool keep_alternate_scrollback = true;
   bool keep_screen_on_resize = false;
+  // A re-wrap to one column left wide characters as narrow cells; the next wider one widens them.
+  // Not part of a snapshot.
+  bool wide_narrowed_by_reflow = false;
   CursorStyle cursor_style = CursorStyle::BlinkingBar;
   std::array<Rgb, 16> palette{};
   Rgb default_fg;

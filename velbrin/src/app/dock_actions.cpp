@@ -1,6 +1,7 @@
 #include "app/dock_actions.h"
 
 #include "dock/geometry.h"
+#include "orchestrator/records_browser.h"
 
 namespace velbrin::actions {
 namespace {
@@ -58,6 +59,7 @@ void select_tab(app::App& app, app::WindowId window_id, dock::NodeId group, std:
   app::WindowState* window = find_window(app, window_id);
   if (!window || !window->dock.holds_group(group)) return;
   if (index >= window->dock.tabs_of(group)->panes.size()) return;
+  handlers::clear_orchestrator_keyboard_mode(*window);
   window->dock.set_active_tab(group, index);
   window->dock.focused = group;
 }

@@ -28,7 +28,8 @@ std::optional<dock::PaneId> close_pane(app::App& app, app::WindowId window, dock
 // The active tab of the target window's focused group.
 std::optional<dock::PaneId> close_focused_pane(app::App& app);
 
-// Makes the tab active and its group focused.
+// Makes the tab active and its group focused; its terminal takes the keyboard, also from the
+// Orchestrators panel.
 void select_tab(app::App& app, app::WindowId window, dock::NodeId group, std::size_t index);
 
 // A new tab goes after the last tab of the target window's focused group and becomes active.

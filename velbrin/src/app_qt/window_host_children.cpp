@@ -341,11 +341,17 @@ bool WindowHost::mask_stacked_layers(Child& child, std::uint32_t node) {
     const std::optional<Rect> area = native_area(layout_[node].bounds.intersect(layout_[node].clip), over);
     surface->set_native_area(area ? std::optional(local(*area)) : std::nullopt);
   }
-  if (above.empty()) {
+  const QRect whole(0, 0, child.geometry.width(), child.geometry.height());
+  // A field scrolled partly out of its scrollable shows only the part inside: its text is drawn
+  // by the child, which the scrollable's clip does not reach.
+  const QRect inside = child.role == Role::terminal_pane || child.role == Role::pane_scrollbar
+                           ? whole
+                           : whole.intersected(local(layout_[node].bounds.intersect(layout_[node].clip)));
+  if (above.empty() && inside == whole) {
     if (!child.widget->mask().isEmpty()) child.widget->clearMask();
     return false;
   }
-  QRegion shown(0, 0, child.geometry.width(), child.geometry.height());
+  QRegion shown(inside);
   for (const Rect& rect : above) shown -= local(rect);
   // An empty mask would show the whole child.
   if (shown.isEmpty()) return true;
