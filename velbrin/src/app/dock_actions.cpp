@@ -1,7 +1,7 @@
 #include "app/dock_actions.h"
 
+#include "app/window_keyboard.h"
 #include "dock/geometry.h"
-#include "orchestrator/records_browser.h"
 
 namespace velbrin::actions {
 namespace {

@@ -1,7 +1,5 @@
 #include "orchestrator/panel.h"
 
-#include <limits>
-
 #include "app/event_filters.h"
 
 namespace velbrin::handlers {
@@ -25,11 +23,6 @@ bool orchestrator_keyboard_active(const app::App& app, app::WindowId window) {
   if (found == app.window_states.end()) return false;
   const app::WindowState& state = found->second;
   return shows_orchestrators(state) && state.manager_browser.active && state.orchestrator_keyboard_mode;
-}
-
-void advance_focus_stamp(app::WindowState& window) {
-  if (window.orchestrator_focus_stamp != std::numeric_limits<std::uint64_t>::max())
-    ++window.orchestrator_focus_stamp;
 }
 
 app::Task focus_setup_container(app::WindowId window) {

@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "app/task.h"
+#include "app/window_keyboard.h"
 
 namespace velbrin::handlers {
 
@@ -23,9 +24,6 @@ app::WindowState* orchestrator_window(app::App& app, app::WindowId window);
 bool shows_orchestrators(const app::WindowState& window);
 // ... and the panel is active and owns the keyboard.
 bool orchestrator_keyboard_active(const app::App& app, app::WindowId window);
-
-// Raises the focus stamp by one, stopping at its largest value.
-void advance_focus_stamp(app::WindowState& window);
 
 // Moves the widget focus to the window's panel container.
 app::Task focus_setup_container(app::WindowId window);

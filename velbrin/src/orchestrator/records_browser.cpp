@@ -167,13 +167,6 @@ void enter_orchestrator_keyboard_mode(app::App& app, app::WindowId id) {
   app::bump_native_input_epoch(app, id);
 }
 
-void clear_orchestrator_keyboard_mode(app::WindowState& window) {
-  window.orchestrator_keyboard_mode = false;
-  window.orchestrator_keyboard_focus.reset();
-  window.manager_browser.focus_highlight.reset();
-  advance_focus_stamp(window);
-}
-
 app::Task browser_outcome_task(app::WindowId window, mb::BrowserOutcome outcome) {
   return std::visit(
       Overloaded{

@@ -11,6 +11,7 @@
 
 #include "app/app_state.h"
 #include "app/task.h"
+#include "app/window_keyboard.h"
 #include "desktop/desktop_opener.h"
 #include "orchestrator/browser/browser_state.h"
 
@@ -39,9 +40,6 @@ void sync_browser_focus(app::WindowState& window);
 
 // The panel of the open window owns the keyboard from now on.
 void enter_orchestrator_keyboard_mode(app::App& app, app::WindowId window);
-
-// The keyboard goes back to the window's panes.
-void clear_orchestrator_keyboard_mode(app::WindowState& window);
 
 // The load or folder picker a browser rule asked for.
 app::Task browser_outcome_task(app::WindowId window, manager_browser::BrowserOutcome outcome);
