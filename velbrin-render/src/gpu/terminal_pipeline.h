@@ -93,6 +93,8 @@ class TerminalPipeline {
   bool dual_source() const;
   uint64_t atlas_upload_generation() const;
   std::array<uint32_t, 2> atlas_texture_size() const;
+  // Rows from the top of the atlas texture written since it was made.
+  uint32_t atlas_rows_written() const;
   const PaneGpuEntry* pane(uint64_t widget_id) const;
   std::optional<RetainedFrameKind> last_kind(uint64_t widget_id) const;
   std::optional<uint64_t> frame_token(uint64_t widget_id) const;
