@@ -133,6 +133,7 @@ void ApplicationLoop::after_batch() {
                                    [this](app::AppMessage message) { dispatch(std::move(message)); }));
   }
   if (rebuild) toolkit_.views_shown();
+  free_memory_.follow(app_.panes.live_count());
 }
 
 }  // namespace velbrin::app_qt
