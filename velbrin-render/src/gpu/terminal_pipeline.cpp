@@ -146,6 +146,15 @@ std::optional<ChangedRows> changed_rows_of(const PaneSlot& slot, const RetainedO
                      top_of_pane + static_cast<uint32_t>(std::ceil(double(bands.rend() - last) * height))};
 }
 
+// The pane keeps its cells and instances; its next frame draws it whole.
+void let_go_of_surface(PaneSlot& slot) {
+  if (slot.trimmed) return;
+  drop_retained_surface(slot.entry, *slot.gl);
+  slot.entry.pending_update.reset();
+  slot.entry.direct = slot.entry.blit = false;
+  slot.trimmed = true;
+}
+
 std::atomic<uint32_t> debug_scale_bits{0};
 std::atomic<uint64_t> debug_viewport{0};
 
@@ -501,14 +510,13 @@ void TerminalPipeline::trim(Clock::time_point now) {
       it = state_->panes.erase(it);
       continue;
     }
-    if (elapsed >= 1 && !slot.trimmed) {
-      drop_retained_surface(slot.entry, *slot.gl);
-      slot.entry.pending_update.reset();
-      slot.entry.direct = slot.entry.blit = false;
-      slot.trimmed = true;
-    }
+    if (elapsed >= 1) let_go_of_surface(slot);
     ++it;
   }
+}
+
+void TerminalPipeline::drop_retained_surfaces() {
+  for (auto& [id, slot] : state_->panes) let_go_of_surface(slot);
 }
 
 bool TerminalPipeline::dual_source() const { return state_->dual_source; }

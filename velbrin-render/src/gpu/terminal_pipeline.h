@@ -85,6 +85,8 @@ class TerminalPipeline {
   bool draw(const TerminalPrimitive& primitive, const RenderTarget& target, const ClipRect& clip);
   void render(const TerminalPrimitive& primitive, const RenderTarget& target, const ClipRect& clip);
   void trim(Clock::time_point now = Clock::now());
+  // Frees every pane's retained surface; the next frame of each draws it whole.
+  void drop_retained_surfaces();
 
   // The whole sequence for one pane frame.
   void render_frame(const TerminalPrimitive& primitive, const Bounds& bounds, const Viewport& viewport,

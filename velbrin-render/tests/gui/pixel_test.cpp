@@ -533,6 +533,24 @@ TEST_P(PixelTest, TrimDropsSurfaceThenPane) {
   EXPECT_FALSE(pipeline_->pane(6));
 }
 
+TEST_P(PixelTest, DroppedSurfacesAreRedrawnWhole) {
+  TestScreen s = screen();
+  auto frame = build_frame(s, *raster_, 10);
+  const uint32_t W = 12 * geometry_.width, H = 4 * geometry_.height;
+  OffscreenTarget target(W, H);
+  render(frame, target);
+  ASSERT_TRUE(pipeline_->pane(10)->retained_surface);
+  pipeline_->drop_retained_surfaces();
+  EXPECT_FALSE(pipeline_->pane(10)->retained_surface);
+  EXPECT_TRUE(pipeline_->pane(10)->has_instance_buffer);
+  // A changed row and a target that lost the old picture: every pixel is drawn again.
+  s.write(1, 0, U"RED", kRed, kBg);
+  frame = build_frame(s, *raster_, 10);
+  target.clear({0, 0, 0, 0});
+  const auto image = render(frame, target);
+  expect_matches_reference(frame, image, W, H, {0, 0, 0, 0});
+}
+
 TEST_P(PixelTest, ScaledGlyphSamplesOnlyItsOwnRectangle) {
   // An empty 8 x 8 glyph packed right beside a solid one: scaled sampling must not bleed.
   TestScreen s(1, 1);
