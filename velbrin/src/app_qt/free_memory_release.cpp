@@ -1,22 +1,21 @@
 #include "app_qt/free_memory_release.h"
 
-#include <chrono>
+#include <utility>
 
 #include "os/free_memory.h"
 
 namespace velbrin::app_qt {
 
-using namespace std::chrono_literals;
-
-FreeMemoryRelease::FreeMemoryRelease() {
+FreeMemoryRelease::FreeMemoryRelease(std::function<void()> release, std::chrono::milliseconds wait) {
+  if (!release) release = os::release_free_memory;
   timer_.setSingleShot(true);
-  timer_.setInterval(3s);
-  QObject::connect(&timer_, &QTimer::timeout, [] { os::release_free_memory(); });
+  timer_.setInterval(wait);
+  QObject::connect(&timer_, &QTimer::timeout, std::move(release));
 }
 
-void FreeMemoryRelease::follow(std::size_t live_panes) {
-  if (panes_ == live_panes) return;
-  panes_ = live_panes;
+void FreeMemoryRelease::follow(PaneWork work) {
+  if (work_ == work) return;
+  work_ = std::move(work);
   timer_.start();
 }
 
