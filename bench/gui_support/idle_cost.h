@@ -15,11 +15,14 @@ struct IdleCost {
   double core_percent = 0;        // CPU time of all its threads over the wall time
   double wakeups_per_second = 0;  // context switches of all its threads
   double resident_megabytes = 0;
+  double anonymous_megabytes = 0;
+  double file_megabytes = 0;
+  double shared_megabytes = 0;
   int threads = 0;
 };
 
 // Starts each terminal with an idle shell, lets it settle, watches it for `seconds` and prints
-// each figure beside Velbrin's.
+// each figure beside Velbrin's, and Velbrin's resident memory against its aim.
 void print_idle_costs(const std::vector<TerminalKind>& kinds, const std::string& server,
                       const std::filesystem::path& scratch, long seconds);
 

@@ -19,6 +19,11 @@ namespace velbrin::testing_support {
 struct ProcessUsage {
   double cpu_seconds = 0;  // user and system time of all its threads
   long resident_kib = 0;
+  // The resident memory's parts: the process's own (heaps, stacks, driver buffers), pages of files it
+  // maps (code of its libraries) and shared memory (images it exchanges with the X server).
+  long anonymous_kib = 0;
+  long file_kib = 0;
+  long shared_kib = 0;
   int threads = 0;
   long switches = 0;  // voluntary and involuntary, of all its threads
 };
@@ -47,6 +52,9 @@ inline ProcessUsage process_usage(pid_t pid) {
     usage.cpu_seconds = static_cast<double>(std::stoll(values[11]) + std::stoll(values[12])) /
                         static_cast<double>(::sysconf(_SC_CLK_TCK));
   usage.resident_kib = proc_status_field(process / "status", "VmRSS");
+  usage.anonymous_kib = proc_status_field(process / "status", "RssAnon");
+  usage.file_kib = proc_status_field(process / "status", "RssFile");
+  usage.shared_kib = proc_status_field(process / "status", "RssShmem");
   usage.threads = static_cast<int>(proc_status_field(process / "status", "Threads"));
   std::error_code ignored;
   for (const auto& task : std::filesystem::directory_iterator(process / "task", ignored)) {

@@ -59,6 +59,7 @@ void GlyphAtlas::write_atlas_pixels(const AtlasRect& rect, std::span<const uint8
     const size_t dst = size_t{rect.x} * 4 + (size_t{rect.y} + r) * row_pitch_;
     if (dst + row_bytes > pixels_.size()) break;
     std::memcpy(pixels_.data() + dst, bytes.data() + r * row_bytes, row_bytes);
+    written_rows_ = std::max<uint16_t>(written_rows_, static_cast<uint16_t>(rect.y + r + 1));
   }
 }
 

@@ -97,6 +97,8 @@ class GlyphAtlas {
   uint32_t row_pitch() const { return row_pitch_; }
   uint16_t width() const { return width_; }
   uint16_t height() const { return height_; }
+  // Rows from the top that hold written pixels; the rest of the image is still zero.
+  uint16_t written_rows() const { return written_rows_; }
   uint64_t version() const { return version_; }
   uint64_t oldest_version() const { return oldest_version_; }
   size_t entry_count() const { return entries_.size(); }
@@ -114,6 +116,7 @@ class GlyphAtlas {
   uint32_t row_pitch_ = 0;
   uint16_t width_ = 0;
   uint16_t height_ = 0;
+  uint16_t written_rows_ = 0;
 };
 
 // Replaces the atlas by an empty one of twice the width and height (at most 4096 each).

@@ -146,6 +146,15 @@ std::optional<ChangedRows> changed_rows_of(const PaneSlot& slot, const RetainedO
                      top_of_pane + static_cast<uint32_t>(std::ceil(double(bands.rend() - last) * height))};
 }
 
+// The pane keeps its cells and instances; its next frame draws it whole.
+void let_go_of_surface(PaneSlot& slot) {
+  if (slot.trimmed) return;
+  drop_retained_surface(slot.entry, *slot.gl);
+  slot.entry.pending_update.reset();
+  slot.entry.direct = slot.entry.blit = false;
+  slot.trimmed = true;
+}
+
 std::atomic<uint32_t> debug_scale_bits{0};
 std::atomic<uint64_t> debug_viewport{0};
 
@@ -174,24 +183,31 @@ struct TerminalPipeline::State {
   uint64_t atlas_upload_generation = 0;
   bool atlas_size_known = false;
   uint32_t atlas_width = 0, atlas_height = 0;
+  uint32_t atlas_rows_written = 0;
   std::unordered_map<uint64_t, PaneSlot> panes;
   RetainedSettings retained;
 
   void create_atlas_texture(uint32_t width, uint32_t height) {
     atlas_texture = gl::make_texture();
+    atlas_rows_written = 0;
     glBindTexture(GL_TEXTURE_2D, atlas_texture.get());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
                  GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     GlPane::set_exact_sampling();
   }
 
+  // Only the rows glyphs were written into: no glyph samples the others, and a texture's rows
+  // never written cost the driver no memory.
   void write_whole_atlas(const atlas::GlyphAtlas& atlas) {
+    const uint16_t rows = atlas.written_rows();
+    if (rows == 0) return;
     glBindTexture(GL_TEXTURE_2D, atlas_texture.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(atlas.row_pitch() / 4));
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(atlas.row_pitch() / 4), atlas.height(),
-                    GL_RGBA, GL_UNSIGNED_BYTE, atlas.pixels().data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(atlas.row_pitch() / 4), rows, GL_RGBA,
+                    GL_UNSIGNED_BYTE, atlas.pixels().data());
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    atlas_rows_written = std::max<uint32_t>(atlas_rows_written, rows);
   }
 
   void write_atlas_regions(const atlas::GlyphAtlas& atlas, const std::vector<atlas::AtlasRect>& rects) {
@@ -202,6 +218,7 @@ struct TerminalPipeline::State {
       glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(copy.row_length / 4));
       glTexSubImage2D(GL_TEXTURE_2D, 0, rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE,
                       copy.bytes.data());
+      atlas_rows_written = std::max<uint32_t>(atlas_rows_written, uint32_t{rect.y} + rect.height);
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   }
@@ -493,14 +510,13 @@ void TerminalPipeline::trim(Clock::time_point now) {
       it = state_->panes.erase(it);
       continue;
     }
-    if (elapsed >= 1 && !slot.trimmed) {
-      drop_retained_surface(slot.entry, *slot.gl);
-      slot.entry.pending_update.reset();
-      slot.entry.direct = slot.entry.blit = false;
-      slot.trimmed = true;
-    }
+    if (elapsed >= 1) let_go_of_surface(slot);
     ++it;
   }
+}
+
+void TerminalPipeline::drop_retained_surfaces() {
+  for (auto& [id, slot] : state_->panes) let_go_of_surface(slot);
 }
 
 bool TerminalPipeline::dual_source() const { return state_->dual_source; }
@@ -508,6 +524,8 @@ uint64_t TerminalPipeline::atlas_upload_generation() const { return state_->atla
 std::array<uint32_t, 2> TerminalPipeline::atlas_texture_size() const {
   return {state_->atlas_width, state_->atlas_height};
 }
+
+uint32_t TerminalPipeline::atlas_rows_written() const { return state_->atlas_rows_written; }
 
 const PaneGpuEntry* TerminalPipeline::pane(uint64_t widget_id) const {
   auto found = state_->panes.find(widget_id);

@@ -85,6 +85,8 @@ class TerminalPipeline {
   bool draw(const TerminalPrimitive& primitive, const RenderTarget& target, const ClipRect& clip);
   void render(const TerminalPrimitive& primitive, const RenderTarget& target, const ClipRect& clip);
   void trim(Clock::time_point now = Clock::now());
+  // Frees every pane's retained surface; the next frame of each draws it whole.
+  void drop_retained_surfaces();
 
   // The whole sequence for one pane frame.
   void render_frame(const TerminalPrimitive& primitive, const Bounds& bounds, const Viewport& viewport,
@@ -93,6 +95,8 @@ class TerminalPipeline {
   bool dual_source() const;
   uint64_t atlas_upload_generation() const;
   std::array<uint32_t, 2> atlas_texture_size() const;
+  // Rows from the top of the atlas texture written since it was made.
+  uint32_t atlas_rows_written() const;
   const PaneGpuEntry* pane(uint64_t widget_id) const;
   std::optional<RetainedFrameKind> last_kind(uint64_t widget_id) const;
   std::optional<uint64_t> frame_token(uint64_t widget_id) const;

@@ -533,6 +533,24 @@ TEST_P(PixelTest, TrimDropsSurfaceThenPane) {
   EXPECT_FALSE(pipeline_->pane(6));
 }
 
+TEST_P(PixelTest, DroppedSurfacesAreRedrawnWhole) {
+  TestScreen s = screen();
+  auto frame = build_frame(s, *raster_, 10);
+  const uint32_t W = 12 * geometry_.width, H = 4 * geometry_.height;
+  OffscreenTarget target(W, H);
+  render(frame, target);
+  ASSERT_TRUE(pipeline_->pane(10)->retained_surface);
+  pipeline_->drop_retained_surfaces();
+  EXPECT_FALSE(pipeline_->pane(10)->retained_surface);
+  EXPECT_TRUE(pipeline_->pane(10)->has_instance_buffer);
+  // A changed row and a target that lost the old picture: every pixel is drawn again.
+  s.write(1, 0, U"RED", kRed, kBg);
+  frame = build_frame(s, *raster_, 10);
+  target.clear({0, 0, 0, 0});
+  const auto image = render(frame, target);
+  expect_matches_reference(frame, image, W, H, {0, 0, 0, 0});
+}
+
 TEST_P(PixelTest, ScaledGlyphSamplesOnlyItsOwnRectangle) {
   // An empty 8 x 8 glyph packed right beside a solid one: scaled sampling must not bleed.
   TestScreen s(1, 1);
@@ -566,6 +584,51 @@ TEST_P(PixelTest, ScaledGlyphSamplesOnlyItsOwnRectangle) {
   for (uint32_t i = 2; i < 6; ++i) EXPECT_EQ(pixel(drawn, 20, i, i), to_rgba(kFg)) << i;
   EXPECT_EQ(pixel(drawn, 20, 1, 1), to_rgba(kBg));
   EXPECT_EQ(pixel(drawn, 20, 6, 6), to_rgba(kBg));
+}
+
+TEST_P(PixelTest, AtlasTextureIsWrittenOnlyWhereGlyphsAre) {
+  TestScreen s(1, 4);
+  s.write(0, 0, U"ab", kFg, kBg);
+  auto frame = build_frame(s, *raster_, 9);
+  OffscreenTarget target(20, 20);
+  render(frame, target);
+  uint16_t written = 0;
+  {
+    std::lock_guard lock(raster_->mutex);
+    written = raster_->atlas.written_rows();
+  }
+  ASSERT_GT(written, 0u);
+  EXPECT_LT(written, pipeline_->atlas_texture_size()[1]);
+  EXPECT_EQ(pipeline_->atlas_rows_written(), written);
+
+  // A glyph on a new shelf below them, rewritten until the log of changes overflows: the next
+  // upload takes the whole atlas again, and must reach the new rows.
+  atlas::AtlasEntry solid;
+  {
+    std::lock_guard lock(raster_->mutex);
+    const uint64_t uploaded = raster_->atlas.version();
+    for (size_t i = 0; i <= atlas::kChangeLogCapacity; ++i)
+      solid =
+          *raster_->atlas.insert_glyph({3, 0x0700, 1, 1}, 8, 40, 0, std::vector<uint8_t>(8 * 40 * 4, 255));
+    ASSERT_EQ(raster_->atlas.atlas_updates_since(uploaded), atlas::AtlasUpdates{atlas::Whole{}});
+    frame.atlas_version = raster_->atlas.version();
+  }
+  ASSERT_GE(solid.rect.y, written);
+  cell::Quad background;
+  background.size = {20, 20};
+  background.color = kBg;
+  cell::Quad glyph;
+  glyph.position = {4, 4};
+  glyph.size = {8, 8};
+  glyph.texcoord = {solid.rect.x, solid.rect.y};
+  glyph.color = kFg;
+  glyph.flags_kind = {0, cell::SHADING_GLYPH};
+  frame.quads = {background, glyph};
+  const auto image = render(frame, target);
+  EXPECT_EQ(pixel(image, 20, 4, 4), to_rgba(kFg));
+  EXPECT_EQ(pixel(image, 20, 11, 11), to_rgba(kFg));
+  EXPECT_EQ(pixel(image, 20, 2, 2), to_rgba(kBg));
+  EXPECT_EQ(pipeline_->atlas_rows_written(), solid.rect.y + 40u);
 }
 
 TEST_P(PixelTest, PrepareDebugLineOnViewportChange) {

@@ -44,6 +44,26 @@ TEST(GlyphAtlas, ShelfPackingFirstFit) {
   EXPECT_FALSE(atlas.lookup({2, 0, 12, 2}));
 }
 
+TEST(GlyphAtlas, WrittenRowsReachTheLowestPixelWritten) {
+  auto atlas = make(1024, 64);
+  EXPECT_EQ(atlas.written_rows(), 0u);
+  struct Step {
+    uint16_t code, width, height;
+    uint16_t rows_after;
+  };
+  // A taller first shelf, a shorter glyph beside it, a new shelf below, the first glyph rewritten
+  // and a glyph that no longer fits: the written rows only ever follow what was written.
+  for (const Step& step : {Step{1, 10, 20, 20}, Step{2, 10, 5, 20}, Step{3, 10, 30, 50}, Step{1, 10, 20, 50},
+                           Step{4, 10, 30, 50}}) {
+    (void)atlas.insert_glyph({step.code, 0, 1, 1}, step.width, step.height, 0,
+                             filled(step.width, step.height, 1));
+    EXPECT_EQ(atlas.written_rows(), step.rows_after) << step.code;
+  }
+  // Bytes for fewer rows than the rectangle's write only those rows.
+  atlas.write_atlas_pixels({0, 50, 4, 10}, filled(4, 3, 2));
+  EXPECT_EQ(atlas.written_rows(), 53u);
+}
+
 TEST(GlyphAtlas, FullWhenGlyphDoesNotFit) {
   auto atlas = make(1024, 64);
   EXPECT_EQ(atlas.insert_glyph({1, 0, 1, 1}, 1025, 1, 0, filled(1025, 1, 1)).error(), AtlasError::Full);

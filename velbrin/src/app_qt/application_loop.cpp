@@ -133,6 +133,9 @@ void ApplicationLoop::after_batch() {
                                    [this](app::AppMessage message) { dispatch(std::move(message)); }));
   }
   if (rebuild) toolkit_.views_shown();
+  PaneWork work{app_.panes.live_count(), {}};
+  for (const auto& [window, state] : app_.window_states) work.window_sizes.push_back(state.window_size);
+  free_memory_.follow(std::move(work));
 }
 
 }  // namespace velbrin::app_qt

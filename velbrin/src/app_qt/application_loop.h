@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "app/runtime.h"
+#include "app_qt/free_memory_release.h"
 #include "app_qt/qt_clipboard.h"
 #include "app_qt/qt_gui_executor.h"
 #include "app_qt/qt_toolkit.h"
@@ -48,6 +49,7 @@ class ApplicationLoop {
   bool views_changed_ = true;
   std::optional<os::TerminationSignals> termination_signals_;
   std::unique_ptr<QSocketNotifier> termination_notifier_;
+  FreeMemoryRelease free_memory_;
 };
 
 }  // namespace velbrin::app_qt

@@ -57,6 +57,10 @@ PanePainter::Repainted PanePainter::paint_rows(const gpu::TerminalPrimitive& fra
   return {true, rows};
 }
 
+void PanePainter::drop_kept_pictures() {
+  if (pipeline_) pipeline_->drop_retained_surfaces();
+}
+
 void PanePainter::release() {
   pipeline_.reset();
   pipeline_refused_ = false;

@@ -31,6 +31,9 @@ class PanePainter {
   // paint starts a new renderer.
   void release();
   bool holds_gl_objects() const { return pipeline_ != nullptr; }
+  // Frees the pictures the renderer keeps of its panes to redraw only their changed rows (the
+  // context current); the next paint draws each pane whole.
+  void drop_kept_pictures();
 
  private:
   Repainted paint_rows(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target, bool kept);

@@ -53,6 +53,13 @@ void PaneSurface::release_gl() {
   doneCurrent();
 }
 
+void PaneSurface::let_go_of_kept_picture() {
+  if (!std::exchange(picture_kept_, false)) return;
+  makeCurrent();
+  painter_.drop_kept_pictures();
+  doneCurrent();
+}
+
 void PaneSurface::blink_tick() {
   const std::optional<PaneFrameSource> pane = source();
   if (!pane || !pane->screen || !pane->focused) return;
@@ -111,6 +118,7 @@ void PaneSurface::paintGL() {
   if (!shown_natively) native_.portable_prepared();
   buffer_drawn_ = true;
   if (frame && painter_.paint(*frame, target)) {
+    picture_kept_ = true;
     // Cells of a screen wider than the grid (its program not yet told of a narrower pane) would
     // otherwise stay under the scroll bar while the native surface shows the pane.
     clear_beside_grid(target, frame->background);
@@ -232,6 +240,7 @@ void PaneSurface::refresh() {
   // Shown by the native surface, the pane costs the window no composition at all.
   if (offer_native(frame ? &*frame : nullptr)) {
     pending_.reset();
+    let_go_of_kept_picture();
     return;
   }
   if (frame && shown_ && same_picture(*frame, *shown_) && !native_.awaits_portable_frame()) {

@@ -100,6 +100,8 @@ class PaneSurface final : public QOpenGLWidget {
   void paint_washes();
   void report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs);
   void blink_tick();
+  // While the native surface shows the pane, the painter's kept picture of it only costs memory.
+  void let_go_of_kept_picture();
   // Frees what the painter holds in the widget's context, before that context goes: with the
   // widget, or when Qt makes the widget a new one (it moved to another window).
   void release_gl();
@@ -118,6 +120,7 @@ class PaneSurface final : public QOpenGLWidget {
   std::optional<gpu::TerminalPrimitive> pending_;  // built by the last refresh, not yet painted
   std::optional<gpu::TerminalPrimitive> shown_;    // the picture on the surface
   bool buffer_drawn_ = false;                      // false until drawn after the last resize
+  bool picture_kept_ = false;                      // the painter keeps a picture of the pane
   PaneNativeFrame native_;
   PaneSurfaceClaim claim_;
   std::optional<QRect> native_area_;
