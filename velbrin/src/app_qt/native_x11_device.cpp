@@ -122,7 +122,8 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     glViewport(0, 0, static_cast<GLsizei>(at.width), static_cast<GLsizei>(at.height));
     const gpu::RenderTarget into = target(at.width, at.height);
     std::vector<DrawnLayer> drawn;
-    gpu::ChangedRows band{at.height, 0};  // the rows the panes' paints touched
+    // What the panes' paints touched.
+    std::uint32_t top = at.height, bottom = 0, left = at.width, right = 0;
     for (const native_pane::SurfaceLayer& layer : last_frame_->layers) {
       if (!layer.picture) return fail(std::string("a frame without a picture"));
       const DrawnLayer placed{layer.picture->widget_id, within(layer.rect, at), layer.picture};
@@ -136,8 +137,11 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
         return fail(std::string("the cell renderer could not draw in the surface's context"));
       const gpu::ChangedRows changed =
           painted.rows.value_or(gpu::ChangedRows{placed.area.y, placed.area.y + placed.area.height});
-      if (changed.first < changed.end)
-        band = {std::min(band.first, changed.first), std::max(band.end, changed.end)};
+      if (changed.first >= changed.end) continue;
+      top = std::min(top, changed.first);
+      bottom = std::max(bottom, changed.end);
+      left = std::min(left, placed.area.x);
+      right = std::max(right, placed.area.x + placed.area.width);
     }
     std::vector<gpu::ClipRect> areas;
     for (const DrawnLayer& layer : drawn) areas.push_back(layer.area);
@@ -146,14 +150,14 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
       set_shape(areas);
       if (shm_) shm_->invalidate();
     }
-    drawn_rows_ = band.first < band.end ? band : gpu::ChangedRows{0, 0};
+    drawn_area_ = top < bottom ? gpu::ClipRect{left, top, right - left, bottom - top} : gpu::ClipRect{};
     kept_ = shm_ ? std::move(drawn) : std::vector<DrawnLayer>{};
     return device_alive();
   }
 
   DeviceStatus paint_diagnostic() override {
     kept_.clear();
-    drawn_rows_.reset();
+    drawn_area_.reset();
     if (!shape_.empty()) {
       shape_.clear();
       xcb_shape_mask(connection_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window_, 0, 0, XCB_NONE);
@@ -167,7 +171,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   DeviceStatus present() override {
     if (DeviceStatus alive = device_alive(); !alive) return alive;
     if (shm_) {
-      if (DeviceStatus sent = shm_->present(std::exchange(drawn_rows_, std::nullopt)); !sent) return sent;
+      if (DeviceStatus sent = shm_->present(std::exchange(drawn_area_, std::nullopt)); !sent) return sent;
       return round_trip();
     }
     if (!eglSwapBuffers(display_, surface_)) {
@@ -407,10 +411,10 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   EGLContext context_ = EGL_NO_CONTEXT;
   GLenum (*reset_status_)() = nullptr;
   PanePainter painter_;
-  std::unique_ptr<ShmPresent> shm_;             // none: the swap presents
-  std::vector<DrawnLayer> kept_;                // the panes whose last frames the shared picture holds
-  std::optional<gpu::ChangedRows> drawn_rows_;  // what the last draw touched; none: everything
-  std::vector<gpu::ClipRect> shape_;            // the window's bounding shape; empty: the whole window
+  std::unique_ptr<ShmPresent> shm_;          // none: the swap presents
+  std::vector<DrawnLayer> kept_;             // the panes whose last frames the shared picture holds
+  std::optional<gpu::ClipRect> drawn_area_;  // what the last draw touched; none: everything
+  std::vector<gpu::ClipRect> shape_;         // the window's bounding shape; empty: the whole window
   bool repaint_after_map_ = false;
   std::shared_ptr<const native_pane::NativeSurfaceFrame> last_frame_;  // none: the probe's fill
   native_pane::SurfacePlacement last_at_;
