@@ -256,10 +256,9 @@ HideWaitResult wait_native_surface_frame(NativeTerminalSurface& surface, Release
 }
 
 std::optional<FrameTicket> submit_native_surface_frame(const SurfaceClaim& claim, SurfacePlacement placement,
-                                                       std::shared_ptr<const gpu::TerminalPrimitive> picture,
-                                                       std::array<float, 4> clear) {
+                                                       std::vector<SurfaceLayer> layers) {
   NativeTerminalSurface& surface = *claim.surface;
-  if (surface.content != SurfaceContent::Terminal) return std::nullopt;
+  if (surface.content != SurfaceContent::Terminal || layers.empty()) return std::nullopt;
   NativeSurfaceSignal& signal = *surface.signal;
   std::optional<FrameTicket> ticket;
   {
@@ -271,8 +270,7 @@ std::optional<FrameTicket> submit_native_surface_frame(const SurfaceClaim& claim
       ticket.reset();
     } else {
       auto frame = std::make_shared<NativeSurfaceFrame>();
-      frame->picture = std::move(picture);
-      frame->clear = clear;
+      frame->layers = std::move(layers);
       frame->frame_sequence = s.frames_produced;
       frame->claim_sequence = s.claim_sequence;
       s.latest_frame = std::move(frame);
