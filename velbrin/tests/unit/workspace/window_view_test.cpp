@@ -271,6 +271,47 @@ TEST(StatusBar, ANoticeTakesOneLineInTheRoomLeftAndTheScaleControlFollowsIt) {
   }
 }
 
+TEST(StatusBar, ASeparatorShowsOnlyWithTheSegmentItLeads) {
+  const auto shown_width = [](const Probe<app::AppMessage>& probe, std::uint32_t node) {
+    return probe.rect(node).intersect(probe.layout()[node].clip).width;
+  };
+  // Each separator and the node that shows the segment after it: the next text, or its own node
+  // when one text holds both.
+  const auto separators = [](const Probe<app::AppMessage>& probe) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
+    const element::FlatTree& tree = probe.tree();
+    for (std::uint32_t i = 0; i < tree.size(); ++i) {
+      const auto& props = tree.node(i).props;
+      if (const auto* rich = std::get_if<element::RichTextProps>(&props);
+          rich && rich->spans.size() > 1 && rich->spans.front().text.starts_with("·"))
+        found.emplace_back(i, i);
+      const auto* text = std::get_if<element::TextProps>(&props);
+      if (!text || text->content != "·") continue;
+      std::uint32_t next = i + 1;
+      while (next < tree.size() && tree.node(next).role != element::Role::text) ++next;
+      found.emplace_back(i, next);
+    }
+    return found;
+  };
+  // Notices from short to wider than the whole bar, so that the counts are cut at every point.
+  bool cut_to_nothing = false;
+  for (int words = 0; words <= 40; ++words) {
+    SCOPED_TRACE(words);
+    std::string notice = "config.toml";
+    for (int i = 0; i < words; ++i) notice += " not loaded";
+    Fixture f;
+    f.app.status_notice = app::StatusNotice{notice, {}};
+    auto probe = f.probe();
+    const auto found = separators(probe);
+    ASSERT_EQ(found.size(), 4u) << "between tabs, running, idle, error and the notice";
+    for (const auto& [dot, segment] : found) {
+      cut_to_nothing |= shown_width(probe, segment) <= 0;
+      if (shown_width(probe, dot) > 0) EXPECT_GT(shown_width(probe, segment), 0) << "a dot on its own";
+    }
+  }
+  EXPECT_TRUE(cut_to_nothing) << "the longest notice leaves no room for some count";
+}
+
 // Agent panes count by what the status polls last saw of them; a shell counts only as a tab.
 TEST(StatusBar, TheInterfaceScaleGroupIsFramedByTheThemesWindowBorderOrBorder) {
   for (const char* name : {"dark_plus", "light_plus"}) {
@@ -312,9 +353,9 @@ TEST(StatusBar, CountsAgentPanesByTheirStatus) {
   agent_tab(kExitedClean);
   auto probe = f.probe();
   EXPECT_EQ(probe.find_text("8 tabs").size(), 1u);
-  EXPECT_EQ(probe.find_text("2 running").size(), 1u);
-  EXPECT_EQ(probe.find_text("2 idle").size(), 1u);
-  EXPECT_EQ(probe.find_text("1 error").size(), 1u);
+  EXPECT_EQ(probe.find_text("· 2 running").size(), 1u);
+  EXPECT_EQ(probe.find_text("· 2 idle").size(), 1u);
+  EXPECT_EQ(probe.find_text("· 1 error").size(), 1u);
 }
 
 TEST(StatusBar, TheUpdatePillShowsTheKnownUpdateAndOpensItsDetails) {
