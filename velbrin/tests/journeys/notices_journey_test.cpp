@@ -242,23 +242,20 @@ TEST(NoticesJourney, ALongNoticeIsCutOnTheBarsOneLineAndLeavesTheVersionWhole) {
   const Rect right_end{good.width - 110, good.height - 24, 110, 24};
   EXPECT_EQ(count_changed(good, noticed, right_end), 0);
 
-  // The counts cut to make room for the notice take their separators with them: no dot stands
-  // beside another with nothing of a count between them. The first speck of the good bar is the
-  // dot after its tab count.
+  // The counts cut to make room for the notice take their separators with them: no dot leads
+  // the bar or stands beside another with nothing of a count between them. The first speck of
+  // the good bar is the dot after its tab count.
   const Rect bar_before_version{0, good.height - 24, good.width - 110, 24};
   const std::vector<InkRun> good_runs = ink_runs(good, bar_before_version);
   const auto first_dot = std::find_if(good_runs.begin(), good_runs.end(),
                                       [](const InkRun& r) { return r.width() <= 3 && r.height() <= 3; });
   ASSERT_NE(first_dot, good_runs.end()) << "no separator in the bar";
-  int dots = 0;
-  bool after_dot = false;
+  bool after_dot = true;  // the bar's start parts nothing
   for (const InkRun& run : ink_runs(noticed, bar_before_version)) {
     const bool dot = is_dot(run, *first_dot);
-    EXPECT_FALSE(dot && after_dot) << "two separators side by side at x " << run.left;
+    EXPECT_FALSE(dot && after_dot) << "a separator with no count before it at x " << run.left;
     after_dot = dot;
-    dots += dot ? 1 : 0;
   }
-  EXPECT_GE(dots, 1) << "the notice's separator";
 }
 
 TEST(NoticesJourney, ALongNoticeIsReadWholeAtTheDefaultWindowSize) {

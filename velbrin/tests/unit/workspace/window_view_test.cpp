@@ -271,25 +271,27 @@ TEST(StatusBar, ANoticeTakesOneLineInTheRoomLeftAndTheScaleControlFollowsIt) {
   }
 }
 
-TEST(StatusBar, ASeparatorShowsOnlyWithTheSegmentItLeads) {
+TEST(StatusBar, ASeparatorShowsOnlyWithTheCountItParts) {
   const auto shown_width = [](const Probe<app::AppMessage>& probe, std::uint32_t node) {
     return probe.rect(node).intersect(probe.layout()[node].clip).width;
   };
-  // Each separator and the node that shows the segment after it: the next text, or its own node
-  // when one text holds both.
+  // Every separator with the node that shows the count it parts from the next segment: its own
+  // node when one text holds both, else the text before it.
   const auto separators = [](const Probe<app::AppMessage>& probe) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
     const element::FlatTree& tree = probe.tree();
+    std::uint32_t last_text = element::kNoNode;
     for (std::uint32_t i = 0; i < tree.size(); ++i) {
       const auto& props = tree.node(i).props;
-      if (const auto* rich = std::get_if<element::RichTextProps>(&props);
-          rich && rich->spans.size() > 1 && rich->spans.front().text.starts_with("·"))
-        found.emplace_back(i, i);
+      if (const auto* rich = std::get_if<element::RichTextProps>(&props)) {
+        for (const element::Span& span : rich->spans)
+          if (span.text.find("·") != std::string::npos) found.emplace_back(i, i);
+        last_text = i;
+      }
       const auto* text = std::get_if<element::TextProps>(&props);
-      if (!text || text->content != "·") continue;
-      std::uint32_t next = i + 1;
-      while (next < tree.size() && tree.node(next).role != element::Role::text) ++next;
-      found.emplace_back(i, next);
+      if (!text) continue;
+      if (text->content == "·") found.emplace_back(i, last_text);
+      last_text = i;
     }
     return found;
   };
@@ -304,9 +306,10 @@ TEST(StatusBar, ASeparatorShowsOnlyWithTheSegmentItLeads) {
     auto probe = f.probe();
     const auto found = separators(probe);
     ASSERT_EQ(found.size(), 4u) << "between tabs, running, idle, error and the notice";
-    for (const auto& [dot, segment] : found) {
-      cut_to_nothing |= shown_width(probe, segment) <= 0;
-      if (shown_width(probe, dot) > 0) EXPECT_GT(shown_width(probe, segment), 0) << "a dot on its own";
+    for (const auto& [dot, count] : found) {
+      ASSERT_NE(count, element::kNoNode) << "a separator leads the bar";
+      cut_to_nothing |= shown_width(probe, count) <= 0;
+      if (shown_width(probe, dot) > 0) EXPECT_GT(shown_width(probe, count), 0) << "a dot on its own";
     }
   }
   EXPECT_TRUE(cut_to_nothing) << "the longest notice leaves no room for some count";
