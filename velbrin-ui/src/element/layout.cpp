@@ -91,9 +91,6 @@ class Engine {
         case Role::text:
           yields_[i] = std::get<TextProps>(n.props).wrapping == Wrapping::elide;
           break;
-        case Role::rich_text:
-          yields_[i] = std::get<RichTextProps>(n.props).wrapping == Wrapping::elide;
-          break;
         case Role::stack:  // the first layer sizes a stack
         case Role::tooltip:
           if (tree_[i].child_count > 0) take(i + 1, true, true);

@@ -132,18 +132,6 @@ INSTANTIATE_TEST_SUITE_P(
               {92, 0, 30, 10},
               {126, 0, 0, 0},
               {130, 0, 20, 10}}},
-        Case{"an_eliding_rich_text_gives_way_as_a_text_does",
-             [] {
-               return ui::row(ui::rich_text({{"· ", std::nullopt}, {std::string(40, 'x'), std::nullopt}})
-                                  .size(10)
-                                  .wrapping(Wrapping::elide),
-                              box(30, 10))
-                   .spacing(4)
-                   .width(Length::fill());
-             },
-             {100, 100},
-             // 100 - 4 spacing - 30 for the box = 66 for the cut text
-             {{0, 0, 100, 13}, {0, 0, 66, 13}, {70, 0, 30, 10}}},
         Case{"a_short_eliding_text_keeps_its_own_width_and_place",
              [] {
                return ui::row(label("abc").wrapping(Wrapping::elide), box(10, 10), ui::horizontal_space(),

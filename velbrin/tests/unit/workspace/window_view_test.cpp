@@ -275,20 +275,13 @@ TEST(StatusBar, ASeparatorShowsOnlyWithTheCountItParts) {
   const auto shown_width = [](const Probe<app::AppMessage>& probe, std::uint32_t node) {
     return probe.rect(node).intersect(probe.layout()[node].clip).width;
   };
-  // Every separator with the node that shows the count it parts from the next segment: its own
-  // node when one text holds both, else the text before it.
+  // Every separator with the text before it: the count it parts from the next segment.
   const auto separators = [](const Probe<app::AppMessage>& probe) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
     const element::FlatTree& tree = probe.tree();
     std::uint32_t last_text = element::kNoNode;
     for (std::uint32_t i = 0; i < tree.size(); ++i) {
-      const auto& props = tree.node(i).props;
-      if (const auto* rich = std::get_if<element::RichTextProps>(&props)) {
-        for (const element::Span& span : rich->spans)
-          if (span.text.find("·") != std::string::npos) found.emplace_back(i, i);
-        last_text = i;
-      }
-      const auto* text = std::get_if<element::TextProps>(&props);
+      const auto* text = std::get_if<element::TextProps>(&tree.node(i).props);
       if (!text) continue;
       if (text->content == "·") found.emplace_back(i, last_text);
       last_text = i;
@@ -356,9 +349,9 @@ TEST(StatusBar, CountsAgentPanesByTheirStatus) {
   agent_tab(kExitedClean);
   auto probe = f.probe();
   EXPECT_EQ(probe.find_text("8 tabs").size(), 1u);
-  EXPECT_EQ(probe.find_text("· 2 running").size(), 1u);
-  EXPECT_EQ(probe.find_text("· 2 idle").size(), 1u);
-  EXPECT_EQ(probe.find_text("· 1 error").size(), 1u);
+  EXPECT_EQ(probe.find_text("2 running").size(), 1u);
+  EXPECT_EQ(probe.find_text("2 idle").size(), 1u);
+  EXPECT_EQ(probe.find_text("1 error").size(), 1u);
 }
 
 TEST(StatusBar, TheUpdatePillShowsTheKnownUpdateAndOpensItsDetails) {
