@@ -171,6 +171,40 @@ TEST(WebExecution, DroppingTheHostDoesNotWaitForARunningCommand) {
   EXPECT_TRUE(returned) << "dropping the host waited for the running command";
 }
 
+// At quit the host is stopped and waited for, but only so long: a command that does not end
+// leaves it stopping behind the caller, and once the command ends it is done.
+TEST(WebExecution, StoppingWaitsForARunningCommandOnlyAsLongAsAsked) {
+  ExecutionHost h;
+  auto session_host =
+      session_host::start_session_host(session_host::SessionHostSettings{h.session_dir.path()});
+  ASSERT_TRUE(session_host) << session_host.error();
+  std::promise<void> asked;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  session_host::host_testing::StandInDesktop desktop(session_host->requests(), [&](const auto&) {
+    asked.set_value();
+    released.wait();
+    return session_host::SessionHostResponse{true, std::string("velbrin:9"), std::nullopt};
+  });
+  const auto preview = h.preview();
+  std::thread client([&h, request_id = member_text(preview.body, "request_id"),
+                      ticket = member_text(preview.body, "ticket")] {
+    try {
+      (void)h.start("execution_run", request_id, ticket);
+    } catch (const std::exception&) {
+    }
+  });
+  const bool launching = asked.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  EXPECT_TRUE(launching) << "the desktop was never asked";
+  EXPECT_FALSE(h.host.handle->stop_within(std::chrono::milliseconds(200))) << "the command still runs";
+  release.set_value();
+  EXPECT_TRUE(h.host.handle->stop_within(std::chrono::seconds(60)));
+  EXPECT_TRUE(h.host.handle->finished());
+  // Its connections close with it.
+  h.host.handle.reset();
+  client.join();
+}
+
 TEST(WebExecution, ARejectedLaunchRetiresThePreparation) {
   ExecutionHost h;
   auto session_host =

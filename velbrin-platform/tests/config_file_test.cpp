@@ -216,22 +216,26 @@ TEST_F(ConfigFile, AFileThatGivesOnlyDefaultsSaysWhy) {
     std::function<void(const std::filesystem::path&)> make;
     std::optional<std::string> starts;  // none: no problem
     std::string ends;
+    std::string logged;  // after the file's path
   } cases[] = {
-      {"missing", [](const auto&) {}, std::nullopt, ""},
-      {"good", [](const auto& p) { write(p, "theme = \"nord\"\n"); }, std::nullopt, ""},
+      {"missing", [](const auto&) {}, std::nullopt, "", ""},
+      {"good", [](const auto& p) { write(p, "theme = \"nord\"\n"); }, std::nullopt, "", ""},
       {"not TOML", [](const auto& p) { write(p, "theme = \"nord\"\n[ui\n"); },
-       "config.toml not loaded (not valid TOML: line 2: ", "); default settings in use"},
+       "config.toml not loaded (not valid TOML: line 2: ", "); default settings in use",
+       " is not valid TOML: line 2: "},
       {"not UTF-8", [](const auto& p) { write(p, "theme = \"\xff\"\n"); },
-       "config.toml not loaded (not valid UTF-8); default settings in use", ""},
+       "config.toml not loaded (not valid UTF-8); default settings in use", "", " is not valid UTF-8"},
       {"nested past what the parser takes",
        [](const auto& p) {
          std::string key = "a";
          for (int part = 1; part < 40'000; ++part) key += ".a";
          write(p, "theme = \"nord\"\n" + key + " = 1\n");
        },
-       "config.toml not loaded (line 2: nested deeper than 64 levels); default settings in use", ""},
+       "config.toml not loaded (not valid TOML: line 2: nested deeper than 64 levels); default settings in "
+       "use",
+       "", " is not valid TOML: line 2: nested deeper than 64 levels"},
       {"a folder", [](const auto& p) { std::filesystem::create_directories(p); }, "config.toml not loaded (",
-       "config.toml is not a regular file); default settings in use"},
+       "config.toml is not a regular file); default settings in use", ""},
   };
   for (const auto& c : cases) {
     testing_support::TempFolder folder;
@@ -250,6 +254,10 @@ TEST_F(ConfigFile, AFileThatGivesOnlyDefaultsSaysWhy) {
     EXPECT_TRUE(loaded.problem->starts_with(*c.starts)) << c.name << ": " << *loaded.problem;
     EXPECT_TRUE(loaded.problem->ends_with(c.ends)) << c.name << ": " << *loaded.problem;
     EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << c.name << ": " << logged;
+    // The log line names the file, then the line and what is wrong there, as the notice does.
+    if (!c.logged.empty())
+      EXPECT_NE(logged.find("settings file " + file.string() + c.logged), std::string::npos)
+          << c.name << ": " << logged;
   }
 }
 

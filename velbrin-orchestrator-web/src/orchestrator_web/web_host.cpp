@@ -13,6 +13,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -352,24 +354,24 @@ class RunningWebHost {
     return host;
   }
 
-  ~RunningWebHost() {
-    shared_->stopping = true;
-    asio::post(accept_strand_, [this] {
-      beast::error_code ignored;
-      acceptor_.close(ignored);
-      retry_.cancel();
-    });
-    // Commands already running finish on their own before serving ends.
-    shared_->blocking_pool.join();
-    context_.stop();
-    for (auto& thread : threads_) thread.join();
+  ~RunningWebHost() { (void)wait_stopped(std::chrono::milliseconds::max()); }
+
+  // Whether the host has stopped serving within `limit`, asking it to stop first; once it has,
+  // the thread that stopped it is joined.
+  bool wait_stopped(std::chrono::milliseconds limit) {
+    begin_stop();
+    if (limit != std::chrono::milliseconds::max() && stopped_.wait_for(limit) != std::future_status::ready)
+      return false;
+    stopped_.wait();
+    std::lock_guard lock(stop_lock_);
+    if (stopper_.joinable()) stopper_.join();
+    return true;
   }
 
   // Stops on a thread of its own: the last holder of the handle is the interface thread, which
   // must not wait for commands still running.
   static void stop_in_background(std::unique_ptr<RunningWebHost> host) {
-    if (!host) return;
-    host->shared_->stopping = true;
+    if (!host || host->wait_stopped(std::chrono::milliseconds::zero())) return;
     try {
       std::thread([host = std::move(host)]() mutable { host.reset(); }).detach();
     } catch (const std::system_error&) {
@@ -404,6 +406,33 @@ class RunningWebHost {
 
   std::string address_with(std::string_view code) const {
     return "http://" + shared_->state.address + "/#code=" + std::string(code);
+  }
+
+  // Stops accepting at once and, behind the caller, lets commands already running finish before
+  // serving ends. Only the first call does anything.
+  void begin_stop() {
+    std::lock_guard lock(stop_lock_);
+    if (stop_begun_) return;
+    stop_begun_ = true;
+    shared_->stopping = true;
+    asio::post(accept_strand_, [this] {
+      beast::error_code ignored;
+      acceptor_.close(ignored);
+      retry_.cancel();
+    });
+    try {
+      stopper_ = std::thread([this] { stop_serving(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the caller waits for the stop instead.
+      stop_serving();
+    }
+  }
+
+  void stop_serving() {
+    shared_->blocking_pool.join();
+    context_.stop();
+    for (auto& thread : threads_) thread.join();
+    stop_done_.set_value();
   }
 
   void accept() {
@@ -449,6 +478,11 @@ class RunningWebHost {
   std::shared_ptr<HostShared> shared_;
   std::vector<std::thread> threads_;
   std::atomic<int> serving_threads_{kIoThreads};
+  std::mutex stop_lock_;
+  bool stop_begun_ = false;
+  std::thread stopper_;
+  std::promise<void> stop_done_;
+  std::shared_future<void> stopped_ = stop_done_.get_future().share();
 };
 
 WebHostHandle::WebHostHandle(std::unique_ptr<RunningWebHost> host) : host_(std::move(host)) {}
@@ -462,6 +496,8 @@ expected<std::string, std::string> WebHostHandle::new_workbench_address() {
 expected<std::filesystem::path, std::string> WebHostHandle::new_workbench_page() {
   return host_->new_workbench_page();
 }
+
+bool WebHostHandle::stop_within(std::chrono::milliseconds limit) { return host_->wait_stopped(limit); }
 
 WebHostHandle::~WebHostHandle() { RunningWebHost::stop_in_background(std::move(host_)); }
 

@@ -2,6 +2,7 @@
 // The loopback web host: bound to 127.0.0.1 only, serving the web client and the JSON API until
 // its handle goes away.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,6 +34,10 @@ class WebHostHandle {
   expected<std::filesystem::path, std::string> new_workbench_page();
   // Whether serving has stopped.
   bool finished() const;
+  // Stops the host and waits at most `limit` for it: true once serving has ended and the host's
+  // threads are joined; false while a command still runs after that, and the host goes on
+  // stopping behind the caller.
+  bool stop_within(std::chrono::milliseconds limit);
 
  private:
   std::unique_ptr<RunningWebHost> host_;

@@ -36,7 +36,8 @@ expected<std::optional<std::string>, IoError> read_file(const std::filesystem::p
 // The document, or why the text is none.
 expected<toml::table, std::string> parse_document(std::string_view text) {
   if (!is_valid_utf8(text)) return fail(std::string("not valid UTF-8"));
-  if (auto nesting = check_toml_nesting(text); !nesting) return fail(nesting.error());
+  // Refused before the parser, which would run out of stack, but said as the parser's faults are.
+  if (auto nesting = check_toml_nesting(text); !nesting) return fail("not valid TOML: " + nesting.error());
   try {
     return toml::parse(text);
   } catch (const toml::parse_error& error) {

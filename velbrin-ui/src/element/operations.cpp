@@ -1,6 +1,7 @@
 #include "element/operations.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "element/hit_test.h"
 
@@ -37,21 +38,45 @@ std::uint32_t find_widget(const FlatTree& tree, std::string_view id, std::string
   return kNoNode;
 }
 
-std::uint32_t focus_layer(const FlatTree& tree, std::uint32_t node) {
-  const auto n = static_cast<std::uint32_t>(tree.size());
-  if (n == 0) return kNoNode;
-  if (node == kNoNode) {
-    node = n;
-    while (node > 0 && !is_focusable(tree.node(node - 1))) --node;
-    if (node == 0) return 0;
-    --node;
-  }
+namespace {
+
+// The outermost ancestor of `node` drawn over other content (a stack's child after the first),
+// else the root.
+std::uint32_t layer_of(const FlatTree& tree, std::uint32_t node) {
   std::uint32_t layer = 0;
   for (std::uint32_t at = node; tree[at].parent != kNoNode; at = tree[at].parent) {
     const std::uint32_t parent = tree[at].parent;
     if (tree.node(parent).role == Role::stack && tree[at].child_index > 0) layer = at;
   }
   return layer;
+}
+
+// A layer that lays a backdrop under its content, as a dialog does: a stack (alone or in
+// wrappers of one child) whose first layer is a mouse area taking the presses meant for
+// whatever lies below.
+bool is_modal(const FlatTree& tree, std::uint32_t layer) {
+  std::uint32_t at = layer;
+  while (tree.node(at).role != Role::stack && tree[at].child_count == 1) ++at;
+  return tree.node(at).role == Role::stack && tree[at].child_count > 0 &&
+         tree.node(at + 1).role == Role::mouse_area;
+}
+
+}  // namespace
+
+std::uint32_t focus_layer(const FlatTree& tree, std::uint32_t node) {
+  const auto n = static_cast<std::uint32_t>(tree.size());
+  if (n == 0) return kNoNode;
+  if (node != kNoNode) return layer_of(tree, node);
+  // From the top down: the first modal layer that holds a focusable node, else the layer of the
+  // topmost focusable node.
+  std::optional<std::uint32_t> topmost;
+  for (std::uint32_t i = n; i-- > 0;) {
+    if (!is_focusable(tree.node(i))) continue;
+    const std::uint32_t layer = layer_of(tree, i);
+    if (!topmost) topmost = layer;
+    if (layer != 0 && is_modal(tree, layer)) return layer;
+  }
+  return topmost.value_or(0);
 }
 
 std::uint32_t focus_next(const FlatTree& tree, std::uint32_t current, bool forward) {

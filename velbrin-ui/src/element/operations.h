@@ -21,8 +21,10 @@ bool is_focusable(const NodeBase& node);
 std::uint32_t find_widget(const FlatTree& tree, std::string_view id, std::string_view scope_id = {});
 
 // The layer `node` lies in: its outermost ancestor drawn over other content (a stack's child
-// after the first), else the root. For kNoNode the layer of the last focusable node, the one
-// drawn on top.
+// after the first), else the root. For kNoNode the topmost modal layer (one that lays a backdrop
+// under its content, as a dialog does) holding a focusable node, so that a bar with a button
+// stacked above a dialog does not take the keyboard from it; without one the layer of the last
+// focusable node, the one drawn on top.
 std::uint32_t focus_layer(const FlatTree& tree, std::uint32_t node);
 
 // The next (or previous) focusable node after `current` in tree order within its layer, wrapping

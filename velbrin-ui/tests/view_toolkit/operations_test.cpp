@@ -92,6 +92,33 @@ TEST(Operations, FocusCyclesInsideTheDialogDrawnOverTheContent) {
   EXPECT_EQ(focus_next(flatten(bare), kNoNode, true), kNoNode);
 }
 
+TEST(Operations, FromNothingFocusedTabGoesToTheTopmostDialogBeforeABarStackedAboveIt) {
+  const auto content = [] { return ui::column(ui::text_input("", "").id("under").on_input(edit)); };
+  // A dialog lays a backdrop that takes the presses under its card.
+  const auto dialog = [] {
+    return ui::stack(ui::mouse_area(ui::space()).on_press(Msg{"dismiss", ""}),
+                     ui::container(ui::column(ui::text_input("", "").id("first").on_input(edit),
+                                              ui::text_editor("").id("second"))));
+  };
+  const auto banner = [] {
+    return ui::row(ui::text("Update ready"), ui::button(ui::text("Restart")).on_press(Msg{"restart", ""}))
+        .id("banner");
+  };
+  const E with_dialog = ui::stack(content(), dialog(), banner());
+  const FlatTree flat = flatten(with_dialog);
+  const std::uint32_t first = find_widget(flat, "first");
+  const std::uint32_t second = find_widget(flat, "second");
+  EXPECT_EQ(focus_next(flat, kNoNode, true), first) << "the dialog, not the banner over it";
+  EXPECT_EQ(focus_next(flat, kNoNode, false), second);
+  EXPECT_EQ(focus_next(flat, second, true), first) << "and Tab stays in the dialog";
+
+  // Without a dialog the banner, drawn on top, takes it.
+  const E without = ui::stack(content(), banner());
+  const FlatTree plain = flatten(without);
+  const std::uint32_t banner_node = find_widget(plain, "banner");
+  EXPECT_TRUE(is_within(plain, focus_next(plain, kNoNode, true), banner_node));
+}
+
 TEST(Operations, FocusedIdIsReportedOnlyInsideTheScope) {
   const E root = ui::row(window(1), window(2));
   const FlatTree flat = flatten(root);

@@ -114,10 +114,12 @@ void ApplicationLoop::after_batch() {
   runtime_.track(app::build_subscriptions(app_, {isolated_, app::update_client_configured()}));
   toolkit_.set_titles(app::app_title(app_, isolated_));
   // Nodes a view leaves unstyled take the stock look that matches the theme: the dark look's light
-  // text cannot be read on a light theme.
-  toolkit_.set_toolkit_theme(app_.theme.appearance == theme::ThemeAppearance::light
-                                 ? element::kLightToolkitTheme
-                                 : element::kDarkToolkitTheme);
+  // text cannot be read on a light theme. The focus ring wears the theme's own focus colour.
+  element::ToolkitTheme stock = app_.theme.appearance == theme::ThemeAppearance::light
+                                    ? element::kLightToolkitTheme
+                                    : element::kDarkToolkitTheme;
+  stock.focus = app_.theme.color(theme::ThemeSlot::border_focus);
+  toolkit_.set_toolkit_theme(stock);
   for (const auto& [window, state] : app_.window_states) {
     const bool drawn = handlers::window_is_drawn(state);
     toolkit_.set_window_drawn(window, drawn);

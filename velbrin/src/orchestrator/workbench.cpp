@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "agents/dock_show.h"
+#include "base/log.h"
 #include "desktop/file_url.h"
 #include "manager_storage/storage_paths.h"
 #include "orchestrator/panel.h"
@@ -13,6 +14,9 @@
 
 namespace velbrin::handlers {
 namespace {
+
+// How long the quit waits for commands the workbench is still running.
+constexpr std::chrono::milliseconds kWorkbenchStopLimit{3000};
 
 void notice(app::App& app, std::string text) {
   app.status_notice = app::StatusNotice{std::move(text), std::chrono::steady_clock::now()};
@@ -137,6 +141,15 @@ app::Task handle_shell_open_done(app::App& app, const app::ShellOpenDone& done) 
   return {};
 }
 
-void stop_orchestrator_workbench(app::App& app) { app.workbench_server.reset(); }
+void stop_orchestrator_workbench(app::App& app) {
+  if (!app.workbench_server) return;
+  if (app.workbench_server->stop_within(kWorkbenchStopLimit)) {
+    log::info(log::kApp, "Orchestrator workbench stopped");
+  } else {
+    log::info(log::kApp, "Orchestrator workbench still stopping after {} s; quitting without it",
+              std::chrono::duration_cast<std::chrono::seconds>(kWorkbenchStopLimit).count());
+  }
+  app.workbench_server.reset();
+}
 
 }  // namespace velbrin::handlers

@@ -38,7 +38,9 @@ app::Task handle_workbench_started(app::App& app, app::Outcome<app::WorkbenchHan
 
 app::Task handle_shell_open_done(app::App& app, const app::ShellOpenDone& done);
 
-// Stops accepting, lets running commands finish and drops the server.
+// At quit: stops accepting, lets running commands finish and drops the server, waiting a few
+// seconds at most, so that its threads are joined before the process ends. A command still
+// running after that does not hold the quit: the host goes on stopping while the process ends.
 void stop_orchestrator_workbench(app::App& app);
 
 }  // namespace velbrin::handlers

@@ -21,21 +21,30 @@ constexpr float kMinScaleLevel = -8;
 constexpr float kMaxScaleLevel = 8;
 
 AppElement segment_row(const app::App& app, const std::vector<ui_text::StatusSegment>& segments) {
+  const std::size_t counts = segments.size() - (app.status_notice && !segments.empty() ? 1 : 0);
   std::vector<AppElement> items;
   for (std::size_t i = 0; i < segments.size(); ++i) {
-    if (i > 0) items.push_back(label("·", 10, token(app, ThemeSlot::text_muted)));
-    // Text is cut to the room the bar's other items leave, never wrapped over them.
     std::string text = ui_text::localized_text(segments[i].text);
+    // Text is cut to the room the bar's other items leave, never wrapped over them.
     AppElement segment = label(text, 10, shared_widgets::status_dot_color(segments[i].tone, app.theme))
                              .wrapping(element::Wrapping::elide);
     // The notice is the last segment. Held in its tooltip it no longer gives way: the counts before
     // it are cut first, and what is still cut of it is in the tooltip.
-    if (app.status_notice && i + 1 == segments.size()) {
-      segment =
-          ui::tooltip(std::move(segment), shared_widgets::tooltip_tip<app::AppMessage>(text, app.theme, 1),
-                      element::TooltipPosition::top, 5, 0);
+    if (i == counts) {
+      items.push_back(ui::tooltip(std::move(segment),
+                                  shared_widgets::tooltip_tip<app::AppMessage>(text, app.theme, 1),
+                                  element::TooltipPosition::top, 5, 0));
+      continue;
     }
-    items.push_back(std::move(segment));
+    if (i + 1 == segments.size()) {
+      items.push_back(std::move(segment));
+      continue;
+    }
+    // The dot after a count gives way before it and with it, so counts cut to nothing leave no
+    // dot behind and the bar never starts with one.
+    AppElement dot = label("·", 10, token(app, ThemeSlot::text_muted)).wrapping(element::Wrapping::elide);
+    items.push_back(
+        ui::row(std::move(segment), std::move(dot)).spacing(4).align_y(element::Align::center).clip());
   }
   return ui::row(std::move(items)).spacing(4).align_y(element::Align::center);
 }

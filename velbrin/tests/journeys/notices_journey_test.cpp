@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "support/journey.h"
@@ -160,6 +162,50 @@ TEST(NoticesJourney, AConfigTomlThatCannotBeReadGivesOneNoticeThatThenGoes) {
   }
 }
 
+// What the bar draws, left to right, as runs of columns holding ink (anything off the bar's
+// ground), each with the rows its ink spans.
+struct InkRun {
+  int left = 0, right = 0;  // columns, right exclusive
+  int top = 0, bottom = 0;  // rows, bottom exclusive
+  int width() const { return right - left; }
+  int height() const { return bottom - top; }
+};
+
+std::vector<InkRun> ink_runs(const Shot& shot, const Rect& area) {
+  const Rgb ground = pixel(shot, area.x + area.width - 1, area.y + area.height / 2);
+  const auto inked = [&](int x, int y) {
+    const Rgb p = pixel(shot, x, y);
+    return std::abs(p.r - ground.r) + std::abs(p.g - ground.g) + std::abs(p.b - ground.b) > 30;
+  };
+  std::vector<InkRun> runs;
+  std::optional<InkRun> open;
+  for (int x = area.x; x < area.x + area.width; ++x) {
+    int top = area.y + area.height, bottom = area.y;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+      if (!inked(x, y)) continue;
+      top = std::min(top, y);
+      bottom = std::max(bottom, y + 1);
+    }
+    if (bottom > top) {
+      if (!open) open = InkRun{x, x, top, bottom};
+      open->right = x + 1;
+      open->top = std::min(open->top, top);
+      open->bottom = std::max(open->bottom, bottom);
+    } else if (open) {
+      runs.push_back(*open);
+      open.reset();
+    }
+  }
+  if (open) runs.push_back(*open);
+  return runs;
+}
+
+// A separator's dot: a speck of ink in the rows where `dot` has its ink (where no "…" or "." has
+// any).
+bool is_dot(const InkRun& run, const InkRun& dot) {
+  return run.width() <= 3 && run.top >= dot.top && run.bottom <= dot.bottom;
+}
+
 TEST(NoticesJourney, ALongNoticeIsCutOnTheBarsOneLineAndLeavesTheVersionWhole) {
   // A window narrower than the config.toml notice and the bar's other items together.
   const auto narrow = [](JourneyOptions options) {
@@ -195,6 +241,21 @@ TEST(NoticesJourney, ALongNoticeIsCutOnTheBarsOneLineAndLeavesTheVersionWhole) {
   // The version and the shortcuts button at the right end are untouched.
   const Rect right_end{good.width - 110, good.height - 24, 110, 24};
   EXPECT_EQ(count_changed(good, noticed, right_end), 0);
+
+  // The counts cut to make room for the notice take their separators with them: no dot leads
+  // the bar or stands beside another with nothing of a count between them. The first speck of
+  // the good bar is the dot after its tab count.
+  const Rect bar_before_version{0, good.height - 24, good.width - 110, 24};
+  const std::vector<InkRun> good_runs = ink_runs(good, bar_before_version);
+  const auto first_dot = std::find_if(good_runs.begin(), good_runs.end(),
+                                      [](const InkRun& r) { return r.width() <= 3 && r.height() <= 3; });
+  ASSERT_NE(first_dot, good_runs.end()) << "no separator in the bar";
+  bool after_dot = true;  // the bar's start parts nothing
+  for (const InkRun& run : ink_runs(noticed, bar_before_version)) {
+    const bool dot = is_dot(run, *first_dot);
+    EXPECT_FALSE(dot && after_dot) << "a separator with no count before it at x " << run.left;
+    after_dot = dot;
+  }
 }
 
 TEST(NoticesJourney, ALongNoticeIsReadWholeAtTheDefaultWindowSize) {
@@ -208,9 +269,12 @@ TEST(NoticesJourney, ALongNoticeIsReadWholeAtTheDefaultWindowSize) {
                                 [&](const Shot& shot) {
                                   const std::string read = read_text(shot, status_area(shot));
                                   // What the bar said while the notice was up, for a failure.
-                                  if (read.find("loaded") != std::string::npos) said = read;
-                                  return says(said, "config.toml not loaded") &&
-                                         says(said, "table 'ui'); default settings");
+                                  if (read.find("config.toml") != std::string::npos) said = read;
+                                  // Words only: the reader takes a bracket for a brace, or "not" for "nct",
+                                  // now and then.
+                                  return says(said, "config.toml") &&
+                                         says(said, "cannot redefine existing table") &&
+                                         says(said, "default settings");
                                 }))
       << "the status bar read: " << said << "\n"
       << journey.log();
@@ -232,23 +296,28 @@ TEST(NoticesJourney, AConfigTomlNestedTooDeepToReadGivesItsNoticeAndTheWindowGoe
   // The notice goes after a few seconds: each shot whose bar holds text where a bar without a
   // notice is blank is read, until one reads as the notice.
   std::string said;
-  EXPECT_TRUE(first_shots_until(
-      journey,
-      [&](const Shot& shot) {
-        const Rect bar = status_area(shot);
-        const Rgb ground = pixel(shot, bar.width - 200, bar.y + bar.height / 2);
-        const Rect past_the_counts{400, bar.y + 4, 300, bar.height - 8};
-        if (count_near(shot, past_the_counts, ground.r, ground.g, ground.b) >=
-            past_the_counts.width * past_the_counts.height - kNoticePixels)
-          return false;
-        said = read_text(shot, bar);
-        return says(said, "toml not loaded (line 1: nested deeper than 64 levels); default settings in use");
-      }))
+  EXPECT_TRUE(first_shots_until(journey,
+                                [&](const Shot& shot) {
+                                  const Rect bar = status_area(shot);
+                                  const Rgb ground = pixel(shot, bar.width - 200, bar.y + bar.height / 2);
+                                  const Rect past_the_counts{400, bar.y + 4, 300, bar.height - 8};
+                                  if (count_near(shot, past_the_counts, ground.r, ground.g, ground.b) >=
+                                      past_the_counts.width * past_the_counts.height - kNoticePixels)
+                                    return false;
+                                  said = read_text(shot, bar);
+                                  // Words only, as the reader takes a bracket for a brace now and then; the
+                                  // log has the whole line.
+                                  return says(said, "not valid TOML: line 1: nested deeper than 64 levels") &&
+                                         says(said, "default settings");
+                                }))
       << "the status bar read: " << said << "\n"
       << journey.log();
   journey.shot("notices_config_nested");
   EXPECT_TRUE(journey.running()) << journey.log();
-  EXPECT_NE(journey.log().find("nested deeper than 64 levels"), std::string::npos) << journey.log();
+  EXPECT_NE(journey.log().find("settings file " + home.file.string() +
+                               " is not valid TOML: line 1: nested deeper than 64 levels"),
+            std::string::npos)
+      << journey.log();
 }
 
 // The project and provider catalogs are skipped with their log lines, as any file of theirs that

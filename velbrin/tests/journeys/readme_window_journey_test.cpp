@@ -16,6 +16,7 @@
 #include "support/agent_project.h"
 #include "support/journey.h"
 #include "testing/eventually.h"
+#include "testing/temp_folder.h"
 #include "theme/builtin_themes.h"
 
 namespace {
@@ -93,7 +94,12 @@ constexpr Rect kShellPane{790, 70, 380, 200};
 constexpr int kRestX = kStrip + 120, kRestY = 480;
 
 TEST(ReadmeWindowJourney, AnAgentCardBesideASplitWhoseShellPrintsColoursAndChinese) {
-  velbrin::journeys::AgentProject project("velbrin", "velbrin", working_agent);
+  // The project's folder is the home folder too, where new shells start: the tabs and the title
+  // bar name a folder a reader takes for a real one, not a random temporary name.
+  velbrin::testing_support::TempFolder place;
+  const std::filesystem::path webapp = place.path() / "webapp";
+  velbrin::journeys::AgentProject project("webapp", webapp.string(), working_agent, {},
+                                          {{"HOME", webapp.string()}});
   Journey& journey = project.journey();
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(project.launch_claude());

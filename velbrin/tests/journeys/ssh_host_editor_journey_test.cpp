@@ -56,8 +56,17 @@ int error_pixels(const Shot& shot) {
                     static_cast<unsigned char>(error.b), 40);
 }
 
-// The ring around a control with the keyboard focus is drawn in the light text colour.
-int ring_pixels(const Shot& shot, const Rect& area) { return count_near(shot, area, 235, 235, 237, 30); }
+int colour_pixels(const Shot& shot, const Rect& area, const Rgb& colour) {
+  return count_near(shot, area, static_cast<unsigned char>(colour.r), static_cast<unsigned char>(colour.g),
+                    static_cast<unsigned char>(colour.b), 30);
+}
+
+// The ring around a control with the keyboard focus is drawn in the theme's focus colour.
+int ring_pixels(const Shot& shot, const Rect& area) {
+  return colour_pixels(
+      shot, area,
+      velbrin::journeys::rgb_of(velbrin::theme::default_theme_colors().color(ThemeSlot::border_focus)));
+}
 
 // Waits until `area` of the window reads `words`; what it read last is left in `read`.
 bool comes_to_say(Journey& journey, const Rect& area, const std::string& words, std::string& read) {
@@ -83,7 +92,8 @@ bool open_projects_panel(Journey& journey) {
     journey.click(velbrin::journeys::kViewButtonX, velbrin::journeys::kProjectsButtonY);
     eventually(panel_open, 5s);
   }
-  return panel_open();
+  // One shot taken while the window still changes does not say it is closed.
+  return eventually(panel_open, 5s);
 }
 
 // Opens the Projects panel, then the editor from its "+H"; false when either did not open.
@@ -91,11 +101,12 @@ bool open_editor(Journey& journey) {
   if (!open_projects_panel(journey)) return false;
   const Shot before = journey.settled_shot();
   const auto editor_open = [&] { return count_changed(before, journey.shot(), kCard) > 5000; };
-  for (int attempt = 0; attempt < 3 && !editor_open(); ++attempt) {
+  // Clicked at least once: a shot taken while the window still changes is no open editor.
+  for (int attempt = 0; attempt < 3; ++attempt) {
     journey.click(kAddHostX, kAddHostY);
-    eventually(editor_open, 5s);
+    if (eventually(editor_open, 5s)) return true;
   }
-  return editor_open();
+  return false;
 }
 
 TEST(SshHostEditorJourney, TheNameFieldHasTheKeysAndAHostStartingWithAHyphenIsRefusedUnderIt) {
@@ -242,6 +253,36 @@ TEST(SshHostEditorJourney, TheAddSshHostTipShowsWholeOverTheTerminalPane) {
   std::string said;
   EXPECT_TRUE(comes_to_say(journey, tip, "Add SSH host", said)) << "the tip reads \"" << said << "\"";
   journey.shot("ssh-host-tip-over-pane");
+}
+
+// A theme of the user's own whose focus colour is neither its text colour nor its accent: the
+// ring wears that colour.
+TEST(SshHostEditorJourney, TheFocusRingWearsTheThemesFocusColour) {
+  constexpr Rgb kFocus{255, 0, 255};
+  constexpr Rgb kToolkitText{235, 235, 237};  // the stock look's light text
+  JourneyOptions options;
+  options.config_files = {{"config.toml", "theme = \"ringed\"\n"}};
+  options.before_start = [](const std::filesystem::path& home) {
+    const auto themes = home / "config" / "velbrin" / "themes";
+    std::filesystem::create_directories(themes);
+    std::ofstream(themes / "ringed.toml") << "[colors]\nborder_focus = \"#ff00ff\"\n";
+  };
+  Journey journey(options);
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(open_editor(journey)) << "the SSH host editor did not open\n" << journey.log();
+  journey.type("Build box");
+  ASSERT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > 60; }, 20s)) << "the name is not typed";
+  const Shot named = journey.settled_shot();
+  ASSERT_EQ(colour_pixels(named, kSshConfigButton, kFocus), 0);
+
+  journey.tap(XK_Tab);
+  EXPECT_TRUE(eventually([&] { return colour_pixels(journey.shot(), kSshConfigButton, kFocus) > 150; }, 20s))
+      << "no ring in the theme's focus colour around \"SSH config\"";
+  const Shot ringed = journey.settled_shot();
+  journey.shot("ssh-host-editor-themed-ring");
+  EXPECT_LT(colour_pixels(ringed, kSshConfigButton, kToolkitText),
+            colour_pixels(named, kSshConfigButton, kToolkitText) + 40)
+      << "the ring is drawn in the light text colour as well";
 }
 
 }  // namespace

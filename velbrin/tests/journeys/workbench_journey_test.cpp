@@ -139,6 +139,13 @@ TEST(WorkbenchJourney, ThePanelShowsTheAddressToCopyAndOpenAndShowingTheViewAgai
   EXPECT_FALSE(eventually([&] { return opened_addresses().size() > 2; }, 3s)) << opened_addresses().back();
 }
 
+// "127.0.0.1:<port>" of a "http://127.0.0.1:<port>/…" address, and its port.
+std::string host_of(const std::string& address) { return address.substr(7, address.find('/', 7) - 7); }
+std::uint16_t port_of(const std::string& address) {
+  const std::string host = host_of(address);
+  return static_cast<std::uint16_t>(std::stoi(host.substr(host.find(':') + 1)));
+}
+
 struct HttpAnswer {
   std::string status_line;
   std::string body;
@@ -191,8 +198,8 @@ TEST(WorkbenchJourney, TheBrowsersCommandLineNamesAPrivatePageWhoseCodeGivesTheK
   const std::string workbench = address_in(page);
   ASSERT_FALSE(workbench.empty()) << file_bytes(page);
   const auto marker = workbench.find("/#code=");
-  const std::string host = workbench.substr(7, marker - 7);
-  const auto port = static_cast<std::uint16_t>(std::stoi(host.substr(host.find(':') + 1)));
+  const std::string host = host_of(workbench);
+  const std::uint16_t port = port_of(workbench);
   const std::string code = workbench.substr(marker + 7);
 
   // The code opens nothing by itself.
@@ -212,6 +219,47 @@ TEST(WorkbenchJourney, TheBrowsersCommandLineNamesAPrivatePageWhoseCodeGivesTheK
   const HttpAnswer second = post(port, host, "/start", code);
   EXPECT_EQ(second.status_line, "HTTP/1.1 401 Unauthorized");
   EXPECT_EQ(second.body, R"({"error":"unauthorized","ok":false})");
+}
+
+// Quitting while a browser holds a connection to the workbench: the workbench is stopped, and
+// its threads joined, before the process ends, which then ends as it should.
+TEST(WorkbenchJourney, QuittingWhileABrowserIsConnectedStopsTheWorkbenchBeforeTheProcessEnds) {
+  TempFolder files;
+  fs::create_directories(files.path() / "bin");
+  const fs::path opened = files.path() / "opened";
+  write_program(files.path() / "bin" / "xdg-open",
+                "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + opened.string() + "'\n");
+  Journey journey(
+      JourneyOptions{.environment = {{"PATH", (files.path() / "bin").string() + ":/usr/bin:/bin"}}});
+  ASSERT_TRUE(journey.shown());
+  journey.click(kViewButtonX, kOrchestratorsButtonY);
+  ASSERT_TRUE(eventually([&] { return !lines_of(file_bytes(opened)).empty(); }, 20s)) << journey.log();
+  const std::string workbench = address_in(page_named(journey, lines_of(file_bytes(opened)).front()));
+  ASSERT_FALSE(workbench.empty()) << file_bytes(opened);
+
+  // The browser's connection stays open after its first answer.
+  velbrin::os::UniqueFd browser(velbrin::testing_support::connect_to_loopback(port_of(workbench)));
+  ASSERT_TRUE(browser.valid());
+  timeval timeout{20, 0};
+  ::setsockopt(browser.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  const std::string request =
+      "GET / HTTP/1.1\r\nHost: " + host_of(workbench) + "\r\nConnection: keep-alive\r\n\r\n";
+  ASSERT_EQ(velbrin::testing_support::send_retrying(browser.get(), request.data(), request.size()),
+            static_cast<ssize_t>(request.size()));
+  char buffer[4096];
+  const ssize_t answered = velbrin::testing_support::receive_retrying(browser.get(), buffer, sizeof buffer);
+  ASSERT_GT(answered, 0) << "the workbench did not answer";
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(answered)).rfind("HTTP/1.1 200 OK", 0), 0u);
+
+  journey.click(1205, 16);  // the title bar's close button
+  const std::optional<int> status = journey.program().wait(40s);
+  ASSERT_TRUE(status) << "the program did not end\n" << journey.log();
+  EXPECT_EQ(*status, 0) << journey.log();
+  const std::string log = journey.log();
+  const std::string stopped = "[velbrin] Orchestrator workbench stopped";
+  const std::string exiting = "[velbrin] shutdown complete \u2014 native surface stopped; exiting now";
+  ASSERT_NE(log.find(stopped), std::string::npos) << log;
+  EXPECT_LT(log.find(stopped), log.find(exiting)) << "the exit waits for the workbench's stop\n" << log;
 }
 
 }  // namespace

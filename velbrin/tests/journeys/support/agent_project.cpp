@@ -27,7 +27,8 @@ std::string claude_session_files_script() {
 
 AgentProject::AgentProject(const std::string& name, const std::string& folder_name,
                            const std::function<std::string(const std::filesystem::path&)>& agent,
-                           std::map<std::string, std::string> config_files)
+                           std::map<std::string, std::string> config_files,
+                           std::map<std::string, std::string> environment)
     : counter_(scratch_.path() / "launches"), folder_(scratch_.path() / folder_name) {
   const auto bin = scratch_.path() / "bin";
   std::filesystem::create_directories(bin);
@@ -36,9 +37,9 @@ AgentProject::AgentProject(const std::string& name, const std::string& folder_na
   config_files["projects.toml"] = "version = 2\n\n[[project]]\nid = \"p\"\nname = \"" + name +
                                   "\"\npath = \"" + folder_.string() + "\"\ntarget = \"local\"\n";
   const char* path = std::getenv("PATH");
+  environment["PATH"] = bin.string() + ":" + (path ? path : "/usr/bin:/bin");
   journey_.emplace(
-      JourneyOptions{.config_files = std::move(config_files),
-                     .environment = {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}}});
+      JourneyOptions{.config_files = std::move(config_files), .environment = std::move(environment)});
 }
 
 int AgentProject::launches() const {

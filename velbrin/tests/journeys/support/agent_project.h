@@ -23,11 +23,13 @@ std::string claude_session_files_script();
 
 class AgentProject {
  public:
-  // The project `name` in a folder named `folder_name`. `agent` is the stand-in's script; it is
-  // given the file in which it counts its starts. `config_files` are written beside projects.toml.
+  // The project `name` in a folder named `folder_name` (that folder itself when it is a whole
+  // path). `agent` is the stand-in's script; it is given the file in which it counts its starts.
+  // `config_files` are written beside projects.toml; `environment` is added to the program's.
   AgentProject(const std::string& name, const std::string& folder_name,
                const std::function<std::string(const std::filesystem::path&)>& agent,
-               std::map<std::string, std::string> config_files = {});
+               std::map<std::string, std::string> config_files = {},
+               std::map<std::string, std::string> environment = {});
 
   Journey& journey() { return *journey_; }
   // How often the stand-in has started.

@@ -140,8 +140,8 @@ TEST(OrchestratorWorkbench, ShowingTheViewStartsTheServerOnceAndOpensItsAddress)
   const std::weak_ptr<orchestrator_web::WebHostHandle> server = w.app.workbench_server;
   stop_orchestrator_workbench(w.app);
   EXPECT_TRUE(server.expired());
-  // The host stops behind the handle, which returns at once.
-  EXPECT_TRUE(testing_support::eventually([&] { return !answers(address.substr(0, address.find('/', 7))); }));
+  // At quit the host has stopped once the call returns: nothing answers where it served.
+  EXPECT_FALSE(answers(address.substr(0, address.find('/', 7))));
 }
 
 // Presses one of the address row's buttons as the panel draws it.

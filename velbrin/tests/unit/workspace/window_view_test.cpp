@@ -271,6 +271,43 @@ TEST(StatusBar, ANoticeTakesOneLineInTheRoomLeftAndTheScaleControlFollowsIt) {
   }
 }
 
+TEST(StatusBar, ASeparatorShowsOnlyWithTheCountItParts) {
+  const auto shown_width = [](const Probe<app::AppMessage>& probe, std::uint32_t node) {
+    return probe.rect(node).intersect(probe.layout()[node].clip).width;
+  };
+  // Every separator with the text before it: the count it parts from the next segment.
+  const auto separators = [](const Probe<app::AppMessage>& probe) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
+    const element::FlatTree& tree = probe.tree();
+    std::uint32_t last_text = element::kNoNode;
+    for (std::uint32_t i = 0; i < tree.size(); ++i) {
+      const auto* text = std::get_if<element::TextProps>(&tree.node(i).props);
+      if (!text) continue;
+      if (text->content == "·") found.emplace_back(i, last_text);
+      last_text = i;
+    }
+    return found;
+  };
+  // Notices from short to wider than the whole bar, so that the counts are cut at every point.
+  bool cut_to_nothing = false;
+  for (int words = 0; words <= 40; ++words) {
+    SCOPED_TRACE(words);
+    std::string notice = "config.toml";
+    for (int i = 0; i < words; ++i) notice += " not loaded";
+    Fixture f;
+    f.app.status_notice = app::StatusNotice{notice, {}};
+    auto probe = f.probe();
+    const auto found = separators(probe);
+    ASSERT_EQ(found.size(), 4u) << "between tabs, running, idle, error and the notice";
+    for (const auto& [dot, count] : found) {
+      ASSERT_NE(count, element::kNoNode) << "a separator leads the bar";
+      cut_to_nothing |= shown_width(probe, count) <= 0;
+      if (shown_width(probe, dot) > 0) EXPECT_GT(shown_width(probe, count), 0) << "a dot on its own";
+    }
+  }
+  EXPECT_TRUE(cut_to_nothing) << "the longest notice leaves no room for some count";
+}
+
 // Agent panes count by what the status polls last saw of them; a shell counts only as a tab.
 TEST(StatusBar, TheInterfaceScaleGroupIsFramedByTheThemesWindowBorderOrBorder) {
   for (const char* name : {"dark_plus", "light_plus"}) {
