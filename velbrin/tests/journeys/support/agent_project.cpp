@@ -1,7 +1,6 @@
 #include "agent_project.h"
 
-#include <cstdlib>
-
+#include "project_files.h"
 #include "testing/eventually.h"
 
 namespace velbrin::journeys {
@@ -33,12 +32,9 @@ AgentProject::AgentProject(const std::string& name, const std::string& folder_na
   std::filesystem::create_directories(bin);
   std::filesystem::create_directories(folder_);
   write_program(bin / "claude", agent(counter_));
-  config_files["projects.toml"] = "version = 2\n\n[[project]]\nid = \"p\"\nname = \"" + name +
-                                  "\"\npath = \"" + folder_.string() + "\"\ntarget = \"local\"\n";
-  const char* path = std::getenv("PATH");
-  journey_.emplace(
-      JourneyOptions{.config_files = std::move(config_files),
-                     .environment = {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}}});
+  config_files["projects.toml"] = one_project_toml("p", name, folder_.string());
+  journey_.emplace(JourneyOptions{.config_files = std::move(config_files),
+                                  .environment = {{"PATH", search_path_with(bin)}}});
 }
 
 int AgentProject::launches() const {
