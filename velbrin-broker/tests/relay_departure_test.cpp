@@ -18,8 +18,8 @@ struct Case {
   bool room_closed;
 };
 
-std::string case_name(const ::testing::TestParamInfo<Case>& info) {
-  switch (info.param.queue) {
+std::string queue_name(HostQueue queue) {
+  switch (queue) {
     case HostQueue::Full:
       return "Full";
     case HostQueue::TaskEnded:
@@ -29,6 +29,10 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
   }
   return "Unknown";
 }
+
+std::string case_name(const ::testing::TestParamInfo<Case>& info) { return queue_name(info.param.queue); }
+// Failures and test lists name the row, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << queue_name(c.queue); }
 
 class CopyToAnUnavailableHost : public ::testing::TestWithParam<Case> {};
 

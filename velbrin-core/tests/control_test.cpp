@@ -16,6 +16,8 @@ struct ControlCase {
   std::uint16_t col;
   std::string replies;  // all replies, concatenated
 };
+// Failures and test lists name the row, not its bytes.
+void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
 
 class ControlTable : public ::testing::TestWithParam<ControlCase> {};
 

@@ -22,6 +22,8 @@ struct EditCase {
   std::uint16_t row;
   std::uint16_t col;
 };
+// Failures and test lists name the row, not its bytes.
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class EditTable : public ::testing::TestWithParam<EditCase> {};
 

@@ -134,6 +134,12 @@ struct GeneratedCase {
   bool resizes;
 };
 
+std::string case_name(const GeneratedCase& c) {
+  return std::to_string(c.cols) + "x" + std::to_string(c.rows) + (c.resizes ? "_resized" : "");
+}
+// Failures and test lists name the row, not its bytes.
+void PrintTo(const GeneratedCase& c, std::ostream* os) { *os << case_name(c); }
+
 class GeneratedOutput : public ::testing::TestWithParam<GeneratedCase> {};
 
 // The screen, its change count and the parser state come out the same on both sides.
@@ -174,8 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GeneratedOutput,
                                            GeneratedCase{120, 40, 50, true}, GeneratedCase{1, 1, 3, true},
                                            GeneratedCase{200, 3, 0, false}),
                          [](const ::testing::TestParamInfo<GeneratedCase>& info) {
-                           return std::to_string(info.param.cols) + "x" + std::to_string(info.param.rows) +
-                                  (info.param.resizes ? "_resized" : "");
+                           return case_name(info.param);
                          });
 
 // Output that prints into rows already holding text: runs of letters and spaces in a few pens

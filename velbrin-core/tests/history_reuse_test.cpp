@@ -43,10 +43,14 @@ std::string varied_output(unsigned seed, int lines, unsigned longest) {
 }
 
 struct LimitCase {
+  const char* name;
   std::uint64_t limit;
   unsigned seed;
   std::uint16_t columns = 12;
 };
+
+// Failures and test lists name the row, not its bytes.
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 class HistoryAtTheLimit : public ::testing::TestWithParam<LimitCase> {};
 
@@ -85,8 +89,13 @@ TEST_P(HistoryAtTheLimit, KeepsTheNewestRowsOfAnUnboundedHistory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, HistoryAtTheLimit,
-                         ::testing::Values(LimitCase{0, 1}, LimitCase{1, 2}, LimitCase{7, 3},
-                                           LimitCase{50, 4}, LimitCase{7, 5, 120}, LimitCase{50, 6, 120}));
+                         ::testing::Values(LimitCase{"no_history", 0, 1}, LimitCase{"one_row", 1, 2},
+                                           LimitCase{"seven_rows", 7, 3}, LimitCase{"fifty_rows", 50, 4},
+                                           LimitCase{"seven_wide_rows", 7, 5, 120},
+                                           LimitCase{"fifty_wide_rows", 50, 6, 120}),
+                         [](const ::testing::TestParamInfo<LimitCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Lines of the given lengths (0 for a blank line) in the default rendition, one line feed each.
 std::string lines_of_lengths(std::span<const std::size_t> lengths) {

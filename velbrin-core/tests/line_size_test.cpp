@@ -21,6 +21,8 @@ struct LineSizeCase {
   std::uint16_t row;
   std::uint16_t col;
 };
+// Failures and test lists name the row, not its bytes.
+void PrintTo(const LineSizeCase& c, std::ostream* os) { *os << c.name; }
 
 class LineSizeTable : public ::testing::TestWithParam<LineSizeCase> {};
 

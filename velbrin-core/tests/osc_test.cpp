@@ -14,6 +14,8 @@ struct ReplyCase {
   std::string command;
   std::vector<std::string> replies;
 };
+// Failures and test lists name the row, not its bytes.
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
 
 class OscReplies : public ::testing::TestWithParam<ReplyCase> {};
 

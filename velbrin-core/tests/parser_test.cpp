@@ -47,6 +47,8 @@ struct ParseCase {
   std::string input;
   std::string expected;
 };
+// Failures and test lists name the row, not its bytes.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class ParserTable : public ::testing::TestWithParam<ParseCase> {};
 

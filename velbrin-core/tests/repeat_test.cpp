@@ -21,6 +21,8 @@ struct RepeatCase {
   std::string setup;  // fed first; its last printed character is the one repeated
   std::uint16_t count;
 };
+// Failures and test lists name the row, not its bytes.
+void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
 
 class RepeatTable : public ::testing::TestWithParam<RepeatCase> {};
 

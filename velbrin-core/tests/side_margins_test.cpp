@@ -274,6 +274,8 @@ struct ModeReport {
   std::string input;
   std::string reply;
 };
+// Failures and test lists name the row, not its bytes.
+void PrintTo(const ModeReport& c, std::ostream* os) { *os << c.name; }
 
 class ModeReports : public ::testing::TestWithParam<ModeReport> {};
 

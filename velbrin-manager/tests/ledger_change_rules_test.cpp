@@ -2,6 +2,8 @@
 // leave the state exactly as it was.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "ledger_test_support.h"
 
 namespace velbrin::manager {
@@ -1055,12 +1057,18 @@ TEST_P(ChangeRefusal, RefusesWithItsSentenceAndLeavesTheStateAlone) {
   EXPECT_EQ(ledger.refused(GetParam().changes()), GetParam().sentence);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, ChangeRefusal, ::testing::ValuesIn(kCases), [](const auto& info) {
-  std::string name = info.param.name;
+// The row's description as a test name.
+std::string row_name(const RefusalCase& row) {
+  std::string name = row.name;
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return name;
-});
+}
+// Failures and test lists name the row, not its bytes.
+void PrintTo(const RefusalCase& row, std::ostream* os) { *os << row_name(row); }
+
+INSTANTIATE_TEST_SUITE_P(Rules, ChangeRefusal, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return row_name(info.param); });
 
 }  // namespace
 }  // namespace velbrin::manager

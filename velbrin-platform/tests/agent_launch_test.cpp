@@ -31,6 +31,8 @@ struct LaunchCase {
   AgentCommandOptions options;
   LaunchCommand expected;
 };
+// Failures and test lists name the row, not its bytes.
+void PrintTo(const LaunchCase& c, std::ostream* os) { *os << c.name; }
 
 class BuildAgentLaunch : public ::testing::TestWithParam<LaunchCase> {};
 

@@ -1,5 +1,6 @@
 #include "toml_edit/toml_document.h"
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -32,6 +33,17 @@ struct GoldenCase {
   std::string expected;
   std::function<void(TomlDocument&)> edit;
 };
+
+// A row is named after the fixture it must come out as ("commented.font_size.toml" is
+// commented_font_size).
+std::string golden_name(const GoldenCase& c) {
+  std::string name = c.expected.substr(0, c.expected.rfind(".toml"));
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+}
+// Failures and test lists name the row, not its bytes.
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << golden_name(c); }
 
 class GoldenEdit : public ::testing::TestWithParam<GoldenCase> {};
 
@@ -114,11 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
                    [](TomlDocument& d) {
                      EXPECT_TRUE(d.remove_table({{"project"}, 0}));
                    }},
-        GoldenCase{"projects.toml", "projects.new_hosts.toml", [](TomlDocument& d) {
+        GoldenCase{"projects.toml", "projects.new_hosts.toml",
+                   [](TomlDocument& d) {
                      EXPECT_TRUE(d.remove({"ssh_host"}));
                      EXPECT_EQ(d.table_count({"ssh_host"}), 0u);
                      d.set(d.append_table({"ssh_host"}), {"id"}, text("h9"));
-                   }}));
+                   }}),
+    [](const ::testing::TestParamInfo<GoldenCase>& info) { return golden_name(info.param); });
 
 TEST(TomlDocument, UnchangedDocumentsRenderByteForByte) {
   const std::vector<std::string> texts = {

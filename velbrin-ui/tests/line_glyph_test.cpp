@@ -35,6 +35,8 @@ struct LineGlyphCase {
   std::int32_t top;
   std::string letters;
 };
+// Failures and test lists name the row, not its bytes.
+void PrintTo(const LineGlyphCase& c, std::ostream* os) { *os << c.name; }
 
 class LineGlyphTable : public ::testing::TestWithParam<LineGlyphCase> {};
 

@@ -13,6 +13,7 @@ void first(std::uint64_t, std::uint64_t, std::uint64_t) { ++calls; }
 void second(std::uint64_t, std::uint64_t, std::uint64_t) {}
 
 TEST(SetOnceSlotTest, KeepsTheFirstCallback) {
+  calls = 0;
   SetOnceSlot<PortableFallbackCallback> slot;
   EXPECT_EQ(slot.get(), nullptr);
   EXPECT_FALSE(slot.fill(nullptr));
@@ -41,8 +42,10 @@ void record_fallback(std::uint64_t, std::uint64_t, std::uint64_t) {}
 
 TEST(SetOnceSlotTest, ProcessSlotsAreSingleInstances) {
   EXPECT_EQ(&portable_fallback_slot(), &portable_fallback_slot());
-  EXPECT_TRUE(portable_fallback_slot().fill(&record_fallback));
-  EXPECT_FALSE(portable_fallback_slot().fill(&record_fallback));
+  // The process's slot outlives the test: an earlier run in this process may have filled it.
+  portable_fallback_slot().fill(&record_fallback);
+  EXPECT_EQ(portable_fallback_slot().get(), &record_fallback);
+  EXPECT_FALSE(portable_fallback_slot().fill(&second));
   EXPECT_EQ(portable_fallback_slot().get(), &record_fallback);
 }
 

@@ -33,6 +33,8 @@ struct PressCase {
   Point at;
   std::vector<std::string> tags;
 };
+// Failures and test lists name the row, not its bytes.
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
 
 class DialogPress : public ::testing::TestWithParam<PressCase> {};
 
@@ -167,6 +169,8 @@ struct TipCase {
   Point at;
   const char* tip;  // the tip's text, or empty for none
 };
+// Failures and test lists name the row, not its bytes.
+void PrintTo(const TipCase& c, std::ostream* os) { *os << c.name; }
 
 class OneTip : public ::testing::TestWithParam<TipCase> {};
 

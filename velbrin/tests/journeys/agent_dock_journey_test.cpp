@@ -17,19 +17,10 @@
 #include <vector>
 
 #include "support/agent_project.h"
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 #include "theme/builtin_themes.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::bounding_box;
-using velbrin::journeys::count_changed;
-using velbrin::journeys::Journey;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Shot;
-using velbrin::testing_support::eventually;
 
 // A stand-in for the agent. Each start takes the next number and writes what the status
 // readers look for: its live session record (status and name) and a transcript whose prompt
@@ -117,9 +108,6 @@ constexpr int kRestX = kStrip + 120, kRestY = 480;
 }  // namespace
 
 namespace {
-
-using velbrin::journeys::Rgb;
-using velbrin::theme::ThemeSlot;
 
 Rgb theme_colour(ThemeSlot slot) {
   return velbrin::journeys::rgb_of(velbrin::theme::default_theme_colors().color(slot));

@@ -4,36 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::escaped;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::open_popups;
-using velbrin::journeys::write_program;
-using velbrin::testing_support::eventually;
-using velbrin::testing_support::TempFolder;
-
-// One local project last started with `agent`, so the launcher offers that agent for it.
-std::map<std::string, std::string> project_last_started_with(std::string_view agent) {
-  return {
-      {"projects.toml",
-       "version = 2\n\n[[project]]\nid = \"notes\"\nname = \"Notes\"\npath = \"/tmp\"\ntarget = \"local\"\n"},
-      {"recent_sessions.json", R"([{"project_id": "notes", "project_name": "Notes", "agent": ")" +
-                                   std::string(agent) +
-                                   R"(", "session_id": "earlier", "title": "Earlier", "ts_ms": 1}])"}};
-}
 
 // A stand-in for the agent on a search path of its own: it writes each of its arguments on a
 // line of `record`, then waits.
@@ -44,13 +22,9 @@ struct RecordingAgent {
   explicit RecordingAgent(std::string_view name) {
     const auto bin = scratch.path() / "bin";
     std::filesystem::create_directories(bin);
-    write_program(bin / name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + record.string() +
-                                  "'; done\nprintf 'started\\n' >> '" + record.string() + "'\nexec cat\n");
+    argument_recorder(bin / name, record);
   }
-  std::string search_path() const {
-    const char* path = std::getenv("PATH");
-    return (scratch.path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin");
-  }
+  std::string search_path() const { return search_path_with(scratch.path() / "bin"); }
 };
 
 // From the settled window, the launch options of the project's row in the agent dock's launcher.
@@ -83,7 +57,7 @@ void open_launch_options(Journey& journey) {
 
 TEST(AgentLaunchJourney, OpenCodeStartsWithTheChosenModelUnderItsProvider) {
   RecordingAgent agent("opencode");
-  Journey journey(JourneyOptions{.config_files = project_last_started_with("opencode"),
+  Journey journey(JourneyOptions{.config_files = notes_last_started_with("opencode"),
                                  .environment = {{"PATH", agent.search_path()}}});
   ASSERT_TRUE(journey.shown());
   open_launch_options(journey);
@@ -115,7 +89,7 @@ constexpr std::string_view kCodexModels =
 
 TEST(AgentLaunchJourney, CodexOffersTheModelsOfItsOwnCatalogue) {
   RecordingAgent agent("codex");
-  Journey journey(JourneyOptions{.config_files = project_last_started_with("codex"),
+  Journey journey(JourneyOptions{.config_files = notes_last_started_with("codex"),
                                  .before_start =
                                      [](const std::filesystem::path& home) {
                                        std::filesystem::create_directories(home / ".codex");

@@ -6,29 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::bounding_box;
-using velbrin::journeys::count_near;
-using velbrin::journeys::escaped;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::write_program;
-using velbrin::testing_support::eventually;
-using velbrin::testing_support::TempFolder;
 
 constexpr std::string_view kSession = "0198a000-0000-7000-8000-00000000abcd";
 
@@ -60,16 +46,10 @@ TEST(AgentSessionsJourney, AClaudeCodeSessionIsFoundUnderEitherFolderNameAndResu
     const auto project = scratch.path() / "my_proj.v2 x";
     std::filesystem::create_directories(project);
     const auto record = scratch.path() / "argv";
-    // A stand-in for the agent that writes each of its arguments on a line, then waits.
-    write_program(bin / "claude", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
-                                      record.string() + "'; done\nprintf 'started\\n' >> '" +
-                                      record.string() + "'\nexec cat\n");
-    const char* path = std::getenv("PATH");
-    Journey journey(JourneyOptions{
-        .config_files = {{"projects.toml",
-                          "version = 2\n\n[[project]]\nid = \"p\"\nname = \"Proj\"\npath = \"" +
-                              project.string() + "\"\ntarget = \"local\"\n"}},
-        .environment = {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}}});
+    argument_recorder(bin / "claude", record);
+    Journey journey(
+        JourneyOptions{.config_files = {{"projects.toml", one_project_toml("p", "Proj", project.string())}},
+                       .environment = {{"PATH", search_path_with(bin)}}});
     const auto folder = journey.home() / ".claude" / "projects" / c.folder_name(project.string());
     std::filesystem::create_directories(folder);
     std::ofstream(folder / (std::string(kSession) + ".jsonl"))

@@ -6,32 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "support/journey.h"
-#include "support/screen_text.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 #include "theme/builtin_themes.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::count_near;
-using velbrin::journeys::escaped;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Rgb;
-using velbrin::journeys::rgb_of;
-using velbrin::journeys::write_program;
-using velbrin::testing_support::eventually;
-using velbrin::testing_support::TempFolder;
 
 constexpr std::string_view kFirst = "0199aaaa-0000-7000-8000-00000000000a";
 constexpr std::string_view kSecond = "0199aaaa-0000-7000-8000-00000000000b";
@@ -39,12 +24,7 @@ constexpr std::string_view kSecond = "0199aaaa-0000-7000-8000-00000000000b";
 constexpr std::string_view kSecondName = "WWWWWWWWWWWWWWWWWWWWWWWW";
 
 // One local project whose last launch was with Codex, so clicking its row starts Codex again.
-const std::map<std::string, std::string> kCodexProject = {
-    {"projects.toml",
-     "version = 2\n\n[[project]]\nid = \"notes\"\nname = \"Notes\"\npath = \"/tmp\"\ntarget = \"local\"\n"},
-    {"recent_sessions.json",
-     R"([{"project_id": "notes", "project_name": "Notes", "agent": "codex", "session_id": "earlier",)"
-     R"( "title": "Earlier", "ts_ms": 1}])"}};
+const std::map<std::string, std::string> kCodexProject = notes_last_started_with("codex");
 
 // A stand-in for Codex: it starts a rollout in CODEX_HOME as Codex does and keeps writing to it,
 // draws its busy line ("Working" in magenta) above its prompt, and starts a second, named
@@ -75,18 +55,23 @@ while IFS= read -r line; do
 done
 )sh";
 
-void write_codex_stand_in(const std::filesystem::path& program, const std::filesystem::path& typed) {
-  std::string script(kCodexStandIn);
-  const std::pair<std::string_view, std::string> fills[] = {{"@FIRST@", std::string(kFirst)},
-                                                            {"@SECOND@", std::string(kSecond)},
-                                                            {"@NAME@", std::string(kSecondName)},
-                                                            {"@TYPED@", typed.string()}};
+// Writes `script` as `program` with every mark replaced by its value.
+void write_filled(const std::filesystem::path& program, std::string script,
+                  std::initializer_list<std::pair<std::string_view, std::string>> fills) {
   for (const auto& [mark, value] : fills) {
     for (std::size_t at = script.find(mark); at != std::string::npos;
          at = script.find(mark, at + value.size()))
       script.replace(at, mark.size(), value);
   }
   write_program(program, script);
+}
+
+void write_codex_stand_in(const std::filesystem::path& program, const std::filesystem::path& typed) {
+  write_filled(program, std::string(kCodexStandIn),
+               {{"@FIRST@", std::string(kFirst)},
+                {"@SECOND@", std::string(kSecond)},
+                {"@NAME@", std::string(kSecondName)},
+                {"@TYPED@", typed.string()}});
 }
 
 // The side panel, left of the dock and below the title bar.
@@ -100,11 +85,9 @@ TEST(AgentStatusJourney, ACodexCardShowsItsBusyLineAndFollowsTheConversationANew
   std::filesystem::create_directories(codex_home);
   const auto typed = scratch.path() / "typed";
   write_codex_stand_in(bin / "codex", typed);
-  const char* path = std::getenv("PATH");
   Journey journey(
       JourneyOptions{.config_files = kCodexProject,
-                     .environment = {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")},
-                                     {"CODEX_HOME", codex_home.string()}}});
+                     .environment = {{"PATH", search_path_with(bin)}, {"CODEX_HOME", codex_home.string()}}});
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
 
@@ -171,20 +154,12 @@ TEST(AgentStatusJourney, TwoCodexSessionsInOneFolderEachKeepTheirOwnConversation
   std::filesystem::create_directories(bin);
   std::filesystem::create_directories(codex_home);
   const auto count = scratch.path() / "launches";
-  std::string script(kNamedCodexStandIn);
-  const std::pair<std::string_view, std::string> fills[] = {
-      {"@FIRST@", std::string(kFirst)}, {"@SECOND@", std::string(kSecond)}, {"@COUNT@", count.string()}};
-  for (const auto& [mark, value] : fills) {
-    for (std::size_t at = script.find(mark); at != std::string::npos;
-         at = script.find(mark, at + value.size()))
-      script.replace(at, mark.size(), value);
-  }
-  write_program(bin / "codex", script);
-  const char* path = std::getenv("PATH");
+  write_filled(
+      bin / "codex", std::string(kNamedCodexStandIn),
+      {{"@FIRST@", std::string(kFirst)}, {"@SECOND@", std::string(kSecond)}, {"@COUNT@", count.string()}});
   Journey journey(
       JourneyOptions{.config_files = kCodexProject,
-                     .environment = {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")},
-                                     {"CODEX_HOME", codex_home.string()}}});
+                     .environment = {{"PATH", search_path_with(bin)}, {"CODEX_HOME", codex_home.string()}}});
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
 

@@ -5,21 +5,9 @@
 #include <X11/Xatom.h>
 #include <gtest/gtest.h>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::bounding_box;
-using velbrin::journeys::escaped;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::selection_text;
-using velbrin::journeys::write_program;
-using velbrin::testing_support::eventually;
 
 // Exactly this background colour marks the words to select.
 constexpr unsigned char kMarkRed = 0, kMarkGreen = 200, kMarkBlue = 0;
@@ -29,11 +17,10 @@ constexpr std::string_view kWords = "picked words";
 // every byte it receives raw.
 std::string marking_shell(const std::filesystem::path& folder, const std::filesystem::path& record,
                           bool bracketed) {
-  return write_program(folder / "marking-shell",
-                       "#!/bin/sh\nprintf '\\033[48;2;0;200;0m" + std::string(kWords) + "\\033[0m\\r\\n" +
-                           (bracketed ? "\\033[?2004h" : "") + "'\nstty raw -echo\nexec cat >> '" +
-                           record.string() + "'\n")
-      .string();
+  return painting_shell(folder / "marking-shell",
+                        "printf '\\033[48;2;0;200;0m" + std::string(kWords) + "\\033[0m\\r\\n" +
+                            (bracketed ? "\\033[?2004h" : "") + "'\n",
+                        record);
 }
 
 // The smallest rectangle holding every pixel of the mark's colour; none when there is none.

@@ -15,26 +15,11 @@
 #include <string>
 
 #include "support/joined_room.h"
-#include "support/journey.h"
-#include "testing/eventually.h"
-#include "testing/temp_folder.h"
+#include "support/journey_names.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-using velbrin::journeys::bounding_box;
-using velbrin::journeys::bounds_of;
-using velbrin::journeys::escaped;
 using velbrin::journeys::JoinedRoom;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::pixel;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Rgb;
-using velbrin::journeys::Shot;
-using velbrin::journeys::write_program;
-using velbrin::journeys::xclip_text;
-using velbrin::testing_support::eventually;
 
 // Two markers, at columns 0-1 of the row above the text and at columns 20-21 of the row below it,
 // give the cells' place and size even where a joiner's pane scales the screen.

@@ -5,39 +5,22 @@
 
 #include <gtest/gtest.h>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::bounding_box;
-using velbrin::journeys::escaped;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::write_program;
-using velbrin::testing_support::eventually;
-using velbrin::testing_support::TempFolder;
 
 constexpr int kRulerColumns = 10;
 
 // One local project whose last launch was with Codex, so clicking its row starts Codex again.
-const std::map<std::string, std::string> kCodexProject = {
-    {"projects.toml",
-     "version = 2\n\n[[project]]\nid = \"notes\"\nname = \"Notes\"\npath = \"/tmp\"\ntarget = \"local\"\n"},
-    {"recent_sessions.json",
-     R"([{"project_id": "notes", "project_name": "Notes", "agent": "codex", "session_id": "earlier",)"
-     R"( "title": "Earlier", "ts_ms": 1}])"}};
+const std::map<std::string, std::string> kCodexProject = notes_last_started_with("codex");
 
 // A stand-in for the agent: a red ruler of ten cells, then its prompt "› abc def" with the cursor
 // after it; from then on it keeps every byte it reads, raw and without echo.
 void write_codex_stand_in(const std::filesystem::path& program, const std::filesystem::path& record) {
-  write_program(program,
-                "#!/bin/sh\nprintf '\\033[41m%" + std::to_string(kRulerColumns) +
-                    "s\\033[0m\\r\\n' ''\nprintf '\\342\\200\\272 abc def'\nstty raw -echo\nexec cat >> '" +
-                    record.string() + "'\n");
+  painting_shell(program,
+                 "printf '\\033[41m%" + std::to_string(kRulerColumns) +
+                     "s\\033[0m\\r\\n' ''\nprintf '\\342\\200\\272 abc def'\n",
+                 record);
 }
 
 // The red ruler's place in the window.
@@ -55,10 +38,8 @@ TEST(CodexPromptJourney, BackspaceOverADraggedStretchOfThePromptErasesItWithKeyS
   std::filesystem::create_directories(bin);
   const auto record = scratch.path() / "received";
   write_codex_stand_in(bin / "codex", record);
-  const char* path = std::getenv("PATH");
   Journey journey(
-      JourneyOptions{.config_files = kCodexProject,
-                     .environment = {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}}});
+      JourneyOptions{.config_files = kCodexProject, .environment = {{"PATH", search_path_with(bin)}}});
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
 

@@ -7,20 +7,9 @@
 
 #include <string>
 
-#include "support/journey.h"
-#include "support/screen_text.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::read_text;
-using velbrin::journeys::Rect;
-using velbrin::journeys::says;
-using velbrin::testing_support::eventually;
 
 constexpr char kDamaged[] = "version = [\n";
 

@@ -7,24 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
-#include "testing/temp_folder.h"
+#include "support/journey_names.h"
 #include "theme/builtin_themes.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::count_changed;
-using velbrin::journeys::count_near;
-using velbrin::journeys::escaped;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Rgb;
-using velbrin::testing_support::eventually;
-using velbrin::theme::ThemeSlot;
 
 // Places in the first window at the default size: the find bar's field, and the pane below the bar.
 constexpr Rect kFindField{842, 94, 210, 24};
@@ -33,16 +19,12 @@ constexpr Rect kPaneBelowBar{350, 142, 880, 440};
 // A hundred numbered lines, "needle" pushed to the right end of its line, a hundred more; then it
 // records what it reads, raw and without echo.
 std::string long_history_shell(const std::filesystem::path& folder, const std::filesystem::path& record) {
-  return velbrin::journeys::write_program(
-             folder / "history-shell",
-             "#!/bin/sh\n"
-             "columns=$(stty size | cut -d' ' -f2)\n"
-             "i=0; while [ $i -lt 100 ]; do echo \"line $i\"; i=$((i+1)); done\n"
-             "printf \"%${columns}s\\n\" needle\n"
-             "i=0; while [ $i -lt 100 ]; do echo \"after $i\"; i=$((i+1)); done\n"
-             "stty raw -echo\nexec cat >> '" +
-                 record.string() + "'\n")
-      .string();
+  return painting_shell(folder / "history-shell",
+                        "columns=$(stty size | cut -d' ' -f2)\n"
+                        "i=0; while [ $i -lt 100 ]; do echo \"line $i\"; i=$((i+1)); done\n"
+                        "printf \"%${columns}s\\n\" needle\n"
+                        "i=0; while [ $i -lt 100 ]; do echo \"after $i\"; i=$((i+1)); done\n",
+                        record);
 }
 
 int current_match_pixels(const velbrin::test_support::Shot& shot) {

@@ -9,22 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 #include "theme/builtin_themes.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::count_changed;
-using velbrin::journeys::count_near;
-using velbrin::journeys::Journey;
-using velbrin::journeys::pixel;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Rgb;
-using velbrin::journeys::Shot;
-using velbrin::testing_support::eventually;
-using velbrin::theme::ThemeSlot;
 
 Rgb theme_colour(ThemeSlot slot) {
   return velbrin::journeys::rgb_of(velbrin::theme::default_theme_colors().color(slot));

@@ -8,21 +8,9 @@
 
 #include <vector>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::count_changed;
-using velbrin::journeys::escaped;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::write_program;
-using velbrin::testing_support::eventually;
-using velbrin::testing_support::TempFolder;
 
 struct Press {
   std::vector<KeySym> held;
@@ -174,14 +162,23 @@ TEST(KeysJourney, AChordRunsItsActionAndSendsNothingToTheProgram) {
   EXPECT_GT(count_changed(before, toggled, side_panel_area(before)), 2000);
 }
 
-TEST(KeysJourney, ThePanesScrollBarTakenAtItsTopShowsTheOldestLinesAndDraggedDownTheLiveScreen) {
+// The window shown with a shell's tab that has printed 300 numbered lines and then a green bar.
+::testing::AssertionResult fill_history(Journey& journey) {
   TempFolder scratch;
   const auto done = scratch.path() / "filled";
-  Journey journey;
-  ASSERT_TRUE(journey.shown());
-  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") > 0; }));
+  if (auto shown = journey.shown(); !shown) return shown;
+  if (auto opened = journey.open_tab([&] { return journey.children_named("sh") > 0; }); !opened)
+    return opened;
+  // A green bar after the numbers tells when the output is drawn, not only written.
   journey.type("seq 1 300; printf '\\033[48;2;0;200;0m%40s\\033[0m\\n' ''; touch " + done.string() + "\n");
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(done); }, 20s)) << journey.log();
+  if (!eventually([&] { return std::filesystem::exists(done); }, 20s))
+    return ::testing::AssertionFailure() << "the history was not printed\n" << journey.log();
+  return ::testing::AssertionSuccess();
+}
+
+TEST(KeysJourney, ThePanesScrollBarTakenAtItsTopShowsTheOldestLinesAndDraggedDownTheLiveScreen) {
+  Journey journey;
+  ASSERT_TRUE(fill_history(journey));
   // The scroll bar lies right of the pane's native surface, over the pane's right edge.
   ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s)) << journey.log();
   const Rect surface = journey.mapped_children().front();
@@ -205,14 +202,8 @@ TEST(KeysJourney, ThePanesScrollBarTakenAtItsTopShowsTheOldestLinesAndDraggedDow
 }
 
 TEST(KeysJourney, TypingWhileReadingTheScrollbackShowsTheLiveScreenAgain) {
-  TempFolder scratch;
-  const auto done = scratch.path() / "filled";
   Journey journey;
-  ASSERT_TRUE(journey.shown());
-  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") > 0; }));
-  // A green bar after the numbers tells when the output is drawn, not only written.
-  journey.type("seq 1 300; printf '\\033[48;2;0;200;0m%40s\\033[0m\\n' ''; touch " + done.string() + "\n");
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(done); }, 20s)) << journey.log();
+  ASSERT_TRUE(fill_history(journey));
   ASSERT_TRUE(eventually(
       [&] {
         const velbrin::journeys::Shot now = journey.shot();
@@ -246,13 +237,11 @@ TEST(KeysJourney, TypingWhileReadingTheScrollbackShowsTheLiveScreenAgain) {
 // it reads, raw and without echo; with `alternate` all that is on the alternate screen.
 std::string history_shell(const std::filesystem::path& folder, const std::filesystem::path& record,
                           bool alternate) {
-  return write_program(folder / "history-shell",
-                       std::string("#!/bin/sh\n") + (alternate ? "printf '\\033[?1049h'\n" : "") +
-                           "printf '\\033[48;2;200;0;0m%60s\\033[0m\\n' ''\nseq 1 300\n"
-                           "printf '\\033[48;2;0;200;0m%60s\\033[0m\\n' ''\n"
-                           "stty raw -echo\nexec cat >> '" +
-                           record.string() + "'\n")
-      .string();
+  return painting_shell(folder / "history-shell",
+                        std::string(alternate ? "printf '\\033[?1049h'\n" : "") +
+                            "printf '\\033[48;2;200;0;0m%60s\\033[0m\\n' ''\nseq 1 300\n"
+                            "printf '\\033[48;2;0;200;0m%60s\\033[0m\\n' ''\n",
+                        record);
 }
 
 int red_in(const velbrin::journeys::Shot& shot, const Rect& area) {
@@ -327,12 +316,11 @@ TEST(KeysJourney, CtrlZInAClaudeCodePaneIsTheUnitSeparator) {
   const auto record = scratch.path() / "received";
   // The agent on PATH is a stand-in that keeps what it reads.
   std::filesystem::rename(velbrin::journeys::recording_shell(scratch.path(), record), bin / "claude");
-  const char* path = std::getenv("PATH");
   Journey journey(JourneyOptions{
       .config_files =
           {{"profiles.toml",
             "[[profile]]\nid = \"claude\"\nname = \"Claude\"\n[profile.agent]\nkind = \"claude-code\"\n"}},
-      .environment = {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}}});
+      .environment = {{"PATH", search_path_with(bin)}}});
   ASSERT_TRUE(journey.shown());
   // New tab starts the first launch profile: the agent.
   ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));

@@ -13,24 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
-#include "testing/temp_folder.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::bounding_box;
-using velbrin::journeys::count_near;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Shot;
-using velbrin::journeys::tty_sizes_in;
-using velbrin::journeys::TtySize;
-using velbrin::journeys::write_program;
-using velbrin::testing_support::eventually;
-using velbrin::testing_support::TempFolder;
 
 struct Colour {
   unsigned char r, g, b;

@@ -4,38 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-using velbrin::journeys::count_changed;
-using velbrin::journeys::escaped;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::open_popups;
-using velbrin::journeys::Rect;
-using velbrin::journeys::write_program;
-using velbrin::testing_support::eventually;
-using velbrin::testing_support::TempFolder;
-
 // One local project last started with Claude Code, and one Claude Code preset with no model.
-const std::map<std::string, std::string> kFiles = {
-    {"projects.toml",
-     "version = 2\n\n[[project]]\nid = \"notes\"\nname = \"Notes\"\npath = \"/tmp\"\ntarget = \"local\"\n"},
-    {"recent_sessions.json",
-     R"([{"project_id": "notes", "project_name": "Notes", "agent": "claude", "session_id": "earlier",)"
-     R"( "title": "Earlier", "ts_ms": 1}])"},
-    {"launch_config.json",
-     R"({"presets": [{"id": "p-1", "name": "Quick", "tool": "claude", "model": null, "permission": null,)"
-     R"( "effort": null, "provider_id": null, "env": []}], "defaults": {}})"}};
+const std::map<std::string, std::string> kFiles = [] {
+  auto files = notes_last_started_with("claude");
+  files["launch_config.json"] =
+      R"({"presets": [{"id": "p-1", "name": "Quick", "tool": "claude", "model": null, "permission": null,)"
+      R"( "effort": null, "provider_id": null, "env": []}], "defaults": {}})";
+  return files;
+}();
 
 // Opens the pick list at (x, y) and clicks its entry at (x, entry_y) once the list is shown.
 ::testing::AssertionResult choose(Journey& journey, int x, int y, int entry_y) {
@@ -64,14 +48,8 @@ TEST(LaunchPresetsJourney, AnEditedPresetIsSavedAndOfferedByTheLaunchOptions) {
   const auto bin = scratch.path() / "bin";
   std::filesystem::create_directories(bin);
   const auto record = scratch.path() / "argv";
-  // A stand-in for the agent that writes each of its arguments on a line, then waits.
-  write_program(bin / "claude", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
-                                    record.string() + "'; done\nprintf 'started\\n' >> '" + record.string() +
-                                    "'\nexec cat\n");
-  const char* path = std::getenv("PATH");
-  Journey journey(
-      JourneyOptions{.config_files = kFiles,
-                     .environment = {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}}});
+  argument_recorder(bin / "claude", record);
+  Journey journey(JourneyOptions{.config_files = kFiles, .environment = {{"PATH", search_path_with(bin)}}});
   ASSERT_TRUE(journey.shown());
   const auto config = journey.config_folder() / "launch_config.json";
   const Rect page{360, 60, 800, 480};  // the settings page's content column

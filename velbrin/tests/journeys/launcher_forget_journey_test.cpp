@@ -6,22 +6,10 @@
 #include <map>
 #include <string>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 #include "theme/builtin_themes.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::count_near;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::kViewStripWidth;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Rgb;
-using velbrin::journeys::rgb_of;
-using velbrin::testing_support::eventually;
 
 // Two OpenCode sessions, Alpha the newer: the menu lists Alpha first, then Beta.
 const std::map<std::string, std::string> kTwoSessions = {

@@ -8,22 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
-#include "testing/temp_folder.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::bounding_box;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::write_program;
-using velbrin::test_support::Shot;
-using velbrin::testing_support::eventually;
-using velbrin::testing_support::TempFolder;
 
 // Exactly this background colour marks the path to click.
 constexpr unsigned char kMarkRed = 0, kMarkGreen = 200, kMarkBlue = 0;

@@ -9,19 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::bounds_of;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Rgb;
-using velbrin::journeys::write_program;
-using velbrin::testing_support::eventually;
 
 constexpr Rgb kLinkBackground{0, 0, 160};
 constexpr Rgb kPlainBackground{160, 0, 0};

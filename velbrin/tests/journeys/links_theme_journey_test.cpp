@@ -12,23 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 #include "theme/builtin_themes.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::pixel;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Rgb;
-using velbrin::journeys::rgb_of;
-using velbrin::test_support::Shot;
-using velbrin::testing_support::eventually;
 using velbrin::theme::ThemeColor;
-using velbrin::theme::ThemeSlot;
 
 bool near(const Rgb& a, const Rgb& b, int tolerance) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&

@@ -9,21 +9,12 @@
 #include <fstream>
 
 #include "support/clipboard_owner.h"
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 #include "testing/loopback_broker.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using velbrin::journeys::ClipboardOwner;
-using velbrin::journeys::count_changed;
-using velbrin::journeys::count_near;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::testing_support::eventually;
 using velbrin::testing_support::LoopbackBroker;
 
 // Places in a window of the default size (1230×600 pixels at the default interface scale).
@@ -32,40 +23,8 @@ constexpr unsigned char kGreen[3] = {0, 200, 0};  // the block the host's shell 
 
 const std::string kLiveShareConfig = "[live_share]\nallow_insecure_loopback = true\n";
 
-// The clipboard's text as any other X client reads it; none while nobody owns it.
-std::optional<std::string> clipboard_text(Display* display) {
-  const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
-  if (XGetSelectionOwner(display, clipboard) == None) return std::nullopt;
-  const Window requestor = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  const Atom property = XInternAtom(display, "JOURNEY_CLIPBOARD", False);
-  XConvertSelection(display, clipboard, utf8, property, requestor, CurrentTime);
-  XFlush(display);
-  XEvent answer{};
-  const bool answered = eventually(
-      [&] { return XCheckTypedWindowEvent(display, requestor, SelectionNotify, &answer) == True; }, 5s);
-  std::optional<std::string> text;
-  if (answered && answer.xselection.property != None)
-    text = velbrin::test_support::utf8_property(display, requestor, "JOURNEY_CLIPBOARD");
-  XDestroyWindow(display, requestor);
-  return text;
-}
-
 int green_pixels(Journey& journey) {
   return count_near(journey.shot(), kPaneArea, kGreen[0], kGreen[1], kGreen[2], 12);
-}
-
-// The window once it differs from `before` around a point: what was opened last is drawn there.
-velbrin::test_support::Shot shown_at(Journey& journey, const velbrin::test_support::Shot& before, int x,
-                                     int y) {
-  velbrin::test_support::Shot now;
-  eventually(
-      [&] {
-        now = journey.shot();
-        return count_changed(before, now, Rect{x - 40, y - 8, 80, 16}) > 50;
-      },
-      20s);
-  return now;
 }
 
 TEST(LiveShareJoinJourney, AViewerJoinsFromThePastedInviteSeesTheHostsShellAndTypesIntoIt) {
@@ -98,7 +57,7 @@ TEST(LiveShareJoinJourney, AViewerJoinsFromThePastedInviteSeesTheHostsShellAndTy
   std::optional<std::string> invite;
   ASSERT_TRUE(eventually(
       [&] {
-        invite = clipboard_text(host.display());
+        invite = selection_text(host.display(), XInternAtom(host.display(), "CLIPBOARD", False));
         return invite && invite->starts_with("velbrin://join?");
       },
       30s))

@@ -11,20 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::bounds_of;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::pixel;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Rgb;
-using velbrin::journeys::Shot;
-using velbrin::testing_support::eventually;
 
 // Each prompt starts with two cells of this colour, so the prompt's row can be found.
 constexpr Rgb kPromptMark{0, 200, 0};

@@ -7,26 +7,14 @@
 #include <string>
 
 #include "support/green_screen.h"
-#include "support/journey.h"
+#include "support/journey_names.h"
 #include "testing/count_lines.h"
-#include "testing/eventually.h"
-#include "testing/temp_folder.h"
 #include "theme/builtin_themes.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-using velbrin::journeys::count_near;
 using velbrin::journeys::green_pixels;
 using velbrin::journeys::green_program;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Rgb;
-using velbrin::journeys::rgb_of;
-using velbrin::journeys::Shot;
-using velbrin::testing_support::eventually;
-using velbrin::testing_support::TempFolder;
 
 TEST(NativeLifecycleJourney, ClosingTheWindowStopsTheSurfaceBeforeTheProcessEnds) {
   TempFolder scratch;

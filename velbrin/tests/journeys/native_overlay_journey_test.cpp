@@ -12,26 +12,12 @@
 #include <vector>
 
 #include "support/green_screen.h"
-#include "support/journey.h"
-#include "testing/eventually.h"
-#include "testing/temp_folder.h"
+#include "support/journey_names.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-using velbrin::journeys::bounds_of;
-using velbrin::journeys::count_changed;
-using velbrin::journeys::count_near;
-using velbrin::journeys::escaped;
-using velbrin::journeys::file_bytes;
 using velbrin::journeys::green_pixels;
 using velbrin::journeys::green_program;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Shot;
-using velbrin::testing_support::eventually;
-using velbrin::testing_support::TempFolder;
 
 constexpr velbrin::journeys::Rgb kWhite{255, 255, 255};
 

@@ -9,22 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
-#include "testing/temp_folder.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::count_changed;
-using velbrin::journeys::escaped;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Shot;
-using velbrin::testing_support::eventually;
-using velbrin::testing_support::TempFolder;
 
 // A steady screen with a loud line, then every byte read goes to `record`. With `history`, enough
 // lines first that the pane has history to scroll (its scroll bar shows a thumb).

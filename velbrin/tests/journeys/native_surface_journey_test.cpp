@@ -17,24 +17,12 @@
 #include <vector>
 
 #include "support/drawn_areas.h"
-#include "support/journey.h"
-#include "testing/eventually.h"
-#include "testing/temp_folder.h"
+#include "support/journey_names.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using velbrin::journeys::area_of;
-using velbrin::journeys::count_changed;
 using velbrin::journeys::DrawnAreas;
-using velbrin::journeys::escaped;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Shot;
-using velbrin::testing_support::eventually;
-using velbrin::testing_support::TempFolder;
 
 // The same screen on every run: a steady cursor (no blink between shots), coloured text, then
 // every line the program reads is written to `record`.

@@ -11,25 +11,9 @@
 #include <optional>
 #include <vector>
 
-#include "support/journey.h"
-#include "support/screen_text.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::bounding_box;
-using velbrin::journeys::count_changed;
-using velbrin::journeys::count_near;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::pixel;
-using velbrin::journeys::read_text;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Rgb;
-using velbrin::journeys::says;
-using velbrin::test_support::Shot;
-using velbrin::testing_support::eventually;
 
 // The status bar along the window's bottom edge.
 Rect status_area(const Shot& shot) { return Rect{0, shot.height - 24, shot.width, 24}; }
@@ -45,14 +29,9 @@ std::optional<Rect> changed_box(const Shot& before, const Shot& after) {
 // A notice is many changed pixels of text; an unchanged bar has none.
 constexpr int kNoticePixels = 100;
 
-std::string projects_toml(std::string_view name) {
-  return "version = 2\n\n[[project]]\nid = \"p1\"\nname = \"" + std::string(name) +
-         "\"\npath = \"/tmp\"\ntarget = \"local\"\n";
-}
-
 JourneyOptions without_agents(std::string_view project_name) {
   // The shell's own folders only: no agent program is on PATH.
-  return JourneyOptions{.config_files = {{"projects.toml", projects_toml(project_name)}},
+  return JourneyOptions{.config_files = {{"projects.toml", one_project_toml("p1", project_name, "/tmp")}},
                         .environment = {{"PATH", "/usr/bin:/bin"}}};
 }
 

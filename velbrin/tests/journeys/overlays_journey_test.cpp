@@ -6,21 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::count_changed;
-using velbrin::journeys::count_near;
-using velbrin::journeys::escaped;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::write_program;
-using velbrin::testing_support::eventually;
 
 // Places in the first window (1230×600 pixels at the default interface scale).
 constexpr Rect kWindow{0, 0, 1230, 600};
@@ -30,19 +18,15 @@ constexpr unsigned char kRed[3] = {205, 49, 49};
 // The close question is asked; one local project is listed in the Projects view.
 const std::map<std::string, std::string> kDeskFiles = {
     {"config.toml", "[ui]\nconfirm_on_close = true\n"},
-    {"projects.toml",
-     "version = 2\n\n[[project]]\nid = \"notes\"\nname = \"Notes\"\npath = \"/tmp\"\ntarget = \"local\"\n"}};
+    {"projects.toml", one_project_toml("notes", "Notes", "/tmp")}};
 
 // Prints a red block across 60 columns and a line of text, then records every byte it reads,
 // raw and without echo.
 std::string painting_recording_shell(const std::filesystem::path& folder,
                                      const std::filesystem::path& record) {
-  return write_program(
-             folder / "painting-shell",
-             "#!/bin/sh\nprintf '\\033[41m%60s\\033[0m\\r\\n' ''\nprintf 'find me here find me\\r\\n'\n"
-             "stty raw -echo\nexec cat >> '" +
-                 record.string() + "'\n")
-      .string();
+  return painting_shell(folder / "painting-shell",
+                        "printf '\\033[41m%60s\\033[0m\\r\\n' ''\nprintf 'find me here find me\\r\\n'\n",
+                        record);
 }
 
 int red_pixels(Journey& journey, const Rect& area) {
@@ -56,8 +40,7 @@ std::map<std::string, std::string> path_with(const std::filesystem::path& folder
   if (programs.empty()) return {};
   std::filesystem::create_directories(folder);
   for (const auto& [name, text] : programs) write_program(folder / name, text);
-  const char* path = std::getenv("PATH");
-  return {{"PATH", folder.string() + ":" + (path ? path : "/usr/bin:/bin")}};
+  return {{"PATH", search_path_with(folder)}};
 }
 
 // The desk's shell, and with `programs` a PATH that starts with them and with the same shell as
@@ -112,19 +95,6 @@ struct FieldOverlay {
   int escapes_to_close = 1;  // the first Escape may only take the keyboard out of its field
   std::function<void(Journey&)> prepare = {};  // before the picture it must return to
 };
-
-// The window once it differs from `before` around a point: what was opened last is drawn there.
-velbrin::test_support::Shot shown_at(Journey& journey, const velbrin::test_support::Shot& before, int x,
-                                     int y) {
-  velbrin::test_support::Shot now;
-  eventually(
-      [&] {
-        now = journey.shot();
-        return count_changed(before, now, Rect{x - 40, y - 8, 80, 16}) > 50;
-      },
-      20s);
-  return now;
-}
 
 void open_share_dialog_with_own_server(Journey& journey) {
   const auto desk = journey.shot();
@@ -182,12 +152,7 @@ const Programs kWsl = {
     {"wsl.exe", "#!/bin/sh\nprintf 'U\\000b\\000u\\000n\\000t\\000u\\000\\r\\000\\n\\000'\n"}};
 
 // One local project, the last started with Claude Code, for the Projects panel and the launcher.
-const std::map<std::string, std::string> kProjectFiles = {
-    {"projects.toml",
-     "version = 2\n\n[[project]]\nid = \"notes\"\nname = \"Notes\"\npath = \"/tmp\"\ntarget = \"local\"\n"},
-    {"recent_sessions.json",
-     R"([{"project_id": "notes", "project_name": "Notes", "agent": "claude", "session_id": "earlier",)"
-     R"( "title": "Earlier", "ts_ms": 1}])"}};
+const std::map<std::string, std::string> kProjectFiles = notes_last_started_with("claude");
 
 // Letters, Space, Backspace, Tab, Enter and Shift+Enter typed into each overlay's field (or into
 // the dialog, on a step without one) stay out of the program behind it, which records every byte.

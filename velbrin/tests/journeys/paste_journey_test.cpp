@@ -4,25 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "support/clipboard_owner.h"
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using velbrin::journeys::ClipboardOwner;
-using velbrin::journeys::escaped;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::recording_shell;
-using velbrin::testing_support::eventually;
-using velbrin::testing_support::TempFolder;
 
 constexpr std::string_view kCopied = "if ready:\n\tgo(\t1)\n\t\tdone";
 
@@ -53,13 +43,11 @@ TEST(PasteJourney, AClaudeCodePaneReceivesFourSpacesForEachTab) {
   const auto record = scratch.path() / "received";
   // The agent on PATH is a stand-in that keeps what it reads.
   std::filesystem::rename(recording_shell(scratch.path(), record), bin / "claude");
-  const char* path = std::getenv("PATH");
-  expect_paste(
-      JourneyOptions{.config_files = {{"profiles.toml",
-                                       "[[profile]]\nid = \"claude\"\nname = "
-                                       "\"Claude\"\n[profile.agent]\nkind = \"claude-code\"\n"}},
-                     .environment = {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}}},
-      record, "if ready:\n    go(    1)\n        done");
+  expect_paste(JourneyOptions{.config_files = {{"profiles.toml",
+                                                "[[profile]]\nid = \"claude\"\nname = "
+                                                "\"Claude\"\n[profile.agent]\nkind = \"claude-code\"\n"}},
+                              .environment = {{"PATH", search_path_with(bin)}}},
+               record, "if ready:\n    go(    1)\n        done");
 }
 
 }  // namespace

@@ -14,18 +14,10 @@
 
 #include "clipboard/paste_image.h"
 #include "support/agent_project.h"
-#include "support/journey.h"
-#include "testing/eventually.h"
-#include "testing/temp_folder.h"
+#include "support/journey_names.h"
 #include "theme/builtin_themes.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::Journey;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Shot;
-using velbrin::testing_support::eventually;
 
 // A stand-in Claude Code: its live session record and a transcript saying what it works on, then
 // it works ("esc to interrupt" on its screen) and reads its input.

@@ -9,17 +9,9 @@
 #include <string>
 #include <thread>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using velbrin::journeys::escaped;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::write_program;
-using velbrin::testing_support::eventually;
 
 // A shell that prints a new line twenty times a second, so the pane changes all the time, and
 // appends a mark to `ticks` for each.

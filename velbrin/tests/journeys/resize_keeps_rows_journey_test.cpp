@@ -5,49 +5,20 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::count_near;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::write_program;
-using velbrin::test_support::Shot;
-using velbrin::testing_support::eventually;
 
 // The first pane, once told to go, paints a red block on its top row and a blue one on its third,
 // and leaves its cursor on the fourth: the rest of its screen is blank. Every later pane is a
 // shell without a prompt.
 std::string painting_program(const std::filesystem::path& folder) {
-  const std::string dir = folder.string();
-  return write_program(
-             folder / "paint.sh",
-             "#!/bin/sh\n"
-             "if mkdir '" +
-                 dir +
-                 "/first' 2>/dev/null; then\n"
-                 "  while [ ! -e '" +
-                 dir +
-                 "/go' ]; do sleep 0.1; done\n"
-                 "  printf '\\033[41m%40s\\033[0m\\r\\nline 2\\r\\n\\033[44m%40s\\033[0m\\r\\n' '' ''\n"
-                 "  touch '" +
-                 dir +
-                 "/painted'\n"
-                 "  exec cat > /dev/null\n"
-                 "fi\n"
-                 "touch '" +
-                 dir +
-                 "/second'\n"
-                 "PS1='' exec /bin/sh -i\n")
-      .string();
+  return paint_on_go_program(
+      folder, "paint.sh",
+      "  printf '\\033[41m%40s\\033[0m\\r\\nline 2\\r\\n\\033[44m%40s\\033[0m\\r\\n' '' ''\n",
+      "  exec cat > /dev/null\n", "touch '" + folder.string() + "/second'\nPS1='' exec /bin/sh -i\n");
 }
 
 int pixels_near(const Shot& shot, const Rect& area, unsigned char r, unsigned char g, unsigned char b) {
@@ -58,11 +29,7 @@ TEST(ResizeKeepsRowsJourney, APanesFewLinesStayOnScreenThroughFontAndSplitChange
   velbrin::testing_support::TempFolder scratch;
   Journey journey(JourneyOptions{.shell = painting_program(scratch.path())});
   ASSERT_TRUE(journey.shown());
-  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(scratch.path() / "first"); }))
-      << journey.log();
-  journey.settled_shot();
-  { std::ofstream(scratch.path() / "go"); }
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(scratch.path() / "painted"); }, 20s));
+  ASSERT_TRUE(paint_first_pane(journey, scratch.path()));
 
   const auto whole = [](const Shot& shot) { return Rect{0, 0, shot.width, shot.height}; };
   const auto both_blocks = [&] {

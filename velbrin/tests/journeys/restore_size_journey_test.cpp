@@ -9,21 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::count_changed;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Shot;
-using velbrin::journeys::write_program;
-using velbrin::testing_support::eventually;
-using velbrin::testing_support::TempFolder;
 
 // Every line of the file, as `stty size` wrote them ("rows columns").
 std::vector<std::string> lines_of(const std::filesystem::path& file) {

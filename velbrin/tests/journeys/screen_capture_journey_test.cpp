@@ -7,18 +7,12 @@
 #include <string>
 
 #include "support/green_screen.h"
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using velbrin::journeys::green_pixels;
 using velbrin::journeys::green_program;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::testing_support::eventually;
 
 TEST(ScreenCaptureJourney, XwdReadsTheScreenWhileTheNativeSurfaceShowsAPane) {
   velbrin::testing_support::TempFolder scratch;

@@ -10,22 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::bounding_box;
-using velbrin::journeys::bounds_of;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::pixel;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Rgb;
-using velbrin::journeys::Shot;
-using velbrin::journeys::write_program;
-using velbrin::testing_support::eventually;
 
 // Text ink in magenta, edges blended with the background included.
 // Magenta ink below `top` (the command line above it may hold an underlined link of its own).

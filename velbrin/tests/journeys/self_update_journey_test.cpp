@@ -15,26 +15,13 @@
 
 #include "../support/release_server.h"
 #include "../support/release_signer.h"
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 #include "theme/builtin_themes.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-using velbrin::journeys::count_changed;
-using velbrin::journeys::count_near;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Rgb;
-using velbrin::journeys::rgb_of;
 using velbrin::test_support::ReleaseServer;
 using velbrin::test_support::ReleaseSigner;
-using velbrin::testing_support::eventually;
-using velbrin::testing_support::TempFolder;
-using velbrin::theme::ThemeSlot;
 
 const std::string kManifest = "/channels/stable/latest.json";
 const std::string kDownload = "/download/velbrin-0.1.11.AppImage";

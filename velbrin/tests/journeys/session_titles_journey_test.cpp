@@ -12,17 +12,9 @@
 
 #include "../support/x_client.h"
 #include "support/agent_project.h"
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::count_changed;
-using velbrin::journeys::Journey;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Shot;
-using velbrin::testing_support::eventually;
 
 constexpr int kStrip = velbrin::journeys::kViewStripWidth;
 

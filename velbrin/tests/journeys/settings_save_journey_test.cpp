@@ -7,26 +7,12 @@
 
 #include <string>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 #include "theme/builtin_themes.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-using velbrin::journeys::count_changed;
-using velbrin::journeys::count_near;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::open_popups;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Rgb;
-using velbrin::journeys::rgb_of;
-using velbrin::journeys::Shot;
-using velbrin::testing_support::eventually;
 using velbrin::theme::BuiltinTheme;
-using velbrin::theme::ThemeSlot;
 
 constexpr std::string_view kDamaged = "[ui\nconfirm_on_close = false\n";
 

@@ -6,29 +6,14 @@
 
 #include <fstream>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 #include "testing/session_bus_stand_in.h"
-#include "testing/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using velbrin::journeys::bounding_box;
-using velbrin::journeys::count_changed;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::pixel;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Rgb;
-using velbrin::journeys::write_program;
-using velbrin::test_support::Shot;
-using velbrin::testing_support::eventually;
 using velbrin::testing_support::PrivateSessionBus;
 using velbrin::testing_support::RecordingBusService;
-using velbrin::testing_support::TempFolder;
 
 // The path is printed on this background, which nothing else in the window has.
 constexpr Rgb kBand{0, 0, 96};

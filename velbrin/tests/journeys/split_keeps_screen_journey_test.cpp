@@ -6,54 +6,27 @@
 
 #include <string>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::count_near;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::write_program;
-using velbrin::testing_support::eventually;
 
 // The first pane fills its screen exactly: a red block on the top row, numbered lines, a blue
 // block on the row above the cursor. Later panes only read.
 std::string filling_program(const std::filesystem::path& folder) {
-  const std::string dir = folder.string();
-  return write_program(
-             folder / "fill.sh",
-             "#!/bin/sh\n"
-             "if mkdir '" +
-                 dir +
-                 "/first' 2>/dev/null; then\n"
-                 "  while [ ! -e '" +
-                 dir +
-                 "/go' ]; do sleep 0.1; done\n"
-                 "  rows=$(stty size | cut -d' ' -f1)\n"
-                 "  printf '\\033[41m%40s\\033[0m\\r\\n' ''\n"
-                 "  i=3; while [ $i -lt \"$rows\" ]; do printf 'line %d\\r\\n' $i; i=$((i+1)); done\n"
-                 "  printf '\\033[44m%40s\\033[0m\\r\\n' ''\n"
-                 "  touch '" +
-                 dir +
-                 "/painted'\n"
-                 "fi\n"
-                 "exec cat > /dev/null\n")
-      .string();
+  return paint_on_go_program(
+      folder, "fill.sh",
+      "  rows=$(stty size | cut -d' ' -f1)\n"
+      "  printf '\\033[41m%40s\\033[0m\\r\\n' ''\n"
+      "  i=3; while [ $i -lt \"$rows\" ]; do printf 'line %d\\r\\n' $i; i=$((i+1)); done\n"
+      "  printf '\\033[44m%40s\\033[0m\\r\\n' ''\n",
+      "", "exec cat > /dev/null\n");
 }
 
 TEST(SplitKeepsScreenJourney, APaneMadeShorterKeepsItsNewestRowsAndGetsItsOldestBack) {
   velbrin::testing_support::TempFolder scratch;
   Journey journey(JourneyOptions{.shell = filling_program(scratch.path())});
   ASSERT_TRUE(journey.shown());
-  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(scratch.path() / "first"); }))
-      << journey.log();
-  // The pane has its size by the time its first picture settled.
-  journey.settled_shot();
-  { std::ofstream(scratch.path() / "go"); }
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(scratch.path() / "painted"); }, 20s));
+  ASSERT_TRUE(paint_first_pane(journey, scratch.path()));
 
   const auto blocks = [&](unsigned char r, unsigned char g, unsigned char b) {
     const auto shot = journey.shot();

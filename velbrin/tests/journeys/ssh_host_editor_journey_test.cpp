@@ -10,26 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "support/journey.h"
-#include "support/screen_text.h"
-#include "testing/eventually.h"
-#include "testing/temp_folder.h"
+#include "support/journey_names.h"
 #include "theme/builtin_themes.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::count_changed;
-using velbrin::journeys::count_near;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::read_text;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Rgb;
-using velbrin::journeys::says;
-using velbrin::journeys::Shot;
-using velbrin::testing_support::eventually;
-using velbrin::theme::ThemeSlot;
 
 // Places in the first window at the default size.
 constexpr int kAddHostX = 316, kAddHostY = 110;  // "+H" in the Projects panel's header

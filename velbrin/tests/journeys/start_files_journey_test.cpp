@@ -9,17 +9,11 @@
 
 #include <filesystem>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::testing_support::eventually;
 
 struct FifoPlace {
   const char* name;  // the test's name

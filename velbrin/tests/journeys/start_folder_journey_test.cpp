@@ -9,19 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
-#include "testing/temp_folder.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::write_program;
-using velbrin::testing_support::eventually;
-using velbrin::testing_support::TempFolder;
 
 // A terminal program that appends its name and the folder it started in to $FOLDERS, then waits.
 std::string folder_reporter(const std::filesystem::path& folder, const std::string& name) {

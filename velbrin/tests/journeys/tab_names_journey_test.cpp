@@ -8,21 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/journey.h"
-#include "support/screen_text.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::Journey;
-using velbrin::journeys::pixel;
-using velbrin::journeys::read_text;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Rgb;
-using velbrin::journeys::says;
-using velbrin::journeys::Shot;
-using velbrin::testing_support::eventually;
 
 // The name after the program's name in the title bar, and the name lines of the palette's first
 // two entries.

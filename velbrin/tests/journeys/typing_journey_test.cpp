@@ -2,16 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using velbrin::journeys::escaped;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::testing_support::eventually;
 
 TEST(TypingJourney, PrintableKeysEnterAndBackspaceReachTheProgramAsTyped) {
   velbrin::testing_support::TempFolder scratch;

@@ -14,27 +14,12 @@
 #include <fmt/format.h>
 
 #include "support/clipboard_owner.h"
-#include "support/journey.h"
-#include "support/screen_text.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using velbrin::journeys::ClipboardOwner;
-using velbrin::journeys::count_changed;
-using velbrin::journeys::escaped;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::read_text;
-using velbrin::journeys::Rect;
-using velbrin::journeys::says;
-using velbrin::journeys::Shot;
-using velbrin::journeys::write_program;
-using velbrin::testing_support::eventually;
-using velbrin::testing_support::TempFolder;
 
 // The pane's program: raw mode without echo, `before` runs, then it marks `ready` and reads
 // nothing until `go` exists, from when on it keeps every byte it reads in `received`.

@@ -12,20 +12,9 @@
 
 #include <string>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::count_changed;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Shot;
-using velbrin::journeys::write_program;
-using velbrin::testing_support::eventually;
 
 // Inside the first tab's pane at the main window's first size, clear of the tab strip.
 constexpr Rect kPane{300, 70, 600, 400};

@@ -10,22 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
-#include "testing/temp_folder.h"
+#include "support/journey_names.h"
 #include "theme/builtin_themes.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-using velbrin::journeys::count_near;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Rgb;
-using velbrin::journeys::rgb_of;
-using velbrin::journeys::Shot;
-using velbrin::testing_support::eventually;
 
 constexpr const char* kProfiles =
     "[[profile]]\nid = \"sh\"\nname = \"sh\"\n[profile.shell]\nprogram = \"/bin/sh\"\n";
@@ -213,18 +201,30 @@ std::optional<std::pair<int, int>> active_tab(const Shot& shot, const Rect& dock
   return std::nullopt;
 }
 
+// The window shown with two shells' tabs: the main window and the place of its active tab, the
+// second one.
+::testing::AssertionResult open_two_tabs(Journey& journey, std::optional<Window>& main,
+                                         std::optional<std::pair<int, int>>& tab) {
+  if (auto shown = journey.shown(); !shown) return shown;
+  for (const int shells : {1, 2}) {
+    if (auto opened = journey.open_tab([&] { return journey.children_named("sh") == shells; }); !opened)
+      return opened;
+  }
+  main = journey.window();
+  if (!main) return ::testing::AssertionFailure() << "no main window";
+  if (!eventually([&] { return (tab = active_tab(journey.shot())).has_value(); }, 20s))
+    return ::testing::AssertionFailure() << "no active tab in the main window\n" << journey.log();
+  return ::testing::AssertionSuccess();
+}
+
 TEST(WindowsJourney, ATabDroppedNearTheScreensCornerOpensItsWindowWhollyOnTheScreenAndDrawn) {
   const Rect screen{0, 0, 1600, 1000};
   Journey journey(JourneyOptions{.screen = "1600x1000x24"});
-  ASSERT_TRUE(journey.shown());
-  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
-  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 2; }));
-  const std::optional<Window> main = journey.window();
-  ASSERT_TRUE(main);
+  std::optional<Window> main;
   std::optional<std::pair<int, int>> tab;
-  if (!eventually([&] { return (tab = active_tab(journey.shot())).has_value(); }, 20s)) {
+  if (auto opened = open_two_tabs(journey, main, tab); !opened) {
     journey.shot("windows-two-tabs");
-    FAIL() << "no active tab in the main window\n" << journey.log();
+    FAIL() << opened.message();
   }
 
   // Press on the second tab, drag it out of the window to near the screen's bottom-right corner and
@@ -340,14 +340,9 @@ TEST(WindowsJourney, ATornOffTabDraggedBackOntoTheMainTabStripLeavesTheMainWindo
     JourneyOptions options;
     if (!native) options.environment = {{"VELBRIN_NATIVE_TERMINAL", "0"}};
     Journey journey(options);
-    ASSERT_TRUE(journey.shown());
-    ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
-    ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 2; }));
-    const std::optional<Window> main = journey.window();
-    ASSERT_TRUE(main);
+    std::optional<Window> main;
     std::optional<std::pair<int, int>> tab;
-    ASSERT_TRUE(eventually([&] { return (tab = active_tab(journey.shot())).has_value(); }, 20s))
-        << journey.log();
+    ASSERT_TRUE(open_two_tabs(journey, main, tab));
 
     // Out into a window of its own...
     Display* display = journey.display();
@@ -412,14 +407,9 @@ void click_on_screen(Journey& journey, int x, int y, unsigned button) {
 
 TEST(WindowsJourney, ATornOffTabGoesBackThroughItsMenuWithoutADrag) {
   Journey journey;
-  ASSERT_TRUE(journey.shown());
-  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
-  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 2; }));
-  const std::optional<Window> main = journey.window();
-  ASSERT_TRUE(main);
+  std::optional<Window> main;
   std::optional<std::pair<int, int>> second_tab;
-  ASSERT_TRUE(eventually([&] { return (second_tab = active_tab(journey.shot())).has_value(); }, 20s))
-      << journey.log();
+  ASSERT_TRUE(open_two_tabs(journey, main, second_tab));
 
   Display* display = journey.display();
   drag(journey, *second_tab, {1400, 850});

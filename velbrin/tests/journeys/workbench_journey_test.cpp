@@ -20,35 +20,17 @@
 #include <vector>
 
 #include "os/unique_fd.h"
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/journey_names.h"
 #include "testing/session_bus_stand_in.h"
 #include "testing/socket_io.h"
-#include "testing/temp_folder.h"
 #include "theme/builtin_themes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using velbrin::journeys::count_near;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Rgb;
-using velbrin::journeys::rgb_of;
-using velbrin::journeys::selection_text;
-using velbrin::journeys::write_program;
-using velbrin::testing_support::eventually;
 using velbrin::testing_support::PrivateSessionBus;
-using velbrin::testing_support::TempFolder;
 
-// The view strip's buttons and the address row, as the default window lays them out.
-using velbrin::journeys::kOrchestratorsButtonY;
-using velbrin::journeys::kProjectsButtonY;
-using velbrin::journeys::kViewButtonX;
-using velbrin::journeys::kViewStripWidth;
+// The address row and its buttons, as the default window lays them out.
 constexpr Rect kAddressArea{kViewStripWidth + 8, 162, 272, 18};
 constexpr int kCopyX = kViewStripWidth + 29, kOpenX = kViewStripWidth + 73, kButtonsY = 196;
 

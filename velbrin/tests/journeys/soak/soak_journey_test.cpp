@@ -9,19 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/journey.h"
-#include "testing/eventually.h"
+#include "../support/journey_names.h"
 #include "testing/process_usage.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-using velbrin::journeys::count_changed;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::Rect;
-using velbrin::test_support::Shot;
-using velbrin::testing_support::eventually;
 using velbrin::testing_support::process_usage;
 
 constexpr auto kActivity = 10min;

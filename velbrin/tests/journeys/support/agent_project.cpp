@@ -1,7 +1,6 @@
 #include "agent_project.h"
 
-#include <cstdlib>
-
+#include "project_files.h"
 #include "testing/eventually.h"
 
 namespace velbrin::journeys {
@@ -34,10 +33,8 @@ AgentProject::AgentProject(const std::string& name, const std::string& folder_na
   std::filesystem::create_directories(bin);
   std::filesystem::create_directories(folder_);
   write_program(bin / "claude", agent(counter_));
-  config_files["projects.toml"] = "version = 2\n\n[[project]]\nid = \"p\"\nname = \"" + name +
-                                  "\"\npath = \"" + folder_.string() + "\"\ntarget = \"local\"\n";
-  const char* path = std::getenv("PATH");
-  environment["PATH"] = bin.string() + ":" + (path ? path : "/usr/bin:/bin");
+  config_files["projects.toml"] = one_project_toml("p", name, folder_.string());
+  environment["PATH"] = search_path_with(bin);
   journey_.emplace(
       JourneyOptions{.config_files = std::move(config_files), .environment = std::move(environment)});
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -256,16 +257,45 @@ std::string Journey::log() { return program_ ? program_->standard_error() : std:
 
 bool Journey::running() { return program_ && !program_->wait(0ms).has_value(); }
 
+Shot shown_at(Journey& journey, const Shot& before, int x, int y) {
+  Shot now;
+  eventually(
+      [&] {
+        now = journey.shot();
+        return count_changed(before, now, Rect{x - 40, y - 8, 80, 16}) > 50;
+      },
+      20s);
+  return now;
+}
+
 std::string recording_shell(const std::filesystem::path& folder, const std::filesystem::path& record) {
-  const std::filesystem::path script = folder / "recording-shell";
+  return painting_shell(folder / "recording-shell", "", record);
+}
+
+std::string painting_shell(const std::filesystem::path& script, std::string_view paint,
+                           const std::filesystem::path& record) {
   // `cat` writes each read as it comes, so the file grows key by key.
-  return write_program(script, "#!/bin/sh\nstty raw -echo\nexec cat >> '" + record.string() + "'\n").string();
+  return write_program(script, "#!/bin/sh\n" + std::string(paint) + "stty raw -echo\nexec cat >> '" +
+                                   record.string() + "'\n")
+      .string();
 }
 
 std::filesystem::path write_program(const std::filesystem::path& path, std::string_view text) {
   std::ofstream(path) << text;
   ::chmod(path.c_str(), 0755);
   return path;
+}
+
+std::filesystem::path argument_recorder(const std::filesystem::path& program,
+                                        const std::filesystem::path& record) {
+  return write_program(program, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
+                                    record.string() + "'; done\nprintf 'started\\n' >> '" + record.string() +
+                                    "'\nexec cat\n");
+}
+
+std::string search_path_with(const std::filesystem::path& folder) {
+  const char* path = std::getenv("PATH");
+  return folder.string() + ":" + (path ? path : "/usr/bin:/bin");
 }
 
 std::ostream& operator<<(std::ostream& out, const TtySize& size) {

@@ -138,10 +138,18 @@ class Journey {
   bool pointer_placed_ = false;
 };
 
+// The window once it differs from `before` around a point (what was opened last is drawn there);
+// after 20 s, the window as it is.
+Shot shown_at(Journey& journey, const Shot& before, int x, int y);
+
 // A shell that puts its terminal in raw mode without echo and appends every byte it reads to
 // `record`: what a program in the pane received, key by key. Written under `folder`; returns its
 // path for `JourneyOptions::shell`.
 std::string recording_shell(const std::filesystem::path& folder, const std::filesystem::path& record);
+// A shell that first runs `paint` (shell lines drawing what a journey looks for), then records
+// what it reads as recording_shell does. Written as `script`; returns its path.
+std::string painting_shell(const std::filesystem::path& script, std::string_view paint,
+                           const std::filesystem::path& record);
 
 // A terminal's size as `stty size` prints it.
 struct TtySize {
@@ -155,6 +163,14 @@ std::vector<TtySize> tty_sizes_in(const std::filesystem::path& file);
 
 // Writes `text` to `path` as an executable script; returns `path`.
 std::filesystem::path write_program(const std::filesystem::path& path, std::string_view text);
+
+// A stand-in agent that writes each of its arguments on a line of `record`, then "started", and
+// waits. Written as `program`; returns its path.
+std::filesystem::path argument_recorder(const std::filesystem::path& program,
+                                        const std::filesystem::path& record);
+
+// The test's own search path with `folder` first: for a PATH that finds a journey's stand-ins.
+std::string search_path_with(const std::filesystem::path& folder);
 
 // The whole file, or empty when it does not exist yet.
 std::string file_bytes(const std::filesystem::path& path);

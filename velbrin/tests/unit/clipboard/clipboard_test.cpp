@@ -8,6 +8,7 @@
 #include "clipboard/clipboard_paste.h"
 #include "clipboard/erase_keys.h"
 #include "clipboard/paste_image.h"
+#include "testing/count_lines.h"
 
 namespace velbrin::clipboard {
 namespace {
@@ -152,7 +153,10 @@ TEST(ClipboardText, WriteFailureIsLoggedAndReported) {
   clipboard.refuse_writes = "no owner";
   testing::internal::CaptureStderr();
   EXPECT_FALSE(set_clipboard_text(clipboard, "again"));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[velbrin] clipboard set_text error: no owner\n");
+  // Sessions that earlier tests started may still log their end from their own threads.
+  EXPECT_EQ(testing_support::count_lines(testing::internal::GetCapturedStderr(),
+                                         "[velbrin] clipboard set_text error: no owner"),
+            1u);
 }
 
 TEST(ClipboardText, ThePrimarySelectionIsItsOwnAndAFailureIsLogged) {
@@ -163,7 +167,9 @@ TEST(ClipboardText, ThePrimarySelectionIsItsOwnAndAFailureIsLogged) {
   clipboard.refuse_writes = "no owner";
   testing::internal::CaptureStderr();
   EXPECT_FALSE(set_primary_selection_text(clipboard, "again"));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[velbrin] clipboard set_primary_text error: no owner\n");
+  EXPECT_EQ(testing_support::count_lines(testing::internal::GetCapturedStderr(),
+                                         "[velbrin] clipboard set_primary_text error: no owner"),
+            1u);
   EXPECT_EQ(clipboard.primary, "selected");
 }
 
@@ -229,14 +235,18 @@ TEST(ClipboardPaste, TextReadErrorIsLoggedOnlyWithoutAnImage) {
 
   testing::internal::CaptureStderr();
   ClipboardPaste paste = read_clipboard_paste(clipboard, counter, 9);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testing_support::count_lines(testing::internal::GetCapturedStderr(),
+                                         "[velbrin] clipboard get_text error: not text"),
+            0u);
   EXPECT_EQ(std::get<PasteImage>(paste).name, "velbrin-paste-9-4294967295.png");
   EXPECT_EQ(counter, 0u);  // wraps
 
   clipboard.held_image = fail(std::string("no bitmap"));
   testing::internal::CaptureStderr();
   paste = read_clipboard_paste(clipboard, counter, 9);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[velbrin] clipboard get_text error: not text\n");
+  EXPECT_EQ(testing_support::count_lines(testing::internal::GetCapturedStderr(),
+                                         "[velbrin] clipboard get_text error: not text"),
+            1u);
   EXPECT_EQ(paste_kind(paste), "nothing");
 }
 

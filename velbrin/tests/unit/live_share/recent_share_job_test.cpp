@@ -10,6 +10,7 @@
 
 #include "live_share/engine/saved_invites.h"
 #include "secrets/memory_secret_store.h"
+#include "testing/count_lines.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::live_share {
@@ -123,9 +124,11 @@ TEST(RecentShareJob, RoomsThatFallOffTheListLoseTheirInvites) {
   f.store.fail_delete = true;
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(persist_recent_share(room("r10", 100), f.invite, f.store, f.list), std::nullopt);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "[velbrin] failed to remove evicted Live Share invite credential: secret store backend error: no "
-            "delete\n");
+  // Sessions that earlier tests started may still log their end from their own threads.
+  EXPECT_EQ(testing_support::count_lines(::testing::internal::GetCapturedStderr(),
+                                         "[velbrin] failed to remove evicted Live Share invite credential: "
+                                         "secret store backend error: no delete"),
+            1u);
   EXPECT_TRUE(f.store.held("r2"));
 }
 

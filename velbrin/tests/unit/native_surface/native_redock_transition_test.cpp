@@ -9,6 +9,7 @@
 #include "native_surface/deferred_steps.h"
 #include "native_surface/redock_transition.h"
 #include "native_surface/surface_lifecycle.h"
+#include "testing/count_lines.h"
 #include "vt/shared_screen.h"
 #include "workspace/dock_back.h"
 #include "workspace/window_bookkeeping.h"
@@ -192,9 +193,12 @@ TEST(NativeRedockTransition, AfterTheMainWindowClosedTheReattachOnlyClosesTheDet
   handle_native_surface_stopped(r.app, *stopped.front().get_if<app::NativeSurfaceStopFinished>());
   testing::internal::CaptureStderr();
   const app::Task after = resume_deferred_step(r.app, no_overlay_opener());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "[velbrin] native terminal surface Phase 0 redock reattach rejected after detached worker stop "
-            "(target Focused); keeping portable renderer\n");
+  // Sessions that earlier tests started may still log their end from their own threads.
+  EXPECT_EQ(
+      testing_support::count_lines(testing::internal::GetCapturedStderr(),
+                                   "[velbrin] native terminal surface Phase 0 redock reattach rejected "
+                                   "after detached worker stop (target Focused); keeping portable renderer"),
+      1u);
   EXPECT_EQ(actions_of(after), (std::vector<app::ToolkitAction>{app::CloseWindow{kDetached}}));
   EXPECT_TRUE(window_actions_of(after).empty());
   EXPECT_EQ(r.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "testing/count_lines.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::app {
@@ -29,8 +30,11 @@ TEST(SessionHostBoot, AFailedStartIsOneLineAndTheAppGoesOnWithoutAHost) {
   App app;
   ::testing::internal::CaptureStderr();
   start_app_session_host(app, false, [] { return session_host::start_session_host(SessionHostSettings{}); });
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "[velbrin] Orchestrator session host unavailable: Velbrin data directory unavailable\n");
+  // Sessions that earlier tests started may still log their end from their own threads.
+  EXPECT_EQ(testing_support::count_lines(
+                ::testing::internal::GetCapturedStderr(),
+                "[velbrin] Orchestrator session host unavailable: Velbrin data directory unavailable"),
+            1u);
   EXPECT_FALSE(app.session_host);
 }
 
