@@ -112,24 +112,20 @@ expected<void, std::string> ShmPresent::resize(std::uint32_t width, std::uint32_
   return {};
 }
 
-expected<void, std::string> ShmPresent::present(std::optional<gpu::ClipRect> area) {
+expected<void, std::string> ShmPresent::present(std::optional<gpu::ChangedRows> rows) {
   if (shown_ == nullptr || width_ == 0) return fail(std::string("the surface has no shared picture"));
-  if (whole_next_ || !area) area = gpu::ClipRect{0, 0, width_, height_};
-  const std::uint32_t left = std::min(area->x, width_), right = std::min(area->x + area->width, width_);
-  const gpu::ChangedRows rows{std::min(area->y, height_), std::min(area->y + area->height, height_)};
-  if (rows.first >= rows.end || left >= right) return {};
-  const std::uint32_t count = rows.end - rows.first;
-  // Read back bottom-up, as OpenGL stores rows: the band's last row comes first. Only the drawn
-  // columns are read; the others keep what the last read found there, which the window shows.
-  std::uint32_t* drawn = drawn_.data() + std::size_t{height_ - rows.end} * width_;
+  if (whole_next_ || !rows) rows = gpu::ChangedRows{0, height_};
+  rows->end = std::min(rows->end, height_);
+  if (rows->first >= rows->end) return {};
+  const std::uint32_t count = rows->end - rows->first;
+  // Read back bottom-up, as OpenGL stores rows: the band's last row comes first.
+  std::uint32_t* drawn = drawn_.data() + std::size_t{height_ - rows->end} * width_;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(width_));
-  glReadPixels(static_cast<GLint>(left), static_cast<GLint>(height_ - rows.end),
-               static_cast<GLsizei>(right - left), static_cast<GLsizei>(count), GL_BGRA,
-               GL_UNSIGNED_INT_8_8_8_8_REV, drawn + left);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-  std::uint32_t* shown = shown_ + std::size_t{rows.first} * width_;
+  glReadPixels(0, static_cast<GLint>(height_ - rows->end), static_cast<GLsizei>(width_),
+               static_cast<GLsizei>(count), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, drawn);
+  std::uint32_t* shown = shown_ + std::size_t{rows->first} * width_;
   if (whole_next_) {
     for (std::uint32_t y = 0; y < height_; ++y)
       std::memcpy(shown + std::size_t{y} * width_, drawn + std::size_t{height_ - 1 - y} * width_,
@@ -141,7 +137,7 @@ expected<void, std::string> ShmPresent::present(std::optional<gpu::ClipRect> are
   const std::size_t pixels = std::size_t{width_} * count;
   for (const native_pane::DamageBand& band :
        native_pane::take_damage({{drawn, pixels}, width_, count, true}, {shown, pixels}))
-    put(band.x, rows.first + band.y, band.width, band.height);
+    put(band.x, rows->first + band.y, band.width, band.height);
   return {};
 }
 

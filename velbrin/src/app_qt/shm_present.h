@@ -35,9 +35,9 @@ class ShmPresent {
   gpu::RenderTarget target() const { return {framebuffer_, width_, height_}; }
   // The next present sends the whole picture (the server dropped what the window showed).
   void invalidate() { whole_next_ = true; }
-  // Sends the changed bands of what was drawn into the target, reading back only `drawn` when the
-  // drawing touched nothing else (none: all of it); the caller's round trip waits.
-  expected<void, std::string> present(std::optional<gpu::ClipRect> drawn);
+  // Sends the changed bands of what was drawn into the target, looking only at `rows` when the
+  // drawing touched no others (none: all of them); the caller's round trip waits.
+  expected<void, std::string> present(std::optional<gpu::ChangedRows> rows);
   // Sends again what the window shows in a rectangle the server lost.
   void expose(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
   // The GL objects go while the context is current.
