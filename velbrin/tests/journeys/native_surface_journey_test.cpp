@@ -237,6 +237,35 @@ TEST(NativeSurfaceJourney, TypingReachesTheProgramAndItsEchoIsDrawnOnTheSurface)
   EXPECT_EQ(journey.mapped_children().size(), 1u) << "the pane stays on its surface";
 }
 
+// What the screen shows of the window, not what the window holds: a child window can hide its
+// parent on the screen while a shot of the parent still shows everything.
+TEST(NativeSurfaceJourney, TheScreenShowsTheWindowAroundThePanesSurface) {
+  TempFolder scratch;
+  Journey journey(options_for(screen_program(scratch.path(), scratch.path() / "received"), true));
+  ASSERT_TRUE(open_screen(journey, scratch.path()));
+  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s)) << journey.log();
+  const std::optional<Rect> window = journey.geometry();
+  ASSERT_TRUE(window);
+  // The view strip at the left and the status bar at the bottom, which no pane ever covers.
+  const auto chrome = [&](int x, int y) { return x < kViewStripWidth || y >= window->height - 24; };
+  int differing = 0;
+  const bool same = eventually(
+      [&] {
+        const Shot held = journey.settled_shot();
+        const Shot screen = journey.shot_of(DefaultRootWindow(journey.display()), "native-surface-screen");
+        differing = 0;
+        for (int y = 0; y < held.height && window->y + y < screen.height; ++y) {
+          for (int x = 0; x < held.width && window->x + x < screen.width; ++x) {
+            if (!chrome(x, y)) continue;
+            differing += !std::equal(held.at(x, y), held.at(x, y) + 3, screen.at(window->x + x, window->y + y));
+          }
+        }
+        return differing < 50;
+      },
+      20s);
+  EXPECT_TRUE(same) << differing << " pixels of the view strip and the status bar differ on the screen";
+}
+
 // A blinking cursor and an echoed key each send the server a few cells, not the pane: the
 // surface presents what a frame changed.
 TEST(NativeSurfaceJourney, ABlinkAndAnEchoDrawOnlyTheCellsTheyChange) {
