@@ -296,6 +296,10 @@ void HttpServer::accept() {
           socket.close(ignored);
           return self->accept();
         }
+        // A relayed keystroke or bridge call goes out at once, not after the peer acknowledges
+        // the write before it.
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
         auto session = std::make_shared<HttpSession>(std::move(socket), self, std::move(permit));
         self->track(session);
         session->start();
