@@ -9,34 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/filling_program.h"
 #include "support/journey_names.h"
 
 namespace {
 
-constexpr Rgb kFill{40, 90, 220};
-
-// On the alternate screen, fills every cell with the colour in one write, at start and after each
-// resize, as a full-screen program redraws all of it; counts its paints in `painted`.
-std::string filling_program(const std::filesystem::path& folder) {
-  return write_program(
-             folder / "fill.sh",
-             "#!/bin/bash\n"
-             "paint() {\n"
-             "  set -- $(stty size)\n"
-             "  local row line\n"
-             "  printf -v line '%*s' \"$2\" ''\n"
-             "  local screen=$'\\033[?1049h\\033[?25l\\033[48;2;40;90;220m'\n"
-             "  for ((row = 1; row <= $1; row++)); do screen+=$'\\033['\"$row\"$';1H'\"$line\"; done\n"
-             "  printf '%s' \"$screen\"\n"
-             "  echo >> '" +
-                 (folder / "painted").string() +
-                 "'\n"
-                 "}\n"
-                 "trap paint WINCH\n"
-                 "paint\n"
-                 "while :; do sleep 1 & wait $!; done\n")
-      .string();
-}
+using velbrin::journeys::filling_program;
+using velbrin::journeys::kFillColour;
 
 struct Path {
   const char* name;
@@ -55,7 +34,7 @@ TEST(ShrinkingWindowJourney, EveryPictureWhileTheWindowShrinksShowsTheProgramsSc
     std::optional<Rect> filled;
     ASSERT_TRUE(eventually(
         [&] {
-          filled = bounds_of(journey.shot(), kFill);
+          filled = bounds_of(journey.shot(), kFillColour);
           return filled && filled->width > 400 && filled->height > 300;
         },
         20s))
@@ -81,7 +60,8 @@ TEST(ShrinkingWindowJourney, EveryPictureWhileTheWindowShrinksShowsTheProgramsSc
                                                      probe.width, probe.height);
         if (now.width == 0) continue;
         ++shots;
-        const int filled_pixels = count_near(now, {0, 0, now.width, now.height}, kFill.r, kFill.g, kFill.b);
+        const int filled_pixels =
+            count_near(now, {0, 0, now.width, now.height}, kFillColour.r, kFillColour.g, kFillColour.b);
         if (filled_pixels < now.width * now.height * 9 / 10) ++blank;
       }
     }
