@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
 #include "agent_bridge_mcp/serve_bridge_mcp.h"
@@ -499,18 +500,22 @@ TEST_F(BridgeMcpLoop, ACancelledCommandStopsAtOnceAndFreesTheBridge) {
   finish();
 }
 
-// Agents send several calls in one turn: each is accepted and answered, in the order they came.
-TEST_F(BridgeMcpLoop, CallsSentTogetherAreAllAnsweredInOrder) {
+// Agents send several calls in one turn: each is accepted and answered. The two reads run side by
+// side and each is answered as it ends, in either order; the write and the command follow, in the
+// order they came.
+TEST_F(BridgeMcpLoop, CallsSentTogetherAreAllAnsweredWithChangesInOrder) {
   serve_bound();
   send(read_notes(5));
   send(read_notes(6));
   send(write_file(7, "out.txt"));
   send(execute(8, {"echo", "approved"}));
-  for (int id : {5, 6}) {
+  std::set<int> reads;
+  for (int i = 0; i < 2; ++i) {
     json answer = receive();
-    EXPECT_EQ(answer["id"], id) << answer;
+    reads.insert(answer["id"].is_number_integer() ? answer["id"].get<int>() : -1);
     EXPECT_EQ(answer["result"]["structuredContent"]["content_base64"], "YnJpZGdl") << answer;
   }
+  EXPECT_EQ(reads, std::set<int>({5, 6}));
   const json written = receive();
   EXPECT_EQ(written["id"], 7) << written;
   EXPECT_EQ(written["result"]["structuredContent"]["bytes_written"], 2) << written;
