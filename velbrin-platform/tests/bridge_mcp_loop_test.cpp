@@ -10,12 +10,13 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
 #include "agent_bridge_mcp/serve_bridge_mcp.h"
@@ -34,21 +35,44 @@ const relay::ShareId kExecutorId{{7}};
 const std::vector<std::string> kLongCommand = {"sh", "-c", "echo $$ > command.pid; exec sleep 60"};
 // A loop that answers nothing within this has hung.
 constexpr int kAnswerWatchdogMs = 30000;
+// Nothing happens for this long: a loop that polled would have woken several times.
+constexpr auto kIdleSpell = 100ms;
 
-// Host room and executor ledger joined directly; the executor binds after the given number of
-// polls. Calls run on the loop's call threads, so the room is shared under a lock; a read can be
-// held until the test lets it go, and every call's start and end are written down.
+// Host room and executor ledger joined directly; the executor binds at once or when the test says.
+// Calls run on the loop's call threads, so the room is shared under a lock; a read can be held
+// until the test lets it go, and every call's start and end are written down.
 class LocalEngine final : public HostBridgeEngine {
  public:
-  LocalEngine(client_executor::ClientExecutor executor, int polls_before_binding)
-      : executor_(std::move(executor)), polls_left_(polls_before_binding) {}
-  // The executor binds at the loop's next poll.
-  void bind_now() { polls_left_ = 0; }
-
-  std::optional<expected<BridgeBinding, std::string>> poll_executor(std::chrono::milliseconds) override {
-    if (polls_left_-- > 0) return std::nullopt;
+  enum class Binds { at_once, when_told };
+  LocalEngine(client_executor::ClientExecutor executor, Binds binds)
+      : executor_(std::move(executor)), may_bind_(binds == Binds::at_once) {}
+  // The executor the loop waits for binds now.
+  void bind_now() {
+    std::lock_guard lock(mutex_);
+    may_bind_ = true;
+    changed_.notify_all();
+  }
+  // The executor, bound before any loop serves it.
+  BridgeBinding bound() {
+    std::lock_guard lock(mutex_);
     room_.bind(executor_.capabilities(), kExecutorId);
     return BridgeBinding{executor_.capabilities()};
+  }
+  // How often a loop began waiting for the executor.
+  int executor_waits() const { return executor_waits_; }
+
+  std::optional<expected<BridgeBinding, std::string>> await_executor() override {
+    ++executor_waits_;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return may_bind_ || wait_given_up_; });
+    if (!may_bind_) return std::nullopt;
+    room_.bind(executor_.capabilities(), kExecutorId);
+    return BridgeBinding{executor_.capabilities()};
+  }
+  void give_up_executor_wait() override {
+    std::lock_guard lock(mutex_);
+    wait_given_up_ = true;
+    changed_.notify_all();
   }
 
   // The next read waits in the engine until release_read().
@@ -162,15 +186,17 @@ class LocalEngine final : public HostBridgeEngine {
     changed_.wait(lock, [&] { return read_released_; });
   }
 
-  std::mutex mutex_;  // guards the room, the hold and the journal
+  std::mutex mutex_;  // guards the room, the binding, the hold and the journal
   std::condition_variable changed_;
+  bool may_bind_ = false;
+  bool wait_given_up_ = false;
+  std::atomic<int> executor_waits_ = 0;
   bool hold_next_read_ = false;
   bool read_held_ = false;
   bool read_released_ = false;
   std::vector<std::string> journal_;
   client_executor::ClientExecutor executor_;
   relay::BridgeHostRoom room_;
-  std::atomic<int> polls_left_;
   std::mutex cancel_mutex_;
   std::string running_request_;
   std::string cancelled_request_;
@@ -184,19 +210,24 @@ class BridgeMcpLoop : public ::testing::Test {
     fs::remove_all(root_);
     fs::create_directories(root_);
     std::ofstream(root_ / "notes.txt") << "bridge notes";
-    int in[2], out[2];
+    int in[2], out[2], diagnostics[2];
     ASSERT_EQ(::pipe(in), 0);
     ASSERT_EQ(::pipe(out), 0);
+    ASSERT_EQ(::pipe(diagnostics), 0);
     to_loop_ = in[1];
     loop_input_ = in[0];
     from_loop_ = out[0];
     loop_output_ = out[1];
+    from_diagnostics_ = diagnostics[0];
+    loop_diagnostics_ = diagnostics[1];
   }
   void TearDown() override {
     if (engine_) engine_->release_read();  // a test that failed while a read was held
     if (loop_.joinable()) finish();        // a test that stopped early
     ::close(from_loop_);
     ::close(loop_output_);
+    ::close(from_diagnostics_);
+    ::close(loop_diagnostics_);
     fs::remove_all(root_);
   }
 
@@ -223,20 +254,25 @@ class BridgeMcpLoop : public ::testing::Test {
     ASSERT_EQ(::write(to_loop_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
   }
 
-  // The next line the loop writes; a test that waits past the watchdog fails instead of hanging.
-  json receive() {
+  // The next line from `fd`; a test that waits past the watchdog fails instead of hanging.
+  static std::string line_from(int fd) {
     std::string line;
     for (;;) {
-      pollfd ready{from_loop_, POLLIN, 0};
+      pollfd ready{fd, POLLIN, 0};
       if (::poll(&ready, 1, kAnswerWatchdogMs) != 1) {
-        ADD_FAILURE() << "no answer from the loop";
-        return json::object();
+        ADD_FAILURE() << "no line from the loop";
+        return "{}";
       }
       char c;
-      if (::read(from_loop_, &c, 1) != 1 || c == '\n') break;
+      if (::read(fd, &c, 1) != 1 || c == '\n') break;
       line += c;
     }
-    return json::parse(line);
+    return line;
+  }
+  json receive() { return json::parse(line_from(from_loop_)); }
+  // The loop has taken the executor's binding: it says so on its diagnostics stream.
+  void wait_for_binding() {
+    EXPECT_EQ(line_from(from_diagnostics_), "[agent-bridge-mcp] Client Executor connected");
   }
 
   static json request(int id, const char* method, json params = json::object()) {
@@ -270,11 +306,13 @@ class BridgeMcpLoop : public ::testing::Test {
   }
   static constexpr const char* kApproved = "exit code: 0\nstdout:\napproved\r\n\nstderr:\n";
 
-  // Serves the loop's pipes on its own thread until finish().
-  void start(HostBridgeEngine& engine) {
+  // Serves the loop's pipes on its own thread until finish(); the loop waits for the executor
+  // unless it is given the binding.
+  void start(HostBridgeEngine& engine, std::optional<BridgeBinding> binding = std::nullopt) {
     writer_ = std::make_unique<McpWriter>(loop_output_);
-    loop_ = std::thread([this, &engine] {
-      result_ = serve_bridge_mcp(engine, std::nullopt, "r1", {loop_input_, writer_.get(), 2});
+    loop_ = std::thread([this, &engine, binding = std::move(binding)] {
+      result_ = serve_bridge_mcp(engine, binding, "r1",
+                                 {loop_input_, writer_.get(), loop_diagnostics_, false, &waits_ended_});
     });
   }
   void close_input() {
@@ -293,10 +331,10 @@ class BridgeMcpLoop : public ::testing::Test {
     EXPECT_EQ(receive()["id"], 1);
     send({{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}});
   }
-  // A loop whose executor binds at its first poll, serving an initialized client.
+  // A loop started with its executor bound, serving an initialized client.
   LocalEngine& serve_bound() {
-    engine_ = std::make_unique<LocalEngine>(executor(), 0);
-    start(*engine_);
+    engine_ = std::make_unique<LocalEngine>(executor(), LocalEngine::Binds::when_told);
+    start(*engine_, engine_->bound());
     initialize();
     return *engine_;
   }
@@ -315,13 +353,15 @@ class BridgeMcpLoop : public ::testing::Test {
   fs::path root_;
   std::unique_ptr<LocalEngine> engine_;  // outlives the loop that uses it
   int to_loop_ = -1, loop_input_ = -1, from_loop_ = -1, loop_output_ = -1;
+  int from_diagnostics_ = -1, loop_diagnostics_ = -1;
+  std::atomic<std::uint64_t> waits_ended_ = 0;
   std::unique_ptr<McpWriter> writer_;
   std::thread loop_;
   expected<void, std::string> result_;
 };
 
 TEST_F(BridgeMcpLoop, ToolCallBeforeAnExecutorBindsIsRefused) {
-  LocalEngine engine(executor(), 1000000);
+  LocalEngine engine(executor(), LocalEngine::Binds::when_told);
   start(engine);
 
   // Before an executor binds, a tool call is refused by the loop itself.
@@ -334,7 +374,7 @@ TEST_F(BridgeMcpLoop, ToolCallBeforeAnExecutorBindsIsRefused) {
 // Nothing precedes the initialize exchange: a binding is announced only to an initialized client,
 // and a response the client sends is not answered.
 TEST_F(BridgeMcpLoop, NothingIsSentBeforeInitializeAndResponsesAreNotAnswered) {
-  LocalEngine engine(executor(), std::numeric_limits<int>::max());
+  LocalEngine engine(executor(), LocalEngine::Binds::when_told);
   start(engine);
 
   send({{"jsonrpc", "2.0"}, {"id", 40}, {"result", json::object()}});
@@ -356,18 +396,41 @@ TEST_F(BridgeMcpLoop, NothingIsSentBeforeInitializeAndResponsesAreNotAnswered) {
 
 // An executor bound before the client initializes is not announced: the client lists the tools.
 TEST_F(BridgeMcpLoop, AnExecutorBoundBeforeInitializeIsNotAnnounced) {
-  LocalEngine engine(executor(), 0);
+  LocalEngine engine(executor(), LocalEngine::Binds::at_once);
   start(engine);
-  // The loop's first poll binds the executor, before it reads a line.
+  wait_for_binding();
   initialize();
   send(request(2, "ping"));
   EXPECT_EQ(receive()["id"], 2);
   finish();
 }
 
-TEST_F(BridgeMcpLoop, BoundExecutorRunsApprovedCallsOnly) {
-  LocalEngine engine(executor(), 0);
+// The executor is waited for once, across every message, and its binding alone wakes the loop:
+// nothing else arrives before the client is told of the tools, and nothing wakes the loop while
+// it waits.
+TEST_F(BridgeMcpLoop, TheExecutorsBindingAloneWakesTheWaitingLoop) {
+  LocalEngine engine(executor(), LocalEngine::Binds::when_told);
   start(engine);
+  initialize();
+  for (int id : {2, 3, 4}) {
+    send(request(id, "ping"));
+    EXPECT_EQ(receive()["id"], id);
+  }
+  const std::uint64_t asleep = waits_ended_;
+  std::this_thread::sleep_for(kIdleSpell);
+  EXPECT_EQ(waits_ended_, asleep) << "the waiting loop woke with nothing to do";
+  engine.bind_now();
+  EXPECT_EQ(receive(), json({{"jsonrpc", "2.0"}, {"method", "notifications/tools/list_changed"}}));
+  wait_for_binding();
+  EXPECT_EQ(waits_ended_, asleep + 1) << "one wake-up for the binding";
+  EXPECT_EQ(engine.executor_waits(), 1) << "the executor wait was started again";
+  finish();
+}
+
+TEST_F(BridgeMcpLoop, BoundExecutorRunsApprovedCallsOnly) {
+  LocalEngine engine(executor(), LocalEngine::Binds::at_once);
+  start(engine);
+  wait_for_binding();
 
   send(request(1, "initialize"));
   EXPECT_EQ(receive()["result"]["serverInfo"]["name"], "velbrin-agent-bridge");
@@ -437,18 +500,22 @@ TEST_F(BridgeMcpLoop, ACancelledCommandStopsAtOnceAndFreesTheBridge) {
   finish();
 }
 
-// Agents send several calls in one turn: each is accepted and answered, in the order they came.
-TEST_F(BridgeMcpLoop, CallsSentTogetherAreAllAnsweredInOrder) {
+// Agents send several calls in one turn: each is accepted and answered. The two reads run side by
+// side and each is answered as it ends, in either order; the write and the command follow, in the
+// order they came.
+TEST_F(BridgeMcpLoop, CallsSentTogetherAreAllAnsweredWithChangesInOrder) {
   serve_bound();
   send(read_notes(5));
   send(read_notes(6));
   send(write_file(7, "out.txt"));
   send(execute(8, {"echo", "approved"}));
-  for (int id : {5, 6}) {
+  std::set<int> reads;
+  for (int i = 0; i < 2; ++i) {
     json answer = receive();
-    EXPECT_EQ(answer["id"], id) << answer;
+    reads.insert(answer["id"].is_number_integer() ? answer["id"].get<int>() : -1);
     EXPECT_EQ(answer["result"]["structuredContent"]["content_base64"], "YnJpZGdl") << answer;
   }
+  EXPECT_EQ(reads, std::set<int>({5, 6}));
   const json written = receive();
   EXPECT_EQ(written["id"], 7) << written;
   EXPECT_EQ(written["result"]["structuredContent"]["bytes_written"], 2) << written;
@@ -488,6 +555,24 @@ TEST_F(BridgeMcpLoop, AReadIsAnsweredWhileAnEarlierReadIsHeld) {
   json first = receive();
   EXPECT_EQ(first["id"], 5) << first;
   EXPECT_EQ(first["result"]["structuredContent"]["content_base64"], "YnJpZGdl") << first;
+  finish();
+}
+
+// A call that finishes is answered at once, woken by nothing but its own end: no message follows
+// it, and the loop sleeps while the call runs.
+TEST_F(BridgeMcpLoop, AFinishedCallAloneWakesTheLoopToAnswerIt) {
+  LocalEngine& engine = serve_bound();
+  engine.hold_next_read();
+  send(read_notes(5));
+  ASSERT_TRUE(engine.wait_until_read_held());
+  const std::uint64_t asleep = waits_ended_;
+  std::this_thread::sleep_for(kIdleSpell);
+  EXPECT_EQ(waits_ended_, asleep) << "the loop woke while the call ran";
+  engine.release_read();
+  json answer = receive();
+  EXPECT_EQ(answer["id"], 5) << answer;
+  EXPECT_EQ(answer["result"]["structuredContent"]["content_base64"], "YnJpZGdl") << answer;
+  EXPECT_EQ(waits_ended_, asleep + 1) << "one wake-up for the finished call";
   finish();
 }
 

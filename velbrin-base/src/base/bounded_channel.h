@@ -2,7 +2,8 @@
 
 // A bounded hand-over from one producing thread to one or more consumers. Either end may close it:
 // consumers then see the end of the stream once every item is taken, the producer sees its
-// next send refused.
+// next send refused. Other threads may wake a waiting consumer, so that one wait covers the
+// channel and whatever else the consumer looks after.
 
 #include <chrono>
 #include <condition_variable>
@@ -17,6 +18,7 @@ namespace velbrin {
 
 struct ChannelEmpty {};   // nothing arrived in time
 struct ChannelClosed {};  // the producer has gone and every item was taken
+struct ChannelWoken {};   // someone called wake_receiver() since the last wait that reported it
 
 template <class T>
 class BoundedChannel {
@@ -48,6 +50,25 @@ class BoundedChannel {
     return ChannelClosed{};
   }
 
+  // Waits for an item, the end of the stream or a wake-up; a wake-up is reported first, once.
+  std::variant<T, ChannelWoken, ChannelClosed> receive_or_woken() {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return woken_ || sender_closed_ || !items_.empty(); });
+    if (woken_) {
+      woken_ = false;
+      return ChannelWoken{};
+    }
+    if (auto item = take_locked()) return std::move(*item);
+    return ChannelClosed{};
+  }
+
+  // Tells the consumer to look at its other sources; kept until a receive_or_woken() reports it.
+  void wake_receiver() {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+    ready_.notify_all();
+  }
+
   void close_sender() {
     std::lock_guard lock(mutex_);
     sender_closed_ = true;
@@ -77,6 +98,7 @@ class BoundedChannel {
   std::deque<T> items_;
   bool sender_closed_ = false;
   bool receiver_closed_ = false;
+  bool woken_ = false;
 };
 
 }  // namespace velbrin

@@ -9,7 +9,10 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
+#include <variant>
 
 #include "agent_bridge_mcp/mcp_reader.h"
 #include "agent_bridge_mcp/mcp_request.h"
@@ -18,10 +21,6 @@
 namespace velbrin::agent_bridge_mcp {
 
 namespace {
-
-using namespace std::chrono_literals;
-
-constexpr auto kPollStep = 20ms;
 
 bool is_method(const nlohmann::json& message, std::string_view method) {
   if (!message.is_object()) return false;
@@ -34,6 +33,48 @@ nlohmann::json id_of(const nlohmann::json& message) {
   auto id = message.find("id");
   return id == message.end() ? nlohmann::json() : *id;
 }
+
+// The one wait for the executor, on a thread of its own for as long as the loop waits: the loop
+// goes on answering the client meanwhile and is woken when the wait ends.
+class ExecutorWait {
+ public:
+  ExecutorWait(HostBridgeEngine& engine, std::shared_ptr<McpInboundChannel> inbound) : engine_(engine) {
+    thread_ = std::thread([this, inbound = std::move(inbound)] {
+      auto outcome = engine_.await_executor();
+      {
+        std::lock_guard lock(mutex_);
+        outcome_ = std::move(outcome);
+        ended_ = true;
+      }
+      inbound->wake_receiver();
+    });
+  }
+  // A client that left first gives the wait up; the engine outlives neither.
+  ~ExecutorWait() {
+    bool ended = false;
+    {
+      std::lock_guard lock(mutex_);
+      ended = ended_;
+    }
+    if (!ended) engine_.give_up_executor_wait();
+    thread_.join();
+  }
+  ExecutorWait(const ExecutorWait&) = delete;
+  ExecutorWait& operator=(const ExecutorWait&) = delete;
+
+  // The binding, or the text that ended the wait; none while it goes on.
+  std::optional<expected<BridgeBinding, std::string>> outcome() {
+    std::lock_guard lock(mutex_);
+    return outcome_;
+  }
+
+ private:
+  HostBridgeEngine& engine_;
+  std::mutex mutex_;
+  bool ended_ = false;
+  std::optional<expected<BridgeBinding, std::string>> outcome_;
+  std::thread thread_;
+};
 
 class Loop {
  public:
@@ -71,10 +112,23 @@ class Loop {
     return write({{"jsonrpc", "2.0"}, {"method", "notifications/tools/list_changed"}});
   }
 
+  // Sleeps until a message, the end of input or a wake-up arrives.
+  std::variant<McpInbound, ChannelWoken, ChannelClosed> next_item() {
+    auto item = inbound_->receive_or_woken();
+    if (streams_.waits_ended != nullptr) ++*streams_.waits_ended;
+    return item;
+  }
+
   // True once bound; false when the input ended first.
   expected<bool, std::string> wait_for_executor() {
+    std::optional<ExecutorWait> wait;
+    try {
+      wait.emplace(engine_, inbound_);
+    } catch (const std::system_error& error) {
+      return fail(std::string("MCP executor wait worker failed: ") + error.what());
+    }
     for (;;) {
-      if (auto bound = engine_.poll_executor(0ms)) {
+      if (auto bound = wait->outcome()) {
         if (!*bound) return fail(bound->error());
         binding_ = std::move(**bound);
         std::string line = "[agent-bridge-mcp] Client Executor connected\n";
@@ -82,7 +136,7 @@ class Loop {
         if (auto ok = notify_tools_changed(); !ok) return fail(ok.error());
         return true;
       }
-      auto item = inbound_->receive_for(kPollStep);
+      auto item = next_item();
       if (std::holds_alternative<ChannelClosed>(item)) return false;
       auto* inbound = std::get_if<McpInbound>(&item);
       if (!inbound) continue;
@@ -121,20 +175,15 @@ class Loop {
     bool cancel_passed = false;
   };
 
+  // A call that finishes wakes the loop, which answers it at once.
   expected<void, std::string> serve() {
     for (;;) {
       if (auto ok = start_ready(); !ok) return ok;
-      if (running_.empty()) {
-        auto inbound = inbound_->receive();
-        if (!inbound) break;
-        if (auto ok = take(*inbound); !ok) return ok;
-        continue;
-      }
       if (auto done = finished_call(); done != running_.end()) {
         if (auto ok = complete(done); !ok) return ok;
         continue;
       }
-      auto item = inbound_->receive_for(kPollStep);
+      auto item = next_item();
       if (std::holds_alternative<ChannelClosed>(item)) {
         // The client has gone and nobody waits for the answers: the room closes at once, which
         // ends every call in flight, a running command with its process group.
@@ -148,8 +197,6 @@ class Loop {
         pass_cancellations();
       }
     }
-    (void)engine_.close_room();
-    return {};
   }
 
   expected<void, std::string> take(const McpInbound& inbound) {
@@ -221,10 +268,13 @@ class Loop {
       };
     }
     try {
-      call.thread = std::thread([slot = call.slot, work = std::move(work)] {
+      call.thread = std::thread([slot = call.slot, work = std::move(work), inbound = inbound_] {
         CallOutcome outcome = work();
-        std::lock_guard lock(slot->mutex);
-        slot->outcome = std::move(outcome);
+        {
+          std::lock_guard lock(slot->mutex);
+          slot->outcome = std::move(outcome);
+        }
+        inbound->wake_receiver();
       });
     } catch (const std::system_error& error) {
       return fail(std::string("MCP tool call worker failed: ") + error.what());

@@ -2,9 +2,11 @@
 
 // The host's MCP server loop: serves one agent over line-framed JSON-RPC and carries its tool
 // calls out through the bridge engine: reads side by side, a write or a command alone and in the
-// order it came. Each call is answered by its own id as soon as its outcome is in.
+// order it came. Each call is answered by its own id as soon as its outcome is in: the loop sleeps
+// until a message, a finished call or the executor's binding wakes it, and never polls.
 
-#include <chrono>
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -25,9 +27,11 @@ struct BridgeBinding {
 class HostBridgeEngine {
  public:
   virtual ~HostBridgeEngine() = default;
-  // The executor's binding once it has joined and announced itself; none while still waiting.
-  virtual std::optional<expected<BridgeBinding, std::string>> poll_executor(
-      std::chrono::milliseconds wait) = 0;
+  // Waits until the executor has joined and announced itself; none once the wait was given up.
+  // Runs on a thread of its own while the loop goes on serving the client.
+  virtual std::optional<expected<BridgeBinding, std::string>> await_executor() = 0;
+  // Ends a running await_executor() soon, from the loop's thread: the client left first.
+  virtual void give_up_executor_wait() = 0;
   virtual expected<relay::ExecuteCallResult, std::string> run_bridge_request(
       const BridgeBinding& binding, const relay::BridgeExecuteCommand& request) = 0;
   virtual expected<relay::BridgeOperationEvent, std::string> send_capability_call(
@@ -49,6 +53,8 @@ struct BridgeMcpStreams {
   int diagnostics = 2;
   // The reader closes the input when it ends (an attachment socket the caller duplicated for it).
   bool reader_owns_input = false;
+  // Counted up each time the loop's wait ends, for whoever checks that an idle loop stays asleep.
+  std::atomic<std::uint64_t>* waits_ended = nullptr;
 };
 
 // Success when the input ended; otherwise the text that ended the loop.

@@ -1,7 +1,7 @@
 #pragma once
 
 // Wakes an engine waiting for any of its inputs: broker messages, queued relay events and
-// commands. Producers notify after they put an item; the engine waits with a deadline.
+// commands. Producers notify after they put an item; the engine waits, with or without a deadline.
 
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +25,13 @@ class Wakeup {
   void wait_until(std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(mutex_);
     changed_.wait_until(lock, deadline, [&] { return pending_ != 0; });
+    pending_ = 0;
+  }
+
+  // Returns once notified since the last wait.
+  void wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return pending_ != 0; });
     pending_ = 0;
   }
 

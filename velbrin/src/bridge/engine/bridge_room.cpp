@@ -16,12 +16,13 @@ namespace control = relay::control;
 namespace payload = relay::payload;
 
 expected<BridgeLink, std::string> connect_link(const std::string& url) {
-  auto connection = relay_link::connect_broker_socket(url, kBridgeConnectTimeout);
+  auto wakeup = std::make_shared<relay_link::Wakeup>();
+  auto connection = relay_link::connect_broker_socket(url, kBridgeConnectTimeout, wakeup);
   if (!connection) {
     if (connection.error().timed_out) return fail(std::string("Agent Bridge Broker connection timed out"));
     return fail("Agent Bridge Broker connection failed: " + connection.error().message);
   }
-  return BridgeLink{std::move(*connection), Clock::now() + kBridgeIdlePing, {}, {}};
+  return BridgeLink{std::move(*connection), Clock::now() + kBridgeIdlePing, {}, {}, std::move(wakeup)};
 }
 
 expected<void, std::string> write_broker_message(BridgeLink& link, net::WebSocketMessageKind kind,
@@ -178,6 +179,8 @@ expected<std::optional<BrokerMessage>, std::string> read_broker_message(
     if (until && Clock::now() >= *until) return std::nullopt;
   }
 }
+
+void wait_for_link(const BridgeLink& link) { link.wakeup->wait_until(link.idle_deadline); }
 
 expected<void, std::string> send_broker_control(BridgeLink& link, const relay::ControlWireV1& message) {
   auto text = relay::write_control_message(message);

@@ -5,6 +5,10 @@
 // numbered per kind, so the broker only carries it; everything that arrives becomes one stream
 // of bridge events per end. A waiting end pings the broker every 500 ms of silence.
 //
+// An end never polls: it reads what has arrived without waiting, then sleeps on its link's wakeup,
+// which every arriving message tells, and so does any other thread with news for the end (a
+// finished worker, a cancel, a stop), until the next idle ping is due.
+//
 // A bridge is owned by one thread, which calls one operation at a time. The host's calls share
 // theirs: one thread at a time reads while requests are sealed and sent on others under one lock;
 // the two touch different parts of the link (the connection's writes are safe from any thread).
@@ -31,12 +35,14 @@ inline constexpr std::uint16_t kBridgeProtocolVersion = 9;
 
 using Clock = std::chrono::steady_clock;
 
-// A broker connection with its idle-ping clock and both route sequence tables.
+// A broker connection with its idle-ping clock, both route sequence tables and the wakeup its
+// messages tell.
 struct BridgeLink {
   relay_link::BrokerConnection connection;
   Clock::time_point idle_deadline;
   relay_link::RouteSequenceTable outbound;
   relay::RouteSequenceMap inbound;
+  relay_link::SharedWakeup wakeup;
 };
 
 struct HostBridge {
@@ -94,6 +100,8 @@ expected<ExecutorBridge, std::string> join_bridge_room(const relay::Invite& invi
 expected<std::optional<relay_link::BrokerMessage>, std::string> read_broker_message(
     BridgeLink& link, std::optional<Clock::time_point> until = std::nullopt);
 expected<void, std::string> send_broker_control(BridgeLink& link, const relay::ControlWireV1& control);
+// Sleeps until the link's wakeup is told something or the idle ping is due.
+void wait_for_link(const BridgeLink& link);
 
 // Host: kinds BridgeExecuteRequest, BridgeFileRequest and BridgeCancelRequest, addressed to the
 // joined client.

@@ -20,6 +20,7 @@ std::string run_desktop_executor(ExecutorBridge& bridge,
 
 DesktopExecutorHandle::~DesktopExecutorHandle() {
   *stop_ = true;
+  wakeup_->notify();
   if (task_.joinable()) task_.join();
 }
 
@@ -38,13 +39,15 @@ expected<std::unique_ptr<DesktopExecutorHandle>, std::string> start_desktop_exec
   status->publish(bridge_status::Connected{});
 
   auto stop = std::make_shared<std::atomic<bool>>(false);
+  relay_link::SharedWakeup wakeup = bridge->link.wakeup;
   std::thread task([bridge = std::move(*bridge),
                     executor = std::make_shared<client_executor::ClientExecutor>(std::move(*executor)),
                     status, stop]() mutable {
     std::string outcome = run_desktop_executor(bridge, executor, *stop);
     status->publish(bridge_status::Stopped{std::move(outcome)});
   });
-  return std::make_unique<DesktopExecutorHandle>(std::move(status), std::move(stop), std::move(task));
+  return std::make_unique<DesktopExecutorHandle>(std::move(status), std::move(stop), std::move(wakeup),
+                                                 std::move(task));
 }
 
 }  // namespace velbrin::agent_bridge

@@ -14,6 +14,7 @@
 #include "bridge/engine/bridge_status.h"
 #include "client_executor/executor.h"
 #include "relay/invite.h"
+#include "relay_link/wakeup.h"
 
 namespace velbrin::agent_bridge {
 
@@ -21,8 +22,12 @@ inline constexpr std::chrono::milliseconds kDesktopRunTimeBound{300000};
 
 class DesktopExecutorHandle {
  public:
-  DesktopExecutorHandle(SharedBridgeStatus status, std::shared_ptr<std::atomic<bool>> stop, std::thread task)
-      : status_(std::move(status)), stop_(std::move(stop)), task_(std::move(task)) {}
+  DesktopExecutorHandle(SharedBridgeStatus status, std::shared_ptr<std::atomic<bool>> stop,
+                        relay_link::SharedWakeup wakeup, std::thread task)
+      : status_(std::move(status)),
+        stop_(std::move(stop)),
+        wakeup_(std::move(wakeup)),
+        task_(std::move(task)) {}
   DesktopExecutorHandle(const DesktopExecutorHandle&) = delete;
   DesktopExecutorHandle& operator=(const DesktopExecutorHandle&) = delete;
   // Stops the task; a command it is running ends at once with its process group.
@@ -33,6 +38,7 @@ class DesktopExecutorHandle {
  private:
   SharedBridgeStatus status_;
   std::shared_ptr<std::atomic<bool>> stop_;
+  relay_link::SharedWakeup wakeup_;  // the room's, told after `stop_` is set
   std::thread task_;
 };
 

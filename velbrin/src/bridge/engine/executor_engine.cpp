@@ -1,7 +1,6 @@
 #include "bridge/engine/executor_engine.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -16,16 +15,8 @@ namespace velbrin::agent_bridge {
 namespace {
 
 namespace payload = relay::payload;
-using namespace std::chrono_literals;
 
 using CommandEvents = expected<std::vector<relay::BridgeCommandEvent>, client_executor::ClientExecutorError>;
-
-// How often the room is read while a command runs.
-constexpr auto kRoomCheck = 50ms;
-// How often finished reads are looked for while reads run.
-constexpr auto kReadCheck = 5ms;
-// How often `stop` is looked at while nothing runs.
-constexpr auto kIdleCheck = 100ms;
 
 bool cancels(const BridgeEvent& event, const relay::BridgeExecuteCommand& request) {
   const auto* cancel = std::get_if<event::CancelRequest>(&event);
@@ -34,7 +25,7 @@ bool cancels(const BridgeEvent& event, const relay::BridgeExecuteCommand& reques
 
 // The command runs on its own thread while this one reads the room: the host's cancel for it, a
 // closed room or the caller's abort stop it at once; anything else waits in the bridge until it
-// is over. Only this thread touches the connection.
+// is over. Only this thread touches the connection; the command's end wakes it.
 struct WatchedRun {
   std::optional<CommandEvents> events;  // set once the command is over
   bool room_closed = false;
@@ -49,9 +40,10 @@ WatchedRun run_watching_room(ExecutorBridge& bridge, client_executor::ClientExec
   std::atomic<bool> done = false;
   std::thread runner;
   try {
-    runner = std::thread([&] {
+    runner = std::thread([&, wakeup = bridge.link.wakeup] {
       run.events = client_executor::run_bridge_command(executor, request, time_out, &stop);
       done = true;
+      wakeup->notify();
     });
   } catch (const std::system_error& error) {
     run.failure = std::string("Client Executor command worker failed: ") + error.what();
@@ -61,16 +53,18 @@ WatchedRun run_watching_room(ExecutorBridge& bridge, client_executor::ClientExec
   while (!done) {
     if (abort != nullptr && abort->load()) stop = true;
     if (stop) {
-      std::this_thread::sleep_for(kRoomCheck);
+      bridge.link.wakeup->wait();
       continue;
     }
-    auto next = next_executor_bridge_event_until(bridge, Clock::now() + kRoomCheck);
+    auto next = next_executor_bridge_event_until(bridge, Clock::now());
     if (!next) {
       run.failure = std::move(next.error());
       stop = true;
-    } else if (*next && cancels(**next, request)) {
+    } else if (!*next) {
+      wait_for_link(bridge.link);
+    } else if (cancels(**next, request)) {
       stop = true;
-    } else if (*next) {
+    } else {
       run.room_closed = std::holds_alternative<event::Closed>(**next);
       if (run.room_closed) stop = true;
       later.push_back(std::move(**next));
@@ -127,19 +121,25 @@ expected<void, std::string> send_started(ExecutorBridge& bridge,
 
 // File reads in progress on workers. A worker owns what it uses, so a read that its file system
 // keeps waiting never holds up the end of the room: it finishes on its own and its report is
-// dropped. Reports are sent by the room's thread, the only one that touches the connection.
+// dropped. Reports are sent by the room's thread, the only one that touches the connection; a
+// finished read wakes it.
 class FileReads {
  public:
+  explicit FileReads(relay_link::SharedWakeup wakeup) : wakeup_(std::move(wakeup)) {}
+
   std::size_t size() const { return running_; }
 
   expected<void, std::string> start(std::shared_ptr<client_executor::ClientExecutor> executor,
                                     relay::BridgeOperationRequest request) {
     try {
-      std::thread([executor = std::move(executor), done = done_, request = std::move(request)] {
+      std::thread([executor = std::move(executor), done = done_, wakeup = wakeup_,
+                   request = std::move(request)] {
         relay::BridgeOperationEvent report = file_outcome(*executor, request);
-        std::lock_guard lock(done->mutex);
-        done->reports.push_back(std::move(report));
-        done->arrived.notify_one();
+        {
+          std::lock_guard lock(done->mutex);
+          done->reports.push_back(std::move(report));
+        }
+        wakeup->notify();
       }).detach();
     } catch (const std::system_error& error) {
       return fail(std::string("Client Executor file worker failed: ") + error.what());
@@ -148,13 +148,11 @@ class FileReads {
     return {};
   }
 
-  // The reports of the reads that are done, waiting up to `wait` for one while any runs.
-  std::vector<relay::BridgeOperationEvent> take_finished(std::chrono::milliseconds wait) {
+  // The reports of the reads that are done.
+  std::vector<relay::BridgeOperationEvent> take_finished() {
     std::vector<relay::BridgeOperationEvent> reports;
     {
-      std::unique_lock lock(done_->mutex);
-      if (running_ > 0 && wait > wait.zero())
-        done_->arrived.wait_for(lock, wait, [&] { return !done_->reports.empty(); });
+      std::lock_guard lock(done_->mutex);
       reports.swap(done_->reports);
     }
     running_ -= reports.size();
@@ -164,9 +162,9 @@ class FileReads {
  private:
   struct Done {
     std::mutex mutex;
-    std::condition_variable arrived;
     std::vector<relay::BridgeOperationEvent> reports;
   };
+  relay_link::SharedWakeup wakeup_;
   std::shared_ptr<Done> done_ = std::make_shared<Done>();
   std::size_t running_ = 0;
 };
@@ -178,16 +176,23 @@ class RoomService {
 
   RoomService(ExecutorBridge& bridge, std::shared_ptr<client_executor::ClientExecutor> executor,
               std::chrono::milliseconds max_run_time, const std::atomic<bool>* stop)
-      : bridge_(bridge), executor_(std::move(executor)), max_run_time_(max_run_time), stop_(stop) {}
+      : bridge_(bridge),
+        executor_(std::move(executor)),
+        max_run_time_(max_run_time),
+        stop_(stop),
+        reads_(bridge.link.wakeup) {}
 
+  // Sleeps whenever nothing is there: a message, a finished read or a stop wakes it.
   expected<RoomServed, std::string> run() {
     for (;;) {
       if (stopped()) return RoomServed::Stopped;
-      if (auto sent = send_finished(std::chrono::milliseconds::zero()); !sent) return fail(sent.error());
-      auto next = next_executor_bridge_event_until(
-          bridge_, Clock::now() + (reads_.size() == 0 ? kIdleCheck : kReadCheck));
+      if (auto sent = send_finished(); !sent) return fail(sent.error());
+      auto next = next_executor_bridge_event_until(bridge_, Clock::now());
       if (!next) return fail(next.error());
-      if (!*next) continue;
+      if (!*next) {
+        wait_for_link(bridge_.link);
+        continue;
+      }
       auto served = serve(**next);
       if (!served) return fail(served.error());
       if (*served) return **served;
@@ -235,16 +240,18 @@ class RoomService {
   }
 
   // Answers reads as they finish until fewer than `limit` run; stopped when `stop` is set first.
+  // The room is not read meanwhile: what arrives waits in the bridge.
   Served wait_for_reads(std::size_t limit) {
     while (reads_.size() >= limit) {
       if (stopped()) return RoomServed::Stopped;
-      if (auto sent = send_finished(kIdleCheck); !sent) return fail(sent.error());
+      if (auto sent = send_finished(); !sent) return fail(sent.error());
+      if (reads_.size() >= limit) bridge_.link.wakeup->wait();
     }
     return std::nullopt;
   }
 
-  expected<void, std::string> send_finished(std::chrono::milliseconds wait) {
-    for (auto& report : reads_.take_finished(wait))
+  expected<void, std::string> send_finished() {
+    for (auto& report : reads_.take_finished())
       if (auto sent = seal_bridge_event(bridge_, payload::BridgeExecutionReport{std::move(report)}); !sent)
         return sent;
     return {};
@@ -253,7 +260,7 @@ class RoomService {
   ExecutorBridge& bridge_;
   std::shared_ptr<client_executor::ClientExecutor> executor_;
   std::chrono::milliseconds max_run_time_;
-  const std::atomic<bool>* stop_;
+  const std::atomic<bool>* stop_;  // whoever sets it tells the link's wakeup
   FileReads reads_;
 };
 

@@ -24,7 +24,8 @@ enum class RoomServed { Closed, Stopped, Unexpected };
 // request; the text of the first failure otherwise. While a command runs the room is still read:
 // the host's cancel for it ends it at once with its process group (the failure is answered, so
 // the host's ledger settles), and other events wait in the bridge. Setting `stop` ends a running
-// command at once; its run is then not answered.
+// command at once; its run is then not answered. Whoever sets `stop` then tells the bridge's
+// wakeup (`bridge.link.wakeup`), which ends the wait the service sleeps in.
 expected<RoomServed, std::string> serve_bridge_room(ExecutorBridge& bridge,
                                                     std::shared_ptr<client_executor::ClientExecutor> executor,
                                                     std::chrono::milliseconds max_run_time,

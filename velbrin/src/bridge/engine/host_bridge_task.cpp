@@ -5,11 +5,14 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sodium.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "agent_bridge_mcp/mcp_writer.h"
@@ -23,7 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kStopCheck = 100ms;
 constexpr auto kRoomPing = 500ms;
 
 std::string system_text() { return std::strerror(errno); }
@@ -65,17 +67,20 @@ expected<void, std::string> serve_attached(TaskState& state, const agent_bridge_
 std::string run_host_bridge(TaskState& state) {
   std::optional<agent_bridge_mcp::BridgeBinding> binding;
   while (!binding) {
-    if (state.shared->stop) return "Host Bridge stopped";
-    if (auto polled = state.engine.poll_executor(kStopCheck)) {
-      if (!*polled) return polled->error();
-      binding = std::move(**polled);
+    if (state.shared->stop.requested()) return "Host Bridge stopped";
+    auto polled = state.engine.poll_executor(0ms);
+    if (!polled) {
+      wait_for_link(state.engine.bridge().link);
+      continue;
     }
+    if (!*polled) return polled->error();
+    binding = std::move(**polled);
   }
   state.status->publish(bridge_status::Ready{});
 
   auto next_ping = Clock::now();
   for (;;) {
-    if (state.shared->stop) return "Host Bridge stopped";
+    if (state.shared->stop.requested()) return "Host Bridge stopped";
     if (Clock::now() >= next_ping) {
       // A round trip rather than a bare ping: the answers are consumed instead of piling up unread
       // for as long as no agent attaches, and a room that ended is noticed.
@@ -84,9 +89,12 @@ std::string run_host_bridge(TaskState& state) {
       if (!*alive) return "Agent Bridge Broker closed the room";
       next_ping = Clock::now() + kRoomPing;
     }
-    pollfd listener{state.listener, POLLIN, 0};
-    const int ready = ::poll(&listener, 1, static_cast<int>(kStopCheck.count()));
-    if (ready <= 0) continue;
+    // Asleep until an agent knocks, the handle stops the task or the next probe is due.
+    pollfd ready[2] = {{state.listener, POLLIN, 0}, {state.shared->stop.fd(), POLLIN, 0}};
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_ping - Clock::now());
+    if (::poll(ready, 2, static_cast<int>(std::max<std::int64_t>(left.count(), 0))) <= 0 ||
+        (ready[0].revents & POLLIN) == 0)
+      continue;
     const int fd = ::accept4(state.listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN) continue;
@@ -103,6 +111,15 @@ std::string run_host_bridge(TaskState& state) {
 }
 
 }  // namespace
+
+TaskStop::~TaskStop() { ::close(fd_); }
+
+void TaskStop::request() {
+  requested_ = true;
+  const std::uint64_t one = 1;
+  (void)::write(fd_, &one, sizeof one);
+  wakeup_->notify();
+}
 
 void AttachmentSlot::put(int fd) {
   std::lock_guard lock(mutex_);
@@ -149,7 +166,7 @@ expected<void, std::string> authenticate_attachment(int fd, std::string_view sec
 }
 
 HostBridgeHandle::~HostBridgeHandle() {
-  shared_->stop = true;
+  shared_->stop.request();
   shared_->slot.close();
   if (task_.joinable()) task_.join();
 }
@@ -185,8 +202,14 @@ expected<std::unique_ptr<HostBridgeHandle>, std::string> start_host_bridge(const
   relay::SecretText secret = token->to_text();
   relay::SecretText invite = relay::build_invite(bridge->invite);
 
+  const int stop_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (stop_fd < 0) {
+    auto text = "Agent Bridge stop signal failed: " + system_text();
+    ::close(listener);
+    return fail(std::move(text));
+  }
   auto status = std::make_shared<BridgeStatusChannel>(bridge_status::Waiting{});
-  auto shared = std::make_shared<HostBridgeShared>();
+  auto shared = std::make_shared<HostBridgeShared>(stop_fd, bridge->link.wakeup);
   std::thread task([state = std::make_shared<TaskState>(
                         TaskState{BridgeHostEngine(std::move(*bridge)), listener, secret, status, shared})] {
     std::string outcome = run_host_bridge(*state);

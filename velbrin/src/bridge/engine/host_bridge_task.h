@@ -14,6 +14,7 @@
 #include "base/expected.h"
 #include "bridge/engine/bridge_status.h"
 #include "relay/secure_memory.h"
+#include "relay_link/wakeup.h"
 
 namespace velbrin::agent_bridge {
 
@@ -34,9 +35,29 @@ class AttachmentSlot {
   int fd_ = -1;
 };
 
+// The handle's stop, which wakes the task wherever it sleeps: waiting for the executor (the
+// room's wakeup) or for an agent to attach (a descriptor polled beside the listener).
+class TaskStop {
+ public:
+  TaskStop(int fd, relay_link::SharedWakeup wakeup) : fd_(fd), wakeup_(std::move(wakeup)) {}
+  ~TaskStop();
+  TaskStop(const TaskStop&) = delete;
+  TaskStop& operator=(const TaskStop&) = delete;
+
+  void request();
+  bool requested() const { return requested_; }
+  int fd() const { return fd_; }  // readable once requested
+
+ private:
+  std::atomic<bool> requested_{false};
+  int fd_;
+  relay_link::SharedWakeup wakeup_;
+};
+
 struct HostBridgeShared {
+  HostBridgeShared(int stop_fd, relay_link::SharedWakeup wakeup) : stop(stop_fd, std::move(wakeup)) {}
   AttachmentSlot slot;
-  std::atomic<bool> stop{false};
+  TaskStop stop;
 };
 
 class HostBridgeHandle {

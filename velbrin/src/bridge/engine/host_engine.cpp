@@ -10,13 +10,6 @@ namespace {
 
 using Kind = net::WebSocketEvent::Kind;
 namespace control = relay::control;
-using namespace std::chrono_literals;
-
-// How often a running command's call looks whether the client gave it up.
-constexpr auto kCancelCheck = 50ms;
-// The longest a call reads the room for the others before it looks at its own mail again.
-constexpr auto kReadSlice = 500ms;
-
 std::string room_error(std::string_view prefix, relay::AgentBridgeRoomError error) {
   return fmt::format("{}{}", prefix, relay::agent_bridge_room_error_text(error));
 }
@@ -82,6 +75,25 @@ std::optional<expected<agent_bridge_mcp::BridgeBinding, std::string>> BridgeHost
   return fail(std::string("Agent Bridge Host received an unexpected payload"));
 }
 
+std::optional<expected<agent_bridge_mcp::BridgeBinding, std::string>> BridgeHostEngine::await_executor() {
+  for (;;) {
+    if (auto bound = poll_executor(std::chrono::milliseconds::zero())) return bound;
+    {
+      std::lock_guard lock(shared_->mutex);
+      if (shared_->executor_wait_given_up) return std::nullopt;
+    }
+    wait_for_link(bridge_.link);
+  }
+}
+
+void BridgeHostEngine::give_up_executor_wait() {
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->executor_wait_given_up = true;
+  }
+  bridge_.link.wakeup->notify();
+}
+
 expected<void, relay::AgentBridgeRoomError> BridgeHostEngine::admit(
     const relay::BridgeOperationRequest& request) {
   std::lock_guard lock(shared_->mutex);
@@ -130,26 +142,29 @@ void BridgeHostEngine::route(expected<std::optional<BridgeEvent>, std::string> r
 }
 
 expected<std::optional<BridgeEvent>, BridgeHostEngine::RoomEnd> BridgeHostEngine::next_event_of(
-    const std::string& request_id, Clock::time_point until) {
+    const std::string& request_id, bool at_cancel) {
   std::unique_lock lock(shared_->mutex);
   for (;;) {
-    if (auto call = shared_->calls.find(request_id);
-        call != shared_->calls.end() && !call->second.events.empty()) {
-      BridgeEvent event = std::move(call->second.events.front());
-      call->second.events.pop_front();
-      return event;
+    if (auto call = shared_->calls.find(request_id); call != shared_->calls.end()) {
+      if (!call->second.events.empty()) {
+        BridgeEvent event = std::move(call->second.events.front());
+        call->second.events.pop_front();
+        return event;
+      }
+      if (at_cancel && call->second.cancel_due()) return std::nullopt;
     }
     if (shared_->end) return fail(*shared_->end);
-    if (Clock::now() >= until) return std::nullopt;
     if (shared_->reading) {
-      shared_->changed.wait_until(lock, until);
+      shared_->changed.wait(lock);
       continue;
     }
     // This call reads the room for every call, without the lock: the others wait for what it hands
-    // them, or take over when it is done.
+    // them, or take over when it is done. With nothing there it sleeps until a message, a cancel
+    // or the room's end wakes it, or the idle ping is due.
     shared_->reading = true;
     lock.unlock();
-    auto read = next_host_bridge_event_until(bridge_, until);
+    auto read = next_host_bridge_event_until(bridge_, Clock::now());
+    if (read && !*read) wait_for_link(bridge_.link);
     lock.lock();
     shared_->reading = false;
     route(std::move(read));
@@ -177,15 +192,13 @@ expected<relay::ExecuteCallResult, std::string> BridgeHostEngine::run_bridge_req
       return lost("Agent Bridge send failed: Agent Bridge Executor is not connected");
     if (auto sent = send(relay::payload::BridgeExecuteRequest{request}); !sent)
       return lost("Agent Bridge send failed: " + sent.error());
-    bool cancel_sent = false;
     for (;;) {
-      if (!cancel_sent && is_cancelled(request.request_id)) {
+      if (take_cancel(request.request_id)) {
         if (auto sent = send(relay::payload::BridgeCancelRequest{{request.request_id, request.run_id}});
             !sent)
           return lost("Agent Bridge send failed: " + sent.error());
-        cancel_sent = true;
       }
-      auto next = next_event_of(request.request_id, Clock::now() + kCancelCheck);
+      auto next = next_event_of(request.request_id, true);
       if (!next) {
         if (next.error().lost) return lost("Agent Bridge closed without a pending result");
         return fail(std::move(next.error().text));
@@ -205,15 +218,23 @@ expected<relay::ExecuteCallResult, std::string> BridgeHostEngine::run_bridge_req
 }
 
 void BridgeHostEngine::cancel_call(const std::string& request_id) {
-  std::lock_guard lock(shared_->mutex);
-  if (auto call = shared_->calls.find(request_id); call != shared_->calls.end())
+  {
+    std::lock_guard lock(shared_->mutex);
+    auto call = shared_->calls.find(request_id);
+    if (call == shared_->calls.end()) return;
     call->second.cancelled = true;
+  }
+  // The call may be waiting for the others or reading the room for them.
+  shared_->changed.notify_all();
+  bridge_.link.wakeup->notify();
 }
 
-bool BridgeHostEngine::is_cancelled(const std::string& request_id) {
+bool BridgeHostEngine::take_cancel(const std::string& request_id) {
   std::lock_guard lock(shared_->mutex);
   auto call = shared_->calls.find(request_id);
-  return call != shared_->calls.end() && call->second.cancelled;
+  if (call == shared_->calls.end() || !call->second.cancel_due()) return false;
+  call->second.cancel_sent = true;
+  return true;
 }
 
 expected<void, std::string> BridgeHostEngine::close_room() {
@@ -222,6 +243,7 @@ expected<void, std::string> BridgeHostEngine::close_room() {
     if (!shared_->end) shared_->end = RoomEnd{"Agent Bridge Host closed the room", true};
   }
   shared_->changed.notify_all();
+  bridge_.link.wakeup->notify();
   return close_bridge_room(bridge_);
 }
 
@@ -233,7 +255,7 @@ expected<relay::BridgeOperationEvent, std::string> BridgeHostEngine::send_capabi
     if (!bridge_.joined_client) return fail(std::string("Agent Bridge Executor is not connected"));
     if (auto sent = send(relay::payload::BridgeFileRequest{request}); !sent) return fail(sent.error());
     for (;;) {
-      auto next = next_event_of(request.request_id, Clock::now() + kReadSlice);
+      auto next = next_event_of(request.request_id, false);
       if (!next) return fail(std::move(next.error().text));
       if (!*next) continue;
       auto* result = std::get_if<event::FileResult>(&**next);

@@ -3,7 +3,8 @@
 // The host's side of a bridge room above its connection: waits for an executor to join and
 // announce its capabilities, then carries calls to it and their outcomes back. Several calls
 // share the one connection: whichever call is waiting reads it and hands each event to the call
-// it names. The host ledger decides what may be sent and what belongs to which call.
+// it names, and wakes the others. The host ledger decides what may be sent and what belongs to
+// which call.
 
 #include <chrono>
 #include <condition_variable>
@@ -26,12 +27,15 @@ class BridgeHostEngine final : public agent_bridge_mcp::HostBridgeEngine {
 
   // Waits up to `wait` for the executor to join and announce itself.
   std::optional<expected<agent_bridge_mcp::BridgeBinding, std::string>> poll_executor(
-      std::chrono::milliseconds wait) override;
+      std::chrono::milliseconds wait);
+  // Sleeps between what arrives until the executor has announced itself or the wait is given up.
+  std::optional<expected<agent_bridge_mcp::BridgeBinding, std::string>> await_executor() override;
+  void give_up_executor_wait() override;
   expected<relay::ExecuteCallResult, std::string> run_bridge_request(
       const agent_bridge_mcp::BridgeBinding& binding, const relay::BridgeExecuteCommand& request) override;
   expected<relay::BridgeOperationEvent, std::string> send_capability_call(
       const agent_bridge_mcp::BridgeBinding& binding, const relay::BridgeOperationRequest& request) override;
-  // Sent to the executor by the call's own thread.
+  // Sent to the executor by the call's own thread, which is woken for it.
   void cancel_call(const std::string& request_id) override;
   expected<bool, std::string> probe_room() override { return probe_bridge_room(bridge_); }
   // Every call still in flight ends at once.
@@ -49,21 +53,24 @@ class BridgeHostEngine final : public agent_bridge_mcp::HostBridgeEngine {
     std::string text;
     bool lost = false;
   };
-  // The next event of the call `request_id`; none when `until` passes first.
-  expected<std::optional<BridgeEvent>, RoomEnd> next_event_of(const std::string& request_id,
-                                                              Clock::time_point until);
+  // The next event of the call `request_id`; none when `at_cancel` and the client gave the call
+  // up, so that the executor is told first.
+  expected<std::optional<BridgeEvent>, RoomEnd> next_event_of(const std::string& request_id, bool at_cancel);
   // Hands an event read from the room to the call it names (under the lock).
   void route(expected<std::optional<BridgeEvent>, std::string> read);
   // Admits the call under the lock and gives it its mailbox; the ledger's refusal otherwise.
   expected<void, relay::AgentBridgeRoomError> admit(const relay::BridgeOperationRequest& request);
   void leave(const std::string& request_id);
-  bool is_cancelled(const std::string& request_id);
+  // True once per given-up call: the caller sends the cancel.
+  bool take_cancel(const std::string& request_id);
   expected<void, std::string> send(const relay::SealedPayload& payload);
 
   // A call in flight: the events handed to it, and whether the client gave it up.
   struct Mailbox {
     std::deque<BridgeEvent> events;
     bool cancelled = false;
+    bool cancel_sent = false;
+    bool cancel_due() const { return cancelled && !cancel_sent; }
   };
   // Everything the calls share; `bridge_` is read by one call at a time (`reading`) outside it.
   struct Shared {
@@ -73,6 +80,7 @@ class BridgeHostEngine final : public agent_bridge_mcp::HostBridgeEngine {
     bool reading = false;
     std::map<std::string, Mailbox> calls;  // by request id
     std::optional<RoomEnd> end;
+    bool executor_wait_given_up = false;
   };
 
   HostBridge bridge_;
