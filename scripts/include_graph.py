@@ -7,7 +7,8 @@ flags the arrows that run up: below the features sit the other areas and the run
 above them the Qt host (`app_qt/`) and on top the entry (`cli/`, main.cpp). With --all the
 arrows that do not run up are listed too. The runtime's composition root (the files of `app/`
 that join every feature, as velbrin/CMakeLists.txt names them in `app_composition_root`)
-includes each feature by design; its lines are counted apart.
+includes each feature by design; its lines are counted apart. Last, the pairs of features that
+include each other.
 """
 
 import collections
@@ -90,6 +91,10 @@ def main():
     beyond_root = {arrow for arrow in up if arrows[arrow] > from_root[arrow]}
     print(f"upward arrows beyond the composition root {len(beyond_root)} "
           f"({sum(arrows[a] - from_root[a] for a in beyond_root)} lines)")
+    ties = sorted((here, there) for here, there in arrows
+                  if here < there and level_of(here) == level_of(there) == "feature" and (there, here) in arrows)
+    print(f"two-way ties between features {len(ties)}: "
+          + ", ".join(f"{a} <-> {b} ({arrows[(a, b)]}/{arrows[(b, a)]})" for a, b in ties))
 
 
 if __name__ == "__main__":

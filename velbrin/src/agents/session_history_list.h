@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 
 namespace velbrin::view {
 

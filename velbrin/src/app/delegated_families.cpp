@@ -5,8 +5,8 @@
 
 #include "agents/launcher/launch_options.h"
 #include "agents/launcher/panel.h"
+#include "app/overlay_opening.h"
 #include "model_providers/provider_dispatch.h"
-#include "native_surface/overlay_opening.h"
 #include "project_catalog/update.h"
 #include "scheduled_input/scheduled_update.h"
 #include "settings_dialog/settings_editor.h"

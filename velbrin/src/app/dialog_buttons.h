@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 #include "element/style.h"
 #include "theme/tokens.h"
 

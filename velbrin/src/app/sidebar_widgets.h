@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 
 namespace velbrin::view {
 

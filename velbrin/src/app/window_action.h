@@ -10,8 +10,8 @@
 #include <variant>
 
 #include "app/ids.h"
+#include "app/native_surface.h"
 #include "app/outcome.h"
-#include "native_surface/job_results.h"
 
 namespace velbrin::app {
 

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
+#include "app/app_element.h"
 #include "app/dock_actions.h"
-#include "app/view_support.h"
 #include "native_surface/overlay_trigger.h"
 #include "pane_table/link_context.h"
 

@@ -14,9 +14,9 @@
 #include "panes/pane_state_cleanup.h"
 #include "panes/session_lists.h"
 #include "panes/staging_folder.h"
+#include "panes/terminal_sizes.h"
 #include "redraw/redraw_signal.h"
 #include "relay/invite.h"
-#include "workspace/window_layout.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -3,7 +3,7 @@
 // The share dialog's card: the session, the relay server choice, what an invite grants, and
 // the start and cancel buttons, over the dimmed backdrop that cancels it.
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 
 namespace velbrin::view {
 

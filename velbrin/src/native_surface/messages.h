@@ -5,13 +5,9 @@
 
 #include "app/message_records.h"
 #include "app/message_type_list.h"
-#include "native_surface/job_results.h"
-
-// The wait outcomes of the surface signal (native_pane/surface_signal.h).
-namespace velbrin::native_pane {
-enum class HideWaitResult : std::uint8_t;
-enum class VisibleWaitResult : std::uint8_t;
-}  // namespace velbrin::native_pane
+#include "app/native_surface.h"
+#include "native_pane/wait_results.h"
+#include "native_surface/stop_kind.h"
 
 namespace velbrin::app {
 

@@ -4,9 +4,9 @@
 
 #include <deque>
 
+#include "app/claimed_overlays.h"
 #include "app/input_claims.h"
 #include "base/log.h"
-#include "panes/claimed_input.h"
 
 namespace velbrin::native_surface {
 namespace {

@@ -2,47 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <optional>
-#include <string_view>
-
 #include "base/log.h"
 #include "native_surface/probe_config.h"
-#include "native_surface/probe_panes.h"
-#include "panes/initial_size.h"
-#include "workspace/tab_drag.h"
-#include "workspace/window_layout.h"
 
 namespace velbrin::native_surface {
-namespace {
-
-// Where the probe's detached window is dropped, in screen units.
-constexpr app::Point kDetachedDrop{640, 180};
-
-std::string_view layout_name(ProbeLayout layout) {
-  switch (layout) {
-    case ProbeLayout::Split:
-      return "split";
-    case ProbeLayout::SplitTabs:
-      return "split-tabs";
-    case ProbeLayout::Single:
-      break;
-  }
-  return "single";
-}
-
-std::size_t sessions_wanted(ProbeLayout layout) {
-  switch (layout) {
-    case ProbeLayout::Split:
-      return 2;
-    case ProbeLayout::SplitTabs:
-      return 3;
-    case ProbeLayout::Single:
-      break;
-  }
-  return 1;
-}
-
-}  // namespace
 
 void read_native_probe(app::App& app, app::WindowId main) {
   ProbeConfigResult read = native_probe_config_from_env();
@@ -59,52 +22,6 @@ void read_native_probe(app::App& app, app::WindowId main) {
 
 bool probe_launch_pending(const app::App& app, app::WindowId window) {
   return app.pending_probe_launch == window;
-}
-
-app::Task launch_native_probe(app::App& app, actions::PaneLifecycle& panes, app::WindowId main) {
-  app.pending_probe_launch.reset();
-  const auto found = app.window_states.find(main);
-  if (!app.native_probe || !app.native_probe->profile || found == app.window_states.end()) return {};
-  const NativeProbeConfig& config = *app.native_probe;
-  const std::string& profile = *config.profile;
-  const auto start = [&]() {
-    return panes.start_from_profile(app, profile, pane_table::initial_terminal_size(app));
-  };
-
-  const std::optional<dock::PaneId> first = start();
-  if (!first) {
-    app.probe_transition_requested = false;
-    app.native_probe->overlay = ProbeOverlay::None;
-    app.native_probe->transition = ProbeTransition::None;
-    log::write_line(log::kApp, fmt::format("native terminal surface Phase 0 profile not found: {}", profile));
-    return {};
-  }
-  const std::size_t wanted = sessions_wanted(config.layout);
-  const std::optional<dock::PaneId> second = wanted > 1 ? start() : std::nullopt;
-  const std::optional<dock::PaneId> third = wanted > 2 && second ? start() : std::nullopt;
-  dock::DockTree& dock = found->second.dock;
-  arrange_probe_panes(dock, *first, second, third);
-  const std::size_t spawned = 1 + (second ? 1 : 0) + (third ? 1 : 0);
-  if (spawned < wanted)
-    log::write_line(log::kApp,
-                    fmt::format("native terminal surface Phase 0 layout={} requested {} sessions but "
-                                "spawned {}; continuing with the available diagnostic layout",
-                                layout_name(config.layout), wanted, spawned));
-  handlers::relayout_window(app, main);
-
-  app::Task detach;
-  const std::optional<dock::PanePlace> place = dock.find_pane(*first);
-  if (config.window == ProbeWindow::Detached && place) {
-    const app::PaneDrag drag{main, place->group, place->index, {}, kDetachedDrop, true, {}};
-    detach = handlers::finish_tab_drag(app, drag, kDetachedDrop, true);
-  }
-  log::write_line(log::kApp,
-                  fmt::format("native terminal surface Phase 0 launched profile {} layout={} renderer={} "
-                              "window={} sessions={}",
-                              profile, layout_name(config.layout),
-                              config.renderer == ProbeRenderer::Native ? "native" : "portable",
-                              config.window == ProbeWindow::Detached ? "detached" : "main", spawned));
-  return detach;
 }
 
 }  // namespace velbrin::native_surface

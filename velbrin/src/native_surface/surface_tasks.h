@@ -11,7 +11,7 @@
 #include "app/ids.h"
 #include "app/task.h"
 #include "native_pane/surface_signal.h"
-#include "native_surface/job_results.h"
+#include "native_surface/stop_kind.h"
 
 namespace velbrin::native_frame {
 class NativeFrameWorker;

@@ -1,9 +1,9 @@
 #include "app/family_updates.h"
 
+#include "app/overlay_opening.h"
 #include "base/overloaded.h"
 #include "native_surface/deferred_steps.h"
 #include "native_surface/overlay_barriers.h"
-#include "native_surface/overlay_opening.h"
 #include "native_surface/redock_transition.h"
 #include "native_surface/surface_lifecycle.h"
 

@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 #include "orchestrator/browser/browser_views_and_loads.h"
 
 namespace velbrin::view {

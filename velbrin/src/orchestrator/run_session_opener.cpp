@@ -10,10 +10,10 @@
 #include "panes/initial_size.h"
 #include "panes/session_panes.h"
 #include "panes/session_rows.h"
+#include "panes/terminal_sizes.h"
 #include "project_view/agent_kind.h"
 #include "session/pty_command.h"
 #include "session/session_spawn.h"
-#include "workspace/window_layout.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -5,7 +5,7 @@
 // the catalog projects to link, the phase and failure texts, and Save or Retry. Every press and
 // edit leaves it as an OrchestratorSetupEvent stamped with the form's generation.
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 
 namespace velbrin::view {
 

@@ -10,7 +10,7 @@
 #include "orchestrator/records_browser.h"
 #include "orchestrator_web/web_host.h"
 #include "panes/desktop_hand_over.h"
-#include "workspace/window_layout.h"
+#include "panes/terminal_sizes.h"
 
 namespace velbrin::handlers {
 namespace {

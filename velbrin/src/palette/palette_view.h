@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 
 namespace velbrin::view {
 

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "agents/launcher/panel.h"
+#include "app/overlay_request.h"
 #include "base/overloaded.h"
-#include "native_surface/overlay_opening.h"
 #include "palette/palette_run.h"
 #include "palette/palette_toggle.h"
 

@@ -2,37 +2,17 @@
 
 #include <limits>
 
+#include "app/claimed_overlays.h"
 #include "app/event_filters.h"
 #include "app/input_claims.h"
 #include "app/input_epochs.h"
 #include "app/key_conversion.h"
-#include "palette/palette_toggle.h"
-#include "panes/find.h"
 #include "shortcuts/shortcuts.h"
 
 namespace velbrin::handlers {
 namespace {
 
 using app::FocusTargetKind;
-
-std::optional<std::string> find_query(const app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
-  if (!session) return std::nullopt;
-  std::lock_guard lock(session->view->lock);
-  if (!session->view->find) return std::nullopt;
-  return session->view->find->query;
-}
-
-// The text with one input applied: appended, or its last character taken off.
-std::string edited(std::string text, const app::QueuedInput& input) {
-  if (const auto* typed = std::get_if<std::string>(&input)) return text + *typed;
-  while (!text.empty()) {
-    const unsigned char last = static_cast<unsigned char>(text.back());
-    text.pop_back();
-    if ((last & 0xC0) != 0x80) break;  // stop after the lead byte of a UTF-8 sequence
-  }
-  return text;
-}
 
 std::uint64_t input_bytes(const app::QueuedInput& input) {
   const auto* typed = std::get_if<std::string>(&input);
@@ -44,10 +24,6 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
                                                            : a + b;
 }
 
-dock::PaneId target_pane(const app::FocusTarget& target) {
-  return dock::PaneId{target.kind == FocusTargetKind::PaneInput ? target.owner : target.second};
-}
-
 bool is_palette_chord(const app::App& app, const app::ClaimedKeyInput& key) {
   const input::KeyPress chord = app::to_input_key(
       app::KeyPressed{key.key, app::PhysicalKey::Other, key.location, key.modifiers, key.text});
@@ -56,56 +32,6 @@ bool is_palette_chord(const app::App& app, const app::ClaimedKeyInput& key) {
 }
 
 }  // namespace
-
-void release_focus_target(app::App& app, const app::FocusTarget& target) {
-  switch (target.kind) {
-    case FocusTargetKind::CommandPalette:
-      if (app.palette && app.palette->window == app::WindowId{target.owner}) app.palette.reset();
-      return;
-    case FocusTargetKind::ShortcutOverlay:
-      app.shortcut_help_visible = false;
-      return;
-    case FocusTargetKind::LauncherOverlay:
-      if (app.launcher.visible && static_cast<std::uint8_t>(*app.launcher.visible) == target.sub_kind)
-        app.launcher.close();
-      return;
-    case FocusTargetKind::WindowDialog: {
-      const auto window = app.window_states.find(app::WindowId{target.owner});
-      if (window != app.window_states.end() && window->second.context_menu &&
-          window->second.context_menu->pane == target_pane(target))
-        window->second.context_menu.reset();
-      return;
-    }
-    case FocusTargetKind::PaneInput:
-      (void)handle_pane_find(app, target_pane(target), app::terminal_event::CloseFind{});
-      return;
-    case FocusTargetKind::SettingsEditor:
-      if (app.settings_editor && app.settings_editor->window == app::WindowId{target.owner})
-        app.settings_editor.reset();
-      return;
-  }
-}
-
-bool apply_claimed_text_edit(app::App& app, const app::FocusTarget& target, const app::QueuedInput& input) {
-  if (target.kind == FocusTargetKind::CommandPalette) {
-    if (!app.palette || app.palette->window != app::WindowId{target.owner}) return false;
-    set_palette_query(app, edited(app.palette->query, input));
-    return true;
-  }
-  if (target.kind == FocusTargetKind::PaneInput) {
-    const std::optional<std::string> query = find_query(app, target_pane(target));
-    if (!query) return false;
-    (void)handle_pane_find(app, target_pane(target),
-                           app::terminal_event::SetFindQuery{edited(*query, input)});
-    return true;
-  }
-  if (target.kind == FocusTargetKind::SettingsEditor) {
-    if (!app.settings_editor || app.settings_editor->window != app::WindowId{target.owner}) return false;
-    app.settings_editor->search_text = edited(app.settings_editor->search_text, input);
-    return true;
-  }
-  return false;
-}
 
 void advance_input_claim(app::App& app, std::uint64_t sequence, app::WindowId window,
                          app::QueuedInput input) {

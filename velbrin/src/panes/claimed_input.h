@@ -1,7 +1,7 @@
 #pragma once
 
-// Input held by claims: what a claimed key becomes, the queue of a waiting claim, the replay into
-// an open overlay, and closing the overlay a claim was made for.
+// Input held by claims: what a claimed key becomes, the queue of a waiting claim and its end. The
+// overlay a claim was made for takes the text and closes through app/claimed_overlays.h.
 
 #include <cstdint>
 #include <optional>
@@ -12,14 +12,6 @@
 #include "app/task.h"
 
 namespace velbrin::handlers {
-
-// Closes the target's overlay when it is the one open: the palette of its window, the shortcuts
-// overlay, the launcher showing its menu, the context menu of its pane, the find bar of its pane.
-void release_focus_target(app::App& app, const app::FocusTarget& target);
-
-// Hands one input to the open overlay of the target; false when the overlay takes no text (or
-// is not open), which ends the claim.
-bool apply_claimed_text_edit(app::App& app, const app::FocusTarget& target, const app::QueuedInput& input);
 
 // One input typed in the window under the claim: an active claim passes it to its overlay, a
 // waiting one queues it within its limits; claims of overlays without text drop it.

@@ -5,8 +5,8 @@
 
 #include "app/app_message.h"
 #include "app/app_state.h"
+#include "app/overlay_request.h"
 #include "app/task.h"
-#include "native_surface/overlay_request.h"
 
 namespace velbrin::handlers {
 

@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "app/app_state.h"
+#include "app/overlay_request.h"
 #include "app/task.h"
 #include "app/terminal_event.h"
 #include "input/key_event.h"
-#include "native_surface/overlay_request.h"
 
 namespace velbrin::handlers {
 

@@ -3,7 +3,7 @@
 // The floating find bar over a pane whose view state has its find state set: the query input,
 // the case and regex switches, the match counter, previous/next and close.
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 #include "pane_state/pane_records.h"
 
 namespace velbrin::view {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 #include "tab_strip/tab_scroll.h"
 
 namespace velbrin::view {

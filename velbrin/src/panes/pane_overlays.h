@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 #include "dock/drop_target.h"
 #include "vt/session_status.h"
 

@@ -16,11 +16,11 @@
 #include "panes/scrollback_keys.h"
 #include "panes/session_input.h"
 #include "panes/terminal_key_bytes.h"
+#include "panes/terminal_sizes.h"
 #include "session/terminal.h"
 #include "vt/input_encoders.h"
 #include "workspace/tab_drag.h"
 #include "workspace/window_ime.h"
-#include "workspace/window_layout.h"
 
 namespace velbrin::handlers {
 

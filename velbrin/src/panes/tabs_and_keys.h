@@ -5,9 +5,9 @@
 
 #include "app/app_message.h"
 #include "app/app_state.h"
+#include "app/overlay_request.h"
 #include "app/task.h"
 #include "clipboard/clipboard.h"
-#include "native_surface/overlay_request.h"
 #include "workspace/dock_shortcuts.h"
 
 namespace velbrin::handlers {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 #include "element/events.h"
 
 namespace velbrin::view {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "workspace/interface_scale.h"
+#include "panes/interface_scale.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -5,11 +5,11 @@
 
 #include "agents/session_palette.h"
 #include "app/input_epochs.h"
+#include "app/overlay_request.h"
 #include "base/overloaded.h"
 #include "clipboard/clipboard.h"
 #include "config/config_file.h"
 #include "live_share/relay_transfers.h"
-#include "native_surface/overlay_opening.h"
 #include "orchestrator/panel.h"
 #include "orchestrator/records_browser.h"
 #include "panes/attachments.h"
@@ -22,8 +22,8 @@
 #include "panes/link_open.h"
 #include "panes/pane_event_acceptance.h"
 #include "panes/tabs_and_keys.h"
+#include "panes/terminal_sizes.h"
 #include "panes/terminal_zoom.h"
-#include "workspace/window_layout.h"
 
 namespace velbrin::app {
 namespace {

@@ -6,7 +6,7 @@
 #include "agents/launcher/launch_records.h"
 #include "app/message_records.h"
 #include "app/message_type_list.h"
-#include "project_catalog/folder_listings.h"
+#include "project_catalog/project_folder_listing.h"
 
 namespace velbrin::app {
 

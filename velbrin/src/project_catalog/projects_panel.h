@@ -4,7 +4,7 @@
 // distributions and SSH hosts with their projects), its search field and the actions that add
 // projects and hosts.
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 
 namespace velbrin::view {
 

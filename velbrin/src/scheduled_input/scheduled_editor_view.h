@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 #include "stores/scheduled_input.h"
 
 namespace velbrin::view {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 #include "scheduled_input/scheduled_binding.h"
 #include "stores/scheduled_input.h"
 

@@ -3,7 +3,7 @@
 // The settings page's About card: the product, its release and the online update state with the
 // one control that moves that state on.
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 
 namespace velbrin::view {
 

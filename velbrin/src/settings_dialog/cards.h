@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 #include "settings/settings_schema.h"
 
 namespace velbrin::view {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 #include "settings/settings_schema.h"
 
 namespace velbrin::view {

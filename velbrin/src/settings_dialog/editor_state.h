@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/ids.h"
-#include "project_catalog/folder_listings.h"
 #include "settings/settings.h"
+#include "settings_dialog/font_family.h"
 #include "settings_dialog/launch_presets_state.h"
 #include "theme/tokens.h"
 

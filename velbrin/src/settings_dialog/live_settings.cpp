@@ -3,10 +3,10 @@
 #include <mutex>
 
 #include "pane_table/terminal_settings.h"
+#include "panes/interface_scale.h"
 #include "settings/settings_schema.h"
 #include "theme/builtin_themes.h"
 #include "ui_text/interface_language.h"
-#include "workspace/interface_scale.h"
 
 namespace velbrin::handlers {
 

@@ -8,7 +8,7 @@
 #include "agents/launcher/launch_records.h"
 #include "app/message_records.h"
 #include "app/message_type_list.h"
-#include "project_catalog/folder_listings.h"
+#include "settings_dialog/font_family.h"
 
 namespace velbrin::app {
 

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 #include "settings/settings_schema.h"
 #include "settings_dialog/editor_state.h"
 

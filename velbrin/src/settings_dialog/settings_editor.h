@@ -10,9 +10,9 @@
 
 #include "app/app_state.h"
 #include "app/message_family.h"
+#include "app/overlay_request.h"
 #include "app/task.h"
 #include "desktop/desktop_opener.h"
-#include "native_surface/overlay_request.h"
 #include "settings_dialog/fields.h"
 
 namespace velbrin::handlers {

@@ -2,8 +2,8 @@
 
 #include "dock/dock_back.h"
 #include "native_surface/redock_transition.h"
+#include "panes/terminal_sizes.h"
 #include "workspace/tab_drag.h"
-#include "workspace/window_layout.h"
 
 namespace velbrin::handlers {
 

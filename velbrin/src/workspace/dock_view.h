@@ -3,7 +3,7 @@
 // A window's dock area: every tab group as its pane chrome, every split as a row or column of
 // its children in proportion to their weights, with a 4-unit divider between neighbours.
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 #include "dock/tree.h"
 
 namespace velbrin::view {

@@ -1,9 +1,9 @@
 #include "workspace/pointer_drags.h"
 
+#include "panes/terminal_sizes.h"
 #include "workspace/divider_drag.h"
 #include "workspace/tab_drag.h"
 #include "workspace/window_frame.h"
-#include "workspace/window_layout.h"
 
 namespace velbrin::handlers {
 

@@ -3,7 +3,7 @@
 // The side panel's frame beside the view strip in a window's main row: the header with the
 // settings button, the body of the chosen view, and the handle that resizes it.
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 
 namespace velbrin::view {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 #include "ui_text/labels.h"
 
 namespace velbrin::view {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/dock_actions.h"
+#include "panes/terminal_sizes.h"
 #include "tab_strip/tab_scroll.h"
 #include "workspace/window_focus.h"
-#include "workspace/window_layout.h"
 #include "workspace/window_view.h"
 
 namespace velbrin::handlers {

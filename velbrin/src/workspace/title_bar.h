@@ -4,7 +4,7 @@
 // the focused pane's folder, the centred search field, and the button that brings a collapsed
 // side panel back.
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 
 namespace velbrin::view {
 

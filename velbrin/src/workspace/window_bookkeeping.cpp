@@ -2,13 +2,15 @@
 
 #include <utility>
 
+#include "app/dock_actions.h"
 #include "app/input_claims.h"
 #include "app/status_notice.h"
 #include "live_share/join_dialog.h"
 #include "live_share/share_dialog.h"
+#include "native_surface/deferred_steps.h"
+#include "panes/terminal_sizes.h"
 #include "project_catalog/sidebar.h"
 #include "workspace/tab_drag.h"
-#include "workspace/window_layout.h"
 #include "workspace/window_visibility.h"
 
 namespace velbrin::app {
@@ -51,6 +53,14 @@ Task handle_window_closed(App& app, WindowId window) {
 Task handle_window_close_requested(App& app, WindowId window) {
   if (!app.window_states.contains(window)) return {};
   return action_task(CloseWindow{window});
+}
+
+Task close_detached_window(App& app, actions::PaneLifecycle& panes, WindowId window) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end()) return {};
+  for (const dock::PaneId pane : actions::dock_pane_ids(found->second.dock))
+    panes.close_session_of_pane(app, pane);
+  return native_surface::close_window_after_native_stop(app, window);
 }
 
 Task handle_window_focused(App& app, WindowId window) {

@@ -7,6 +7,7 @@
 #include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/task.h"
+#include "workspace/dock_shortcuts.h"
 
 namespace velbrin::app {
 
@@ -15,6 +16,8 @@ Task handle_window_closed(App& app, WindowId window);
 // A close request closes a window other than the main one (the main window's request stops the
 // program through the shutdown handlers).
 Task handle_window_close_requested(App& app, WindowId window);
+// A detached window: every one of its panes has its session closed, then the window closes.
+Task close_detached_window(App& app, actions::PaneLifecycle& panes, WindowId window);
 Task handle_window_focused(App& app, WindowId window);
 Task handle_window_geometry(App& app, const WindowGeometryChanged& changed);
 // Clears the status notice once 4 whole seconds have passed since it was posted.

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "app/dock_actions.h"
+#include "panes/terminal_sizes.h"
 #include "workspace/side_panel_strip.h"
 #include "workspace/tab_drag.h"
-#include "workspace/window_layout.h"
 
 namespace velbrin::handlers {
 namespace {

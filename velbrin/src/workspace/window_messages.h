@@ -6,7 +6,7 @@
 
 #include "app/message_records.h"
 #include "app/message_type_list.h"
-#include "native_surface/job_results.h"
+#include "workspace/window_occlusion.h"
 
 namespace velbrin::app {
 

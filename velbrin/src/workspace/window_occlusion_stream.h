@@ -11,7 +11,7 @@
 
 #include "app/polling_loop.h"
 #include "app/subscription.h"
-#include "native_surface/job_results.h"
+#include "workspace/window_occlusion.h"
 
 namespace velbrin::app_streams {
 

@@ -9,13 +9,13 @@
 #include "app/app_state.h"
 #include "app/dialog_key.h"
 #include "app/key_conversion.h"
+#include "app/overlay_opening.h"
 #include "app/task.h"
 #include "base/overloaded.h"
 #include "bridge/dialog.h"
 #include "model_providers/editor_keys.h"
 #include "native_surface/closed_window.h"
 #include "native_surface/deferred_steps.h"
-#include "native_surface/overlay_opening.h"
 #include "native_surface/probe_startup.h"
 #include "native_surface/surface_lifecycle.h"
 #include "orchestrator/records_browser_keys.h"
@@ -25,20 +25,21 @@
 #include "panes/claimed_input.h"
 #include "panes/context_menu.h"
 #include "panes/held_presses.h"
+#include "panes/interface_scale.h"
 #include "panes/tabs_and_keys.h"
+#include "panes/terminal_sizes.h"
 #include "project_catalog/location_picker/keys.h"
 #include "scheduled_input/scheduled_editor.h"
 #include "settings_dialog/keys.h"
 #include "shortcuts/shortcuts.h"
-#include "workspace/interface_scale.h"
 #include "workspace/overlay_keys.h"
 #include "workspace/pointer_drags.h"
+#include "workspace/probe_launch.h"
 #include "workspace/shutdown.h"
 #include "workspace/window_bookkeeping.h"
 #include "workspace/window_event_notes.h"
 #include "workspace/window_frame.h"
 #include "workspace/window_ime.h"
-#include "workspace/window_layout.h"
 #include "workspace/window_visibility.h"
 #include "workspace/workbench_io.h"
 
@@ -132,7 +133,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
       [&](WindowScaleReady& ready) {
         handlers::update_window_scale(app, ready.window, ready.scale_factor);
         if (native_surface::probe_launch_pending(app, ready.window))
-          return native_surface::launch_native_probe(app, scope.panes(), ready.window);
+          return handlers::launch_native_probe(app, scope.panes(), ready.window);
         if (context.isolated) {
           app.pending_workbench_restore.reset();
         } else if (app.pending_workbench_restore == ready.window) {
@@ -215,7 +216,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
       [&](WindowCloseRequested& request) {
         const auto found = app.window_states.find(request.window);
         if (found != app.window_states.end() && found->second.kind == WindowKind::Detached)
-          return handlers::close_detached_window(app, scope.panes(), request.window);
+          return close_detached_window(app, scope.panes(), request.window);
         // Closing the main window stops the program: its sessions first, then the event loop.
         if (app.main_window != request.window || found == app.window_states.end())
           return handle_window_close_requested(app, request.window);

@@ -6,7 +6,7 @@
 #include "app/dock_actions.h"
 #include "panes/pane_state_cleanup.h"
 #include "panes/session_refresh.h"
-#include "workspace/window_layout.h"
+#include "panes/terminal_sizes.h"
 
 namespace velbrin::actions {
 namespace {

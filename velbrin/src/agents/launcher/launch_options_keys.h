@@ -4,7 +4,7 @@
 
 #include "app/app_message.h"
 #include "app/app_state.h"
-#include "project_catalog/location_picker/keys.h"
+#include "app/dialog_key.h"
 
 namespace velbrin::handlers {
 

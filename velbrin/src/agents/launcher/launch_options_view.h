@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "agents/launcher/launch_options_dialog.h"
-#include "app/view_support.h"
+#include "app/app_element.h"
 #include "providers/provider_file.h"
 
 namespace velbrin::view {

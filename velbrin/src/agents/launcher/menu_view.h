@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "agents/launcher/state.h"
-#include "app/view_support.h"
+#include "app/app_element.h"
 
 namespace velbrin::view {
 

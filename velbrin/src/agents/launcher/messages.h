@@ -6,9 +6,12 @@
 #include "agents/launcher/launch_records.h"
 #include "app/message_records.h"
 #include "app/message_type_list.h"
-#include "project_catalog/folder_listings.h"
+#include "remote_hosts/remote_claude_files.h"
 
 namespace velbrin::app {
+
+// Per project folder on an SSH host, the transcript file names found in its Claude Code folder.
+using RemoteTranscriptListing = remote_hosts::RemoteTranscriptListing;
 
 struct ToggleLauncherOverlay {
   static constexpr std::uint16_t kNumber = 148;

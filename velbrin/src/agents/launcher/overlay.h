@@ -10,8 +10,8 @@
 #include "agents/launcher/messages.h"
 #include "agents/launcher/panel.h"
 #include "app/app_state.h"
+#include "app/overlay_request.h"
 #include "app/task.h"
-#include "native_surface/overlay_request.h"
 
 namespace velbrin::handlers {
 

@@ -4,8 +4,8 @@
 #include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
 #include "agents/status/remote_claude_scan.h"
+#include "app/overlay_request.h"
 #include "base/overloaded.h"
-#include "native_surface/overlay_opening.h"
 
 namespace velbrin::app {
 

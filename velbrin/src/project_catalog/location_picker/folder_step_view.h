@@ -3,7 +3,7 @@
 // The folder step of the location picker: the agent to start, the typed path with the hidden
 // folder toggle, and the subfolders of the last listing or the sign-in form an SSH host asks for.
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 
 namespace velbrin::view {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/outcome.h"
-#include "project_catalog/folder_listings.h"
+#include "project_catalog/location_picker/picker_listing.h"
 
 namespace velbrin::handlers {
 

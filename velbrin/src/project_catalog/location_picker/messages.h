@@ -5,7 +5,7 @@
 
 #include "app/message_records.h"
 #include "app/message_type_list.h"
-#include "project_catalog/folder_listings.h"
+#include "project_catalog/location_picker/picker_listing.h"
 
 namespace velbrin::app {
 

@@ -3,7 +3,7 @@
 // The SSH step of the location picker: the destination field that both filters the configured
 // hosts and, when none matches, offers the typed destination as a new connection.
 
-#include "app/view_support.h"
+#include "app/app_element.h"
 
 namespace velbrin::view {
 

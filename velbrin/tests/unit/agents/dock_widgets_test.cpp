@@ -6,7 +6,7 @@
 
 #include "../../support/message_printer.h"
 #include "../../support/shell_pane.h"
-#include "app/view_support.h"
+#include "app/app_element.h"
 #include "element/probe.h"
 #include "shared_widgets/model_chip.h"
 #include "shared_widgets/usage_meter.h"

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
+#include "panes/terminal_sizes.h"
 #include "session/terminal.h"
 #include "share_state/state.h"
 #include "vt/shared_screen.h"
-#include "workspace/window_layout.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -17,10 +17,10 @@
 #include "app/input_epochs.h"
 #include "native_surface/deferred_steps.h"
 #include "native_surface/overlay_trigger.h"
+#include "panes/terminal_sizes.h"
 #include "session/terminal.h"
 #include "testing/temp_folder.h"
 #include "workspace/window_bookkeeping.h"
-#include "workspace/window_layout.h"
 
 namespace velbrin::app {
 namespace {

@@ -8,11 +8,11 @@
 #include "app/app_state.h"
 #include "pane_state/selection_text.h"
 #include "pane_table/terminal_settings.h"
+#include "panes/terminal_sizes.h"
 #include "session/terminal.h"
 #include "theme/builtin_themes.h"
 #include "vt/parser.h"
 #include "vt/shared_screen.h"
-#include "workspace/window_layout.h"
 
 namespace velbrin::handlers {
 namespace {

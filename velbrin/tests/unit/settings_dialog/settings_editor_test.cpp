@@ -12,9 +12,9 @@
 #include "../../support/recording_url_opener.h"
 #include "app/app_update.h"
 #include "config/config_file.h"
+#include "panes/interface_scale.h"
 #include "testing/temp_folder.h"
 #include "ui_text/interface_language.h"
-#include "workspace/interface_scale.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {

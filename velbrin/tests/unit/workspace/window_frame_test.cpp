@@ -8,10 +8,10 @@
 #include "app/app_update.h"
 #include "app/dock_actions.h"
 #include "panes/pane_grids.h"
+#include "panes/terminal_sizes.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
 #include "workspace/window_bookkeeping.h"
-#include "workspace/window_layout.h"
 
 namespace velbrin::app {
 namespace {

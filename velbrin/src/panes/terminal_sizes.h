@@ -1,11 +1,10 @@
 #pragma once
 
-// Keeping a window's terminals at the size its dock gives them, and closing a detached window
-// together with its sessions.
+// Keeping a window's terminals at the size its dock gives them.
 
 #include "app/app_state.h"
 #include "app/task.h"
-#include "workspace/dock_shortcuts.h"
+#include "panes/messages.h"
 
 namespace velbrin::handlers {
 
@@ -22,8 +21,5 @@ app::Task apply_group_grid_size(app::App& app, const app::GroupGridResized& resi
 
 // Sizes the group's active tab to the group's remembered grid, if one is known.
 void resize_tab_to_group_size(app::App& app, app::WindowId window, dock::NodeId group);
-
-// Every pane of the window has its session closed, then the window closes.
-app::Task close_detached_window(app::App& app, actions::PaneLifecycle& panes, app::WindowId window);
 
 }  // namespace velbrin::handlers

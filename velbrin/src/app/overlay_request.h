@@ -8,8 +8,20 @@
 #include "app/input_claim.h"
 #include "app/task.h"
 
+namespace velbrin::app {
+class UpdateScope;
+}  // namespace velbrin::app
+
 namespace velbrin::handlers {
 
 using OverlayRequest = std::function<app::Task(const app::FocusTarget&)>;
 
 }  // namespace velbrin::handlers
+
+namespace velbrin::app {
+
+// A request in the target's window. The composition root builds it, since opening an overlay
+// reaches whichever feature owns it.
+handlers::OverlayRequest overlay_request(UpdateScope& scope);
+
+}  // namespace velbrin::app

@@ -1,4 +1,4 @@
-#include "workspace/interface_scale.h"
+#include "panes/interface_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include "app/app_update.h"
 #include "config/config_file.h"
 #include "panes/pane_grids.h"
+#include "panes/terminal_sizes.h"
 #include "testing/temp_folder.h"
 #include "workspace/window_bookkeeping.h"
-#include "workspace/window_layout.h"
 
 namespace velbrin::handlers {
 namespace {

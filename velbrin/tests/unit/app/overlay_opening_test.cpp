@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/overlay_opening.h"
 #include "app/update_scope.h"
-#include "native_surface/overlay_opening.h"
 #include "testing/temp_folder.h"
 #include "workspace/window_bookkeeping.h"
 

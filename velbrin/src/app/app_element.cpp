@@ -1,4 +1,4 @@
-#include "app/view_support.h"
+#include "app/app_element.h"
 
 namespace velbrin::view {
 

@@ -1,12 +1,10 @@
-#include "workspace/window_layout.h"
+#include "panes/terminal_sizes.h"
 
 #include <algorithm>
 #include <mutex>
 #include <optional>
 #include <vector>
 
-#include "app/dock_actions.h"
-#include "native_surface/deferred_steps.h"
 #include "pane_state/pane_view_state.h"
 #include "panes/pane_grids.h"
 #include "session/terminal.h"
@@ -75,14 +73,6 @@ void resize_tab_to_group_size(app::App& app, app::WindowId window, dock::NodeId 
   const auto tabs = found->second.dock.tabs_of(group);
   if (size == found->second.group_grid_sizes.end() || tabs->active >= tabs->panes.size()) return;
   resize_pane_terminal(app, tabs->panes[tabs->active], size->second.columns, size->second.rows);
-}
-
-app::Task close_detached_window(app::App& app, actions::PaneLifecycle& panes, app::WindowId window) {
-  const auto found = app.window_states.find(window);
-  if (found == app.window_states.end()) return {};
-  for (const dock::PaneId pane : actions::dock_pane_ids(found->second.dock))
-    panes.close_session_of_pane(app, pane);
-  return native_surface::close_window_after_native_stop(app, window);
 }
 
 }  // namespace velbrin::handlers

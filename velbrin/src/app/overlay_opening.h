@@ -1,15 +1,16 @@
 #pragma once
 
 // The overlays the updates open through the native surface's barrier: how each focus target
-// opens, and the request that hands one to the barrier.
+// opens, with the owning feature's opener. Part of the composition root, as it reaches every
+// feature that has an overlay; `overlay_request` (overlay_request.h) is built here too.
 
 #include <utility>
 
 #include "app/input_claim.h"
+#include "app/overlay_request.h"
 #include "app/task.h"
 #include "app/update_scope.h"
 #include "native_surface/overlay_apply.h"
-#include "native_surface/overlay_request.h"
 #include "settings_dialog/settings_editor.h"
 
 namespace velbrin::app {
@@ -20,9 +21,6 @@ std::pair<Task, native_surface::ApplyOutcome> open_focus_target(UpdateScope& sco
 
 // `open_focus_target` for the barrier, which opens overlays later.
 native_surface::OverlayOpener focus_target_opener(UpdateScope& scope);
-
-// A request in the target's window, through the barrier.
-handlers::OverlayRequest overlay_request(UpdateScope& scope);
 
 // What the settings editor's handlers reach through the scope.
 handlers::SettingsContext settings_context(UpdateScope& scope);

@@ -1,4 +1,4 @@
-#include "workspace/interface_scale.h"
+#include "panes/interface_scale.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,8 +10,8 @@
 #include "base/log.h"
 #include "config/config_file.h"
 #include "fonts/font_settings.h"
+#include "panes/terminal_sizes.h"
 #include "raster/raster_rebuild.h"
-#include "workspace/window_layout.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -1,4 +1,4 @@
-#include "native_surface/overlay_opening.h"
+#include "app/overlay_opening.h"
 
 #include <optional>
 

@@ -1,0 +1,18 @@
+#pragma once
+
+// Whether an application window is hidden or covered, as the occlusion poll found it.
+
+#include <cstdint>
+
+#include "app/ids.h"
+
+namespace velbrin::app {
+
+struct WindowOcclusion {
+  WindowId window;
+  std::uint64_t native_handle = 0;
+  bool covered = false;
+  friend bool operator==(const WindowOcclusion&, const WindowOcclusion&) = default;
+};
+
+}  // namespace velbrin::app
