@@ -70,6 +70,10 @@ app::Task handle_tab_pressed(app::App& app, const app::TabPressed& pressed) {
 
 app::Task handle_pane_resized(app::App& app, const app::PaneResized& resized) {
   resize_pane_terminal(app, resized.pane, resized.columns, resized.rows);
+  // An ended session's status bar takes rows of its pane: what is left is not its group's grid,
+  // and the live tabs behind it keep theirs.
+  if (const pane_table::PaneSession* session = app.panes.find(resized.pane); session && session->end_state)
+    return {};
   // Only a shown tab has a widget to report its size: that is the grid of its whole group.
   if (const std::optional<actions::PaneLocation> place = actions::locate_pane(app, resized.pane))
     apply_group_grid_size(app, {place->window, place->group, resized.pane, resized.columns, resized.rows});

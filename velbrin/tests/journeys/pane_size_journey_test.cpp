@@ -9,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/colour_band.h"
 #include "support/journey_names.h"
 
 namespace {
 
 using Size = velbrin::journeys::TtySize;
+using velbrin::journeys::Band;
+using velbrin::journeys::band_of;
+using velbrin::journeys::one_solid_row;
 
 // The line-th size the program wrote (from 0).
 std::optional<Size> size_in(const std::filesystem::path& file, int line = 0) {
@@ -25,40 +29,6 @@ std::optional<Size> size_in(const std::filesystem::path& file, int line = 0) {
 std::filesystem::path script(const std::filesystem::path& folder, const std::string& name,
                              const std::string& body) {
   return write_program(folder / name, "#!/bin/bash\n" + body);
-}
-
-// The smallest rectangle holding every pixel of the colour, and how many there are.
-struct Band {
-  int left = 0;
-  int top = 0;
-  int right = -1;  // inclusive
-  int bottom = -1;
-  int pixels = 0;
-  int width() const { return right - left + 1; }
-  int height() const { return bottom - top + 1; }
-};
-
-Band band_of(const velbrin::test_support::Shot& shot, unsigned char r, unsigned char g, unsigned char b) {
-  Band band{shot.width, shot.height, -1, -1, 0};
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      const unsigned char* pixel = shot.at(x, y);
-      if (std::abs(pixel[0] - r) > 8 || std::abs(pixel[1] - g) > 8 || std::abs(pixel[2] - b) > 8) continue;
-      band.left = std::min(band.left, x);
-      band.top = std::min(band.top, y);
-      band.right = std::max(band.right, x);
-      band.bottom = std::max(band.bottom, y);
-      ++band.pixels;
-    }
-  }
-  return band;
-}
-
-// One whole row of cells filled with the colour: a solid rectangle less than two cells tall.
-bool one_solid_row(const Band& band, int columns) {
-  if (band.pixels == 0 || columns <= 0) return false;
-  const int cell_width = band.width() / columns;
-  return band.pixels >= band.width() * band.height() * 9 / 10 && band.height() < 3 * std::max(cell_width, 4);
 }
 
 constexpr int kStatusBarHeight = 24;

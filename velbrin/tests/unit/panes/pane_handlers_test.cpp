@@ -231,6 +231,36 @@ TEST(PaneHandlers, APaneResizeReflowsTheScreenAndResizesTheChildsTerminal) {
   w.send(PaneResized{dock::PaneId{42}, 10, 10});
 }
 
+// The grid size of a tab's screen.
+std::pair<int, int> grid_of(const App& app, dock::PaneId pane) {
+  const auto& screen = app.panes.find(pane)->terminal->screen();
+  std::lock_guard lock(screen->mutex);
+  return {screen->screen.cols, screen->screen.rows};
+}
+
+TEST(PaneHandlers, AnEndedTabsShorterPaneLeavesItsGroupsGridToTheLiveTabs) {
+  Workspace w;
+  w.send(OpenNewTab{});
+  const dock::PaneId ended = w.focused();
+  w.send(OpenNewTab{});
+  const dock::PaneId live = w.focused();
+  w.send(PaneResized{live, 100, 30});
+  ASSERT_EQ(grid_of(w.app, ended), std::pair(100, 30)) << "the group's grid reaches every tab";
+  const dock::NodeId group = *w.tree().focused;
+
+  // Shown with its status bar below, the ended tab's pane is a row shorter.
+  w.app.panes.find(ended)->end_state = vt::SessionExited{3};
+  w.send(PaneResized{ended, 100, 29});
+  EXPECT_EQ(grid_of(w.app, ended), std::pair(100, 29));
+  EXPECT_EQ(grid_of(w.app, live), std::pair(100, 30));
+  const pane_state::GridSize kept = w.app.window_states.at(w.window).group_grid_sizes.at(group);
+  EXPECT_EQ(kept, (pane_state::GridSize{100, 30})) << "a tab shown again takes the group's grid";
+
+  // A live tab's pane still speaks for the whole group.
+  w.send(PaneResized{live, 90, 25});
+  EXPECT_EQ(grid_of(w.app, ended), std::pair(90, 25));
+}
+
 TEST(PaneHandlers, CommittedTextReachesTheSession) {
   Workspace w;
   w.send(OpenNewTab{});
