@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -107,7 +108,6 @@ expected<void, std::string> ShmPresent::resize(std::uint32_t width, std::uint32_
     return fail(std::string("the surface's framebuffer is incomplete"));
   width_ = width;
   height_ = height;
-  drawn_.assign(pixels, 0);
   whole_next_ = true;
   return {};
 }
@@ -118,30 +118,29 @@ expected<void, std::string> ShmPresent::present(std::optional<gpu::ClipRect> are
   const std::uint32_t left = std::min(area->x, width_), right = std::min(area->x + area->width, width_);
   const gpu::ChangedRows rows{std::min(area->y, height_), std::min(area->y + area->height, height_)};
   if (rows.first >= rows.end || left >= right) return {};
-  const std::uint32_t count = rows.end - rows.first;
-  // Read back bottom-up, as OpenGL stores rows: the band's last row comes first. Only the drawn
-  // columns are read; the others keep what the last read found there, which the window shows.
-  std::uint32_t* drawn = drawn_.data() + std::size_t{height_ - rows.end} * width_;
+  const std::uint32_t count = rows.end - rows.first, columns = right - left;
+  // Only the drawn band is read back, into memory of its own for this present, bottom-up as
+  // OpenGL stores rows: the window's whole picture is kept once, in the shared segment.
+  const auto drawn = std::make_unique_for_overwrite<std::uint32_t[]>(std::size_t{columns} * count);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(width_));
   glReadPixels(static_cast<GLint>(left), static_cast<GLint>(height_ - rows.end),
-               static_cast<GLsizei>(right - left), static_cast<GLsizei>(count), GL_BGRA,
-               GL_UNSIGNED_INT_8_8_8_8_REV, drawn + left);
-  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-  std::uint32_t* shown = shown_ + std::size_t{rows.first} * width_;
+               static_cast<GLsizei>(columns), static_cast<GLsizei>(count), GL_BGRA,
+               GL_UNSIGNED_INT_8_8_8_8_REV, drawn.get());
+  std::uint32_t* shown = shown_ + std::size_t{rows.first} * width_ + left;
   if (whole_next_) {
-    for (std::uint32_t y = 0; y < height_; ++y)
-      std::memcpy(shown + std::size_t{y} * width_, drawn + std::size_t{height_ - 1 - y} * width_,
-                  std::size_t{width_} * sizeof(std::uint32_t));
+    for (std::uint32_t y = 0; y < count; ++y)
+      std::memcpy(shown + std::size_t{y} * width_, drawn.get() + std::size_t{count - 1 - y} * columns,
+                  std::size_t{columns} * sizeof(std::uint32_t));
     put(0, 0, width_, height_);
     whole_next_ = false;
     return {};
   }
-  const std::size_t pixels = std::size_t{width_} * count;
-  for (const native_pane::DamageBand& band :
-       native_pane::take_damage({{drawn, pixels}, width_, count, true}, {shown, pixels}))
-    put(band.x, rows.first + band.y, band.width, band.height);
+  const std::span<const std::uint32_t> band(drawn.get(), std::size_t{columns} * count);
+  const std::span<std::uint32_t> beneath(shown, std::size_t{count - 1} * width_ + columns);
+  for (const native_pane::DamageBand& damage :
+       native_pane::take_damage({band, columns, count, true}, beneath, width_))
+    put(left + damage.x, rows.first + damage.y, damage.width, damage.height);
   return {};
 }
 
