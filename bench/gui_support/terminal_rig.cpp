@@ -134,10 +134,7 @@ TerminalRun::TerminalRun(const TerminalKind& kind, const std::string& server,
   // Velbrin's window is sized from the outside: the script reports the grid until it is right.
   // The body touches `ready` once its program is set up.
   std::ofstream(script)
-      << "#!/bin/sh\ncd '" << folder_.string()
-      << "'\n"
-      // The pane a split opens runs the script too: it only says it is there.
-      << (kind_.split ? "mkdir first 2>/dev/null || { touch second; exec sleep 100000; }\n" : "")
+      << "#!/bin/sh\ncd '" << folder_.string() << "'\n"
       << "while [ -e sizing ]; do stty size > size.new; mv size.new size; sleep 0.05; done\n"
       << body;
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
@@ -195,8 +192,6 @@ std::optional<std::string> TerminalRun::start() {
   }
   if (!wait_for([&] { return std::filesystem::exists(folder_ / "ready"); }, 20s))
     return "the shell did not start; its log:\n" + process_->standard_error();
-  if (kind_.split && !split_velbrin_pane())
-    return "the pane did not split; its log:\n" + process_->standard_error();
   // Qt replaces its native window once the first GL pane exists: the window is the one found
   // twice in a row, a moment apart.
   const auto stable = [&] {
@@ -219,18 +214,6 @@ bool TerminalRun::open_velbrin_tab() {
   XSync(display_, False);
   test_support::press_chord(display_, {XK_Control_L, XK_Shift_L, XK_t});
   return wait_for([&] { return reported_size(folder_).has_value(); }, 20s);
-}
-
-bool TerminalRun::split_velbrin_pane() {
-  measure_window();
-  XWarpPointer(display_, None, window_, 0, 0, 0, 0, width_ / 2, 10);
-  XSync(display_, False);
-  test_support::press_chord(display_, {XK_Control_L, XK_backslash});
-  if (!wait_for([&] { return std::filesystem::exists(folder_ / "second"); }, 20s)) return false;
-  std::this_thread::sleep_for(300ms);
-  test_support::press_chord(display_, {XK_Alt_L, XK_Left});
-  std::this_thread::sleep_for(300ms);
-  return true;
 }
 
 bool TerminalRun::size_velbrin_grid() {
@@ -388,7 +371,6 @@ long option_value(int argc, char** argv, const std::string& name, long fallback)
 
 RigOptions rig_options(int argc, char** argv) {
   RigOptions options;
-  for (int i = 1; i < argc; ++i) options.split = options.split || std::string(argv[i]) == "--split";
   options.rounds = static_cast<int>(std::max(1L, option_value(argc, argv, "--rounds", options.rounds)));
   options.load = static_cast<int>(std::max(0L, option_value(argc, argv, "--load", options.load)));
   for (int i = 1; i + 1 < argc; ++i) {

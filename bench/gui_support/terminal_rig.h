@@ -37,8 +37,6 @@ struct TerminalKind {
   bool velbrin = false;
   // Added to the terminal's environment: which of Velbrin's two ways of showing a pane it uses.
   std::map<std::string, std::string> environment;
-  // Velbrin only: the measured pane is the left one of two side by side (the right one idles).
-  bool split = false;
 };
 
 // Velbrin first, on the portable renderer ("velbrin") and on its native surface ("velbrin-native"),
@@ -74,8 +72,6 @@ class TerminalRun {
  private:
   bool open_velbrin_tab();
   bool size_velbrin_grid();
-  // Splits the pane and gives the keyboard back to the first one.
-  bool split_velbrin_pane();
   void measure_window();
 
   TerminalKind kind_;
@@ -150,7 +146,6 @@ struct RigOptions {
   int load = 0;
   std::vector<std::string> terminals;
   std::string baseline;
-  bool split = false;  // --split: Velbrin's pane shares its window with a second one
 };
 RigOptions rig_options(int argc, char** argv);
 // The integer value of `--name` among the arguments, or `fallback`.

@@ -10,10 +10,6 @@ TerminalRounds::TerminalRounds(const RigOptions& options) : options_(options), s
     return;
   }
   kinds_ = terminals_to_measure(VELBRIN_EXECUTABLE, options_.terminals);
-  if (options_.split) {
-    fmt::print("velbrin: measured in the left pane of two side by side\n");
-    for (TerminalKind& kind : kinds_) kind.split = kind.velbrin;
-  }
   if (!options_.baseline.empty()) {
     // Right after ours, so both builds see the same moment of the machine.
     std::vector<TerminalKind> with_baseline;

@@ -51,15 +51,8 @@ class FakeSurfaceDevice final : public native_pane::NativeSurfaceDevice {
   Status resize_buffers(std::uint32_t w, std::uint32_t h) override {
     return add(fmt::format("resize {}x{}", w, h));
   }
-  Status draw(const native_pane::NativeSurfaceFrame& frame, native_pane::SurfacePlacement at) override {
-    std::string call = fmt::format("draw {} {}x{}", frame.frame_sequence, at.width, at.height);
-    // Each further pane's place, in the surface's own pixels.
-    if (frame.layers.size() > 1) {
-      for (const native_pane::SurfaceLayer& layer : frame.layers)
-        call += fmt::format(" [{},{} {}x{}]", layer.rect.x - at.x, layer.rect.y - at.y, layer.rect.width,
-                            layer.rect.height);
-    }
-    return add(std::move(call));
+  Status draw(const native_pane::NativeSurfaceFrame& frame, std::uint32_t w, std::uint32_t h) override {
+    return add(fmt::format("draw {} {}x{}", frame.frame_sequence, w, h));
   }
   Status paint_diagnostic() override { return add("fill"); }
   Status present() override {

@@ -43,18 +43,15 @@ std::vector<DamageBand> merged(std::vector<DamageBand> bands) {
 
 }  // namespace
 
-std::vector<DamageBand> take_damage(const PixelRows& drawn, std::span<std::uint32_t> shown,
-                                    std::uint32_t shown_row_length) {
+std::vector<DamageBand> take_damage(const PixelRows& drawn, std::span<std::uint32_t> shown) {
   std::vector<DamageBand> bands;
   const std::size_t size = std::size_t{drawn.width} * drawn.height;
-  if (size == 0 || drawn.pixels.size() != size || shown_row_length < drawn.width ||
-      shown.size() < std::size_t{drawn.height - 1} * shown_row_length + drawn.width)
-    return bands;
+  if (size == 0 || drawn.pixels.size() != size || shown.size() != size) return bands;
   std::optional<DamageBand> open;
   std::uint32_t open_right = 0;
   for (std::uint32_t y = 0; y < drawn.height; ++y) {
     const std::uint32_t* source = row_of(drawn, y);
-    std::uint32_t* target = shown.data() + std::size_t{y} * shown_row_length;
+    std::uint32_t* target = shown.data() + std::size_t{y} * drawn.width;
     const std::optional<Columns> columns = changed_columns(source, target, drawn.width);
     if (!columns) {
       if (open) bands.push_back(*std::exchange(open, std::nullopt));

@@ -24,11 +24,9 @@ struct PixelRows {
 // Beyond this many bands one band spans them all: each band is a request of its own.
 inline constexpr std::size_t kMaxDamageBands = 8;
 
-// Copies into `shown` (the picture on screen, rows top-down, `shown_row_length` pixels apart, at
-// least `drawn.width`) every pixel of `drawn` that differs, and returns where they lie, from the
-// top-left of `shown`: runs of changed rows, each as wide as its changed columns. None when the
-// frames are equal or `shown` is too small for `drawn`.
-std::vector<DamageBand> take_damage(const PixelRows& drawn, std::span<std::uint32_t> shown,
-                                    std::uint32_t shown_row_length);
+// Copies into `shown` (the picture on screen, rows top-down, as large as `drawn`) every pixel of
+// `drawn` that differs, and returns where they lie: runs of changed rows, each as wide as its
+// changed columns. None when the frames are equal or their sizes differ.
+std::vector<DamageBand> take_damage(const PixelRows& drawn, std::span<std::uint32_t> shown);
 
 }  // namespace velbrin::native_pane

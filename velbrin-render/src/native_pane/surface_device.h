@@ -36,9 +36,7 @@ class NativeSurfaceDevice {
   virtual DeviceStatus wait_commit() = 0;
   // The window and its buffers take the visible size.
   virtual DeviceStatus resize_buffers(std::uint32_t width, std::uint32_t height) = 0;
-  // Draws every layer of `frame` at its place in the surface, which lies at `at` (the visible
-  // size, in the parent's client area); nothing else of the surface shows.
-  virtual DeviceStatus draw(const NativeSurfaceFrame& frame, SurfacePlacement at) = 0;
+  virtual DeviceStatus draw(const NativeSurfaceFrame& frame, std::uint32_t width, std::uint32_t height) = 0;
   // The probe's translucent fill.
   virtual DeviceStatus paint_diagnostic() = 0;
   // Swaps and returns once the frame is on screen.

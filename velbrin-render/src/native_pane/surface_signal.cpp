@@ -256,9 +256,10 @@ HideWaitResult wait_native_surface_frame(NativeTerminalSurface& surface, Release
 }
 
 std::optional<FrameTicket> submit_native_surface_frame(const SurfaceClaim& claim, SurfacePlacement placement,
-                                                       std::vector<SurfaceLayer> layers) {
+                                                       std::shared_ptr<const gpu::TerminalPrimitive> picture,
+                                                       std::array<float, 4> clear) {
   NativeTerminalSurface& surface = *claim.surface;
-  if (surface.content != SurfaceContent::Terminal || layers.empty()) return std::nullopt;
+  if (surface.content != SurfaceContent::Terminal) return std::nullopt;
   NativeSurfaceSignal& signal = *surface.signal;
   std::optional<FrameTicket> ticket;
   {
@@ -270,7 +271,8 @@ std::optional<FrameTicket> submit_native_surface_frame(const SurfaceClaim& claim
       ticket.reset();
     } else {
       auto frame = std::make_shared<NativeSurfaceFrame>();
-      frame->layers = std::move(layers);
+      frame->picture = std::move(picture);
+      frame->clear = clear;
       frame->frame_sequence = s.frames_produced;
       frame->claim_sequence = s.claim_sequence;
       s.latest_frame = std::move(frame);

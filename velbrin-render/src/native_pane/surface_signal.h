@@ -5,6 +5,7 @@
 // request is numbered (generation, claim sequence, frame sequence) so that a waiter can tell its
 // own request done from one overtaken by a newer request and from a worker that has gone.
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -14,7 +15,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 #include "gpu/terminal_pipeline.h"
 #include "native_pane/native_switches.h"
@@ -28,18 +28,11 @@ struct SurfacePlacement {
   friend bool operator==(const SurfacePlacement&, const SurfacePlacement&) = default;
 };
 
-// One pane's picture in a frame and where the pane lies, in physical pixels of the window's client
-// area. The picture holds the quads, the uniforms and the shared glyph raster; the renderer
-// uploads the atlas only when its version changed.
-struct SurfaceLayer {
-  std::shared_ptr<const gpu::TerminalPrimitive> picture;
-  SurfacePlacement rect;
-};
-
-// One submitted frame, read-only once made: the pictures of every pane the surface shows, which
-// never overlap. The surface shows nothing between them.
+// One submitted frame, read-only once made. The picture holds the quads, the uniforms and the
+// shared glyph raster; the renderer uploads the atlas only when its version changed.
 struct NativeSurfaceFrame {
-  std::vector<SurfaceLayer> layers;
+  std::shared_ptr<const gpu::TerminalPrimitive> picture;
+  std::array<float, 4> clear{};  // straight alpha
   std::uint64_t frame_sequence = 0;
   std::uint64_t claim_sequence = 0;
 };
@@ -153,10 +146,10 @@ std::optional<SurfaceClaim> claim_native_surface_frame(const std::shared_ptr<Nat
 ReleaseTicket release_native_surface_frame(NativeTerminalSurface& surface);
 HideWaitResult wait_native_surface_frame(NativeTerminalSurface& surface, ReleaseTicket ticket,
                                          Timeout timeout);
-// Terminal content only: the surface lies at `placement` and shows the layers. None when refused
-// or without a layer.
+// Terminal content only; none when refused.
 std::optional<FrameTicket> submit_native_surface_frame(const SurfaceClaim& claim, SurfacePlacement placement,
-                                                       std::vector<SurfaceLayer> layers);
+                                                       std::shared_ptr<const gpu::TerminalPrimitive> picture,
+                                                       std::array<float, 4> clear);
 PresentWaitResult wait_native_surface_present(const SurfaceClaim& claim, FrameTicket ticket, Timeout timeout);
 // Diagnostic content only (a terminal surface's placements come with its frames).
 void place_native_surface(const SurfaceClaim& claim, SurfacePlacement placement);

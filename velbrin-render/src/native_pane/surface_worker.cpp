@@ -16,15 +16,6 @@ std::uint32_t saturating_sum(std::uint32_t a, std::uint32_t b) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(sum, std::numeric_limits<std::uint32_t>::max()));
 }
 
-bool layers_inside(const NativeSurfaceFrame& frame, const SurfacePlacement& shown) {
-  return std::ranges::all_of(frame.layers, [&](const SurfaceLayer& layer) {
-    const SurfacePlacement& rect = layer.rect;
-    return rect.x >= shown.x && rect.y >= shown.y &&
-           std::uint64_t{rect.x} + rect.width <= std::uint64_t{shown.x} + shown.width &&
-           std::uint64_t{rect.y} + rect.height <= std::uint64_t{shown.y} + shown.height;
-  });
-}
-
 // What the worker knows of its window between passes.
 struct Visual {
   bool attached = false;                 // mapped over the pane
@@ -138,8 +129,10 @@ class Worker {
     const std::uint32_t bottom = std::min(saturating_sum(placement.y, placement.height), client->height);
     if (right <= placement.x || bottom <= placement.y) return skip(input);
     const SurfacePlacement shown{placement.x, placement.y, right - placement.x, bottom - placement.y};
-    // A terminal frame is drawn for whole panes: one reaching outside the window is not shown.
-    if (content_ == SurfaceContent::Terminal && !layers_inside(*frame, shown)) return skip(input);
+    // A terminal frame is drawn for the whole pane: one reaching outside the window is not shown.
+    if (content_ == SurfaceContent::Terminal &&
+        (shown.width != placement.width || shown.height != placement.height))
+      return skip(input);
 
     const bool moved = visual_.last != shown;
     if (visual_.last && (visual_.last->x != shown.x || visual_.last->y != shown.y) && visual_.attached) {
@@ -159,7 +152,7 @@ class Worker {
 
     if (frame) {
       if (!claim_current(input.generation, frame)) return hide();
-      if (DeviceStatus status = device_.draw(*frame, shown); !status) return status;
+      if (DeviceStatus status = device_.draw(*frame, shown.width, shown.height); !status) return status;
       if (!native_surface_frame_is_current(signal_, input.generation, frame->claim_sequence)) return hide();
       if (DeviceStatus status = present(); !status) return status;
       if (!claim_current(input.generation, frame)) return hide();

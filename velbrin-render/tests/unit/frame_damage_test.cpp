@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
-#include <span>
 #include <vector>
 
 namespace velbrin::native_pane {
@@ -60,11 +58,11 @@ TEST(FrameDamage, EachRunOfChangedRowsIsOneBandAsWideAsItsChanges) {
     for (const Case& c : cases) {
       std::vector<std::uint32_t> shown = drawn_with({}, false);
       const std::vector<std::uint32_t> drawn = drawn_with(c.changed, bottom_up);
-      EXPECT_EQ(take_damage({drawn, kWidth, kHeight, bottom_up}, shown, kWidth), c.bands)
+      EXPECT_EQ(take_damage({drawn, kWidth, kHeight, bottom_up}, shown), c.bands)
           << c.name << (bottom_up ? " (bottom-up)" : "");
       // What was shown is now the drawn frame, top-down.
       EXPECT_EQ(shown, drawn_with(c.changed, false)) << c.name;
-      EXPECT_TRUE(take_damage({drawn, kWidth, kHeight, bottom_up}, shown, kWidth).empty())
+      EXPECT_TRUE(take_damage({drawn, kWidth, kHeight, bottom_up}, shown).empty())
           << c.name << ": a frame presented once has nothing left to present";
     }
   }
@@ -75,7 +73,7 @@ TEST(FrameDamage, ManyRunsBecomeOneBandOverThemAll) {
   for (std::uint32_t y = 0; y < kHeight; y += 2) changed.push_back({y, y});
   std::vector<std::uint32_t> shown = drawn_with({}, false);
   const std::vector<std::uint32_t> drawn = drawn_with(changed, false);
-  EXPECT_EQ(take_damage({drawn, kWidth, kHeight, false}, shown, kWidth),
+  EXPECT_EQ(take_damage({drawn, kWidth, kHeight, false}, shown),
             (std::vector<DamageBand>{{0, 0, kHeight - 1, kHeight - 1}}));
   EXPECT_EQ(shown, drawn);
 }
@@ -83,32 +81,8 @@ TEST(FrameDamage, ManyRunsBecomeOneBandOverThemAll) {
 TEST(FrameDamage, FramesOfAnotherSizeChangeNothing) {
   std::vector<std::uint32_t> shown = drawn_with({}, false);
   const std::vector<std::uint32_t> drawn(kWidth * (kHeight - 1), 1);
-  EXPECT_TRUE(take_damage({drawn, kWidth, kHeight, false}, shown, kWidth).empty());
-  EXPECT_TRUE(take_damage({drawn_with({{1, 1}}, false), kWidth, kHeight, false}, shown, kWidth - 1).empty())
-      << "rows of the shown picture narrower than the drawn ones";
+  EXPECT_TRUE(take_damage({drawn, kWidth, kHeight, false}, shown).empty());
   EXPECT_EQ(shown, drawn_with({}, false));
-}
-
-TEST(FrameDamage, ABandOfAWiderPictureIsComparedAndCopiedInItsOwnColumns) {
-  // The drawn band covers columns 20..59 and rows 5..34 of a shown picture 100 wide: the pixels
-  // beside the band differ from it, yet neither count as damage nor change.
-  constexpr std::uint32_t kShownWidth = 100, kLeft = 20, kTop = 5;
-  std::vector<std::uint32_t> shown(kShownWidth * (kTop + kHeight), 0xff0000ffu);
-  const std::span<std::uint32_t> beneath(shown.data() + kTop * kShownWidth + kLeft,
-                                         (kHeight - 1) * kShownWidth + kWidth);
-  for (std::uint32_t y = 0; y < kHeight; ++y)
-    std::fill_n(beneath.begin() + y * kShownWidth, kWidth, 0xff101010u);
-  const std::vector<std::uint32_t> drawn = drawn_with(block(10, 20, 4, 6), true);
-  EXPECT_EQ(take_damage({drawn, kWidth, kHeight, true}, beneath, kShownWidth),
-            (std::vector<DamageBand>{{10, 20, 4, 6}}));
-  const std::vector<std::uint32_t> expected = drawn_with(block(10, 20, 4, 6), false);
-  for (std::uint32_t y = 0; y < kTop + kHeight; ++y) {
-    for (std::uint32_t x = 0; x < kShownWidth; ++x) {
-      const bool inside = y >= kTop && x >= kLeft && x < kLeft + kWidth;
-      const std::uint32_t want = inside ? expected[(y - kTop) * kWidth + (x - kLeft)] : 0xff0000ffu;
-      ASSERT_EQ(shown[y * kShownWidth + x], want) << "pixel " << x << "," << y;
-    }
-  }
 }
 
 }  // namespace

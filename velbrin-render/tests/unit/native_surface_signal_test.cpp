@@ -33,7 +33,7 @@ TEST(NativeSurfaceSignalTest, ClaimsBySameAndOtherOwners) {
   const auto again = claim_native_surface_frame(s, 1);
   ASSERT_TRUE(first && again);
   EXPECT_EQ(first->claim_sequence, again->claim_sequence);
-  ASSERT_TRUE(submit_native_surface_frame(*first, kPane, {{picture(), kPane}}));
+  ASSERT_TRUE(submit_native_surface_frame(*first, kPane, picture(), {}));
   EXPECT_TRUE(s->signal->state.visible);
 
   const auto second = claim_native_surface_frame(s, 2);
@@ -42,15 +42,15 @@ TEST(NativeSurfaceSignalTest, ClaimsBySameAndOtherOwners) {
   // The new claim starts hidden and drops the first owner's unshown frame.
   EXPECT_FALSE(s->signal->state.visible);
   EXPECT_EQ(s->signal->state.frames_consumed, s->signal->state.frames_produced);
-  EXPECT_FALSE(submit_native_surface_frame(*first, kPane, {{picture(), kPane}}));
-  EXPECT_TRUE(submit_native_surface_frame(*second, kPane, {{picture(), kPane}}));
+  EXPECT_FALSE(submit_native_surface_frame(*first, kPane, picture(), {}));
+  EXPECT_TRUE(submit_native_surface_frame(*second, kPane, picture(), {}));
 }
 
 TEST(NativeSurfaceSignalTest, ANewerSubmissionSupersedesTheOlderWait) {
   const auto s = surface();
   const auto claim = claim_native_surface_frame(s, 1);
-  const auto older = submit_native_surface_frame(*claim, kPane, {{picture(), kPane}});
-  const auto newer = submit_native_surface_frame(*claim, kPane, {{picture(), kPane}});
+  const auto older = submit_native_surface_frame(*claim, kPane, picture(), {});
+  const auto newer = submit_native_surface_frame(*claim, kPane, picture(), {});
   ASSERT_TRUE(older && newer);
   EXPECT_EQ(newer->frame_sequence, older->frame_sequence + 1);
   // Same placement: the second submission does not advance the generation.
@@ -68,11 +68,11 @@ TEST(NativeSurfaceSignalTest, ASkippedFrameIsTriedAgainAtTheSamePlacement) {
   const auto s = surface();
   auto& signal = *s->signal;
   const auto claim = claim_native_surface_frame(s, 1);
-  const auto first = submit_native_surface_frame(*claim, kPane, {{picture(), kPane}});
+  const auto first = submit_native_surface_frame(*claim, kPane, picture(), {});
   ASSERT_TRUE(signal.acknowledge_skipped(first->generation, signal.state.latest_frame.get()));
   EXPECT_TRUE(signal.state.represent_needed);
   EXPECT_EQ(wait_native_surface_present(*claim, *first, milliseconds(0)), PresentWaitResult::Superseded);
-  const auto second = submit_native_surface_frame(*claim, kPane, {{picture(), kPane}});
+  const auto second = submit_native_surface_frame(*claim, kPane, picture(), {});
   EXPECT_EQ(second->generation, first->generation + 1);
   EXPECT_FALSE(signal.state.represent_needed);
 }
@@ -80,10 +80,10 @@ TEST(NativeSurfaceSignalTest, ASkippedFrameIsTriedAgainAtTheSamePlacement) {
 TEST(NativeSurfaceSignalTest, AnEndedWorkerRefusesAndEndsWaits) {
   const auto s = surface();
   const auto claim = claim_native_surface_frame(s, 1);
-  const auto ticket = submit_native_surface_frame(*claim, kPane, {{picture(), kPane}});
+  const auto ticket = submit_native_surface_frame(*claim, kPane, picture(), {});
   s->signal->set_worker_state(WorkerState::Failed);
   EXPECT_FALSE(claim_native_surface_frame(s, 2));
-  EXPECT_FALSE(submit_native_surface_frame(*claim, kPane, {{picture(), kPane}}));
+  EXPECT_FALSE(submit_native_surface_frame(*claim, kPane, picture(), {}));
   EXPECT_EQ(wait_native_surface_present(*claim, *ticket, milliseconds(20000)),
             PresentWaitResult::WorkerExited);
   EXPECT_EQ(wait_native_surface_visible(*s, milliseconds(20000)), VisibleWaitResult::WorkerExited);
@@ -114,7 +114,7 @@ TEST(NativeSurfaceSignalTest, ContentDecidesWhichRequestsCount) {
   const auto d = claim_native_surface_frame(diagnostic, 1);
   place_native_surface(*t, kPane);
   EXPECT_FALSE(terminal->signal->state.visible);
-  EXPECT_FALSE(submit_native_surface_frame(*d, kPane, {{picture(), kPane}}));
+  EXPECT_FALSE(submit_native_surface_frame(*d, kPane, picture(), {}));
   place_native_surface(*d, kPane);
   EXPECT_TRUE(diagnostic->signal->state.visible);
 }
@@ -124,7 +124,7 @@ TEST(NativeSurfaceSignalTest, AnExhaustedCounterClosesTheSignal) {
   const auto claim = claim_native_surface_frame(s, 1);
   s->signal->state.frames_produced = std::numeric_limits<std::uint64_t>::max();
   s->signal->state.frames_consumed = s->signal->state.frames_produced;
-  EXPECT_FALSE(submit_native_surface_frame(*claim, kPane, {{picture(), kPane}}));
+  EXPECT_FALSE(submit_native_surface_frame(*claim, kPane, picture(), {}));
   EXPECT_TRUE(s->signal->state.closed);
   EXPECT_FALSE(s->signal->state.claimed);
   EXPECT_FALSE(s->signal->state.visible);

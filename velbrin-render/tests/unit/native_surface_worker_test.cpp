@@ -28,8 +28,8 @@ struct Rig {
   }
   // Submits a frame and waits for the worker's answer.
   PresentWaitResult show(const SurfaceClaim& claim, SurfacePlacement placement) {
-    const auto ticket = submit_native_surface_frame(
-        claim, placement, {{std::make_shared<gpu::TerminalPrimitive>(), placement}});
+    const auto ticket = submit_native_surface_frame(claim, placement,
+                                                    std::make_shared<gpu::TerminalPrimitive>(), {0, 0, 0, 1});
     if (!ticket) return PresentWaitResult::WorkerExited;
     return wait_native_surface_present(claim, *ticket, kPatience);
   }
@@ -72,33 +72,6 @@ TEST(NativeSurfaceWorkerTest, APaneReachingOutsideTheWindowWaitsUntilItFits) {
   // The window grew: the same rectangle again is shown.
   rig.log->client_width = 400;
   EXPECT_EQ(rig.show(*claim, {100, 0, 150, 100}), PresentWaitResult::Presented);
-}
-
-TEST(NativeSurfaceWorkerTest, OneFrameCarriesEveryPaneAtItsPlaceAndNeedsAllOfThemInsideTheWindow) {
-  Rig rig;
-  const auto claim = claim_native_surface_frame(rig.surface, 7);
-  const SurfacePlacement window{0, 0, 800, 600};
-  const auto show = [&](std::vector<SurfacePlacement> panes) {
-    std::vector<SurfaceLayer> layers;
-    for (const SurfacePlacement& pane : panes)
-      layers.push_back({std::make_shared<gpu::TerminalPrimitive>(), pane});
-    const auto ticket = submit_native_surface_frame(*claim, window, std::move(layers));
-    return ticket ? wait_native_surface_present(*claim, *ticket, kPatience) : PresentWaitResult::WorkerExited;
-  };
-  ASSERT_EQ(show({{10, 30, 380, 560}, {410, 30, 380, 270}, {410, 310, 380, 280}}),
-            PresentWaitResult::Presented);
-  EXPECT_EQ(rig.log->take(),
-            (std::vector<std::string>{"init", "unmap", "commit", "wait", "resize 800x600", "move 0,0",
-                                      "draw 1 800x600 [10,30 380x560] [410,30 380x270] [410,310 380x280]",
-                                      "present", "map", "commit", "wait"}));
-  // One pane fewer: the same surface, one present, no commit.
-  ASSERT_EQ(show({{10, 30, 780, 560}}), PresentWaitResult::Presented);
-  EXPECT_EQ(rig.log->take(), (std::vector<std::string>{"draw 2 800x600", "present"}));
-  // A pane beyond the window's right edge keeps the whole frame off the screen.
-  rig.log->client_width = 600;
-  EXPECT_EQ(show({{10, 30, 380, 560}, {410, 30, 380, 270}}), PresentWaitResult::Superseded);
-  for (const std::string& call : rig.log->take()) EXPECT_NE(call.rfind("draw", 0), 0u) << call;
-  EXPECT_FALSE(submit_native_surface_frame(*claim, window, {})) << "a frame without a pane";
 }
 
 TEST(NativeSurfaceWorkerTest, DiagnosticContentFillsOnceAndShowsAtItsPlacement) {

@@ -1,17 +1,15 @@
 #pragma once
 
-// A window's native frame worker: one thread per window that hands the pictures of the window's
-// panes to its native terminal surface, all in one frame, and answers each pane's draw whether
-// the surface shows the pane (`Exclusive`, the draw skips the pane) or the portable renderer must
-// draw it. Each pane comes and goes on its own: a pane that joins leaves the others shown, and a
-// pane that goes back to the portable renderer stays in the surface's frames until its portable
-// picture was presented, so that it never shows blank or stale.
+// A pane's native frame worker: one thread per pane that hands the pane's frames to the window's
+// native terminal surface and answers the pane's draw whether the surface shows the pane
+// (`Exclusive`, the draw skips the pane) or the portable renderer must draw it. Going back to the
+// portable renderer ends only once its picture of the pane was presented and the surface let go
+// of the pane, so that the pane never shows blank or stale.
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,7 +48,7 @@ struct NativeFramePlacement {
 // and how to prepare a fresh one of the same pane, which is what the surface is given whenever
 // there is one; a rebuild that finds nothing changed gives the picture it gave last.
 struct NativeFrameJob {
-  std::uint64_t owner = 0;  // the pane
+  std::uint64_t owner = 0;
   NativeFramePlacement placement;
   std::shared_ptr<const gpu::TerminalPrimitive> picture;
   std::function<std::shared_ptr<const gpu::TerminalPrimitive>()> rebuild;
@@ -62,25 +60,6 @@ struct HandOver {
   std::uint8_t status = 2;  // 0 waiting for that portable frame's present, 1 it was presented, 2 none
 };
 
-// One pane's part in the worker's frames.
-struct FrameMember {
-  NativeFrameState state = NativeFrameState::Portable;
-  std::optional<NativeFrameJob> pending;
-  std::uint64_t submit_count = 0;
-  std::uint64_t frame_sequence = 0;
-  std::uint64_t rendered_sequence = 0;
-  std::uint64_t immediate_through = 0;
-  std::uint64_t generation = 0;  // counts the pane's hand-overs to the portable renderer
-  std::optional<std::uint64_t> portable_serial;
-  std::optional<std::uint64_t> fallback_requested;
-  HandOver hand_over;
-  bool native_visible = false;  // the pane's native picture may be on screen
-  bool leaving = false;         // handed over: the next frame goes without the pane
-  // The pane's picture in the frame last presented, and where it was.
-  std::shared_ptr<const gpu::TerminalPrimitive> shown;
-  native_pane::SurfacePlacement shown_rect;
-};
-
 // The record every party shares; one mutex guards it, `wake` wakes the worker and the waiters.
 struct NativeFrameShared {
   std::mutex mutex;
@@ -90,11 +69,22 @@ struct NativeFrameShared {
   std::shared_ptr<native_pane::NativeTerminalSurface> surface;
   std::function<void()> redraw;
   std::function<void()> on_stop;
-  std::uint64_t owner = 0;  // the window's key, under which its panes report their portable frames
-  std::map<std::uint64_t, FrameMember> members;  // by pane
-  std::array<std::uint32_t, 2> surface_size{};   // the window's client area, as last submitted
+  std::uint64_t owner = 0;
+  std::optional<std::uint64_t> presented_owner;
+  std::optional<std::uint64_t> portable_serial;
+  std::optional<std::uint64_t> fallback_requested;
+  std::optional<std::uint64_t> hide_request;
+  std::optional<NativeFrameJob> pending;
+  HandOver hand_over;
+  std::uint64_t submit_count = 0;
+  std::uint64_t frame_sequence = 0;
+  std::uint64_t rendered_sequence = 0;
+  std::uint64_t immediate_through = 0;
   std::optional<native_pane::SurfaceClaim> claim;
+  std::uint64_t generation = 0;
   bool stopped = false;
+  bool native_visible = false;  // native content may be on screen for this pane
+  NativeFrameState state = NativeFrameState::Portable;
 };
 
 // The application's handle; releasing the last one stops and joins the worker.
@@ -113,20 +103,12 @@ std::shared_ptr<NativeFrameWorker> start_native_frame_worker(
     std::uint64_t owner, std::shared_ptr<native_pane::NativeTerminalSurface> surface,
     std::function<void()> redraw, std::function<void()> on_stop);
 
-// The pane's state after the submission.
 NativeFrameState submit_native_frame(NativeFrameWorker& worker, NativeFrameJob job);
-// The pane goes back to the portable renderer once its picture is off the surface.
-void withdraw_native_frame(NativeFrameWorker& worker, std::uint64_t pane);
-// Withdraws the pane, and has the portable renderer report its next frame of it.
-void request_native_fallback(NativeFrameWorker& worker, std::uint64_t pane);
-// The same for every pane (something is to be drawn over the whole window).
+void withdraw_native_frame(NativeFrameWorker& worker);
+// Withdraws, and has the portable renderer report its next frame of this pane.
 void request_native_fallback(NativeFrameWorker& worker);
-NativeFrameState native_frame_status(NativeFrameWorker& worker, std::uint64_t pane);
-// The worker's state as one: `Stopped`, else the state of the pane furthest along the way to the
-// surface and back (`FallingBack` before `Exclusive` before `Warming`), else `Portable`.
 NativeFrameState native_frame_status(NativeFrameWorker& worker);
 
-// Waits until no pane is falling back: every pane that was to leave the surface has.
 enum class HideBarrier : std::uint8_t { TimedOut = 0, HandedOver = 1, Stopped = 3 };
 HideBarrier wait_native_hide_barrier(NativeFrameWorker& worker, std::chrono::nanoseconds timeout);
 
@@ -135,13 +117,12 @@ void stop_native_frame_worker(NativeFrameShared& shared);
 // The terminal's frame listener: asks for a re-render after output; true while the surface shows
 // the pane (the terminal then asks for no redraw of its own).
 std::function<bool()> native_frame_listener(const std::shared_ptr<NativeFrameWorker>& worker,
-                                            std::uint64_t pane);
+                                            std::uint64_t owner);
 
 // The portable renderer's reports for a pane's frame: kind 1 when the presentation of `serial`
 // was acknowledged, any other kind when a frame with that serial was prepared.
-void report_portable_frame(std::uint64_t owner, std::uint64_t pane, std::uint8_t kind, std::uint64_t serial);
+void report_portable_frame(std::uint64_t owner, std::uint8_t kind, std::uint64_t serial);
 // The portable draw drew the pane while it was handing over under `generation`.
-void record_portable_frame_presented(NativeFrameWorker& worker, std::uint64_t pane, bool presented,
-                                     std::uint64_t generation);
+void record_portable_frame_presented(NativeFrameWorker& worker, bool presented, std::uint64_t generation);
 
 }  // namespace velbrin::native_frame

@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -94,7 +93,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     // The server drops what was drawn into a window while it was unmapped: the picture is
     // presented again now that the window shows.
     if (last_frame_) {
-      if (DeviceStatus drawn = draw(*last_frame_, last_at_); !drawn) return drawn;
+      if (DeviceStatus drawn = draw(*last_frame_, last_width_, last_height_); !drawn) return drawn;
     } else if (DeviceStatus filled = paint_diagnostic(); !filled) {
       return filled;
     }
@@ -109,59 +108,34 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     // The EGL surface takes the window's new size at its next swap; the window is unmapped while
     // it is resized, so this swap shows nothing.
     if (!eglSwapBuffers(display_, surface_)) return fail(egl_error("eglSwapBuffers"));
-    kept_.clear();
+    kept_widget_.reset();
     if (shm_ && !shm_->resize(width, height)) drop_shm();
     return round_trip();
   }
 
-  DeviceStatus draw(const native_pane::NativeSurfaceFrame& frame, native_pane::SurfacePlacement at) override {
-    if (frame.layers.empty()) return fail(std::string("a frame without a picture"));
-    // `frame` may be the kept frame itself (the repaint after a map): keep it first.
+  DeviceStatus draw(const native_pane::NativeSurfaceFrame& frame, std::uint32_t width,
+                    std::uint32_t height) override {
+    if (!frame.picture) return fail(std::string("a frame without a picture"));
+    // `frame` may be the kept frame itself (the repaint after a map): keep the picture first.
+    const std::shared_ptr<const gpu::TerminalPrimitive> picture = frame.picture;
     last_frame_ = std::make_shared<native_pane::NativeSurfaceFrame>(frame);
-    last_at_ = at;
-    glViewport(0, 0, static_cast<GLsizei>(at.width), static_cast<GLsizei>(at.height));
-    const gpu::RenderTarget into = target(at.width, at.height);
-    std::vector<DrawnLayer> drawn;
-    // What the panes' paints touched.
-    std::uint32_t top = at.height, bottom = 0, left = at.width, right = 0;
-    for (const native_pane::SurfaceLayer& layer : last_frame_->layers) {
-      if (!layer.picture) return fail(std::string("a frame without a picture"));
-      const DrawnLayer placed{layer.picture->widget_id, within(layer.rect, at), layer.picture};
-      const auto before = std::ranges::find(kept_, placed.widget, &DrawnLayer::widget);
-      // The shared picture's framebuffer keeps each pane's last frame: only what changed is drawn.
-      const bool kept = shm_ && before != kept_.end() && same_area(before->area, placed.area);
-      drawn.push_back(placed);
-      if (kept && before->picture == layer.picture) continue;
-      const PanePainter::Repainted painted = painter_.paint_into(*layer.picture, into, placed.area, kept);
-      if (!painted.drawn)
-        return fail(std::string("the cell renderer could not draw in the surface's context"));
-      const gpu::ChangedRows changed =
-          painted.rows.value_or(gpu::ChangedRows{placed.area.y, placed.area.y + placed.area.height});
-      if (changed.first >= changed.end) continue;
-      top = std::min(top, changed.first);
-      bottom = std::max(bottom, changed.end);
-      left = std::min(left, placed.area.x);
-      right = std::max(right, placed.area.x + placed.area.width);
-    }
-    std::vector<gpu::ClipRect> areas;
-    for (const DrawnLayer& layer : drawn) areas.push_back(layer.area);
-    if (!std::ranges::equal(areas, shape_, same_area)) {
-      // Only the panes show; what lies between them is the window's own.
-      set_shape(areas);
-      if (shm_) shm_->invalidate();
-    }
-    drawn_area_ = top < bottom ? gpu::ClipRect{left, top, right - left, bottom - top} : gpu::ClipRect{};
-    kept_ = shm_ ? std::move(drawn) : std::vector<DrawnLayer>{};
+    last_width_ = width;
+    last_height_ = height;
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    const gpu::RenderTarget into = target(width, height);
+    // The shared picture's framebuffer keeps the pane's last frame: only what changed is drawn.
+    const bool kept = shm_ && kept_widget_ == picture->widget_id;
+    const PanePainter::Repainted painted =
+        kept ? painter_.repaint(*picture, into) : PanePainter::Repainted{painter_.paint(*picture, into)};
+    if (!painted.drawn) return fail(std::string("the cell renderer could not draw in the surface's context"));
+    drawn_rows_ = painted.rows;
+    if (shm_) kept_widget_ = picture->widget_id;
     return device_alive();
   }
 
   DeviceStatus paint_diagnostic() override {
-    kept_.clear();
-    drawn_area_.reset();
-    if (!shape_.empty()) {
-      shape_.clear();
-      xcb_shape_mask(connection_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window_, 0, 0, XCB_NONE);
-    }
+    kept_widget_.reset();
+    drawn_rows_.reset();
     glBindFramebuffer(GL_FRAMEBUFFER, shm_ ? shm_->target().framebuffer : 0);
     glClearColor(kDiagnostic[0], kDiagnostic[1], kDiagnostic[2], kDiagnostic[3]);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -171,7 +145,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   DeviceStatus present() override {
     if (DeviceStatus alive = device_alive(); !alive) return alive;
     if (shm_) {
-      if (DeviceStatus sent = shm_->present(std::exchange(drawn_area_, std::nullopt)); !sent) return sent;
+      if (DeviceStatus sent = shm_->present(std::exchange(drawn_rows_, std::nullopt)); !sent) return sent;
       return round_trip();
     }
     if (!eglSwapBuffers(display_, surface_)) {
@@ -346,7 +320,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   gpu::RenderTarget target(std::uint32_t width, std::uint32_t height) {
     if (!shm_) return {0, width, height};
     if (shm_->target().width != width || shm_->target().height != height) {
-      kept_.clear();
+      kept_widget_.reset();
       if (!shm_->resize(width, height)) {
         drop_shm();
         return {0, width, height};
@@ -366,37 +340,6 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     return {};
   }
 
-  // A pane as the last draw left it in the framebuffer.
-  struct DrawnLayer {
-    std::uint64_t widget = 0;
-    gpu::ClipRect area;
-    std::shared_ptr<const gpu::TerminalPrimitive> picture;
-  };
-
-  // A layer's rectangle in the surface's own pixels, cut to the surface.
-  static gpu::ClipRect within(const native_pane::SurfacePlacement& rect,
-                              const native_pane::SurfacePlacement& at) {
-    const std::uint32_t x = std::clamp(rect.x, at.x, at.x + at.width) - at.x;
-    const std::uint32_t y = std::clamp(rect.y, at.y, at.y + at.height) - at.y;
-    return {x, y, std::min(rect.width, at.width - x), std::min(rect.height, at.height - y)};
-  }
-
-  static bool same_area(const gpu::ClipRect& a, const gpu::ClipRect& b) {
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-  }
-
-  // The window's bounding shape becomes the panes' rectangles.
-  void set_shape(std::vector<gpu::ClipRect> areas) {
-    std::vector<xcb_rectangle_t> rects;
-    rects.reserve(areas.size());
-    for (const gpu::ClipRect& area : areas)
-      rects.push_back({static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y),
-                       static_cast<std::uint16_t>(area.width), static_cast<std::uint16_t>(area.height)});
-    xcb_shape_rectangles(connection_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
-                         window_, 0, 0, static_cast<std::uint32_t>(rects.size()), rects.data());
-    shape_ = std::move(areas);
-  }
-
   const std::uint32_t parent_;
   const std::string display_name_;
   xcb_connection_t* connection_ = nullptr;
@@ -411,13 +354,12 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   EGLContext context_ = EGL_NO_CONTEXT;
   GLenum (*reset_status_)() = nullptr;
   PanePainter painter_;
-  std::unique_ptr<ShmPresent> shm_;          // none: the swap presents
-  std::vector<DrawnLayer> kept_;             // the panes whose last frames the shared picture holds
-  std::optional<gpu::ClipRect> drawn_area_;  // what the last draw touched; none: everything
-  std::vector<gpu::ClipRect> shape_;         // the window's bounding shape; empty: the whole window
+  std::unique_ptr<ShmPresent> shm_;             // none: the swap presents
+  std::optional<std::uint64_t> kept_widget_;    // the pane whose last frame the shared picture holds
+  std::optional<gpu::ChangedRows> drawn_rows_;  // what the last draw touched; none: everything
   bool repaint_after_map_ = false;
   std::shared_ptr<const native_pane::NativeSurfaceFrame> last_frame_;  // none: the probe's fill
-  native_pane::SurfacePlacement last_at_;
+  std::uint32_t last_width_ = 0, last_height_ = 0;
 };
 
 }  // namespace

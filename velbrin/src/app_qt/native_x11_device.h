@@ -1,9 +1,8 @@
 #pragma once
 
-// The native terminal surface on X11: a child window of the top-level window, laid over the
-// window's panes and shaped to them (what lies between them is the window's own), that takes no
-// input (an empty input shape, so clicks reach the panes below), drawn with one EGL context
-// (OpenGL 3.3 core) by the surface's worker thread through the cell renderer.
+// The native terminal surface on X11: a child window of the top-level window, laid over the pane,
+// that takes no input (an empty input shape, so clicks reach the pane below), drawn with its own
+// EGL context (OpenGL 3.3 core) by the surface's worker thread through the cell renderer.
 
 #include <cstdint>
 #include <memory>

@@ -59,10 +59,10 @@ void PaneNativeFrame::leave() {
   const bool handing_over = std::exchange(awaiting_, false);
   const bool shown = worker && std::exchange(picture_, nullptr);
   if (owner_ == 0 || !(shown || handing_over)) return;
-  if (shown) native_frame::request_native_fallback(*worker, pane_);
+  if (shown) native_frame::request_native_fallback(*worker);
   const std::uint64_t serial = next_serial();
-  native_frame::report_portable_frame(owner_, pane_, 0, serial);
-  native_frame::report_portable_frame(owner_, pane_, 1, serial);
+  native_frame::report_portable_frame(owner_, 0, serial);
+  native_frame::report_portable_frame(owner_, 1, serial);
 }
 
 void PaneNativeFrame::give_up() {
@@ -72,7 +72,7 @@ void PaneNativeFrame::give_up() {
   const std::shared_ptr<native_frame::NativeFrameWorker> worker = worker_.lock();
   worker_.reset();
   if (!worker || !std::exchange(picture_, nullptr)) return;
-  native_frame::request_native_fallback(*worker, pane_);
+  native_frame::request_native_fallback(*worker);
   awaiting_ = true;
 }
 
@@ -94,8 +94,8 @@ void PaneNativeFrame::stop_listening() {
 }
 
 std::uint64_t PaneNativeFrame::next_serial() {
-  // The pane in the high bits: a report that carries only the serial still names its pane.
-  serial_ = (pane_ << kSerialPaneShift) | ((serial_ + 1) & ((std::uint64_t{1} << kSerialPaneShift) - 1));
+  // The window's panes report under one key: the pane in the high bits keeps their serials apart.
+  serial_ = (pane_ << 40) | ((serial_ + 1) & ((std::uint64_t{1} << 40) - 1));
   return serial_;
 }
 
@@ -107,7 +107,7 @@ bool PaneNativeFrame::offer(const PaneFrameSource& source, const gpu::TerminalPr
   pane_ = source.widget_id;
   if (!wanted) return false;
   worker_ = wanted;
-  const NativeFrameState state = native_frame::native_frame_status(*wanted, pane_);
+  const NativeFrameState state = native_frame::native_frame_status(*wanted);
   // A surface that failed to present falls back on its own, and waits for a portable draw it was
   // never asked to wait for: asking for the hand-over lets it hide its stale picture.
   if (state == NativeFrameState::FallingBack) give_up();
@@ -120,18 +120,19 @@ bool PaneNativeFrame::offer(const PaneFrameSource& source, const gpu::TerminalPr
   listen(source, wanted);
   const NativeFrameState submitted = native_frame::submit_native_frame(
       *wanted, {source.widget_id, placement, picture_, rebuild_of(source, worker_builds_)});
-  // Still handing over an earlier picture of the pane: its own portable draw ends that first.
+  // The surface still shows another pane, which may never draw again (a split leaves it as it
+  // was): this pane's own portable draw is the hand-over the surface waits for before it hides.
   if (submitted == NativeFrameState::FallingBack) give_up();
   return submitted == NativeFrameState::Exclusive;
 }
 
 void PaneNativeFrame::portable_prepared() {
-  if (owner_ != 0) native_frame::report_portable_frame(owner_, pane_, 0, next_serial());
+  if (owner_ != 0) native_frame::report_portable_frame(owner_, 0, next_serial());
 }
 
 void PaneNativeFrame::portable_presented() {
   if (owner_ == 0 || serial_ == 0) return;
-  native_frame::report_portable_frame(owner_, pane_, 1, serial_);
+  native_frame::report_portable_frame(owner_, 1, serial_);
   awaiting_ = false;
   // Handed over: the pane's later draws are no business of the worker's.
   if (worker_.expired()) owner_ = 0;

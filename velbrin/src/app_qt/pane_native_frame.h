@@ -30,9 +30,6 @@ struct WorkerBuilds {
   std::shared_ptr<const gpu::TerminalPrimitive> last;
 };
 
-// A portable frame's serial holds its pane from this bit up.
-inline constexpr unsigned kSerialPaneShift = 40;
-
 class PaneNativeFrame {
  public:
   PaneNativeFrame() = default;
@@ -40,9 +37,10 @@ class PaneNativeFrame {
   PaneNativeFrame(const PaneNativeFrame&) = delete;
   PaneNativeFrame& operator=(const PaneNativeFrame&) = delete;
 
-  // True when the native surface shows `frame` of the pane. A pane that is no longer to be shown
-  // by the worker (something is drawn over it, it must be drawn portably) asks for the hand-over
-  // to the portable draw instead. Nothing is submitted while the pane is falling back, so that the
+  // True when the native surface shows `frame` of the pane. A pane that is no longer the one the
+  // worker is to show (another pane has the focus, something is drawn over it) asks for the
+  // hand-over to the portable draw instead, and so does a pane that claims the surface while it
+  // still shows another. Nothing is submitted while the worker is falling back, so that the
   // hand-over it waits for is not cancelled.
   bool offer(const PaneFrameSource& source, const gpu::TerminalPrimitive& frame,
              const native_frame::NativeFramePlacement& placement);

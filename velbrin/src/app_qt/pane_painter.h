@@ -18,16 +18,14 @@ class PanePainter {
   bool paint(const PaneFrameSource& source, const gpu::RenderTarget& target);
   // The same with a frame already built.
   bool paint(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target);
-  // Paints the pane into `area` of the target (physical pixels from its top-left corner), over
-  // the pane's previous paint when `kept` (the target still holds it at the same place and size):
-  // then only the rows the frame changes are drawn. Those rows of the target (empty: none
-  // changed; none: the whole area), or false as `paint` gives it.
+  // Paints over the pane's previous paint, which the target still holds at the same place and
+  // size: only the rows the frame changes are drawn. Those rows (empty: none changed; none: the
+  // whole target), or false as `paint` gives it.
   struct Repainted {
     bool drawn = false;
     std::optional<gpu::ChangedRows> rows;
   };
-  Repainted paint_into(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target,
-                       const gpu::ClipRect& area, bool kept);
+  Repainted repaint(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target);
   // Deletes the renderer's GL objects while their context is current: the contexts of a window's
   // panes share their objects, so a context going away frees none of them by itself. The next
   // paint starts a new renderer.
@@ -38,6 +36,8 @@ class PanePainter {
   void drop_kept_pictures();
 
  private:
+  Repainted paint_rows(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target, bool kept);
+
   std::unique_ptr<gpu::TerminalPipeline> pipeline_;
   PaneFrameMemory memory_;
   bool pipeline_refused_ = false;

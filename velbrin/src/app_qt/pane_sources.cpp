@@ -25,22 +25,12 @@ bool needs_portable(const app::App& app, dock::PaneId pane) {
   return overlay_open(*session);
 }
 
-// The pane is the active tab of one of the window's groups.
-bool shown_in(const app::WindowState& window, dock::PaneId pane) {
-  const std::optional<dock::PanePlace> place = window.dock.find_pane(pane);
-  if (!place) return false;
-  const std::optional<dock::TabsView> tabs = window.dock.tabs_of(place->group);
-  return tabs && tabs->active == place->index;
-}
-
 }  // namespace
 
 std::optional<app::WindowId> native_window_of_pane(const app::App& app, dock::PaneId pane) {
   if (native_surface::surface_held_for_overlay(app)) return std::nullopt;
   for (const auto& [window, state] : app.window_states) {
-    if (!state.native_surface || !shown_in(state, pane)) continue;
-    // A surface showing content of its own lies over one pane alone: the focused one.
-    if (!state.frame_worker && view::window_focused_pane(state) != pane) continue;
+    if (!state.native_surface || view::window_focused_pane(state) != pane) continue;
     if (needs_portable(app, pane)) return std::nullopt;
     return window;
   }

@@ -17,10 +17,10 @@ using PaneSourceLookup = std::function<std::optional<PaneFrameSource>(std::uint6
 
 std::optional<PaneFrameSource> app_pane_frame_source(const app::App& app, std::uint64_t pane);
 
-// The window whose native surface is to show the pane: the one holding a surface where the pane is
-// the active tab of a group (of the focused group, for a surface without a frame worker). None
-// while the pane must be drawn portably: an upload into it runs, its find bar is open, it keeps a
-// composition the input method emptied, it is gone, or an overlay waits for the surface to hide.
+// The window whose native surface is to show the pane: the one holding a surface whose focused
+// group has the pane active. None while the pane must be drawn portably: an upload into it runs,
+// its find bar is open, it keeps a composition the input method emptied, it is gone, or an overlay
+// waits for the surface to hide.
 std::optional<app::WindowId> native_window_of_pane(const app::App& app, dock::PaneId pane);
 
 }  // namespace velbrin::app_qt

@@ -112,35 +112,33 @@ expected<void, std::string> ShmPresent::resize(std::uint32_t width, std::uint32_
   return {};
 }
 
-expected<void, std::string> ShmPresent::present(std::optional<gpu::ClipRect> area) {
+expected<void, std::string> ShmPresent::present(std::optional<gpu::ChangedRows> rows) {
   if (shown_ == nullptr || width_ == 0) return fail(std::string("the surface has no shared picture"));
-  if (whole_next_ || !area) area = gpu::ClipRect{0, 0, width_, height_};
-  const std::uint32_t left = std::min(area->x, width_), right = std::min(area->x + area->width, width_);
-  const gpu::ChangedRows rows{std::min(area->y, height_), std::min(area->y + area->height, height_)};
-  if (rows.first >= rows.end || left >= right) return {};
-  const std::uint32_t count = rows.end - rows.first, columns = right - left;
-  // Only the drawn band is read back, into memory of its own for this present, bottom-up as
-  // OpenGL stores rows: the window's whole picture is kept once, in the shared segment.
-  const auto drawn = std::make_unique_for_overwrite<std::uint32_t[]>(std::size_t{columns} * count);
+  if (whole_next_ || !rows) rows = gpu::ChangedRows{0, height_};
+  rows->end = std::min(rows->end, height_);
+  if (rows->first >= rows->end) return {};
+  const std::uint32_t count = rows->end - rows->first;
+  // Only the band is read back, into memory of its own for this present, bottom-up as OpenGL
+  // stores rows: the window's whole picture is kept once, in the shared segment, not twice.
+  const auto drawn = std::make_unique_for_overwrite<std::uint32_t[]>(std::size_t{width_} * count);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(static_cast<GLint>(left), static_cast<GLint>(height_ - rows.end),
-               static_cast<GLsizei>(columns), static_cast<GLsizei>(count), GL_BGRA,
-               GL_UNSIGNED_INT_8_8_8_8_REV, drawn.get());
-  std::uint32_t* shown = shown_ + std::size_t{rows.first} * width_ + left;
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glReadPixels(0, static_cast<GLint>(height_ - rows->end), static_cast<GLsizei>(width_),
+               static_cast<GLsizei>(count), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, drawn.get());
+  std::uint32_t* shown = shown_ + std::size_t{rows->first} * width_;
   if (whole_next_) {
     for (std::uint32_t y = 0; y < count; ++y)
-      std::memcpy(shown + std::size_t{y} * width_, drawn.get() + std::size_t{count - 1 - y} * columns,
-                  std::size_t{columns} * sizeof(std::uint32_t));
+      std::memcpy(shown + std::size_t{y} * width_, drawn.get() + std::size_t{count - 1 - y} * width_,
+                  std::size_t{width_} * sizeof(std::uint32_t));
     put(0, 0, width_, height_);
     whole_next_ = false;
     return {};
   }
-  const std::span<const std::uint32_t> band(drawn.get(), std::size_t{columns} * count);
-  const std::span<std::uint32_t> beneath(shown, std::size_t{count - 1} * width_ + columns);
-  for (const native_pane::DamageBand& damage :
-       native_pane::take_damage({band, columns, count, true}, beneath, width_))
-    put(left + damage.x, rows.first + damage.y, damage.width, damage.height);
+  const std::size_t pixels = std::size_t{width_} * count;
+  for (const native_pane::DamageBand& band :
+       native_pane::take_damage({{drawn.get(), pixels}, width_, count, true}, {shown, pixels}))
+    put(band.x, rows->first + band.y, band.width, band.height);
   return {};
 }
 

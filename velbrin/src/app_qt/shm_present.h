@@ -2,7 +2,7 @@
 
 // Presents a native surface's frames through memory shared with the X server, and only what a
 // frame changed. The software renderer's own swap writes the whole picture down the X socket;
-// here the frame is drawn into a framebuffer of its own, the band it drew is read back, and the
+// here the frame is drawn into a framebuffer of its own, the rows it drew are read back, and the
 // server copies just the changed bands out of the shared segment. A blinking cursor costs one cell.
 
 #include <xcb/shm.h>
@@ -34,9 +34,9 @@ class ShmPresent {
   gpu::RenderTarget target() const { return {framebuffer_, width_, height_}; }
   // The next present sends the whole picture (the server dropped what the window showed).
   void invalidate() { whole_next_ = true; }
-  // Sends the changed bands of what was drawn into the target, reading back only `drawn` when the
-  // drawing touched nothing else (none: all of it); the caller's round trip waits.
-  expected<void, std::string> present(std::optional<gpu::ClipRect> drawn);
+  // Sends the changed bands of what was drawn into the target, looking only at `rows` when the
+  // drawing touched no others (none: all of them); the caller's round trip waits.
+  expected<void, std::string> present(std::optional<gpu::ChangedRows> rows);
   // Sends again what the window shows in a rectangle the server lost.
   void expose(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
   // The GL objects go while the context is current.

@@ -6,8 +6,6 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <map>
 #include <optional>
 #include <string>
@@ -85,10 +83,10 @@ class RulerDesk {
     return journey_.open_tab([&] { return journey_.children_named("bash") > 0; });
   }
 
-  // The native surface shows the panes (only when it is on).
+  // The native surface shows the focused pane (only when it is on).
   ::testing::AssertionResult surface_shown() {
     if (!native_) return ::testing::AssertionSuccess();
-    if (eventually([&] { return !journey_.mapped_children().empty(); }, 20s))
+    if (eventually([&] { return journey_.mapped_children().size() == 1; }, 20s))
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no native surface over the pane\n" << journey_.log();
   }
@@ -126,15 +124,13 @@ class RulerDesk {
       return failure;
     }
     if (native_) {
-      // The surface shows every pane: the marker lies wholly in one of them, the focused one.
       const std::vector<Rect> surfaces = journey_.mapped_children();
-      const auto in_pane = std::ranges::find_if(surfaces, [&](const Rect& pane) {
-        return mark->x >= pane.x && mark->x + mark->width <= pane.x + pane.width && mark->y >= pane.y &&
-               mark->y + mark->height <= pane.y + pane.height;
-      });
-      if (in_pane == surfaces.end())
-        return ::testing::AssertionFailure() << "the marker at x " << mark->x << " lies outside the surface";
-      const Rect& surface = *in_pane;
+      if (surfaces.size() != 1) return ::testing::AssertionFailure() << "the surface went away";
+      const Rect& surface = surfaces.front();
+      if (mark->x < surface.x || mark->x + mark->width > surface.x + surface.width)
+        return ::testing::AssertionFailure()
+               << "the marker at x " << mark->x << " lies outside the surface from " << surface.x << " to "
+               << surface.x + surface.width;
       // The grid takes the surface's room: less than a cell of it is left right of the marker.
       const int left_over = surface.x + surface.width - (mark->x + mark->width);
       if (left_over >= cell)

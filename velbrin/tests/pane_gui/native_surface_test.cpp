@@ -161,8 +161,8 @@ TEST_F(NativeSurfaceTest, ShowsThePortablePixelsOverThePaneAndHidesWhenReleased)
   ASSERT_TRUE(surface);
   const auto claim = native_pane::claim_native_surface_frame(surface, 1);
   ASSERT_TRUE(claim);
-  const auto ticket = native_pane::submit_native_surface_frame(*claim, {kLeft, kTop, kWidth, kHeight},
-                                                               {{frame, {kLeft, kTop, kWidth, kHeight}}});
+  const auto ticket = native_pane::submit_native_surface_frame(*claim, {kLeft, kTop, kWidth, kHeight}, frame,
+                                                               frame->background);
   ASSERT_TRUE(ticket);
   ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
             native_pane::PresentWaitResult::Presented)
@@ -191,8 +191,8 @@ TEST_F(NativeSurfaceTest, TheSurfaceWindowTakesNoPointerInput) {
   const auto surface = native_surface();
   ASSERT_TRUE(surface);
   const auto claim = native_pane::claim_native_surface_frame(surface, 1);
-  const auto ticket = native_pane::submit_native_surface_frame(*claim, {kLeft, kTop, kWidth, kHeight},
-                                                               {{frame, {kLeft, kTop, kWidth, kHeight}}});
+  const auto ticket = native_pane::submit_native_surface_frame(*claim, {kLeft, kTop, kWidth, kHeight}, frame,
+                                                               frame->background);
   ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
             native_pane::PresentWaitResult::Presented);
   // The pointer over the pane is in the window itself, not in the surface's child.

@@ -1,11 +1,10 @@
-// Panes of one window and its native frame worker on a fake surface: panes that join the surface
-// and leave it, each on its own.
+// Two panes of one window and its native frame worker on a fake surface: the pane the surface
+// shows and a pane that claims it next, as a split that takes the focus does.
 
 #include "app_qt/pane_native_frame.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -61,9 +60,6 @@ class PaneNativeFrameTest : public ::testing::Test {
     return {native_frame::FrameRect{x, 40, 300, 200}, {x, 40, 300, 200}, 1, {800, 600}};
   }
   NativeFrameState state() const { return native_frame::native_frame_status(*worker_); }
-  NativeFrameState state(std::uint64_t pane) const {
-    return native_frame::native_frame_status(*worker_, pane);
-  }
 
   std::shared_ptr<testing_support::DeviceLog> log_ = std::make_shared<testing_support::DeviceLog>();
   std::shared_ptr<native_pane::NativeTerminalSurface> surface_;
@@ -73,33 +69,23 @@ class PaneNativeFrameTest : public ::testing::Test {
   gpu::TerminalPrimitive frame_;
 };
 
-TEST_F(PaneNativeFrameTest, ASecondPaneJoinsTheFirstOnTheSurfaceAndEachHandsOnlyItselfBack) {
+TEST_F(PaneNativeFrameTest, APaneClaimingTheSurfaceFromAnotherHandsItOverThroughItsOwnPortableDraw) {
   PaneNativeFrame left;
   PaneNativeFrame right;
   ASSERT_TRUE(eventually([&] { return left.offer(source(1), frame_, placement(0)); }, seconds(20)))
       << "the first pane never showed on the surface";
-  // The new pane (a split) is shown beside the first, which stays shown all the while.
-  ASSERT_TRUE(eventually([&] { return right.offer(source(2), frame_, placement(310)); }, seconds(20)));
-  EXPECT_TRUE(left.offer(source(1), frame_, placement(0)));
-  // Something is drawn over the first pane: it owes the surface its own portable draw...
-  PaneFrameSource covered = source(1);
-  covered.native_frame = nullptr;
-  EXPECT_FALSE(left.offer(covered, frame_, placement(0)));
-  EXPECT_TRUE(left.awaits_portable_frame());
-  EXPECT_EQ(state(1), NativeFrameState::FallingBack);
-  // ...and the other pane's portable draws are no hand-over of it.
+
+  // The new pane is drawn by the portable renderer while the surface still shows the other one.
+  EXPECT_FALSE(right.offer(source(2), frame_, placement(300)));
+  EXPECT_EQ(state(), NativeFrameState::FallingBack);
   right.portable_prepared();
   right.portable_presented();
-  EXPECT_EQ(state(1), NativeFrameState::FallingBack);
-  left.portable_prepared();
-  left.portable_presented();
-  EXPECT_TRUE(eventually([&] { return state(1) == NativeFrameState::Portable; }, seconds(20)))
-      << "the surface kept the first pane's picture up";
-  EXPECT_EQ(state(2), NativeFrameState::Exclusive);
-  EXPECT_TRUE(right.offer(source(2), frame_, placement(310)));
-  std::lock_guard lock(log_->mutex);
-  EXPECT_EQ(std::count(log_->calls.begin(), log_->calls.end(), "unmap"), 1)
-      << "hidden only before it first showed";
+  // Its one portable draw is enough: the first pane draws nothing more (a split leaves it as it
+  // was), and the surface must not go on showing its old picture over both.
+  EXPECT_TRUE(eventually([&] { return state() != NativeFrameState::FallingBack; }, seconds(20)))
+      << "the surface kept the other pane's picture up";
+  // Then the new pane has the surface.
+  EXPECT_TRUE(eventually([&] { return right.offer(source(2), frame_, placement(300)); }, seconds(20)));
 }
 
 TEST_F(PaneNativeFrameTest, APaneHiddenWhileItHandsTheSurfaceOverLetsItGoAtOnce) {
@@ -137,12 +123,12 @@ class PictureDevice final : public native_pane::NativeSurfaceDevice {
   Status commit() override { return fake_.commit(); }
   Status wait_commit() override { return fake_.wait_commit(); }
   Status resize_buffers(std::uint32_t w, std::uint32_t h) override { return fake_.resize_buffers(w, h); }
-  Status draw(const native_pane::NativeSurfaceFrame& frame, native_pane::SurfacePlacement at) override {
+  Status draw(const native_pane::NativeSurfaceFrame& frame, std::uint32_t w, std::uint32_t h) override {
     {
       std::lock_guard lock(drawn_->mutex);
-      for (const native_pane::SurfaceLayer& layer : frame.layers) drawn_->pictures.push_back(layer.picture);
+      drawn_->pictures.push_back(frame.picture);
     }
-    return fake_.draw(frame, at);
+    return fake_.draw(frame, w, h);
   }
   Status paint_diagnostic() override { return fake_.paint_diagnostic(); }
   Status present() override { return fake_.present(); }

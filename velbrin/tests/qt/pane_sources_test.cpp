@@ -1,5 +1,5 @@
-// Which panes a window's native surface is offered: the active pane of each of that window's
-// groups, unless something must be drawn over the pane or the pane is gone.
+// Which pane a window's native surface is offered: the active pane of that window's own focused
+// group, unless something must be drawn over the pane or the pane is gone.
 
 #include "app_qt/pane_sources.h"
 
@@ -68,17 +68,17 @@ struct OfferCase {
   bool offered = false;
 };
 
-TEST(PaneSources, TheSurfaceShowsTheActivePaneOfEachGroupOfItsOwnWindowUnlessItMustBeDrawnPortably) {
+TEST(PaneSources, TheSurfaceShowsTheActivePaneOfItsOwnWindowsFocusedGroupUnlessItMustBeDrawnPortably) {
   const OfferCase cases[] = {
       {"the focused group's active pane", [](Desk& d) { return d.shown; }, true},
       {"an inactive tab of the focused group", [](Desk& d) { return d.behind; }, false},
-      {"the active pane of another group", [](Desk& d) { return d.beside; }, true},
+      {"the active pane of another group", [](Desk& d) { return d.beside; }, false},
       {"the focused pane of a window without a surface", [](Desk& d) { return d.elsewhere; }, false},
-      {"an inactive tab once its group shows it",
+      {"another group once it takes the focus",
        [](Desk& d) {
          dock::DockTree& tree = d.app.window_states.at(kNative).dock;
-         tree.set_active_tab(tree.find_pane(d.behind)->group, 0);
-         return d.behind;
+         tree.focused = tree.find_pane(d.beside)->group;
+         return d.beside;
        },
        true},
       {"a pane with its find bar open",

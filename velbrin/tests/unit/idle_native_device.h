@@ -21,8 +21,8 @@ class IdleNativeDevice final : public native_pane::NativeSurfaceDevice {
   native_pane::DeviceStatus commit() override { return {}; }
   native_pane::DeviceStatus wait_commit() override { return {}; }
   native_pane::DeviceStatus resize_buffers(std::uint32_t, std::uint32_t) override { return {}; }
-  native_pane::DeviceStatus draw(const native_pane::NativeSurfaceFrame&,
-                                 native_pane::SurfacePlacement) override {
+  native_pane::DeviceStatus draw(const native_pane::NativeSurfaceFrame&, std::uint32_t,
+                                 std::uint32_t) override {
     return {};
   }
   native_pane::DeviceStatus paint_diagnostic() override { return {}; }

@@ -1,7 +1,5 @@
 #include "journey.h"
 
-#include <X11/extensions/shape.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <tuple>
 
 #include "../../support/process_children.h"
 #include "testing/eventually.h"
@@ -80,44 +77,12 @@ std::vector<Window> Journey::mapped_child_windows() {
   return found;
 }
 
-namespace {
-
-// The server keeps a shape as bands of rows: a rectangle beside two others comes back cut in
-// three. Pieces one above the other with the same sides are one rectangle again.
-std::vector<Rect> joined_bands(std::vector<Rect> pieces) {
-  std::ranges::sort(pieces, [](const Rect& a, const Rect& b) {
-    return std::tie(a.x, a.width, a.y) < std::tie(b.x, b.width, b.y);
-  });
-  std::vector<Rect> joined;
-  for (const Rect& piece : pieces) {
-    if (!joined.empty()) {
-      Rect& last = joined.back();
-      if (last.x == piece.x && last.width == piece.width && last.y + last.height == piece.y) {
-        last.height += piece.height;
-        continue;
-      }
-    }
-    joined.push_back(piece);
-  }
-  return joined;
-}
-
-}  // namespace
-
 std::vector<Rect> Journey::mapped_children() {
   std::vector<Rect> found;
   for (const Window child : mapped_child_windows()) {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display_, child, &attributes)) continue;
-    // A shaped window shows only its shape's rectangles; an unshaped one gives its whole extent.
-    int count = 0, ordering = 0;
-    XRectangle* shown = XShapeGetRectangles(display_, child, ShapeBounding, &count, &ordering);
-    std::vector<Rect> pieces;
-    for (int i = 0; i < count; ++i)
-      pieces.push_back(
-          Rect{attributes.x + shown[i].x, attributes.y + shown[i].y, shown[i].width, shown[i].height});
-    if (shown != nullptr) XFree(shown);
-    for (const Rect& rect : joined_bands(std::move(pieces))) found.push_back(rect);
+    if (XGetWindowAttributes(display_, child, &attributes))
+      found.push_back(Rect{attributes.x, attributes.y, attributes.width, attributes.height});
   }
   return found;
 }

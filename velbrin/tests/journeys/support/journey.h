@@ -104,8 +104,7 @@ class Journey {
   ::testing::AssertionResult open_tab(const std::function<bool()>& ready);
   // Live children of the program whose process name is `name` ("bash", "cat").
   int children_named(std::string_view name) const;
-  // What the mapped child windows of the main window (the native surface) show: each rectangle of
-  // their shapes (a pane each), with its place in the main window.
+  // The mapped child windows of the main window (a pane's native surface), with their place in it.
   std::vector<Rect> mapped_children();
   std::vector<Window> mapped_child_windows();
 

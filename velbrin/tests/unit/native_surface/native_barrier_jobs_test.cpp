@@ -34,7 +34,7 @@ struct Surface {
   void show() {
     const auto claim = native_pane::claim_native_surface_frame(surface, kOwner);
     ASSERT_TRUE(claim);
-    const auto ticket = native_pane::submit_native_surface_frame(*claim, kPane, {{picture(), kPane}});
+    const auto ticket = native_pane::submit_native_surface_frame(*claim, kPane, picture(), {});
     ASSERT_TRUE(ticket);
     ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
               native_pane::PresentWaitResult::Presented);
@@ -52,7 +52,7 @@ std::shared_ptr<native_pane::NativeTerminalSurface> bare_surface() {
 native_pane::ReleaseTicket shown_then_released(
     const std::shared_ptr<native_pane::NativeTerminalSurface>& surface) {
   const auto claim = native_pane::claim_native_surface_frame(surface, kOwner);
-  native_pane::submit_native_surface_frame(*claim, kPane, {{picture(), kPane}});
+  native_pane::submit_native_surface_frame(*claim, kPane, picture(), {});
   return native_pane::release_native_surface_frame(*surface);
 }
 
@@ -109,11 +109,11 @@ TEST(NativeBarrierJobsTest, AFrameWorkerHideWaitsForTheHandOverToThePortableRend
 
   const std::uint64_t generation = [&] {
     std::lock_guard lock(worker->shared->mutex);
-    return worker->shared->members[kOwner].generation;
+    return worker->shared->generation;
   }();
-  native_frame::report_portable_frame(kOwner, kOwner, 0, 1);
-  native_frame::record_portable_frame_presented(*worker, kOwner, true, generation);
-  native_frame::report_portable_frame(kOwner, kOwner, 1, 1);
+  native_frame::report_portable_frame(kOwner, 0, 1);
+  native_frame::record_portable_frame_presented(*worker, true, generation);
+  native_frame::report_portable_frame(kOwner, 1, 1);
   EXPECT_EQ(wait_hide_barrier_job(FrameWorkerHide{worker}, seconds(20)), HideWaitResult::Hidden);
   EXPECT_TRUE(s.logged("unmap"));
 

@@ -31,8 +31,8 @@ struct Fixture {
   Fixture() {
     app.window_states[kWindow] = app::WindowState{};
     const auto claim = native_pane::claim_native_surface_frame(surface, 1);
-    native_pane::submit_native_surface_frame(
-        *claim, {0, 0, 100, 100}, {{std::make_shared<gpu::TerminalPrimitive>(), {0, 0, 100, 100}}});
+    native_pane::submit_native_surface_frame(*claim, {0, 0, 100, 100},
+                                             std::make_shared<gpu::TerminalPrimitive>(), {});
   }
   OverlayOpener opener() {
     return [this](app::App& a, const FocusTarget&) {
