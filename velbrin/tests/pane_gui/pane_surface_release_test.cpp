@@ -182,7 +182,7 @@ TEST_F(PaneSurfaceReleaseTest, APaneDrawnBeneathTheNativeSurfaceAfterAResizeKeep
   pane->set_native_area(QRect(0, 0, 300, 300));
   ASSERT_TRUE(eventually([&] {
     pane->refresh();
-    return native_frame::native_frame_status(*worker, 1) == native_frame::NativeFrameState::Exclusive;
+    return native_frame::native_frame_status(*worker) == native_frame::NativeFrameState::Exclusive;
   })) << "the native surface never showed the pane";
   // Shown by the surface, the pane lets go of its picture at its next refresh.
   pane->refresh();
