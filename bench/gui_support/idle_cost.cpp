@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include <fmt/format.h>
@@ -37,7 +38,16 @@ std::optional<IdleCost> idle_cost(const TerminalKind& kind, const std::string& s
                   megabytes(after.anonymous_kib),
                   megabytes(after.file_kib),
                   megabytes(after.shared_kib),
-                  after.threads};
+                  after.threads,
+                  testing_support::resident_parts(run.pid())};
+}
+
+std::string parts_text(const testing_support::ResidentParts& parts) {
+  std::string text;
+  for (std::size_t i = 0; i < parts.kib.size(); ++i)
+    text += fmt::format("{}{} {:.1f}", i == 0 ? "" : ", ", testing_support::kResidentPartNames[i],
+                        static_cast<double>(parts.kib[i]) / 1024.0);
+  return text;
 }
 
 }  // namespace
@@ -61,6 +71,7 @@ void print_idle_costs(const std::vector<TerminalKind>& kinds, const std::string&
         cost.anonymous_megabytes, cost.file_megabytes, cost.shared_megabytes, cost.threads, kind.name,
         ratio_text(ours.core_percent, cost.core_percent),
         ratio_text(ours.resident_megabytes, cost.resident_megabytes));
+    fmt::print("  {:<14} resident MB by part: {}\n", "", parts_text(cost.parts));
   }
   for (const TerminalKind& kind : kinds) {
     if (!kind.velbrin || !costs.contains(kind.name)) continue;

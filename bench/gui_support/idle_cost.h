@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "terminal_rig.h"
+#include "testing/resident_parts.h"
 
 namespace velbrin::bench {
 
@@ -19,10 +20,12 @@ struct IdleCost {
   double file_megabytes = 0;
   double shared_megabytes = 0;
   int threads = 0;
+  testing_support::ResidentParts parts;  // where the resident memory lies
 };
 
 // Starts each terminal with an idle shell, lets it settle, watches it for `seconds` and prints
-// each figure beside Velbrin's, and Velbrin's resident memory against its aim.
+// each figure beside Velbrin's (the resident memory part by part too), and Velbrin's resident
+// memory against its aim.
 void print_idle_costs(const std::vector<TerminalKind>& kinds, const std::string& server,
                       const std::filesystem::path& scratch, long seconds);
 

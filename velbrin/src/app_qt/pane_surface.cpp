@@ -131,6 +131,9 @@ void PaneSurface::paintGL() {
     gl->glClear(GL_COLOR_BUFFER_BIT);
   }
   if (!washes_.empty()) paint_washes();
+  // Drawn beneath the native surface (which hid to take a new size), the picture is only what
+  // shows until the surface is back: nothing of it is kept for the next portable paint.
+  if (shown_natively && std::exchange(picture_kept_, false)) painter_.drop_kept_pictures();
   place_claimed_surface();
 }
 

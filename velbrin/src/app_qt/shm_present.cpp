@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -107,7 +108,6 @@ expected<void, std::string> ShmPresent::resize(std::uint32_t width, std::uint32_
     return fail(std::string("the surface's framebuffer is incomplete"));
   width_ = width;
   height_ = height;
-  drawn_.assign(pixels, 0);
   whole_next_ = true;
   return {};
 }
@@ -118,17 +118,18 @@ expected<void, std::string> ShmPresent::present(std::optional<gpu::ChangedRows> 
   rows->end = std::min(rows->end, height_);
   if (rows->first >= rows->end) return {};
   const std::uint32_t count = rows->end - rows->first;
-  // Read back bottom-up, as OpenGL stores rows: the band's last row comes first.
-  std::uint32_t* drawn = drawn_.data() + std::size_t{height_ - rows->end} * width_;
+  // Only the band is read back, into memory of its own for this present, bottom-up as OpenGL
+  // stores rows: the window's whole picture is kept once, in the shared segment, not twice.
+  const auto drawn = std::make_unique_for_overwrite<std::uint32_t[]>(std::size_t{width_} * count);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   glReadPixels(0, static_cast<GLint>(height_ - rows->end), static_cast<GLsizei>(width_),
-               static_cast<GLsizei>(count), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, drawn);
+               static_cast<GLsizei>(count), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, drawn.get());
   std::uint32_t* shown = shown_ + std::size_t{rows->first} * width_;
   if (whole_next_) {
-    for (std::uint32_t y = 0; y < height_; ++y)
-      std::memcpy(shown + std::size_t{y} * width_, drawn + std::size_t{height_ - 1 - y} * width_,
+    for (std::uint32_t y = 0; y < count; ++y)
+      std::memcpy(shown + std::size_t{y} * width_, drawn.get() + std::size_t{count - 1 - y} * width_,
                   std::size_t{width_} * sizeof(std::uint32_t));
     put(0, 0, width_, height_);
     whole_next_ = false;
@@ -136,7 +137,7 @@ expected<void, std::string> ShmPresent::present(std::optional<gpu::ChangedRows> 
   }
   const std::size_t pixels = std::size_t{width_} * count;
   for (const native_pane::DamageBand& band :
-       native_pane::take_damage({{drawn, pixels}, width_, count, true}, {shown, pixels}))
+       native_pane::take_damage({{drawn.get(), pixels}, width_, count, true}, {shown, pixels}))
     put(band.x, rows->first + band.y, band.width, band.height);
   return {};
 }

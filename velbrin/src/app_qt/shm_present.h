@@ -2,8 +2,8 @@
 
 // Presents a native surface's frames through memory shared with the X server, and only what a
 // frame changed. The software renderer's own swap writes the whole picture down the X socket;
-// here the frame is drawn into a framebuffer of its own, read back, and the server copies just
-// the changed bands out of the shared segment. A blinking cursor costs one cell.
+// here the frame is drawn into a framebuffer of its own, the rows it drew are read back, and the
+// server copies just the changed bands out of the shared segment. A blinking cursor costs one cell.
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "base/expected.h"
 #include "gpu/terminal_pipeline.h"
@@ -57,7 +56,6 @@ class ShmPresent {
   GLuint framebuffer_ = 0;
   GLuint colour_ = 0;
   std::uint32_t width_ = 0, height_ = 0;
-  std::vector<std::uint32_t> drawn_;  // the frame read back, bottom-up
   bool whole_next_ = true;
 };
 

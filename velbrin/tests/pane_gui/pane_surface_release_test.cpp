@@ -21,9 +21,12 @@
 
 #include "../support/private_x_server.h"
 #include "fonts/font_settings.h"
+#include "native_frame/frame_worker.h"
+#include "native_pane/surface_worker.h"
 #include "raster/raster_rebuild.h"
 #include "session/terminal.h"
 #include "testing/eventually.h"
+#include "testing/fake_surface_device.h"
 #include "theme/builtin_themes.h"
 
 namespace velbrin::app_qt {
@@ -72,6 +75,8 @@ class PaneSurfaceReleaseTest : public ::testing::Test {
     application_.reset();
     server_.reset();
   }
+
+  void set_sources(std::shared_ptr<const PaneSourceLookup> sources) { sources_ = std::move(sources); }
 
   // A pane surface in the window, once it has drawn its first frame.
   PaneSurface* shown_pane(QWidget& window, std::uint64_t pane, int x) {
@@ -157,6 +162,39 @@ TEST_F(PaneSurfaceReleaseTest, APaneLeavingItsWindowLeavesNoneOfItsRenderersObje
       delete leaving;
     }
   }
+}
+
+TEST_F(PaneSurfaceReleaseTest, APaneDrawnBeneathTheNativeSurfaceAfterAResizeKeepsNoPictureOfIt) {
+  constexpr std::uint64_t kWindowKey = 5;
+  auto surface = native_pane::create_native_terminal_surface(
+      std::make_unique<testing_support::FakeSurfaceDevice>(std::make_shared<testing_support::DeviceLog>()),
+      native_pane::SurfaceContent::Terminal, std::nullopt);
+  ASSERT_TRUE(surface.has_value());
+  const std::shared_ptr<native_frame::NativeFrameWorker> worker = native_frame::start_native_frame_worker(
+      kWindowKey, *surface, [] {}, [] {});
+  set_sources(std::make_shared<const PaneSourceLookup>([this, worker](std::uint64_t pane) {
+    PaneFrameSource shown{terminal_->screen(), raster_, theme::default_theme_colors(), pane, true};
+    shown.native_frame = worker;
+    shown.native_owner = kWindowKey;
+    return std::optional<PaneFrameSource>(shown);
+  }));
+  PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
+  pane->set_native_area(QRect(0, 0, 300, 300));
+  ASSERT_TRUE(eventually([&] {
+    pane->refresh();
+    return native_frame::native_frame_status(*worker) == native_frame::NativeFrameState::Exclusive;
+  })) << "the native surface never showed the pane";
+  // Shown by the surface, the pane lets go of its picture at its next refresh.
+  pane->refresh();
+  QApplication::processEvents();
+  const GlNames shown_natively = live_objects(*pane);
+  const int frames = frames_[pane];
+  pane->setGeometry(0, 0, 320, 300);
+  ASSERT_TRUE(eventually([&] { return frames_[pane] > frames; })) << "the resized pane drew nothing";
+  // The resize gave the widget a new buffer (a texture of another name): only as many objects live.
+  EXPECT_EQ(live_objects(*pane).size(), shown_natively.size());
+  delete pane;
+  native_frame::stop_native_frame_worker(*worker->shared);
 }
 
 }  // namespace
