@@ -3,6 +3,7 @@
 // broker port); the bridges' status reports come from handles built around a status channel.
 
 #include <gtest/gtest.h>
+#include <sys/eventfd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -60,7 +61,9 @@ struct Fixture {
     auto status = std::make_shared<agent_bridge::BridgeStatusChannel>(s::Waiting{});
     app.agent_bridge.host = std::make_shared<agent_bridge::HostBridgeHandle>(
         relay::SecretText("invite"), "127.0.0.1:9", relay::SecretText("secret"),
-        std::make_shared<agent_bridge::HostBridgeShared>(), status, std::thread());
+        std::make_shared<agent_bridge::HostBridgeShared>(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK),
+                                                         std::make_shared<relay_link::Wakeup>()),
+        status, std::thread());
     dialog().host_step = HostBridgeStep::WaitingForClient;
     dialog().invite_ready = true;
     return status;
@@ -68,7 +71,8 @@ struct Fixture {
   agent_bridge::SharedBridgeStatus running_executor() {
     auto status = std::make_shared<agent_bridge::BridgeStatusChannel>(s::Connected{});
     app.agent_bridge.executor = std::make_shared<agent_bridge::DesktopExecutorHandle>(
-        status, std::make_shared<std::atomic<bool>>(false), std::thread());
+        status, std::make_shared<std::atomic<bool>>(false), std::make_shared<relay_link::Wakeup>(),
+        std::thread());
     dialog().client_step = ClientExecutorStep::Connected;
     return status;
   }
