@@ -8,14 +8,13 @@
 
 #include "agents/history_loads.h"
 #include "agents/launcher/overlay.h"
+#include "app/side_panel_geometry.h"
 #include "app/status_notice.h"
 #include "base/overloaded.h"
 #include "ledger/text_preview.h"
 #include "palette/palette_toggle.h"
 #include "panes/context_menu.h"
 #include "panes/session_lists.h"
-#include "workspace/side_panel.h"
-#include "workspace/side_panel_strip.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/dock_actions.h"
 #include "app/input_claims.h"
-#include "panes/tabs_and_keys.h"
+#include "panes/pane_input.h"
 
 namespace velbrin::handlers {
 

@@ -9,10 +9,18 @@
 #include "widget_style/container_styles.h"
 #include "widget_style/input_styles.h"
 #include "widget_style/other_styles.h"
-#include "workspace/view_icons.h"
 
 namespace velbrin::view {
 namespace {
+
+// The option switches' pictograms, 24 box, stroke 2, drawn tinted.
+constexpr std::string_view kCaseSensitiveSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="#000" stroke-width="2" stroke-linecap="round" stroke-linejoin="round">)"
+    R"(<path d="M3 18 L7.5 6 L12 18 M4.7 14 H10.3"/><circle cx="17.5" cy="15" r="3"/><path d="M20.5 12 V18"/></svg>)";
+
+constexpr std::string_view kRegexSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="#000" stroke-width="2" stroke-linecap="round" stroke-linejoin="round">)"
+    R"(<path d="M17 3 V11 M13.5 5 L20.5 9 M20.5 5 L13.5 9"/><rect x="4" y="15" width="5" height="5" rx="1"/></svg>)";
 
 // The bar's height follows from its tallest item, the query input.
 constexpr float kGapBelowTabBar = 4;

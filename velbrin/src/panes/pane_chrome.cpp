@@ -7,14 +7,14 @@
 #include "live_share/transfer_progress_view.h"
 #include "panes/find_bar.h"
 #include "panes/pane_overlays.h"
+#include "panes/session_names.h"
+#include "panes/tab_entries.h"
 #include "panes/terminal_pane.h"
 #include "shared_widgets/view_widgets.h"
 #include "ui_text/labels.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
-#include "workspace/session_names.h"
-#include "workspace/tab_entries.h"
 
 namespace velbrin::view {
 namespace {

@@ -7,10 +7,10 @@
 #include "agents/launcher/running_sessions.h"
 #include "app/dock_actions.h"
 #include "panes/pane_chrome.h"
+#include "panes/session_names.h"
 #include "project_view/claude_process_session.h"
 #include "project_view/display_text.h"
 #include "session/session_reader.h"
-#include "workspace/session_names.h"
 
 namespace velbrin::handlers {
 namespace {

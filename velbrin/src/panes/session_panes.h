@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "pane_table/pane_table.h"
+#include "panes/pane_lifecycle.h"
 #include "session/pty_command.h"
 #include "session/session_reader.h"
 #include "session/session_spawn.h"
-#include "workspace/dock_shortcuts.h"
 
 namespace velbrin::pane_table {
 

@@ -4,12 +4,12 @@
 #include <mutex>
 
 #include "panes/session_input.h"
+#include "panes/session_names.h"
 #include "project_view/claude_code/claude_screen.h"
 #include "project_view/codex/codex_status.h"
 #include "share_state/state.h"
 #include "vt/screen_text.h"
 #include "vt/session_status.h"
-#include "workspace/session_names.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -21,7 +21,7 @@
 #include "panes/held_presses.h"
 #include "panes/link_open.h"
 #include "panes/pane_event_acceptance.h"
-#include "panes/tabs_and_keys.h"
+#include "panes/pane_input.h"
 #include "panes/terminal_sizes.h"
 #include "panes/terminal_zoom.h"
 

@@ -3,31 +3,17 @@
 // The dock's keyboard actions on the road of a key press: a key that matches the chord of new
 // tab, split, close or a focus move changes the target window's dock instead of reaching the
 // terminal. Starting and closing sessions belongs to the pane table, reached through
-// `PaneLifecycle`.
+// `PaneLifecycle` (panes/pane_lifecycle.h).
 
 #include <optional>
 
 #include "app/app_state.h"
 #include "app/task.h"
 #include "input/key_event.h"
-#include "pane_state/pane_view_state.h"
+#include "panes/pane_lifecycle.h"
 #include "shortcuts/shortcuts.h"
 
 namespace velbrin::actions {
-
-class PaneLifecycle {
- public:
-  virtual ~PaneLifecycle() = default;
-  // Starts the default shell on a pty of `size` (the grid its pane will be drawn at) and
-  // registers its pane; none when it could not start.
-  virtual std::optional<dock::PaneId> start_default_shell(app::App& app, pane_state::GridSize size) = 0;
-  // Starts a terminal from the launch profile with exactly this identifier on a pty of `size` and
-  // registers its pane without docking it; none when no profile has it or the start failed.
-  virtual std::optional<dock::PaneId> start_from_profile(app::App& app, std::string_view profile_id,
-                                                         pane_state::GridSize size) = 0;
-  // Ends the session of a pane that left the dock.
-  virtual void close_session_of_pane(app::App& app, dock::PaneId pane) = 0;
-};
 
 // The "New tab" action: the first launch profile (the default shell when none is loaded) as the
 // last tab of the focused group.

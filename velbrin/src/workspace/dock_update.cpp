@@ -2,11 +2,11 @@
 
 #include "base/overloaded.h"
 #include "panes/held_presses.h"
-#include "panes/tabs_and_keys.h"
 #include "workspace/divider_drag.h"
 #include "workspace/dock_back.h"
 #include "workspace/pointer_drags.h"
 #include "workspace/tab_drag.h"
+#include "workspace/tabs_and_keys.h"
 #include "workspace/window_frame.h"
 #include "workspace/workbench_io.h"
 

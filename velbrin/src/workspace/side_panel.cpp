@@ -1,8 +1,6 @@
 #include "workspace/side_panel.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 
 #include "agents/dock_panel.h"
 #include "orchestrator/side_panel_view.h"
@@ -15,8 +13,6 @@
 
 namespace velbrin::view {
 namespace {
-
-constexpr float kDefaultCustomWidth = 250;
 
 element::ContainerStyle panel_style(const app::App& app) {
   return theme_is_dark(app) ? widget_style::bar_style(token(app, ThemeSlot::bg_base),
@@ -68,23 +64,6 @@ AppElement resize_handle(const app::App& app, const app::WindowState& window) {
 }
 
 }  // namespace
-
-float side_panel_width(const app::WindowState& window) {
-  float available = std::max(window.window_size.width - kSidePanelStripWidth, 0.0f);
-  if (std::isinf(available)) available = 0;
-  const float wanted =
-      window.side_panel_mode == app::SidePanelMode::Auto
-          ? std::clamp(0.24f * available, 240.0f, 340.0f)
-          : (std::isfinite(window.side_panel_px) ? std::clamp(window.side_panel_px, 180.0f, 480.0f)
-                                                 : kDefaultCustomWidth);
-  return std::min(wanted, std::clamp(0.4f * available, 180.0f, 480.0f));
-}
-
-float side_panel_inset(const app::WindowState& window) {
-  if (window.kind != app::WindowKind::Main) return 0;
-  if (window.side_panel_collapsed) return kSidePanelStripWidth;
-  return kSidePanelStripWidth + side_panel_width(window) + kSidePanelHandleWidth;
-}
 
 AppElement side_panel_view_frame(const app::App& app, app::WindowId id, const app::WindowState& window) {
   std::vector<AppElement> parts;

@@ -6,10 +6,9 @@
 #include <string_view>
 
 #include "app/app_element.h"
+#include "app/side_panel_geometry.h"
 
 namespace velbrin::view {
-
-inline constexpr float kSidePanelStripWidth = 44;
 
 // One icon-only button with its label as a tooltip to the right; tinted strongly while selected.
 AppElement side_panel_tab_button(app::SidePanelView view, std::string_view label, bool selected,

@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
+#include "panes/session_names.h"
 #include "ui_text/labels.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
-#include "workspace/session_names.h"
 #include "workspace/view_icons.h"
 
 namespace velbrin::view {

@@ -17,14 +17,6 @@ const std::string_view kKeyboardSvg =
     R"(<rect x="2" y="6" width="20" height="12" rx="2"/>)"
     R"(<path d="M6 10 H6.01 M10 10 H10.01 M14 10 H14.01 M18 10 H18.01 M8 14 H16"/></svg>)";
 
-const std::string_view kCaseSensitiveSvg =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="#000" stroke-width="2" stroke-linecap="round" stroke-linejoin="round">)"
-    R"(<path d="M3 18 L7.5 6 L12 18 M4.7 14 H10.3"/><circle cx="17.5" cy="15" r="3"/><path d="M20.5 12 V18"/></svg>)";
-
-const std::string_view kRegexSvg =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="#000" stroke-width="2" stroke-linecap="round" stroke-linejoin="round">)"
-    R"(<path d="M17 3 V11 M13.5 5 L20.5 9 M20.5 5 L13.5 9"/><rect x="4" y="15" width="5" height="5" rx="1"/></svg>)";
-
 const std::string_view kMinimizeGlyphSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 28" fill="none" stroke="#000" stroke-width="1">)"
     R"(<path d="M15 14.5 H25"/></svg>)";

@@ -10,9 +10,6 @@ namespace velbrin::view {
 extern const std::string_view kLogoSvg;         // 256 box
 extern const std::string_view kPanelToggleSvg;  // 24 box, stroke 2
 extern const std::string_view kKeyboardSvg;     // 24 box, stroke 2
-// The find bar's option switches, 24 box, stroke 2.
-extern const std::string_view kCaseSensitiveSvg;
-extern const std::string_view kRegexSvg;
 
 // The side panel's views, 24 box, stroke 1.7: a page, a robot head, a box over two boxes.
 extern const std::string_view kProjectsViewSvg;

@@ -1,7 +1,7 @@
 #include "workspace/window_title.h"
 
 #include "app/dock_actions.h"
-#include "workspace/session_names.h"
+#include "panes/session_names.h"
 
 namespace velbrin::app {
 namespace {

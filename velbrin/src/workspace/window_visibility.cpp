@@ -62,6 +62,4 @@ app::Task take_window_occlusion(app::App& app, const app::WindowOcclusionReporte
   return {};
 }
 
-bool window_is_drawn(const app::WindowState& window) { return !window.minimized && !window.covered; }
-
 }  // namespace velbrin::handlers

@@ -7,6 +7,7 @@
 
 #include "app/app_message.h"
 #include "app/app_state.h"
+#include "app/drawn_window.h"
 #include "app/task.h"
 
 namespace velbrin::handlers {
@@ -22,9 +23,5 @@ app::Task take_window_maximized(app::App& app, app::WindowId window, bool maximi
 app::Task take_window_fullscreen(app::App& app, app::WindowId window, bool fullscreen);
 // Reports computed before the latest focus change are dropped whole.
 app::Task take_window_occlusion(app::App& app, const app::WindowOcclusionReported& report);
-
-// A window is drawn (its view built, its panes repainted and animated) unless it is minimised or
-// covered.
-bool window_is_drawn(const app::WindowState& window);
 
 }  // namespace velbrin::handlers

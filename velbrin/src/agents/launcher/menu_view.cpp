@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "agents/agent_names.h"
+#include "app/side_panel_geometry.h"
 #include "icons/icon_set.h"
 #include "panes/context_menu_view.h"
 #include "ui_text/formatters.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
-#include "workspace/side_panel.h"
-#include "workspace/side_panel_strip.h"
 
 namespace velbrin::view {
 namespace {

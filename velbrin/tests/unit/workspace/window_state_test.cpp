@@ -154,19 +154,6 @@ TEST_F(WindowStateReports, OcclusionReportsOfTheCurrentFocusSetTheCoveredFlag) {
   EXPECT_FALSE(state(kDetached).covered);
 }
 
-TEST(WindowIsDrawn, OnlyAWindowSomeoneCanSee) {
-  struct Case {
-    bool minimized, covered, drawn;
-  };
-  for (const Case c :
-       {Case{false, false, true}, {true, false, false}, {false, true, false}, {true, true, false}}) {
-    WindowState window;
-    window.minimized = c.minimized;
-    window.covered = c.covered;
-    EXPECT_EQ(handlers::window_is_drawn(window), c.drawn) << c.minimized << c.covered;
-  }
-}
-
 TEST_F(WindowStateReports, ClosingTheLastFocusedWindowHandsTheFocusRecordToTheMainWindow) {
   open(kMain, WindowKind::Main);
   open(kDetached, WindowKind::Detached);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <deque>
-#include <limits>
 
 #include "../../support/message_printer.h"
 #include "element/probe.h"
@@ -423,27 +422,6 @@ TEST(StatusBar, ScaleButtonsFollowTheLevel) {
   auto probe = f.probe();
   EXPECT_EQ(probe.press(must(probe.find_pressable("−"))), Messages{app::InterfaceScaleDown{}});
   EXPECT_EQ(probe.press(must(probe.find_pressable("+"))), Messages{app::InterfaceScaleUp{}});
-}
-
-TEST(SidePanel, WidthFromTheWindowAndTheSetting) {
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const struct {
-    float width;
-    app::SidePanelMode mode;
-    float custom;
-    float expected;
-  } cases[] = {
-      {1230, app::SidePanelMode::Auto, 0, 284.64f}, {600, app::SidePanelMode::Custom, 480, 222.4f},
-      {1230, app::SidePanelMode::Custom, nan, 250}, {600, app::SidePanelMode::Custom, nan, 222.4f},
-      {3000, app::SidePanelMode::Auto, 0, 340},     {100, app::SidePanelMode::Custom, 100, 180},
-  };
-  for (const auto& c : cases) {
-    app::WindowState window;
-    window.window_size = {c.width, 800};
-    window.side_panel_mode = c.mode;
-    window.side_panel_px = c.custom;
-    EXPECT_NEAR(side_panel_width(window), c.expected, 0.01f) << c.width << " " << c.custom;
-  }
 }
 
 std::string view_tab_id(app::SidePanelView view) {

@@ -1,11 +1,11 @@
-#include "workspace/tab_entries.h"
+#include "panes/tab_entries.h"
 
 #include <fmt/format.h>
 
 #include "live_share/engine/texts.h"
 #include "panes/pane_chrome.h"
+#include "panes/session_names.h"
 #include "project_view/display_text.h"
-#include "workspace/session_names.h"
 
 namespace velbrin::actions {
 namespace {

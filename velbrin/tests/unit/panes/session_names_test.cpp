@@ -1,7 +1,7 @@
 // Telling sessions apart: the names of panes that share a place, as tabs, agent cards and the
 // window title show them.
 
-#include "workspace/session_names.h"
+#include "panes/session_names.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include "agents/session_card.h"
 #include "panes/pane_chrome.h"
 #include "panes/session_rows.h"
+#include "panes/tab_entries.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
-#include "workspace/tab_entries.h"
 #include "workspace/window_bookkeeping.h"
 #include "workspace/window_title.h"
 

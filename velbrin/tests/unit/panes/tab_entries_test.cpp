@@ -1,4 +1,4 @@
-#include "workspace/tab_entries.h"
+#include "panes/tab_entries.h"
 
 #include <gtest/gtest.h>
 

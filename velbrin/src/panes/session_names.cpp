@@ -1,4 +1,4 @@
-#include "workspace/session_names.h"
+#include "panes/session_names.h"
 
 #include <fmt/format.h>
 
@@ -6,9 +6,9 @@
 
 #include "agents/agent_names.h"
 #include "panes/session_input.h"
+#include "panes/tab_entries.h"
 #include "project_view/display_text.h"
 #include "ui_text/labels.h"
-#include "workspace/tab_entries.h"
 
 namespace velbrin::actions {
 namespace {

@@ -1,0 +1,21 @@
+#pragma once
+
+// How much of a main window's width its side panel takes: the view strip at the left edge, the
+// panel and the handle that resizes it. Terminal grids and the Agent Dock's overlays are placed by
+// it as well as the panel's own view.
+
+#include "app/app_state.h"
+
+namespace velbrin::view {
+
+inline constexpr float kSidePanelStripWidth = 44;
+inline constexpr float kSidePanelHandleWidth = 8;
+
+// The panel's width for the window's logical width and its width setting.
+float side_panel_width(const app::WindowState& window);
+
+// The window width left of the dock area: the view strip of a main window, and the open panel
+// with its handle.
+float side_panel_inset(const app::WindowState& window);
+
+}  // namespace velbrin::view

@@ -1,0 +1,83 @@
+#include "panes/pane_input.h"
+
+#include <mutex>
+
+#include "agents/codex/capacity_retry.h"
+#include "app/dock_actions.h"
+#include "panes/session_input.h"
+#include "panes/terminal_key_bytes.h"
+#include "panes/terminal_sizes.h"
+#include "session/terminal.h"
+#include "vt/input_encoders.h"
+
+namespace velbrin::handlers {
+
+app::Task handle_pane_resized(app::App& app, const app::PaneResized& resized) {
+  resize_pane_terminal(app, resized.pane, resized.columns, resized.rows);
+  // An ended session's status bar takes rows of its pane: what is left is not its group's grid,
+  // and the live tabs behind it keep theirs.
+  if (const pane_table::PaneSession* session = app.panes.find(resized.pane); session && session->end_state)
+    return {};
+  // Only a shown tab has a widget to report its size: that is the grid of its whole group.
+  if (const std::optional<actions::PaneLocation> place = actions::locate_pane(app, resized.pane))
+    apply_group_grid_size(app, {place->window, place->group, resized.pane, resized.columns, resized.rows});
+  return {};
+}
+
+app::Task handle_pane_focus(app::App& app, dock::PaneId pane) {
+  if (const std::optional<actions::PaneLocation> place = actions::locate_pane(app, pane)) {
+    actions::select_tab(app, place->window, place->group, place->index);
+    app.last_focused_window = place->window;
+  }
+  return {};
+}
+
+namespace {
+
+// What the user types ends the selection and brings a scrolled-back view to the live screen,
+// where the typing shows.
+void send_typed_input(app::App& app, dock::PaneId pane, std::string_view bytes) {
+  if (const pane_table::PaneSession* session = app.panes.find(pane)) {
+    std::lock_guard lock(session->view->lock);
+    session->view->scroll_offset = 0;
+  }
+  send_input_to_pane(app, pane, bytes);
+}
+
+TerminalInputModes input_modes_of(const pane_table::PaneSession& pane) {
+  const auto& screen = pane.terminal->screen();
+  std::lock_guard lock(screen->mutex);
+  return {screen->screen.app_cursor_keys, screen->screen.win32_input_mode};
+}
+
+}  // namespace
+
+app::Task handle_pane_commit(app::App& app, dock::PaneId pane, const std::string& text) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session || text.empty() || session->exited->load()) return {};
+  send_typed_input(app, pane, vt::encode_text_as_win32_input(text, input_modes_of(*session).win32_input));
+  return {};
+}
+
+app::Task handle_pane_input(app::App& app, dock::PaneId pane, const std::string& bytes) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (session && !bytes.empty() && !session->exited->load()) (void)write_to_session(app, pane, bytes);
+  return {};
+}
+
+KeyWrite write_key_to_focused_pane(app::App& app, const input::KeyPress& key,
+                                   const std::optional<std::string>& text) {
+  const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
+  if (!focused) return KeyWrite::none;
+  const pane_table::PaneSession* pane = app.panes.find(*focused);
+  if (!pane || pane->exited->load()) return KeyWrite::none;
+  const std::optional<std::string> bytes = terminal_key_bytes(key, text, pane->kind, input_modes_of(*pane));
+  if (!bytes || bytes->empty()) return KeyWrite::none;
+  // An agent's pane keeps what was typed for its titles, and a key answers a ringing bell: both
+  // show in views.
+  const bool quiet = pane->kind == pane_table::SessionKind::Shell && !pane->bell->load();
+  send_typed_input(app, *focused, *bytes);
+  return quiet ? KeyWrite::typed_quietly : KeyWrite::typed;
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,39 @@
+#pragma once
+
+// What a pane's widget reports (its new grid, a press, text its input method committed, bytes it
+// made itself) and keys written to the focused pane's session.
+
+#include <optional>
+#include <string>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/task.h"
+#include "input/key_event.h"
+
+namespace velbrin::handlers {
+
+// The pane's widget reports a new grid: the screen reflows and the child's terminal is resized
+// (only when the size really changed); the other tabs of its group take the same grid.
+app::Task handle_pane_resized(app::App& app, const app::PaneResized& resized);
+// A press in a pane: its tab is selected and its group and window take the focus.
+app::Task handle_pane_focus(app::App& app, dock::PaneId pane);
+// Text a pane's input method committed goes to its session as typed (as key records in
+// win32-input-mode).
+app::Task handle_pane_commit(app::App& app, dock::PaneId pane, const std::string& text);
+// Bytes the pane made itself (mouse reports) go to its session unchanged.
+app::Task handle_pane_input(app::App& app, dock::PaneId pane, const std::string& bytes);
+
+enum class KeyWrite {
+  none,  // no live pane is focused or the key has no encoding
+  typed,
+  // Into a shell pane whose bell was not waiting for an answer: no state a view reads changed.
+  typed_quietly,
+};
+
+// The encoded key written to the focused pane's session (its selection ends and its view goes
+// to the live screen).
+KeyWrite write_key_to_focused_pane(app::App& app, const input::KeyPress& key,
+                                   const std::optional<std::string>& text);
+
+}  // namespace velbrin::handlers

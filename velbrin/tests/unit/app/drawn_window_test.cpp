@@ -1,0 +1,22 @@
+#include <gtest/gtest.h>
+
+#include "app/drawn_window.h"
+
+namespace velbrin::app {
+namespace {
+
+TEST(WindowIsDrawn, OnlyAWindowSomeoneCanSee) {
+  struct Case {
+    bool minimized, covered, drawn;
+  };
+  for (const Case c :
+       {Case{false, false, true}, {true, false, false}, {false, true, false}, {true, true, false}}) {
+    WindowState window;
+    window.minimized = c.minimized;
+    window.covered = c.covered;
+    EXPECT_EQ(handlers::window_is_drawn(window), c.drawn) << c.minimized << c.covered;
+  }
+}
+
+}  // namespace
+}  // namespace velbrin::app
