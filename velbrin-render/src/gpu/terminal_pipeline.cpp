@@ -393,6 +393,7 @@ std::unique_ptr<TerminalPipeline> TerminalPipeline::create(const PipelineOptions
     state->retained =
         RetainedSettings{static_cast<uint32_t>(std::max(max_texture, 0)), scroll_retained_mode()};
   }
+  if (options.target_keeps_frames) state->retained.own_surfaces = false;
   return std::unique_ptr<TerminalPipeline>(new TerminalPipeline(std::move(state)));
 }
 
