@@ -715,7 +715,7 @@ RetainedOutcome prepare_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& ba
     const RetainedFrameKind base = (entry.direct && entry.last_prepared_state == state)
                                        ? RetainedFrameKind::Direct
                                        : RetainedFrameKind::Rebuild;
-    kind = change == Change::Partial ? RetainedFrameKind::Rebuild : base;
+    kind = change == Change::Partial && settings.own_surfaces ? RetainedFrameKind::Rebuild : base;
   }
   outcome.kind = kind;
   outcome.dirty_rows = dirty;
@@ -767,6 +767,10 @@ RetainedOutcome prepare_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& ba
       break;
     }
     case RetainedFrameKind::Rebuild: {
+      if (!settings.own_surfaces) {
+        draw_directly();
+        break;
+      }
       if (!entry.retained_surface) {
         backend.create_surface(surface_size[0], surface_size[1]);
         entry.retained_surface = RetainedSurface{};

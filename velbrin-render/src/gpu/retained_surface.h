@@ -75,6 +75,9 @@ struct RetainedOutcome {
 struct RetainedSettings {
   uint32_t max_texture_dimension = 8192;
   ScrollRetainedMode scroll_mode = ScrollRetainedMode::Auto;
+  // False when the target keeps each frame itself: no pane gets a surface of its own, and a frame
+  // over the previous one in the same state is drawn directly in its changed rows.
+  bool own_surfaces = true;
 };
 
 RetainedOutcome prepare_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& backend,

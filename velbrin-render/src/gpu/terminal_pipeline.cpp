@@ -393,6 +393,7 @@ std::unique_ptr<TerminalPipeline> TerminalPipeline::create(const PipelineOptions
     state->retained =
         RetainedSettings{static_cast<uint32_t>(std::max(max_texture, 0)), scroll_retained_mode()};
   }
+  if (options.target_keeps_frames) state->retained.own_surfaces = false;
   return std::unique_ptr<TerminalPipeline>(new TerminalPipeline(std::move(state)));
 }
 
@@ -422,6 +423,14 @@ void TerminalPipeline::prepare(const TerminalPrimitive& p, const Bounds& bounds,
           slot.trimmed = false;
           slot.physical_origin = origin;
           slot.physical_size = physical;
+        } else if (!s.retained.own_surfaces && slot.entry.direct) {
+          // The target still shows the pane's last frame: nothing is drawn over it, and the
+          // next frame is drawn whole.
+          slot.entry.direct = false;
+          const auto top = static_cast<uint32_t>(std::max(0.0f, std::round(origin[1])));
+          slot.changed = ChangedRows{top, top};
+          slot.last_prepared = Clock::now();
+          slot.trimmed = false;
         } else {
           s.remove_slot(p.widget_id);
         }

@@ -70,6 +70,9 @@ struct PipelineOptions {
   // Dual-source blending is core in GL 3.3; this selects the grayscale variant anyway.
   bool force_grayscale = false;
   std::optional<RetainedSettings> retained;  // none: the process's settings
+  // The target keeps every frame drawn into it (it is not swapped away): panes get no retained
+  // surfaces, which would hold a second copy of their pictures.
+  bool target_keeps_frames = false;
 };
 
 class TerminalPipeline {

@@ -93,6 +93,17 @@ class PixelTest : public ::testing::TestWithParam<bool> {
     EXPECT_EQ(bad, 0u) << "worst channel difference " << worst;
   }
 
+  std::optional<gpu::ChangedRows> draw_changed_rows(const gpu::TerminalPrimitive& frame,
+                                                    OffscreenTarget& target);
+  void draw_one_changed_row(RetainedFrameKind partial_kind);
+  void keep_frames_in_the_target() {
+    gpu::PipelineOptions options;
+    options.force_grayscale = !GetParam();
+    options.target_keeps_frames = true;
+    pipeline_ = gpu::TerminalPipeline::create(options);
+    ASSERT_TRUE(pipeline_);
+  }
+
   GlTestContext* context_ = nullptr;
   std::unique_ptr<gpu::TerminalPipeline> pipeline_;
   std::shared_ptr<raster::FontRaster> raster_;
@@ -296,30 +307,91 @@ TEST_P(PixelTest, RetainedSurfaceKeepsPartialAndScrollsAsRing) {
 
 // Over the pane's previous picture only the rows the pipeline names as changed need drawing:
 // none for the same frame, one band for a changed row, and the picture is whole after it.
-TEST_P(PixelTest, OnlyTheChangedRowsAreDrawnOverThePreviousPicture) {
+// Prepares `frame` over the target's previous picture of it and draws only the rows it changes
+// (cleared first, as a painter does for a frame drawn directly); those rows, none: not drawn.
+std::optional<gpu::ChangedRows> PixelTest::draw_changed_rows(const gpu::TerminalPrimitive& frame,
+                                                             OffscreenTarget& target) {
+  const uint32_t W = target.width(), H = target.height();
+  pipeline_->prepare(frame, {0, 0, static_cast<float>(W), static_cast<float>(H)}, {W, H, 1.0f});
+  const std::optional<gpu::ChangedRows> rows = pipeline_->changed_rows(frame.widget_id);
+  if (!rows) return rows;
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, static_cast<GLint>(H - rows->end), static_cast<GLsizei>(W),
+            static_cast<GLsizei>(rows->end - rows->first));
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  const gpu::RenderTarget into{target.framebuffer(), W, H};
+  const gpu::ClipRect clip{0, rows->first, W, rows->end - rows->first};
+  if (!pipeline_->draw(frame, into, clip)) pipeline_->render(frame, into, clip);
+  return rows;
+}
+
+// Draws a screen whole, then one changed row over it (cleared first, as a painter does for a
+// frame drawn directly) and compares the whole picture with its cells.
+void PixelTest::draw_one_changed_row(RetainedFrameKind partial_kind) {
   TestScreen s(6, 10);
   for (uint32_t r = 0; r < 6; ++r) s.write(r, 0, std::u32string(1, U'a' + r) + U" row", kFg, kBg);
   const uint32_t W = 10 * geometry_.width, H = 6 * geometry_.height;
   OffscreenTarget target(W, H);
   auto frame = build_frame(s, *raster_, 4);
   render(frame, target);
-  EXPECT_FALSE(pipeline_->changed_rows(4)) << "a new surface is drawn whole";
+  EXPECT_FALSE(pipeline_->changed_rows(4)) << "a new pane is drawn whole";
   const auto draw_changed = [&](const gpu::TerminalPrimitive& next) {
-    pipeline_->prepare(next, {0, 0, static_cast<float>(W), static_cast<float>(H)}, {W, H, 1.0f});
-    const std::optional<gpu::ChangedRows> rows = pipeline_->changed_rows(4);
-    if (!rows) return rows;
-    const gpu::RenderTarget into{target.framebuffer(), W, H};
-    const gpu::ClipRect clip{0, rows->first, W, rows->end - rows->first};
-    if (!pipeline_->draw(next, into, clip)) pipeline_->render(next, into, clip);
-    return rows;
+    return draw_changed_rows(next, target);
   };
   EXPECT_EQ(draw_changed(frame), (gpu::ChangedRows{0, 0})) << "the same frame changes nothing";
 
   s.write(2, 0, U"CHANGED", kRed, kBg);
   frame = build_frame(s, *raster_, 4);
   EXPECT_EQ(draw_changed(frame), (gpu::ChangedRows{2 * geometry_.height, 3 * geometry_.height}));
-  EXPECT_EQ(pipeline_->last_kind(4), RetainedFrameKind::Partial);
+  EXPECT_EQ(pipeline_->last_kind(4), partial_kind);
   expect_matches_reference(frame, target.read(), W, H, {0, 0, 0, 0});
+}
+
+TEST_P(PixelTest, OnlyTheChangedRowsAreDrawnOverThePreviousPicture) {
+  draw_one_changed_row(RetainedFrameKind::Partial);
+}
+
+// A target that keeps its frames needs no copy of the pane: the changed rows are drawn straight
+// into it, and no retained surface exists at any step.
+TEST_P(PixelTest, OverATargetThatKeepsItsFramesOnlyChangedRowsAreDrawnWithoutASurface) {
+  keep_frames_in_the_target();
+  draw_one_changed_row(RetainedFrameKind::Direct);
+  ASSERT_TRUE(pipeline_->pane(4));
+  EXPECT_FALSE(pipeline_->pane(4)->retained_surface);
+}
+
+// A frame built before the atlas grew cannot be drawn: the target keeps showing the pane's last
+// frame, and the next frame is drawn whole.
+TEST_P(PixelTest, OverATargetThatKeepsItsFramesAStaleFrameLeavesThePictureAsItIs) {
+  keep_frames_in_the_target();
+  TestScreen s(2, 4);
+  s.write(0, 0, U"ab", kFg, kBg);
+  s.write(1, 0, U"cd", kFg, kBg);
+  OffscreenTarget target(4 * geometry_.width, 2 * geometry_.height);
+  auto frame = build_frame(s, *raster_, 5);
+  const auto shown = render(frame, target);
+  EXPECT_FALSE(pipeline_->changed_rows(5)) << "a new pane is drawn whole";
+
+  s.write(1, 0, U"xy", kFg, kBg);
+  frame = build_frame(s, *raster_, 5);
+  bool redraw_called = false;
+  frame.redraw = [&] { redraw_called = true; };
+  {
+    std::lock_guard lock(raster_->mutex);
+    ASSERT_TRUE(atlas::grow_glyph_atlas(raster_->atlas));
+  }
+  EXPECT_EQ(draw_changed_rows(frame, target), (gpu::ChangedRows{0, 0}));
+  EXPECT_TRUE(redraw_called);
+  EXPECT_EQ(target.read(), shown);
+
+  frame = build_frame(s, *raster_, 5);
+  EXPECT_FALSE(draw_changed_rows(frame, target)) << "the frame after a stale one is drawn whole";
+  target.clear({0, 0, 0, 0});
+  const auto image = render(frame, target);
+  expect_matches_reference(frame, image, target.width(), target.height(), {0, 0, 0, 0});
 }
 
 // The frame's quads by row, in layers by kind; a row equal to the one in `before` keeps it, and

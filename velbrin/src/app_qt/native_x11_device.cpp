@@ -14,6 +14,7 @@
 
 #include "app_qt/pane_painter.h"
 #include "app_qt/shm_present.h"
+#include "base/log.h"
 #include "gpu/backend_choice.h"
 
 namespace velbrin::app_qt {
@@ -313,7 +314,15 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     eglSwapInterval(display_, gpu::present_swap_interval());
     reset_status_ = reinterpret_cast<GLenum (*)()>(eglGetProcAddress("glGetGraphicsResetStatus"));
     shm_ = ShmPresent::create(connection_, window_, visual_, depth_);
+    // The shared picture's framebuffer keeps each frame: the renderer needs no copy of its own.
+    if (shm_) painter_ = PanePainter(gpu::PipelineOptions{.target_keeps_frames = true});
+    report_present_path();
     return {};
+  }
+
+  void report_present_path() const {
+    log::write_line(log::kPlatform, shm_ ? "native terminal surface presents through shared memory"
+                                         : "native terminal surface presents by swapping its window surface");
   }
 
   // The shared picture's framebuffer, else the window's own.
@@ -333,6 +342,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   void drop_shm() {
     shm_->release_gl();
     shm_.reset();
+    report_present_path();
   }
 
   DeviceStatus device_alive() {

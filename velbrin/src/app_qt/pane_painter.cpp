@@ -22,7 +22,7 @@ PanePainter::Repainted PanePainter::paint_rows(const gpu::TerminalPrimitive& fra
                                                const gpu::RenderTarget& target, bool kept) {
   if (pipeline_refused_ || target.width == 0 || target.height == 0) return {};
   if (!pipeline_) {
-    pipeline_ = gpu::TerminalPipeline::create();
+    pipeline_ = gpu::TerminalPipeline::create(options_);
     if (!pipeline_) {
       pipeline_refused_ = true;
       log::write_line(log::kApp, "terminal pane: the cell renderer could not start in this GL context");

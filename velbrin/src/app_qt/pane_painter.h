@@ -12,6 +12,7 @@ namespace velbrin::app_qt {
 
 class PanePainter {
  public:
+  explicit PanePainter(gpu::PipelineOptions options = {}) : options_(options) {}
   // Paints the pane over the whole target (physical pixels) of the current context; false when
   // there was nothing to draw with (no font, or the renderer's shaders were refused), and the
   // target is then left as it was.
@@ -38,6 +39,7 @@ class PanePainter {
  private:
   Repainted paint_rows(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target, bool kept);
 
+  gpu::PipelineOptions options_;
   std::unique_ptr<gpu::TerminalPipeline> pipeline_;
   PaneFrameMemory memory_;
   bool pipeline_refused_ = false;

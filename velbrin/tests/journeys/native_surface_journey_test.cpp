@@ -54,41 +54,63 @@ JourneyOptions options_for(const std::string& shell, bool native) {
   return journey.open_tab([&] { return std::filesystem::exists(folder / "started"); });
 }
 
+// The surface presents through memory shared with the X server, or, on a server without it,
+// by swapping its window surface; either shows the same pixels.
+struct PresentPath {
+  std::string shot;
+  std::vector<std::string> server_arguments;
+  std::string log_line;
+};
+
 TEST(NativeSurfaceJourney, ThePaneOnTheNativeSurfaceShowsThePortablePixels) {
+  const std::vector<PresentPath> paths = {
+      {"native-surface-on", {}, "native terminal surface presents through shared memory"},
+      {"native-surface-swapped",
+       {"-extension", "MIT-SHM"},
+       "native terminal surface presents by swapping its window surface"},
+  };
   // Each run has a folder of its own: nothing the first run's program left behind tells the
   // second that its program has started.
-  TempFolder native_folder;
   TempFolder portable_folder;
 
   std::optional<Rect> pane;
-  Shot native_shot;
-  {
-    Journey journey(
-        options_for(screen_program(native_folder.path(), native_folder.path() / "received"), true));
+  std::vector<Shot> native_shots;
+  for (const PresentPath& path : paths) {
+    TempFolder native_folder;
+    JourneyOptions options =
+        options_for(screen_program(native_folder.path(), native_folder.path() / "received"), true);
+    options.server_arguments = path.server_arguments;
+    Journey journey(options);
     ASSERT_TRUE(open_screen(journey, native_folder.path()));
     ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s))
         << "the focused pane gets a native surface\n"
         << journey.log();
-    pane = journey.mapped_children().front();
+    const Rect shown = journey.mapped_children().front();
+    if (pane) EXPECT_EQ(shown, *pane) << path.shot;
+    pane = shown;
     EXPECT_GT(pane->width, 200);
     EXPECT_GT(pane->height, 100);
-    native_shot = journey.settled_shot([&](const Shot&) { return *pane; });
-    journey.shot("native-surface-on");
+    native_shots.push_back(journey.settled_shot([&](const Shot&) { return *pane; }));
+    journey.shot(path.shot);
+    EXPECT_NE(journey.log().find(path.log_line), std::string::npos) << path.shot << ":\n" << journey.log();
   }
   {
     Journey journey(
         options_for(screen_program(portable_folder.path(), portable_folder.path() / "received"), false));
     ASSERT_TRUE(open_screen(journey, portable_folder.path()));
-    int differing = -1;
-    EXPECT_TRUE(eventually(
-        [&] {
-          const Shot portable = journey.shot();
-          if (portable.width != native_shot.width || portable.height != native_shot.height) return false;
-          differing = count_changed(portable, native_shot, *pane);
-          return differing == 0;
-        },
-        20s))
-        << "the native surface draws the portable renderer's pixels; " << differing << " differ";
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      int differing = -1;
+      EXPECT_TRUE(eventually(
+          [&] {
+            const Shot portable = journey.shot();
+            if (portable.width != native_shots[i].width || portable.height != native_shots[i].height)
+              return false;
+            differing = count_changed(portable, native_shots[i], *pane);
+            return differing == 0;
+          },
+          20s))
+          << paths[i].shot << " draws the portable renderer's pixels; " << differing << " differ";
+    }
     journey.shot("native-surface-off");
     EXPECT_TRUE(journey.mapped_children().empty()) << "switched off, the pane has no window of its own";
   }
@@ -257,7 +279,8 @@ TEST(NativeSurfaceJourney, TheScreenShowsTheWindowAroundThePanesSurface) {
         for (int y = 0; y < held.height && window->y + y < screen.height; ++y) {
           for (int x = 0; x < held.width && window->x + x < screen.width; ++x) {
             if (!chrome(x, y)) continue;
-            differing += !std::equal(held.at(x, y), held.at(x, y) + 3, screen.at(window->x + x, window->y + y));
+            differing +=
+                !std::equal(held.at(x, y), held.at(x, y) + 3, screen.at(window->x + x, window->y + y));
           }
         }
         return differing < 50;

@@ -10,12 +10,15 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace velbrin::test_support {
 
 class PrivateXServer {
  public:
-  explicit PrivateXServer(const std::string& screen = "1280x800x24") {
+  // `arguments` go to the server after its own (`-extension MIT-SHM` leaves that extension out).
+  explicit PrivateXServer(const std::string& screen = "1280x800x24",
+                          const std::vector<std::string>& arguments = {}) {
     int fds[2];
     if (::pipe(fds) != 0) return;
     pid_ = ::fork();
@@ -25,8 +28,11 @@ class PrivateXServer {
       ::dup2(null, STDOUT_FILENO);
       ::dup2(null, STDERR_FILENO);
       const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", "-br", static_cast<char*>(nullptr));
+      std::vector<const char*> argv = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
+                                       screen.c_str(), "-nolisten",  "tcp",      "-noreset", "-br"};
+      for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+      argv.push_back(nullptr);
+      ::execvp("Xvfb", const_cast<char* const*>(argv.data()));
       ::_exit(127);
     }
     ::close(fds[1]);

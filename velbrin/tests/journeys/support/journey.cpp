@@ -18,7 +18,7 @@ namespace velbrin::journeys {
 using namespace std::chrono_literals;
 using testing_support::eventually;
 
-Journey::Journey(JourneyOptions options) : xvfb_(options.screen) {
+Journey::Journey(JourneyOptions options) : xvfb_(options.screen, options.server_arguments) {
   if (xvfb_.name().empty()) return;
   std::filesystem::create_directories(config_folder());
   for (const auto& [name, text] : options.config_files) std::ofstream(config_folder() / name) << text;

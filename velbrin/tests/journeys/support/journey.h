@@ -29,6 +29,8 @@ using test_support::Shot;
 
 struct JourneyOptions {
   std::string screen = "1600x1000x24";
+  // Arguments of the private X server after its own.
+  std::vector<std::string> server_arguments;
   // The login shell of new terminal tabs (an absolute path).
   std::string shell = "/bin/sh";
   // Files written into the program's configuration folder before it starts, by name.
@@ -48,6 +50,7 @@ struct Rect {
   int y = 0;
   int width = 0;
   int height = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 // One pixel's colour.
