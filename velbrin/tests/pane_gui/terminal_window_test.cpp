@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -200,9 +201,7 @@ TEST_F(TerminalWindowTest, NewTabRunsAShellWhoseAnswerTheSurfaceDraws) {
   EXPECT_TRUE(eventually([&] { return shows_row(pane, "hi"); })) << "the shell's answer on a row of its own";
 
   // The surface draws the screen: the terminal's background and the foreground's ink, where an
-  // undrawn surface is a plain clear colour.
-  const QImage image = surface(pane)->grab().toImage().convertToFormat(QImage::Format_RGB888);
-  ASSERT_FALSE(image.isNull());
+  // undrawn surface is a plain clear colour. The answer is drawn once its output is seen.
   const auto foreground = bytes_of(cell_frame::resolve_terminal_color(app_.theme, vt::Color{}, true));
   const auto near = [](QRgb pixel, const std::array<int, 3>& colour) {
     return std::max({std::abs(qRed(pixel) - colour[0]), std::abs(qGreen(pixel) - colour[1]),
@@ -210,15 +209,23 @@ TEST_F(TerminalWindowTest, NewTabRunsAShellWhoseAnswerTheSurfaceDraws) {
   };
   int ink = 0;
   int black = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb pixel = image.pixel(x, y);
-      ink += near(pixel, foreground);
-      black += pixel == qRgb(0, 0, 0);
+  int pixels = 0;
+  const auto count = [&] {
+    const QImage image = surface(pane)->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    ink = black = 0;
+    pixels = image.width() * image.height();
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb pixel = image.pixel(x, y);
+        ink += near(pixel, foreground);
+        black += pixel == qRgb(0, 0, 0);
+      }
     }
-  }
-  EXPECT_GT(ink, 50) << "the prompt and the answer are drawn";
-  EXPECT_LT(black, image.width() * image.height() / 2) << "more than the clear colour";
+    return ink > 50;
+  };
+  EXPECT_TRUE(eventually(count)) << "the prompt and the answer are drawn: " << ink << " pixels of ink";
+  EXPECT_GT(pixels, 0);
+  EXPECT_LT(black, pixels / 2) << "more than the clear colour";
 }
 
 // Counts the events of one type an object receives.
@@ -522,7 +529,10 @@ TEST_F(TerminalWindowTest, AClickedFileOfUnknownKindAsksAboveThePaneAndOpenAnywa
   };
   EXPECT_TRUE(eventually([&] { return !pane_covers(); })) << "the pane is drawn over the card";
   EXPECT_EQ(surface(pane), drawn) << "the pane keeps its surface while the question shows";
-  EXPECT_EQ(host().findChildren<PaneSurface*>().size(), 1);
+  const QList<QWidget*> children = host().findChildren<QWidget*>();
+  EXPECT_EQ(std::count_if(children.begin(), children.end(),
+                          [](QWidget* child) { return dynamic_cast<PaneSurface*>(child) != nullptr; }),
+            1);
   EXPECT_EQ(host().childAt(button), nullptr) << "a press there goes to the host";
   EXPECT_TRUE(opener_.opened.empty()) << "nothing opens before the answer";
 
