@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMoveEvent>
-#include <QOpenGLWidget>
 #include <QResizeEvent>
 #include <QTouchEvent>
 #include <QWindow>
@@ -25,9 +24,6 @@ AppWindow::AppWindow(app::WindowId id, SharedEventSink events) : id_(id), events
   setMouseTracking(true);
   setAttribute(Qt::WA_InputMethodEnabled);
   host_ = new WindowHost(this);
-  // Qt makes a window anew as a GL surface when its first GL child (a terminal pane) appears, and
-  // the keys typed meanwhile are lost; a hidden GL child makes it one from the start.
-  (new QOpenGLWidget(this))->hide();
   host_->set_reporter(
       [this](const app::RuntimeEvent& event, app::Capture capture) { report(event, capture); });
 }

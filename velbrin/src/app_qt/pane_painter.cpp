@@ -62,6 +62,9 @@ void PanePainter::drop_kept_pictures() {
 }
 
 void PanePainter::release() {
+  // A program the context still uses is only marked for deletion: the window's context, which
+  // outlives the pane, would keep it.
+  if (pipeline_) glUseProgram(0);
   pipeline_.reset();
   pipeline_refused_ = false;
 }

@@ -27,9 +27,8 @@ class PanePainter {
     std::optional<gpu::ChangedRows> rows;
   };
   Repainted repaint(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target);
-  // Deletes the renderer's GL objects while their context is current: the contexts of a window's
-  // panes share their objects, so a context going away frees none of them by itself. The next
-  // paint starts a new renderer.
+  // Deletes the renderer's GL objects while their context is current: a window's panes share one
+  // context, which outlives any one pane. The next paint starts a new renderer.
   void release();
   bool holds_gl_objects() const { return pipeline_ != nullptr; }
   // Frees the pictures the renderer keeps of its panes to redraw only their changed rows (the

@@ -3,21 +3,24 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QMouseEvent>
-#include <QOpenGLContext>
-#include <QOpenGLExtraFunctions>
-#include <QOpenGLFunctions>
+#include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <cmath>
 #include <mutex>
 #include <utility>
 
 #include "app_qt/present_tally.h"
 #include "app_qt/window_input.h"
+#include "app_qt/x_server_sync.h"
 #include "pane_pointer/wheel_report.h"
 #include "pane_state/pane_grid.h"
 
 namespace velbrin::app_qt {
-PaneSurface::PaneSurface(QWidget* parent) : QOpenGLWidget(parent) {
+PaneSurface::PaneSurface(QWidget* parent) : QWidget(parent) {
+  // Every pixel is painted from the picture: nothing of the window needs drawing beneath.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_InputMethodEnabled);
   setFocusPolicy(Qt::ClickFocus);
   // Motion without a button: the pointer's shape over links, and programs that track every move.
@@ -25,39 +28,50 @@ PaneSurface::PaneSurface(QWidget* parent) : QOpenGLWidget(parent) {
   blink_timer_.setInterval(pane_state::kCursorBlinkInterval);
   connect(&blink_timer_, &QTimer::timeout, this, [this] { blink_tick(); });
   blink_timer_.start();
-  connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
-    count_window_present(*this);
-    native_.portable_presented();
-  });
 }
 
 PaneSurface::~PaneSurface() {
-  // The base class deletes the context after this object is gone: nothing may call back here.
   disconnect(context_ending_);
   release_gl();
 }
 
-void PaneSurface::initializeGL() {
-  disconnect(context_ending_);
-  context_ending_ = connect(
-      context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { release_gl(); }, Qt::DirectConnection);
+bool PaneSurface::make_current() {
+  WindowGl& gl = WindowGl::of(*this);
+  if (gl_ != &gl) {
+    // Moved to another window: what the painter made lives in the old window's context.
+    release_gl();
+    gl_ = &gl;
+    context_ending_ = connect(
+        &gl.context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { release_gl(); },
+        Qt::DirectConnection);
+  }
+  return gl.make_current();
 }
 
-// The renderer's GL objects live in this widget's context. Deleted while another context is
-// current (the compositor of the window that drew last), their names would take that context's
-// own objects, and that window would show black from then on.
+// The renderer's GL objects live in the window's context. Deleted while another context is
+// current, their names would take that context's own objects, and its panes would show black.
 void PaneSurface::release_gl() {
-  if (!painter_.holds_gl_objects()) return;
-  makeCurrent();
+  disconnect(context_ending_);
+  const QPointer<WindowGl> gl = std::exchange(gl_, nullptr);
+  buffer_drawn_ = false;
+  picture_kept_ = false;
+  if (!gl || (!painter_.holds_gl_objects() && !picture_.holds_gl_objects())) return;
+  gl->make_current();
   painter_.release();
-  doneCurrent();
+  picture_.release_gl();
+  gl->done_current();
 }
 
 void PaneSurface::let_go_of_kept_picture() {
-  if (!std::exchange(picture_kept_, false)) return;
-  makeCurrent();
+  if (!std::exchange(picture_kept_, false) || !gl_ || !gl_->make_current()) return;
   painter_.drop_kept_pictures();
-  doneCurrent();
+  gl_->done_current();
+}
+
+bool PaneSurface::event(QEvent* event) {
+  // A pane moved to another window gives back its objects before the old window may go.
+  if (event->type() == QEvent::ParentChange && gl_ && gl_->parent() != window()) release_gl();
+  return QWidget::event(event);
 }
 
 void PaneSurface::blink_tick() {
@@ -73,8 +87,9 @@ void PaneSurface::blink_tick() {
   if (blink_.tick(style, stamp)) refresh();
 }
 
-void PaneSurface::resizeGL(int, int) {
-  // A frame built for the old size would be fitted to it.
+void PaneSurface::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // A frame built for the old size would be fitted to it; the widget is painted whole next.
   pending_.reset();
   buffer_drawn_ = false;
   report_size();
@@ -98,43 +113,127 @@ void PaneSurface::place(const QRect& geometry, int grid_width) {
   refresh();
 }
 
-void PaneSurface::paintGL() {
-  const qreal ratio = devicePixelRatioF();
-  const gpu::RenderTarget target{defaultFramebufferObject(),
-                                 static_cast<std::uint32_t>(qRound(width() * ratio)),
-                                 static_cast<std::uint32_t>(qRound(height() * ratio))};
+void PaneSurface::ask_for_draw() {
+  if (std::exchange(draw_asked_, true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        // Hidden, the pane draws when it shows again.
+        if (draw_asked_ && isVisible()) update(draw());
+      },
+      Qt::QueuedConnection);
+}
+
+QRect PaneSurface::draw() {
+  draw_asked_ = false;
   std::optional<gpu::TerminalPrimitive> frame = std::exchange(pending_, std::nullopt);
   // Another pane may have grown the shared glyph atlas since: the renderer would drop the frame.
   if (!frame || !atlas_is_current(*frame)) frame = current_frame();
   // The native surface over the pane shows it; the widget beneath keeps its last picture, but for
   // the strip beside the grid, which shows under the scroll bar and is painted afresh. A resize
-  // leaves the widget an empty buffer while the surface hides to take the new size, so the pane
-  // is drawn beneath it all the same.
+  // leaves the widget no picture while the surface hides to take the new size, so the pane is
+  // drawn beneath it all the same.
   const bool shown_natively = offer_native(frame ? &*frame : nullptr);
   if (shown_natively && buffer_drawn_) {
-    clear_beside_grid(target, frame->background);
-    return;
+    background_ = QColor::fromRgbF(frame->background[0], frame->background[1], frame->background[2]);
+    return beside_grid().toAlignedRect();
   }
   if (!shown_natively) native_.portable_prepared();
   buffer_drawn_ = true;
-  if (frame && painter_.paint(*frame, target)) {
+  QRect changed;
+  if (frame && draw_frame(*frame, changed)) {
     picture_kept_ = true;
-    // Cells of a screen wider than the grid (its program not yet told of a narrower pane) would
-    // otherwise stay under the scroll bar while the native surface shows the pane.
-    clear_beside_grid(target, frame->background);
+    plain_ = false;
+    background_ = QColor::fromRgbF(frame->background[0], frame->background[1], frame->background[2]);
     shown_ = std::move(frame);
   } else {
     // Nothing to draw with (no session, no font): a plain background.
     shown_.reset();
-    QOpenGLFunctions* gl = context()->functions();
-    gl->glClearColor(0, 0, 0, 1);
-    gl->glClear(GL_COLOR_BUFFER_BIT);
+    plain_ = true;
+    background_ = Qt::black;
+    changed = rect();
   }
-  if (!washes_.empty()) paint_washes();
   // Drawn beneath the native surface (which hid to take a new size), the picture is only what
-  // shows until the surface is back: nothing of it is kept for the next portable paint.
-  if (shown_natively && std::exchange(picture_kept_, false)) painter_.drop_kept_pictures();
+  // shows until the surface is back: nothing of it is kept for the next portable draw.
+  if (shown_natively) let_go_of_kept_picture();
   place_claimed_surface();
+  // The hand-over waits for a picture on screen, changed or not.
+  if (native_.awaits_portable_frame()) changed = rect();
+  return changed;
+}
+
+bool PaneSurface::draw_frame(const gpu::TerminalPrimitive& frame, QRect& changed) {
+  if (!make_current()) return false;
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels(qRound(width() * ratio), qRound(height() * ratio));
+  // A picture of another size holds nothing to draw over.
+  const bool over_last = picture_.size() == pixels;
+  if (!over_last && !picture_.resize(pixels)) {
+    gl_->done_current();
+    return false;
+  }
+  const PanePainter::Repainted drawn = over_last ? painter_.repaint(frame, picture_.target())
+                                                 : PanePainter::Repainted{painter_.paint(frame, picture_.target())};
+  if (drawn.drawn) {
+    const gpu::ChangedRows rows =
+        drawn.rows.value_or(gpu::ChangedRows{0, static_cast<std::uint32_t>(pixels.height())});
+    picture_.read(rows.first, rows.end);
+    changed = over_last ? widget_rows(rows.first, rows.end) : rect();
+  }
+  gl_->done_current();
+  return drawn.drawn;
+}
+
+QRect PaneSurface::widget_rows(std::uint32_t first, std::uint32_t end) const {
+  if (first >= end) return {};
+  const qreal ratio = devicePixelRatioF();
+  const int top = static_cast<int>(std::floor(first / ratio));
+  const int bottom = static_cast<int>(std::ceil(end / ratio));
+  return QRect(0, top, width(), bottom - top);
+}
+
+QRectF PaneSurface::beside_grid() const {
+  const qreal left = physical_size()[0] / devicePixelRatioF();
+  return QRectF(left, 0, std::max<qreal>(0, width() - left), height());
+}
+
+void PaneSurface::paintEvent(QPaintEvent* event) {
+  // A resize asks for the whole widget at once, before a queued draw would run.
+  if (draw_asked_ || !buffer_drawn_) {
+    const QRect changed = draw();
+    if (!event->rect().contains(changed)) update(changed);
+  }
+  QPainter painter(this);
+  if (plain_ || picture_.image().isNull()) {
+    painter.fillRect(event->rect(), Qt::black);
+  } else {
+    const qreal ratio = devicePixelRatioF();
+    const QImage& image = picture_.image();
+    for (const QRect& area : event->region()) {
+      const QRectF from(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio);
+      painter.drawImage(QRectF(area), image, from);
+    }
+    // Cells of a screen wider than the grid (its program not yet told of a narrower pane) would
+    // otherwise stay under the scroll bar.
+    painter.fillRect(beside_grid(), background_);
+  }
+  for (const auto& [area, color] : washes_) painter.fillRect(area, color);
+  ask_for_presented();
+}
+
+void PaneSurface::ask_for_presented() {
+  if (std::exchange(presented_asked_, true)) return;
+  // Queued behind the paint: Qt flushes the window's backing store before the next event.
+  QMetaObject::invokeMethod(this, [this] { presented(); }, Qt::QueuedConnection);
+}
+
+void PaneSurface::presented() {
+  presented_asked_ = false;
+  count_window_present(*this);
+  if (!native_.awaits_portable_frame()) return;
+  // The native surface hides its picture through a connection of its own once told.
+  wait_for_qt_x_requests();
+  native_.portable_presented();
 }
 
 bool PaneSurface::atlas_is_current(const gpu::TerminalPrimitive& frame) {
@@ -149,19 +248,6 @@ std::array<float, 2> PaneSurface::physical_size() const {
   const qreal ratio = devicePixelRatioF();
   return {pane_state::grid_device_pixels(grid_width(), ratio),
           pane_state::grid_device_pixels(height(), ratio)};
-}
-
-void PaneSurface::clear_beside_grid(const gpu::RenderTarget& target, const std::array<float, 4>& background) {
-  const auto left = static_cast<std::uint32_t>(physical_size()[0]);
-  if (left >= target.width) return;
-  QOpenGLFunctions* gl = context()->functions();
-  gl->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-  gl->glEnable(GL_SCISSOR_TEST);
-  gl->glScissor(static_cast<GLint>(left), 0, static_cast<GLsizei>(target.width - left),
-                static_cast<GLsizei>(target.height));
-  gl->glClearColor(background[0], background[1], background[2], background[3]);
-  gl->glClear(GL_COLOR_BUFFER_BIT);
-  gl->glDisable(GL_SCISSOR_TEST);
 }
 
 std::optional<PaneFrameSource> PaneSurface::drawn_source() const {
@@ -254,7 +340,7 @@ void PaneSurface::refresh() {
     return;
   }
   pending_ = std::move(frame);
-  update();
+  ask_for_draw();
 }
 
 void PaneSurface::set_native_area(std::optional<QRect> area) {
@@ -266,11 +352,11 @@ void PaneSurface::set_native_area(std::optional<QRect> area) {
 void PaneSurface::hideEvent(QHideEvent* event) {
   native_.leave();
   claim_.drop();
-  QOpenGLWidget::hideEvent(event);
+  QWidget::hideEvent(event);
 }
 
 void PaneSurface::showEvent(QShowEvent* event) {
-  QOpenGLWidget::showEvent(event);
+  QWidget::showEvent(event);
   // Hidden under a modal overlay, the pane left the native surface; shown again, it may go back
   // without waiting for the program to draw.
   refresh();
@@ -280,17 +366,6 @@ void PaneSurface::set_washes(std::vector<QPair<QRect, QColor>> washes) {
   if (washes == washes_) return;
   washes_ = std::move(washes);
   update();
-}
-
-void PaneSurface::paint_washes() {
-  // The renderer's vertex array and program stay bound after it draws; the painter must not
-  // change their state.
-  QOpenGLExtraFunctions* gl = context()->extraFunctions();
-  gl->glBindVertexArray(0);
-  gl->glUseProgram(0);
-  gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-  QPainter painter(this);
-  for (const auto& [rect, color] : washes_) painter.fillRect(rect, color);
 }
 
 void PaneSurface::inputMethodEvent(QInputMethodEvent* event) {
@@ -350,7 +425,7 @@ QVariant PaneSurface::inputMethodQuery(Qt::InputMethodQuery query) const {
   if (query == Qt::ImCursorRectangle) {
     if (const std::optional<QRectF> cell = composition_cell()) return *cell;
   }
-  return QOpenGLWidget::inputMethodQuery(query);
+  return QWidget::inputMethodQuery(query);
 }
 
 std::optional<QRectF> PaneSurface::composition_cell() const {
@@ -518,7 +593,7 @@ void PaneSurface::leaveEvent(QEvent*) {
 }
 
 void PaneSurface::focusOutEvent(QFocusEvent* event) {
-  QOpenGLWidget::focusOutEvent(event);
+  QWidget::focusOutEvent(event);
   const std::optional<PaneFrameSource> pane = source();
   if (!pane || !pane->view || !pane->screen) return;
   std::optional<pane_pointer::pane_output::MouseReport> release;

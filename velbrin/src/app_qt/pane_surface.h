@@ -1,13 +1,15 @@
 #pragma once
 
-// The GL child a terminal pane is drawn in. It draws the pane (and blinks its cursor), and reports its size
-// in physical pixels and the input method's preedit and commit to the pane's messages.
+// The child widget a terminal pane is shown in. It draws the pane (and blinks its cursor) into a
+// framebuffer of its window's offscreen GL context, shows the rows each frame changed, and reports
+// its size in physical pixels and the input method's preedit and commit to the pane's messages.
 
 #include <QColor>
-#include <QOpenGLWidget>
 #include <QPair>
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
+#include <QWidget>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -17,15 +19,17 @@
 
 #include "app_qt/pane_native_frame.h"
 #include "app_qt/pane_painter.h"
+#include "app_qt/pane_picture.h"
 #include "app_qt/pane_sources.h"
 #include "app_qt/pane_surface_claim.h"
+#include "app_qt/window_gl.h"
 #include "element/events.h"
 #include "pane_pointer/pointer_input.h"
 #include "pane_state/cursor_blink.h"
 
 namespace velbrin::app_qt {
 
-class PaneSurface final : public QOpenGLWidget {
+class PaneSurface final : public QWidget {
  public:
   explicit PaneSurface(QWidget* parent = nullptr);
   ~PaneSurface() override;
@@ -43,7 +47,7 @@ class PaneSurface final : public QOpenGLWidget {
   // The pane of a window nobody sees neither blinks nor asks for paints; seen again, it catches up.
   void set_drawn(bool drawn);
   // Translucent layers the window stacks over the pane (a drop highlight), in widget pixels; the
-  // surface draws them over its picture since the window's own painting lies beneath it.
+  // widget paints them over its picture since the window's own painting lies beneath it.
   void set_washes(std::vector<QPair<QRect, QColor>> washes);
   // What of the widget (its own pixels) the native surface may cover: the surface lies above
   // everything of the window, so none while something else is drawn over the pane.
@@ -53,9 +57,9 @@ class PaneSurface final : public QOpenGLWidget {
   void place(const QRect& geometry, int grid_width);
 
  protected:
-  void initializeGL() override;
-  void resizeGL(int width, int height) override;
-  void paintGL() override;
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -86,8 +90,23 @@ class PaneSurface final : public QOpenGLWidget {
   std::array<float, 2> physical_size() const;
   // Tells the pane's messages the size of the grid's area.
   void report_size();
-  // Paints the part of the widget right of the grid with the pane's background.
-  void clear_beside_grid(const gpu::RenderTarget& target, const std::array<float, 4>& background);
+  // Draws the pane's next picture into its framebuffer and reads back what changed: the part of
+  // the widget (its own pixels) to paint again.
+  QRect draw();
+  // Draws in the window's context; false (the pane then shows a plain background) without one.
+  bool draw_frame(const gpu::TerminalPrimitive& frame, QRect& changed);
+  // A draw after the events at hand: the refreshes of one pass cost one draw.
+  void ask_for_draw();
+  // After the window's backing store was flushed: the pane's picture is on screen.
+  void ask_for_presented();
+  void presented();
+  // The part of the widget right of the grid, which shows the pane's background.
+  QRectF beside_grid() const;
+  // The rows [first, end) of the picture (physical pixels) as widget pixels.
+  QRect widget_rows(std::uint32_t first, std::uint32_t end) const;
+  // Makes the window's context current for the painter and the picture, first giving back what
+  // they hold in another window's context.
+  bool make_current();
   std::optional<gpu::TerminalPrimitive> current_frame();
   // True when the window's native surface shows the frame instead of this widget; without a
   // frame the pane goes back to this widget.
@@ -97,13 +116,12 @@ class PaneSurface final : public QOpenGLWidget {
   // After a portable draw: a surface of its own content the pane holds goes over the pane.
   void place_claimed_surface();
   static bool atlas_is_current(const gpu::TerminalPrimitive& frame);
-  void paint_washes();
   void report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs);
   void blink_tick();
   // While the native surface shows the pane, the painter's kept picture of it only costs memory.
   void let_go_of_kept_picture();
-  // Frees what the painter holds in the widget's context, before that context goes: with the
-  // widget, or when Qt makes the widget a new one (it moved to another window).
+  // Frees what the painter and the picture hold in the window's context, before that context goes:
+  // with the widget, with its window, or when it moves to another window.
   void release_gl();
   // Keeps the input method's composition (and committed text until it is echoed) in the view.
   void compose(const QInputMethodEvent& event);
@@ -113,13 +131,19 @@ class PaneSurface final : public QOpenGLWidget {
   pane_pointer::PaneInteraction interaction_;
   bool link_cursor_ = false;  // the pointing hand is shown
   PanePainter painter_;
+  PanePicture picture_;
+  QPointer<WindowGl> gl_;  // the context the painter and the picture hold objects in
   PaneFrameMemory frame_memory_;  // rows of the last frame built, so the next rebuilds only changed ones
   pane_state::CursorBlink blink_;
   QTimer blink_timer_;
   std::vector<QPair<QRect, QColor>> washes_;
   std::optional<gpu::TerminalPrimitive> pending_;  // built by the last refresh, not yet painted
-  std::optional<gpu::TerminalPrimitive> shown_;    // the picture on the surface
+  std::optional<gpu::TerminalPrimitive> shown_;    // the picture in the widget
   bool buffer_drawn_ = false;                      // false until drawn after the last resize
+  bool plain_ = true;                              // nothing to draw with: a plain background
+  QColor background_ = Qt::black;                  // beside the grid
+  bool draw_asked_ = false;
+  bool presented_asked_ = false;
   bool picture_kept_ = false;                      // the painter keeps a picture of the pane
   PaneNativeFrame native_;
   PaneSurfaceClaim claim_;

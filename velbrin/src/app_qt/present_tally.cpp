@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kTallyName = "velbrin-present-tally";
 
-// Lives on the top-level window; the first pane of a composition counts it.
+// Lives on the top-level window; the first pane of a flush counts it.
 class PresentTally final : public QObject {
  public:
   explicit PresentTally(QObject* window) : QObject(window) { setObjectName(kTallyName); }
@@ -18,7 +18,7 @@ class PresentTally final : public QObject {
     if (counted_) return;
     counted_ = true;
     gpu::record_present(gpu::PresentOutcome::Success);
-    // The panes of one composition all report before the event loop runs again.
+    // The panes of one flush all report before the event loop runs again.
     QTimer::singleShot(0, this, [this] { counted_ = false; });
   }
 

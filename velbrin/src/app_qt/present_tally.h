@@ -1,8 +1,8 @@
 #pragma once
 
-// Window presents for the render statistics. Qt composes a window's GL panes into one frame and
-// tells each visible pane that it was shown, so a window's presents are counted once per
-// composition, not once per pane.
+// Window presents for the render statistics. The panes Qt paints in one pass reach the screen in
+// one flush of the window's backing store, so a window's presents are counted once per flush, not
+// once per pane.
 
 #include <QWidget>
 

@@ -8,8 +8,8 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QMouseEvent>
-#include <QOpenGLWidget>
 #include <QPointer>
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -26,6 +26,7 @@
 #include "app/event_filters.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/pane_sources.h"
+#include "app_qt/pane_surface.h"
 #include "app_qt/window_host.h"
 #include "cell_frame/cell_instances.h"
 #include "desktop/desktop_opener.h"
@@ -132,8 +133,8 @@ class TerminalWindowTest : public ::testing::Test {
     return false;
   }
   QWidget* child(std::string_view id) const { return host_->child_widget(id); }
-  QOpenGLWidget* surface(dock::PaneId pane) const {
-    return dynamic_cast<QOpenGLWidget*>(host_->child_widget("terminal-pane-" + std::to_string(pane.value)));
+  PaneSurface* surface(dock::PaneId pane) const {
+    return dynamic_cast<PaneSurface*>(host_->child_widget("terminal-pane-" + std::to_string(pane.value)));
   }
 
   app::App app_;
@@ -200,9 +201,7 @@ TEST_F(TerminalWindowTest, NewTabRunsAShellWhoseAnswerTheSurfaceDraws) {
   EXPECT_TRUE(eventually([&] { return shows_row(pane, "hi"); })) << "the shell's answer on a row of its own";
 
   // The surface draws the screen: the terminal's background and the foreground's ink, where an
-  // undrawn surface is a plain clear colour.
-  const QImage image = surface(pane)->grabFramebuffer().convertToFormat(QImage::Format_RGB888);
-  ASSERT_FALSE(image.isNull());
+  // undrawn surface is a plain clear colour. The answer is drawn once its output is seen.
   const auto foreground = bytes_of(cell_frame::resolve_terminal_color(app_.theme, vt::Color{}, true));
   const auto near = [](QRgb pixel, const std::array<int, 3>& colour) {
     return std::max({std::abs(qRed(pixel) - colour[0]), std::abs(qGreen(pixel) - colour[1]),
@@ -210,15 +209,23 @@ TEST_F(TerminalWindowTest, NewTabRunsAShellWhoseAnswerTheSurfaceDraws) {
   };
   int ink = 0;
   int black = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb pixel = image.pixel(x, y);
-      ink += near(pixel, foreground);
-      black += pixel == qRgb(0, 0, 0);
+  int pixels = 0;
+  const auto count = [&] {
+    const QImage image = surface(pane)->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    ink = black = 0;
+    pixels = image.width() * image.height();
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb pixel = image.pixel(x, y);
+        ink += near(pixel, foreground);
+        black += pixel == qRgb(0, 0, 0);
+      }
     }
-  }
-  EXPECT_GT(ink, 50) << "the prompt and the answer are drawn";
-  EXPECT_LT(black, image.width() * image.height() / 2) << "more than the clear colour";
+    return ink > 50;
+  };
+  EXPECT_TRUE(eventually(count)) << "the prompt and the answer are drawn: " << ink << " pixels of ink";
+  EXPECT_GT(pixels, 0);
+  EXPECT_LT(black, pixels / 2) << "more than the clear colour";
 }
 
 // Counts the events of one type an object receives.
@@ -287,7 +294,7 @@ TEST_F(TerminalWindowTest, ARightClickOpensThePaneMenuWhereThePointerIsInTheWind
   ASSERT_TRUE(eventually([&] { return focused().has_value() && surface(*focused()) != nullptr; }));
   const dock::PaneId pane = *focused();
   // Held weakly: a surface made anew when the menu opens would be deleted under the test.
-  const QPointer<QOpenGLWidget> pane_surface = surface(pane);
+  const QPointer<PaneSurface> pane_surface = surface(pane);
   ASSERT_GT(pane_surface->pos().x() + pane_surface->pos().y(), 0) << "the surface sits inside the window";
 
   click(*pane_surface, QPointF(30, 40), Qt::RightButton);
@@ -329,7 +336,7 @@ TEST_F(TerminalWindowTest, CtrlFOpensAFindBarThePaneMakesRoomForAndEscapeClosesI
   key(std::string("f"), app::kCtrl);
   ASSERT_TRUE(eventually([&] { return child("velbrin-find-input") != nullptr; }));
   QWidget* input = child("velbrin-find-input");
-  QOpenGLWidget* drawn = surface(pane);
+  PaneSurface* drawn = surface(pane);
   const QRegion shown = drawn->mask();
   ASSERT_FALSE(shown.isEmpty());
   const QPoint centre = drawn->mapFrom(drawn->parentWidget(), input->geometry().center());
@@ -370,7 +377,7 @@ TEST_F(TerminalWindowTest, TheCompositionIsDrawnInThePaneAndItsCommitReachesTheS
   EXPECT_GT(composition_quads(), 0) << "the composition is in the pane's frame";
   // The candidate window goes to the composition's cell, after the shell's prompt.
   EXPECT_GT(composition()->anchor_column, 0);
-  const QRectF cell = surface(pane)->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+  const QRectF cell = static_cast<QWidget*>(surface(pane))->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
   EXPECT_GT(cell.width(), 0);
   EXPECT_NEAR(cell.x(), composition()->anchor_column * cell.width(), 0.5);
   EXPECT_NEAR(cell.y(), composition()->anchor_row * cell.height(), 0.5);
@@ -473,7 +480,7 @@ TEST_F(TerminalWindowTest, ATabDraggedIntoASplitIsToldOnlyItsNewSizeAndKeepsItsL
   send(app::DragReleased{});
   ASSERT_TRUE(eventually([&] { return app_.window_states.at(window_).dock.all_leaves().size() == 2; }));
   ASSERT_TRUE(eventually([&] {
-    const QOpenGLWidget* drawn = surface(moves);
+    const PaneSurface* drawn = surface(moves);
     return drawn && drawn->isVisible() && grid_of(moves).columns < before.columns;
   }));
   const pane_state::GridSize after = grid_of(moves);
@@ -500,7 +507,7 @@ TEST_F(TerminalWindowTest, AClickedFileOfUnknownKindAsksAboveThePaneAndOpenAnywa
   const std::filesystem::path file = folder.path() / "capture.dat";
   std::ofstream(file) << "bytes";
 
-  QOpenGLWidget* drawn = surface(pane);
+  PaneSurface* drawn = surface(pane);
   send(app::PaneTerminalEvent{
       app::terminal_event::OpenLink{pathlink::LocalPath{file, false}, std::nullopt, 0, 0}, pane});
   const auto button_centre = [&] {
@@ -522,7 +529,10 @@ TEST_F(TerminalWindowTest, AClickedFileOfUnknownKindAsksAboveThePaneAndOpenAnywa
   };
   EXPECT_TRUE(eventually([&] { return !pane_covers(); })) << "the pane is drawn over the card";
   EXPECT_EQ(surface(pane), drawn) << "the pane keeps its surface while the question shows";
-  EXPECT_EQ(host().findChildren<QOpenGLWidget*>().size(), 1);
+  const QList<QWidget*> children = host().findChildren<QWidget*>();
+  EXPECT_EQ(std::count_if(children.begin(), children.end(),
+                          [](QWidget* child) { return dynamic_cast<PaneSurface*>(child) != nullptr; }),
+            1);
   EXPECT_EQ(host().childAt(button), nullptr) << "a press there goes to the host";
   EXPECT_TRUE(opener_.opened.empty()) << "nothing opens before the answer";
 

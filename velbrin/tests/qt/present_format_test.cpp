@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "app_qt/pane_surface.h"
 #include "gpu/backend_choice.h"
 #include "offscreen_application.h"
 
@@ -39,7 +38,7 @@ class PresentFormat : public ::testing::Test {
   std::optional<std::string> saved_mode_;
 };
 
-TEST_F(PresentFormat, TheModeBecomesTheSwapIntervalOfNewPaneSurfaces) {
+TEST_F(PresentFormat, TheModeBecomesTheSwapIntervalOfNewGlSurfaces) {
   struct Case {
     std::optional<std::string> mode;
     int toolkit_interval;  // the default format's before the choice
@@ -64,8 +63,6 @@ TEST_F(PresentFormat, TheModeBecomesTheSwapIntervalOfNewPaneSurfaces) {
     set_mode(c.mode);
     apply_present_mode_to_surfaces();
     EXPECT_EQ(QSurfaceFormat::defaultFormat().swapInterval(), c.interval) << c.mode.value_or("(unset)");
-    PaneSurface surface;
-    EXPECT_EQ(surface.format().swapInterval(), c.interval) << c.mode.value_or("(unset)");
   }
 }
 

@@ -6,13 +6,13 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
-#include <QOpenGLWidget>
 #include <QScreen>
 #include <QTest>
 #include <cstdlib>
 
 #include "../support/private_x_server.h"
 #include "app_qt/host_tree.h"
+#include "app_qt/pane_surface.h"
 #include "app_qt/window_host.h"
 #include "element/builders.h"
 
@@ -171,7 +171,7 @@ TEST_F(HostScreenshot, TerminalPaneIsAGlChildAtItsRectangleReportingPhysicalPixe
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
   QTest::qWait(100);
   QWidget* pane = host.child_widget("pane");
-  ASSERT_NE(dynamic_cast<QOpenGLWidget*>(pane), nullptr);
+  ASSERT_NE(dynamic_cast<PaneSurface*>(pane), nullptr);
   EXPECT_EQ(pane->geometry(), QRect(0, 30, 180, 120));  // logical (0, 20, 120, 80) at 1.5
   EXPECT_EQ(reported, (element::Size{360, 240}));       // and the screen's 2 on top
   const std::size_t created = host.widgets_created();

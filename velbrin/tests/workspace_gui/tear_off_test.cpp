@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QOpenGLWidget>
 #include <QTest>
 #include <chrono>
 #include <functional>
@@ -17,6 +16,7 @@
 #include "app/subscriptions.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/pane_sources.h"
+#include "app_qt/pane_surface.h"
 #include "app_qt/qt_gui_executor.h"
 #include "app_qt/qt_toolkit.h"
 #include "app_qt/window_host.h"
@@ -131,9 +131,9 @@ void drag_tab(
 
 // The middle pixel of a pane's surface as it draws now.
 QColor surface_centre(const WindowHost& host, PaneId pane) {
-  auto* surface = dynamic_cast<QOpenGLWidget*>(host.child_widget(view::terminal_pane_widget_id(pane)));
+  auto* surface = dynamic_cast<PaneSurface*>(host.child_widget(view::terminal_pane_widget_id(pane)));
   if (surface == nullptr) return {};
-  const QImage image = surface->grabFramebuffer();
+  const QImage image = surface->grab().toImage();
   return image.pixelColor(image.width() / 2, image.height() / 2);
 }
 

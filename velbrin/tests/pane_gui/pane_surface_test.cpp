@@ -1,6 +1,7 @@
-// A pane surface leaving its window gives back what its renderer made in the window's GL
-// objects: the panes of a window share one set of objects, so whatever a closed or moved pane
-// leaves there stays until the program ends.
+// Pane surfaces on a private X server. A pane leaving its window gives back what its renderer made
+// in the window's GL context: the panes of a window share it, so whatever a closed or moved pane
+// leaves there stays until the window goes. A pane's picture reaches the window as the rows a frame
+// changed, and the window itself stays a raster surface.
 
 #include "app_qt/pane_surface.h"
 
@@ -10,7 +11,9 @@
 #include <QImage>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
+#include <QPaintEvent>
 #include <QPointer>
+#include <QWindow>
 #include <array>
 #include <functional>
 #include <map>
@@ -20,6 +23,7 @@
 #include <utility>
 
 #include "../support/private_x_server.h"
+#include "app_qt/window_gl.h"
 #include "fonts/font_settings.h"
 #include "native_frame/frame_worker.h"
 #include "native_pane/surface_worker.h"
@@ -42,7 +46,7 @@ bool eventually(Condition condition) {
 // Textures, buffers and programs by kind and name, among the first names the driver hands out.
 using GlNames = std::set<std::pair<char, GLuint>>;
 
-class PaneSurfaceReleaseTest : public ::testing::Test {
+class PaneSurfaceFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     server_ = std::make_unique<test_support::PrivateXServer>();
@@ -78,38 +82,50 @@ class PaneSurfaceReleaseTest : public ::testing::Test {
 
   void set_sources(std::shared_ptr<const PaneSourceLookup> sources) { sources_ = std::move(sources); }
 
-  // A pane surface in the window, once it has drawn its first frame.
+  // A pane surface in the window, once it has painted its first frame.
   PaneSurface* shown_pane(QWidget& window, std::uint64_t pane, int x) {
     auto* surface = new PaneSurface(&window);
     surface->set_sources(sources_);
     surface->set_pane(pane);
     surface->setGeometry(x, 0, 300, 300);
-    watch_frames(*surface);
+    watch_paints(*surface);
     surface->show();
     surface->refresh();
-    EXPECT_TRUE(eventually([&] { return frames_[surface] > 0; })) << "pane " << pane << " drew nothing";
+    EXPECT_TRUE(eventually([&] { return !painted_[surface].empty(); })) << "pane " << pane << " painted nothing";
     return surface;
   }
 
-  void watch_frames(PaneSurface& surface) {
-    frames_[&surface] = 0;
-    QObject::connect(&surface, &QOpenGLWidget::frameSwapped, &surface,
-                     [this, &surface] { ++frames_[&surface]; });
+  // Keeps the regions Qt paints the surface in.
+  void watch_paints(PaneSurface& surface) {
+    painted_[&surface].clear();
+    surface.installEventFilter(&paints_);
   }
 
-  // What lives in the objects the surface's context shares with the other panes of its window.
+  // What lives in the context the surface shares with the other panes of its window.
   static GlNames live_objects(PaneSurface& surface) {
     GlNames live;
-    surface.makeCurrent();
-    QOpenGLExtraFunctions* gl = surface.context()->extraFunctions();
+    WindowGl& window_gl = WindowGl::of(surface);
+    if (!window_gl.make_current()) return live;
+    QOpenGLExtraFunctions* gl = window_gl.context().extraFunctions();
     for (GLuint name = 1; name <= 2048; ++name) {
       if (gl->glIsTexture(name)) live.emplace('t', name);
       if (gl->glIsBuffer(name)) live.emplace('b', name);
       if (gl->glIsProgram(name)) live.emplace('p', name);
+      if (gl->glIsRenderbuffer(name)) live.emplace('r', name);
     }
-    surface.doneCurrent();
+    window_gl.done_current();
     return live;
   }
+
+  struct PaintWatch : QObject {
+    std::map<PaneSurface*, std::vector<QRegion>>* painted;
+    explicit PaintWatch(std::map<PaneSurface*, std::vector<QRegion>>* into) : painted(into) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Paint)
+        (*painted)[static_cast<PaneSurface*>(watched)].push_back(static_cast<QPaintEvent*>(event)->region());
+      return false;
+    }
+  };
 
   std::unique_ptr<test_support::PrivateXServer> server_;
   std::unique_ptr<QApplication> application_;
@@ -117,8 +133,12 @@ class PaneSurfaceReleaseTest : public ::testing::Test {
   std::shared_ptr<session::Terminal> terminal_ = session::new_terminal(vt::make_locked_screen(24, 8));
   std::shared_ptr<const PaneSourceLookup> sources_;
   std::array<std::unique_ptr<QWidget>, 2> windows_;
-  std::map<PaneSurface*, int> frames_;
+  std::map<PaneSurface*, std::vector<QRegion>> painted_;
+  PaintWatch paints_{&painted_};
 };
+
+class PaneSurfaceReleaseTest : public PaneSurfaceFixture {};
+class PaneSurfacePictureTest : public PaneSurfaceFixture {};
 
 // Pixels that differ from the background in the picture's bottom-right corner.
 int ink_pixels(const QImage& picture) {
@@ -158,7 +178,7 @@ TEST_F(PaneSurfaceReleaseTest, APaneLeavingItsWindowLeavesNoneOfItsRenderersObje
     EXPECT_EQ(live_objects(*staying), before);
     if (leaving) {
       // It draws its text with a renderer of its new window.
-      EXPECT_GT(ink_pixels(leaving->grabFramebuffer()), 50);
+      EXPECT_GT(ink_pixels(leaving->grab().toImage()), 50);
       delete leaving;
     }
   }
@@ -188,13 +208,63 @@ TEST_F(PaneSurfaceReleaseTest, APaneDrawnBeneathTheNativeSurfaceAfterAResizeKeep
   pane->refresh();
   QApplication::processEvents();
   const GlNames shown_natively = live_objects(*pane);
-  const int frames = frames_[pane];
+  const std::size_t paints = painted_[pane].size();
   pane->setGeometry(0, 0, 320, 300);
-  ASSERT_TRUE(eventually([&] { return frames_[pane] > frames; })) << "the resized pane drew nothing";
-  // The resize gave the widget a new buffer (a texture of another name): only as many objects live.
+  ASSERT_TRUE(eventually([&] { return painted_[pane].size() > paints; })) << "the resized pane drew nothing";
+  EXPECT_GT(ink_pixels(pane->grab().toImage()), 50) << "drawn beneath the surface all the same";
+  // The resize gave the picture storage of the new size: only as many objects live.
   EXPECT_EQ(live_objects(*pane).size(), shown_natively.size());
   delete pane;
   native_frame::stop_native_frame_worker(*worker->shared);
+}
+
+// The part of the widget its paints covered since `from`.
+QRect painted_since(const std::vector<QRegion>& paints, std::size_t from) {
+  QRegion covered;
+  for (std::size_t i = from; i < paints.size(); ++i) covered += paints[i];
+  return covered.boundingRect();
+}
+
+TEST_F(PaneSurfacePictureTest, TheWindowOfAShownPaneStaysARasterSurface) {
+  QWindow* window = windows_[0]->windowHandle();
+  ASSERT_NE(window, nullptr);
+  const WId before = windows_[0]->winId();
+  shown_pane(*windows_[0], 1, 0);
+  EXPECT_EQ(windows_[0]->windowHandle(), window);
+  EXPECT_EQ(window->surfaceType(), QSurface::RasterSurface);
+  EXPECT_EQ(windows_[0]->winId(), before) << "the window was made anew for its pane";
+}
+
+TEST_F(PaneSurfacePictureTest, OutputOnOneRowRepaintsOnlyThatRowsBand) {
+  PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
+  const int ink_before = ink_pixels(pane->grab().toImage());
+  QApplication::processEvents();
+  const std::size_t from = painted_[pane].size();
+  session::process_terminal_output(*terminal_, std::string_view("typed"));
+  pane->refresh();
+  ASSERT_TRUE(eventually([&] { return painted_[pane].size() > from; })) << "the output was not painted";
+  const QRect band = painted_since(painted_[pane], from);
+  EXPECT_EQ(band.width(), pane->width());
+  EXPECT_GT(band.height(), 0);
+  EXPECT_LT(band.height(), pane->height() / 4) << "more than the prompt's row was painted again";
+  EXPECT_GT(ink_pixels(pane->grab().toImage()), ink_before) << "the typed text is not in the picture";
+}
+
+TEST_F(PaneSurfacePictureTest, APictureBuiltFromChangedRowsMatchesOneDrawnWhole) {
+  PaneSurface* changed = shown_pane(*windows_[0], 1, 0);
+  for (const std::string_view output : {"ls\r\n", "one  two\r\n", "$ \x1b[1mbold\x1b[0m", "\r\x1b[K$ "}) {
+    const std::size_t from = painted_[changed].size();
+    session::process_terminal_output(*terminal_, output);
+    changed->refresh();
+    ASSERT_TRUE(eventually([&] { return painted_[changed].size() > from; })) << "nothing painted";
+  }
+  PaneSurface* whole = shown_pane(*windows_[1], 2, 0);
+  // The two may be caught in different phases of the cursor's blink: they agree within a phase.
+  EXPECT_TRUE(eventually([&] {
+    changed->refresh();
+    whole->refresh();
+    return changed->grab().toImage() == whole->grab().toImage();
+  })) << "the rows drawn one frame at a time left another picture";
 }
 
 }  // namespace

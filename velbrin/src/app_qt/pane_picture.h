@@ -1,0 +1,40 @@
+#pragma once
+
+// A pane's picture: the framebuffer its frames are drawn into (in its window's offscreen context)
+// and the image the widget shows, into which only the rows a frame changed are read back.
+
+#include <QImage>
+#include <QSize>
+#include <cstdint>
+
+#include "gpu/terminal_pipeline.h"
+
+namespace velbrin::app_qt {
+
+class PanePicture {
+ public:
+  PanePicture() = default;
+  PanePicture(const PanePicture&) = delete;
+  PanePicture& operator=(const PanePicture&) = delete;
+
+  // The framebuffer and the image take `pixels` (physical); what they held is gone. False when the
+  // framebuffer could not be made. The context current.
+  bool resize(QSize pixels);
+  QSize size() const { return size_; }
+  gpu::RenderTarget target() const;
+  // Copies rows [first, end) of the framebuffer, top row 0, into the image; the context current.
+  void read(std::uint32_t first, std::uint32_t end);
+  const QImage& image() const { return image_; }
+  // Deletes the framebuffer while the context is current; the next resize makes a new one.
+  void release_gl();
+  bool holds_gl_objects() const { return framebuffer_ != 0; }
+
+ private:
+  GLuint framebuffer_ = 0;
+  GLuint colour_ = 0;
+  QSize size_;
+  QImage image_;
+  bool whole_next_ = true;
+};
+
+}  // namespace velbrin::app_qt

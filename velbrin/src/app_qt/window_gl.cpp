@@ -1,0 +1,42 @@
+#include "app_qt/window_gl.h"
+
+#include <QSurfaceFormat>
+#include <QWidget>
+
+#include "base/log.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+constexpr const char* kWindowGlName = "velbrin-window-gl";
+
+}  // namespace
+
+WindowGl& WindowGl::of(QWidget& widget) {
+  QWidget* window = widget.window();
+  if (QObject* found = window->findChild<QObject*>(kWindowGlName, Qt::FindDirectChildrenOnly)) {
+    if (auto* gl = dynamic_cast<WindowGl*>(found)) return *gl;
+  }
+  return *new WindowGl(*window);
+}
+
+WindowGl::WindowGl(QWidget& window) : QObject(&window) {
+  setObjectName(kWindowGlName);
+  // The cell renderer's shaders are written for the core profile.
+  QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+  format.setVersion(3, 3);
+  format.setProfile(QSurfaceFormat::CoreProfile);
+  surface_.setFormat(format);
+  surface_.create();
+  context_.setFormat(format);
+  created_ = surface_.isValid() && context_.create();
+  if (!created_) log::write_line(log::kApp, "terminal pane: no offscreen GL context for the window's panes");
+}
+
+bool WindowGl::make_current() { return created_ && context_.makeCurrent(&surface_); }
+
+void WindowGl::done_current() {
+  if (QOpenGLContext::currentContext() == &context_) context_.doneCurrent();
+}
+
+}  // namespace velbrin::app_qt
