@@ -1,8 +1,11 @@
 #include "idle_cost.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <fmt/format.h>
@@ -17,22 +20,61 @@ using testing_support::process_usage;
 using testing_support::ProcessUsage;
 
 constexpr double kResidentAimMegabytes = 150;
+constexpr double kBlinkingAimPercent = 0.2;
+
+// DECSCUSR shapes: a steady block, and a blinking one whose every blink is a frame.
+struct CursorKind {
+  std::string_view name;
+  std::string_view shape;
+};
+constexpr CursorKind kSteady{"steady", "2"};
+constexpr CursorKind kBlinking{"blinking", "1"};
+
+// Time on a CPU so far of each of the process's threads, in nanoseconds, from schedstat: the
+// clock-tick count of /proc/PID/stat is too coarse for an idle process (one tick over 10 s
+// is 0.1 % of a core).
+std::map<long, long long> thread_run_times(pid_t pid) {
+  std::map<long, long long> times;
+  std::error_code ignored;
+  for (const auto& task : std::filesystem::directory_iterator(
+           std::filesystem::path("/proc") / std::to_string(pid) / "task", ignored)) {
+    long long nanoseconds = 0;
+    if (std::ifstream(task.path() / "schedstat") >> nanoseconds)
+      times[std::strtol(task.path().filename().c_str(), nullptr, 10)] = nanoseconds;
+  }
+  return times;
+}
+
+// What the threads alive at the end ran since `before`; a thread that ended in between is not
+// counted, one that started is counted whole.
+double run_seconds_since(const std::map<long, long long>& before, const std::map<long, long long>& after) {
+  long long nanoseconds = 0;
+  for (const auto& [thread, time] : after) {
+    const auto earlier = before.find(thread);
+    nanoseconds += time - (earlier == before.end() ? 0 : earlier->second);
+  }
+  return static_cast<double>(nanoseconds) / 1e9;
+}
 
 std::optional<IdleCost> idle_cost(const TerminalKind& kind, const std::string& server,
-                                  const std::filesystem::path& folder, long seconds) {
-  TerminalRun run(kind, server, folder, "printf '\\033[2 q'\ntouch ready\nexec /bin/sh\n");
+                                  const std::filesystem::path& folder, const CursorKind& cursor,
+                                  long seconds) {
+  TerminalRun run(kind, server, folder,
+                  fmt::format("printf '\\033[{} q'\ntouch ready\nexec /bin/sh\n", cursor.shape));
   if (std::optional<std::string> failed = run.start()) {
     fmt::print("{} idle: {}\n", kind.name, *failed);
     return std::nullopt;
   }
   std::this_thread::sleep_for(3s);  // start-up work is over
   const ProcessUsage before = process_usage(run.pid());
+  const std::map<long, long long> run_before = thread_run_times(run.pid());
   const auto start = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  const std::map<long, long long> run_after = thread_run_times(run.pid());
   const ProcessUsage after = process_usage(run.pid());
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const auto megabytes = [](long kib) { return static_cast<double>(kib) / 1024.0; };
-  return IdleCost{100.0 * (after.cpu_seconds - before.cpu_seconds) / elapsed,
+  return IdleCost{100.0 * run_seconds_since(run_before, run_after) / elapsed,
                   static_cast<double>(after.switches - before.switches) / elapsed,
                   megabytes(after.resident_kib),
                   megabytes(after.anonymous_kib),
@@ -50,16 +92,17 @@ std::string parts_text(const testing_support::ResidentParts& parts) {
   return text;
 }
 
-}  // namespace
-
-void print_idle_costs(const std::vector<TerminalKind>& kinds, const std::string& server,
-                      const std::filesystem::path& scratch, long seconds) {
+std::map<std::string, IdleCost> print_idle_costs_with(const CursorKind& cursor,
+                                                      const std::vector<TerminalKind>& kinds,
+                                                      const std::string& server,
+                                                      const std::filesystem::path& scratch, long seconds) {
   std::map<std::string, IdleCost> costs;
   for (const TerminalKind& kind : kinds) {
-    if (std::optional<IdleCost> cost = idle_cost(kind, server, scratch / (kind.name + "-idle"), seconds))
+    const std::filesystem::path folder = scratch / fmt::format("{}-idle-{}", kind.name, cursor.name);
+    if (std::optional<IdleCost> cost = idle_cost(kind, server, folder, cursor, seconds))
       costs[kind.name] = *cost;
   }
-  fmt::print("idle, one shell, over {} s:\n", seconds);
+  fmt::print("idle, one shell, {} cursor, over {} s:\n", cursor.name, seconds);
   const IdleCost ours = costs.contains("velbrin") ? costs["velbrin"] : IdleCost{};
   for (const TerminalKind& kind : kinds) {
     if (!costs.contains(kind.name)) continue;
@@ -73,11 +116,35 @@ void print_idle_costs(const std::vector<TerminalKind>& kinds, const std::string&
         ratio_text(ours.resident_megabytes, cost.resident_megabytes));
     fmt::print("  {:<14} resident MB by part: {}\n", "", parts_text(cost.parts));
   }
+  return costs;
+}
+
+std::string_view met(bool is_met) { return is_met ? "met" : "not met"; }
+
+}  // namespace
+
+void print_idle_costs(const std::vector<TerminalKind>& kinds, const std::string& server,
+                      const std::filesystem::path& scratch, long seconds) {
+  const std::map<std::string, IdleCost> steady =
+      print_idle_costs_with(kSteady, kinds, server, scratch, seconds);
+  const std::map<std::string, IdleCost> blinking =
+      print_idle_costs_with(kBlinking, kinds, server, scratch, seconds);
   for (const TerminalKind& kind : kinds) {
-    if (!kind.velbrin || !costs.contains(kind.name)) continue;
-    const double resident = costs[kind.name].resident_megabytes;
-    fmt::print("  aim: {} with one shell tab at most {:.0f} MB resident: {:.1f} MB, {}\n", kind.name,
-               kResidentAimMegabytes, resident, resident <= kResidentAimMegabytes ? "met" : "not met");
+    if (!kind.velbrin) continue;
+    if (steady.contains(kind.name)) {
+      const IdleCost& cost = steady.at(kind.name);
+      // 0 % as printed: below half of the last digit shown.
+      fmt::print("  aim: {} idle with a steady cursor at 0% of a core: {:.2f}%, {}\n", kind.name,
+                 cost.core_percent, met(cost.core_percent < 0.005));
+      fmt::print("  aim: {} with one shell tab at most {:.0f} MB resident: {:.1f} MB, {}\n", kind.name,
+                 kResidentAimMegabytes, cost.resident_megabytes,
+                 met(cost.resident_megabytes <= kResidentAimMegabytes));
+    }
+    if (blinking.contains(kind.name)) {
+      const double percent = blinking.at(kind.name).core_percent;
+      fmt::print("  aim: {} idle with a blinking cursor below {:.1f}% of a core: {:.2f}%, {}\n", kind.name,
+                 kBlinkingAimPercent, percent, met(percent < kBlinkingAimPercent));
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// What a terminal costs while nothing happens in it: one idle shell, nobody typing, a steady
-// cursor (each blink of a blinking one is a frame).
+// What a terminal costs while nothing happens in it: one idle shell, nobody typing, once with a
+// steady cursor and once with a blinking one (each blink is a frame).
 
 #include <filesystem>
 #include <string>
@@ -13,7 +13,7 @@
 namespace velbrin::bench {
 
 struct IdleCost {
-  double core_percent = 0;        // CPU time of all its threads over the wall time
+  double core_percent = 0;        // time its threads ran (those alive at the end) over the wall time
   double wakeups_per_second = 0;  // context switches of all its threads
   double resident_megabytes = 0;
   double anonymous_megabytes = 0;
@@ -24,8 +24,8 @@ struct IdleCost {
 };
 
 // Starts each terminal with an idle shell, lets it settle, watches it for `seconds` and prints
-// each figure beside Velbrin's (the resident memory part by part too), and Velbrin's resident
-// memory against its aim.
+// each figure beside Velbrin's (the resident memory part by part too), for either cursor; then
+// Velbrin's idle CPU and resident memory against their aims.
 void print_idle_costs(const std::vector<TerminalKind>& kinds, const std::string& server,
                       const std::filesystem::path& scratch, long seconds);
 
