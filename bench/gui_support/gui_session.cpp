@@ -111,9 +111,11 @@ const pane_table::PaneSession* GuiSession::pane() const {
   return focused ? loop_->app().panes.find(*focused) : nullptr;
 }
 
-QOpenGLWidget* GuiSession::surface() const {
+app_qt::PaneSurface* GuiSession::surface() const {
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (auto* found = window->findChild<QOpenGLWidget*>(); found && found->isVisible()) return found;
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+      if (auto* found = dynamic_cast<app_qt::PaneSurface*>(child); found && found->isVisible()) return found;
+    }
   }
   return nullptr;
 }

@@ -5,7 +5,6 @@
 // benchmarks drive it with Qt key events and watch the terminal pane's frames.
 
 #include <QApplication>
-#include <QOpenGLWidget>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "app_qt/application_loop.h"
+#include "app_qt/pane_surface.h"
 #include "pane_table/pane_table.h"
 
 namespace velbrin::bench {
@@ -34,7 +34,7 @@ class GuiSession {
 
   // The focused pane's session and surface (none before a tab is open).
   const pane_table::PaneSession* pane() const;
-  QOpenGLWidget* surface() const;
+  app_qt::PaneSurface* surface() const;
 
   // The text of every row of the pane's screen, rows joined by line feeds.
   std::string screen_text() const;

@@ -4,13 +4,12 @@
 // The application runs in this process on a private X server with `cat` (raw mode, so the echo
 // is cat's own) as the pane's program. For each key: the time from posting its Qt key event to
 // the window until the end of the first pane frame whose paint began with the echo on the screen
-// (the surface's frameSwapped). Keys go one at a time, each after the previous echo was drawn.
+// (the flush of the window's backing store that follows the paint). Keys go one at a time, each after the previous echo was drawn.
 // Prints the median and the 99th percentile in milliseconds, and beside them the part spent
 // before drawing: from the key event until the echo was parsed into the screen (seen by a
 // watcher thread).
 
 #include <QEvent>
-#include <QOpenGLWidget>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -46,12 +45,9 @@ std::size_t letters(velbrin::vt::LockedScreen& locked) {
 // and the end of the first frame whose paint began with it there (interface thread).
 class EchoWatch : public QObject {
  public:
-  EchoWatch(std::shared_ptr<velbrin::vt::LockedScreen> screen, QOpenGLWidget& surface)
+  EchoWatch(std::shared_ptr<velbrin::vt::LockedScreen> screen, QWidget& surface)
       : screen_(std::move(screen)), thread_([this] { watch_screen(); }) {
     surface.installEventFilter(this);
-    QObject::connect(&surface, &QOpenGLWidget::frameSwapped, this, [this] {
-      if (painted_with_echo_ && !drawn_) drawn_ = Clock::now();
-    });
   }
   ~EchoWatch() override {
     stop_ = true;
@@ -72,7 +68,16 @@ class EchoWatch : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) painted_with_echo_ = letters(*screen_) >= wanted();
+    if (event->type() != QEvent::Paint) return false;
+    painted_with_echo_ = letters(*screen_) >= wanted();
+    // Qt flushes the window's backing store before the next event.
+    if (painted_with_echo_)
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (painted_with_echo_ && !drawn_) drawn_ = Clock::now();
+          },
+          Qt::QueuedConnection);
     return false;
   }
 

@@ -118,8 +118,10 @@ void PaneSurface::ask_for_draw() {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        // Hidden, the pane draws when it shows again.
-        if (draw_asked_ && isVisible()) update(draw());
+        // Hidden or in a window nobody sees, the pane draws at the refresh that comes when it is
+        // seen again.
+        if (!std::exchange(draw_asked_, false)) return;
+        if (isVisible() && drawn_) update(draw());
       },
       Qt::QueuedConnection);
 }
@@ -199,7 +201,7 @@ QRectF PaneSurface::beside_grid() const {
 
 void PaneSurface::paintEvent(QPaintEvent* event) {
   // A resize asks for the whole widget at once, before a queued draw would run.
-  if (draw_asked_ || !buffer_drawn_) {
+  if ((draw_asked_ && drawn_) || !buffer_drawn_) {
     const QRect changed = draw();
     if (!event->rect().contains(changed)) update(changed);
   }

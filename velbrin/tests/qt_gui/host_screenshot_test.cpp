@@ -149,7 +149,7 @@ TEST_F(HostScreenshot, PaintsContainersTextIconAndAFocusedInputAtTheirRectangles
   EXPECT_GT(text_pixels, 20);
 }
 
-TEST_F(HostScreenshot, TerminalPaneIsAGlChildAtItsRectangleReportingPhysicalPixels) {
+TEST_F(HostScreenshot, TerminalPaneIsAChildWidgetAtItsRectangleReportingPhysicalPixels) {
   using pane_ui = element::Ui<element::Size>;
   const auto view = [] {
     return pane_ui::column(pane_ui::space(element::Length::fixed(100), element::Length::fixed(20)),
