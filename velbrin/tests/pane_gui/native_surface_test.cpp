@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../support/private_x_server.h"
+#include "qt_on_private_server.h"
 #include "app_qt/native_x11_device.h"
 #include "app_qt/pane_frame.h"
 #include "app_qt/pane_painter.h"
@@ -41,12 +42,7 @@ class NativeSurfaceTest : public ::testing::Test {
   void SetUp() override {
     server_ = std::make_unique<test_support::PrivateXServer>();
     ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
-    qputenv("DISPLAY", server_->name().c_str());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    static int argc = 1;
-    static char name[] = "velbrin_pane_gui_tests";
-    static char* argv[] = {name, nullptr};
-    application_ = std::make_unique<QGuiApplication>(argc, argv);
+    application_ = start_qt_on<QGuiApplication>(*server_);
 
     display_ = XOpenDisplay(server_->name().c_str());
     ASSERT_NE(display_, nullptr);

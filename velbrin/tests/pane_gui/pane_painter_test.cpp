@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../support/private_x_server.h"
+#include "qt_on_private_server.h"
 #include "cell_frame/cell_instances.h"
 #include "fonts/font_settings.h"
 #include "raster/raster_rebuild.h"
@@ -33,12 +34,7 @@ class PanePainterTest : public ::testing::Test {
   void SetUp() override {
     server_ = std::make_unique<test_support::PrivateXServer>();
     ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
-    qputenv("DISPLAY", server_->name().c_str());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    static int argc = 1;
-    static char name[] = "velbrin_pane_gui_tests";
-    static char* argv[] = {name, nullptr};
-    application_ = std::make_unique<QGuiApplication>(argc, argv);
+    application_ = start_qt_on<QGuiApplication>(*server_);
 
     QSurfaceFormat format;
     format.setVersion(3, 3);

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "../support/private_x_server.h"
+#include "qt_on_private_server.h"
 #include "app/app_update.h"
 #include "app/dock_actions.h"
 #include "app/event_filters.h"
@@ -62,12 +63,7 @@ class TerminalWindowTest : public ::testing::Test {
   void SetUp() override {
     server_ = std::make_unique<test_support::PrivateXServer>();
     ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
-    qputenv("DISPLAY", server_->name().c_str());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    static int argc = 1;
-    static char name[] = "velbrin_pane_gui_tests";
-    static char* argv[] = {name, nullptr};
-    application_ = std::make_unique<QApplication>(argc, argv);
+    application_ = start_qt_on<QApplication>(*server_);
 
     const fonts::TerminalFontSettings font = fonts::boot_font_base();
     auto raster = raster::rebuild_terminal_font_raster(font, font.size, 1.0f, 1.0f);
