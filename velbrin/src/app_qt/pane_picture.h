@@ -7,6 +7,7 @@
 #include <QSize>
 #include <cstdint>
 
+#include "app_qt/offscreen_framebuffer.h"
 #include "gpu/terminal_pipeline.h"
 
 namespace velbrin::app_qt {
@@ -21,17 +22,16 @@ class PanePicture {
   // framebuffer could not be made. The context current.
   bool resize(QSize pixels);
   QSize size() const { return size_; }
-  gpu::RenderTarget target() const;
+  gpu::RenderTarget target() const { return framebuffer_.target(); }
   // Copies rows [first, end) of the framebuffer, top row 0, into the image; the context current.
   void read(std::uint32_t first, std::uint32_t end);
   const QImage& image() const { return image_; }
   // Deletes the framebuffer while the context is current; the next resize makes a new one.
   void release_gl();
-  bool holds_gl_objects() const { return framebuffer_ != 0; }
+  bool holds_gl_objects() const { return framebuffer_.holds_gl_objects(); }
 
  private:
-  GLuint framebuffer_ = 0;
-  GLuint colour_ = 0;
+  OffscreenFramebuffer framebuffer_;
   QSize size_;
   QImage image_;
   bool whole_next_ = true;

@@ -4,8 +4,8 @@
 #include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QResizeEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QWheelEvent>
 #include <cmath>
 #include <mutex>
@@ -18,6 +18,14 @@
 #include "pane_state/pane_grid.h"
 
 namespace velbrin::app_qt {
+namespace {
+
+QColor background_of(const gpu::TerminalPrimitive& frame) {
+  return QColor::fromRgbF(frame.background[0], frame.background[1], frame.background[2]);
+}
+
+}  // namespace
+
 PaneSurface::PaneSurface(QWidget* parent) : QWidget(parent) {
   // Every pixel is painted from the picture: nothing of the window needs drawing beneath.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -137,7 +145,7 @@ QRect PaneSurface::draw() {
   // drawn beneath it all the same.
   const bool shown_natively = offer_native(frame ? &*frame : nullptr);
   if (shown_natively && buffer_drawn_) {
-    background_ = QColor::fromRgbF(frame->background[0], frame->background[1], frame->background[2]);
+    background_ = background_of(*frame);
     return beside_grid().toAlignedRect();
   }
   if (!shown_natively) native_.portable_prepared();
@@ -145,14 +153,11 @@ QRect PaneSurface::draw() {
   QRect changed;
   if (frame && draw_frame(*frame, changed)) {
     picture_kept_ = true;
-    plain_ = false;
-    background_ = QColor::fromRgbF(frame->background[0], frame->background[1], frame->background[2]);
+    background_ = background_of(*frame);
     shown_ = std::move(frame);
   } else {
     // Nothing to draw with (no session, no font): a plain background.
     shown_.reset();
-    plain_ = true;
-    background_ = Qt::black;
     changed = rect();
   }
   // Drawn beneath the native surface (which hid to take a new size), the picture is only what
@@ -174,8 +179,9 @@ bool PaneSurface::draw_frame(const gpu::TerminalPrimitive& frame, QRect& changed
     gl_->done_current();
     return false;
   }
-  const PanePainter::Repainted drawn = over_last ? painter_.repaint(frame, picture_.target())
-                                                 : PanePainter::Repainted{painter_.paint(frame, picture_.target())};
+  const PanePainter::Repainted drawn = over_last
+                                           ? painter_.repaint(frame, picture_.target())
+                                           : PanePainter::Repainted{painter_.paint(frame, picture_.target())};
   if (drawn.drawn) {
     const gpu::ChangedRows rows =
         drawn.rows.value_or(gpu::ChangedRows{0, static_cast<std::uint32_t>(pixels.height())});
@@ -206,7 +212,7 @@ void PaneSurface::paintEvent(QPaintEvent* event) {
     if (!event->rect().contains(changed)) update(changed);
   }
   QPainter painter(this);
-  if (plain_ || picture_.image().isNull()) {
+  if (!shown_ || picture_.image().isNull()) {
     painter.fillRect(event->rect(), Qt::black);
   } else {
     const qreal ratio = devicePixelRatioF();
@@ -226,7 +232,8 @@ void PaneSurface::paintEvent(QPaintEvent* event) {
 void PaneSurface::ask_for_presented() {
   if (std::exchange(presented_asked_, true)) return;
   // Queued behind the paint: Qt flushes the window's backing store before the next event.
-  QMetaObject::invokeMethod(this, [this] { presented(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { presented(); }, Qt::QueuedConnection);
 }
 
 void PaneSurface::presented() {

@@ -132,19 +132,18 @@ class PaneSurface final : public QWidget {
   bool link_cursor_ = false;  // the pointing hand is shown
   PanePainter painter_;
   PanePicture picture_;
-  QPointer<WindowGl> gl_;  // the context the painter and the picture hold objects in
+  QPointer<WindowGl> gl_;         // the context the painter and the picture hold objects in
   PaneFrameMemory frame_memory_;  // rows of the last frame built, so the next rebuilds only changed ones
   pane_state::CursorBlink blink_;
   QTimer blink_timer_;
   std::vector<QPair<QRect, QColor>> washes_;
   std::optional<gpu::TerminalPrimitive> pending_;  // built by the last refresh, not yet painted
-  std::optional<gpu::TerminalPrimitive> shown_;    // the picture in the widget
+  std::optional<gpu::TerminalPrimitive> shown_;    // the picture in the widget; none: a plain background
   bool buffer_drawn_ = false;                      // false until drawn after the last resize
-  bool plain_ = true;                              // nothing to draw with: a plain background
   QColor background_ = Qt::black;                  // beside the grid
   bool draw_asked_ = false;
   bool presented_asked_ = false;
-  bool picture_kept_ = false;                      // the painter keeps a picture of the pane
+  bool picture_kept_ = false;  // the painter keeps a picture of the pane
   PaneNativeFrame native_;
   PaneSurfaceClaim claim_;
   std::optional<QRect> native_area_;

@@ -61,8 +61,6 @@ ShmPresent::ShmPresent(xcb_connection_t* connection, xcb_window_t window, std::u
     : connection_(connection), window_(window), depth_(depth) {
   gc_ = xcb_generate_id(connection_);
   xcb_create_gc(connection_, gc_, window_, 0, nullptr);
-  glGenFramebuffers(1, &framebuffer_);
-  glGenRenderbuffers(1, &colour_);
 }
 
 ShmPresent::~ShmPresent() {
@@ -100,11 +98,7 @@ expected<void, std::string> ShmPresent::resize(std::uint32_t width, std::uint32_
     drop_segment();
     return fail(std::string("the X server could not share the surface's memory"));
   }
-  glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+  if (!framebuffer_.resize(width, height))
     return fail(std::string("the surface's framebuffer is incomplete"));
   width_ = width;
   height_ = height;
@@ -120,12 +114,7 @@ expected<void, std::string> ShmPresent::present(std::optional<gpu::ChangedRows> 
   const std::uint32_t count = rows->end - rows->first;
   // Only the band is read back, into memory of its own for this present, bottom-up as OpenGL
   // stores rows: the window's whole picture is kept once, in the shared segment, not twice.
-  const auto drawn = std::make_unique_for_overwrite<std::uint32_t[]>(std::size_t{width_} * count);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-  glReadPixels(0, static_cast<GLint>(height_ - rows->end), static_cast<GLsizei>(width_),
-               static_cast<GLsizei>(count), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, drawn.get());
+  const std::unique_ptr<std::uint32_t[]> drawn = framebuffer_.read_rows(rows->first, rows->end);
   std::uint32_t* shown = shown_ + std::size_t{rows->first} * width_;
   if (whole_next_) {
     for (std::uint32_t y = 0; y < count; ++y)
@@ -155,10 +144,6 @@ void ShmPresent::put(std::uint32_t x, std::uint32_t y, std::uint32_t width, std:
                     static_cast<std::int16_t>(y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
 }
 
-void ShmPresent::release_gl() {
-  if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
-  if (colour_ != 0) glDeleteRenderbuffers(1, &colour_);
-  framebuffer_ = colour_ = 0;
-}
+void ShmPresent::release_gl() { framebuffer_.release(); }
 
 }  // namespace velbrin::app_qt

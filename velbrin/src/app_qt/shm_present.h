@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app_qt/offscreen_framebuffer.h"
 #include "base/expected.h"
 #include "gpu/terminal_pipeline.h"
 
@@ -31,7 +32,7 @@ class ShmPresent {
   // The framebuffer and the segment take the window's size; the next present sends it all.
   expected<void, std::string> resize(std::uint32_t width, std::uint32_t height);
   // Where frames are drawn.
-  gpu::RenderTarget target() const { return {framebuffer_, width_, height_}; }
+  gpu::RenderTarget target() const { return {framebuffer_.target().framebuffer, width_, height_}; }
   // The next present sends the whole picture (the server dropped what the window showed).
   void invalidate() { whole_next_ = true; }
   // Sends the changed bands of what was drawn into the target, looking only at `rows` when the
@@ -53,8 +54,7 @@ class ShmPresent {
   xcb_gcontext_t gc_ = 0;
   xcb_shm_seg_t segment_ = 0;
   std::uint32_t* shown_ = nullptr;  // the shared segment: what the window shows, top-down
-  GLuint framebuffer_ = 0;
-  GLuint colour_ = 0;
+  OffscreenFramebuffer framebuffer_;
   std::uint32_t width_ = 0, height_ = 0;
   bool whole_next_ = true;
 };

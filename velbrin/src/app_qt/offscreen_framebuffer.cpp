@@ -1,0 +1,40 @@
+#include "app_qt/offscreen_framebuffer.h"
+
+namespace velbrin::app_qt {
+
+bool OffscreenFramebuffer::resize(std::uint32_t width, std::uint32_t height) {
+  if (framebuffer_ == 0) {
+    glGenFramebuffers(1, &framebuffer_);
+    glGenRenderbuffers(1, &colour_);
+  }
+  width_ = height_ = 0;
+  glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+  width_ = width;
+  height_ = height;
+  return true;
+}
+
+std::unique_ptr<std::uint32_t[]> OffscreenFramebuffer::read_rows(std::uint32_t first,
+                                                                 std::uint32_t end) const {
+  const std::uint32_t count = end - first;
+  auto band = std::make_unique_for_overwrite<std::uint32_t[]>(std::size_t{width_} * count);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glReadPixels(0, static_cast<GLint>(height_ - end), static_cast<GLsizei>(width_),
+               static_cast<GLsizei>(count), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, band.get());
+  return band;
+}
+
+void OffscreenFramebuffer::release() {
+  if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
+  if (colour_ != 0) glDeleteRenderbuffers(1, &colour_);
+  framebuffer_ = colour_ = 0;
+  width_ = height_ = 0;
+}
+
+}  // namespace velbrin::app_qt
