@@ -211,6 +211,10 @@ float terminal_right_inset(const app::App& app) {
   return std::max(element::kPaneScrollbarWidth - app.terminal_padding[0], 0.0f);
 }
 
+bool shows_session_status_bar(const pane_table::PaneSession& session) {
+  return session.end_state.has_value();
+}
+
 std::string pane_tab_title(const app::App& app, dock::PaneId pane) {
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (!session) return ui_text::fixed_text("(closed)");
@@ -251,7 +255,8 @@ AppElement pane_chrome_view(const app::App& app, app::WindowId id, const app::Wi
   std::vector<AppElement> rows;
   rows.push_back(tab_bar(app, id, window, chrome, *tabs));
   rows.push_back(pane_body(app, id, active));
-  if (session && session->end_state) rows.push_back(session_status_bar(app, *session->end_state));
+  if (session && shows_session_status_bar(*session))
+    rows.push_back(session_status_bar(app, *session->end_state));
   AppElement content = ui::column(std::move(rows)).width(Length::fill()).height(Length::fill());
   if (const std::optional<pane_state::FindState> find = open_find_state(session))
     content = layered(std::move(content), find_bar(app, active, *find));

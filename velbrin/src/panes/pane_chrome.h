@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/app_element.h"
+#include "pane_table/pane_table.h"
 #include "tab_strip/tab_scroll.h"
 
 namespace velbrin::view {
@@ -30,6 +31,10 @@ element::Rect terminal_area_in_group(const app::App& app, element::Rect group);
 // Units at the right edge of that terminal which its scroll bar covers: the bar lies over the
 // body's padding first. The terminal's grid ends where the bar begins.
 float terminal_right_inset(const app::App& app);
+
+// Whether a pane shows its session's status bar below its terminal (the session ended): the
+// terminal is then shorter than the grid of its group.
+bool shows_session_status_bar(const pane_table::PaneSession& session);
 
 // A pane's tab title: the title its program set, else the session's label.
 std::string pane_tab_title(const app::App& app, dock::PaneId pane);

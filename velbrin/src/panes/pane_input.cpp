@@ -4,6 +4,7 @@
 
 #include "agents/codex/capacity_retry.h"
 #include "app/dock_actions.h"
+#include "panes/pane_chrome.h"
 #include "panes/session_input.h"
 #include "panes/terminal_key_bytes.h"
 #include "panes/terminal_sizes.h"
@@ -14,9 +15,10 @@ namespace velbrin::handlers {
 
 app::Task handle_pane_resized(app::App& app, const app::PaneResized& resized) {
   resize_pane_terminal(app, resized.pane, resized.columns, resized.rows);
-  // An ended session's status bar takes rows of its pane: what is left is not its group's grid,
+  // A status bar below the terminal takes rows of its pane: what is left is not its group's grid,
   // and the live tabs behind it keep theirs.
-  if (const pane_table::PaneSession* session = app.panes.find(resized.pane); session && session->end_state)
+  if (const pane_table::PaneSession* session = app.panes.find(resized.pane);
+      session && view::shows_session_status_bar(*session))
     return {};
   // Only a shown tab has a widget to report its size: that is the grid of its whole group.
   if (const std::optional<actions::PaneLocation> place = actions::locate_pane(app, resized.pane))
