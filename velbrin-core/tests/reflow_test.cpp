@@ -92,6 +92,36 @@ TEST(Reflow, ShrinkSplitsATypedCommandAndKeepsTheCursorAfterIt) {
   expect_sound(s);
 }
 
+// A full-screen program keeps the shell's cursor (mode 1049) while the window is resized under it:
+// when it leaves, the cursor is back after the shell's last line, however the resizes moved the
+// rows above it, and the shell's next prompt overwrites nothing.
+TEST(Reflow, TheCursorAFullScreenProgramSavedFollowsTheTextThroughResizes) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> sizes;  // columns, rows
+  };
+  const std::vector<Case> cases = {
+      {"shorter then taller", {{40, 12}, {40, 20}}},
+      {"taller", {{40, 26}}},
+      {"narrower then wider", {{20, 20}, {40, 20}}},
+      {"smaller then larger", {{25, 14}, {40, 20}}},
+  };
+  for (const Case& c : cases) {
+    Harness h(40, 20);
+    std::string output;
+    for (int i = 1; i <= 30; ++i) output += std::to_string(i) + "\r\n";
+    h.feed(output + "$ vim\r\n\x1b[?1049h\x1b[H\x1b[2Jfull screen");
+    for (const auto& [cols, rows] : c.sizes) reflow_screen(h.screen(), cols, rows);
+    h.feed("\x1b[?1049l$ echo");
+    const std::vector<std::string> lines = logical_lines(h.screen());
+    ASSERT_EQ(lines.size(), 32u) << c.name;
+    EXPECT_EQ(lines[29], "30") << c.name;
+    EXPECT_EQ(lines[30], "$ vim") << c.name;
+    EXPECT_EQ(lines[31], "$ echo") << c.name;
+    expect_sound(h.screen());
+  }
+}
+
 TEST(Reflow, GrowJoinsOnlyWrappedRows) {
   Harness h(40, 6);
   h.feed(letters(50) + "\r\nshort\r\nrow");

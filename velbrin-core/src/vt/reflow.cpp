@@ -258,6 +258,21 @@ std::size_t rows_to_history(const RewrappedPlaces& at) {
   return std::max(keeping_top, keeping_written);
 }
 
+// The saved cursor moves with the text (a full-screen program keeps the shell's cursor there while
+// the window is resized under it): standing where the cursor stood, it goes where the cursor went;
+// elsewhere it moves by as many rows.
+void follow_text_with_saved_cursor(const ScreenGrid& before, ScreenGrid& after) {
+  if (after.rows == 0) return;
+  SavedCursor& saved = after.saved;
+  if (saved.row == before.row && saved.col == before.col) {
+    saved.row = after.row;
+    saved.col = after.col;
+    return;
+  }
+  const int moved = static_cast<int>(after.row) - static_cast<int>(before.row);
+  saved.row = static_cast<std::uint16_t>(std::clamp(static_cast<int>(saved.row) + moved, 0, after.rows - 1));
+}
+
 // Whole-text regime: history and primary grid are re-wrapped as one text and the primary grid is
 // rebuilt at the new size.
 template <class Line>
@@ -340,6 +355,7 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
     rebuilt.row = static_cast<std::uint16_t>(std::min<std::size_t>(height - 1, cursor_row - to_history));
   }
   rebuilt.col = cursor ? cursor->col : 0;
+  follow_text_with_saved_cursor(grid, rebuilt);
   grid = std::move(rebuilt);
 }
 
