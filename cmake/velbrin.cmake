@@ -24,6 +24,9 @@ if(VELBRIN_FUZZ)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
+# Every target is threaded, and a precompiled header is only used by compiles with the options it
+# was built with, so all of them compile with -pthread (which defines _REENTRANT).
+add_compile_options(-pthread)
 
 # Test suites built a second time under the sanitizers (see scripts/run-tests).
 add_custom_target(velbrin_sanitized_tests)
@@ -37,25 +40,40 @@ include(GoogleTest)
 # Heavy headers compiled once per target that includes them.
 set(VELBRIN_PCH_STD <string> <string_view> <vector> <optional> <memory> <functional> <fmt/format.h>)
 
-# velbrin_library(<target> [DEPS ...] [PCH ...])
+# velbrin_library(<target> [DEPS ...])
 # Sources are every .cpp under the folder's src/; include paths are rooted at src/.
+# Every library reuses the precompiled header of velbrin_base, which they all depend on: a copy
+# per library would cost its compile and some 65 MB of disk each.
 function(velbrin_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  target_precompile_headers(${target} PRIVATE ${VELBRIN_PCH_STD} ${ARG_PCH})
+  if(target STREQUAL velbrin_base)
+    target_precompile_headers(${target} PRIVATE ${VELBRIN_PCH_STD})
+  else()
+    target_precompile_headers(${target} REUSE_FROM velbrin_base)
+  endif()
 endfunction()
 
-# velbrin_test_suite(<name> DIR <folder of *.cpp> LIBS ... [LABELS <label>] [PCH ...] [TIMEOUT <s>]
+# The precompiled header every test suite reuses. All suites compile with -fPIC, as those that use
+# Qt must, because a header precompiled with other options than its user's is not used.
+add_library(velbrin_test_pch OBJECT ${PROJECT_SOURCE_DIR}/testing/src/testing/test_pch.cpp)
+target_link_libraries(velbrin_test_pch PRIVATE fmt::fmt GTest::gtest)
+target_compile_options(velbrin_test_pch PRIVATE -fPIC)
+target_precompile_headers(velbrin_test_pch PRIVATE ${VELBRIN_PCH_STD} <gtest/gtest.h>)
+
+# velbrin_test_suite(<name> DIR <folder of *.cpp> LIBS ... [LABELS <label>] [TIMEOUT <s>]
 #                    [SANITIZE] [SERIAL] [RECURSE])
 # One executable per folder (with RECURSE, its sub-folders too); every test case is registered
 # with ctest on its own, each allowed TIMEOUT seconds (300 unless given).
 # SANITIZE also runs the suite in the AddressSanitizer + UBSan tree. SERIAL runs each case with no
 # other test beside it (programs driven through synthetic input, which a loaded machine delays).
+# Every suite reuses velbrin_test_pch's precompiled header: a copy per suite cost some 100 MB of
+# disk each, some 4 GB a build tree.
 function(velbrin_test_suite name)
-  cmake_parse_arguments(ARG "SANITIZE;SERIAL;RECURSE" "DIR;LABELS;TIMEOUT" "LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "SANITIZE;SERIAL;RECURSE" "DIR;LABELS;TIMEOUT" "LIBS" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   else()
@@ -64,7 +82,8 @@ function(velbrin_test_suite name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} velbrin_testing GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE VELBRIN_TEST_FIXTURES="${ARG_DIR}/fixtures")
-  target_precompile_headers(${name} PRIVATE ${VELBRIN_PCH_STD} <gtest/gtest.h> ${ARG_PCH})
+  target_compile_options(${name} PRIVATE -fPIC)
+  target_precompile_headers(${name} REUSE_FROM velbrin_test_pch)
   set(labels unit)
   if(ARG_LABELS)
     set(labels ${ARG_LABELS})
