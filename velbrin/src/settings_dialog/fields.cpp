@@ -40,16 +40,17 @@ std::optional<settings::SettingField> setting_field_of(std::uint8_t byte) {
   return static_cast<settings::SettingField>(byte);
 }
 
-void write_setting_field(app::App& app, settings::SettingField field, settings::SettingValue value,
-                         const SettingsFiles& files) {
-  if (!app.settings_editor) return;
+settings::ApplyOutcome write_setting_field(app::App& app, settings::SettingField field,
+                                           settings::SettingValue value, const SettingsFiles& files) {
+  using settings::ApplyOutcome;
+  if (!app.settings_editor) return ApplyOutcome::Ignored;
   app::SettingsEditor& editor = *app.settings_editor;
   const settings::SettingValue old = settings::setting_value(editor.working, field);
   settings::Settings copy = editor.working;
-  if (settings::apply_setting_value(copy, field, std::move(value)).outcome != settings::ApplyOutcome::Applied)
-    return;
+  const ApplyOutcome outcome = settings::apply_setting_value(copy, field, std::move(value)).outcome;
+  if (outcome != ApplyOutcome::Applied) return outcome;
   settings::SettingValue stored = settings::setting_value(copy, field);
-  if (stored == old) return;
+  if (stored == old) return outcome;
   settings::Settings previous = std::exchange(editor.working, std::move(copy));
   const auto written = config::save_setting(files.config_toml, field, stored);
   if (!written) {
@@ -61,17 +62,18 @@ void write_setting_field(app::App& app, settings::SettingField field, settings::
       // Unsaved, it would not apply at the next start either: the field keeps what it had.
       editor.working = std::move(previous);
       report_unsaved_setting(app, field, written.error().message, false);
-      return;
+      return outcome;
     }
     if (stored != settings::setting_value(editor.opening, field)) {
       editor.restart_pending.insert(field);
     } else {
       editor.restart_pending.erase(field);
     }
-    return;
+    return outcome;
   }
   apply_live_setting(app, field, editor.working, files.config_dir);
   if (!written) report_unsaved_setting(app, field, written.error().message, true);
+  return outcome;
 }
 
 void commit_pending_setting_texts(app::App& app, std::uint8_t field, const SettingsFiles& files) {

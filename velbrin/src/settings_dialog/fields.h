@@ -2,13 +2,15 @@
 
 // Edits of single settings fields: a value is validated into the editor's working copy, written
 // to config.toml key by key, and then either applied to the running program or marked as taking
-// effect at the next start. Typed numbers wait as pending texts until they are committed.
+// effect at the next start. Typed numbers wait as pending texts until they are committed, and so
+// does typed text that is not yet a value its field takes.
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 
 #include "app/app_state.h"
+#include "settings/setting_edit.h"
 #include "settings/settings.h"
 
 namespace velbrin::handlers {
@@ -18,8 +20,9 @@ struct SettingsFiles {
   std::optional<std::filesystem::path> config_dir;   // where themes/ lives
 };
 
-// A value the field does not take, or one equal to the working copy's, changes nothing.
-void write_setting_field(app::App& app, settings::SettingField field, settings::SettingValue value,
+// A value the field does not take, or one equal to the working copy's, changes nothing; the
+// outcome says whether the field took it.
+settings::ApplyOutcome write_setting_field(app::App& app, settings::SettingField field, settings::SettingValue value,
                          const SettingsFiles& files);
 
 // Parses and applies the pending text of `field` (every field for kEverySettingField); texts

@@ -32,11 +32,11 @@ std::string row_id(SettingField field, std::string_view part) {
   return kSettingsRowIdPrefix + std::to_string(static_cast<int>(field)) + std::string(part);
 }
 
-widget_style::TextInputStyleFn text_field_style(const Palette& p) {
+widget_style::TextInputStyleFn text_field_style(const Palette& p, bool error) {
   return widget_style::field_style(p.color(ThemeSlot::error), p.color(ThemeSlot::border_focus),
                                    p.color(ThemeSlot::border), p.color(ThemeSlot::bg_input), 4,
                                    p.color(ThemeSlot::text_primary), p.color(ThemeSlot::text_muted),
-                                   p.color(ThemeSlot::selection), false);
+                                   p.color(ThemeSlot::selection), error);
 }
 
 AppElement restart_badge(const Palette& p) {
@@ -90,14 +90,19 @@ AppElement number_control(const app::SettingsEditor& editor, SettingField field,
       .align_y(element::Align::center);
 }
 
-AppElement text_control(SettingField field, const SettingValue& value, bool optional, const Palette& p) {
+// A pending text is one the field refused; it is shown as typed, with an error border.
+AppElement text_control(const app::SettingsEditor& editor, SettingField field, const SettingValue& value,
+                        bool optional, const Palette& p) {
+  const auto pending = editor.pending_texts.find(field);
+  const bool refused = pending != editor.pending_texts.end();
   return shared_widgets::text_input_field<app::AppMessage>(
-             optional ? ui_text::fixed_text("(unset)") : std::string(), settings::setting_value_text(value))
+             optional ? ui_text::fixed_text("(unset)") : std::string(),
+             refused ? pending->second : settings::setting_value_text(value))
       .on_input(setting_text_or_optional_message(field, optional))
       .size(11)
       .padding(2)
       .width(Length::fixed(280))
-      .style(text_field_style(p))
+      .style(text_field_style(p, refused))
       .id(row_id(field, "-text"));
 }
 
@@ -181,7 +186,7 @@ AppElement family_list(std::vector<std::string> options, std::string query, std:
       .placeholder(ui_text::fixed_text(placeholder))
       .size(11)
       .width(280)
-      .style(text_field_style(p))
+      .style(text_field_style(p, false))
       .style(widget_style::dropdown_menu_style(
           p.color(ThemeSlot::bg_elevated), p.color(ThemeSlot::border), p.color(ThemeSlot::text_primary),
           p.color(ThemeSlot::text_primary), p.color(ThemeSlot::accent_muted), 4))
@@ -302,7 +307,8 @@ AppElement control_for(const app::SettingsEditor& editor, const settings::Settin
             return number_control(editor, row.field, value, number, steppers, p);
           },
           [&](const settings::FreeTextKind&) {
-            return text_control(row.field, value, std::holds_alternative<settings::OptionalText>(value), p);
+            return text_control(editor, row.field, value, std::holds_alternative<settings::OptionalText>(value),
+                                p);
           },
           [&](const settings::ChoiceKind& choice) { return choice_control(row.field, value, choice); },
           [&](const settings::ThemePickerKind&) { return settings_theme_picker(editor, row, p); },

@@ -18,6 +18,7 @@
 #include "raster/font_face.h"
 #include "settings_dialog/dialog_view.h"
 #include "settings_dialog/fonts.h"
+#include "settings/settings_schema.h"
 #include "settings_dialog/launch_presets_editor.h"
 #include "settings_dialog/shortcuts.h"
 #include "shortcuts/shortcuts.h"
@@ -84,14 +85,29 @@ Task close_and_open_launcher(app::App& app, const SettingsContext& context) {
   return {};
 }
 
+// The whole text of a free-text field's edit; none for the other kinds of field.
+std::optional<std::string> typed_text(settings::SettingField field, const settings::SettingValue& value) {
+  const std::optional<settings::SettingsRow> row = settings::settings_row(field);
+  if (!row || !std::holds_alternative<settings::FreeTextKind>(row->kind)) return std::nullopt;
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  if (const auto* optional = std::get_if<settings::OptionalText>(&value)) return optional->value.value_or("");
+  return std::nullopt;
+}
+
 Task change_setting(app::App& app, app::SettingChanged& changed, const SettingsContext& context) {
   const std::optional<settings::SettingField> field = setting_field_of(changed.field);
   if (!field) return {};
   const auto* flag = std::get_if<bool>(&changed.value);
   const bool turned_on = *field == settings::SettingField::AutomaticUpdates && flag && *flag;
+  std::optional<std::string> typed = typed_text(*field, changed.value);
   if (app.settings_editor) app.settings_editor->pending_texts.erase(*field);
   commit_pending_setting_texts(app, app::kEverySettingField, context.files);
-  write_setting_field(app, *field, std::move(changed.value), context.files);
+  const settings::ApplyOutcome outcome = write_setting_field(app, *field, std::move(changed.value), context.files);
+  // A half-typed address is no value the field takes. It stays in the field as typed, marked,
+  // and is dropped as a number draft is; else the field would show its saved value again under
+  // the user's next key, which then lands in that value.
+  if (outcome == settings::ApplyOutcome::Invalid && typed && app.settings_editor)
+    app.settings_editor->pending_texts[*field] = std::move(*typed);
   using settings::SettingField;
   const bool font_field = *field == SettingField::Language || *field == SettingField::FontFamily ||
                           *field == SettingField::FontFallback || *field == SettingField::FontBoldFamily ||

@@ -1,5 +1,6 @@
 // A user changes the theme while config.toml is damaged: the theme changes for this run, and the
-// settings say that the change could not be saved and holds until the program closes.
+// settings say that the change could not be saved and holds until the program closes. A user
+// types a new broker address over the old one: it is saved as typed.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@ constexpr Rect kSearchField{68, 66, 250, 20};
 constexpr int kThemeChoiceX = 527, kThemeChoiceY = 211, kLightPlusY = 260;
 // Under the section's title, where the settings say what could not be saved.
 constexpr Rect kFailureLine{360, 95, 800, 30};
+// The broker's address field with the settings searched for "broker".
+constexpr Rect kBrokerField{826, 139, 337, 23};
 
 Rgb colour(BuiltinTheme theme, ThemeSlot slot) {
   return rgb_of(velbrin::theme::builtin_theme(theme).color(slot));
@@ -64,6 +67,41 @@ TEST(SettingsSaveJourney, AThemeChosenWhileConfigTomlIsDamagedHoldsForThisRunAnd
       << "the light theme does not show";
   EXPECT_NE(journey.log().find("settings: write_field Theme failed"), std::string::npos) << journey.log();
   EXPECT_EQ(file_bytes(journey.config_folder() / "config.toml"), kDamaged) << "the file was changed";
+}
+
+// Each key sends the field's whole text, and "w" to "wss:/" are no address the field takes: they
+// must stay in the field as typed, or the next key lands in the old address.
+TEST(SettingsSaveJourney, AnAddressTypedOverTheBrokersOldOneIsSavedAsTyped) {
+  Journey journey;
+  ASSERT_TRUE(journey.shown());
+  const Shot before = journey.settled_shot();
+  journey.chord({XK_Control_L, XK_comma});
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), kSearchField) > 100; }, 20s))
+      << "the settings did not open\n"
+      << journey.log();
+  journey.type("broker");
+  journey.settled_shot();
+  journey.click(kBrokerField.x + kBrokerField.width / 2, kBrokerField.y + kBrokerField.height / 2);
+  journey.chord({XK_Control_L, XK_a});
+  journey.type("wss:/");
+
+  const Rgb error = colour(BuiltinTheme::dark_plus, ThemeSlot::error);
+  const bool marked = eventually(
+      [&] { return count_near(journey.shot(), kBrokerField, error.r, error.g, error.b, 30) > 100; }, 20s);
+  journey.shot("settings-save-half-typed-address");
+  EXPECT_TRUE(marked) << "the half-typed address is not marked as one the field refuses";
+  const std::filesystem::path toml = journey.config_folder() / "config.toml";
+  EXPECT_EQ(file_bytes(toml).find("broker_url"), std::string::npos) << file_bytes(toml);
+
+  journey.type("/relay.example.org/ws");
+  EXPECT_TRUE(eventually(
+      [&] { return file_bytes(toml).find("broker_url = \"wss://relay.example.org/ws\"") != std::string::npos; },
+      20s))
+      << file_bytes(toml);
+  journey.settled_shot();
+  journey.shot("settings-save-typed-address");
+  EXPECT_LT(count_near(journey.shot(), kBrokerField, error.r, error.g, error.b, 30), 20)
+      << "the address the field took is still marked";
 }
 
 }  // namespace

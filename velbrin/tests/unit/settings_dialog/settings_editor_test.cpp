@@ -163,6 +163,28 @@ TEST(SettingsEditor, ValuesTheFieldRefusesOrAlreadyHoldsWriteNothing) {
   EXPECT_EQ(e.editor().working, e.editor().opening);
 }
 
+// Each key typed into the address field sends the whole text; the prefixes before "wss://r" are no
+// address at all.
+TEST(SettingsEditor, AnAddressTypedKeyByKeyStaysAsTypedUntilItIsOneAndOnlyThenIsWritten) {
+  Editor e;
+  e.open();
+  const std::string address = "wss://relay.example.org/ws";
+  for (std::size_t typed = 1; typed <= address.size(); ++typed) {
+    e.change(SettingField::LiveShareBrokerUrl, settings::OptionalText{address.substr(0, typed)});
+    if (address.substr(0, typed) == "wss:/") {
+      EXPECT_EQ(e.editor().pending_texts.at(SettingField::LiveShareBrokerUrl), "wss:/");
+      EXPECT_FALSE(std::filesystem::exists(e.toml())) << "a half-typed address was written";
+    }
+  }
+  EXPECT_TRUE(e.editor().pending_texts.empty());
+  EXPECT_EQ(e.saved().broker_url, address);
+
+  e.change(SettingField::LiveShareBrokerUrl, settings::OptionalText{"wss:"});
+  EXPECT_EQ(e.editor().pending_texts.at(SettingField::LiveShareBrokerUrl), "wss:");
+  e.send(app::CloseSettings{});
+  EXPECT_EQ(e.saved().broker_url, address) << "closing dropped the half-typed address";
+}
+
 TEST(SettingsEditor, LiveFieldsTakeEffectAndRestartFieldsAreMarked) {
   Editor e;
   ASSERT_TRUE(rebuild_font_system(e.app));
