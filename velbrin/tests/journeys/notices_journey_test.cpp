@@ -1,6 +1,7 @@
-// What goes wrong out of sight is said in the window: a project whose agent program is missing,
-// and a config.toml that is damaged or not a file at all, each give a notice in the status bar
-// besides their log line; so does one nested deeper than the reader can take.
+// What goes wrong out of sight is said in the window: an agent program missing for a project's
+// row or for the launcher's folder picker, and a config.toml that is damaged or not a file at
+// all, each give a notice in the status bar besides their log line; so does one nested deeper
+// than the reader can take.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,41 @@ JourneyOptions without_agents(std::string_view project_name) {
                         .environment = {{"PATH", "/usr/bin:/bin"}}};
 }
 
+// Opens a tab, so an agent's pane has a place and only a missing program stops it; the window
+// once the shell's prompt is drawn and the bar counts the new tab.
+std::optional<Shot> with_a_tab(Journey& journey) {
+  const Shot without = journey.settled_shot(status_area);
+  if (!journey.open_tab([&] { return journey.children_named("sh") == 1; })) return std::nullopt;
+  const bool prompt = eventually(
+      [&] {
+        const Shot now = journey.shot();
+        return now.width > 0 && count_changed(without, now, Rect{300, 80, now.width - 300, 40}) > 50;
+      },
+      20s);
+  if (!prompt) return std::nullopt;
+  return journey.settled_shot(status_area);
+}
+
+// After the start, the bar shows a notice and the log says why the agent did not start; after the
+// notice's few seconds the bar is as in `before` again, so it was the notice.
+void expect_missing_agent_notice(Journey& journey, const Shot& before, const std::string& program,
+                                 const std::string& shot_name) {
+  const auto bar_changed = [&] {
+    const Shot now = journey.shot();
+    return count_changed(before, now, status_area(now));
+  };
+  EXPECT_TRUE(eventually([&] { return bar_changed() > kNoticePixels; }, 20s)) << journey.log();
+  journey.shot(shot_name);
+  EXPECT_TRUE(eventually(
+      [&] {
+        return journey.log().find("agent start failed: PTY spawn failed: program not found on PATH: " +
+                                  program) != std::string::npos;
+      },
+      20s))
+      << journey.log();
+  EXPECT_TRUE(eventually([&] { return bar_changed() == 0; }, 20s)) << journey.log();
+}
+
 TEST(NoticesJourney, ClickingAProjectWhoseAgentIsMissingSaysSoInTheStatusBar) {
   // Where the project's row is: the pixels that differ between two windows whose one project
   // has a different name.
@@ -50,33 +86,37 @@ TEST(NoticesJourney, ClickingAProjectWhoseAgentIsMissingSaysSoInTheStatusBar) {
   ASSERT_TRUE(row) << "the project's row was not found:\n" << journey.log();
   ASSERT_LT(row->height, 40) << "more than the name's line differs";
 
-  // With a tab open there is a place for the agent's pane: only the missing program stops it.
-  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
-  // The shell's prompt is drawn, so the bar counts the new tab too before it is taken as it was.
-  ASSERT_TRUE(eventually(
-      [&] {
-        const Shot now = journey.shot();
-        return now.width > 0 && count_changed(other_name, now, Rect{300, 80, now.width - 300, 40}) > 50;
-      },
-      20s));
-  const Shot before = journey.settled_shot(status_area);
+  const std::optional<Shot> before = with_a_tab(journey);
+  ASSERT_TRUE(before) << journey.log();
   journey.click(row->x + row->width / 2, row->y + row->height / 2);
-  const auto bar_changed = [&] {
-    const Shot now = journey.shot();
-    return count_changed(before, now, status_area(now));
-  };
-  EXPECT_TRUE(eventually([&] { return bar_changed() > kNoticePixels; }, 20s)) << journey.log();
-  journey.shot("notices_missing_agent");
-  EXPECT_TRUE(eventually(
-      [&] {
-        return journey.log().find(
-                   "agent start failed: PTY spawn failed: program not found on PATH: claude") !=
-               std::string::npos;
-      },
-      20s))
-      << journey.log();
-  // It was the notice: after its few seconds the bar is as it was before the click.
-  EXPECT_TRUE(eventually([&] { return bar_changed() == 0; }, 20s)) << journey.log();
+  expect_missing_agent_notice(journey, *before, "claude", "notices_missing_agent");
+}
+
+// The local folder picker: the right of its title, where the window has its title bar, and its
+// Start button at the right end of its footer.
+constexpr Rect kPickerTitle{700, 4, 240, 26};
+constexpr int kPickerStartX = 930, kPickerStartY = 577;
+
+// The launcher's folder picker starts the agent the launcher last started, in the folder it opens
+// on; a missing program is said in the status bar as for a project's row.
+TEST(NoticesJourney, StartingAMissingAgentFromTheLaunchersFolderPickerSaysSoInTheStatusBar) {
+  for (const std::string agent : {"claude", "codex"}) {
+    SCOPED_TRACE(agent);
+    Journey journey(JourneyOptions{.config_files = notes_last_started_with(agent),
+                                   .environment = {{"PATH", "/usr/bin:/bin"}}});
+    ASSERT_TRUE(journey.shown());
+    const std::optional<Shot> before = with_a_tab(journey);
+    ASSERT_TRUE(before) << journey.log();
+    from_launcher(journey, kLocalFolderRowX, kLocalFolderRowY);
+    ASSERT_GT(count_changed(*before, journey.settled_shot(), kPickerTitle), 0) << "no folder picker";
+    journey.shot("notices_launcher_picker_" + agent);
+    journey.click(kPickerStartX, kPickerStartY);
+    // The picker's backdrop dims the bar too: the bar is looked at once the picker has gone.
+    ASSERT_TRUE(eventually([&] { return count_changed(*before, journey.shot(), kPickerTitle) == 0; }, 20s))
+        << "the picker stays\n"
+        << journey.log();
+    expect_missing_agent_notice(journey, *before, agent, "notices_launcher_missing_" + agent);
+  }
 }
 
 // A private configuration home in which config.toml is what `make` leaves there.

@@ -124,19 +124,6 @@ void from_palette(Journey& journey, const std::string& command) {
 // The side panel lies right of the view strip.
 constexpr int kStrip = velbrin::journeys::kViewStripWidth;
 
-// The launcher menu of the Agent Dock ("+ New ▾" in its "Agents" header), then one of its rows.
-void from_launcher(Journey& journey, int x, int y) {
-  const Rect header{kStrip + 4, 95, 280, 20};
-  const auto projects = journey.settled_shot();
-  journey.click(velbrin::journeys::kViewButtonX, velbrin::journeys::kAgentDockButtonY);
-  eventually([&] { return count_changed(projects, journey.shot(), header) > 50; }, 20s);
-  const auto dock = journey.settled_shot();
-  journey.click(kStrip + 248, 105);
-  eventually([&] { return count_changed(dock, journey.shot(), Rect{20, 130, 300, 130}) > 500; }, 20s);
-  journey.settled_shot();
-  journey.click(x, y);
-}
-
 // Starts Claude Code in the project from the Projects panel and shows its card in the Agent Dock.
 void show_an_agents_card(Journey& journey) {
   click_settled(journey, kStrip + 218, 205);  // the project row's agent chooser
@@ -209,7 +196,10 @@ TEST(OverlaysJourney, AnOpenOverlayTakesWhatIsTypedAndTheKeyAfterItClosesReaches
        {476, 387, 395, 27},
        true},
       // Right of the side panel, which the launcher turned to the Agent Dock.
-      {"local folder picker", [](Journey& j) { from_launcher(j, 93, 153); }, {350, 200, 515, 26}, true},
+      {"local folder picker",
+       [](Journey& j) { from_launcher(j, kLocalFolderRowX, kLocalFolderRowY); },
+       {350, 200, 515, 26},
+       true},
       {"Open a WSL Folder", [](Journey& j) { from_launcher(j, 90, 178); }, {350, 180, 636, 240}, true, false},
       {"provider editor",
        [](Journey& j) {

@@ -36,8 +36,8 @@ struct LaunchOptions {
   friend bool operator==(const LaunchOptions&, const LaunchOptions&) = default;
 };
 
-// What the user sees when an agent could not be started in a project: its program is missing,
-// the folder is gone, or there is no tab group to put it in.
+// What the user sees when an agent could not be started in a project or a folder: its program is
+// missing, the folder is gone, or there is no tab group to put it in.
 inline constexpr std::string_view kProjectOpenFailed =
     "Could not open this project. Check the directory and Agent installation.";
 

@@ -38,6 +38,16 @@ std::optional<LaunchProject> project_of_launch(const app::App& app, const stores
   return LaunchProject{entry->name, entry->path, entry->target};
 }
 
+// The launcher's and the project rows' starts: one that fails says so in the status bar (its log
+// line has the reason).
+std::optional<dock::PaneId> launch_or_say_why_not(app::App& app, app::AgentKind agent,
+                                                  const std::optional<LaunchProject>& project,
+                                                  const std::optional<actions::LaunchOptions>& options) {
+  std::optional<dock::PaneId> pane = actions::launch_agent_for_project(app, agent, project, options);
+  if (!pane) show_status_notice(app, std::string(actions::kProjectOpenFailed));
+  return pane;
+}
+
 }  // namespace
 
 std::int64_t unix_time_ms() {
@@ -82,11 +92,8 @@ app::Task launch_in_catalog_project(app::App& app, const std::string& project_id
                                     const std::optional<actions::LaunchOptions>& options,
                                     const std::optional<std::string>& shown_name) {
   const std::optional<LaunchProject> project = catalog_project_by_id(app, project_id);
-  const std::optional<dock::PaneId> pane = actions::launch_agent_for_project(app, agent, project, options);
-  if (!pane) {
-    show_status_notice(app, std::string(actions::kProjectOpenFailed));
-    return {};
-  }
+  const std::optional<dock::PaneId> pane = launch_or_say_why_not(app, agent, project, options);
+  if (!pane) return {};
   app.last_agent_by_project.insert_or_assign(project_id, agent);
   std::string name = shown_name ? *shown_name : project ? project->name : std::string();
   app.project_launches.insert_or_assign(*pane, app::ProjectLaunch{std::move(name), project_id, agent});
@@ -97,7 +104,7 @@ app::Task launch_in_folder(app::App& app, const std::string& path, const app::Ag
                            app::AgentKind agent, const std::optional<actions::LaunchOptions>& options) {
   const LaunchProject project{std::string(project_view::path_last_component(path)), path, location};
   const pane_table::LaunchTarget target = actions::launch_target_for_project(project);
-  if (!actions::launch_agent_for_project(app, agent, project, options)) return {};
+  if (!launch_or_say_why_not(app, agent, project, options)) return {};
   stores::record_recent_location(
       app.recent_location_store,
       stores::RecentLocation{location, path, std::string(actions::agent_key(agent)), unix_time_ms()});

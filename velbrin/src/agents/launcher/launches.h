@@ -32,7 +32,8 @@ std::optional<actions::LaunchProject> catalog_project_by_id(const app::App& app,
 app::Task launch_in_catalog_project(app::App& app, const std::string& project_id, app::AgentKind agent,
                                     const std::optional<actions::LaunchOptions>& options,
                                     const std::optional<std::string>& shown_name = std::nullopt);
-// An agent started in a folder at a location is remembered as a recent location.
+// An agent started in a folder at a location is remembered as a recent location. A start that
+// fails, in a project or in a folder, leaves a status notice and no record.
 app::Task launch_in_folder(app::App& app, const std::string& path, const app::AgentLocation& location,
                            app::AgentKind agent, const std::optional<actions::LaunchOptions>& options);
 

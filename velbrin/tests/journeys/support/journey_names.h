@@ -4,6 +4,7 @@
 // journey sources include this: it brings the names into the global namespace.
 
 #include "journey.h"
+#include "launcher_menu.h"
 #include "paint_on_go.h"
 #include "project_files.h"
 #include "screen_text.h"
@@ -20,9 +21,12 @@ using velbrin::journeys::count_changed;
 using velbrin::journeys::count_near;
 using velbrin::journeys::escaped;
 using velbrin::journeys::file_bytes;
+using velbrin::journeys::from_launcher;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::kAgentDockButtonY;
+using velbrin::journeys::kLocalFolderRowX;
+using velbrin::journeys::kLocalFolderRowY;
 using velbrin::journeys::kOrchestratorsButtonY;
 using velbrin::journeys::kProjectsButtonY;
 using velbrin::journeys::kViewButtonX;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "../../support/recording_programs.h"
 #include "agents/launcher/agent_session_launch.h"
@@ -140,16 +141,32 @@ TEST(LaunchAgentInFolder, AnSshLocationRunsTheAgentThroughTheSshClient) {
   }));
 }
 
-TEST(LaunchAgentInFolder, NothingStartsOrIsRecordedWithoutAFocusedGroup) {
-  Desk desk;
-  desk.app.window_states.at(app::WindowId{1}).dock.focused.reset();
-  const app::Task task =
-      desk.send(app::LaunchAgentInFolder{desk.folder("alpha"), target::Local{}, app::AgentKind::ClaudeCode});
-  EXPECT_TRUE(task.empty());
-  EXPECT_FALSE(desk.app.launcher.shown());
-  EXPECT_EQ(desk.app.panes.live_count(), 0u);
-  EXPECT_TRUE(stores::load_recent_locations(desk.app.recent_location_store).empty());
-  EXPECT_FALSE(desk.programs.started("claude"));
+// However the start fails, the folder is not remembered and the status bar says so.
+TEST(LaunchAgentInFolder, AStartThatFailsSaysSoInTheStatusBarAndRecordsNothing) {
+  const struct {
+    const char* name;
+    const char* search_path;  // none: the stand-ins' own
+    bool focused_group;
+  } cases[] = {
+      {"agent program not on PATH", "/usr/bin:/bin", true},
+      {"no focused tab group", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Desk desk;
+    std::optional<ScopedVariable> path;
+    if (c.search_path) path.emplace("PATH", c.search_path);
+    if (!c.focused_group) desk.app.window_states.at(app::WindowId{1}).dock.focused.reset();
+    const app::Task task = desk.send(
+        app::LaunchAgentInFolder{desk.folder("alpha"), target::Local{}, app::AgentKind::ClaudeCode});
+    EXPECT_TRUE(task.empty());
+    EXPECT_FALSE(desk.app.launcher.shown());
+    EXPECT_EQ(desk.app.panes.live_count(), 0u);
+    EXPECT_TRUE(stores::load_recent_locations(desk.app.recent_location_store).empty());
+    EXPECT_FALSE(desk.programs.started("claude"));
+    ASSERT_TRUE(desk.app.status_notice);
+    EXPECT_EQ(desk.app.status_notice->text, actions::kProjectOpenFailed);
+  }
 }
 
 TEST(LaunchAgentInProject, RecordsTheProjectsAgentAndThePanesProject) {
