@@ -14,7 +14,9 @@ set(CMAKE_C_FLAGS_RELEASE "-O2" CACHE STRING "" FORCE)
 option(VELBRIN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(VELBRIN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # The checks' data holds millions of pointers, each a relocation of its own unless they are
+  # packed: packed, a test executable is a third smaller.
+  add_link_options(-fsanitize=address,undefined -Wl,-z,pack-relative-relocs)
 endif()
 
 option(VELBRIN_FUZZ "Build the libFuzzer targets (configure with clang)" OFF)
