@@ -29,15 +29,19 @@ Rgb colour(BuiltinTheme theme, ThemeSlot slot) {
   return rgb_of(velbrin::theme::builtin_theme(theme).color(slot));
 }
 
-TEST(SettingsSaveJourney, AThemeChosenWhileConfigTomlIsDamagedHoldsForThisRunAndSaysSo) {
-  Journey journey(JourneyOptions{.config_files = {{"config.toml", std::string(kDamaged)}}});
-  ASSERT_TRUE(journey.shown());
+// Opens the settings with their chord and searches them, once they show, for `search`.
+bool open_settings_searching(Journey& journey, std::string_view search) {
+  if (!journey.shown()) return false;
   const Shot before = journey.settled_shot();
   journey.chord({XK_Control_L, XK_comma});
-  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), kSearchField) > 100; }, 20s))
-      << "the settings did not open\n"
-      << journey.log();
-  journey.type("theme");
+  if (!eventually([&] { return count_changed(before, journey.shot(), kSearchField) > 100; }, 20s)) return false;
+  journey.type(search);
+  return true;
+}
+
+TEST(SettingsSaveJourney, AThemeChosenWhileConfigTomlIsDamagedHoldsForThisRunAndSaysSo) {
+  Journey journey(JourneyOptions{.config_files = {{"config.toml", std::string(kDamaged)}}});
+  ASSERT_TRUE(open_settings_searching(journey, "theme")) << "the settings did not open\n" << journey.log();
   const Shot dark = journey.settled_shot();
   journey.shot("settings-save-theme-found");
 
@@ -73,13 +77,7 @@ TEST(SettingsSaveJourney, AThemeChosenWhileConfigTomlIsDamagedHoldsForThisRunAnd
 // must stay in the field as typed, or the next key lands in the old address.
 TEST(SettingsSaveJourney, AnAddressTypedOverTheBrokersOldOneIsSavedAsTyped) {
   Journey journey;
-  ASSERT_TRUE(journey.shown());
-  const Shot before = journey.settled_shot();
-  journey.chord({XK_Control_L, XK_comma});
-  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), kSearchField) > 100; }, 20s))
-      << "the settings did not open\n"
-      << journey.log();
-  journey.type("broker");
+  ASSERT_TRUE(open_settings_searching(journey, "broker")) << "the settings did not open\n" << journey.log();
   journey.settled_shot();
   journey.click(kBrokerField.x + kBrokerField.width / 2, kBrokerField.y + kBrokerField.height / 2);
   journey.chord({XK_Control_L, XK_a});
