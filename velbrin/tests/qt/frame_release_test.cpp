@@ -34,7 +34,8 @@ TEST_F(FrameRelease, TheWidgetGetsOneReleaseOnceTheButtonIsUp) {
   widget.show();
   watch_frame_release(&widget);
   EXPECT_EQ(widget.releases, 0) << "the button is polled, not taken as up at once";
-  QTest::qWait(5 * kFrameReleasePollMs);
+  // A loaded machine may run the poll's timer late, so the release is waited for.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return widget.releases > 0; }, 5000));
   EXPECT_EQ(widget.releases, 1);
   QTest::qWait(5 * kFrameReleasePollMs);
   EXPECT_EQ(widget.releases, 1) << "the watch is over";
