@@ -6,11 +6,20 @@
 
 namespace velbrin::handlers {
 
-PickerKey palette_key(const app::App& app, const app::KeyPressed& press) {
+namespace {
+
+bool is_palette_chord(const app::App& app, const app::KeyPressed& press) {
   const input::KeyPress key = app::to_input_key(press);
-  if (shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location) ==
-      shortcuts::KeyAction::command_palette)
-    return {true, app::AppMessage(app::TogglePalette{})};
+  return shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location) ==
+         shortcuts::KeyAction::command_palette;
+}
+
+}  // namespace
+
+PickerKey palette_key(const app::App& app, const app::KeyPressed& press) {
+  // Closed, the palette's chord is left to the dialogs above the panes: one that holds the keys
+  // would otherwise get a palette opened behind it.
+  if (app.palette && is_palette_chord(app, press)) return {true, app::AppMessage(app::TogglePalette{})};
   // A palette shown in another window leaves this one's keys alone.
   if (!app.palette || app.palette->window != app::target_window_id(app)) return {};
   if (app::is_escape_press(press)) return {true, app::AppMessage(app::ClosePalette{})};
@@ -29,6 +38,11 @@ PickerKey palette_key(const app::App& app, const app::KeyPressed& press) {
     default:
       return {true, std::nullopt};
   }
+}
+
+PickerKey palette_opening_key(const app::App& app, const app::KeyPressed& press) {
+  if (!is_palette_chord(app, press)) return {};
+  return {true, app::AppMessage(app::TogglePalette{})};
 }
 
 }  // namespace velbrin::handlers

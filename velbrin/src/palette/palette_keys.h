@@ -2,7 +2,8 @@
 
 // The keys of the command palette that its input does not take: Escape closes it, ↓ and ↑ move
 // the highlight, Enter runs the highlighted row and Alt+Enter its secondary action; no other key
-// reaches the terminal behind it. The palette shortcut toggles it from anywhere.
+// reaches the terminal behind it. Its shortcut closes it from anywhere; it opens it only once no
+// dialog above the panes took the key (`palette_opening_key`).
 
 #include "app/app_state.h"
 #include "project_catalog/location_picker/keys.h"
@@ -10,5 +11,6 @@
 namespace velbrin::handlers {
 
 PickerKey palette_key(const app::App& app, const app::KeyPressed& press);
+PickerKey palette_opening_key(const app::App& app, const app::KeyPressed& press);
 
 }  // namespace velbrin::handlers

@@ -111,6 +111,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           return picked(std::move(settings));
         if (handlers::PickerKey overlay = handlers::overlay_key(app, *press); overlay.taken)
           return picked(std::move(overlay));
+        if (handlers::PickerKey opening = handlers::palette_opening_key(app, *press); opening.taken)
+          return picked(std::move(opening));
         if (std::optional<Task> setup = handlers::handle_setup_form_key(app, *press))
           return std::move(*setup);
         if (std::optional<Task> browser = handlers::handle_manager_browser_key(app, *press))

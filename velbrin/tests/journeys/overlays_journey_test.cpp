@@ -356,6 +356,44 @@ TEST(OverlaysJourney, EnterInThePaletteRunsTheChosenEntryOnlyThere) {
   EXPECT_EQ(desk.received(), "") << "keys typed into the palette or the settings reached the program";
 }
 
+// The settings hold the keys while they are open: the palette's chord opens no palette behind
+// them, what is typed next still searches the settings, and Escape closes the settings.
+TEST(OverlaysJourney, ThePaletteChordOverTheSettingsOpensNothingBehindThemAndEscapeClosesThem) {
+  OverlayDesk desk;
+  ASSERT_TRUE(desk.ready());
+  Journey& journey = desk.journey();
+  const Rect settings_search{68, 66, 250, 20};
+  const Rect palette_field{245, 99, 740, 20};
+  const Shot before = journey.settled_shot();
+
+  journey.chord({XK_Control_L, XK_comma});
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), settings_search) > 100; }, 20s))
+      << "the settings did not open";
+  const Shot settings = journey.settled_shot();
+  journey.chord({XK_Control_L, XK_Shift_L, XK_p});
+  journey.type("font");
+  EXPECT_TRUE(eventually([&] { return count_changed(settings, journey.shot(), settings_search) > 30; }, 20s))
+      << "what was typed after the palette's chord did not search the settings";
+  journey.settled_shot();
+  journey.shot("palette-chord-over-settings");
+
+  journey.tap(XK_Escape);
+  ASSERT_TRUE(eventually([&] { return red_pixels(journey, kRedBlock) > 10000; }, 20s))
+      << "Escape did not close the settings";
+  const Shot desk_again = journey.settled_shot();
+  journey.shot("palette-chord-settings-closed");
+  EXPECT_LT(count_changed(before, desk_again, palette_field), 200) << "a palette shows";
+
+  // With the settings gone the chord opens the palette, and Escape closes it.
+  journey.chord({XK_Control_L, XK_Shift_L, XK_p});
+  EXPECT_TRUE(eventually([&] { return count_changed(desk_again, journey.shot(), palette_field) > 2000; }, 20s))
+      << "the palette did not open once the settings were closed";
+  journey.tap(XK_Escape);
+  EXPECT_TRUE(eventually([&] { return count_changed(desk_again, journey.shot(), palette_field) < 200; }, 20s))
+      << "Escape did not close the palette";
+  EXPECT_EQ(desk.received(), "") << "keys typed into the settings reached the program";
+}
+
 TEST(OverlaysJourney, CancelInTheShareDialogClosesItAndTheNextKeyReachesTheProgram) {
   OverlayDesk desk;
   ASSERT_TRUE(desk.ready());

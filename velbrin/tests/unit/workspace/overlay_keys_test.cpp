@@ -28,6 +28,7 @@ const KeyPressed kLetter{.key = "x", .text = "x"};
 const KeyPressed kTab{.key = app::LogicalKey(app::NamedKey::Tab)};
 const KeyPressed kShiftTab{.key = app::LogicalKey(app::NamedKey::Tab), .modifiers = app::kShift};
 const KeyPressed kCtrlTab{.key = app::LogicalKey(app::NamedKey::Tab), .modifiers = app::kCtrl};
+const KeyPressed kPaletteChord{.key = "P", .modifiers = app::kCtrl | app::kShift};
 
 struct Case {
   const char* name;
@@ -159,6 +160,34 @@ TEST(OverlayKeys, TheOpenPaletteAndSettingsHoldTypedKeys) {
   settings.settings_editor.emplace().window = kWindow;
   EXPECT_TRUE(handlers::settings_key(settings, kLetter).taken);
   EXPECT_FALSE(handlers::settings_key(settings, kLetter).message);
+}
+
+// A dialog that holds the keys keeps the palette's chord: a palette opened behind it would take
+// the next Escape unseen.
+TEST(OverlayKeys, ThePaletteChordOpensThePaletteOnlyWhenNoDialogHoldsTheKeys) {
+  app::App settings = with_window();
+  settings.settings_editor.emplace().window = kWindow;
+  EXPECT_FALSE(handlers::palette_key(settings, kPaletteChord).taken);
+  const handlers::PickerKey held = handlers::settings_key(settings, kPaletteChord);
+  EXPECT_TRUE(held.taken);
+  EXPECT_FALSE(held.message);
+
+  app::App launcher = with_window();
+  launcher.launcher.visible = app::LauncherKind::New;
+  EXPECT_FALSE(handlers::palette_key(launcher, kPaletteChord).taken);
+  EXPECT_TRUE(handlers::overlay_key(launcher, kPaletteChord).taken);
+  EXPECT_FALSE(handlers::overlay_key(launcher, kPaletteChord).message);
+
+  app::App desk = with_window();
+  EXPECT_FALSE(handlers::palette_key(desk, kPaletteChord).taken);
+  EXPECT_FALSE(handlers::settings_key(desk, kPaletteChord).taken);
+  EXPECT_FALSE(handlers::overlay_key(desk, kPaletteChord).taken);
+  EXPECT_EQ(handlers::palette_opening_key(desk, kPaletteChord).message, AppMessage(app::TogglePalette{}));
+  EXPECT_FALSE(handlers::palette_opening_key(desk, kLetter).taken);
+
+  // Open, the palette lies above them all and its chord closes it.
+  desk.palette.emplace().window = kWindow;
+  EXPECT_EQ(handlers::palette_key(desk, kPaletteChord).message, AppMessage(app::TogglePalette{}));
 }
 
 }  // namespace
