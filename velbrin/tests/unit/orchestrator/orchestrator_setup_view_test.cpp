@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 #include "../../support/button_messages.h"
 #include "../../support/message_printer.h"
@@ -50,6 +51,21 @@ bool shows(const Probe<app::AppMessage>& probe, std::string_view text) {
   return !probe.find_text(text).empty();
 }
 
+// The colour the label of the button showing `text` is painted in: the label's own, else the
+// button's text colour; none without such a button.
+std::optional<element::Color> button_label_colour(const Probe<app::AppMessage>& probe,
+                                                  std::string_view text) {
+  const element::FlatTree& tree = probe.tree();
+  for (std::uint32_t found : probe.find_text(text)) {
+    for (std::uint32_t a = tree[found].parent; a != element::kNoNode; a = tree[a].parent) {
+      if (!std::holds_alternative<element::ButtonProps>(tree.node(a).props)) continue;
+      const auto& label = std::get<element::TextProps>(tree.node(found).props);
+      return label.color.value_or(probe.button_style(a).text_color);
+    }
+  }
+  return std::nullopt;
+}
+
 TEST(OrchestratorSetupView, CreateModeOffersTheFieldsAgentsProjectsAndSave) {
   Panel p;
   p.form().name_text = "Ops";
@@ -90,6 +106,7 @@ TEST(OrchestratorSetupView, SaveIsOfferedOnlyWhenTheFormCanBeSaved) {
     bool enabled;
   };
   const Case cases[] = {
+      {"empty name and directory", "", "", std::nullopt, false},
       {"blank name", "  ", "/work", std::nullopt, false},
       {"relative directory", "Ops", "work", std::nullopt, false},
       {"valid", "Ops", "/work/ops", std::nullopt, true},
@@ -107,6 +124,9 @@ TEST(OrchestratorSetupView, SaveIsOfferedOnlyWhenTheFormCanBeSaved) {
     const auto field = probe.find_id("manager-setup-name");
     ASSERT_TRUE(field);
     EXPECT_EQ(probe.submit(*field).empty(), !c.enabled) << c.what;
+    // A save that cannot go through must look it, not just ignore the press.
+    const ThemeSlot text = c.enabled ? ThemeSlot::text_primary : ThemeSlot::text_disabled;
+    EXPECT_EQ(button_label_colour(probe, "Create Orchestrator"), token(p.app, text)) << c.what;
   }
 }
 
