@@ -5,36 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <string>
 
-#include "support/journey.h"
-#include "testing/eventually.h"
+#include "support/browser_stand_in.h"
+#include "support/journey_names.h"
 #include "testing/session_bus_stand_in.h"
-#include "testing/temp_folder.h"
 #include "theme/builtin_themes.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using velbrin::journeys::count_near;
-using velbrin::journeys::file_bytes;
-using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
-using velbrin::journeys::kOrchestratorsButtonY;
-using velbrin::journeys::kViewButtonX;
-using velbrin::journeys::kViewStripWidth;
-using velbrin::journeys::pixel;
-using velbrin::journeys::Rect;
-using velbrin::journeys::Rgb;
-using velbrin::journeys::rgb_of;
-using velbrin::journeys::Shot;
-using velbrin::journeys::write_program;
-using velbrin::testing_support::eventually;
+using velbrin::journeys::BrowserStandIn;
 using velbrin::testing_support::PrivateSessionBus;
-using velbrin::testing_support::TempFolder;
-using velbrin::theme::ThemeSlot;
 
 // The panel's "Create Orchestrator", then the form's fields and its own create button, as the
 // default window lays them out.
@@ -62,18 +42,11 @@ TEST(OrchestratorSetupJourney, CreateLooksUnavailableUntilTheFormHasANameAndAFol
   PrivateSessionBus bus;  // no portal answers: the workbench page goes to xdg-open
   ASSERT_TRUE(bus.running());
   TempFolder files;
-  fs::create_directories(files.path() / "bin");
-  const fs::path opened = files.path() / "opened";
-  write_program(files.path() / "bin" / "xdg-open",
-                "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + opened.string() + "'\n");
-  Journey journey(JourneyOptions{.environment = {{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
-                                                 {"PATH", (files.path() / "bin").string() + ":/usr/bin:/bin"},
-                                                 {"BROWSER", ""},
-                                                 {"DEFAULT_BROWSER", ""}}});
+  const BrowserStandIn browser(files.path());
+  Journey journey(JourneyOptions{.environment = browser.environment(bus.address())});
   ASSERT_TRUE(journey.shown());
   journey.click(kViewButtonX, kOrchestratorsButtonY);
-  ASSERT_TRUE(eventually([&] { return file_bytes(opened).find('\n') != std::string::npos; }, 20s))
-      << journey.log();
+  ASSERT_TRUE(eventually([&] { return browser.handed_something(); }, 20s)) << journey.log();
   journey.settled_shot();
   journey.click(kOpenFormX, kOpenFormY);
   journey.settled_shot();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/browser_stand_in.h"
 #include "support/journey.h"
 #include "testing/eventually.h"
 #include "testing/session_bus_stand_in.h"
@@ -16,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using velbrin::journeys::BrowserStandIn;
 using velbrin::journeys::escaped;
 using velbrin::journeys::file_bytes;
 using velbrin::journeys::Journey;
@@ -23,7 +25,6 @@ using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::kOrchestratorsButtonY;
 using velbrin::journeys::kViewButtonX;
 using velbrin::journeys::kViewStripWidth;
-using velbrin::journeys::write_program;
 using velbrin::testing_support::eventually;
 using velbrin::testing_support::PrivateSessionBus;
 using velbrin::testing_support::TempFolder;
@@ -37,24 +38,17 @@ TEST(OrchestratorsKeyboardJourney, ClickingATabAfterAPanelButtonGivesTheKeyboard
   PrivateSessionBus bus;  // no portal answers: the browser is started through xdg-open
   ASSERT_TRUE(bus.running());
   TempFolder files;
-  fs::create_directories(files.path() / "bin");
-  const fs::path opened = files.path() / "opened";
-  write_program(files.path() / "bin" / "xdg-open",
-                "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + opened.string() + "'\n");
+  const BrowserStandIn browser(files.path());
   const fs::path record = files.path() / "received";
   Journey journey(JourneyOptions{.shell = velbrin::journeys::recording_shell(files.path(), record),
-                                 .environment = {{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
-                                                 {"PATH", (files.path() / "bin").string() + ":/usr/bin:/bin"},
-                                                 {"BROWSER", ""},
-                                                 {"DEFAULT_BROWSER", ""}}});
+                                 .environment = browser.environment(bus.address())});
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return fs::exists(record); }));
 
   // The view starts the workbench; once the browser was handed its page the panel shows its
   // buttons.
   journey.click(kViewButtonX, kOrchestratorsButtonY);
-  ASSERT_TRUE(eventually([&] { return file_bytes(opened).find('\n') != std::string::npos; }, 20s))
-      << journey.log();
+  ASSERT_TRUE(eventually([&] { return browser.handed_something(); }, 20s)) << journey.log();
   journey.settled_shot();
   journey.click(kRefreshX, kRefreshY);
   journey.shot("orchestrators-keyboard-refreshed");

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "os/unique_fd.h"
+#include "support/browser_stand_in.h"
 #include "support/journey_names.h"
 #include "testing/session_bus_stand_in.h"
 #include "testing/socket_io.h"
@@ -28,6 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using velbrin::journeys::BrowserStandIn;
 using velbrin::testing_support::PrivateSessionBus;
 
 // The address row and its buttons, as the default window lays them out.
@@ -72,14 +74,9 @@ TEST(WorkbenchJourney, ThePanelShowsTheAddressToCopyAndOpenAndShowingTheViewAgai
   PrivateSessionBus bus;  // no portal answers, so the browser is started through xdg-open
   ASSERT_TRUE(bus.running());
   TempFolder files;
-  fs::create_directories(files.path() / "bin");
-  const fs::path opened = files.path() / "opened";
-  write_program(files.path() / "bin" / "xdg-open",
-                "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + opened.string() + "'\n");
-  Journey journey(JourneyOptions{.environment = {{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
-                                                 {"PATH", (files.path() / "bin").string() + ":/usr/bin:/bin"},
-                                                 {"BROWSER", ""},
-                                                 {"DEFAULT_BROWSER", ""}}});
+  const BrowserStandIn browser(files.path());
+  const fs::path& opened = browser.opened;
+  Journey journey(JourneyOptions{.environment = browser.environment(bus.address())});
   ASSERT_TRUE(journey.shown());
   const auto opened_addresses = [&] { return lines_of(file_bytes(opened)); };
 
