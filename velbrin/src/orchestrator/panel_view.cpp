@@ -35,7 +35,8 @@ struct PanelContext {
 // The panel's buttons: a small filled button, its border marked while the keyboard is on it.
 AppElement panel_button(const PanelContext& panel, std::string_view english, bool marked) {
   const float s = panel.s;
-  return ui::button(label(ui_text::fixed_text(english), 10 * s, panel.colour(ThemeSlot::text_primary)))
+  // The label takes the style's text colour, so a button that takes no press looks it.
+  return ui::button(ui::text(ui_text::fixed_text(english)).size(10 * s).line_height(1.3f))
       .padding(4 * s)
       .style(widget_style::status_fill_button_style(
           panel.colour(ThemeSlot::hover), panel.colour(ThemeSlot::pressed), panel.colour(ThemeSlot::bg_input),

@@ -63,6 +63,8 @@ TEST(OrchestratorsPanelView, NothingOpenOffersOnlyTheDirectoryPicker) {
   EXPECT_EQ(test_support::button_messages(probe), Messages{sent(a::ChooseDirectory{})});
   EXPECT_TRUE(shows(probe, "Back"));
   EXPECT_TRUE(press_label(probe, "Back").empty());
+  EXPECT_EQ(test_support::button_label_colour(probe, "Back"), panel.app.theme.color(ThemeSlot::text_disabled))
+      << "a Back with nowhere to go looks pressable";
   EXPECT_FALSE(shows(probe, "Create Orchestrator"));
   EXPECT_TRUE(shows(probe, "Open an existing Orchestrator directory."));
 }
@@ -151,6 +153,7 @@ TEST(OrchestratorsPanelView, ALoadedPageShowsItsRevisionsRowsAndBlocks) {
   EXPECT_FALSE(shows(probe, "No records in this view."));
   EXPECT_EQ(press_label(probe, "Next page"), Messages{sent(a::NextPage{})});
   EXPECT_EQ(press_label(probe, "Back"), Messages{sent(a::Back{})});
+  EXPECT_EQ(test_support::button_label_colour(probe, "Back"), panel.app.theme.color(ThemeSlot::text_primary));
   EXPECT_EQ(press_label(probe, "Received outbox"),
             Messages{sent(a::OpenView{
                 mb::browser_view::Messages{{}, {}, mb::MessageFilter::received_outbox_pending_processing}})});

@@ -51,21 +51,6 @@ bool shows(const Probe<app::AppMessage>& probe, std::string_view text) {
   return !probe.find_text(text).empty();
 }
 
-// The colour the label of the button showing `text` is painted in: the label's own, else the
-// button's text colour; none without such a button.
-std::optional<element::Color> button_label_colour(const Probe<app::AppMessage>& probe,
-                                                  std::string_view text) {
-  const element::FlatTree& tree = probe.tree();
-  for (std::uint32_t found : probe.find_text(text)) {
-    for (std::uint32_t a = tree[found].parent; a != element::kNoNode; a = tree[a].parent) {
-      if (!std::holds_alternative<element::ButtonProps>(tree.node(a).props)) continue;
-      const auto& label = std::get<element::TextProps>(tree.node(found).props);
-      return label.color.value_or(probe.button_style(a).text_color);
-    }
-  }
-  return std::nullopt;
-}
-
 TEST(OrchestratorSetupView, CreateModeOffersTheFieldsAgentsProjectsAndSave) {
   Panel p;
   p.form().name_text = "Ops";
@@ -126,7 +111,7 @@ TEST(OrchestratorSetupView, SaveIsOfferedOnlyWhenTheFormCanBeSaved) {
     EXPECT_EQ(probe.submit(*field).empty(), !c.enabled) << c.what;
     // A save that cannot go through must look it, not just ignore the press.
     const ThemeSlot text = c.enabled ? ThemeSlot::text_primary : ThemeSlot::text_disabled;
-    EXPECT_EQ(button_label_colour(probe, "Create Orchestrator"), token(p.app, text)) << c.what;
+    EXPECT_EQ(test_support::button_label_colour(probe, "Create Orchestrator"), token(p.app, text)) << c.what;
   }
 }
 
