@@ -35,8 +35,7 @@ struct PanelContext {
 // The panel's buttons: a small filled button, its border marked while the keyboard is on it.
 AppElement panel_button(const PanelContext& panel, std::string_view english, bool marked) {
   const float s = panel.s;
-  // The label takes the style's text colour, so a button that takes no press looks it.
-  return ui::button(ui::text(ui_text::fixed_text(english)).size(10 * s).line_height(1.3f))
+  return ui::button(fixed_button_label(english, 10 * s))
       .padding(4 * s)
       .style(widget_style::status_fill_button_style(
           panel.colour(ThemeSlot::hover), panel.colour(ThemeSlot::pressed), panel.colour(ThemeSlot::bg_input),

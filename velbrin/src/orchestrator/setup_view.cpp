@@ -62,8 +62,7 @@ AppElement setup_button(const FormContext& c, std::string_view english, app::Set
   const bool active = c.form.highlight == element;
   std::optional<app::AppMessage> message;
   if (element_enabled(c.form, element)) message = c.message(std::move(element));
-  // The label takes the style's text colour, so a button that takes no press looks it.
-  return ui::button(ui::text(ui_text::fixed_text(english)).size(10 * kScale).line_height(1.3f))
+  return ui::button(fixed_button_label(english, 10 * kScale))
       .padding(4 * kScale)
       .style(selectable_row_style(c.app, kScale, checked, active))
       .on_press_maybe(std::move(message));
