@@ -37,11 +37,21 @@ clean:
 	rm -rf $(BUILD_DIR)
 
 # Fuzz one target locally with libFuzzer: make fuzz FUZZ_TARGET=<name> CORPUS=<folder> SECONDS=900
+# Without FUZZ_TARGET every fuzz target runs in turn, SECONDS each, from its own corpus.
 FUZZ_DIR ?= build-fuzz
 SECONDS ?= 600
 .PHONY: fuzz
 fuzz: deps
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELBRIN_FUZZ=ON
+ifeq ($(FUZZ_TARGET),)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target velbrin_fuzz_targets
+	while read -r target corpus; do \
+	  mkdir -p $(FUZZ_DIR)/corpus-$$target && \
+	  $(FUZZ_DIR)/fuzz/$$target -max_total_time=$(SECONDS) -fork=$(JOBS) $(FUZZ_DIR)/corpus-$$target $$corpus \
+	    || exit 1; \
+	done < $(FUZZ_DIR)/fuzz/targets
+else
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGET)
 	mkdir -p $(FUZZ_DIR)/corpus-$(FUZZ_TARGET)
 	$(FUZZ_DIR)/fuzz/$(FUZZ_TARGET) -max_total_time=$(SECONDS) -fork=$(JOBS) $(FUZZ_DIR)/corpus-$(FUZZ_TARGET) $(CORPUS)
+endif

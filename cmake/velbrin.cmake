@@ -21,8 +21,13 @@ endif()
 
 option(VELBRIN_FUZZ "Build the libFuzzer targets (configure with clang)" OFF)
 if(VELBRIN_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # clang 14 cannot place the function check's prologue data beside a coroutine's split parts
+  # (the WebSocket client's), so that one check is left out.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # Every fuzz target and the corpus it starts from, for `make fuzz` to run them one after another.
+  add_custom_target(velbrin_fuzz_targets)
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz/targets "")
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
@@ -118,6 +123,8 @@ function(velbrin_fuzz_target name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    add_dependencies(velbrin_fuzz_targets ${name})
+    file(APPEND ${CMAKE_BINARY_DIR}/fuzz/targets "${name} ${ARG_CORPUS}\n")
   else()
     add_executable(${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/testing/src/testing/fuzz_replay_main.cpp)
     target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS})

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "testing/process_usage.h"
+#include "testing/thread_times.h"
 
 namespace velbrin::bench {
 namespace {
@@ -18,6 +19,8 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::process_usage;
 using testing_support::ProcessUsage;
+using testing_support::run_nanoseconds_since;
+using testing_support::thread_run_times;
 
 constexpr double kResidentAimMegabytes = 150;
 constexpr double kBlinkingAimPercent = 0.2;
@@ -29,32 +32,6 @@ struct CursorKind {
 };
 constexpr CursorKind kSteady{"steady", "2"};
 constexpr CursorKind kBlinking{"blinking", "1"};
-
-// Time on a CPU so far of each of the process's threads, in nanoseconds, from schedstat: the
-// clock-tick count of /proc/PID/stat is too coarse for an idle process (one tick over 10 s
-// is 0.1 % of a core).
-std::map<long, long long> thread_run_times(pid_t pid) {
-  std::map<long, long long> times;
-  std::error_code ignored;
-  for (const auto& task : std::filesystem::directory_iterator(
-           std::filesystem::path("/proc") / std::to_string(pid) / "task", ignored)) {
-    long long nanoseconds = 0;
-    if (std::ifstream(task.path() / "schedstat") >> nanoseconds)
-      times[std::strtol(task.path().filename().c_str(), nullptr, 10)] = nanoseconds;
-  }
-  return times;
-}
-
-// What the threads alive at the end ran since `before`; a thread that ended in between is not
-// counted, one that started is counted whole.
-double run_seconds_since(const std::map<long, long long>& before, const std::map<long, long long>& after) {
-  long long nanoseconds = 0;
-  for (const auto& [thread, time] : after) {
-    const auto earlier = before.find(thread);
-    nanoseconds += time - (earlier == before.end() ? 0 : earlier->second);
-  }
-  return static_cast<double>(nanoseconds) / 1e9;
-}
 
 std::optional<IdleCost> idle_cost(const TerminalKind& kind, const std::string& server,
                                   const std::filesystem::path& folder, const CursorKind& cursor,
@@ -74,7 +51,7 @@ std::optional<IdleCost> idle_cost(const TerminalKind& kind, const std::string& s
   const ProcessUsage after = process_usage(run.pid());
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const auto megabytes = [](long kib) { return static_cast<double>(kib) / 1024.0; };
-  return IdleCost{100.0 * run_seconds_since(run_before, run_after) / elapsed,
+  return IdleCost{100.0 * static_cast<double>(run_nanoseconds_since(run_before, run_after)) / 1e9 / elapsed,
                   static_cast<double>(after.switches - before.switches) / elapsed,
                   megabytes(after.resident_kib),
                   megabytes(after.anonymous_kib),

@@ -5,15 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <vterm.h>
-
 #include "vt/output_feed.h"
+#include "vterm_support/vterm_peer.h"
 #include "workloads.h"
 
 namespace {
@@ -22,7 +20,7 @@ using namespace velbrin;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kChunk = 4096;
-constexpr std::size_t kHistoryRows = 10000;
+constexpr std::size_t kHistoryRows = bench::VtermPeer::kHistoryRows;
 constexpr int kRepeats = 3;
 
 template <class Feed>
@@ -66,41 +64,13 @@ double run_ours(const bench::Workload& workload) {
   return seconds_since(start);
 }
 
-// libvterm keeps no history of its own: store pushed rows (trailing blanks trimmed) the way a
-// host program has to, bounded like ours.
-struct VtermHistory {
-  std::deque<std::vector<VTermScreenCell>> rows;
-};
-
-int vterm_push_line(int cols, const VTermScreenCell* cells, void* user) {
-  auto* history = static_cast<VtermHistory*>(user);
-  int used = cols;
-  while (used > 0 && cells[used - 1].chars[0] == 0) --used;
-  history->rows.emplace_back(cells, cells + used);
-  if (history->rows.size() > kHistoryRows) history->rows.pop_front();
-  return 1;
-}
-
-void vterm_discard_output(const char*, std::size_t, void*) {}
-
 double run_vterm(const bench::Workload& workload) {
-  VtermHistory history;
-  VTerm* vt = vterm_new(workload.rows, workload.columns);
-  vterm_set_utf8(vt, 1);
-  vterm_output_set_callback(vt, vterm_discard_output, nullptr);
-  VTermScreen* screen = vterm_obtain_screen(vt);
-  VTermScreenCallbacks callbacks{};
-  callbacks.sb_pushline = vterm_push_line;
-  vterm_screen_set_callbacks(screen, &callbacks, &history);
-  vterm_screen_enable_altscreen(screen, 1);
-  vterm_screen_reset(screen, 1);
-  auto feed = [&](std::string_view chunk) { vterm_input_write(vt, chunk.data(), chunk.size()); };
+  bench::VtermPeer peer(workload.columns, workload.rows);
+  auto feed = [&](std::string_view chunk) { peer.feed(chunk); };
   if (workload.prefill_history) feed_in_chunks(prefill_bytes(), feed);
   const auto start = Clock::now();
   feed_in_chunks(workload.bytes, feed);
-  const double elapsed = seconds_since(start);
-  vterm_free(vt);
-  return elapsed;
+  return seconds_since(start);
 }
 
 template <class Run>

@@ -37,6 +37,12 @@ ClusterCase in_last_column(std::string name, const std::string& cluster) {
   return c;
 }
 
+// `c` with cluster widths (mode 2027) switched on first.
+ClusterCase in_cluster_mode(ClusterCase c) {
+  c.input = "\x1b[?2027h" + c.input;
+  return c;
+}
+
 std::string cell_text(const TerminalScreen& screen, const Cell& cell) {
   if (cell.width == 0) return "";
   std::string out;
@@ -83,23 +89,39 @@ INSTANTIATE_TEST_SUITE_P(
                     "\U0001F1E9\U0001F1EA\U0001F1EB",
                     {{"\U0001F1E9\U0001F1EA", 2}, {"", 0}, {"\U0001F1EB", 1}},
                     3},
-        ClusterCase{
-            "skin_tone_joins", "\U0001F44D\U0001F3FDa", {{"\U0001F44D\U0001F3FD", 2}, {"", 0}, {"a", 1}}, 3},
+        in_cluster_mode(ClusterCase{
+            "skin_tone_joins", "\U0001F44D\U0001F3FDa", {{"\U0001F44D\U0001F3FD", 2}, {"", 0}, {"a", 1}}, 3}),
         ClusterCase{"flag_after_a_letter_widens",
                     "x\U0001F1E9\U0001F1EA",
                     {{"x", 1}, {"\U0001F1E9\U0001F1EA", 2}, {"", 0}},
                     3},
-        ClusterCase{"repeat_after_a_skin_tone_repeats_the_emoji_before_it",
-                    "\U0001F44D\U0001F3FD\x1b[b",
-                    {{"\U0001F44D\U0001F3FD", 2}, {"", 0}, {"\U0001F44D", 2}, {"", 0}},
-                    4},
-        ClusterCase{"family_is_one_cluster",
+        in_cluster_mode(ClusterCase{"repeat_after_a_skin_tone_repeats_the_emoji_before_it",
+                                    "\U0001F44D\U0001F3FD\x1b[b",
+                                    {{"\U0001F44D\U0001F3FD", 2}, {"", 0}, {"\U0001F44D", 2}, {"", 0}},
+                                    4}),
+        in_cluster_mode(ClusterCase{"family_is_one_cluster",
+                                    "\U0001F468\u200D\U0001F469\u200D\U0001F467.",
+                                    {{"\U0001F468\u200D\U0001F469\u200D\U0001F467", 2}, {"", 0}, {".", 1}},
+                                    3}),
+        in_cluster_mode(ClusterCase{
+            "emoji_presentation_widens", "\u2764\uFE0Fa", {{"\u2764\uFE0F", 2}, {"", 0}, {"a", 1}}, 3}),
+        in_cluster_mode(ClusterCase{"keycap_sequence", "1\uFE0F\u20E3", {{"1\uFE0F\u20E3", 2}, {"", 0}}, 2}),
+        ClusterCase{"skin_tone_takes_its_own_cells",
+                    "\U0001F44D\U0001F3FDa",
+                    {{"\U0001F44D\U0001F3FD", 2}, {"", 0}, {"", 1}, {"", 1}, {"a", 1}},
+                    5},
+        ClusterCase{"family_takes_the_cells_of_its_people",
                     "\U0001F468\u200D\U0001F469\u200D\U0001F467.",
-                    {{"\U0001F468\u200D\U0001F469\u200D\U0001F467", 2}, {"", 0}, {".", 1}},
-                    3},
-        ClusterCase{
-            "emoji_presentation_widens", "\u2764\uFE0Fa", {{"\u2764\uFE0F", 2}, {"", 0}, {"a", 1}}, 3},
-        ClusterCase{"keycap_sequence", "1\uFE0F\u20E3", {{"1\uFE0F\u20E3", 2}, {"", 0}}, 2},
+                    {{"\U0001F468\u200D\U0001F469\u200D\U0001F467", 2},
+                     {"", 0},
+                     {"", 1},
+                     {"", 1},
+                     {"", 1},
+                     {"", 1},
+                     {".", 1}},
+                    7},
+        ClusterCase{"emoji_presentation_keeps_the_cell", "\u2764\uFE0Fa", {{"\u2764\uFE0F", 1}, {"a", 1}}, 2},
+        ClusterCase{"keycap_keeps_the_cell", "1\uFE0F\u20E3", {{"1\uFE0F\u20E3", 1}}, 1},
         ClusterCase{"text_presentation_keeps_width", "\u2764\uFE0Ea", {{"\u2764\uFE0E", 1}, {"a", 1}}, 2},
         ClusterCase{"joiner_before_a_letter_does_not_join", "a\u200Db", {{"a\u200D", 1}, {"b", 1}}, 2},
         ClusterCase{"mark_at_the_first_column_is_dropped", "\u0301a", {{"a", 1}}, 1},

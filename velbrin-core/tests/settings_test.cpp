@@ -70,7 +70,8 @@ TEST(Settings, ValueOfEachField) {
 TEST(SettingsSchema, RowsInTableOrder) {
   auto rows = settings_schema_rows();
   ASSERT_EQ(rows.size(), kSettingFieldCount);
-  const std::vector<int> order = {0, 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 4, 3, 19, 20};
+  const std::vector<int> order = {0,  1,  2,  5,  6,  7,  8,  9, 10, 21, 11,
+                                  12, 13, 14, 15, 16, 17, 18, 4, 3,  19, 20};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(static_cast<int>(rows[i].field), order[i]) << i;
     EXPECT_EQ(rows[i].key_path.size(), rows[i].field == SettingField::Theme ? 1u : 2u);
@@ -89,7 +90,7 @@ TEST(SettingsSchema, RowsInTableOrder) {
   }
   int applied_at_once = 0;
   for (const auto& r : rows) applied_at_once += r.restart_required ? 0 : 1;
-  EXPECT_EQ(applied_at_once, 8);
+  EXPECT_EQ(applied_at_once, 9);
 }
 
 TEST(SettingsSchema, SectionsAndPanels) {

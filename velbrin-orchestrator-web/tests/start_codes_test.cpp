@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace velbrin::orchestrator_web {
@@ -32,8 +34,11 @@ TEST(StartCodes, OnlyAnIssuedCodeIsGood) {
   const std::string code = codes.issue(t0, 1000ms).value();
   std::string changed = code;
   changed.back() = changed.back() == '0' ? '1' : '0';
-  const std::vector<std::string> strangers = {"", code.substr(0, 63), code + "0", changed,
-                                              std::string(64, '0')};
+  std::string upper = code;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  ASSERT_NE(upper, code);
+  const std::vector<std::string> strangers = {"",      code.substr(0, 63),   code + "0",
+                                              changed, std::string(64, '0'), upper};
   for (const auto& stranger : strangers) EXPECT_FALSE(codes.redeem(stranger, t0)) << stranger;
   EXPECT_TRUE(codes.redeem(code, t0)) << "a wrong guess does not spend the code";
 }

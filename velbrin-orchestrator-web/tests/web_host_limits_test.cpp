@@ -1,6 +1,9 @@
 // The web host against clients that connect and then say nothing, or only part of a request: they
 // never lock out a real request, and no connection outlives its deadline however it is used.
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -8,6 +11,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -79,28 +84,147 @@ TEST_F(WebHostLimits, IdleAndHalfSentConnectionsGiveWayToARealRequest) {
   EXPECT_LE(open, 4u);
 }
 
-// The status of the answer to `request` on a new connection, or none when the host closed the
-// connection or gave no whole head within `wait`: a failure bound, not a timing goal.
-std::optional<int> answer_status(std::uint16_t port, const std::string& request,
-                                 std::chrono::milliseconds wait) {
-  os::UniqueFd fd = connect_to(port);
-  if (!fd.valid() || testing_support::send_retrying(fd.get(), request.data(), request.size()) !=
-                         static_cast<ssize_t>(request.size()))
+// A socket from the loopback address 127.0.0.`last`, which the host counts as a source of its own;
+// connected at once unless `nonblocking`, when the connect is only started.
+os::UniqueFd socket_from(std::uint8_t last, std::uint16_t port, bool nonblocking = false) {
+  os::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (nonblocking ? SOCK_NONBLOCK : 0), 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK - 1 + last);
+  if (!fd.valid() || ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    return os::UniqueFd();
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+      !(nonblocking && errno == EINPROGRESS))
+    return os::UniqueFd();
+  return fd;
+}
+
+// The status of the answer to `request` sent on `fd`, or none when the host closed the connection
+// or gave no whole head within `wait`: a failure bound, not a timing goal.
+std::optional<int> answer_status_on(int fd, const std::string& request, std::chrono::milliseconds wait) {
+  if (testing_support::send_retrying(fd, request.data(), request.size()) !=
+      static_cast<ssize_t>(request.size()))
     return std::nullopt;
   const auto end = std::chrono::steady_clock::now() + wait;
   std::string received;
   while (received.find("\r\n\r\n") == std::string::npos) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    pollfd watched{fd.get(), POLLIN, 0};
+    pollfd watched{fd, POLLIN, 0};
     if (left.count() <= 0 || ::poll(&watched, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
     char buffer[4096];
-    const ssize_t got = testing_support::receive_retrying(fd.get(), buffer, sizeof buffer);
+    const ssize_t got = testing_support::receive_retrying(fd, buffer, sizeof buffer);
     if (got <= 0) return std::nullopt;
     received.append(buffer, static_cast<std::size_t>(got));
   }
   if (!received.starts_with("HTTP/1.1 ")) return std::nullopt;
   return std::stoi(received.substr(9, 3));
+}
+
+// The same on a new connection.
+std::optional<int> answer_status(std::uint16_t port, const std::string& request,
+                                 std::chrono::milliseconds wait) {
+  os::UniqueFd fd = connect_to(port);
+  if (!fd.valid()) return std::nullopt;
+  return answer_status_on(fd.get(), request, wait);
+}
+
+// Local sources that each hold one idle connection and open it again as soon as the host closes
+// it, as fast as the host lets them.
+class IdleReconnectFlood {
+ public:
+  IdleReconnectFlood(std::uint16_t port, std::size_t sources)
+      : port_(port), thread_([this, sources] { run(sources); }) {}
+  ~IdleReconnectFlood() {
+    running_ = false;
+    thread_.join();
+  }
+
+  // Waits until the host has let `count` of them go: the flood is then running at the host's pace.
+  bool wait_for_reopened(std::uint64_t count) {
+    std::unique_lock lock(mutex_);
+    return reopened_changed_.wait_for(lock, 60s, [&] { return reopened_ >= count; });
+  }
+
+ private:
+  void run(std::size_t sources) {
+    std::vector<os::UniqueFd> held(sources);
+    std::vector<pollfd> watched(sources);
+    for (std::size_t i = 0; i < sources; ++i) open(held, watched, i);
+    while (running_) {
+      if (::poll(watched.data(), watched.size(), 100) <= 0) continue;
+      for (std::size_t i = 0; i < sources; ++i) {
+        if (watched[i].revents == 0) continue;
+        char byte;
+        // Connected: wait for the close. Closed, refused or failed: open again.
+        if ((watched[i].events & POLLOUT) && !(watched[i].revents & (POLLERR | POLLHUP))) {
+          watched[i].events = POLLIN;
+          watched[i].revents = 0;
+          continue;
+        }
+        if (::recv(watched[i].fd, &byte, 1, MSG_DONTWAIT) > 0) continue;
+        open(held, watched, i);
+        std::lock_guard lock(mutex_);
+        ++reopened_;
+        reopened_changed_.notify_all();
+      }
+    }
+  }
+
+  void open(std::vector<os::UniqueFd>& held, std::vector<pollfd>& watched, std::size_t i) {
+    held[i] = socket_from(static_cast<std::uint8_t>(2 + i), port_, true);
+    watched[i] = pollfd{held[i].get(), POLLOUT, 0};
+  }
+
+  const std::uint16_t port_;
+  std::atomic<bool> running_{true};
+  std::mutex mutex_;
+  std::condition_variable reopened_changed_;
+  std::uint64_t reopened_ = 0;
+  std::thread thread_;
+};
+
+// Two hundred local sources re-opening idle connections as fast as they are let go: every page
+// load that arrives among them is answered, on a new connection and on one kept alive while the
+// flood went round the cap twice.
+TEST_F(WebHostLimits, IdleReconnectsFromManySourcesLeaveEveryRealRequestAnswered) {
+  RunningHost host(options());
+  IdleReconnectFlood flood(host.port, 200);
+  std::uint64_t reopened = 4 * kMaxWebConnections;
+  ASSERT_TRUE(flood.wait_for_reopened(reopened));
+  int answered = 0;
+  for (int round = 0; round < 35; ++round) {
+    os::UniqueFd fd = connect_to(host.port);
+    ASSERT_TRUE(fd.valid());
+    answered += answer_status_on(fd.get(), get_request(host), 20'000ms) == std::optional<int>(200);
+    reopened += 2 * kMaxWebConnections;
+    ASSERT_TRUE(flood.wait_for_reopened(reopened));
+    answered += answer_status_on(fd.get(), get_request(host), 20'000ms) == std::optional<int>(200);
+  }
+  EXPECT_EQ(answered, 70);
+}
+
+// One source opening connection after connection makes room among its own: the idle keep-alive
+// connections of another source stay open and answer their next request.
+TEST_F(WebHostLimits, OneSourcesConnectionsNeverPushAnotherSourcesOut) {
+  RunningHost host(options());
+  std::vector<os::UniqueFd> kept;
+  for (int i = 0; i < 2; ++i) {
+    kept.push_back(socket_from(3, host.port));
+    ASSERT_EQ(answer_status_on(kept.back().get(), get_request(host), 20'000ms), std::optional<int>(200));
+  }
+  std::vector<os::UniqueFd> crowd;
+  for (std::size_t i = 0; i < 3 * kMaxWebConnections; ++i) {
+    crowd.push_back(socket_from(2, host.port));
+    ASSERT_TRUE(crowd.back().valid());
+  }
+  // Connections are taken in the order they came: once this one is answered, the whole crowd is in.
+  os::UniqueFd last = socket_from(4, host.port);
+  ASSERT_EQ(answer_status_on(last.get(), get_request(host), 20'000ms), std::optional<int>(200));
+  for (const auto& fd : kept)
+    EXPECT_EQ(answer_status_on(fd.get(), get_request(host), 20'000ms), std::optional<int>(200));
 }
 
 // Seventy local connections that pipeline requests and never read the answers, reconnecting as

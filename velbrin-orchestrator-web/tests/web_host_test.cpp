@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <future>
 #include <sstream>
@@ -112,6 +114,12 @@ TEST_F(WebHostTest, TheStartCodeRouteKeepsTheRequestChecks) {
   EXPECT_EQ(post("").status, 401);
   EXPECT_EQ(post("Authorization: Bearer " + host_.key + "\r\n").status, 401) << "the key is no code";
   EXPECT_EQ(post("Authorization: " + code + "\r\n").status, 401);
+  // The code is good only as it was issued.
+  std::string upper = code;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  ASSERT_NE(upper, code);
+  EXPECT_EQ(post("Authorization: Bearer " + upper + "\r\nOrigin: http://" + host_.address + "\r\n").status,
+            401);
   EXPECT_EQ(post("Authorization: Bearer " + code + "\r\nSec-Fetch-Site: cross-site\r\n").status, 403);
   EXPECT_EQ(post("Authorization: Bearer " + code + "\r\nOrigin: http://localhost\r\n").status, 403);
   // Refused before the code was looked at, so it is still good.
@@ -409,7 +417,8 @@ TEST_F(WebHostTest, CommandsInFlightFinishBeforeTheHostStops) {
 // complete and re-arm it. Run many times, a race between the two brings the process down.
 TEST_F(WebHostTest, StoppingWhileConnectionsArriveEndsTheHostCleanly) {
   for (int round = 0; round < 40; ++round) {
-    auto started = start_orchestrator_web_server(WebHostOptions{placed_.registry_root, std::nullopt, std::nullopt, 0});
+    auto started =
+        start_orchestrator_web_server(WebHostOptions{placed_.registry_root, std::nullopt, std::nullopt, 0});
     ASSERT_TRUE(started) << started.error();
     const std::string address = (*started)->address();
     const auto port = static_cast<std::uint16_t>(std::stoi(address.substr(address.rfind(':') + 1)));

@@ -166,6 +166,7 @@ TEST_F(ConfigFile, EveryFieldRoundTrips) {
   s.probe_timeout_secs = 33;
   s.shutdown_timeout_ms = 0;
   s.present_mode = "fifo";
+  s.grapheme_clusters = true;
   for (std::size_t f = 0; f < settings::kSettingFieldCount; ++f) {
     auto field = static_cast<SettingField>(f);
     ASSERT_TRUE(save_setting(path, field, settings::setting_value(s, field)).has_value()) << f;

@@ -242,3 +242,44 @@ TEST(PtyProcess, RelativeProgramAndFolderAreTakenFromThisProcesssFolder) {
 
 }  // namespace
 }  // namespace velbrin::os
+
+namespace velbrin::os {
+namespace {
+
+using testing::read_until;
+using testing::shell_request;
+
+TEST(PtyProcess, TheForegroundProgramIsNamedOnlyWhileItIsNotTheChildItself) {
+  testing_support::TempFolder folder;
+  const std::string job = (folder.path() / "long-build").string();
+  {
+    std::ofstream script(job);
+    script << "#!/bin/sh\necho building\nread line\n";
+  }
+  ASSERT_EQ(::chmod(job.c_str(), 0755), 0);
+  struct Case {
+    std::string script;
+    std::optional<std::string> foreground;
+  };
+  const Case cases[] = {
+      // The shell itself waits for a line, as at its prompt.
+      {"echo building; read line", std::nullopt},
+      // With job control the shell gives the terminal to the job it starts.
+      {"set -m; '" + job + "'; true", "long-build"},
+  };
+  for (const Case& test : cases) {
+    auto child = spawn_pty_child(shell_request(test.script));
+    ASSERT_TRUE(child) << child.error().message;
+    auto reader = child->clone_reader();
+    ASSERT_TRUE(reader);
+    read_until(*reader, "building");
+    EXPECT_EQ(child->foreground_program(), test.foreground) << test.script;
+    auto writer = child->take_writer();
+    ASSERT_TRUE(writer && writer->write_all("\n"));
+    EXPECT_TRUE(child->wait().success()) << test.script;
+    EXPECT_EQ(child->foreground_program(), std::nullopt) << "ended: " << test.script;
+  }
+}
+
+}  // namespace
+}  // namespace velbrin::os

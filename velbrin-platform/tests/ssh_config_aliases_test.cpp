@@ -1,12 +1,17 @@
 #include "ssh_config/ssh_config_aliases.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "ssh_config/alias_target.h"
+#include "ssh_config/config_files.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::ssh_config {
@@ -39,7 +44,7 @@ TEST(SshConfigAliases, ConcreteHostsWithTheirFirstValues) {
       {"lab box", "10.0.0.5", "ci", 2222},
       {"spare", "other", std::nullopt, std::nullopt},
   };
-  EXPECT_EQ(read_ssh_config_aliases(config), expected);
+  EXPECT_EQ(read_ssh_config(config).aliases, expected);
 }
 
 TEST(SshConfigAliases, IncludesAreReadInPlaceAndLoopsEnd) {
@@ -49,13 +54,105 @@ TEST(SshConfigAliases, IncludesAreReadInPlaceAndLoopsEnd) {
   write(ssh / "conf.d" / "a.conf", "Host from-a\n  User a\n");
   write(ssh / "conf.d" / "b.conf", "Host from-b\nInclude ~/.ssh/conf.d/b.conf\n");
   std::vector<std::string> names;
-  for (const SshConfigAlias& alias : read_ssh_config_aliases(ssh / "config")) names.push_back(alias.name);
+  for (const SshConfigAlias& alias : read_ssh_config(ssh / "config").aliases) names.push_back(alias.name);
   EXPECT_EQ(names, (std::vector<std::string>{"first", "from-a", "from-b", "last"}));
 }
 
 TEST(SshConfigAliases, AMissingFileHasNoAliases) {
   testing_support::TempFolder home;
-  EXPECT_TRUE(read_ssh_config_aliases(home.path() / "absent").empty());
+  const SshConfigRead read = read_ssh_config(home.path() / "absent");
+  EXPECT_TRUE(read.aliases.empty());
+  EXPECT_TRUE(read.notices.empty());
+}
+
+// Whatever the files hold, the reading ends, says what it left out, and keeps the rest.
+TEST(SshConfigAliases, BadInputIsLeftOutWithANotice) {
+  std::string binary = "Host hidden\n";
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>(i * 7919 % 256);
+  struct Case {
+    std::string name;
+    std::map<std::string, std::string> files;  // under ~/.ssh; "config" is read
+    std::vector<std::string> notices;          // "SSH/" stands for the ~/.ssh folder
+    std::string fifo = {};                     // a FIFO of this name beside the files
+    int empty_files = 0;                       // many/f0000, many/f0001, ... beside the files
+  };
+  const Case cases[] = {
+      {"a line of 100 KB",
+       {{"config", "Host before\n  User " + std::string(100 * 1024, 'x') + "\nHost after\n  User after\n"}},
+       {"SSH/config line 2 is left out: it is longer than 16384 bytes"}},
+      {"a Host line of 100 KB",
+       {{"config", "Host before\nHost" + std::string(50 * 1024, ' ') + std::string(50 * 1024, 'h') +
+                       "\nHost after\n  User after\n"}},
+       {"SSH/config line 2 is left out: it is longer than 16384 bytes"}},
+      {"an Include of the file itself, twice on one line",
+       {{"config", "Host before\nInclude config ~/.ssh/config\nHost after\n  User after\n"}},
+       {"SSH/config line 2: Include config is left out: SSH/config would include itself",
+        "SSH/config line 2: Include ~/.ssh/config is left out: SSH/config would include itself"}},
+      {"an Include loop through another file",
+       {{"config", "Host before\nInclude loop.conf\nHost after\n  User after\n"},
+        {"loop.conf", "Include config\n"}},
+       {"SSH/loop.conf line 1: Include config is left out: SSH/config would include itself"}},
+      {"an Include of a binary file",
+       {{"config", "Host before\nInclude blob\nHost after\n  User after\n"}, {"blob", binary}},
+       {"SSH/blob is left out: it is not a text file"}},
+      {"an Include of a FIFO that nobody writes to",
+       {{"config", "Host before\nInclude pipe\nHost after\n  User after\n"}},
+       {"SSH/pipe is left out: SSH/pipe is not a regular file"},
+       "pipe"},
+      {"an Include past the size of any configuration",
+       {{"config", "Host before\nInclude big.conf\nHost after\n  User after\n"},
+        {"big.conf", std::string(kMaxConfigBytes, '\n')}},
+       {"SSH/big.conf is left out: the configuration is over 1048576 bytes"}},
+      {"an Include of more files than any configuration has",
+       {{"config", "Host before\nInclude many/*\nHost after\n  User after\n"}},
+       {"SSH/many/f0999 and the files after it are left out: more than 1000 files are read"},
+       "",
+       1001},
+  };
+  const std::vector<SshConfigAlias> expected{{.name = "before"}, {.name = "after", .user = "after"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempFolder home;
+    const auto ssh = home.path() / ".ssh";
+    for (const auto& [name, text] : c.files) write(ssh / name, text);
+    if (!c.fifo.empty()) {
+      ASSERT_EQ(::mkfifo((ssh / c.fifo).c_str(), 0600), 0);
+    }
+    for (int i = 0; i < c.empty_files; ++i) write(ssh / "many" / fmt::format("f{:04}", i), "");
+    std::vector<std::string> notices;
+    for (std::string notice : c.notices) {
+      const std::string folder = (ssh / "").string();
+      for (auto at = notice.find("SSH/"); at != std::string::npos;
+           at = notice.find("SSH/", at + folder.size()))
+        notice.replace(at, 4, folder);
+      notices.push_back(std::move(notice));
+    }
+    const SshConfigRead read = read_ssh_config(ssh / "config");
+    EXPECT_EQ(read.aliases, expected);
+    EXPECT_EQ(read.notices, notices);
+  }
+}
+
+TEST(SshConfigAliases, ABinaryConfigurationHasNoAliasesAndSaysWhy) {
+  testing_support::TempFolder home;
+  const auto config = home.path() / "config";
+  write(config, std::string("Host box\n\0\xff\xfe", 12));
+  const SshConfigRead read = read_ssh_config(config);
+  EXPECT_TRUE(read.aliases.empty());
+  EXPECT_EQ(read.notices, std::vector<std::string>{config.string() + " is left out: it is not a text file"});
+}
+
+TEST(SshConfigAliases, TheFirstThousandAliasesAreOffered) {
+  testing_support::TempFolder home;
+  const auto config = home.path() / "config";
+  std::string text;
+  for (int i = 0; i < 1001; ++i) text += fmt::format("Host h{}\n", i);
+  write(config, text);
+  const SshConfigRead read = read_ssh_config(config);
+  ASSERT_EQ(read.aliases.size(), 1000u);
+  EXPECT_EQ(read.aliases.back().name, "h999");
+  EXPECT_EQ(read.notices, std::vector<std::string>{config.string() +
+                                                   " names 1001 host aliases; the first 1000 are offered"});
 }
 
 TEST(SshConfigReadOnce, ManyJobsShareOneRead) {

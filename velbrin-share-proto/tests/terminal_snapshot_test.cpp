@@ -49,6 +49,7 @@ TEST(TerminalSnapshot, ValidationRules) {
   using Edit = std::function<void(TerminalSnapshot&)>;
   const std::vector<std::pair<Edit, std::optional<E>>> cases = {
       {[](auto& s) { s.version = 1; }, E::UnsupportedVersion},
+      {[](auto& s) { s.version = 5; }, E::UnsupportedVersion},
       {[](auto& s) { s.cols = 4097; }, E::InvalidDimensions},
       {[](auto& s) { s.rows = 0; }, E::InvalidDimensions},
       {[](auto& s) { s.screen.primary.cells.pop_back(); }, E::InvalidGridLength},
@@ -229,6 +230,18 @@ TEST(TerminalSnapshot, BuildChecksDimensionsFirst) {
   EXPECT_EQ(built->terminal_seq, 9u);
 }
 
+// The record written for `built` is as long as its encoded size and reads back as it, valid.
+void expect_read_back(const TerminalSnapshot& built) {
+  Bytes out;
+  write_terminal_snapshot(built, out);
+  EXPECT_EQ(out.size(), terminal_snapshot_encoded_size(built));
+  auto back = read_terminal_snapshot(out);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->second.empty());
+  EXPECT_EQ(back->first, built);
+  EXPECT_TRUE(validate_terminal_snapshot(back->first));
+}
+
 // Peers that read version 2 keep reading every snapshot without extras; one with extras says
 // version 3 and carries them after the parser state.
 TEST(TerminalSnapshot, ExtrasTakeVersionThreeAndRoundTrip) {
@@ -238,13 +251,7 @@ TEST(TerminalSnapshot, ExtrasTakeVersionThreeAndRoundTrip) {
   auto built = build_terminal_snapshot(s.screen, 9, 10, 4, s.parser);
   ASSERT_TRUE(built);
   EXPECT_EQ(built->version, 3);
-  Bytes out;
-  write_terminal_snapshot(*built, out);
-  EXPECT_EQ(out.size(), terminal_snapshot_encoded_size(*built));
-  auto back = read_terminal_snapshot(out);
-  ASSERT_TRUE(back);
-  EXPECT_TRUE(back->second.empty());
-  EXPECT_EQ(back->first, *built);
+  expect_read_back(*built);
 
   // Without extras the record is byte for byte the version 2 one.
   auto plain = blank_snapshot(10, 4, 2);
@@ -254,6 +261,20 @@ TEST(TerminalSnapshot, ExtrasTakeVersionThreeAndRoundTrip) {
   write_terminal_snapshot(plain, expected);
   EXPECT_EQ(plain_out, expected);
   EXPECT_EQ(plain_out[0], 2);
+}
+
+// A screen in cluster widths mode says version 4 and carries the mode after the extras; one
+// without it stays the record older peers read.
+TEST(TerminalSnapshot, ClusterModeTakesVersionFourAndRoundTrips) {
+  auto s = blank_snapshot(10, 4, 2);
+  s.screen.grapheme_clusters = true;
+  auto built = build_terminal_snapshot(s.screen, 9, 10, 4, s.parser);
+  ASSERT_TRUE(built);
+  EXPECT_EQ(built->version, 4);
+  expect_read_back(*built);
+
+  s.screen.grapheme_clusters = false;
+  EXPECT_EQ(build_terminal_snapshot(s.screen, 9, 10, 4, s.parser)->version, 2);
 }
 
 TEST(TerminalSnapshot, RecordRoundTripsWithExactSize) {

@@ -62,7 +62,7 @@ TEST(PaneLinks, ClustersStayInLinkText) {
   EXPECT_EQ(link_text(link_at_cell(kLocal, fixture.screen(), 0, 0, 5, false)),
             "path /work/cafe\u0301/menu.txt");
   EXPECT_EQ(link_text(link_at_cell(kLocal, fixture.screen(), 0, 0, 20, false)), "url https://example.com/x");
-  EXPECT_EQ(link_text(link_at_cell(kLocal, fixture.screen(), 0, 0, 16, false)), "none");
+  EXPECT_EQ(link_text(link_at_cell(kLocal, fixture.screen(), 0, 0, 18, false)), "none");
 }
 
 TEST(PaneLinks, LinksFollowSoftWrapsAndTheScrollOffset) {

@@ -151,6 +151,44 @@ TEST(PanePointer, WordRanges) {
   EXPECT_EQ(word_range_at(fixture.screen(), 9, 65535), (ColumnRange{65535, 65535}));
 }
 
+TEST(PanePointer, ATripleClickSelectsTheWholeWrappedLine) {
+  // 45 characters wrap over the first three rows of the 20-column pane; "next" is a line of its own.
+  const std::string wrapped = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHI";
+  struct Case {
+    int row;
+    std::pair<SelectionPoint, SelectionPoint> selection;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0, {{0, 0}, {2, 65535}}, wrapped},
+      {1, {{0, 0}, {2, 65535}}, wrapped},
+      {2, {{0, 0}, {2, 65535}}, wrapped},
+      {3, {{3, 0}, {3, 65535}}, "next"},
+  };
+  for (const Case& c : cases) {
+    Pane pane;
+    pane.fixture.feed(wrapped + "\r\nnext");
+    for (int i = 0; i < 3; ++i) {
+      pane.click(2, c.row);
+      pane.context.now += 100ms;
+    }
+    EXPECT_EQ(selected(pane), c.selection) << c.row;
+    EXPECT_EQ(pane.state.selection_text_cache, c.text) << c.row;
+  }
+
+  // Dragging a line selection up from "next" takes in the whole wrapped line above it.
+  Pane pane;
+  pane.fixture.feed(wrapped + "\r\nnext");
+  pane.click(1, 3);
+  pane.context.now += 100ms;
+  pane.click(1, 3);
+  pane.context.now += 100ms;
+  pane.press(1, 3);
+  pane.move(Pane::cell(4, 1));
+  EXPECT_EQ(selected(pane), std::pair(SelectionPoint{3, 65535}, SelectionPoint{0, 0}));
+  EXPECT_EQ(text_of(pane.release(4, 1)), "selection " + wrapped + "\nnext;");
+}
+
 TEST(PanePointer, DragExtendsTheSelectionAndCopiesItOnRelease) {
   Pane pane;
   pane.fixture.feed("hello world_1 foo");
@@ -370,10 +408,18 @@ TEST(PanePointer, WheelScrollsTheHistoryByWholeLines) {
 TEST(PanePointer, WheelOnTheAlternateScreenAndWithCtrl) {
   Pane pane;
   pane.fixture.feed("\x1b[?1049h");
-  EXPECT_EQ(text_of(pane.wheel(1)), "report \"\\x1B[A\";");
-  EXPECT_EQ(text_of(pane.wheel(-1)), "report \"\\x1B[B\";");
+  // An arrow per line a notch scrolls (three here), as the history would move.
+  EXPECT_EQ(text_of(pane.wheel(1)), "report \"\\x1B[A\\x1B[A\\x1B[A\";");
+  EXPECT_EQ(text_of(pane.wheel(-1)), "report \"\\x1B[B\\x1B[B\\x1B[B\";");
+  EXPECT_EQ(text_of(pane.wheel(40, true)), "report \"\\x1B[A\\x1B[A\";");  // two rows of pixels
+  pane.context.wheel_lines = 1;
   pane.fixture.feed("\x1b[?1h");
   EXPECT_EQ(text_of(pane.wheel(1)), "report \"\\x1BOA\";");
+  pane.context.wheel_lines = 100;
+  const auto huge = pane.send(pointer::Wheel{500, false}, Pane::cell(3, 2));
+  ASSERT_EQ(huge.size(), 1u);
+  EXPECT_EQ(std::get<pane_output::MouseReport>(huge[0]).bytes.size(), 300u) << "at most 100 arrows";
+  pane.context.wheel_lines = 3;
   pane.context.modifiers.shift = true;
   EXPECT_EQ(text_of(pane.wheel(1)), "redraw;");  // Shift scrolls the pane
   pane.context.modifiers.shift = false;

@@ -47,7 +47,7 @@ TEST(SelectionText, LinearSelectionsJoinWrappedRowsOnThePrimaryScreen) {
       {"clusters as written", "e\u0301 \U0001F468\u200D\U0001F469\u200D\U0001F467\U0001F1E9\U0001F1EA",
        linear(0, 0, 0, 10), false, false,
        "e\u0301 \U0001F468\u200D\U0001F469\u200D\U0001F467\U0001F1E9\U0001F1EA"},
-      {"cluster moved to the next row", "123456789\U0001F44D\U0001F3FDx", linear(0, 0, 1, 3), false, false,
+      {"cluster moved to the next row", "123456789\U0001F44D\U0001F3FDx", linear(0, 0, 1, 5), false, false,
        "123456789 \U0001F44D\U0001F3FDx"},
   };
   for (const Case& c : cases) {
@@ -132,7 +132,7 @@ TEST(SearchLines, ClustersAreSearchedAsWritten) {
   search_terminal_text(find, lines);
   ASSERT_EQ(find.matches.size(), 2u);
   EXPECT_EQ(find.matches[0], (MatchSpan{0, 5, 0, 8, 0}));
-  EXPECT_EQ(find.matches[1], (MatchSpan{1, 4, 1, 7, 1}));
+  EXPECT_EQ(find.matches[1], (MatchSpan{1, 6, 1, 9, 1}));
   find.query = "e\u0301";
   search_terminal_text(find, lines);
   ASSERT_EQ(find.matches.size(), 1u);
@@ -140,7 +140,7 @@ TEST(SearchLines, ClustersAreSearchedAsWritten) {
   find.query = "\U0001F469 b";
   search_terminal_text(find, lines);
   ASSERT_EQ(find.matches.size(), 1u);
-  EXPECT_EQ(find.matches[0], (MatchSpan{1, 1, 1, 5, 0}));
+  EXPECT_EQ(find.matches[0], (MatchSpan{1, 1, 1, 7, 0}));
 }
 
 }  // namespace

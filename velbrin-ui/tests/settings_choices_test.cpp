@@ -7,23 +7,64 @@
 namespace velbrin::ui_rules {
 namespace {
 
-TEST(SettingsChoices, RebuildsTheFourComboBoxesOnlyWithAForm) {
-  SettingsChoiceSources sources{.host_names = {"alpha", "beta"},
-                                .record_names = {"alpha record"},
-                                .selected_8 = "beta",
-                                .selected_9 = std::nullopt};
-  std::optional<ComboBoxStates> absent;
-  refresh_settings_choices(absent, sources);
-  EXPECT_FALSE(absent.has_value());
+TEST(SettingsChoices, RebuildsTheFourFamilyPickers) {
+  using settings::SettingField;
+  const std::vector<FontFamily> families{{"Alpha Mono", true}, {"Beta Sans", false}, {"Gamma Mono", true}};
+  struct Case {
+    std::string name;
+    SettingsChoiceSources sources;
+    std::vector<std::string> family, bold, italic;
+  };
+  const std::vector<std::string> all{"Alpha Mono", "Beta Sans", "Gamma Mono"};
+  const Case cases[] = {
+      {"monospace families, the defaults first",
+       {.families = families, .family = "Alpha Mono"},
+       {"Alpha Mono", "Gamma Mono"},
+       {"Default (synthesized)", "Alpha Mono", "Gamma Mono"},
+       {"Default (synthesized)", "Alpha Mono", "Gamma Mono"}},
+      {"a proportional current family keeps its place in the list",
+       {.families = families, .family = "Beta Sans", .bold_family = "Beta Sans"},
+       all,
+       {"Default (synthesized)", "Alpha Mono", "Beta Sans", "Gamma Mono"},
+       {"Default (synthesized)", "Alpha Mono", "Gamma Mono"}},
+      {"a family that is not installed comes first, after the default",
+       {.families = families, .family = "Consolas", .italic_family = "Iosevka"},
+       {"Consolas", "Alpha Mono", "Gamma Mono"},
+       {"Default (synthesized)", "Alpha Mono", "Gamma Mono"},
+       {"Default (synthesized)", "Iosevka", "Alpha Mono", "Gamma Mono"}},
+      {"the default label and an empty family add nothing",
+       {.families = families, .family = "", .bold_family = "Default (synthesized)", .italic_family = ""},
+       {"Alpha Mono", "Gamma Mono"},
+       {"Default (synthesized)", "Alpha Mono", "Gamma Mono"},
+       {"Default (synthesized)", "Alpha Mono", "Gamma Mono"}},
+      {"show all",
+       {.families = families, .show_all = true, .family = "Alpha Mono"},
+       all,
+       {"Default (synthesized)", "Alpha Mono", "Beta Sans", "Gamma Mono"},
+       {"Default (synthesized)", "Alpha Mono", "Beta Sans", "Gamma Mono"}},
+  };
+  for (const Case& c : cases) {
+    FontChoices choices{{SettingField::Theme, {"stale"}}};
+    refresh_settings_choices(choices, c.sources);
+    EXPECT_EQ(choices.size(), 4u) << c.name << ": the old lists are gone";
+    EXPECT_EQ(choices.at(SettingField::FontFamily), c.family) << c.name;
+    EXPECT_EQ(choices.at(SettingField::FontBoldFamily), c.bold) << c.name;
+    EXPECT_EQ(choices.at(SettingField::FontItalicFamily), c.italic) << c.name;
+    EXPECT_EQ(choices.at(SettingField::FontFallback), all)
+        << c.name << ": the fallback list offers every family";
+  }
+}
 
-  std::optional<ComboBoxStates> form = ComboBoxStates{{3, ComboBoxState{{"stale"}, 0}}};
-  refresh_settings_choices(form, sources);
-  ASSERT_TRUE(form);
-  EXPECT_EQ(form->size(), 4u) << "the old states are gone";
-  EXPECT_EQ(form->at(5), (ComboBoxState{{"alpha", "beta"}, std::nullopt}));
-  EXPECT_EQ(form->at(8), (ComboBoxState{{"Default (synthesized)", "alpha", "beta"}, 2}));
-  EXPECT_EQ(form->at(9), (ComboBoxState{{"Default (synthesized)", "alpha", "beta"}, 0}));
-  EXPECT_EQ(form->at(7), (ComboBoxState{{"alpha record"}, std::nullopt}));
+TEST(SettingsChoices, TheDefaultEntryFollowsTheInterfaceLanguage) {
+  using settings::SettingField;
+  const std::vector<FontFamily> families{{"Alpha Mono", true}};
+  ui_text::set_active_interface_language(settings::InterfaceLanguage::Chinese);
+  FontChoices choices;
+  refresh_settings_choices(choices,
+                           {.families = families, .family = "Alpha Mono", .bold_family = "默认（合成）"});
+  ui_text::set_active_interface_language(settings::InterfaceLanguage::English);
+  EXPECT_EQ(choices.at(SettingField::FontBoldFamily),
+            (std::vector<std::string>{"默认（合成）", "Alpha Mono"}));
 }
 
 TEST(SshHostChoiceValue, DefaultLabelInEitherLanguage) {

@@ -191,6 +191,8 @@ TEST(DynamicTranslation, Rules) {
       {"Published 2026-01-01", "发布于 2026-01-01"},
       {"Installing version 1.2.3…", "正在安装版本 1.2.3…"},
       {"Installing version 1.2.3", "Installing version 1.2.3"},
+      {"Installing version …", "正在安装版本 …"},
+      {"Installing version 1.2.3...", "Installing version 1.2.3..."},
       {"Downloading and verifying version 2.0…", "正在下载并验证版本 2.0…"},
       {"Version 1.4.2 is ready to install.", "版本 1.4.2 已准备好安装。"},
       {"Confirming version 3 is still current…", "正在确认版本 3 仍为当前更新…"},

@@ -53,21 +53,6 @@ TEST(TextSuffixes, StripOnlyTheirExactEnding) {
   EXPECT_EQ(strip_ellipsis_suffix("Loading..."), std::nullopt);
 }
 
-TEST(TextHitIndex, FindsTheGlyphUnderThePoint) {
-  SharedTextLayout shared;
-  EXPECT_EQ(text_hit_index(shared, 5, 5), std::nullopt) << "no layout yet";
-  shared.layout = TextHitLayout{
-      .x = 10, .y = 20, .width = 100, .height = 16, .offset = 0, .glyph_right_edges = {8, 16, 24}};
-  EXPECT_EQ(text_hit_index(shared, 10, 20), 0u);
-  EXPECT_EQ(text_hit_index(shared, 18, 25), 1u) << "x 8 is not right of edge 8";
-  EXPECT_EQ(text_hit_index(shared, 27, 25), 2u);
-  EXPECT_EQ(text_hit_index(shared, 90, 25), 3u) << "past the last glyph: the glyph count";
-  EXPECT_EQ(text_hit_index(shared, 110, 25), std::nullopt) << "the right edge is outside";
-  EXPECT_EQ(text_hit_index(shared, 50, 36), std::nullopt) << "the bottom edge is outside";
-  shared.layout->offset = 10;  // scrolled: the point lies over later text
-  EXPECT_EQ(text_hit_index(shared, 10, 20), 1u);
-}
-
 TEST(PresetChip, NumbersAreReadStrictly) {
   EXPECT_EQ(read_form_number("+15"), 15u);
   EXPECT_EQ(read_form_number(" 15 "), 15u);
@@ -78,29 +63,34 @@ TEST(PresetChip, NumbersAreReadStrictly) {
 }
 
 TEST(PresetChip, EachKindComparesItsOwnPartOfTheForm) {
-  PresetChipForm form{.entry_a = "+15", .entry_b = "2", .entry_c = "2", .entry_d = "0", .flag_p = true};
-  EXPECT_TRUE(preset_matches_entry({0, 15}, form));
-  EXPECT_FALSE(preset_matches_entry({0, 16}, form));
-  form.unit_a = true;
-  EXPECT_TRUE(preset_matches_entry({0, 900}, form)) << "minutes count 60 each";
-  form.entry_a = "71582789";  // times 60 no longer fits in 32 bits
-  EXPECT_FALSE(preset_matches_entry({0, 0}, form));
+  using enum PresetChipKind;
+  PresetChipForm form{
+      .interval_text = "+15", .delay_text = "2", .hour_text = "2", .minute_text = "0", .repeat = true};
+  EXPECT_TRUE(preset_matches_entry({repeat_interval, 15}, form));
+  EXPECT_FALSE(preset_matches_entry({repeat_interval, 16}, form));
+  form.interval_in_hours = true;
+  EXPECT_TRUE(preset_matches_entry({repeat_interval, 900}, form)) << "an hour counts 60 minutes";
+  form.interval_text = "71582789";  // times 60 no longer fits in 32 bits
+  EXPECT_FALSE(preset_matches_entry({repeat_interval, 0}, form));
 
-  EXPECT_FALSE(preset_matches_entry({1, 2}, form)) << "P is set";
-  form.flag_p = false;
-  EXPECT_TRUE(preset_matches_entry({1, 2}, form));
-  form.unit_b = true;
-  EXPECT_TRUE(preset_matches_entry({1, 120}, form));
+  EXPECT_FALSE(preset_matches_entry({delay, 2}, form)) << "the form repeats";
+  form.repeat = false;
+  EXPECT_FALSE(preset_matches_entry({repeat_interval, 900}, form)) << "the form does not repeat";
+  EXPECT_TRUE(preset_matches_entry({delay, 2}, form));
+  form.delay_in_hours = true;
+  EXPECT_TRUE(preset_matches_entry({delay, 120}, form));
 
-  form.flag_r = true;
-  EXPECT_FALSE(preset_matches_entry({1, 120}, form)) << "R is set";
-  EXPECT_TRUE(preset_matches_entry({2, 0}, form));
-  form.numbers[1] = 9;
-  EXPECT_FALSE(preset_matches_entry({2, 0}, form)) << "numbers differ from their saved copies";
-  form.saved_numbers[1] = 9;
-  form.entry_d = "1";
-  EXPECT_FALSE(preset_matches_entry({2, 0}, form));
-  EXPECT_FALSE(preset_matches_entry({3, 0}, form));
+  form.at_time = true;
+  EXPECT_FALSE(preset_matches_entry({delay, 120}, form)) << "the form is at a time";
+  EXPECT_TRUE(preset_matches_entry({tomorrow_night, 0}, form));
+  form.date[1] = 9;
+  EXPECT_FALSE(preset_matches_entry({tomorrow_night, 0}, form)) << "another day than tomorrow";
+  form.tomorrow[1] = 9;
+  form.minute_text = "1";
+  EXPECT_FALSE(preset_matches_entry({tomorrow_night, 0}, form));
+  form.minute_text = "+00";
+  EXPECT_TRUE(preset_matches_entry({tomorrow_night, 0}, form));
+  EXPECT_FALSE(preset_matches_entry({static_cast<PresetChipKind>(3), 0}, form)) << "no such chip";
 }
 
 }  // namespace

@@ -9,10 +9,15 @@
 
 namespace velbrin::testing_support {
 
+// How long a test waits for something a program does: only a hang takes this long, even on a
+// machine whose every core is busy with other work. A wait that expects nothing to happen keeps
+// a short limit of its own.
+inline constexpr std::chrono::milliseconds kHangDeadline = std::chrono::minutes(3);
+
 inline void sleep_briefly() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
 
 template <class Condition, class Wait = void (*)()>
-bool eventually(Condition&& condition, std::chrono::milliseconds limit = std::chrono::seconds(10),
+bool eventually(Condition&& condition, std::chrono::milliseconds limit = kHangDeadline,
                 Wait&& wait = sleep_briefly) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {

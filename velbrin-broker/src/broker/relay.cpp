@@ -21,7 +21,10 @@ void send_error(BrokerShared& shared, std::uint64_t target, Code code) {
 }
 
 void handle_disconnects(BrokerShared& shared, const RelayPlan& plan, std::vector<std::uint64_t>& closed) {
-  for (const auto& [conn_id, code] : plan.disconnects) {
+  // Named copies, not a structured binding: clang 14 cannot capture a binding in a lambda.
+  for (const auto& disconnect : plan.disconnects) {
+    const std::uint64_t conn_id = disconnect.first;
+    const ControlErrorCode code = disconnect.second;
     closed.push_back(conn_id);
     const auto role = with_state(shared, [&](BrokerState& state) -> std::optional<JoinerOf> {
       const ConnEntry* entry = find_connection(state, conn_id);

@@ -163,6 +163,8 @@ ApplyOutcome apply(Settings& s, SettingField field, SettingValue& value) {
       return clamp_count(s.shutdown_timeout_ms, value, 0, 60000);
     case SettingField::PresentMode:
       return apply_present_mode(s.present_mode, value);
+    case SettingField::GraphemeClusters:
+      return store_bool(s.grapheme_clusters, value);
   }
   return ApplyOutcome::Ignored;
 }

@@ -30,6 +30,7 @@ constexpr std::array<std::string_view, kSettingFieldCount> kFieldNames = {
     "RemoteProbeTimeoutSecs",
     "ShutdownTimeoutMs",
     "PresentMode",
+    "GraphemeClusters",
 };
 
 std::int64_t as_integer(std::uint64_t value) {
@@ -101,6 +102,8 @@ SettingValue setting_value(const Settings& s, SettingField field) {
       return as_integer(s.shutdown_timeout_ms);
     case SettingField::PresentMode:
       return OptionalText{s.present_mode};
+    case SettingField::GraphemeClusters:
+      return s.grapheme_clusters;
   }
   return false;
 }

@@ -43,9 +43,10 @@ enum class SettingField : std::uint8_t {
   RemoteProbeTimeoutSecs = 18,
   ShutdownTimeoutMs = 19,
   PresentMode = 20,
+  GraphemeClusters = 21,
 };
 
-inline constexpr std::size_t kSettingFieldCount = 21;
+inline constexpr std::size_t kSettingFieldCount = 22;
 
 // The field's name as diagnostics print it ("FontSize").
 std::string_view setting_field_name(SettingField field);
@@ -76,6 +77,8 @@ struct Settings {
   std::uint64_t probe_timeout_secs = 20;
   std::uint64_t shutdown_timeout_ms = 2000;
   std::optional<std::string> present_mode;
+  // New terminals start in mode 2027 (grapheme cluster widths).
+  bool grapheme_clusters = false;
 
   friend bool operator==(const Settings&, const Settings&) = default;
 };

@@ -59,6 +59,10 @@ SettingsSchema settings_schema() {
       {{Rows{row(number(false, 1, 50000, 100), "Scrollback rows",
                  "Lines kept per pane. Changes apply immediately. Range 1..50000.",
                  {"terminal", "scrollback_rows"}, F::ScrollbackRows, false),
+             row(ToggleKind{}, "Grapheme cluster widths",
+                 "Start new terminals in mode 2027: an emoji sequence takes the cells it is drawn in "
+                 "instead of the widths programs count with.",
+                 {"terminal", "grapheme_clusters"}, F::GraphemeClusters, false),
              row(ToggleKind{}, "Keep agent pane on exit",
                  "Leave an agent pane open (Enter to relaunch) when the child exits.",
                  {"ui", "keep_agent_pane_on_exit"}, F::KeepAgentPaneOnExit, true),

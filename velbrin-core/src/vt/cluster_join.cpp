@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "vt/cell_extras.h"
+#include "vt/char_width.h"
 #include "vt/plain_rows.h"
 
 namespace velbrin::vt {
@@ -32,9 +33,9 @@ ClusterGrowth grow_cluster_by_rules(TerminalScreen& screen, std::uint32_t before
   points += static_cast<char32_t>(ch);
   const std::uint32_t joined = intern_cluster(screen, points);
   const bool wide = cluster_is_wide(points);
-  // Only joins that keep the width are repeated from the note.
+  // Only joins that keep the width in either mode are repeated from the note.
   if (!wide) screen.clusters.note_join(before, static_cast<char32_t>(ch), joined);
-  return {true, joined, wide};
+  return {true, joined, wide && screen.grapheme_clusters};
 }
 
 JoinedCluster join_cluster(TerminalScreen& screen, std::uint32_t ch) {
@@ -43,19 +44,24 @@ JoinedCluster join_cluster(TerminalScreen& screen, std::uint32_t ch) {
   // The cell of the last character printed, as far as the cursor tells: under a pending wrap the
   // cursor still stands on it.
   if (!grid.pending_wrap && grid.col == 0) return {};
+  // A character with cells of its own cannot join across a wrap.
+  const std::size_t width = screen.grapheme_clusters ? 0 : static_cast<std::size_t>(char_width(ch));
+  if (width != 0 && (grid.pending_wrap || grid.col + width > grid.print_end())) return {};
   std::size_t c = grid.pending_wrap ? grid.col : grid.col - 1u;
   const auto cells = std::as_const(grid).row_cells(grid.row);
   if (c >= cells.size()) return {};
+  while (c > 0 && is_cluster_continuation(cells[c].ch)) --c;
   if (cells[c].width == 0 && c > 0) --c;
   const Cell& cell = cells[c];
   if (cell.width == 0 || cell.ch == 0) return {};
   const ClusterGrowth growth = grow_cluster(screen, cell.ch, ch);
   if (!growth.joined) return {};
-  // A full cluster drops what comes after it, a joiner too.
-  if (growth.ch == cell.ch) return {true, false, c};
+  // A full cluster drops what comes after it, a joiner too; a character with cells of its own
+  // then takes them alone.
+  if (growth.ch == cell.ch) return width == 0 ? JoinedCluster{true, false, c, 0} : JoinedCluster{};
   set_cell_character(grid, c, growth.ch);
   screen.joiner_open = ch == 0x200D;
-  return {true, cell.width == 1 && growth.wide, c};
+  return {true, cell.width == 1 && growth.wide, c, width};
 }
 
 }  // namespace velbrin::vt

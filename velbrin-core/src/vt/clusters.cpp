@@ -62,6 +62,7 @@ void append_cell_text(std::string& out, std::uint32_t ch, const ClusterTable& cl
     append_utf8(out, ch == 0 ? U' ' : static_cast<char32_t>(ch));
     return;
   }
+  if (is_cluster_continuation(ch)) return;
   const std::u32string_view points = clusters.cluster(ch);
   if (points.empty()) out += ' ';
   for (const char32_t point : points) append_utf8(out, point);
@@ -69,11 +70,14 @@ void append_cell_text(std::string& out, std::uint32_t ch, const ClusterTable& cl
 
 namespace {
 
+bool is_pictograph(char32_t ch) {
+  return utf8proc_get_property(static_cast<utf8proc_int32_t>(ch))->boundclass ==
+         UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC;
+}
+
 // Characters that VS16 shows as emoji: pictographs and the keycap bases.
 bool has_emoji_form(char32_t base) {
-  if ((base >= U'0' && base <= U'9') || base == U'#' || base == U'*') return true;
-  return utf8proc_get_property(static_cast<utf8proc_int32_t>(base))->boundclass ==
-         UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC;
+  return (base >= U'0' && base <= U'9') || base == U'#' || base == U'*' || is_pictograph(base);
 }
 
 }  // namespace
@@ -86,6 +90,9 @@ bool cluster_is_wide(std::u32string_view points) {
 
 bool continues_cluster(std::u32string_view points, char32_t next) {
   if (points.empty()) return false;
+  // A skin tone after a character that is no pictograph is a character of its own, as the C
+  // library's widths and other terminals have it.
+  if (is_skin_tone(next) && !is_pictograph(points.back())) return false;
   utf8proc_int32_t state = 0;
   for (std::size_t i = 1; i < points.size(); ++i) {
     utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(points[i - 1]),

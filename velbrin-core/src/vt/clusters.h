@@ -25,11 +25,18 @@ inline constexpr std::size_t kMaxClusterPoints = 32;
 
 constexpr bool is_cluster(std::uint32_t ch) { return (ch & kClusterBit) != 0; }
 
+// The character of a cell that a cluster takes after its first cell (or pair) where its code
+// points' own widths lay it out wider: it shows nothing and has no text of its own. A cluster
+// reference no table entry has.
+inline constexpr std::uint32_t kClusterContinuation = kClusterBit | kClusterIndex;
+constexpr bool is_cluster_continuation(std::uint32_t ch) { return ch == kClusterContinuation; }
+
 // The characters from U+0080 on that can continue a cluster although they take cells of their own
 // when alone: regional indicators (a flag is a pair) and emoji skin tones.
 constexpr bool is_regional_indicator(std::uint32_t ch) { return ch - 0x1F1E6u < 26u; }
+constexpr bool is_skin_tone(std::uint32_t ch) { return ch - 0x1F3FBu < 5u; }
 constexpr bool may_continue_cluster(std::uint32_t ch) {
-  return is_regional_indicator(ch) || ch - 0x1F3FBu < 5u;
+  return is_regional_indicator(ch) || is_skin_tone(ch);
 }
 
 class ClusterTable {
@@ -82,12 +89,14 @@ class ClusterTable {
   std::size_t collect_at_ = kFirstCollection;
 };
 
-// How many code points a cell's character stands for.
+// How many code points a cell's character stands for (none for a continuation).
 inline std::size_t point_count(std::uint32_t ch, const ClusterTable& clusters) {
+  if (is_cluster_continuation(ch)) return 0;
   return is_cluster(ch) ? std::max<std::size_t>(1, clusters.cluster(ch).size()) : 1;
 }
 
-// Appends the cell character's text as UTF-8 (a space for the character 0 of no cell).
+// Appends the cell character's text as UTF-8 (a space for the character 0 of no cell, nothing for
+// a cluster's continuation).
 void append_cell_text(std::string& out, std::uint32_t ch, const ClusterTable& clusters);
 
 // Whether a cluster ending in `points` takes two cells although its base character takes one:

@@ -228,6 +228,9 @@ void set_private_mode(TerminalScreen& screen, std::uint16_t mode, bool on) {
     case 2026:
       screen.synchronized_output = on;
       break;
+    case 2027:
+      screen.grapheme_clusters = on;
+      break;
     case 9001:
       screen.win32_input_mode = on;
       break;
@@ -311,6 +314,8 @@ std::optional<bool> private_mode_state(const TerminalScreen& screen, std::uint16
       return screen.bracketed_paste;
     case 2026:
       return screen.synchronized_output;
+    case 2027:
+      return screen.grapheme_clusters;
     case 9001:
       return screen.win32_input_mode;
     default:
@@ -387,6 +392,7 @@ void soft_reset(TerminalScreen& screen) {
   ScreenGrid& grid = screen.active_grid();
   screen.cursor_visible = true;
   screen.insert_mode = false;
+  screen.grapheme_clusters = false;
   screen.origin_mode = false;
   screen.autowrap = true;
   screen.app_cursor_keys = false;
@@ -655,6 +661,7 @@ void full_reset(TerminalScreen& screen) {
   screen.win32_input_mode = false;
   screen.reverse_video = false;
   screen.insert_mode = false;
+  screen.grapheme_clusters = false;
   screen.side_margin_mode = false;
   screen.cursor_style = CursorStyle::BlinkingBar;
   screen.last_printed = 0;

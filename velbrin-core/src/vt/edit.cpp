@@ -23,13 +23,24 @@ namespace {
 
 Cell orphan_blank(const Cell& cell) { return Cell{U' ', 0, cell.fg, cell.bg, cell.attrs, 1, cell.underline}; }
 
+// Whether cell c continues the cluster before it: it follows the cluster's pair or another of
+// its continuations.
+bool continues_cluster_cells(std::span<const Cell> row, std::size_t c) {
+  if (c == 0) return false;
+  if (is_cluster_continuation(row[c - 1].ch)) return true;
+  return c >= 2 && row[c - 1].width == 0 && is_cluster(row[c - 2].ch);
+}
+
 // Keeps wide pairs whole across the boundary between columns c - 1 and c: a right half without
-// its left half, or a left half without its right half, becomes a blank in its own colours.
+// its left half, or a left half without its right half, becomes a blank in its own colours, and
+// so do the continuations of a cluster no longer before them.
 void fix_pair_edge(std::span<Cell> row, std::size_t c) {
   if (c < row.size() && row[c].width == 0 && (c == 0 || row[c - 1].width != 2)) row[c] = orphan_blank(row[c]);
   if (c > 0 && c <= row.size() && row[c - 1].width == 2 && (c == row.size() || row[c].width != 0)) {
     row[c - 1] = orphan_blank(row[c - 1]);
   }
+  for (; c < row.size() && is_cluster_continuation(row[c].ch) && !continues_cluster_cells(row, c); ++c)
+    row[c] = orphan_blank(row[c]);
 }
 
 // A wide pair across the boundary between columns c - 1 and c becomes two blanks in its own
@@ -49,22 +60,47 @@ void note_blanked(ScreenGrid& grid, std::uint16_t r, std::size_t from, std::size
   }
 }
 
+// Writes default blanks over the old cells of the row whose blanking was deferred.
+void settle_deferred_blank(ScreenGrid& grid) {
+  if (grid.deferred_row == ScreenGrid::kNoRow) return;
+  fill_cells(grid.cells.data() + std::size_t{grid.deferred_row} * grid.cols, grid.deferred_end, blank_cell());
+  grid.deferred_row = ScreenGrid::kNoRow;
+}
+
+// Every cell of logical row `r` becomes `value`, written into the row when it is next reached; a
+// row of default blanks is one already. The caller stamps the row's damage.
+void fill_row(ScreenGrid& grid, std::uint16_t r, const Cell& value) {
+  const std::uint16_t storage = grid.row_map[r];
+  if (storage == grid.deferred_row) settle_deferred_blank(grid);
+  const bool blank = is_default_blank(value);
+  if (blank && grid.written_end(r) == 0 && !grid.fills.pending(storage)) return;
+  grid.fills.set(storage, value, grid.written_end(r));
+  grid.set_written(r, blank ? 0 : grid.cols);
+}
+
 // Blanks columns [from, to) of a row with `value`, keeping pairs and the wrap flag consistent.
 void blank_span(ScreenGrid& grid, std::uint16_t r, std::size_t from, std::size_t to, const Cell& value) {
+  if (to == grid.cols) grid.wrapped[r] = 0;
+  if (from == 0 && to == grid.cols) {
+    fill_row(grid, r, value);
+    grid.damage.touch(grid.row_map[r]);
+    return;
+  }
+  // Past the written extent default blanks are there already (and no pair reaches across it).
+  const std::size_t end =
+      is_default_blank(value) ? std::min(to, std::max<std::size_t>(from, grid.written_end(r))) : to;
+  if (end == from) return;
   auto row = grid.row_cells(r);
-  fill_cells(row.data() + from, to - from, value);
+  fill_cells(row.data() + from, end - from, value);
   // Cells that change when a broken pair is mended lie before the extent already.
   fix_pair_edge(row, from);
   fix_pair_edge(row, to);
   note_blanked(grid, r, from, to, value);
-  if (to == grid.cols) grid.wrapped[r] = 0;
 }
 
-// A row of default blanks needs only its written part blanked.
 void blank_row(ScreenGrid& grid, std::uint16_t r, const Cell& value) {
-  const std::size_t end = is_default_blank(value) ? grid.written_end(r) : grid.cols;
-  fill_cells(grid.row_cells(r).data(), end, value);
-  note_blanked(grid, r, 0, grid.cols, value);
+  fill_row(grid, r, value);
+  grid.damage.touch(grid.row_map[r]);
   grid.wrapped[r] = 0;
   grid.set_line_size(r, LineSize::Single);
 }
@@ -77,13 +113,6 @@ bool blanks_by_default(const Pen& pen) {
   std::memcpy(&fg, &pen.fg, sizeof(fg));
   std::memcpy(&bg, &pen.bg, sizeof(bg));
   return (fg | bg | (pen.attrs & attrs::RENDITION)) == 0;
-}
-
-// Writes default blanks over the old cells of the row whose blanking was deferred.
-void settle_deferred_blank(ScreenGrid& grid) {
-  if (grid.deferred_row == ScreenGrid::kNoRow) return;
-  fill_cells(grid.cells.data() + std::size_t{grid.deferred_row} * grid.cols, grid.deferred_end, blank_cell());
-  grid.deferred_row = ScreenGrid::kNoRow;
 }
 
 // blank_row in default blanks, deferred: the row counts as blank (extent, wrap flag, damage) while
@@ -151,24 +180,62 @@ void wrap_to_next_line(TerminalScreen& screen, ScreenGrid& grid) {
   line_feed(screen);
 }
 
-// A cluster at column c that grew into an emoji takes the cell after it too when the cursor
-// stands there, inside the margins; the cursor then moves past it.
-void widen_cluster(TerminalScreen& screen, ScreenGrid& grid, std::size_t c) {
+// The cluster at column c takes `count` more cells from the cursor, which stands right after its
+// cells (shifting the row in insert mode): a one-cell cluster becomes a pair, further cells are
+// its continuations. The cursor then moves past them.
+void add_cluster_cells(TerminalScreen& screen, ScreenGrid& grid, std::size_t c, std::size_t count) {
   const std::size_t end = grid.print_end();
-  if (grid.pending_wrap || grid.col != c + 1u || c + 1u >= end) return;
+  if (screen.insert_mode) make_room(grid, count);
   auto row = grid.row_cells(grid.row);
-  const Cell& cell = row[c];
-  row[c + 1u] = Cell{0, 0, cell.fg, cell.bg, cell.attrs, 0, cell.underline};
-  row[c].width = 2;
-  grid.mark_written(grid.row, c + 2u);
-  fix_pair_edge(row, c + 2u);
-  advance_cursor(screen, grid, 1, end);
+  const Cell cell = row[c];
+  std::size_t at = grid.col;
+  if (cell.width == 1 && at == c + 1u) {
+    row[c].width = 2;
+    row[at++] = Cell{0, 0, cell.fg, cell.bg, cell.attrs, 0, cell.underline};
+  }
+  for (; at < grid.col + count; ++at)
+    row[at] = Cell{kClusterContinuation, cell.link, cell.fg, cell.bg, cell.attrs, 1, cell.underline};
+  grid.mark_written(grid.row, at);
+  fix_pair_edge(row, at);
+  advance_cursor(screen, grid, count, end);
+}
+
+// In mode 2027 a cluster at column c that grew into an emoji takes the cell after it too when the
+// cursor stands there, inside the margins. At the last column it wraps whole, as a wide character
+// does (without autowrap it stays narrow there).
+void widen_cluster(TerminalScreen& screen, ScreenGrid& grid, std::size_t c) {
+  if (grid.pending_wrap && grid.col == c && screen.autowrap && grid.cols >= 2) {
+    auto row = grid.row_cells(grid.row);
+    Cell cell = row[c];
+    blank_span(grid, grid.row, c, c + 1u, blank_cell(grid.pen));
+    grid.pending_wrap = false;
+    wrap_to_next_line(screen, grid);
+    settle_deferred_blank(grid);
+    if (screen.insert_mode) make_room(grid, 2);
+    row = grid.row_cells(grid.row);
+    if (grid.col == 0) grid.wrapped[grid.row] = 0;
+    cell.width = 2;
+    row[grid.col] = cell;
+    row[grid.col + 1u] = Cell{0, 0, cell.fg, cell.bg, cell.attrs, 0, cell.underline};
+    grid.mark_written(grid.row, grid.col + 2u);
+    fix_pair_edge(row, grid.col);
+    fix_pair_edge(row, grid.col + 2u);
+    advance_cursor(screen, grid, 2, grid.print_end());
+    return;
+  }
+  if (grid.pending_wrap || grid.col != c + 1u || c + 1u >= grid.print_end()) return;
+  add_cluster_cells(screen, grid, c, 1);
+}
+
+// Every row becomes default blanks.
+void blank_all_rows(ScreenGrid& grid) {
+  const Cell blank = blank_cell();
+  for (std::uint16_t r = 0; r < grid.rows; ++r) fill_row(grid, r, blank);
 }
 
 void clear_grid(ScreenGrid& grid) {
-  fill_cells(grid.cells.data(), grid.cells.size(), blank_cell());
+  blank_all_rows(grid);
   grid.damage.touch_all();
-  std::fill(grid.written.begin(), grid.written.end(), 0);
   std::fill(grid.wrapped.begin(), grid.wrapped.end(), 0);
   std::fill(grid.line_sizes.begin(), grid.line_sizes.end(), LineSize::Single);
   grid.row = 0;
@@ -200,11 +267,14 @@ void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count)
     // At the limit the oldest row is written over in place, so that its storage serves the new one.
     const bool recycle = history.size() >= limit;
     ScrollbackRow& row = history.push_within(limit);
-    const auto cells = std::as_const(grid).row_cells(i);
-    if (const PlainRow* plain = plain_row(grid, i)) {
-      compress_plain_row_into(cells, *plain, row, spare);
+    // A row waiting for its fill goes as it, without writing its cells.
+    const std::uint16_t storage = grid.row_map[i];
+    if (grid.fills.pending(storage)) {
+      compress_filled_row_into(grid.cols, grid.fills.value(storage), row, spare);
+    } else if (const PlainRow* plain = plain_row(grid, i)) {
+      compress_plain_row_into(std::as_const(grid).row_cells(i), *plain, row, spare);
     } else {
-      compress_row_into(cells, row, spare, grid.written_end(i));
+      compress_row_into(std::as_const(grid).row_cells(i), row, spare, grid.written_end(i));
     }
     // The row written over next is the coldest memory of the history: start fetching its text
     // now, a line ahead of the write.
@@ -282,6 +352,7 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
   if (ch >= 0x80 && may_join_cluster(screen, ch, width)) {
     if (const JoinedCluster cluster = join_cluster(screen, ch); cluster.joined) {
       if (cluster.widen) widen_cluster(screen, grid, cluster.column);
+      if (cluster.cells != 0) add_cluster_cells(screen, grid, cluster.column, cluster.cells);
       return;
     }
   }
@@ -674,7 +745,9 @@ void scroll_region_up(TerminalScreen& screen, std::uint16_t top, std::uint16_t b
   if (!screen.alternate_active) move_prompt_marks_up(screen, top, bottom, n);
   grid.row_map.rotate_up(top, bottom, n);
   grid.wrapped.rotate_up(top, bottom, n);
-  if (n == 1 && grid.defer_blanking && blanks_by_default(grid.pen)) {
+  // A row waiting for a fill has no old cells the text could cover.
+  if (n == 1 && grid.defer_blanking && blanks_by_default(grid.pen) &&
+      !grid.fills.pending(grid.row_map[bottom])) {
     defer_blank_row(grid, bottom);
   } else {
     const Cell blank = blank_cell(grid.pen);
@@ -730,14 +803,12 @@ void fill_with_alignment_pattern(TerminalScreen& screen) {
   if (is_empty(grid)) return;
   Cell letter = blank_cell();
   letter.ch = U'E';
-  // Rows still as the pattern last left them are not written again: it costs what it changes.
-  for (std::uint16_t storage = 0; storage < grid.rows; ++storage) {
-    if (grid.aligned_at && !grid.damage.changed_since(storage, *grid.aligned_at)) continue;
-    fill_cells(grid.cells.data() + std::size_t{storage} * grid.cols, grid.cols, letter);
-    grid.damage.touch(storage);
+  // Rows still waiting for the pattern are not changed again.
+  for (std::uint16_t r = 0; r < grid.rows; ++r) {
+    if (grid.fills.pending_as(grid.row_map[r], letter)) continue;
+    fill_row(grid, r, letter);
+    grid.damage.touch(grid.row_map[r]);
   }
-  grid.aligned_at = grid.damage.clock();
-  std::fill(grid.written.begin(), grid.written.end(), grid.cols);
   std::fill(grid.wrapped.begin(), grid.wrapped.end(), 0);
   std::fill(grid.line_sizes.begin(), grid.line_sizes.end(), LineSize::Single);
   grid.top = 0;
@@ -749,13 +820,7 @@ void fill_with_alignment_pattern(TerminalScreen& screen) {
 }
 
 void reset_grid(ScreenGrid& grid) {
-  settle_deferred_blank(grid);
-  // Only the written part of each storage row can differ from a default blank.
-  const Cell blank = blank_cell();
-  for (std::size_t storage = 0; storage < grid.rows; ++storage) {
-    const std::size_t end = storage < grid.written.size() ? grid.written[storage] : grid.cols;
-    fill_cells(grid.cells.data() + storage * grid.cols, end, blank);
-  }
+  blank_all_rows(grid);
   std::iota(grid.row_map.begin(), grid.row_map.end(), std::uint16_t{0});
   std::fill(grid.wrapped.begin(), grid.wrapped.end(), 0);
   grid.written.assign(grid.rows, 0);

@@ -52,7 +52,7 @@ void scroll_region_up(TerminalScreen& screen, std::uint16_t top, std::uint16_t b
 void scroll_region_down(TerminalScreen& screen, std::uint16_t top, std::uint16_t bottom, std::uint16_t count);
 // DECALN: every cell becomes a default "E", the region the full screen, the cursor home.
 void fill_with_alignment_pattern(TerminalScreen& screen);
-// The grid as new_screen_grid makes it, in its own storage: costs what clearing the written cells
+// The grid as new_screen_grid makes it, in its own storage: costs what noting its rows as blank
 // costs.
 void reset_grid(ScreenGrid& grid);
 // Switching screens keeps the cursor where it stands. Leaving with restore while already on the

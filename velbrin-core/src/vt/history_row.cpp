@@ -461,6 +461,13 @@ void compress_row_into(std::span<const Cell> row, ScrollbackRow& out, std::vecto
   store_row_cells(row.first(end), out, spare);
 }
 
+void compress_filled_row_into(std::size_t width, const Cell& value, ScrollbackRow& out,
+                              std::vector<std::vector<Cell>>& spare) {
+  out.width = width;
+  out.fill = value;
+  store_no_cells(out, spare);
+}
+
 void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, ScrollbackRow& out,
                              std::vector<std::vector<Cell>>& spare) {
   if (store_default_text(row.size(), plain, out, spare)) return;

@@ -35,6 +35,17 @@ void mark_cells(std::span<const Cell> cells, std::vector<bool>& shown) {
   }
 }
 
+// Rows waiting for a fill hold only its value: their old cells do not count.
+void mark_grid(const ScreenGrid& grid, std::vector<bool>& shown) {
+  for (std::size_t storage = 0; storage < grid.rows; ++storage) {
+    if (grid.fills.pending(storage)) {
+      mark_cells(std::span(&grid.fills.value(storage), 1), shown);
+    } else {
+      mark_cells(std::span(grid.cells).subspan(storage * grid.cols, grid.cols), shown);
+    }
+  }
+}
+
 void mark_history(const HistoryRows& history, std::vector<bool>& shown) {
   for (const ScrollbackRow& row : history) {
     mark_cells(row.cells, shown);
@@ -48,8 +59,8 @@ void mark_history(const HistoryRows& history, std::vector<bool>& shown) {
 void sweep_unused(TerminalScreen& screen, HyperlinkIndex& index) {
   index.requests_since_sweep = 0;
   std::vector<bool> shown(screen.hyperlinks.size() + 1, false);
-  mark_cells(screen.primary.cells, shown);
-  mark_cells(screen.alternate.cells, shown);
+  mark_grid(screen.primary, shown);
+  mark_grid(screen.alternate, shown);
   mark_history(screen.primary_scrollback, shown);
   mark_history(screen.alternate_scrollback, shown);
   index.reusable.clear();

@@ -68,6 +68,14 @@ std::pair<char32_t, std::size_t> decode_at(std::string_view text, std::size_t po
 
 }  // namespace
 
+void RowFills::settle(std::size_t storage, std::span<Cell> cells) {
+  Fill& fill = fills_[storage];
+  fill.pending = false;
+  // Past its bound the storage holds default blanks already.
+  const std::size_t end = is_default_blank(fill.value) ? fill.stored_end : cells.size();
+  fill_cells(cells.data(), end, fill.value);
+}
+
 ScreenGrid new_screen_grid(std::uint16_t cols, std::uint16_t rows) {
   ScreenGrid grid;
   grid.cols = cols;
@@ -80,14 +88,10 @@ ScreenGrid new_screen_grid(std::uint16_t cols, std::uint16_t rows) {
   grid.line_sizes.assign(rows, LineSize::Single);
   grid.damage.resize(rows);
   grid.plain.assign(rows, PlainRow{});
+  grid.fills.assign(rows);
   grid.bottom = rows == 0 ? 0 : static_cast<std::uint16_t>(rows - 1);
   grid.reset_side_margins();
   return grid;
-}
-
-bool is_default_blank(const Cell& cell) {
-  static constexpr Cell kDefaultBlank = blank_cell();
-  return std::memcmp(&cell, &kDefaultBlank, sizeof(Cell)) == 0;
 }
 
 void measure_written(ScreenGrid& grid) {

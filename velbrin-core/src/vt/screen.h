@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -168,6 +169,40 @@ struct PlainRow {
   std::string text;  // at least `end` bytes when `ascii`; the bytes after them mean nothing
 };
 
+// Storage rows of a grid whose every cell became one value not yet written into them: a whole
+// row erased or filled costs what noting it costs, and its cells are written when the row is next
+// reached (ScreenGrid::row_cells), then only as far as its storage may differ from the value.
+class RowFills {
+ public:
+  void assign(std::size_t storage_rows) { fills_.assign(storage_rows, Fill{}); }
+
+  bool pending(std::size_t storage) const { return storage < fills_.size() && fills_[storage].pending; }
+  // Whether storage row `storage` waits to become `value`, byte for byte.
+  bool pending_as(std::size_t storage, const Cell& value) const {
+    return pending(storage) && std::memcmp(&fills_[storage].value, &value, sizeof(Cell)) == 0;
+  }
+  const Cell& value(std::size_t storage) const { return fills_[storage].value; }
+
+  // Every cell of the storage row becomes `value`. `stored_end` bounds where the row's storage
+  // differs from default blanks; a row already waiting keeps its bound, its storage unchanged.
+  void set(std::size_t storage, const Cell& value, std::uint16_t stored_end) {
+    Fill& fill = fills_[storage];
+    if (!fill.pending) fill.stored_end = stored_end;
+    fill.value = value;
+    fill.pending = true;
+  }
+  // Writes the pending value of the storage row into `cells`, its storage, and forgets it.
+  void settle(std::size_t storage, std::span<Cell> cells);
+
+ private:
+  struct Fill {
+    Cell value;
+    std::uint16_t stored_end = 0;
+    bool pending = false;
+  };
+  std::vector<Fill> fills_;
+};
+
 // How a row is drawn (DECSWL, DECDWL, DECDHL): a double row shows its first cols / 2 cells, each
 // two columns wide, and a double-height row the upper or lower half of glyphs twice as tall.
 enum class LineSize : std::uint8_t {
@@ -179,12 +214,15 @@ enum class LineSize : std::uint8_t {
 
 // One screen buffer. Rows are addressed through `row_map` (logical row -> storage row) so that
 // scrolling a region rotates row indexes instead of moving cells (the whole screen slides them);
-// always reach cells through `row_cells` / `at`: their writable forms stamp the row as changed in
+// always reach cells through `row_cells` / `at`: they first write a row's pending fill into its
+// storage (reading one too, so the storage is mutable: it is a cache of what the rows hold, read
+// and written under the screen's lock), and their writable forms stamp the row as changed in
 // `damage`.
 struct ScreenGrid {
   std::uint16_t cols = 0;
   std::uint16_t rows = 0;
-  std::vector<Cell> cells;              // storage, rows × cols
+  mutable std::vector<Cell> cells;      // storage, rows × cols
+  mutable RowFills fills;               // per storage row
   ScrolledRows<std::uint16_t> row_map;  // logical row -> storage row
   ScrolledRows<std::uint8_t> wrapped;   // per logical row: text continues on the next row
   // Per storage row, how far it was written: its cells from that column on are default blanks,
@@ -211,16 +249,21 @@ struct ScreenGrid {
   std::uint16_t right = 0;
   bool pending_wrap = false;
   CharsetState charsets;
-  // The damage clock right after the alignment pattern (DECALN) last filled the grid, none for a
-  // new grid: the rows unchanged since still hold the pattern.
-  std::optional<std::uint64_t> aligned_at;
 
   std::span<Cell> row_cells(std::uint16_t r) {
-    damage.touch(row_map[r]);
-    return {cells.data() + static_cast<std::size_t>(row_map[r]) * cols, cols};
+    const std::uint16_t storage = row_map[r];
+    settle_fill(storage);
+    damage.touch(storage);
+    return {cells.data() + std::size_t{storage} * cols, cols};
   }
   std::span<const Cell> row_cells(std::uint16_t r) const {
-    return {cells.data() + static_cast<std::size_t>(row_map[r]) * cols, cols};
+    const std::uint16_t storage = row_map[r];
+    settle_fill(storage);
+    return {cells.data() + std::size_t{storage} * cols, cols};
+  }
+  // Writes the storage row's pending fill into its cells.
+  void settle_fill(std::size_t storage) const {
+    if (fills.pending(storage)) fills.settle(storage, {cells.data() + storage * cols, cols});
   }
   Cell& at(std::uint16_t r, std::uint16_t c) { return row_cells(r)[c]; }
   const Cell& at(std::uint16_t r, std::uint16_t c) const { return row_cells(r)[c]; }
@@ -285,7 +328,10 @@ ScreenGrid new_screen_grid(std::uint16_t cols, std::uint16_t rows);
 // Sets every row's written extent from its cells (after cells were copied in wholesale).
 void measure_written(ScreenGrid& grid);
 // Whether `cell` is the default blank byte for byte.
-bool is_default_blank(const Cell& cell);
+inline bool is_default_blank(const Cell& cell) {
+  static constexpr Cell kDefaultBlank = blank_cell();
+  return std::memcmp(&cell, &kDefaultBlank, sizeof(Cell)) == 0;
+}
 
 // In a history row stored as code points, the mark of a wide character's left half (whose
 // character is never 0). Its right half is stored as the mark alone.
@@ -387,6 +433,9 @@ ScrollbackRow compress_row(std::span<const Cell> row);
 // `written` bounds the cells that may differ from default blanks (see ScreenGrid::written).
 void compress_row_into(std::span<const Cell> row, ScrollbackRow& out, std::vector<std::vector<Cell>>& spare,
                        std::size_t written = SIZE_MAX);
+// compress_row_into for a row of `width` cells that are all `value`, without reading them.
+void compress_filled_row_into(std::size_t width, const Cell& value, ScrollbackRow& out,
+                              std::vector<std::vector<Cell>>& spare);
 // compress_row_into for a row that printing knows as `plain` (see PlainRow): the same result
 // without comparing cells.
 void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, ScrollbackRow& out,
@@ -523,6 +572,9 @@ struct TerminalScreen {
   bool reverse_video = false;
   // ANSI mode 4 (IRM): printing inserts. Not part of a snapshot.
   bool insert_mode = false;
+  // Mode 2027: a grapheme cluster takes the cells it is shown in (an emoji presentation two,
+  // marks none) instead of the sum of its code points' own widths, which programs count with.
+  bool grapheme_clusters = false;
   // DECLRMM (mode 69): CSI s sets the left/right margins instead of saving the cursor. Not part
   // of a snapshot, nor are the margins.
   bool side_margin_mode = false;

@@ -283,6 +283,7 @@ expected<relay::SnapshotScreen, relay::SnapshotValidationError> export_screen_sn
         out.prompt_marks.begin(),
         out.prompt_marks.end() - static_cast<std::ptrdiff_t>(relay::kMaxSnapshotPromptMarks));
   }
+  out.grapheme_clusters = screen.grapheme_clusters;
   out.keep_alternate_scrollback = screen.keep_alternate_scrollback;
   // The record says whether a width change re-wraps the grids, the opposite of keeping the screen.
   out.reflow_on_resize = !screen.keep_screen_on_resize;
@@ -312,6 +313,7 @@ expected<TerminalScreen, relay::SnapshotValidationError> import_screen_snapshot(
   screen.alternate_active = snapshot.active_screen == relay::ActiveScreen::Alternate;
   screen.keep_alternate_scrollback = snapshot.keep_alternate_scrollback;
   screen.keep_screen_on_resize = !snapshot.reflow_on_resize;
+  screen.grapheme_clusters = snapshot.grapheme_clusters;
   import_history(snapshot.primary_scrollback, screen.primary_scrollback, screen.primary_scrollback_wrapped,
                  extras, Area::PrimaryScrollback);
   // The screen keeps an alternate history only while the alternate screen is shown and kept.

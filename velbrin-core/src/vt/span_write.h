@@ -24,11 +24,13 @@ struct SpanWritten {
 };
 
 // What adding a character to a cell's cluster gave: whether the rules join them, the cell's
-// character then, and whether the cluster now shows as an emoji two cells wide.
+// character then, whether the cluster now shows as an emoji two cells wide (in mode 2027), and
+// whether the character takes cells of its own after the cluster's (outside it).
 struct ClusterGrowth {
   bool joined = false;
   std::uint32_t ch = 0;
   bool wide = false;
+  bool takes_cells = false;
 };
 
 // What print_width gives for a character that takes cells of its own alone but may continue the
@@ -66,9 +68,9 @@ inline int print_width(std::uint32_t ch) {
 // printable ASCII below `limit` (shown as itself) one cell each, characters from U+0080 on one
 // cell or a pair by their width. A combining mark, skin tone or flag half that `grow` (a cell's
 // character and the code point, to a ClusterGrowth) joins to the character just written is added
-// to its cell when the cell keeps its width. Stops before anything else (controls, mapped ASCII,
-// other characters of no width, joiners, joins that widen a cell) and before a pair that does not
-// fit.
+// to its cell when the cluster keeps its cells. Stops before anything else (controls, mapped
+// ASCII, other characters of no width, joiners, joins that give a cluster more cells) and before a
+// pair that does not fit.
 template <class Grow>
 [[gnu::always_inline]] inline SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text,
                                                      std::uint32_t limit, const PenWords& pen_words,
@@ -115,7 +117,7 @@ template <class Grow>
         if (last->width == 0) --last;
         const ClusterGrowth growth = grow(last->ch, ch);
         if (growth.joined) {
-          if (growth.wide && last->width == 1) return done;
+          if ((growth.wide && last->width == 1) || growth.takes_cells) return done;
           last->ch = growth.ch;
           done.ascii = false;
           ++done.characters;

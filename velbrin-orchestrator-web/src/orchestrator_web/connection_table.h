@@ -1,14 +1,17 @@
 #pragma once
 // The web host's open connections in the order they came. At the cap a new connection lets go
 // of the oldest one that is waiting (for its next request, or for its client to read an answer),
-// so idle, half-sent or unread connections can never lock a real request out; when every held
-// connection is busy with a request, the new one is refused.
+// one that never sent a request before one that did, so idle, half-sent or unread connections can
+// never lock a real request or a real client out; when every held connection is busy with a
+// request, the new one is refused. One source holds at most its own share: past it, its newcomers
+// let go of its own connections and never of another source's.
 
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 namespace velbrin::orchestrator_web {
@@ -21,26 +24,35 @@ class ConnectionTable {
     std::optional<Handle> let_go;     // the connection to close to make room
   };
 
-  explicit ConnectionTable(std::size_t cap) : cap_(cap == 0 ? 1 : cap) {}
+  ConnectionTable(std::size_t cap, std::size_t per_source)
+      : cap_(cap == 0 ? 1 : cap), per_source_(per_source == 0 ? 1 : per_source) {}
 
-  // Registers a new connection, which waits for its first request.
-  Admission admit(Handle handle) {
+  // Registers a new connection from `source`, which waits for its first request.
+  Admission admit(Handle handle, std::string source) {
     std::lock_guard lock(mutex_);
     Admission admission;
-    if (held() >= cap_) {
+    const bool source_full = held_from(source) >= per_source_;
+    if (source_full || held() >= cap_) {
       if (entries_.size() >= 2 * cap_) return admission;
-      auto oldest = entries_.begin();
-      while (oldest != entries_.end() && !(oldest->waiting && !oldest->letting_go)) ++oldest;
-      if (oldest == entries_.end()) return admission;
-      oldest->letting_go = true;
+      const auto victim = next_to_go(source_full ? &source : nullptr);
+      if (victim == entries_.end()) return admission;
+      victim->letting_go = true;
       ++letting_go_;
-      admission.let_go = oldest->handle;
+      release_source(victim->source);
+      admission.let_go = victim->handle;
     }
     const std::uint64_t id = next_id_++;
-    entries_.push_back(Entry{id, std::move(handle)});
+    ++held_by_source_[source];
+    entries_.push_back(Entry{id, std::move(handle), std::move(source)});
     by_id_.emplace(id, std::prev(entries_.end()));
     admission.id = id;
     return admission;
+  }
+
+  // The connection has had a request: from now on it goes only after those that never had one.
+  void mark_requested(std::uint64_t id) {
+    std::lock_guard lock(mutex_);
+    if (const auto found = by_id_.find(id); found != by_id_.end()) found->second->requested = true;
   }
 
   // Whether the connection is waiting for a request (and may be let go).
@@ -49,20 +61,26 @@ class ConnectionTable {
     if (const auto found = by_id_.find(id); found != by_id_.end()) found->second->waiting = waiting;
   }
 
-  // A connection asked to go that had a request in hand after all: it counts again.
+  // A connection asked to go that had a request in hand after all: it counts again, and is not
+  // asked again before it waits once more.
   void keep(std::uint64_t id) {
     std::lock_guard lock(mutex_);
     const auto found = by_id_.find(id);
     if (found == by_id_.end() || !found->second->letting_go) return;
     found->second->letting_go = false;
+    found->second->waiting = false;
     --letting_go_;
+    ++held_by_source_[found->second->source];
   }
 
   void forget(std::uint64_t id) {
     std::lock_guard lock(mutex_);
     const auto found = by_id_.find(id);
     if (found == by_id_.end()) return;
-    if (found->second->letting_go) --letting_go_;
+    if (found->second->letting_go)
+      --letting_go_;
+    else
+      release_source(found->second->source);
     entries_.erase(found->second);
     by_id_.erase(found);
   }
@@ -83,16 +101,45 @@ class ConnectionTable {
   struct Entry {
     std::uint64_t id;
     Handle handle;
+    std::string source;
     bool waiting = true;
     bool letting_go = false;
+    bool requested = false;
   };
+
+  using Position = typename std::list<Entry>::iterator;
+
+  // The oldest waiting connection not yet on its way out (of `source` when given), one that never
+  // had a request first; the end when there is none.
+  Position next_to_go(const std::string* source) {
+    Position fallback = entries_.end();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (!it->waiting || it->letting_go || (source && it->source != *source)) continue;
+      if (!it->requested) return it;
+      if (fallback == entries_.end()) fallback = it;
+    }
+    return fallback;
+  }
 
   std::size_t held() const { return entries_.size() - letting_go_; }
 
+  std::size_t held_from(const std::string& source) const {
+    const auto found = held_by_source_.find(source);
+    return found == held_by_source_.end() ? 0 : found->second;
+  }
+
+  void release_source(const std::string& source) {
+    const auto found = held_by_source_.find(source);
+    if (--found->second == 0) held_by_source_.erase(found);
+  }
+
   const std::size_t cap_;
+  const std::size_t per_source_;
   mutable std::mutex mutex_;
   std::list<Entry> entries_;  // oldest first
-  std::unordered_map<std::uint64_t, typename std::list<Entry>::iterator> by_id_;
+  std::unordered_map<std::uint64_t, Position> by_id_;
+  // Connections held (not on their way out) per source.
+  std::unordered_map<std::string, std::size_t> held_by_source_;
   std::size_t letting_go_ = 0;
   std::uint64_t next_id_ = 1;
 };

@@ -31,7 +31,7 @@ bool StartCodes::redeem(std::string_view code, Clock::time_point now) {
   // Every outstanding code is compared in full, so the time taken tells nothing about any of them.
   auto found = issued_.end();
   for (auto it = issued_.begin(); it != issued_.end(); ++it) {
-    if (authorization_matches(code, it->code)) found = it;
+    if (secret_matches(code, it->code)) found = it;
   }
   if (found == issued_.end()) return false;
   issued_.erase(found);

@@ -10,12 +10,16 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/http/span_body.hpp>
 
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,6 +28,7 @@
 #include "orchestrator_web/connection_table.h"
 #include "orchestrator_web/launch_page.h"
 #include "orchestrator_web/request_checks.h"
+#include "orchestrator_web/request_reader.h"
 #include "orchestrator_web/response_headers.h"
 
 namespace velbrin::orchestrator_web {
@@ -35,7 +40,6 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint64_t kBodyLimit = 65'536;
 constexpr auto kBodyDeadline = std::chrono::seconds(5);
 constexpr auto kDrainTime = std::chrono::seconds(2);
 // Every request head of a connection must have arrived this long after its accept.
@@ -49,12 +53,18 @@ constexpr std::uint64_t kDescriptorReserve = 64;
 // After a failed accept (descriptors short): try again after this rather than at once.
 constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
 constexpr int kIoThreads = 2;
+// One source holds at most this share of the connections, so that it never takes every slot.
+constexpr std::size_t kSourceShareDivisor = 4;
+// How much of a waiting connection's input is looked at for a whole request head before it is let
+// go: more than any head a browser sends.
+constexpr std::size_t kHeadPeekLimit = 16 * 1024;
 
 class Session;
 
 // What every connection and every running command shares; lives until the last of them ends.
 struct HostShared {
-  explicit HostShared(std::size_t connection_cap) : connections(connection_cap) {}
+  explicit HostShared(std::size_t connection_cap)
+      : connections(connection_cap, connection_cap / kSourceShareDivisor) {}
   WebServerState state;
   asio::thread_pool blocking_pool{kCommandPermits};
   std::atomic<bool> stopping{false};
@@ -64,18 +74,6 @@ struct HostShared {
 template <class Body>
 void set_fixed_headers(http::response<Body>& response, std::string_view content_type) {
   for (const auto& [name, value] : security_header_set(content_type)) response.set(name, value);
-}
-
-std::optional<std::string_view> first_header(const http::fields& fields, http::field field) {
-  const auto it = fields.find(field);
-  if (it == fields.end()) return std::nullopt;
-  return it->value();
-}
-
-std::optional<std::string_view> first_header(const http::fields& fields, std::string_view name) {
-  const auto it = fields.find(name);
-  if (it == fields.end()) return std::nullopt;
-  return it->value();
 }
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -97,10 +95,10 @@ class Session : public std::enable_shared_from_this<Session> {
 
   // Closes the connection to make room when it is still waiting for a request, or for its client
   // to take an answer (a client that pipelines requests and never reads holds nothing this way);
-  // one with a request in hand goes on and counts again.
+  // one with a request in hand, read or only arrived, goes on and counts again.
   void let_go() {
     asio::post(stream_.get_executor(), [self = shared_from_this()] {
-      if (self->waiting_) return self->close();
+      if (self->waiting_ && !self->head_arrived()) return self->close();
       self->shared_->connections.keep(self->id_);
     });
   }
@@ -111,12 +109,26 @@ class Session : public std::enable_shared_from_this<Session> {
     shared_->connections.set_waiting(id_, waiting);
   }
 
+  // Whether a whole request head has reached a connection that waits for one: read by the parser
+  // but not yet handled, or still in the socket behind the part already read.
+  bool head_arrived() {
+    if (!reading_head_) return false;
+    if (parser_->is_header_done()) return true;
+    std::string seen(static_cast<const char*>(buffer_.cdata().data()), buffer_.size());
+    const std::size_t already = seen.size();
+    seen.resize(already + kHeadPeekLimit);
+    const ssize_t peeked = ::recv(stream_.socket().native_handle(), seen.data() + already, kHeadPeekLimit,
+                                  MSG_PEEK | MSG_DONTWAIT);
+    seen.resize(already + static_cast<std::size_t>(std::max<ssize_t>(peeked, 0)));
+    return seen.find("\r\n\r\n") != std::string::npos;
+  }
+
   void read_head() {
     if (shared_->stopping || Clock::now() >= deadline_) return close();
     set_waiting(true);
+    reading_head_ = true;
     parser_.emplace();
-    // The body limit applies only once the head has passed the checks.
-    parser_->body_limit(boost::none);
+    prepare_for_head(*parser_);
     // The same deadline for every head of the connection: keep-alive never extends it.
     stream_.expires_at(deadline_);
     http::async_read_header(
@@ -125,21 +137,12 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void on_head(beast::error_code ec) {
+    reading_head_ = false;
     set_waiting(false);
     stream_.expires_never();
     if (ec) return close();
-    const auto& request = parser_->get();
-    const RequestHead head{
-        request.method_string(),
-        request.target(),
-        first_header(request, http::field::host),
-        first_header(request, http::field::origin),
-        first_header(request, "sec-fetch-site"),
-        first_header(request, "sec-fetch-mode"),
-        first_header(request, "sec-fetch-dest"),
-        first_header(request, http::field::authorization),
-        first_header(request, http::field::content_type),
-    };
+    shared_->connections.mark_requested(id_);
+    const RequestHead head = request_head(*parser_);
     std::visit(
         [&](const auto& decision) {
           using D = std::decay_t<decltype(decision)>;
@@ -160,7 +163,7 @@ class Session : public std::enable_shared_from_this<Session> {
     if (!shared_->state.command_permits.try_take()) return send_failure(refusal::kBusy);
     const auto announced = parser_->content_length();
     if (announced && *announced > kBodyLimit) return refuse_body(refusal::kTooLarge);
-    parser_->body_limit(kBodyLimit);
+    prepare_for_body(*parser_);
     // A body that came whole with its head needs neither the socket nor the deadline.
     if (beast::error_code ec; body_from_buffer(ec)) return on_body(ec);
     reading_body_ = true;
@@ -320,9 +323,10 @@ class Session : public std::enable_shared_from_this<Session> {
   const Clock::time_point deadline_;
   std::uint64_t id_ = 0;
   bool waiting_ = false;
+  bool reading_head_ = false;
   std::uint64_t answered_ = 0;
   beast::flat_buffer buffer_;
-  std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<RequestParser> parser_;
   std::array<char, 4096> scratch_{};
   bool reading_body_ = false;
   bool timed_out_ = false;
@@ -461,8 +465,12 @@ class RunningWebHost {
   }
 
   void admit(tcp::socket socket) {
+    beast::error_code ec;
+    const auto peer = socket.remote_endpoint(ec);
+    // A peer already gone has no address; its connection ends at its first read.
+    std::string source = ec ? std::string() : peer.address().to_string();
     auto session = std::make_shared<Session>(std::move(socket), shared_);
-    const auto admission = shared_->connections.admit(session);
+    const auto admission = shared_->connections.admit(session, std::move(source));
     if (admission.let_go) {
       if (auto older = admission.let_go->lock()) older->let_go();
     }

@@ -171,6 +171,7 @@ Settings settings_from_document(const toml::table& doc) {
   if (auto v = string_at(doc, {"font", "bold_family"})) s.bold_family = *v;
   if (auto v = string_at(doc, {"font", "italic_family"})) s.italic_family = *v;
   if (auto v = integer_at(doc, {"terminal", "scrollback_rows"})) s.scrollback_rows = clamped(*v, 1, 50000);
+  if (auto v = bool_at(doc, {"terminal", "grapheme_clusters"})) s.grapheme_clusters = *v;
   if (auto v = bool_at(doc, {"ui", "keep_agent_pane_on_exit"})) s.keep_agent_pane_on_exit = *v;
   if (auto v = bool_at(doc, {"claude", "fullscreen"})) s.claude_fullscreen = *v;
   if (auto v = bool_at(doc, {"codex", "fullscreen"})) s.codex_fullscreen = *v;

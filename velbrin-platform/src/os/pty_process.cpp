@@ -20,6 +20,7 @@
 #include <fmt/format.h>
 
 #include "base/log.h"
+#include "os/foreground_program.h"
 #include "os/program_path.h"
 #include "os/pty_write.h"
 
@@ -216,6 +217,11 @@ IoResult<void> ChildProcessHandle::resize(PtySize size) { return apply_size(stat
 std::optional<std::uint32_t> ChildProcessHandle::process_id() const {
   if (state_->pid <= 0) return std::nullopt;
   return static_cast<std::uint32_t>(state_->pid);
+}
+
+std::optional<std::string> ChildProcessHandle::foreground_program() const {
+  if (state_->pid <= 0) return std::nullopt;
+  return os::foreground_program(state_->master.get(), state_->pid);
 }
 
 int ChildProcessHandle::raw_process_handle() const { return state_->pidfd.get(); }

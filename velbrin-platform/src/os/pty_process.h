@@ -88,6 +88,9 @@ class ChildProcessHandle {
   IoResult<void> resize(PtySize size);
 
   std::optional<std::uint32_t> process_id() const;
+  // The program running in the terminal's foreground when it is not the child itself (a command
+  // its shell started); none while the child holds the foreground or has ended.
+  std::optional<std::string> foreground_program() const;
   // The child's process descriptor (pidfd), -1 when the system gave none. Owned by the handle.
   int raw_process_handle() const;
   // Set once an exit watch runs for this child.

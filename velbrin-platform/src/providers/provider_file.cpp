@@ -114,6 +114,13 @@ ProviderFile parse_providers_toml(std::string_view text) {
 
 void reload_providers(ProviderFile& loaded, std::string_view text) { loaded = parse_providers_toml(text); }
 
+std::optional<std::string> whole_file_problem(const ProviderFile& file) {
+  for (const ProviderProblem& problem : file.problems) {
+    if (problem.path.empty()) return problem.message;
+  }
+  return std::nullopt;
+}
+
 std::string render_providers_toml(const std::vector<ProviderEntry>& providers) {
   std::string out;
   for (const ProviderEntry& entry : providers) {

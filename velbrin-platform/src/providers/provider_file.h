@@ -53,6 +53,9 @@ ProviderFile parse_providers_toml(std::string_view text);
 // Replaces both lists with what the text gives, even when it gives nothing.
 void reload_providers(ProviderFile& loaded, std::string_view text);
 
+// Why the text gave nothing at all (it is not TOML that can be read), with its line.
+std::optional<std::string> whole_file_problem(const ProviderFile& file);
+
 // The whole file for the entries; reading it back gives the same entries.
 std::string render_providers_toml(const std::vector<ProviderEntry>& providers);
 

@@ -1,52 +1,20 @@
 #include "ssh_config/ssh_config_aliases.h"
 
-#include <glob.h>
-
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 
+#include <fmt/format.h>
+
+#include "base/log.h"
+#include "base/overloaded.h"
 #include "sftp_browse/sftp_session.h"
+#include "ssh_config/config_files.h"
+#include "ssh_config/host_patterns.h"
 #include "textutil/utf32.h"
 
 namespace velbrin::ssh_config {
 namespace {
-
-// Include chains deeper than this are a loop or a mistake; the rest of such a chain is ignored.
-constexpr int kMaxIncludeDepth = 16;
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
-
-// The words of an argument list; double quotes group words with spaces.
-std::vector<std::string> words(std::string_view text) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    if (i >= text.size()) break;
-    std::string word;
-    if (text[i] == '"') {
-      const auto close = text.find('"', i + 1);
-      const auto end = close == std::string_view::npos ? text.size() : close;
-      word = std::string(text.substr(i + 1, end - i - 1));
-      i = end == text.size() ? end : end + 1;
-    } else {
-      const auto end = std::min(text.find_first_of(" \t", i), text.size());
-      word = std::string(text.substr(i, end - i));
-      i = end;
-    }
-    out.push_back(std::move(word));
-  }
-  return out;
-}
 
 std::optional<std::uint16_t> port_of(std::string_view text) {
   unsigned value = 0;
@@ -56,86 +24,91 @@ std::optional<std::uint16_t> port_of(std::string_view text) {
   return static_cast<std::uint16_t>(value);
 }
 
-class Reader {
- public:
-  explicit Reader(std::filesystem::path ssh_folder) : ssh_folder_(std::move(ssh_folder)) {}
-
-  void read_file(const std::filesystem::path& file, int depth) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return;
-    std::string line;
-    while (std::getline(in, line)) read_line(line, depth);
-  }
-
-  std::vector<SshConfigAlias> take() { return std::move(aliases_); }
-
- private:
-  void read_line(std::string_view line, int depth) {
-    line = textutil::trim_ascii_white_space(line);
-    if (line.empty() || line.front() == '#') return;
-    const auto keyword_end = std::min(line.find_first_of(" \t="), line.size());
-    const std::string_view keyword = line.substr(0, keyword_end);
-    std::string_view rest = textutil::trim_ascii_white_space(line.substr(keyword_end));
-    if (rest.starts_with('=')) rest = textutil::trim_ascii_white_space(rest.substr(1));
-    const std::vector<std::string> args = words(rest);
-    if (equals_ignoring_case(keyword, "Host")) return start_block(args);
-    if (equals_ignoring_case(keyword, "Match")) return block_.clear();
-    if (equals_ignoring_case(keyword, "Include")) return include(args, depth);
-    if (args.empty()) return;
-    for (const std::size_t index : block_) {
-      SshConfigAlias& alias = aliases_[index];
-      // As for the SSH client, the first value given for a host counts.
-      if (equals_ignoring_case(keyword, "HostName") && !alias.host_name) alias.host_name = args.front();
-      if (equals_ignoring_case(keyword, "User") && !alias.user) alias.user = args.front();
-      if (equals_ignoring_case(keyword, "Port") && !alias.port) alias.port = port_of(args.front());
+// The client's reading of HostName: "%h" is the alias, "%%" one "%".
+std::string host_name_of(std::string_view value, std::string_view alias) {
+  std::string out;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '%' && i + 1 < value.size() && (value[i + 1] == 'h' || value[i + 1] == '%')) {
+      out += value[++i] == 'h' ? alias : "%";
+    } else {
+      out += value[i];
     }
   }
+  return textutil::ascii_lower(out);
+}
 
-  void start_block(const std::vector<std::string>& patterns) {
-    block_.clear();
-    for (const std::string& pattern : patterns) {
-      if (pattern.find_first_of("*?!") != std::string::npos) continue;
-      const auto known = std::ranges::find(aliases_, pattern, &SshConfigAlias::name);
-      if (known != aliases_.end()) continue;
-      block_.push_back(aliases_.size());
-      aliases_.push_back({.name = pattern});
-    }
+void take_setting(const SettingLine& setting, SshConfigAlias& alias) {
+  if (setting.keyword == "hostname" && !alias.host_name) {
+    alias.host_name = host_name_of(setting.value, alias.name);
+  } else if (setting.keyword == "user" && !alias.user) {
+    alias.user = setting.value;
+  } else if (setting.keyword == "port" && !alias.port) {
+    alias.port = port_of(setting.value);
+  } else if (setting.keyword == "identityfile" &&
+             std::ranges::find(alias.identity_files, setting.value) == alias.identity_files.end()) {
+    alias.identity_files.push_back(setting.value);
   }
+}
 
-  void include(const std::vector<std::string>& patterns, int depth) {
-    if (depth >= kMaxIncludeDepth) return;
-    for (const std::string& pattern : patterns) {
-      std::filesystem::path path = pattern;
-      if (pattern.starts_with("~/")) {
-        path = ssh_folder_.parent_path() / pattern.substr(2);
-      } else if (path.is_relative()) {
-        path = ssh_folder_ / path;
+// An included file starts in the block that includes it and cannot reach past it: a block
+// that does not apply gives the alias nothing of what it includes.
+void apply_entries(const std::vector<ConfigEntry>& entries, SshConfigAlias& alias) {
+  bool applies = true;
+  for (const ConfigEntry& entry : entries) {
+    std::visit(Overloaded{
+                   [&](const HostLine& host) { applies = host_patterns_match(host.patterns, alias.name); },
+                   [&](const MatchLine&) { applies = false; },
+                   [&](const SettingLine& setting) {
+                     if (applies) take_setting(setting, alias);
+                   },
+                   [&](const IncludedFile& included) {
+                     if (applies) apply_entries(included.entries, alias);
+                   },
+               },
+               entry.line);
+  }
+}
+
+void collect_names(const std::vector<ConfigEntry>& entries, std::vector<std::string>& names) {
+  for (const ConfigEntry& entry : entries) {
+    if (const auto* host = std::get_if<HostLine>(&entry.line)) {
+      for (const std::string& pattern : host->patterns) {
+        if (is_concrete_host(pattern) && std::ranges::find(names, pattern) == names.end()) {
+          names.push_back(pattern);
+        }
       }
-      glob_t matches{};
-      if (::glob(path.c_str(), 0, nullptr, &matches) == 0) {
-        for (std::size_t i = 0; i < matches.gl_pathc; ++i) read_file(matches.gl_pathv[i], depth + 1);
-      }
-      ::globfree(&matches);
+    } else if (const auto* included = std::get_if<IncludedFile>(&entry.line)) {
+      collect_names(included->entries, names);
     }
   }
-
-  std::filesystem::path ssh_folder_;
-  std::vector<SshConfigAlias> aliases_;
-  std::vector<std::size_t> block_;  // the aliases the current Host line named
-};
+}
 
 }  // namespace
 
-std::vector<SshConfigAlias> read_ssh_config_aliases(const std::filesystem::path& config_file) {
-  Reader reader(config_file.parent_path());
-  reader.read_file(config_file, 0);
-  return reader.take();
+SshConfigRead read_ssh_config(const std::filesystem::path& config_file) {
+  ConfigFiles files = read_config_files(config_file);
+  std::vector<std::string> names;
+  collect_names(files.entries, names);
+  SshConfigRead out{.notices = std::move(files.notices)};
+  if (names.size() > kMaxAliases) {
+    out.notices.push_back(fmt::format("{} names {} host aliases; the first {} are offered",
+                                      config_file.string(), names.size(), kMaxAliases));
+    names.resize(kMaxAliases);
+  }
+  for (std::string& name : names) {
+    SshConfigAlias alias{.name = std::move(name)};
+    apply_entries(files.entries, alias);
+    out.aliases.push_back(std::move(alias));
+  }
+  return out;
 }
 
 std::vector<SshConfigAlias> read_ssh_config_aliases() {
   const auto ssh_folder = sftp_browse::user_ssh_folder();
   if (!ssh_folder) return {};
-  return read_ssh_config_aliases(*ssh_folder / "config");
+  SshConfigRead read = read_ssh_config(*ssh_folder / "config");
+  for (const std::string& notice : read.notices) log::info(log::kPlatform, "SSH configuration: {}", notice);
+  return std::move(read.aliases);
 }
 
 SshConfigReadOnce::SshConfigReadOnce(Reader read) : read_(std::move(read)) {}

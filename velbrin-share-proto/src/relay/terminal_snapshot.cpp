@@ -168,6 +168,7 @@ void fields(A& a, TerminalSnapshot& t) {
   a(t.screen);
   a(t.parser);
   if (t.version >= kTerminalSnapshotVersion) a(t.screen.cell_extras);
+  if (t.version >= kTerminalSnapshotClusterModeVersion) a(t.screen.grapheme_clusters);
 }
 
 namespace {
@@ -386,7 +387,8 @@ SnapshotCheck validate_snapshot_parser_state(const ParserSnapshot& p) {
 }
 
 SnapshotCheck validate_terminal_snapshot(const TerminalSnapshot& snapshot) {
-  if (snapshot.version != kTerminalSnapshotVersion && snapshot.version != kTerminalSnapshotPlainVersion)
+  if (snapshot.version < kTerminalSnapshotPlainVersion ||
+      snapshot.version > kTerminalSnapshotClusterModeVersion)
     return refuse(E::UnsupportedVersion);
   // A plain record cannot carry extras.
   if (snapshot.version == kTerminalSnapshotPlainVersion && !snapshot.screen.cell_extras.empty())
@@ -404,8 +406,9 @@ expected<TerminalSnapshot, SnapshotValidationError> build_terminal_snapshot(Snap
   if (!dimension_ok(cols) || !dimension_ok(rows)) return fail(E::InvalidDimensions);
   if (auto ok = validate_snapshot_grid(screen, cols, rows); !ok) return fail(ok.error());
   if (auto ok = validate_snapshot_parser_state(parser); !ok) return fail(ok.error());
-  const std::uint16_t version =
-      screen.cell_extras.empty() ? kTerminalSnapshotPlainVersion : kTerminalSnapshotVersion;
+  const std::uint16_t version = screen.grapheme_clusters     ? kTerminalSnapshotClusterModeVersion
+                                : screen.cell_extras.empty() ? kTerminalSnapshotPlainVersion
+                                                             : kTerminalSnapshotVersion;
   return TerminalSnapshot{version, terminal_seq, cols, rows, std::move(screen), std::move(parser)};
 }
 

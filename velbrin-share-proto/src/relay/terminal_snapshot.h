@@ -20,7 +20,9 @@
 namespace velbrin::relay {
 
 // Version 3 adds the cells' extras; a snapshot without any is written as version 2, which every
-// peer reads.
+// peer reads. Version 4 adds the cluster widths mode after them, written only while it is on, so
+// a screen without it is sent as older peers read it.
+inline constexpr std::uint16_t kTerminalSnapshotClusterModeVersion = 4;
 inline constexpr std::uint16_t kTerminalSnapshotVersion = 3;
 inline constexpr std::uint16_t kTerminalSnapshotPlainVersion = 2;
 inline constexpr std::uint16_t kMaxSnapshotDimension = 4096;
@@ -196,6 +198,8 @@ struct SnapshotScreen {
   bool reflow_on_resize = false;
   // In area and index order, each cell at most once; carried from version 3 on.
   std::vector<CellExtra> cell_extras;
+  // Mode 2027: clusters take the cells they are shown in. Carried from version 4 on.
+  bool grapheme_clusters = false;
   bool operator==(const SnapshotScreen&) const = default;
 };
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "synth/synthetic.h"
+#include "vt/clusters.h"
 
 namespace velbrin::cell_frame {
 namespace {
@@ -130,8 +131,10 @@ std::vector<GlyphPlacement> FrameGlyphLookup::lookup_cluster(std::u32string_view
   if (points.empty()) return placed;
   if (cells == 0) cells = 1;
   const auto font_style = static_cast<fonts::FontStyle>(style & 3);
-  const raster::ResolvedGlyph base = cells >= 2 ? font_metrics_.resolve_emoji_font(points[0], font_style)
-                                                : font_metrics_.resolve_glyph_font(points[0], font_style);
+  // An emoji presentation is drawn from the colour font even where it has one cell, scaled into it.
+  const bool emoji = cells >= 2 || vt::cluster_is_wide(points);
+  const raster::ResolvedGlyph base = emoji ? font_metrics_.resolve_emoji_font(points[0], font_style)
+                                           : font_metrics_.resolve_glyph_font(points[0], font_style);
   const std::vector<raster::ShapedGlyph>* shaped =
       base.found ? &font_metrics_.shape_cluster(points, base.font_slot, font_style) : nullptr;
   if (shaped == nullptr || shaped->empty()) {

@@ -41,11 +41,9 @@ struct LogicalLine {
 };
 
 LogicalLine logical_line_at(const vt::TerminalScreen& screen, std::uint64_t line, std::uint16_t column) {
-  std::uint64_t first = line;
-  while (first > 0 && pane_state::row_wrapped_at(screen, first - 1)) --first;
   LogicalLine logical;
   std::vector<vt::Cell> scratch;
-  for (std::uint64_t at = first;; ++at) {
+  for (std::uint64_t at = pane_state::logical_rows_at(screen, line).first;; ++at) {
     const std::span<const vt::Cell> cells = pane_state::row_cells_at(screen, at, scratch);
     if (cells.empty()) break;
     if (at == line) logical.index = logical.cells.size() + std::min<std::size_t>(column, cells.size() - 1);

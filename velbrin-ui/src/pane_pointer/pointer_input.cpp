@@ -113,7 +113,8 @@ class Handler {
         const ColumnRange word = word_range_at(screen, hit_.line, hit_.column);
         state_.selection = linear(mode, {hit_.line, word.first}, {hit_.line, word.end});
       } else if (mode == SelectionMode::line) {
-        state_.selection = linear(mode, {hit_.line, 0}, {hit_.line, kLastColumn});
+        const pane_state::LogicalRows rows = pane_state::logical_rows_at(screen, hit_.line);
+        state_.selection = linear(mode, {rows.first, 0}, {rows.last, kLastColumn});
       } else {
         state_.selection.reset();
       }
@@ -153,8 +154,13 @@ class Handler {
       from.column = backwards ? a.end : a.first;
       to.column = backwards ? b.first : b.end;
     } else if (anchor.mode == SelectionMode::line) {
-      from.column = 0;
-      to.column = kLastColumn;
+      // Whole logical lines, from the far end of the anchor's to the far end of the pointer's.
+      std::lock_guard lock(context_.screen->mutex);
+      const pane_state::LogicalRows a = pane_state::logical_rows_at(context_.screen->screen, anchor.line);
+      const pane_state::LogicalRows b = pane_state::logical_rows_at(context_.screen->screen, hit_.line);
+      const bool backwards = to < from;
+      from = backwards ? SelectionPoint{a.last, kLastColumn} : SelectionPoint{a.first, 0};
+      to = backwards ? SelectionPoint{b.first, 0} : SelectionPoint{b.last, kLastColumn};
     }
     state_.selection = linear(anchor.mode, from, to);
     state_.selection_text_cache.reset();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace velbrin::pane_pointer {
@@ -23,7 +24,13 @@ std::optional<std::string> encode_wheel_report(const PointerModes& modes, bool s
                              vt::MouseAction::Press};
   if (auto report = vt::encode_mouse_report(wheel, modes.mouse)) return report;
   if (modes.alternate_active && modes.alternate_scroll) {
-    return std::string{'\x1b', modes.application_cursor ? 'O' : '[', lines > 0 ? 'A' : 'B'};
+    // One arrow per line the turn scrolls, as the history would move; a huge turn is cut short.
+    constexpr std::int64_t kMaxArrows = 100;
+    const std::int64_t count = std::min(std::abs(static_cast<std::int64_t>(lines)), kMaxArrows);
+    const std::string arrow{'\x1b', modes.application_cursor ? 'O' : '[', lines > 0 ? 'A' : 'B'};
+    std::string keys;
+    for (std::int64_t i = 0; i < count; ++i) keys += arrow;
+    return keys;
   }
   return std::nullopt;
 }

@@ -25,9 +25,9 @@ struct PointerModes {
 
 PointerModes pointer_modes_of(const vt::TerminalScreen& screen);
 
-// A wheel report while the program tracks the mouse, else one arrow key for a full-screen
-// program on the alternate screen with alternate scroll on; none with Shift, which always
-// scrolls the pane. At most one report or key per event.
+// A wheel report while the program tracks the mouse, else an arrow key per line for a
+// full-screen program on the alternate screen with alternate scroll on (at most 100); none with
+// Shift, which always scrolls the pane. At most one report per event.
 std::optional<std::string> encode_wheel_report(const PointerModes& modes, bool shift, std::int32_t lines,
                                                std::uint16_t row, std::uint16_t column);
 

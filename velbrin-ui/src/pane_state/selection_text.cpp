@@ -107,6 +107,13 @@ bool row_wrapped_at(const vt::TerminalScreen& screen, std::uint64_t line) {
   return screen_row < grid.wrapped.size() && grid.wrapped[screen_row] != 0;
 }
 
+LogicalRows logical_rows_at(const vt::TerminalScreen& screen, std::uint64_t line) {
+  LogicalRows rows{line, line};
+  while (rows.first > 0 && row_wrapped_at(screen, rows.first - 1)) --rows.first;
+  while (row_wrapped_at(screen, rows.last)) ++rows.last;
+  return rows;
+}
+
 void append_cells_text(std::string& out, std::span<const vt::Cell> cells, std::size_t from, std::size_t to,
                        const vt::ClusterTable& clusters) {
   from = std::min(from, cells.size());
@@ -212,7 +219,10 @@ class SearchRowWriter {
   void add(const vt::Cell& cell) {
     if (cell.width == 0) return;
     const std::uint8_t cell_width = cell.width == 2 ? 2 : 1;
-    if (vt::is_cluster(cell.ch)) {
+    if (vt::is_cluster_continuation(cell.ch)) {
+      // A cluster's further cell widens its base character, which stands for the whole cluster.
+      if (cluster_base_) ++line_.widths[*cluster_base_];
+    } else if (vt::is_cluster(cell.ch)) {
       add_cluster(clusters_.cluster(cell.ch), cell_width);
     } else {
       text_size_ += encode_utf8(cell.ch == 0 ? U' ' : cell.ch, line_.text.data() + text_size_);
@@ -229,6 +239,7 @@ class SearchRowWriter {
     if (points.empty()) points = U" ";
     line_.text.resize(line_.text.size() + (points.size() - 1) * 4);
     line_.widths.resize(line_.widths.size() + points.size() - 1);
+    cluster_base_ = width_count_;
     for (std::size_t i = 0; i < points.size(); ++i) {
       text_size_ += encode_utf8(points[i], line_.text.data() + text_size_);
       line_.widths[width_count_++] = i == 0 ? cell_width : 0;
@@ -239,6 +250,8 @@ class SearchRowWriter {
   const vt::ClusterTable& clusters_;
   std::size_t text_size_;
   std::size_t width_count_;
+  // Where the widths of the row's last cluster's base character is.
+  std::optional<std::size_t> cluster_base_;
   std::uint32_t width_ = 0;
 };
 

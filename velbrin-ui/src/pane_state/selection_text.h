@@ -30,6 +30,14 @@ std::span<const vt::Cell> row_cells_at(const vt::TerminalScreen& screen, std::ui
 // Whether the line continues on the next one; lines beyond the flags are not wrapped.
 bool row_wrapped_at(const vt::TerminalScreen& screen, std::uint64_t line);
 
+// The rows of the logical line holding `line`: it and its neighbours joined to it by soft wraps.
+struct LogicalRows {
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+  friend bool operator==(const LogicalRows&, const LogicalRows&) = default;
+};
+LogicalRows logical_rows_at(const vt::TerminalScreen& screen, std::uint64_t line);
+
 // Appends the characters of columns [from, to) (each clamped to the row), skipping the right
 // halves of wide characters; a cell holding 0 gives a space, a cluster its code points.
 void append_cells_text(std::string& out, std::span<const vt::Cell> cells, std::size_t from, std::size_t to,

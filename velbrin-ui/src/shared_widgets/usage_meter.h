@@ -37,20 +37,21 @@ element::Element<Msg> usage_meter(const std::string& label, float percent, std::
   const float p = clamp_percent(percent);
   const auto filled = static_cast<std::uint16_t>(std::lround(p));
   const std::uint16_t rest = static_cast<std::uint16_t>(100 - filled);
-  const auto rounded = [](element::Color colour) { return widget_style::rounded_box_style(colour, 3); };
   // Each part keeps at least one share, so an empty or full bar still lays out.
-  element::Element<Msg> bar = ui::row(ui::container(ui::space())
-                                          .width(Length::fill_portion(std::max<std::uint16_t>(filled, 1)))
-                                          .height(Length::fill())
-                                          .style(rounded(palette.color(usage_meter_fill(p)))),
-                                      ui::container(ui::space())
-                                          .width(Length::fill_portion(std::max<std::uint16_t>(rest, 1)))
-                                          .height(Length::fill()))
-                                  .spacing(0);
-  element::Element<Msg> track = ui::container(std::move(bar))
-                                    .width(Length::fill())
-                                    .height(6)
-                                    .style(rounded(palette.color(ThemeSlot::border_subtle)));
+  element::Element<Msg> bar =
+      ui::row(ui::container(ui::space())
+                  .width(Length::fill_portion(std::max<std::uint16_t>(filled, 1)))
+                  .height(Length::fill())
+                  .style(widget_style::small_rounded_fill_style(palette.color(usage_meter_fill(p)))),
+              ui::container(ui::space())
+                  .width(Length::fill_portion(std::max<std::uint16_t>(rest, 1)))
+                  .height(Length::fill()))
+          .spacing(0);
+  element::Element<Msg> track =
+      ui::container(std::move(bar))
+          .width(Length::fill())
+          .height(6)
+          .style(widget_style::small_rounded_fill_style(palette.color(ThemeSlot::border_subtle)));
   const auto text = [&](std::string content, ThemeSlot slot) {
     return ui::text(std::move(content)).size(9 * scale).line_height(1.3f).color(palette.color(slot));
   };

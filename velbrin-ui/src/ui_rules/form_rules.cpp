@@ -7,10 +7,10 @@
 namespace velbrin::ui_rules {
 namespace {
 
-std::optional<std::uint32_t> read_scaled(std::string_view text, bool minutes) {
+std::optional<std::uint32_t> read_scaled(std::string_view text, bool hours) {
   const auto number = read_form_number(text);
   if (!number) return std::nullopt;
-  if (!minutes) return number;
+  if (!hours) return number;
   const std::uint64_t scaled = static_cast<std::uint64_t>(*number) * 60;
   if (scaled > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
   return static_cast<std::uint32_t>(scaled);
@@ -33,16 +33,16 @@ std::optional<std::uint32_t> read_form_number(std::string_view text) {
 
 bool preset_matches_entry(const PresetChip& preset, const PresetChipForm& form) {
   switch (preset.kind) {
-    case 0:
-      return form.flag_p && read_scaled(form.entry_a, form.unit_a) == preset.value;
-    case 1:
-      return !form.flag_p && !form.flag_r && read_scaled(form.entry_b, form.unit_b) == preset.value;
-    case 2:
-      return !form.flag_p && form.flag_r && form.numbers == form.saved_numbers &&
-             read_form_number(form.entry_c) == 2u && read_form_number(form.entry_d) == 0u;
-    default:
-      return false;
+    case PresetChipKind::repeat_interval:
+      return form.repeat && read_scaled(form.interval_text, form.interval_in_hours) == preset.minutes;
+    case PresetChipKind::delay:
+      return !form.repeat && !form.at_time &&
+             read_scaled(form.delay_text, form.delay_in_hours) == preset.minutes;
+    case PresetChipKind::tomorrow_night:
+      return !form.repeat && form.at_time && form.date == form.tomorrow &&
+             read_form_number(form.hour_text) == 2u && read_form_number(form.minute_text) == 0u;
   }
+  return false;
 }
 
 }  // namespace velbrin::ui_rules

@@ -17,17 +17,4 @@ float side_panel_width(SidePanelWidthMode mode, float custom_width, float window
   return std::min(panel, cap);
 }
 
-std::optional<std::size_t> text_hit_index(SharedTextLayout& shared, float point_x, float point_y) {
-  std::lock_guard lock(shared.lock);
-  if (!shared.layout) return std::nullopt;
-  const TextHitLayout& layout = *shared.layout;
-  const bool inside = point_x >= layout.x && point_x < layout.x + layout.width && point_y >= layout.y &&
-                      point_y < layout.y + layout.height;
-  if (!inside) return std::nullopt;
-  const float target = point_x - layout.x + layout.offset;
-  const auto& edges = layout.glyph_right_edges;
-  const auto found = std::find_if(edges.begin(), edges.end(), [&](float edge) { return edge > target; });
-  return static_cast<std::size_t>(found - edges.begin());
-}
-
 }  // namespace velbrin::ui_rules

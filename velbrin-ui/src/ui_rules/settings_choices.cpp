@@ -7,39 +7,41 @@
 namespace velbrin::ui_rules {
 namespace {
 
-ComboBoxState combo_over(std::vector<std::string> options, const std::optional<std::string>& selected_text) {
-  ComboBoxState state{std::move(options), std::nullopt};
-  const std::string wanted = selected_text.value_or(std::string(kSynthesizedDefaultChoice));
-  const auto found = std::find(state.options.begin(), state.options.end(), wanted);
-  if (found != state.options.end()) state.selected = static_cast<std::size_t>(found - state.options.begin());
-  return state;
+bool is_synthesized_default_choice(std::string_view label) {
+  return label == kSynthesizedDefaultChoice || label == ui_text::fixed_text(kSynthesizedDefaultChoice);
+}
+
+std::vector<std::string> font_family_choices(std::span<const FontFamily> families, bool show_all,
+                                             const std::optional<std::string>& current, bool with_default) {
+  std::vector<std::string> labels;
+  if (with_default) labels.push_back(ui_text::fixed_text(kSynthesizedDefaultChoice));
+  std::optional<std::string> chosen = current;
+  if (chosen && (chosen->empty() || is_synthesized_default_choice(*chosen))) chosen.reset();
+  for (const FontFamily& family : families) {
+    if (show_all || family.monospace || family.name == chosen) labels.push_back(family.name);
+  }
+  if (chosen && std::ranges::find(labels, *chosen) == labels.end())
+    labels.insert(labels.begin() + (with_default ? 1 : 0), *chosen);
+  return labels;
 }
 
 }  // namespace
 
-std::vector<std::string> settings_host_choice_view(std::span<const std::string> host_names,
-                                                   bool with_default) {
-  std::vector<std::string> options;
-  options.reserve(host_names.size() + 1);
-  if (with_default) options.emplace_back(kSynthesizedDefaultChoice);
-  options.insert(options.end(), host_names.begin(), host_names.end());
-  return options;
-}
-
 settings::SettingValue ssh_host_choice_value(const std::string& label, bool offers_default) {
   if (!offers_default) return label;
-  const bool is_default =
-      label == kSynthesizedDefaultChoice || label == ui_text::fixed_text(kSynthesizedDefaultChoice);
-  return is_default ? settings::OptionalText{} : settings::OptionalText{label};
+  return is_synthesized_default_choice(label) ? settings::OptionalText{} : settings::OptionalText{label};
 }
 
-void refresh_settings_choices(std::optional<ComboBoxStates>& form, const SettingsChoiceSources& sources) {
-  if (!form) return;
-  form->clear();
-  (*form)[5] = ComboBoxState{settings_host_choice_view(sources.host_names, false), std::nullopt};
-  (*form)[8] = combo_over(settings_host_choice_view(sources.host_names, true), sources.selected_8);
-  (*form)[9] = combo_over(settings_host_choice_view(sources.host_names, true), sources.selected_9);
-  (*form)[7] = ComboBoxState{sources.record_names, std::nullopt};
+void refresh_settings_choices(FontChoices& choices, const SettingsChoiceSources& sources) {
+  using settings::SettingField;
+  choices.clear();
+  choices[SettingField::FontFamily] =
+      font_family_choices(sources.families, sources.show_all, sources.family, false);
+  choices[SettingField::FontBoldFamily] =
+      font_family_choices(sources.families, sources.show_all, sources.bold_family, true);
+  choices[SettingField::FontItalicFamily] =
+      font_family_choices(sources.families, sources.show_all, sources.italic_family, true);
+  choices[SettingField::FontFallback] = font_family_choices(sources.families, true, std::nullopt, false);
 }
 
 stores::LaunchPreset preset_from_launch_options(std::string id, std::string name,

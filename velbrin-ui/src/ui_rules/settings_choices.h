@@ -1,6 +1,6 @@
 #pragma once
 
-// The combo-box states of the settings form, rebuilt from the current names whenever the
+// The family pickers of the settings form, rebuilt from the installed families whenever the
 // application update asks, and the launch preset made from the launch form's choices.
 
 #include <cstdint>
@@ -13,40 +13,36 @@
 
 #include "settings/settings.h"
 #include "stores/launch_config.h"
+#include "ui_rules/font_family.h"
 
 namespace velbrin::ui_rules {
 
 inline constexpr std::string_view kSynthesizedDefaultChoice = "Default (synthesized)";
 
-// A combo box over option texts; `selected` indexes `options`.
-struct ComboBoxState {
-  std::vector<std::string> options;
-  std::optional<std::size_t> selected;
-  friend bool operator==(const ComboBoxState&, const ComboBoxState&) = default;
-};
+// What the settings form's family pickers offer, by their field.
+using FontChoices = std::map<settings::SettingField, std::vector<std::string>>;
 
-// The settings form's combo boxes by key.
-using ComboBoxStates = std::map<std::uint8_t, ComboBoxState>;
-
-// What the four combo boxes are built from.
+// What the pickers are built from: the installed families, the show-all switch and the working
+// copy's families.
 struct SettingsChoiceSources {
-  std::vector<std::string> host_names;
-  std::vector<std::string> record_names;
-  std::optional<std::string> selected_8;  // absent: the synthesized default entry
-  std::optional<std::string> selected_9;
+  std::span<const FontFamily> families;
+  bool show_all = false;
+  std::string family;
+  std::optional<std::string> bold_family;
+  std::optional<std::string> italic_family;
 };
-
-// The option texts of a settings combo box, headed by the synthesized default entry when asked.
-std::vector<std::string> settings_host_choice_view(std::span<const std::string> host_names,
-                                                   bool with_default);
 
 // The value a chosen family label stands for: Text of the label for a list without the
 // synthesized default; otherwise an absent OptionalText for "Default (synthesized)" (or its
 // translation in the active language) and the label as OptionalText for any other.
 settings::SettingValue ssh_host_choice_value(const std::string& label, bool offers_default);
 
-// With a form present: empties its combo boxes and rebuilds keys 5, 8, 9 and 7.
-void refresh_settings_choices(std::optional<ComboBoxStates>& form, const SettingsChoiceSources& sources);
+// Empties the pickers and rebuilds the primary family's (5), the bold and italic families' (8, 9)
+// and the fallback list's (7). A family picker offers the monospace families (every one with
+// `show_all`), its current family always, in list order; a current family that is not installed
+// comes first, after the synthesized default that heads the bold and italic lists. The fallback
+// list offers every family.
+void refresh_settings_choices(FontChoices& choices, const SettingsChoiceSources& sources);
 
 // The launch form's current choices.
 struct LaunchFormChoices {

@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "ui_rules/text_rules.h"
+
 namespace velbrin::ui_text {
 namespace {
 
@@ -84,7 +86,7 @@ constexpr std::array<Shape, 6> kShapesBeforeAge = {{
     {"Connect to ", "", "连接到 ", ""},
 }};
 
-constexpr std::array<Shape, 25> kShapesAfterAge = {{
+constexpr std::array<Shape, 10> kShapesAfterAge = {{
     {"Start ", "", "启动 ", ""},
     {"Launch ", "", "启动 ", ""},
     {"Balance: ", " remaining", "余额：剩余 ", ""},
@@ -95,8 +97,15 @@ constexpr std::array<Shape, 25> kShapesAfterAge = {{
     {"Signed in as ", "", "已登录为 ", ""},
     {"Version ", " is available.", "版本 ", " 可用。"},
     {"Published ", "", "发布于 ", ""},
-    {"Installing version ", "…", "正在安装版本 ", "…"},
-    {"Downloading and verifying version ", "…", "正在下载并验证版本 ", "…"},
+}};
+
+// Versions being installed: the value runs up to the closing "…", which the Chinese text keeps.
+constexpr std::array<Replacement, 2> kEllipsisShapes = {{
+    {"Installing version ", "正在安装版本 "},
+    {"Downloading and verifying version ", "正在下载并验证版本 "},
+}};
+
+constexpr std::array<Shape, 13> kShapesAfterVersions = {{
     {"Version ", " is ready to install.", "版本 ", " 已准备好安装。"},
     {"Confirming version ", " is still current…", "正在确认版本 ", " 仍为当前更新…"},
     {"Update ", " available", "更新 ", " 可用"},
@@ -149,11 +158,10 @@ std::optional<std::string> match_shapes(std::string_view text, const std::array<
 // "Last connected 5m ago" and its kin.
 std::optional<std::string> match_last_connected(std::string_view text) {
   constexpr std::string_view kPrefix = "Last connected ";
-  constexpr std::string_view kSuffix = " ago";
   if (!text.starts_with(kPrefix)) return std::nullopt;
-  std::string_view rest = text.substr(kPrefix.size());
-  if (!rest.ends_with(kSuffix)) return std::nullopt;
-  std::string_view age = rest.substr(0, rest.size() - kSuffix.size());
+  const std::optional<std::string_view> found = ui_rules::strip_ago_suffix(text.substr(kPrefix.size()));
+  if (!found) return std::nullopt;
+  const std::string_view age = *found;
   constexpr std::string_view kChinesePrefix = "上次连接于 ";
   if (!age.empty()) {
     std::string_view number = age.substr(0, age.size() - 1);
@@ -169,6 +177,15 @@ std::optional<std::string> match_last_connected(std::string_view text) {
     }
   }
   return concat(kChinesePrefix, age, " 前");
+}
+
+std::optional<std::string> match_ellipsis_shapes(std::string_view text) {
+  const std::optional<std::string_view> body = ui_rules::strip_ellipsis_suffix(text);
+  if (!body) return std::nullopt;
+  for (const auto& [prefix, chinese] : kEllipsisShapes) {
+    if (body->starts_with(prefix)) return concat(chinese, body->substr(prefix.size()), "…");
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -216,6 +233,8 @@ std::string translate_dynamic_ui_text(std::string text) {
   if (auto shaped = match_shapes(view, kShapesBeforeAge)) return std::move(*shaped);
   if (auto age = match_last_connected(view)) return std::move(*age);
   if (auto shaped = match_shapes(view, kShapesAfterAge)) return std::move(*shaped);
+  if (auto shaped = match_ellipsis_shapes(view)) return std::move(*shaped);
+  if (auto shaped = match_shapes(view, kShapesAfterVersions)) return std::move(*shaped);
   for (const auto& [prefix, chinese] : kPrefixSwaps) {
     if (view.starts_with(prefix)) return concat(chinese, view.substr(prefix.size()));
   }

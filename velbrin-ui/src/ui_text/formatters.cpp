@@ -8,6 +8,7 @@
 #include <utf8proc.h>
 
 #include "base/unicode_text.h"
+#include "ui_rules/text_rules.h"
 #include "ui_text/interface_language.h"
 
 namespace velbrin::ui_text {
@@ -17,14 +18,6 @@ std::string scaled(std::uint64_t n, std::uint64_t unit, std::string_view suffix)
   if (n % unit == 0) return fmt::format("{}{}", n / unit, suffix);
   // The double quotient rounded to a tenth, ties to even (the formatter's own rounding).
   return fmt::format("{:.1f}{}", static_cast<double>(n) / static_cast<double>(unit), suffix);
-}
-
-std::int64_t round_half_away(float value) {
-  if (std::isnan(value)) return 0;
-  double rounded = std::round(static_cast<double>(value));
-  if (rounded >= 9.2e18) return INT64_MAX;
-  if (rounded <= -9.2e18) return INT64_MIN;
-  return static_cast<std::int64_t>(rounded);
 }
 
 std::string hours_minutes(std::int64_t s) { return fmt::format("{}h{:02}m", s / 3600, (s / 60) % 60); }
@@ -66,11 +59,9 @@ std::string compact_token_usage_label(std::uint64_t used, std::uint64_t limit, s
 
 std::string usage_window_entry(std::int64_t now, std::string_view label, float percent,
                                std::optional<std::int64_t> resets_at) {
-  std::string out = fmt::format("{} {}%", label, round_half_away(percent));
-  if (resets_at) {
-    if (auto left = relative_duration_label(*resets_at, now)) out += fmt::format(" ({})", *left);
-  }
-  return out;
+  const std::optional<std::string> left =
+      resets_at ? relative_duration_label(*resets_at, now) : std::optional<std::string>();
+  return ui_rules::usage_label_piece(label, percent, left);
 }
 
 std::optional<std::string> usage_window_label(std::optional<float> five_hour_percent,

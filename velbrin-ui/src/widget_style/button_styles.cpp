@@ -37,6 +37,13 @@ Color contrast_text(Color background) {
   return luminance > 0.6f ? kBlack : kWhite;
 }
 
+ButtonStyleFn highlight_button_style(Color a, Color b, Color c, float width, float radius, bool active) {
+  return [=](ButtonStatus st) {
+    if (active) return look(a, kBlack, b, width, radius);
+    return plain(hot(st) ? c : kTransparent, kBlack, radius);
+  };
+}
+
 ButtonStyleFn hover_press_button_style(Color hover, Color press, Color text, float s) {
   return [=](ButtonStatus st) {
     const std::optional<Color> bg = st == ButtonStatus::hovered   ? std::optional(hover)
@@ -44,6 +51,10 @@ ButtonStyleFn hover_press_button_style(Color hover, Color press, Color text, flo
                                                                   : std::nullopt;
     return plain(bg, text, 4 * s);
   };
+}
+
+ButtonStyleFn hover_dark_text_button_style(Color colour, float s) {
+  return [=](ButtonStatus st) { return plain(hot_or_none(st, colour), kBlack, 4 * s); };
 }
 
 ButtonStyleFn row_button_style(Color hover, Color other, Color text) {
@@ -55,6 +66,18 @@ ButtonStyleFn backdrop_button_style(Color background, Color hover, Color press, 
     const Color bg = st == ButtonStatus::hovered ? hover : st == ButtonStatus::pressed ? press : background;
     return plain(bg, text, 4 * s);
   };
+}
+
+ButtonStyleFn segment_left_style(Color background_a, Color text_a, Color background_b, Color text_b,
+                                 Color border, float width, bool selected) {
+  return [=](ButtonStatus) {
+    return look(selected ? background_a : background_b, selected ? text_a : text_b, border, width,
+                Radius{{12, 0, 0, 12}});
+  };
+}
+
+ButtonStyleFn segment_right_style(Color background, Color text, Color border, float width) {
+  return [=](ButtonStatus) { return look(background, text, border, width, Radius{{0, 12, 12, 0}}); };
 }
 
 ButtonStyleFn selectable_outline_button_style(Color background_a, Color background_b, Color text_a,
@@ -82,6 +105,15 @@ ButtonStyleFn two_state_button_style(Color a, Color b, Color text, Color border,
   return [=](ButtonStatus st) { return look(hot(st) ? a : b, text, border, 0, radius); };
 }
 
+ButtonStyleFn three_state_button_style(Color a, Color b, Color c, Color d, Color e, Color border,
+                                       float radius) {
+  return [=](ButtonStatus st) {
+    if (hot(st)) return look(c, b, border, 0, radius);
+    if (st == ButtonStatus::active) return look(e, d, border, 0, radius);
+    return look(a, b, border, 0, radius);
+  };
+}
+
 ButtonStyleFn outline_button_style(Color colour, float radius) {
   return [=](ButtonStatus) { return look(std::nullopt, colour, colour, 1, radius); };
 }
@@ -95,6 +127,15 @@ ButtonStyleFn palette_hover_button_style(const Palette& palette, float s) {
   return [p, s](ButtonStatus st) {
     return plain(st == ButtonStatus::hovered ? std::optional(p->color(ThemeSlot::hover)) : std::nullopt,
                  p->color(ThemeSlot::text_primary), 4 * s);
+  };
+}
+
+ButtonStyleFn three_fill_button_style(Color hover, Color press, Color other, Color text, float s) {
+  return [=](ButtonStatus st) {
+    return plain(st == ButtonStatus::hovered   ? hover
+                 : st == ButtonStatus::pressed ? press
+                                               : other,
+                 text, 4 * s);
   };
 }
 
@@ -127,6 +168,14 @@ ButtonStyleFn hover_fill_dim_button_style(Color hover, Color disabled_text, Colo
   };
 }
 
+ButtonStyleFn flagged_hover_button_style(Color a, Color b, Color c, Color text, bool flag) {
+  return [=](ButtonStatus st) {
+    if (st == ButtonStatus::hovered) return plain(flag ? a : c, text, 0);
+    if (st == ButtonStatus::pressed) return plain(flag ? b : c, text, 0);
+    return plain(std::nullopt, text, 0);
+  };
+}
+
 ButtonStyleFn icon_button_style(Color hover, Color text, float radius) {
   return [=](ButtonStatus st) {
     return plain(st == ButtonStatus::hovered ? std::optional(hover) : std::nullopt, text, radius);
@@ -155,6 +204,18 @@ ButtonStyleFn text_only_button_style(Color text, float radius) {
   return [=](ButtonStatus) { return plain(std::nullopt, text, radius); };
 }
 
+ButtonStyleFn status_outline_button_style(Color hover, Color press, Color fill_a, Color fill_b,
+                                          Color disabled_text, Color text, Color border_a, Color border_b,
+                                          float s, bool fill_flag, bool border_flag) {
+  return [=](ButtonStatus st) {
+    const Color border = border_flag ? border_a : border_b;
+    if (st == ButtonStatus::hovered) return look(hover, text, border, s, 4 * s);
+    if (st == ButtonStatus::pressed) return look(press, text, border, s, 4 * s);
+    return look(fill_flag ? fill_a : fill_b, st == ButtonStatus::disabled ? disabled_text : text, border, s,
+                4 * s);
+  };
+}
+
 ButtonStyleFn three_fill_outline_button_style(Color hover, Color press, Color other, Color text, Color border,
                                               float s) {
   return [=](ButtonStatus st) {
@@ -163,6 +224,11 @@ ButtonStyleFn three_fill_outline_button_style(Color hover, Color press, Color ot
                                               : other,
                 text, border, s, 4 * s);
   };
+}
+
+ButtonStyleFn flag_fill_outline_button_style(Color hover, Color a, Color b, Color text, Color border, float s,
+                                             bool flag) {
+  return [=](ButtonStatus st) { return look(hot(st) ? hover : flag ? a : b, text, border, s, 4 * s); };
 }
 
 ButtonStyleFn three_state_rounded_button_style(Color a, Color b, Color c, Color d, Color e, float s) {

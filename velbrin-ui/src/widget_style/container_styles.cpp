@@ -29,6 +29,8 @@ ContainerStyle card_style(Color background, Color border, float radius) {
 
 ContainerStyle rounded_fill_style(Color colour, float s) { return filled(colour, kTransparent, 0, 4 * s); }
 
+ContainerStyle small_rounded_fill_style(Color colour) { return filled(colour, kTransparent, 0, 3); }
+
 ContainerStyle menu_card_style(const Palette& palette, float s) {
   return filled(palette.color(ThemeSlot::bg_elevated), palette.color(ThemeSlot::border), 1, 4 * s);
 }
@@ -44,6 +46,10 @@ ContainerStyle switchable_card_style(Color background_a, Color background_b, Col
 
 ContainerStyle pill_style(Color background, Color border, float s) {
   return filled(background, border, s, 11 * s);
+}
+
+ContainerStyle borderless_card_style(Color background, Color border, float s) {
+  return filled(background, border, 0, 4 * s);
 }
 
 ContainerStyle tint_fill_style(Color colour, float s) {

@@ -17,11 +17,13 @@ ContainerStyle bar_style(Color background, Color border, float border_width);
 ContainerStyle fill_border_style(Color background, Color border);
 ContainerStyle card_style(Color background, Color border, float radius);
 ContainerStyle rounded_fill_style(Color colour, float s);
+ContainerStyle small_rounded_fill_style(Color colour);
 ContainerStyle menu_card_style(const Palette& palette, float s);
 ContainerStyle rounded_box_style(Color background, float radius);
 ContainerStyle switchable_card_style(Color background_a, Color background_b, Color border_a, Color border_b,
                                      float radius, bool flag);
 ContainerStyle pill_style(Color background, Color border, float s);
+ContainerStyle borderless_card_style(Color background, Color border, float s);
 ContainerStyle tint_fill_style(Color colour, float s);
 ContainerStyle plan_card_style(const Palette& palette, float s, bool attention);
 ContainerStyle outline_box_style(Color border, float s);

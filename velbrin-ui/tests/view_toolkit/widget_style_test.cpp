@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/input_styles.h"
@@ -107,32 +109,124 @@ TEST_P(ButtonTable, BackgroundAndTextByStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     WidgetStyle, ButtonTable,
-    ::testing::Values(ButtonCase{"hover_press_hovered", hover_press_button_style(kA, kB, kC, 1),
-                                 ButtonStatus::hovered, kA, kC},
-                      ButtonCase{"hover_press_pressed", hover_press_button_style(kA, kB, kC, 1),
-                                 ButtonStatus::pressed, kB, kC},
-                      ButtonCase{"hover_press_disabled", hover_press_button_style(kA, kB, kC, 1),
-                                 ButtonStatus::disabled, std::nullopt, kC},
-                      ButtonCase{"icon_pressed_loses_hover", icon_button_style(kA, kC, 4),
-                                 ButtonStatus::pressed, std::nullopt, kC},
-                      ButtonCase{"toggle_active_wins_over_hover",
-                                 toggle_button_style(kA, kB, kC, kD, 4, true), ButtonStatus::hovered, kA, kC},
-                      ButtonCase{"toggle_idle_hover", toggle_button_style(kA, kB, kC, kD, 4, false),
-                                 ButtonStatus::hovered, kB, kD},
-                      ButtonCase{"selectable_selected", selectable_button_style(kA, kB, kC, kD, 4, true),
-                                 ButtonStatus::active, kA, kB},
-                      ButtonCase{"selectable_idle", selectable_button_style(kA, kB, kC, kD, 4, false),
-                                 ButtonStatus::active, element::kTransparent, kD},
-                      ButtonCase{"pinned_off_pressed", pinned_hover_button_style(kA, kB, kC, 4, false),
-                                 ButtonStatus::pressed, kB, kC},
-                      ButtonCase{"hover_emphasis_pressed", hover_emphasis_button_style(kA, kB, kC, 4),
-                                 ButtonStatus::pressed, kA, kB},
-                      ButtonCase{"hover_emphasis_idle", hover_emphasis_button_style(kA, kB, kC, 4),
-                                 ButtonStatus::active, std::nullopt, kC},
-                      ButtonCase{"share_choice_selected",
-                                 share_choice_button_style(kA, kB, kC, kD, kE, kF, 1, true),
-                                 ButtonStatus::active, kD, kBlack}),
+    ::testing::Values(
+        ButtonCase{"hover_press_hovered", hover_press_button_style(kA, kB, kC, 1), ButtonStatus::hovered, kA,
+                   kC},
+        ButtonCase{"hover_press_pressed", hover_press_button_style(kA, kB, kC, 1), ButtonStatus::pressed, kB,
+                   kC},
+        ButtonCase{"hover_press_disabled", hover_press_button_style(kA, kB, kC, 1), ButtonStatus::disabled,
+                   std::nullopt, kC},
+        ButtonCase{"icon_pressed_loses_hover", icon_button_style(kA, kC, 4), ButtonStatus::pressed,
+                   std::nullopt, kC},
+        ButtonCase{"toggle_active_wins_over_hover", toggle_button_style(kA, kB, kC, kD, 4, true),
+                   ButtonStatus::hovered, kA, kC},
+        ButtonCase{"toggle_idle_hover", toggle_button_style(kA, kB, kC, kD, 4, false), ButtonStatus::hovered,
+                   kB, kD},
+        ButtonCase{"selectable_selected", selectable_button_style(kA, kB, kC, kD, 4, true),
+                   ButtonStatus::active, kA, kB},
+        ButtonCase{"selectable_idle", selectable_button_style(kA, kB, kC, kD, 4, false), ButtonStatus::active,
+                   element::kTransparent, kD},
+        ButtonCase{"pinned_off_pressed", pinned_hover_button_style(kA, kB, kC, 4, false),
+                   ButtonStatus::pressed, kB, kC},
+        ButtonCase{"hover_emphasis_pressed", hover_emphasis_button_style(kA, kB, kC, 4),
+                   ButtonStatus::pressed, kA, kB},
+        ButtonCase{"hover_emphasis_idle", hover_emphasis_button_style(kA, kB, kC, 4), ButtonStatus::active,
+                   std::nullopt, kC},
+        ButtonCase{"share_choice_selected", share_choice_button_style(kA, kB, kC, kD, kE, kF, 1, true),
+                   ButtonStatus::active, kD, kBlack},
+        ButtonCase{"highlight_active_wins_over_hover", highlight_button_style(kA, kB, kC, 1, 4, true),
+                   ButtonStatus::hovered, kA, kBlack},
+        ButtonCase{"highlight_idle_transparent", highlight_button_style(kA, kB, kC, 1, 4, false),
+                   ButtonStatus::active, element::kTransparent, kBlack},
+        ButtonCase{"highlight_idle_pressed", highlight_button_style(kA, kB, kC, 1, 4, false),
+                   ButtonStatus::pressed, kC, kBlack},
+        ButtonCase{"hover_dark_text_pressed", hover_dark_text_button_style(kA, 1), ButtonStatus::pressed, kA,
+                   kBlack},
+        ButtonCase{"hover_dark_text_idle", hover_dark_text_button_style(kA, 1), ButtonStatus::active,
+                   std::nullopt, kBlack},
+        ButtonCase{"segment_left_selected", segment_left_style(kA, kB, kC, kD, kE, 1, true),
+                   ButtonStatus::hovered, kA, kB},
+        ButtonCase{"segment_left_unselected", segment_left_style(kA, kB, kC, kD, kE, 1, false),
+                   ButtonStatus::pressed, kC, kD},
+        ButtonCase{"segment_right_any", segment_right_style(kA, kB, kE, 1), ButtonStatus::hovered, kA, kB},
+        ButtonCase{"three_state_hovered", three_state_button_style(kA, kB, kC, kD, kE, kF, 2),
+                   ButtonStatus::hovered, kC, kB},
+        ButtonCase{"three_state_active", three_state_button_style(kA, kB, kC, kD, kE, kF, 2),
+                   ButtonStatus::active, kE, kD},
+        ButtonCase{"three_state_disabled", three_state_button_style(kA, kB, kC, kD, kE, kF, 2),
+                   ButtonStatus::disabled, kA, kB},
+        ButtonCase{"three_fill_hovered", three_fill_button_style(kA, kB, kC, kD, 1), ButtonStatus::hovered,
+                   kA, kD},
+        ButtonCase{"three_fill_pressed", three_fill_button_style(kA, kB, kC, kD, 1), ButtonStatus::pressed,
+                   kB, kD},
+        ButtonCase{"three_fill_disabled", three_fill_button_style(kA, kB, kC, kD, 1), ButtonStatus::disabled,
+                   kC, kD},
+        ButtonCase{"flagged_hover_flag_on_hovered", flagged_hover_button_style(kA, kB, kC, kD, true),
+                   ButtonStatus::hovered, kA, kD},
+        ButtonCase{"flagged_hover_flag_on_pressed", flagged_hover_button_style(kA, kB, kC, kD, true),
+                   ButtonStatus::pressed, kB, kD},
+        ButtonCase{"flagged_hover_flag_off", flagged_hover_button_style(kA, kB, kC, kD, false),
+                   ButtonStatus::pressed, kC, kD},
+        ButtonCase{"flagged_hover_idle", flagged_hover_button_style(kA, kB, kC, kD, true),
+                   ButtonStatus::active, std::nullopt, kD},
+        ButtonCase{"status_outline_hovered",
+                   status_outline_button_style(kA, kB, kC, kD, kE, kF, kG, kH, 1, true, true),
+                   ButtonStatus::hovered, kA, kF},
+        ButtonCase{"status_outline_fill_flag",
+                   status_outline_button_style(kA, kB, kC, kD, kE, kF, kG, kH, 1, true, true),
+                   ButtonStatus::active, kC, kF},
+        ButtonCase{"status_outline_disabled_text",
+                   status_outline_button_style(kA, kB, kC, kD, kE, kF, kG, kH, 1, false, true),
+                   ButtonStatus::disabled, kD, kE},
+        ButtonCase{"flag_fill_outline_hot_wins_over_flag",
+                   flag_fill_outline_button_style(kA, kB, kC, kD, kE, 1, true), ButtonStatus::pressed, kA,
+                   kD},
+        ButtonCase{"flag_fill_outline_flag_on", flag_fill_outline_button_style(kA, kB, kC, kD, kE, 1, true),
+                   ButtonStatus::active, kB, kD},
+        ButtonCase{"flag_fill_outline_flag_off", flag_fill_outline_button_style(kA, kB, kC, kD, kE, 1, false),
+                   ButtonStatus::disabled, kC, kD}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WidgetStyle, BordersAndCornersOfTheTwoPartAndOutlinedStyles) {
+  const auto left = segment_left_style(kA, kB, kC, kD, kE, 1, false)(ButtonStatus::active);
+  EXPECT_EQ(left.border.radius.corners, (std::array<float, 4>{12, 0, 0, 12}));
+  EXPECT_EQ(left.border.color, kE);
+  const auto right = segment_right_style(kA, kB, kE, 1)(ButtonStatus::active);
+  EXPECT_EQ(right.border.radius.corners, (std::array<float, 4>{0, 12, 12, 0}));
+  EXPECT_FLOAT_EQ(right.border.width, 1);
+  const auto highlight = highlight_button_style(kA, kB, kC, 2, 4, true)(ButtonStatus::active);
+  EXPECT_EQ(highlight.border.color, kB);
+  EXPECT_FLOAT_EQ(highlight.border.width, 2);
+  const auto hot = highlight_button_style(kA, kB, kC, 2, 4, false)(ButtonStatus::hovered);
+  EXPECT_EQ(hot.border.color, element::kTransparent);
+  const auto status = status_outline_button_style(kA, kB, kC, kD, kE, kF, kG, kH, 1.5f, false, false);
+  EXPECT_EQ(status(ButtonStatus::hovered).border.color, kH);
+  EXPECT_FLOAT_EQ(status(ButtonStatus::hovered).border.width, 1.5f);
+  EXPECT_FLOAT_EQ(status(ButtonStatus::hovered).border.radius.corners[0], 6);
+  const auto three_state = three_state_button_style(kA, kB, kC, kD, kE, kF, 4)(ButtonStatus::active);
+  EXPECT_EQ(three_state.border.color, kF);
+  EXPECT_FLOAT_EQ(three_state.border.width, 0);
+  EXPECT_FLOAT_EQ(
+      flagged_hover_button_style(kA, kB, kC, kD, true)(ButtonStatus::hovered).border.radius.corners[1], 0);
+  EXPECT_FLOAT_EQ(
+      flag_fill_outline_button_style(kA, kB, kC, kD, kE, 2, false)(ButtonStatus::active).border.width, 2);
+}
+
+TEST(WidgetStyle, BorderlessBoxesKeepTheBorderColourAtWidthZero) {
+  struct Case {
+    const char* name;
+    element::ContainerStyle style;
+    Color border;
+    float radius;
+  };
+  for (const Case& c : {Case{"borderless_card", borderless_card_style(kA, kB, 1.5f), kB, 6},
+                        Case{"small_rounded_fill", small_rounded_fill_style(kA), element::kTransparent, 3}}) {
+    EXPECT_EQ(c.style.background, kA) << c.name;
+    EXPECT_EQ(c.style.border.color, c.border) << c.name;
+    EXPECT_FLOAT_EQ(c.style.border.width, 0) << c.name;
+    EXPECT_FLOAT_EQ(c.style.border.radius.corners[3], c.radius) << c.name;
+  }
+}
 
 TEST(WidgetStyle, PaletteCapturesReadTheTokens) {
   theme::ThemeTokens palette{};

@@ -181,8 +181,7 @@ AppElement sub_agent_header(const std::vector<app::SubAgentEntry>& subagents, Su
   return ui::button(paint.line(std::move(parts)).width(Length::fill()))
       .width(Length::fill())
       .padding(Padding{2 * s, 2 * s, 2 * s, 0})
-      .style(widget_style::hover_button_style(paint.colour(ThemeSlot::hover),
-                                              paint.colour(ThemeSlot::text_primary), s))
+      .style(widget_style::hover_dark_text_button_style(paint.colour(ThemeSlot::hover), s))
       .on_press(std::move(toggle.message));
 }
 

@@ -64,21 +64,11 @@ AppElement header(const app::SessionRow& row, const AgentCardContext& context) {
   return ui::tooltip(std::move(box), std::move(bubble), element::TooltipPosition::top, 0, 5);
 }
 
+// The selected card keeps its tint and accent border under the pointer too.
 element::ButtonStyleFn card_style(const theme::ThemeTokens& theme, float s, bool selected) {
   const Color accent = theme.color(ThemeSlot::accent);
-  const Color hover = theme.color(ThemeSlot::hover);
-  const Color text = theme.color(ThemeSlot::text_primary);
-  return [=](element::ButtonStatus status) {
-    element::ButtonStyle style{std::nullopt, text,
-                               element::Border{element::kTransparent, 0, element::Radius::all(4 * s)}};
-    if (selected) {
-      style.background = element::with_alpha(accent, 0.14f);
-      style.border = element::Border{accent, 1 * s, element::Radius::all(4 * s)};
-    } else if (status == element::ButtonStatus::hovered || status == element::ButtonStatus::pressed) {
-      style.background = hover;
-    }
-    return style;
-  };
+  return widget_style::highlight_button_style(element::with_alpha(accent, 0.14f), accent,
+                                              theme.color(ThemeSlot::hover), 1 * s, 4 * s, selected);
 }
 
 AppElement chevron_layer(app::AppMessage actions, const AgentCardContext& context) {

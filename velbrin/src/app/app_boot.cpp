@@ -84,6 +84,7 @@ app::App app_boot() {
   app.auto_retry_capacity = settings.codex_auto_retry_capacity;
   app.allow_insecure_loopback = settings.allow_insecure_loopback;
   app.remote_status_secs = settings.remote_status_secs;
+  app.grapheme_clusters = settings.grapheme_clusters;
   app.zoom_level = settings.zoom_level;
   app.relay_url = relay_url_from_settings(settings.broker_url, settings.allow_insecure_loopback);
 

@@ -234,6 +234,13 @@ struct ClosingChild {
   std::string watch_name;  // its entry in `session_exit_watches`
 };
 
+// A pane the user asked to close while a program other than its shell runs in it.
+struct PaneCloseQuestion {
+  WindowId window;
+  dock::PaneId pane;
+  std::string program;
+};
+
 struct PendingShutdown {
   std::vector<CloseGroup> groups;  // ascending key order
   ShutdownAction action;
@@ -469,6 +476,8 @@ struct App {
   bool claude_fullscreen = false;
   bool codex_fullscreen = false;
   bool keep_agent_pane_on_exit = true;
+  // New terminals start in mode 2027 (grapheme cluster widths).
+  bool grapheme_clusters = false;
   UpdateState update_state = UpdateState::Unavailable;
   std::string update_version;
   // What the update handlers learnt: the available release's notes and date, the last failure.
@@ -533,6 +542,7 @@ struct App {
   std::vector<ClosingChild> closing_children;
   // The "Close Velbrin?" question waits for an answer.
   bool close_confirmation_pending = false;
+  std::optional<PaneCloseQuestion> pane_close_question;
   // Windows whose scale changed, with that scale, until their size after the change is known.
   std::unordered_map<WindowId, float> pending_rescales;
   // The window whose saved layout is restored at its first scale report.

@@ -45,14 +45,20 @@ std::optional<dock::PaneId> close_pane(app::App& app, app::WindowId window_id, d
   return window->dock.remove_tab(group, index);
 }
 
-std::optional<dock::PaneId> close_focused_pane(app::App& app) {
+std::optional<TabAddress> focused_tab(const app::App& app) {
   const std::optional<app::WindowId> target = app::target_window_id(app);
   if (!target) return std::nullopt;
   const dock::DockTree& tree = app.window_states.at(*target).dock;
   if (!tree.focused) return std::nullopt;
   const auto tabs = tree.tabs_of(*tree.focused);
   if (!tabs) return std::nullopt;
-  return close_pane(app, *target, *tree.focused, tabs->active);
+  return TabAddress{*target, *tree.focused, tabs->active};
+}
+
+std::optional<dock::PaneId> close_focused_pane(app::App& app) {
+  const std::optional<TabAddress> tab = focused_tab(app);
+  if (!tab) return std::nullopt;
+  return close_pane(app, tab->window, tab->group, tab->index);
 }
 
 void select_tab(app::App& app, app::WindowId window_id, dock::NodeId group, std::size_t index) {

@@ -25,7 +25,14 @@ void move_focus(app::App& app, dock::SplitAxis axis, bool forward);
 // and indexes that no longer exist do nothing.
 std::optional<dock::PaneId> close_pane(app::App& app, app::WindowId window, dock::NodeId group,
                                        std::size_t index);
+// Where a tab is: its window, its group and its index there.
+struct TabAddress {
+  app::WindowId window;
+  dock::NodeId group;
+  std::size_t index = 0;
+};
 // The active tab of the target window's focused group.
+std::optional<TabAddress> focused_tab(const app::App& app);
 std::optional<dock::PaneId> close_focused_pane(app::App& app);
 
 // Makes the tab active and its group focused; its terminal takes the keyboard, also from the

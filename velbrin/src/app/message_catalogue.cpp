@@ -340,6 +340,7 @@ constexpr std::array<std::string_view, kMessageCount> kNames = {
     "ConfirmDeleteLaunchPreset",
     "AgentDockClockTick",
     "ForgetRecentSession",
+    "PaneCloseAnswered",
 };
 
 constexpr std::array<std::string_view, kMessageClassCount> kClassNames = {

@@ -15,11 +15,11 @@ AppElement note_text(std::string text, Color colour, float scale) {
 }
 
 element::ButtonStyleFn selectable_row_style(const app::App& app, float scale, bool checked, bool active) {
-  const Color idle = token(app, checked ? ThemeSlot::selection : ThemeSlot::bg_input);
-  return widget_style::status_fill_button_style(
-      token(app, ThemeSlot::hover), token(app, ThemeSlot::pressed), idle, idle,
-      token(app, ThemeSlot::text_disabled), token(app, ThemeSlot::text_primary),
-      token(app, active ? ThemeSlot::border_focus : ThemeSlot::border), scale);
+  return widget_style::status_outline_button_style(
+      token(app, ThemeSlot::hover), token(app, ThemeSlot::pressed), token(app, ThemeSlot::selection),
+      token(app, ThemeSlot::bg_input), token(app, ThemeSlot::text_disabled),
+      token(app, ThemeSlot::text_primary), token(app, ThemeSlot::border_focus), token(app, ThemeSlot::border),
+      scale, checked, active);
 }
 
 }  // namespace velbrin::view

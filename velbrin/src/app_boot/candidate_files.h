@@ -11,11 +11,11 @@
 
 namespace velbrin::app_boot {
 
-// Gives the text of each readable candidate, in order, to `reload`, which returns how many
+// Gives each readable candidate's path and text, in order, to `reload`, which returns how many
 // entries its record holds afterwards; stops at the first candidate that leaves at least one
 // and returns its path. A candidate that cannot be read as text is passed over silently.
 std::optional<std::filesystem::path> first_candidate_with_entries(
     const std::vector<std::filesystem::path>& candidates,
-    const std::function<std::size_t(std::string_view text)>& reload);
+    const std::function<std::size_t(const std::filesystem::path& candidate, std::string_view text)>& reload);
 
 }  // namespace velbrin::app_boot

@@ -7,10 +7,11 @@ namespace velbrin::app_boot {
 
 launch_profiles::LaunchProfiles load_boot_profiles(const std::vector<std::filesystem::path>& candidates) {
   launch_profiles::LaunchProfiles loaded;
-  const auto source = first_candidate_with_entries(candidates, [&](std::string_view text) {
-    launch_profiles::reload_launch_profiles(loaded, text);
-    return loaded.profiles.size();
-  });
+  const auto source =
+      first_candidate_with_entries(candidates, [&](const std::filesystem::path&, std::string_view text) {
+        launch_profiles::reload_launch_profiles(loaded, text);
+        return loaded.profiles.size();
+      });
   if (!source) {
     log::info(log::kApp, "no profiles.toml found; sidebar will fall back to bare shell");
     return loaded;
@@ -24,12 +25,20 @@ launch_profiles::LaunchProfiles load_boot_profiles(const std::vector<std::filesy
 
 providers::ProviderFile load_boot_providers(const std::vector<std::filesystem::path>& candidates) {
   providers::ProviderFile loaded;
-  const auto source = first_candidate_with_entries(candidates, [&](std::string_view text) {
-    providers::reload_providers(loaded, text);
-    return loaded.providers.size();
-  });
+  bool unreadable = false;
+  const auto source = first_candidate_with_entries(
+      candidates, [&](const std::filesystem::path& candidate, std::string_view text) {
+        providers::reload_providers(loaded, text);
+        if (const std::optional<std::string> reason = providers::whole_file_problem(loaded)) {
+          log::info(log::kApp, "failed to parse {}: {}", candidate.string(), *reason);
+          unreadable = true;
+        }
+        return loaded.providers.size();
+      });
   if (source) {
     log::info(log::kApp, "loaded {} provider(s) from {}", loaded.providers.size(), source->string());
+  } else if (unreadable) {
+    log::info(log::kApp, "providers.toml could not be loaded; provider settings will be empty");
   } else {
     log::info(log::kApp, "no providers.toml found; provider settings will be empty");
   }

@@ -14,7 +14,8 @@ namespace velbrin::app_boot {
 // the record is what the last parsed candidate left.
 launch_profiles::LaunchProfiles load_boot_profiles(const std::vector<std::filesystem::path>& candidates);
 
-// The same for providers.toml, without a warning line.
+// The same for providers.toml, without a warning line; a candidate that is not TOML that can be
+// read is named with what is wrong and where.
 providers::ProviderFile load_boot_providers(const std::vector<std::filesystem::path>& candidates);
 
 }  // namespace velbrin::app_boot

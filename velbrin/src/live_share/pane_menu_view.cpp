@@ -43,6 +43,9 @@ std::vector<MenuItem> relay_items(const live_share::RelaySnapshot& relay, std::u
         relay.viewers ? ui_text::localized_text(fmt::format("Live Share: {} active / {} connected",
                                                             relay.viewers->active, relay.viewers->connected))
                       : translated("Live Share relay: connected");
+    if (relay.view_only)
+      return {status_line(line), status_line(translated("View only: the host takes no typing")),
+              action(leave, "Disconnect relay")};
     return {status_line(line), action(leave, "Disconnect relay")};
   }
   if (const auto* lost = std::get_if<live_share::relay_status::Reconnecting>(&relay.status)) {

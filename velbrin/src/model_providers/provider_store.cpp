@@ -11,6 +11,8 @@
 #include "model_providers/provider_text.h"
 #include "os/atomic_write.h"
 #include "os/private_folder.h"
+#include "providers/provider_file.h"
+#include "stores/store_file.h"
 
 namespace velbrin::provider_ctrl {
 namespace {
@@ -24,6 +26,14 @@ std::filesystem::path providers_file(const std::filesystem::path& config_dir) {
 // The whole file, replaced so that a reader never sees half of it.
 expected<void, std::string> write_providers(const std::filesystem::path& config_dir,
                                             const std::vector<ProviderEntry>& providers) {
+  // A file that cannot be read holds the user's own text: writing ours over it would lose it.
+  const auto on_disk = stores::read_text_file(providers_file(config_dir));
+  if (!on_disk) return fail("providers.toml cannot be read (" + on_disk.error().message + "); it was left as it is");
+  if (*on_disk) {
+    if (const std::optional<std::string> problem =
+            providers::whole_file_problem(providers::parse_providers_toml(**on_disk)))
+      return fail("providers.toml cannot be read (" + *problem + "); it was left as it is");
+  }
   auto written = os::write_file_atomically(providers_file(config_dir),
                                            providers::render_providers_toml(providers), os::kPrivateFileMode);
   if (!written) return fail(std::move(written.error().message));

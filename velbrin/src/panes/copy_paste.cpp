@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "app/dock_actions.h"
-#include "app/letter_key.h"
 #include "pane_state/selection_text.h"
+#include "panes/pane_chords.h"
 #include "panes/pane_queries.h"
 #include "panes/session_input.h"
 #include "session/terminal.h"
@@ -14,17 +14,9 @@
 
 namespace velbrin::handlers {
 
-namespace {
-
-bool is_ctrl_shift_letter(const input::KeyPress& key, char lower) {
-  return is_letter_key(key, lower) && key.modifiers == input::Modifiers{.shift = true, .ctrl = true};
-}
-
-}  // namespace
-
-bool is_paste_chord(const input::KeyPress& key) { return is_ctrl_shift_letter(key, 'v'); }
-bool is_copy_chord(const input::KeyPress& key) { return is_ctrl_shift_letter(key, 'c'); }
-bool is_select_all_chord(const input::KeyPress& key) { return is_ctrl_shift_letter(key, 'a'); }
+bool is_paste_chord(const input::KeyPress& key) { return is_pane_chord(key, PaneChord::paste); }
+bool is_copy_chord(const input::KeyPress& key) { return is_pane_chord(key, PaneChord::copy); }
+bool is_select_all_chord(const input::KeyPress& key) { return is_pane_chord(key, PaneChord::select_all); }
 
 bool copy_pane_selection(const app::App& app, dock::PaneId pane, clipboard::Clipboard& clipboard) {
   const std::optional<std::string> selected = pane_selection_text(app, pane);

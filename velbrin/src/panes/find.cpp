@@ -4,10 +4,10 @@
 
 #include "app/dock_actions.h"
 #include "app/input_claims.h"
-#include "app/letter_key.h"
 #include "pane_state/find_search.h"
 #include "pane_state/selection_text.h"
 #include "panes/find_bar.h"
+#include "panes/pane_chords.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -112,9 +112,7 @@ std::optional<dock::PaneId> focused_pane_with_open_find(const app::App& app) {
 std::optional<app::TerminalEvent> find_key_event(const app::App& app, const input::KeyPress& key) {
   const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
   if (!focused) return std::nullopt;
-  if (key.modifiers.ctrl && !key.modifiers.shift && !key.modifiers.alt && is_letter_key(key, 'f')) {
-    return OpenFind{};
-  }
+  if (is_pane_chord(key, PaneChord::find)) return OpenFind{};
   const auto* named = std::get_if<input::NamedKey>(&key.key);
   if (named && *named == input::NamedKey::escape && focused_pane_with_open_find(app)) return CloseFind{};
   return std::nullopt;

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -10,6 +13,7 @@
 #include "panes/desktop_hand_over.h"
 #include "panes/remote_file_open.h"
 #include "pathlink/link_target.h"
+#include "textutil/utf32.h"
 
 namespace velbrin::handlers {
 
@@ -21,9 +25,26 @@ std::string open_confirmation_text(bool large, std::uint64_t size, bool unknown_
   return "This is an unknown or executable/binary file type.";
 }
 
+namespace {
+
+// Pages the desktop hands to a browser, which runs the scripts they hold.
+constexpr std::array<std::string_view, 8> kBrowserExtensions = {".html",  ".htm",   ".xhtml", ".xht",
+                                                                ".shtml", ".mhtml", ".mht",   ".svg"};
+
+// The desktop tells an extensionless file's kind from its contents, so it may well run it.
+bool kind_needs_asking(const std::filesystem::path& path) {
+  if (!pathlink::document_kind_for_path(path.string())) return true;
+  const std::string extension = textutil::ascii_lower(path.extension().string());
+  if (extension.empty()) return true;
+  return std::find(kBrowserExtensions.begin(), kBrowserExtensions.end(), extension) !=
+         kBrowserExtensions.end();
+}
+
+}  // namespace
+
 OpenQuestion open_question(const std::filesystem::path& path, std::uint64_t size) {
   const bool large = size >= kLargeFileBytes;
-  const bool unknown = !pathlink::document_kind_for_path(path.string());
+  const bool unknown = kind_needs_asking(path);
   if (!large && !unknown) return {};
   return {true, open_confirmation_text(large, size, unknown)};
 }

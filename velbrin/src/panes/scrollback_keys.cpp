@@ -3,28 +3,25 @@
 #include <algorithm>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 #include "app/dock_actions.h"
 #include "pane_state/selection_text.h"
+#include "panes/pane_chords.h"
 
 namespace velbrin::handlers {
 
 std::optional<ScrollbackMove> scrollback_move(const input::KeyPress& key, bool alternate_screen) {
-  const auto* named = std::get_if<input::NamedKey>(&key.key);
-  if (alternate_screen || named == nullptr || key.modifiers != input::Modifiers{.shift = true})
-    return std::nullopt;
-  switch (*named) {
-    case input::NamedKey::page_up:
-      return ScrollbackMove::page_back;
-    case input::NamedKey::page_down:
-      return ScrollbackMove::page_forward;
-    case input::NamedKey::home:
-      return ScrollbackMove::top;
-    case input::NamedKey::end:
-      return ScrollbackMove::live;
-    default:
-      return std::nullopt;
-  }
+  if (alternate_screen) return std::nullopt;
+  constexpr std::pair<PaneChord, ScrollbackMove> kMoves[] = {
+      {PaneChord::history_page_back, ScrollbackMove::page_back},
+      {PaneChord::history_page_forward, ScrollbackMove::page_forward},
+      {PaneChord::history_top, ScrollbackMove::top},
+      {PaneChord::history_live, ScrollbackMove::live},
+  };
+  for (const auto& [chord, move] : kMoves)
+    if (is_pane_chord(key, chord)) return move;
+  return std::nullopt;
 }
 
 std::uint32_t scrolled_offset(ScrollbackMove move, std::uint32_t offset, std::uint64_t history,

@@ -80,6 +80,8 @@ expected<dock::PaneId, std::string> register_terminal_spawn(app::App& app, sessi
     std::lock_guard lock(spawn.screen->mutex);
     apply_terminal_settings(spawn.screen->screen, {app.scrollback_rows, app.theme, app.codex_fullscreen},
                             pane.kind);
+    // Only a new screen takes the mode: a running program may have set it since.
+    spawn.screen->screen.grapheme_clusters = app.grapheme_clusters;
   }
   pane.label = spawn.label;
   pane.program = spawn.program;

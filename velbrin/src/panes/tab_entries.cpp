@@ -23,7 +23,8 @@ std::string transfer_or(const Snapshot& snapshot, std::string_view role, live_sh
 
 std::string relay_suffix(const live_share::RelaySnapshot& relay) {
   if (std::holds_alternative<live_share::relay_status::Connected>(relay.status))
-    return transfer_or(relay, kRelayRole, live_share::TransferSide::Joiner, " [Relay]");
+    return transfer_or(relay, kRelayRole, live_share::TransferSide::Joiner,
+                       relay.view_only ? " [Relay · view only]" : " [Relay]");
   if (std::holds_alternative<live_share::relay_status::Disconnected>(relay.status)) return " [Relay ended]";
   return " [Relay reconnecting…]";
 }

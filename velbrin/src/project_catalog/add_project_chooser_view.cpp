@@ -3,6 +3,7 @@
 #include "project_catalog/target_chooser_rows.h"
 #include "projects/project_groups.h"
 #include "shared_widgets/view_widgets.h"
+#include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 
 namespace velbrin::view {
@@ -14,7 +15,12 @@ AppElement header(const app::App& app) {
   AppElement titles = ui::column(fixed_label("Add project", 12, token(app, ThemeSlot::text_primary)),
                                  fixed_label("Choose a target", 10, token(app, ThemeSlot::text_muted)))
                           .spacing(2);
-  AppElement close = ui::button(ui::text("\u00d7").line_height(1.3f)).on_press(app::CloseAddProjectChooser{});
+  AppElement close = ui::button(ui::text("\u00d7").line_height(1.3f))
+                         .style(widget_style::three_fill_button_style(
+                             token(app, ThemeSlot::hover), token(app, ThemeSlot::pressed),
+                             element::kTransparent, token(app, ThemeSlot::text_secondary), 1))
+                         .on_press(app::CloseAddProjectChooser{})
+                         .id("velbrin-add-project-close");
   return ui::row(std::move(titles), ui::horizontal_space(), std::move(close)).align_y(element::Align::center);
 }
 

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
-#include <limits>
 
 #include "base/overloaded.h"
 #include "ui_rules/form_rules.h"
@@ -78,11 +78,20 @@ void set_date(app::ScheduleForm& form, LocalDate date) {
 
 LocalDate tomorrow_of(LocalDate today) { return year_month_day{sys_days{today} + days{1}}; }
 
-// The number typed into a field, times 60 for hours; none when unreadable or too large.
-std::optional<std::uint64_t> minutes_of(const std::string& text, bool hours) {
-  const auto number = ui_rules::read_form_number(text);
-  if (!number) return std::nullopt;
-  return static_cast<std::uint64_t>(*number) * (hours ? 60 : 1);
+ui_rules::PresetChipForm chip_form(const app::ScheduleForm& form) {
+  return {.interval_text = form.interval_text,
+          .delay_text = form.delay_text,
+          .hour_text = form.hour_text,
+          .minute_text = form.minute_text,
+          .interval_in_hours = form.interval_in_hours,
+          .delay_in_hours = form.delay_in_hours,
+          .repeat = form.repeat,
+          .at_time = form.at_time};
+}
+
+std::array<std::uint32_t, 3> date_numbers(LocalDate date) {
+  return {static_cast<std::uint32_t>(static_cast<int>(date.year())), static_cast<unsigned>(date.month()),
+          static_cast<unsigned>(date.day())};
 }
 
 }  // namespace
@@ -159,17 +168,19 @@ void apply_schedule_form_event(app::ScheduleForm& form, const app::ScheduleFormE
 }
 
 bool delay_preset_selected(const app::ScheduleForm& form, std::uint32_t minutes) {
-  return !form.repeat && !form.at_time && minutes_of(form.delay_text, form.delay_in_hours) == minutes;
+  return ui_rules::preset_matches_entry({ui_rules::PresetChipKind::delay, minutes}, chip_form(form));
 }
 
 bool repeat_preset_selected(const app::ScheduleForm& form, std::uint32_t minutes) {
-  return form.repeat && minutes_of(form.interval_text, form.interval_in_hours) == minutes;
+  return ui_rules::preset_matches_entry({ui_rules::PresetChipKind::repeat_interval, minutes},
+                                        chip_form(form));
 }
 
 bool tomorrow_preset_selected(const app::ScheduleForm& form, LocalDate today) {
-  return !form.repeat && form.at_time && form.date == tomorrow_of(today) &&
-         ui_rules::read_form_number(form.hour_text) == 2u &&
-         ui_rules::read_form_number(form.minute_text) == 0u;
+  ui_rules::PresetChipForm chip = chip_form(form);
+  chip.date = date_numbers(form.date);
+  chip.tomorrow = date_numbers(tomorrow_of(today));
+  return ui_rules::preset_matches_entry({ui_rules::PresetChipKind::tomorrow_night, 0}, chip);
 }
 
 std::vector<std::optional<LocalDate>> calendar_cells(LocalDate month) {

@@ -13,9 +13,9 @@
 
 #include "app/ids.h"
 #include "settings/settings.h"
-#include "settings_dialog/font_family.h"
 #include "settings_dialog/launch_presets_state.h"
 #include "theme/tokens.h"
+#include "ui_rules/font_family.h"
 
 namespace velbrin::app {
 
@@ -33,7 +33,7 @@ struct SettingsTheme {
 struct SettingsEditor {
   std::string search_text;
   std::vector<SettingsTheme> themes;
-  std::optional<std::vector<FontFamily>> font_families;  // none until the listing arrives
+  std::optional<std::vector<ui_rules::FontFamily>> font_families;  // none until the listing arrives
   // Family name → the installed family the terminal draws with in its place (from the listing).
   std::map<std::string, std::string> font_stand_ins;
   std::optional<std::string> fallback_input;

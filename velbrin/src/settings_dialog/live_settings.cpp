@@ -58,6 +58,10 @@ void apply_live_setting(app::App& app, settings::SettingField field, const setti
     case SettingField::CodexCapacityRetry:
       app.auto_retry_capacity = working.codex_auto_retry_capacity;
       break;
+    case SettingField::GraphemeClusters:
+      // Running programs set the mode themselves; new terminals start in it.
+      app.grapheme_clusters = working.grapheme_clusters;
+      break;
     default:
       break;
   }

@@ -8,7 +8,7 @@
 #include "agents/launcher/launch_records.h"
 #include "app/message_records.h"
 #include "app/message_type_list.h"
-#include "settings_dialog/font_family.h"
+#include "ui_rules/font_family.h"
 
 namespace velbrin::app {
 
@@ -69,7 +69,7 @@ struct CloseSettingsOpenLauncher {
 };
 struct FontFamiliesLoaded {
   static constexpr std::uint16_t kNumber = 194;
-  std::vector<FontFamily> families;
+  std::vector<ui_rules::FontFamily> families;
   // Families of another system that an installed family stands in for here, with that family.
   std::map<std::string, std::string> stand_ins;
   friend bool operator==(const FontFamiliesLoaded&, const FontFamiliesLoaded&) = default;

@@ -150,9 +150,9 @@ AppElement choice_control(SettingField field, const SettingValue& value, const s
 }
 
 bool font_listed(const app::SettingsEditor& editor, const std::string& family) {
-  return editor.font_families && std::ranges::any_of(*editor.font_families, [&](const app::FontFamily& f) {
-           return f.name == family;
-         });
+  return editor.font_families &&
+         std::ranges::any_of(*editor.font_families,
+                             [&](const ui_rules::FontFamily& f) { return f.name == family; });
 }
 
 // The family the terminal draws with for `family` when that is another one: the installed
@@ -205,8 +205,11 @@ AppElement font_picker(const app::SettingsEditor& editor, SettingField field, co
   const auto typed = editor.font_queries.find(field);
   std::string query = typed == editor.font_queries.end() ? std::string() : typed->second;
   std::vector<std::string> options = options_matching(found->second, query);
+  // The field names the family the terminal draws with; the stored family stays as written.
+  const std::optional<std::string> drawn =
+      optional || !selected ? std::nullopt : font_in_use(editor, *selected, true);
   AppElement list = family_list(
-      options, std::move(query), selected.value_or(""), "Select font…",
+      options, std::move(query), drawn.value_or(selected.value_or("")), "Select font…",
       [field](std::string text) {
         return app::AppMessage(
             app::FontPickerQueryChanged{static_cast<std::uint8_t>(field), std::move(text)});
@@ -307,8 +310,8 @@ AppElement control_for(const app::SettingsEditor& editor, const settings::Settin
             return number_control(editor, row.field, value, number, steppers, p);
           },
           [&](const settings::FreeTextKind&) {
-            return text_control(editor, row.field, value, std::holds_alternative<settings::OptionalText>(value),
-                                p);
+            return text_control(editor, row.field, value,
+                                std::holds_alternative<settings::OptionalText>(value), p);
           },
           [&](const settings::ChoiceKind& choice) { return choice_control(row.field, value, choice); },
           [&](const settings::ThemePickerKind&) { return settings_theme_picker(editor, row, p); },

@@ -16,9 +16,9 @@
 #include "live_share/share_dialog.h"
 #include "os/private_folder.h"
 #include "raster/font_face.h"
+#include "settings/settings_schema.h"
 #include "settings_dialog/dialog_view.h"
 #include "settings_dialog/fonts.h"
-#include "settings/settings_schema.h"
 #include "settings_dialog/launch_presets_editor.h"
 #include "settings_dialog/shortcuts.h"
 #include "shortcuts/shortcuts.h"
@@ -38,7 +38,7 @@ Task done(void (*change)(app::App&, Args...), app::App& app, auto&&... args) {
 }
 
 app::FontFamiliesLoaded installed_font_families() {
-  std::vector<app::FontFamily> families;
+  std::vector<ui_rules::FontFamily> families;
   for (fonts::InstalledFamily& family : fonts::list_font_families())
     families.push_back({std::move(family.name), family.monospace});
   std::map<std::string, std::string> stand_ins;
@@ -102,7 +102,8 @@ Task change_setting(app::App& app, app::SettingChanged& changed, const SettingsC
   std::optional<std::string> typed = typed_text(*field, changed.value);
   if (app.settings_editor) app.settings_editor->pending_texts.erase(*field);
   commit_pending_setting_texts(app, app::kEverySettingField, context.files);
-  const settings::ApplyOutcome outcome = write_setting_field(app, *field, std::move(changed.value), context.files);
+  const settings::ApplyOutcome outcome =
+      write_setting_field(app, *field, std::move(changed.value), context.files);
   // A half-typed address is no value the field takes. It stays in the field as typed, marked,
   // and is dropped as a number draft is; else the field would show its saved value again under
   // the user's next key, which then lands in that value.

@@ -129,10 +129,18 @@ void mark_relay_disconnected(const SharedRelayState& state, const std::string& r
   set_relay_status(state, relay_status::Disconnected{reason});
 }
 
+void mark_relay_view_only(const SharedRelayState& state) {
+  change_and_redraw(state, [](RelayState& s) { s.view_only = true; });
+}
+
 bool relay_connected(const SharedRelayState& state) {
   return state->record
       .with([](const RelayState& s) { return std::holds_alternative<relay_status::Connected>(s.status); })
       .value_or(false);
+}
+
+bool relay_view_only(const SharedRelayState& state) {
+  return state->record.with([](const RelayState& s) { return s.view_only; }).value_or(false);
 }
 
 }  // namespace velbrin::live_share

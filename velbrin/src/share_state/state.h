@@ -104,6 +104,9 @@ struct RelayState {
   std::optional<std::string> transfer_error;
   std::optional<FileFetchProgress> file_fetch;
   RelayStatus status;
+  // The broker refused this joiner's input: the room was opened without it, so nothing typed is
+  // sent any more, across reconnects too.
+  bool view_only = false;
   bool operator==(const RelayState&) const = default;
 };
 using RelaySnapshot = RelayState;
@@ -144,6 +147,8 @@ void store_relay_session_metadata(const SharedRelayState& state, JoinedSessionMe
 // Keeps the first reason when the relay is already disconnected.
 void set_relay_viewers(const SharedRelayState& state, std::optional<RelayViewers> viewers);
 void mark_relay_disconnected(const SharedRelayState& state, const std::string& reason);
+void mark_relay_view_only(const SharedRelayState& state);
 bool relay_connected(const SharedRelayState& state);
+bool relay_view_only(const SharedRelayState& state);
 
 }  // namespace velbrin::live_share

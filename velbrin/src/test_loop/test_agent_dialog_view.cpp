@@ -8,12 +8,11 @@
 #include "base/unicode_text.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
+#include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 
 namespace velbrin::view {
 namespace {
-
-using element::ButtonStatus;
 
 constexpr float kCardWidth = 560;
 constexpr float kEditorHeight = 120;
@@ -24,21 +23,12 @@ AppElement caption(std::string_view english, const app::App& app) {
   return fixed_label(english, 10, token(app, ThemeSlot::text_secondary));
 }
 
-// Accent while it can be pressed, the hover colour under the pointer, dimmed while disabled.
+// Accent while it can be pressed, the hover colour under the pointer, dimmed while disabled. The
+// style gives the hot and the disabled look one text colour, so the label carries its own.
 element::ButtonStyleFn send_button_style(const app::App& app) {
-  const Color accent = token(app, ThemeSlot::accent);
-  const Color hover = token(app, ThemeSlot::hover);
-  const Color elevated = token(app, ThemeSlot::bg_elevated);
-  const Color text = token(app, ThemeSlot::text_primary);
-  const Color disabled_text = token(app, ThemeSlot::text_disabled);
-  const Color border = token(app, ThemeSlot::border);
-  return [=](ButtonStatus status) {
-    const bool disabled = status == ButtonStatus::disabled;
-    const Color background = disabled ? elevated : (status == ButtonStatus::active ? accent : hover);
-    return element::ButtonStyle{.background = background,
-                                .text_color = disabled ? disabled_text : text,
-                                .border = element::Border{border, 0, element::Radius::all(4)}};
-  };
+  return widget_style::three_state_button_style(
+      token(app, ThemeSlot::bg_elevated), token(app, ThemeSlot::text_disabled), token(app, ThemeSlot::hover),
+      token(app, ThemeSlot::text_primary), token(app, ThemeSlot::accent), token(app, ThemeSlot::border), 4);
 }
 
 AppElement target_picker(const app::App& app, const app::TestAgentDialog& dialog) {
@@ -67,7 +57,8 @@ AppElement button_row(const app::App& app, const app::TestAgentDialog& dialog) {
                           .on_press(app::TestAgentDialogClosed{})
                           .id("test-agent-cancel");
   const bool can_send = dialog.selected && !trim_unicode_white_space(dialog.requirement).empty();
-  AppElement send = ui::button(ui::text(ui_text::fixed_text("Send")).size(10).line_height(1.3f))
+  const Color send_text = token(app, can_send ? ThemeSlot::text_primary : ThemeSlot::text_disabled);
+  AppElement send = ui::button(fixed_label("Send", 10, send_text))
                         .padding(Padding{2, 8, 2, 8})
                         .style(send_button_style(app))
                         .id("test-agent-send");

@@ -67,10 +67,16 @@ struct DragReleased {
   static constexpr std::uint16_t kNumber = 305;
   friend bool operator==(const DragReleased&, const DragReleased&) = default;
 };
+// The answer to the question before a pane with a running program closes.
+struct PaneCloseAnswered {
+  static constexpr std::uint16_t kNumber = 336;
+  bool close = false;
+  friend bool operator==(const PaneCloseAnswered&, const PaneCloseAnswered&) = default;
+};
 
 // The family's variants, in catalogue order.
 using DockMessages = MessageTypeList<CloseTab, OpenNewTab, SidePanelSplitterPressed, SidePanelWidthAuto,
                                      SplitDividerPressed, DockBackRequested, TabPressed, TabGroupPressed,
-                                     DragMoved, PointerGrabsReleased, DragReleased>;
+                                     DragMoved, PointerGrabsReleased, DragReleased, PaneCloseAnswered>;
 
 }  // namespace velbrin::app

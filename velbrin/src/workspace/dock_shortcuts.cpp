@@ -3,6 +3,7 @@
 #include "app/dock_actions.h"
 #include "orchestrator/setup_form_refocus.h"
 #include "panes/initial_size.h"
+#include "workspace/pane_close_question.h"
 #include "workspace/window_focus.h"
 
 namespace velbrin::actions {
@@ -36,8 +37,7 @@ void split_with_new_terminal(app::App& app, PaneLifecycle& panes, dock::SplitDir
 }
 
 void close_focused_tab(app::App& app, PaneLifecycle& panes) {
-  if (const std::optional<dock::PaneId> pane = close_focused_pane(app))
-    panes.close_session_of_pane(app, *pane);
+  if (const std::optional<TabAddress> tab = focused_tab(app)) handlers::close_tab_or_ask(app, panes, *tab);
 }
 
 std::optional<app::Task> run_dock_action(app::App& app, PaneLifecycle& panes, KeyAction action) {

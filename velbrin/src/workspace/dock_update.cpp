@@ -4,6 +4,7 @@
 #include "panes/held_presses.h"
 #include "workspace/divider_drag.h"
 #include "workspace/dock_back.h"
+#include "workspace/pane_close_question.h"
 #include "workspace/pointer_drags.h"
 #include "workspace/tab_drag.h"
 #include "workspace/tabs_and_keys.h"
@@ -33,6 +34,9 @@ Task update_family(UpdateScope& scope, FamilyMessage<DockMessages>& message) {
         return handlers::handle_pointer_grabs_released(app);
       },
       [&](DragReleased&) { return handlers::handle_drag_released(app); },
+      [&](PaneCloseAnswered& answer) {
+        return handlers::answer_pane_close(app, scope.panes(), answer.close);
+      },
   });
 }
 

@@ -30,6 +30,12 @@ PickerKey close_confirmation_key(const app::App& app, const app::KeyPressed& pre
   return closed_by_escape(press, app::CloseCancelled{});
 }
 
+PickerKey pane_close_question_key(const app::App& app, const app::KeyPressed& press) {
+  if (!app.pane_close_question || app.pending_shutdown) return {};
+  if (is_key(press, app::NamedKey::Enter)) return {true, app::PaneCloseAnswered{true}};
+  return closed_by_escape(press, app::PaneCloseAnswered{false});
+}
+
 PickerKey overlay_key(const app::App& app, const app::KeyPressed& press) {
   if (app.share_dialog) return tab_cycles_fields(press, closed_by_escape(press, app::CancelShareDialog{}));
   if (app.join_dialog) return tab_cycles_fields(press, closed_by_escape(press, app::CloseJoinDialog{}));

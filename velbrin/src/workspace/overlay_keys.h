@@ -14,6 +14,8 @@ namespace velbrin::handlers {
 
 // The "Close Velbrin?" question takes every key before anything else does.
 PickerKey close_confirmation_key(const app::App& app, const app::KeyPressed& press);
+// Enter closes the pane that the open question is about, Escape keeps it; other keys wait.
+PickerKey pane_close_question_key(const app::App& app, const app::KeyPressed& press);
 
 // What Escape sends while a project dialog is open: the first open one of the add-project
 // chooser, the project editor, the SSH host editor and the session history dialog closes.

@@ -15,6 +15,7 @@
 #include "panes/pane_input.h"
 #include "panes/scrollback_keys.h"
 #include "panes/terminal_sizes.h"
+#include "workspace/pane_close_question.h"
 #include "workspace/tab_drag.h"
 #include "workspace/window_ime.h"
 
@@ -26,8 +27,7 @@ app::Task handle_open_new_tab(app::App& app, actions::PaneLifecycle& panes) {
 }
 
 app::Task handle_close_tab(app::App& app, actions::PaneLifecycle& panes, const app::CloseTab& close) {
-  if (const auto pane = actions::close_pane(app, close.window, close.group, close.position))
-    panes.close_session_of_pane(app, *pane);
+  close_tab_or_ask(app, panes, {close.window, close.group, static_cast<std::size_t>(close.position)});
   return {};
 }
 

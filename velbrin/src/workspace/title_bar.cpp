@@ -73,9 +73,10 @@ AppElement windows_controls(const app::App& app, app::WindowId id, const app::Wi
                                widget_style::dark_text_fill_button_style(hover),
                                app::ToggleMaximizeWindow{id}, widget_style::svg_tint(glyph)),
                  // The cross turns white on the red fill, whatever the theme's text colour.
-                 glyph_control("caption-close", kCloseGlyphSvg,
-                               widget_style::hover_press_button_style(kCloseHover, kClosePressed, glyph, 0),
-                               app::CloseWindowClicked{id}, widget_style::hover_white_svg_style(glyph, true)))
+                 glyph_control(
+                     "caption-close", kCloseGlyphSvg,
+                     widget_style::flagged_hover_button_style(kCloseHover, kClosePressed, hover, glyph, true),
+                     app::CloseWindowClicked{id}, widget_style::hover_white_svg_style(glyph, true)))
       .height(Length::fill());
 }
 

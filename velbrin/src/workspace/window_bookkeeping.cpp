@@ -11,6 +11,7 @@
 #include "panes/terminal_sizes.h"
 #include "project_catalog/sidebar.h"
 #include "workspace/tab_drag.h"
+#include "workspace/window_view.h"
 #include "workspace/window_visibility.h"
 
 namespace velbrin::app {
@@ -80,12 +81,19 @@ Task handle_window_focused(App& app, WindowId window) {
 Task handle_window_geometry(App& app, const WindowGeometryChanged& changed) {
   const auto found = app.window_states.find(changed.window);
   if (found == app.window_states.end()) return {};
-  if (changed.size) found->second.window_size = *changed.size;
-  if (changed.position) found->second.position = *changed.position;
+  WindowState& window = found->second;
+  if (changed.position) window.position = *changed.position;
+  if (!changed.size) return {};
+  window.window_size = *changed.size;
+  // Too small to show anything: the window counts as minimized until it grows again.
+  window.minimized =
+      changed.size->width < view::kCollapsedBelow || changed.size->height < view::kCollapsedBelow;
+  if (window.minimized) {
+    handlers::release_window_native_frame(window);
+    return {};
+  }
   // After a scale change the relayout waits for the size measured after it.
-  if (changed.size && changed.size->width >= 200 && changed.size->height >= 200 &&
-      !app.pending_rescales.contains(changed.window))
-    handlers::relayout_window(app, changed.window);
+  if (!app.pending_rescales.contains(changed.window)) handlers::relayout_window(app, changed.window);
   return {};
 }
 

@@ -1,6 +1,11 @@
 #include "workspace/window_overlays.h"
 
+#include <fmt/format.h>
+
+#include "panes/pane_chords.h"
 #include "shared_widgets/close_confirmation.h"
+#include "shortcuts/shortcuts.h"
+#include "ui_text/interface_language.h"
 #include "widget_style/container_styles.h"
 
 namespace velbrin::view {
@@ -10,17 +15,56 @@ constexpr const char* kSpinnerFrames[] = {"\u25D0", "\u25D3", "\u25D1", "\u25D2"
 
 struct ShortcutRow {
   std::string keys;
-  const char* action;
+  std::string action;
 };
 
-std::vector<ShortcutRow> shortcut_rows(const app::App& app) {
-  const std::string m(app.shortcut_labels.primary_modifier);
-  const std::string f(app.shortcut_labels.secondary_modifier);
+struct ShortcutGroup {
+  const char* title;
+  std::vector<ShortcutRow> rows;
+};
+
+// A chord's text with the system's names for the shortcut and focus modifiers.
+std::string chord_text(const app::App& app, bool ctrl, bool shift, bool alt, bool command,
+                       std::string_view key) {
+  std::string text;
+  const auto add = [&](std::string_view part) {
+    if (!text.empty()) text += '+';
+    text += part;
+  };
+  if (ctrl) add(app.shortcut_labels.primary_modifier);
+  if (shift) add("Shift");
+  if (alt) add(app.shortcut_labels.secondary_modifier);
+  if (command) add("Cmd");
+  add(key);
+  return text;
+}
+
+// The bound actions' chords as the key handling matches them (none for a disabled action), then
+// the chords a pane answers to itself.
+std::vector<ShortcutGroup> shortcut_groups(const app::App& app) {
+  using shortcuts::KeyAction;
+  const auto actions = [&](std::initializer_list<KeyAction> listed) {
+    std::vector<ShortcutRow> rows;
+    for (const KeyAction action : listed) {
+      if (const std::optional<shortcuts::KeyChord>& chord = app.keybindings.at(action))
+        rows.push_back({chord_text(app, chord->ctrl, chord->shift, chord->alt, chord->command, chord->key),
+                        ui_text::fixed_text(shortcuts::key_action_label(action))});
+    }
+    return rows;
+  };
+  std::vector<ShortcutRow> terminal;
+  for (const handlers::PaneChordRow& row : handlers::kPaneChords) {
+    const input::Modifiers& held = row.modifiers;
+    terminal.push_back({chord_text(app, held.ctrl, held.shift, held.alt, held.logo, row.key_text),
+                        ui_text::fixed_text(row.label)});
+  }
   return {
-      {m + "+Shift+B", "Toggle sidebar"}, {m + "+Shift+T", "New tab"},
-      {m + "+Shift+W", "Close pane"},     {m + "+Shift+A", "Select all"},
-      {m + "+\\", "Split horizontal"},    {m + "+Shift+\\", "Split vertical"},
-      {f + "+Arrows", "Move focus"},      {m + "+= / " + m + "+- / " + m + "+0", "Zoom in / out / reset"},
+      {"Window", actions({KeyAction::open_settings, KeyAction::command_palette, KeyAction::new_tab,
+                          KeyAction::close_focused, KeyAction::toggle_side_panel})},
+      {"Panes", actions({KeyAction::split_horizontal, KeyAction::split_vertical, KeyAction::focus_left,
+                         KeyAction::focus_right, KeyAction::focus_up, KeyAction::focus_down})},
+      {"Font size", actions({KeyAction::font_increase, KeyAction::font_decrease, KeyAction::font_reset})},
+      {"Terminal", std::move(terminal)},
   };
 }
 
@@ -68,17 +112,27 @@ std::string closing_state_glyph(std::uint8_t state, std::uint32_t tick) {
 
 AppElement shortcuts_overlay_view(const app::App& app) {
   std::vector<AppElement> rows;
-  rows.push_back(fixed_label("Keyboard shortcuts", 14, token(app, ThemeSlot::text_primary)));
-  for (const ShortcutRow& row : shortcut_rows(app)) {
-    rows.push_back(ui::row(ui::container(label(row.keys, 10, token(app, ThemeSlot::accent))).width(150),
-                           fixed_label(row.action, 10, token(app, ThemeSlot::text_primary)))
-                       .spacing(8));
+  for (ShortcutGroup& group : shortcut_groups(app)) {
+    rows.push_back(fixed_label(group.title, 11, token(app, ThemeSlot::text_secondary)));
+    for (ShortcutRow& row : group.rows) {
+      rows.push_back(
+          ui::row(ui::container(label(std::move(row.keys), 10, token(app, ThemeSlot::accent))).width(150),
+                  label(std::move(row.action), 10, token(app, ThemeSlot::text_primary)))
+              .spacing(8));
+    }
   }
-  AppElement card = ui::container(ui::column(std::move(rows)).spacing(4))
-                        .padding(16)
-                        .style(widget_style::plain_card_style(token(app, ThemeSlot::bg_overlay),
-                                                              token(app, ThemeSlot::border), 1, 8))
-                        .id("shortcuts-overlay");
+  // A short window scrolls the list under the heading; the scroll bar keeps clear of the text.
+  AppElement list =
+      ui::scrollable(ui::container(ui::column(std::move(rows)).spacing(4)).padding(Padding{0, 14, 0, 0}));
+  AppElement card =
+      ui::container(ui::column(fixed_label("Keyboard shortcuts", 14, token(app, ThemeSlot::text_primary)),
+                               std::move(list))
+                        .spacing(8))
+          .padding(16)
+          .max_height(560)
+          .style(widget_style::plain_card_style(token(app, ThemeSlot::bg_overlay),
+                                                token(app, ThemeSlot::border), 1, 8))
+          .id("shortcuts-overlay");
   return centred_over_backdrop(std::move(card), element::with_alpha(token(app, ThemeSlot::bg_overlay), 0.55f),
                                app::AppMessage(app::ToggleShortcutOverlay{}));
 }
@@ -120,6 +174,14 @@ std::vector<AppElement> window_overlays(const app::App& app, app::WindowId id) {
   if (app.close_confirmation_pending && app.main_window == id && !app.pending_shutdown) {
     layers.push_back(shared_widgets::close_confirmation_view(
         app::AppMessage(app::CloseConfirmed{}), app::AppMessage(app::CloseCancelled{}), app.theme));
+  }
+  if (app.pane_close_question && app.pane_close_question->window == id && !app.pending_shutdown) {
+    layers.push_back(shared_widgets::question_dialog_view(
+        ui_text::fixed_text("Close pane?"),
+        ui_text::localized_text(
+            fmt::format("{} is still running in this pane.", app.pane_close_question->program)),
+        ui_text::fixed_text("Close pane"), app::AppMessage(app::PaneCloseAnswered{true}),
+        app::AppMessage(app::PaneCloseAnswered{false}), app.theme));
   }
   if (app.pending_shutdown) layers.push_back(closing_overlay_view(app));
   return layers;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The overlays stacked over a window's frame: the keyboard shortcuts card, the confirmation
-// before the program closes, and the card that lists the sessions being closed.
+// before the program closes, the question before a pane with a running program closes, and the
+// card that lists the sessions being closed.
 
 #include <string>
 #include <vector>

@@ -96,6 +96,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
         };
         if (handlers::PickerKey question = handlers::close_confirmation_key(app, *press); question.taken)
           return picked(std::move(question));
+        if (handlers::PickerKey question = handlers::pane_close_question_key(app, *press); question.taken)
+          return picked(std::move(question));
         // The provider editor lies above every other dialog, so its key goes first.
         if (handlers::PickerKey editor = handlers::provider_editor_key(app, *press); editor.taken)
           return picked(std::move(editor));

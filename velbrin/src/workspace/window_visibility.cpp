@@ -1,6 +1,7 @@
 #include "workspace/window_visibility.h"
 
 #include "base/log.h"
+#include "native_pane/surface_signal.h"
 #include "panes/held_presses.h"
 
 namespace velbrin::handlers {
@@ -12,6 +13,10 @@ app::WindowState* window_state(app::App& app, app::WindowId window) {
 }
 
 }  // namespace
+
+void release_window_native_frame(app::WindowState& window) {
+  if (window.native_surface) native_pane::release_native_surface_frame(*window.native_surface);
+}
 
 app::Task native_handle_query(app::WindowId window) {
   return app::window_action_task({window, app::ResolveRootWindow{}}, [window](app::WindowReply reply) {
@@ -33,8 +38,12 @@ app::Task take_window_minimized(app::App& app, app::WindowId window, std::option
                                 bool button_down) {
   app::WindowState* state = window_state(app, window);
   if (state == nullptr || !minimized) return {};
+  // The toolkit may call the window that has the focus minimized; it is not taken for that.
+  if (*minimized && app.last_focused_window == window) return {};
   state->minimized = *minimized;
-  if (*minimized) release_window_mouse_presses(app, window, button_down);
+  if (!*minimized) return {};
+  release_window_native_frame(*state);
+  release_window_mouse_presses(app, window, button_down);
   return {};
 }
 

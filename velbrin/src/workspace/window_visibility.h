@@ -12,11 +12,16 @@
 
 namespace velbrin::handlers {
 
+// A window nobody sees lets its native terminal surface go at once: the surface shows nothing
+// more until a pane claims it again.
+void release_window_native_frame(app::WindowState& window);
+
 // Asks the toolkit for the window's native handle; answers with WindowHandleReported.
 app::Task native_handle_query(app::WindowId window);
 
 app::Task take_window_handle(app::App& app, const app::WindowHandleReported& reported);
-// A minimised window also ends the mouse presses its panes still hold.
+// A minimised window also ends the mouse presses its panes still hold; a report that the last
+// focused window is minimised changes nothing.
 app::Task take_window_minimized(app::App& app, app::WindowId window, std::optional<bool> minimized,
                                 bool button_down);
 app::Task take_window_maximized(app::App& app, app::WindowId window, bool maximized);

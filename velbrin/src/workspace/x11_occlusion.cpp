@@ -51,6 +51,7 @@ constexpr std::array<std::string_view, kAtomCount> kAtomNames = {
 constexpr std::uint32_t kOpaque = std::numeric_limits<std::uint32_t>::max();
 constexpr int kMaxTreeDepth = 64;
 constexpr std::uint8_t kArgbDepth = 32;
+constexpr std::uint32_t kIconicState = 3;
 
 struct Rect {
   std::int64_t left = 0;
@@ -142,6 +143,12 @@ struct X11Screen::Impl {
       if (value == atoms[atom]) return true;
     }
     return false;
+  }
+
+  // The window manager's word (ICCCM WM_STATE) that the window is minimized.
+  static bool iconic(const Reply<xcb_get_property_reply_t>& wm_state) {
+    const auto state = values(wm_state);
+    return !state.empty() && state[0] == kIconicState;
   }
 
   Reply<xcb_get_property_reply_t> net_wm_state(xcb_window_t window) {
@@ -244,6 +251,7 @@ struct X11Screen::Impl {
     const auto geometry_cookie = xcb_get_geometry(connection, window);
     const auto position_cookie = xcb_translate_coordinates(connection, window, root, 0, 0);
     const auto state_cookie = property_request(window, kNetWmState, XCB_ATOM_ATOM, 64);
+    const auto wm_state_cookie = property_request(window, kWmState, XCB_GET_PROPERTY_TYPE_ANY, 1);
     const auto active_cookie = property_request(root, kActiveWindow, XCB_ATOM_WINDOW, 1);
     xcb_generic_error_t* error = nullptr;
     const auto attributes =
@@ -253,6 +261,7 @@ struct X11Screen::Impl {
     error = nullptr;
     const auto position = take(xcb_translate_coordinates_reply(connection, position_cookie, &error), error);
     const auto state = property(state_cookie);
+    const auto wm_state = property(wm_state_cookie);
     const auto active = property(active_cookie);
 
     const auto active_window = values(active);
@@ -261,7 +270,7 @@ struct X11Screen::Impl {
     const Rect area{position->dst_x, position->dst_y, position->dst_x + geometry->width,
                     position->dst_y + geometry->height};
     if (area.empty()) return false;
-    if (has_atom(state, kStateHidden)) return true;
+    if (has_atom(state, kStateHidden) || iconic(wm_state)) return true;
     if (attributes->map_state != XCB_MAP_STATE_VIEWABLE) return true;
 
     // The stacking order is that of the root's children: find ours (the frame, under a

@@ -67,11 +67,9 @@ void expect_first_window(const std::vector<std::string>& args, const std::string
   ASSERT_NE(display, nullptr);
   velbrin::test_support::tolerate_vanished_windows();
   std::optional<Window> window;
-  for (int attempt = 0; attempt < 200 && !window; ++attempt) {
-    std::this_thread::sleep_for(50ms);
-    window = find_window(display, title);
-    ASSERT_FALSE(velbrin.wait(0ms).has_value()) << velbrin.standard_error();
-  }
+  velbrin::testing_support::eventually(
+      [&] { return (window = find_window(display, title)).has_value() || velbrin.wait(0ms).has_value(); });
+  ASSERT_FALSE(velbrin.wait(0ms).has_value()) << velbrin.standard_error();
   ASSERT_TRUE(window.has_value()) << "no window titled " << title << "\n" << velbrin.standard_error();
 
   XWindowAttributes attributes;

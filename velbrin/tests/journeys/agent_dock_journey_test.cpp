@@ -156,7 +156,7 @@ TEST(AgentDockJourney, CountsCardsTimersAndTheActionsMenuOfThreeSessionsInOnePro
     return numbers_differ(start, shot, numbers, {true, true, true, true}) &&
            velbrin::journeys::count_near(shot, numbers[3], kError.r, kError.g, kError.b, 40) > 3;
   };
-  const bool counts_shown = eventually(counted, 20s);
+  const bool counts_shown = eventually(counted, kHangDeadline);
   journey.shot("agent-dock-counts");
   ASSERT_TRUE(counts_shown) << "the status bar does not read 1 running · 1 idle · 1 error\n" << journey.log();
 
@@ -173,7 +173,7 @@ TEST(AgentDockJourney, CountsCardsTimersAndTheActionsMenuOfThreeSessionsInOnePro
            differing_pixels(shot, subline(1), subline(2)) > 30 &&
            differing_pixels(shot, subline(0), subline(2)) > 30;
   };
-  const bool apart = eventually(told_apart, 20s);
+  const bool apart = eventually(told_apart, kHangDeadline);
   journey.shot("agent-dock-cards");
   ASSERT_TRUE(apart) << "the cards do not each say what their session works on";
 
@@ -188,7 +188,7 @@ TEST(AgentDockJourney, CountsCardsTimersAndTheActionsMenuOfThreeSessionsInOnePro
           moved = journey.shot();
           return count_changed(before, moved, timer(0)) > 0;
         },
-        20s))
+        kHangDeadline))
         << "the working session's running time does not move";
   }
   EXPECT_EQ(count_changed(stopped, moved, timer(2)), 0) << "the failed session's running time goes on";
@@ -196,7 +196,8 @@ TEST(AgentDockJourney, CountsCardsTimersAndTheActionsMenuOfThreeSessionsInOnePro
   // One tooltip at a time: over the corner button only its own tip shows, not the card's.
   const Shot resting = journey.settled_shot();
   journey.move_pointer(kChevronX, card_y(0));
-  ASSERT_TRUE(eventually([&] { return count_changed(resting, journey.shot(), kChevronTip) > 30; }, 20s))
+  ASSERT_TRUE(
+      eventually([&] { return count_changed(resting, journey.shot(), kChevronTip) > 30; }, kHangDeadline))
       << "the corner button shows no tip";
   journey.shot("agent-dock-one-tip");
   EXPECT_EQ(count_changed(resting, journey.shot(), location_tip(0)), 0)
@@ -210,19 +211,19 @@ TEST(AgentDockJourney, CountsCardsTimersAndTheActionsMenuOfThreeSessionsInOnePro
   const auto menu_open = [&] { return count_changed(closed, journey.shot(), kMenu) > 300; };
   const auto menu_gone = [&] { return count_changed(closed, journey.shot(), kMenu) < 20; };
   journey.click(kChevronX, card_y(2));
-  ASSERT_TRUE(eventually(menu_open, 20s)) << "the actions menu did not open";
+  ASSERT_TRUE(eventually(menu_open, kHangDeadline)) << "the actions menu did not open";
   journey.shot("agent-dock-menu");
   journey.tap(XK_Escape);
-  EXPECT_TRUE(eventually(menu_gone, 20s)) << "Escape left the menu open";
+  EXPECT_TRUE(eventually(menu_gone, kHangDeadline)) << "Escape left the menu open";
 
   // Pressed a little aside: a second press at the same spot so soon would be a double click.
   journey.click(kChevronX + 8, card_y(2));
-  ASSERT_TRUE(eventually(menu_open, 20s)) << "the actions menu did not open again";
+  ASSERT_TRUE(eventually(menu_open, kHangDeadline)) << "the actions menu did not open again";
   journey.click(kPaneX, kPaneY);
-  EXPECT_TRUE(eventually(menu_gone, 20s)) << "a press into the pane left the menu open";
+  EXPECT_TRUE(eventually(menu_gone, kHangDeadline)) << "a press into the pane left the menu open";
 
   journey.click(kChevronX, card_y(2));
-  ASSERT_TRUE(eventually(menu_open, 20s));
+  ASSERT_TRUE(eventually(menu_open, kHangDeadline));
   journey.chord({XK_Control_L, XK_w});
   // "2 tabs · 1 running · 1 idle · 0 error": the error count is drawn as it was at the start.
   const bool tab_closed = eventually(
@@ -230,10 +231,10 @@ TEST(AgentDockJourney, CountsCardsTimersAndTheActionsMenuOfThreeSessionsInOnePro
         const Shot shot = journey.shot();
         return count_changed(start, shot, numbers[3]) == 0 && count_changed(start, shot, numbers[1]) > 0;
       },
-      20s);
+      kHangDeadline);
   journey.shot("agent-dock-ctrl-w");
   EXPECT_TRUE(tab_closed) << "Ctrl+W did not close the failed session's tab";
-  EXPECT_TRUE(eventually(menu_gone, 20s)) << "the closed session's menu stays open";
+  EXPECT_TRUE(eventually(menu_gone, kHangDeadline)) << "the closed session's menu stays open";
 }
 
 }  // namespace

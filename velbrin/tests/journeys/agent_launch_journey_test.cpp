@@ -44,13 +44,13 @@ void open_launch_options(Journey& journey) {
 ::testing::AssertionResult choose_second_model(Journey& journey, int list_y, std::string_view shot) {
   const int before = open_popups(journey.display());
   journey.click(673, list_y);
-  if (!eventually([&] { return open_popups(journey.display()) > before; }, 20s))
+  if (!eventually([&] { return open_popups(journey.display()) > before; }, kHangDeadline))
     return ::testing::AssertionFailure() << "no model list";
   journey.settled_shot();
   // The whole screen, pop-up included, for a look at what was offered.
   (void)journey.shot_of(DefaultRootWindow(journey.display()), shot);
   journey.click(673, list_y + 49);
-  if (!eventually([&] { return open_popups(journey.display()) == before; }, 20s))
+  if (!eventually([&] { return open_popups(journey.display()) == before; }, kHangDeadline))
     return ::testing::AssertionFailure() << "the list stays";
   return ::testing::AssertionSuccess();
 }
@@ -68,7 +68,7 @@ TEST(AgentLaunchJourney, OpenCodeStartsWithTheChosenModelUnderItsProvider) {
   journey.shot("opencode-opus");
   journey.click(839, 440);  // Launch
 
-  ASSERT_TRUE(eventually([&] { return file_bytes(agent.record).ends_with("started\n"); }, 20s))
+  ASSERT_TRUE(eventually([&] { return file_bytes(agent.record).ends_with("started\n"); }, kHangDeadline))
       << "OpenCode was not started\n"
       << journey.log();
   EXPECT_EQ(file_bytes(agent.record), "--model\nanthropic/claude-opus-4-8\nstarted\n")
@@ -105,7 +105,7 @@ TEST(AgentLaunchJourney, CodexOffersTheModelsOfItsOwnCatalogue) {
   journey.shot("codex-model-chosen");
   journey.click(839, kCodexLaunchY);  // Launch
 
-  ASSERT_TRUE(eventually([&] { return file_bytes(agent.record).ends_with("started\n"); }, 20s))
+  ASSERT_TRUE(eventually([&] { return file_bytes(agent.record).ends_with("started\n"); }, kHangDeadline))
       << "Codex was not started\n"
       << journey.log();
   EXPECT_NE(("\n" + file_bytes(agent.record)).find("\n--model\ngpt-6.2-sol\n"), std::string::npos)

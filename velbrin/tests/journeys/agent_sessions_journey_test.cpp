@@ -70,12 +70,12 @@ TEST(AgentSessionsJourney, AClaudeCodeSessionIsFoundUnderEitherFolderNameAndResu
     // The session's row: light text where the list shows its first session.
     const Rect row{260, 90, 240, 16};
     const bool listed =
-        eventually([&] { return count_near(journey.shot(), row, 160, 160, 160, 60) > 40; }, 20s);
+        eventually([&] { return count_near(journey.shot(), row, 160, 160, 160, 60) > 40; }, kHangDeadline);
     if (!listed) journey.shot("session-history-empty");
     ASSERT_TRUE(listed) << "no session listed";
     journey.shot("session-history");
     journey.click(341, 98);
-    ASSERT_TRUE(eventually([&] { return file_bytes(record).ends_with("started\n"); }, 20s))
+    ASSERT_TRUE(eventually([&] { return file_bytes(record).ends_with("started\n"); }, kHangDeadline))
         << "the session did not resume\n"
         << journey.log();
     EXPECT_EQ(file_bytes(record), "--resume\n" + std::string(kSession) + "\nstarted\n")

@@ -92,20 +92,21 @@ TEST(AgentStatusJourney, ACodexCardShowsItsBusyLineAndFollowsTheConversationANew
   ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
 
   journey.click(velbrin::journeys::kViewStripWidth + 90, 196);  // the project's row in the Projects view
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(codex_home / "current"); }, 20s))
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(codex_home / "current"); }, kHangDeadline))
       << "no Codex pane started\n"
       << journey.log();
   journey.settled_shot();
   journey.click(velbrin::journeys::kViewButtonX, velbrin::journeys::kAgentDockButtonY);
 
   // The busy line is drawn on the card in the colour its first character has on the screen.
-  EXPECT_TRUE(eventually([&] { return count_near(journey.shot(), kSidePanel, 255, 0, 255, 40) > 20; }, 30s))
+  EXPECT_TRUE(
+      eventually([&] { return count_near(journey.shot(), kSidePanel, 255, 0, 255, 40) > 20; }, kHangDeadline))
       << "no busy line on the card\n"
       << journey.log();
   journey.shot("codex-busy-card");
 
   const auto recent = journey.config_folder() / "recent_sessions.json";
-  ASSERT_TRUE(eventually([&] { return file_bytes(recent).find(kFirst) != std::string::npos; }, 60s))
+  ASSERT_TRUE(eventually([&] { return file_bytes(recent).find(kFirst) != std::string::npos; }, kHangDeadline))
       << "the launch was not kept once its session was found: " << file_bytes(recent) << "\n"
       << journey.log();
 
@@ -119,9 +120,9 @@ TEST(AgentStatusJourney, ACodexCardShowsItsBusyLineAndFollowsTheConversationANew
 
   journey.click(700, 400);  // keys go to the Codex pane
   journey.type("/new\n");
-  ASSERT_TRUE(eventually([&] { return file_bytes(typed) == "/new\n"; }, 20s))
+  ASSERT_TRUE(eventually([&] { return file_bytes(typed) == "/new\n"; }, kHangDeadline))
       << "Codex read \"" << escaped(file_bytes(typed)) << "\"";
-  EXPECT_TRUE(eventually([&] { return name_ink() > before + 60; }, 60s))
+  EXPECT_TRUE(eventually([&] { return name_ink() > before + 60; }, kHangDeadline))
       << "the card does not show the new conversation (" << name_ink() << " against " << before << ")\n"
       << journey.log();
   journey.shot("codex-new-conversation");
@@ -166,7 +167,7 @@ TEST(AgentStatusJourney, TwoCodexSessionsInOneFolderEachKeepTheirOwnConversation
   for (const char* launched : {"1", "2"}) {
     journey.settled_shot();
     journey.click(velbrin::journeys::kViewStripWidth + 90, 196);  // the project's row starts Codex again
-    ASSERT_TRUE(eventually([&] { return file_bytes(count) == launched; }, 20s))
+    ASSERT_TRUE(eventually([&] { return file_bytes(count) == launched; }, kHangDeadline))
         << "Codex was not started a " << launched << ". time\n"
         << journey.log();
   }
@@ -180,7 +181,7 @@ TEST(AgentStatusJourney, TwoCodexSessionsInOneFolderEachKeepTheirOwnConversation
         return velbrin::journeys::says(cards, "First conversation") &&
                velbrin::journeys::says(cards, "Second conversation");
       },
-      60s))
+      kHangDeadline))
       << "the cards read:\n"
       << cards << "\n"
       << journey.log();

@@ -16,9 +16,9 @@ constexpr std::string_view kWords = "picked words";
 // A shell that shows the marked words, optionally asks for bracketed paste, and then records
 // every byte it receives raw.
 std::string marking_shell(const std::filesystem::path& folder, const std::filesystem::path& record,
-                          bool bracketed) {
+                          bool bracketed, std::string_view words) {
   return painting_shell(folder / "marking-shell",
-                        "printf '\\033[48;2;0;200;0m" + std::string(kWords) + "\\033[0m\\r\\n" +
+                        "printf '\\033[48;2;0;200;0m" + std::string(words) + "\\033[0m\\r\\n" +
                             (bracketed ? "\\033[?2004h" : "") + "'\n",
                         record);
 }
@@ -46,15 +46,15 @@ struct Marked {
   Journey journey;
   Rect mark;
 
-  explicit Marked(bool bracketed)
-      : journey(JourneyOptions{.shell = marking_shell(scratch.path(), record, bracketed)}) {}
+  explicit Marked(bool bracketed, std::string_view words = kWords)
+      : journey(JourneyOptions{.shell = marking_shell(scratch.path(), record, bracketed, words)}) {}
 
   ::testing::AssertionResult ready() {
     if (auto shown = journey.shown(); !shown) return shown;
     if (auto opened = journey.open_tab([&] { return std::filesystem::exists(record); }); !opened)
       return opened;
     std::optional<Rect> found;
-    if (!eventually([&] { return (found = mark_of(journey.shot())).has_value(); }, 20s))
+    if (!eventually([&] { return (found = mark_of(journey.shot())).has_value(); }, kHangDeadline))
       return ::testing::AssertionFailure() << "the marked words never showed:\n" << journey.log();
     mark = *found;
     return ::testing::AssertionSuccess();
@@ -75,12 +75,13 @@ TEST(ClipboardJourney, ADraggedSelectionIsThePrimaryAndTheMiddleButtonPastesIt) 
     Marked pane(c.bracketed);
     ASSERT_TRUE(pane.ready());
     drag_across(pane.journey, pane.mark);
-    EXPECT_TRUE(eventually([&] { return selection_text(pane.journey.display(), XA_PRIMARY) == kWords; }, 20s))
+    EXPECT_TRUE(eventually([&] { return selection_text(pane.journey.display(), XA_PRIMARY) == kWords; },
+                           kHangDeadline))
         << pane.journey.log();
     pane.journey.shot("clipboard_selected");
 
     pane.journey.click(pane.mark.x + pane.mark.width / 2, pane.mark.y + pane.mark.height + 40, 2);
-    EXPECT_TRUE(eventually([&] { return pane.received() == c.pasted; }, 20s))
+    EXPECT_TRUE(eventually([&] { return pane.received() == c.pasted; }, kHangDeadline))
         << escaped(pane.received()) << "\n"
         << pane.journey.log();
   }
@@ -90,7 +91,8 @@ TEST(ClipboardJourney, CtrlShiftCAndVCopyAndPasteWhileCtrlCAndVReachTheProgram) 
   Marked pane(true);
   ASSERT_TRUE(pane.ready());
   drag_across(pane.journey, pane.mark);
-  ASSERT_TRUE(eventually([&] { return selection_text(pane.journey.display(), XA_PRIMARY) == kWords; }, 20s))
+  ASSERT_TRUE(
+      eventually([&] { return selection_text(pane.journey.display(), XA_PRIMARY) == kWords; }, kHangDeadline))
       << pane.journey.log();
 
   // Selecting did not fill the clipboard: this paste has nothing to give.
@@ -98,12 +100,13 @@ TEST(ClipboardJourney, CtrlShiftCAndVCopyAndPasteWhileCtrlCAndVReachTheProgram) 
   pane.journey.chord({XK_Control_L, XK_Shift_L, XK_c});
   pane.journey.chord({XK_Control_L, XK_Shift_L, XK_v});
   const std::string pasted = "\x1b[200~" + std::string(kWords) + "\x1b[201~";
-  EXPECT_TRUE(eventually([&] { return pane.received() == pasted; }, 20s)) << escaped(pane.received()) << "\n"
-                                                                          << pane.journey.log();
+  EXPECT_TRUE(eventually([&] { return pane.received() == pasted; }, kHangDeadline))
+      << escaped(pane.received()) << "\n"
+      << pane.journey.log();
 
   pane.journey.chord({XK_Control_L, XK_c});
   pane.journey.chord({XK_Control_L, XK_v});
-  EXPECT_TRUE(eventually([&] { return pane.received() == pasted + "\x03\x16"; }, 20s))
+  EXPECT_TRUE(eventually([&] { return pane.received() == pasted + "\x03\x16"; }, kHangDeadline))
       << escaped(pane.received()) << "\n"
       << pane.journey.log();
 }
@@ -118,8 +121,35 @@ TEST(ClipboardJourney, SelectAllCopiesTheTextWithoutTheBlankRowsBelowIt) {
   std::optional<std::string> copied;
   EXPECT_TRUE(eventually(
       [&] { return (copied = selection_text(pane.journey.display(), clipboard)) == std::string(kWords); },
-      20s))
+      kHangDeadline))
       << escaped(copied.value_or("(nothing)")) << "\n"
+      << pane.journey.log();
+}
+
+TEST(ClipboardJourney, SelectAllIsAlsoThePrimaryThatTheMiddleButtonPastes) {
+  Marked pane(false);
+  ASSERT_TRUE(pane.ready());
+  pane.journey.chord({XK_Control_L, XK_Shift_L, XK_a});
+  EXPECT_TRUE(eventually([&] { return selection_text(pane.journey.display(), XA_PRIMARY) == kWords; }, kHangDeadline))
+      << pane.journey.log();
+  pane.journey.click(pane.mark.x + pane.mark.width / 2, pane.mark.y + pane.mark.height + 40, 2);
+  EXPECT_TRUE(eventually([&] { return pane.received() == kWords; }, kHangDeadline)) << escaped(pane.received());
+}
+
+TEST(ClipboardJourney, ATripleClickCopiesTheWholeWrappedLineWithoutItsWrapPoints) {
+  // Longer than any row of the pane: the shell's line wraps over several rows.
+  std::string line;
+  for (int i = 0; i < 40; ++i) line += "wrapped" + std::to_string(i % 10) + "-";
+  Marked pane(false, line);
+  ASSERT_TRUE(pane.ready());
+  ASSERT_GT(pane.mark.height, 30) << "the marked line should wrap";
+  // Three clicks on the last row of the line, which starts rows above it.
+  const int x = pane.mark.x + 20, y = pane.mark.y + pane.mark.height - 4;
+  for (int i = 0; i < 3; ++i) pane.journey.click(x, y);
+  std::optional<std::string> primary;
+  EXPECT_TRUE(
+      eventually([&] { return (primary = selection_text(pane.journey.display(), XA_PRIMARY)) == line; }, kHangDeadline))
+      << escaped(primary.value_or("(nothing)")) << "\n"
       << pane.journey.log();
 }
 

@@ -1,7 +1,8 @@
 // A program prints words whose accents are combining marks and an emoji family joined by
 // zero-width joiners: each accent is drawn over its letter exactly where the precomposed letter
-// on the row below has it, the family is the colour font's one picture over two cells (drawn in
-// its own colours, not the text colour, and not the faces it is made of), and selecting the row
+// on the row below has it, the family is the colour font's one picture over its first two cells
+// and nothing over the other four its people's widths add (drawn in its own colours, not the text
+// colour, and not the faces it is made of), and selecting the row
 // with the mouse and copying it gives back exactly the bytes printed. A live-share joiner sees the
 // same.
 
@@ -26,15 +27,15 @@ using velbrin::journeys::JoinedRoom;
 const Rgb kFirstMarker{0, 0, 201}, kLastMarker{0, 0, 202};
 constexpr int kMarkerColumns = 20, kMarkerRows = 3;
 const std::string kFamily = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
-// Columns: e with its accent at 0, "Tiếng" at 2-6, "Việt" at 8-11, the family at 13-14 and a lone
-// man at 16-17.
+// Columns: e with its accent at 0, "Tiếng" at 2-6, "Việt" at 8-11, the family at 13-18 (two
+// cells for each of its people) and a lone man at 20-21.
 const std::string kWritten = "e\u0301 Tie\u0302\u0301ng Vie\u0323\u0302t " + kFamily + " \U0001F468";
 // The same words precomposed, and the family in a green of the text's own.
 const std::string kComposed = "\u00e9 Ti\u1ebfng Vi\u1ec7t \x1b[38;2;0;255;0m" + kFamily + "\x1b[0m";
 const std::string kScreen = "\x1b[48;2;0;0;201m  \x1b[0m\r\n" + kWritten + "\r\n" + kComposed +
                             "\r\n\x1b[20C\x1b[48;2;0;0;202m  \x1b[0m\r\n";
 constexpr int kLetterColumns[] = {0, 2, 3, 4, 5, 6, 8, 9, 10, 11};
-constexpr int kFamilyColumn = 13, kManColumn = 16;
+constexpr int kFamilyColumn = 13, kManColumn = 20;
 
 // A shell that prints the rows and then stays quiet.
 std::string printing_shell(const std::filesystem::path& folder) {
@@ -101,7 +102,7 @@ std::optional<PrintedRows> printed_rows(Journey& journey, std::string_view name,
         rows.last = *last;
         return rows.cell_width() > 2 && rows.row_height() > 4;
       },
-      20s);
+      kHangDeadline);
   if (!drawn) return std::nullopt;
   return rows;
 }
@@ -125,11 +126,11 @@ void expect_drawn_as_written(const PrintedRows& rows) {
         << "the words look as the precomposed ones";
   }
 
-  // The family: one picture over both of its cells and nothing in the cell after it.
+  // The family: one picture over its first two cells and nothing in the four after them.
   const auto family = rows.ink_box(1, kFamilyColumn, 2);
   ASSERT_TRUE(family);
   EXPECT_GT(family->width, rows.cell_width() * 4 / 3);
-  EXPECT_FALSE(rows.ink_box(1, kFamilyColumn + 2, 1, rows.slack())) << "not three faces in a row";
+  EXPECT_FALSE(rows.ink_box(1, kFamilyColumn + 2, 4, rows.slack())) << "not three faces in a row";
   EXPECT_GT(rows.differing(1, kFamilyColumn, 1, kManColumn, 2), 40) << "its own picture, not the man's";
   // Drawn in its own colours: in a green text colour it is the same picture, with no green in it.
   EXPECT_EQ(rows.green_pixels(2, kFamilyColumn, 2), 0);
@@ -144,17 +145,17 @@ void expect_copied_as_written(Journey& journey, const PrintedRows& rows) {
   const int y = (rows.row_top(1) + rows.row_top(2)) / 2;
   journey.drag_pointer(rows.column_x(0) + 1, y);
   journey.button(1, true);
-  for (int column = 4; column <= 20; column += 4) journey.drag_pointer(rows.column_x(column), y);
+  for (int column = 4; column <= 24; column += 4) journey.drag_pointer(rows.column_x(column), y);
   journey.button(1, false);
   std::optional<std::string> primary;
-  EXPECT_TRUE(
-      eventually([&] { return (primary = xclip_text(journey.display_name(), "primary")) == kWritten; }, 20s))
+  EXPECT_TRUE(eventually(
+      [&] { return (primary = xclip_text(journey.display_name(), "primary")) == kWritten; }, kHangDeadline))
       << escaped(primary.value_or("(nothing)")) << "\n"
       << journey.log();
   journey.chord({XK_Control_L, XK_Shift_L, XK_c});
   std::optional<std::string> copied;
-  EXPECT_TRUE(
-      eventually([&] { return (copied = xclip_text(journey.display_name(), "clipboard")) == kWritten; }, 20s))
+  EXPECT_TRUE(eventually(
+      [&] { return (copied = xclip_text(journey.display_name(), "clipboard")) == kWritten; }, kHangDeadline))
       << escaped(copied.value_or("(nothing)")) << "\n"
       << journey.log();
 }

@@ -44,8 +44,9 @@ TEST(CodexPromptJourney, BackspaceOverADraggedStretchOfThePromptErasesItWithKeyS
   ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
 
   journey.click(90, 196);  // the project's row in the Projects view
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(record); }, 20s)) << "no Codex pane started\n"
-                                                                                << journey.log();
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(record); }, kHangDeadline))
+      << "no Codex pane started\n"
+      << journey.log();
   std::optional<Rect> red;
   journey.shot("codex-started");
   ASSERT_TRUE(eventually(
@@ -53,7 +54,7 @@ TEST(CodexPromptJourney, BackspaceOverADraggedStretchOfThePromptErasesItWithKeyS
         red = ruler(journey);
         return red && red->width > 40;
       },
-      20s))
+      kHangDeadline))
       << "the agent's ruler is not shown";
   const int cell = red->width / kRulerColumns;
   const int row_middle = red->y + red->height + red->height / 2;
@@ -72,7 +73,7 @@ TEST(CodexPromptJourney, BackspaceOverADraggedStretchOfThePromptErasesItWithKeyS
 
   journey.tap(XK_BackSpace);
   const std::string erased = "\x1b[D\x1b[D\x1b[D\x1b[D\x7f\x7f\x7f";
-  EXPECT_TRUE(eventually([&] { return file_bytes(record) == before + erased; }, 20s))
+  EXPECT_TRUE(eventually([&] { return file_bytes(record) == before + erased; }, kHangDeadline))
       << "the agent received \"" << escaped(file_bytes(record).substr(before.size())) << "\"";
 }
 

@@ -27,7 +27,8 @@ TEST(DamagedProjectsJourney, SavingAProjectIsRefusedInItsDialogAndKeepsTheFileAn
   const auto dialog_text = [&] { return read_text(journey.settled_shot(), kDialog); };
 
   journey.click(285, 110);  // "+P" in the Projects header
-  ASSERT_TRUE(eventually([&] { return says(dialog_text(), "Choose a target"); }, 20s)) << dialog_text();
+  ASSERT_TRUE(eventually([&] { return says(dialog_text(), "Choose a target"); }, kHangDeadline))
+      << dialog_text();
   journey.click(615, 274);  // "Local"
   std::string said;
   EXPECT_TRUE(eventually(
@@ -35,7 +36,7 @@ TEST(DamagedProjectsJourney, SavingAProjectIsRefusedInItsDialogAndKeepsTheFileAn
         said = dialog_text();
         return says(said, "Project name") && says(said, "invalid projects.toml");
       },
-      20s))
+      kHangDeadline))
       << "the dialog read: " << said << "\n"
       << journey.log();
 
@@ -52,7 +53,7 @@ TEST(DamagedProjectsJourney, SavingAProjectIsRefusedInItsDialogAndKeepsTheFileAn
         error = read_text(shot, kErrorLine);
         return says(name, "demo") && says(folder, "tmp") && says(error, "invalid projects.toml");
       },
-      20s))
+      kHangDeadline))
       << "the dialog read: " << name << " | " << folder << " | " << error << "\n"
       << journey.log();
   journey.shot("damaged-projects-refused");

@@ -43,13 +43,13 @@ TEST(FindBarJourney, TheMatchEnterGoesToShowsBelowTheBar) {
 
   const auto before = journey.settled_shot();
   journey.chord({XK_Control_L, XK_f});
-  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), kFindField) > 100; }, 20s))
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), kFindField) > 100; }, kHangDeadline))
       << "the find bar did not open\n"
       << journey.log();
   journey.type("needle");
   journey.settled_shot();
   journey.tap(XK_Return);
-  EXPECT_TRUE(eventually([&] { return current_match_pixels(journey.shot()) > 300; }, 20s))
+  EXPECT_TRUE(eventually([&] { return current_match_pixels(journey.shot()) > 300; }, kHangDeadline))
       << "the current match is not shown below the find bar";
   journey.shot("find-match-below-bar");
 
@@ -60,7 +60,7 @@ TEST(FindBarJourney, TheMatchEnterGoesToShowsBelowTheBar) {
   journey.tap(XK_Escape);
   journey.settled_shot();
   journey.type("k");
-  EXPECT_TRUE(eventually([&] { return file_bytes(record) == "k"; }, 20s))
+  EXPECT_TRUE(eventually([&] { return file_bytes(record) == "k"; }, kHangDeadline))
       << "the program received \"" << escaped(file_bytes(record)) << "\"";
 }
 

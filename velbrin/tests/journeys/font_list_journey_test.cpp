@@ -90,20 +90,22 @@ class FontListJourney : public ::testing::Test {
     EXPECT_TRUE(journey.shown());
     const Shot before = journey.shot();
     journey.chord({XK_Control_L, XK_comma});
-    EXPECT_TRUE(eventually([&] { return count_changed(before, journey.shot(), kSearchField) > 100; }, 20s))
+    EXPECT_TRUE(
+        eventually([&] { return count_changed(before, journey.shot(), kSearchField) > 100; }, kHangDeadline))
         << "the settings did not open\n"
         << journey.log();
     // Typing searches once the search field has the focus, which a click makes sure of.
     const Shot opened = journey.settled_shot();
     journey.click(kSearchField.x + kSearchField.width / 2, kSearchField.y + kSearchField.height / 2);
     journey.type("font");
-    EXPECT_TRUE(
-        eventually([&] { return count_changed(opened, journey.shot(), kRowsBelowPreview) > 500; }, 20s))
+    EXPECT_TRUE(eventually([&] { return count_changed(opened, journey.shot(), kRowsBelowPreview) > 500; },
+                           kHangDeadline))
         << "searching for \"font\" did not bring the font rows up";
     // The lists replace "Loading fonts…" once the families are read, and reading them rebuilds
     // the lists (closing an open one), so nothing is clicked before the family list's arrow shows.
     const Rect arrow{kFamilyArrowX - 12, kFamilyArrowY - 12, 24, 24};
-    EXPECT_TRUE(eventually([&] { return count_near(journey.shot(), arrow, 180, 180, 180, 20) > 30; }, 20s))
+    EXPECT_TRUE(
+        eventually([&] { return count_near(journey.shot(), arrow, 180, 180, 180, 20) > 30; }, kHangDeadline))
         << "the family list's arrow never replaced \"Loading fonts…\"";
     return journey.settled_shot();
   }
@@ -130,24 +132,35 @@ class FontListJourney : public ::testing::Test {
     std::optional<Rect> menu;
     for (int attempt = 0; attempt < 4 && !menu; ++attempt) {
       journey.click(x, y);
-      eventually(
-          [&] {
-            menu = open_menu(closed, screen(), below);
-            return menu.has_value();
-          },
-          5s);
+      journey.settled_shot();
+      menu = open_menu(closed, screen(), below);
     }
     journey.shot_of(DefaultRootWindow(journey.display()), name);
     return menu;
   }
 
   bool list_closed(const Rect& below) {
-    return eventually([&] { return !open_menu(closed, screen(), below); }, 20s);
+    return eventually([&] { return !open_menu(closed, screen(), below); }, kHangDeadline);
   }
 
   Journey journey;
   Shot closed;  // the window before the last list opened
 };
+
+TEST_F(FontListJourney, TheFamilyFieldNamesTheFamilyTheTerminalDrawsWith) {
+  // The default family is not installed here: the field names the bundled one drawn in its place,
+  // and the setting is not rewritten.
+  open_font_settings();
+  const Rect field{kFamilyFieldX - 300, kFamilyArrowY - 16, kFamilyArrowX - kFamilyFieldX + 320, 32};
+  std::string text;
+  EXPECT_TRUE(eventually(
+      [&] {
+        text = read_text(journey.settled_shot(), field);
+        return says(text, "Brains");
+      }, kHangDeadline))
+      << text;
+  EXPECT_EQ(file_bytes(journey.config_folder() / "config.toml").find("JetBrains"), std::string::npos);
+}
 
 TEST_F(FontListJourney, TheFamilyMenuIsDrawnInTheThemesMenuColours) {
   open_font_settings();
@@ -164,7 +177,8 @@ TEST_F(FontListJourney, TheFamilyMenuIsDrawnInTheThemesMenuColours) {
 
   // The option the arrow keys reach lies on the muted accent.
   press_key(journey, XK_Down);
-  EXPECT_TRUE(eventually([&] { return highlighted_pixels(screen(), *menu) > menu->width * 8; }, 20s))
+  EXPECT_TRUE(
+      eventually([&] { return highlighted_pixels(screen(), *menu) > menu->width * 8; }, kHangDeadline))
       << "the option under the keys is not on the muted accent";
   journey.shot("font-list-highlighted");
   press_key(journey, XK_Escape);
@@ -180,14 +194,16 @@ TEST_F(FontListJourney, ArrowKeysPreviewAFamilyAndClosingTheListBringsTheSavedOn
   bool previewed = false;
   for (int step = 0; step < 8 && !previewed; ++step) {
     press_key(journey, XK_Down);
-    previewed = eventually([&] { return count_changed(saved, journey.shot(), below) > 200; }, 3s);
+    journey.settled_shot();
+    previewed = count_changed(saved, journey.shot(), below) > 200;
   }
   journey.shot("font-previewed");
   EXPECT_TRUE(previewed) << "moving through the list with the arrow keys never changed the preview";
 
   press_key(journey, XK_Escape);
   EXPECT_TRUE(list_closed(kBelowFamily)) << "Escape left the list open";
-  EXPECT_TRUE(eventually([&] { return count_changed(saved, journey.shot(), kRowsBelowPreview) < 20; }, 20s))
+  EXPECT_TRUE(
+      eventually([&] { return count_changed(saved, journey.shot(), kRowsBelowPreview) < 20; }, kHangDeadline))
       << "after closing the list the preview still shows the previewed family, not the saved one";
   journey.shot("font-preview-closed");
 }
@@ -211,7 +227,7 @@ TEST_F(FontListJourney, TypingNarrowsTheFamilyListAndTheFallbackListIsDrawnAlike
         narrowed = open_menu(closed, screen(), kBelowFamily);
         return narrowed.has_value();
       },
-      20s);
+      kHangDeadline);
   journey.shot_of(DefaultRootWindow(journey.display()), "font-list-narrowed");
   ASSERT_TRUE(narrowed) << "Down in the field did not open the narrowed list";
   EXPECT_EQ(velbrin::journeys::file_bytes(journey.config_folder() / "config.toml").find("JetBrains"),

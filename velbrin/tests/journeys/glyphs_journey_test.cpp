@@ -55,7 +55,7 @@ TEST(GlyphsJourney, EmojiAreDrawnInTheirOwnColoursOverTwoCells) {
         cells = bounds_of(shot, {marker});
         return cells.has_value();
       },
-      20s))
+      kHangDeadline))
       << tab.journey.log();
   const int cell_width = cells->width / 2;
   const int row_top = cells->y + cells->height;
@@ -80,7 +80,7 @@ TEST(GlyphsJourney, EmojiAreDrawnInTheirOwnColoursOverTwoCells) {
         shot = tab.journey.shot("glyphs-emoji");
         return saturated_in(0, 2).pixels > 0 && saturated_in(6, 2).pixels > 0;
       },
-      20s))
+      kHangDeadline))
       << tab.journey.log();
   const struct {
     const char* name;
@@ -143,7 +143,7 @@ TEST(GlyphsJourney, UnderlineStylesStrikethroughAndOverlineAreDrawnInTheirPlaces
         shot = tab.journey.shot("glyphs-decorations");
         return bounds_of(shot, {background_of(last), foreground_of(last)}).has_value();
       },
-      20s))
+      kHangDeadline))
       << tab.journey.log();
 
   for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) {
@@ -225,7 +225,7 @@ TEST(GlyphsJourney, APowerlinePromptShowsItsSeparatorsAndIcons) {
         cells = bounds_of(shot, {marker});
         return cells && bounds_of(shot, {green}).has_value() && bounds_of(shot, {red}).has_value();
       },
-      20s))
+      kHangDeadline))
       << tab.journey.log();
   const int cell_width = cells->width / 2;
   const int top = cells->y + cells->height;

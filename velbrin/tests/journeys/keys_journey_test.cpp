@@ -27,7 +27,7 @@ void expect_each_arrives(Journey& journey, const std::filesystem::path& record,
     keys.push_back(press.key);
     journey.chord(keys);
     expected += press.bytes;
-    EXPECT_TRUE(eventually([&] { return file_bytes(record) == expected; }, 20s))
+    EXPECT_TRUE(eventually([&] { return file_bytes(record) == expected; }, kHangDeadline))
         << XKeysymToString(press.key) << " with " << press.held.size() << " modifiers: got "
         << escaped(file_bytes(record)) << "\nwanted " << escaped(expected);
     expected = file_bytes(record);  // one wrong key does not spoil the rest
@@ -139,13 +139,13 @@ TEST(KeysJourney, AChordRunsItsActionAndSendsNothingToTheProgram) {
   const auto before = journey.settled_shot();
 
   journey.chord({kCtrl, kShift, XK_b});
-  EXPECT_TRUE(
-      eventually([&] { return count_changed(before, journey.shot(), side_panel_area(before)) > 2000; }, 20s))
+  EXPECT_TRUE(eventually(
+      [&] { return count_changed(before, journey.shot(), side_panel_area(before)) > 2000; }, kHangDeadline))
       << "Ctrl+Shift+B changes the side panel";
   const auto toggled = journey.shot("chord-side-panel-toggled");
   journey.chord({kCtrl, kShift, XK_b});
-  EXPECT_TRUE(
-      eventually([&] { return count_changed(before, journey.shot(), side_panel_area(before)) < 200; }, 20s))
+  EXPECT_TRUE(eventually([&] { return count_changed(before, journey.shot(), side_panel_area(before)) < 200; },
+                         kHangDeadline))
       << "pressed again it is back as it was";
 
   // The other chords that leave the keyboard with the pane; none of them is typed.
@@ -156,7 +156,7 @@ TEST(KeysJourney, AChordRunsItsActionAndSendsNothingToTheProgram) {
   journey.chord({kCtrl, kShift, XK_a});
   journey.chord({kCtrl, kShift, XK_c});
   journey.type("ok");
-  EXPECT_TRUE(eventually([&] { return file_bytes(record) == "ok"; }, 20s))
+  EXPECT_TRUE(eventually([&] { return file_bytes(record) == "ok"; }, kHangDeadline))
       << escaped(file_bytes(record)) << "\n"
       << journey.log();
   EXPECT_GT(count_changed(before, toggled, side_panel_area(before)), 2000);
@@ -171,7 +171,7 @@ TEST(KeysJourney, AChordRunsItsActionAndSendsNothingToTheProgram) {
     return opened;
   // A green bar after the numbers tells when the output is drawn, not only written.
   journey.type("seq 1 300; printf '\\033[48;2;0;200;0m%40s\\033[0m\\n' ''; touch " + done.string() + "\n");
-  if (!eventually([&] { return std::filesystem::exists(done); }, 20s))
+  if (!eventually([&] { return std::filesystem::exists(done); }, kHangDeadline))
     return ::testing::AssertionFailure() << "the history was not printed\n" << journey.log();
   return ::testing::AssertionSuccess();
 }
@@ -180,7 +180,8 @@ TEST(KeysJourney, ThePanesScrollBarTakenAtItsTopShowsTheOldestLinesAndDraggedDow
   Journey journey;
   ASSERT_TRUE(fill_history(journey));
   // The scroll bar lies right of the pane's native surface, over the pane's right edge.
-  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s)) << journey.log();
+  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
+      << journey.log();
   const Rect surface = journey.mapped_children().front();
   const Rect bar{surface.x + surface.width, surface.y, 12, surface.height};
   const velbrin::journeys::Shot live = journey.settled_shot();
@@ -189,13 +190,13 @@ TEST(KeysJourney, ThePanesScrollBarTakenAtItsTopShowsTheOldestLinesAndDraggedDow
   // A press at the track's top centres the thumb there: the view goes back to the oldest lines.
   journey.move_pointer(bar.x + bar.width / 2, bar.y + 2);
   journey.button(1, true);
-  EXPECT_TRUE(eventually([&] { return count_changed(live, journey.shot(), area) > 2000; }, 20s))
+  EXPECT_TRUE(eventually([&] { return count_changed(live, journey.shot(), area) > 2000; }, kHangDeadline))
       << "the press did not scroll the view back";
   journey.shot("scroll-bar-top");
   // Dragged past the track's end, the thumb brings the live screen back.
   journey.move_pointer(bar.x + bar.width / 2, bar.y + bar.height / 2);
   journey.move_pointer(bar.x + bar.width / 2, bar.y + bar.height + 100);
-  EXPECT_TRUE(eventually([&] { return count_changed(live, journey.shot(), area) == 0; }, 20s))
+  EXPECT_TRUE(eventually([&] { return count_changed(live, journey.shot(), area) == 0; }, kHangDeadline))
       << "the drag did not bring the live screen back";
   journey.button(1, false);
   journey.shot("scroll-bar-bottom");
@@ -210,7 +211,7 @@ TEST(KeysJourney, TypingWhileReadingTheScrollbackShowsTheLiveScreenAgain) {
         return velbrin::journeys::count_near(now, Rect{300, 80, now.width - 330, now.height - 110}, 0, 200, 0,
                                              2) > 1000;
       },
-      20s))
+      kHangDeadline))
       << "the output is drawn";
   const velbrin::journeys::Shot live = journey.settled_shot();
   journey.shot("scroll-live");
@@ -223,12 +224,12 @@ TEST(KeysJourney, TypingWhileReadingTheScrollbackShowsTheLiveScreenAgain) {
         journey.button(4, false);
         return count_changed(live, journey.shot(), area) > 2000;
       },
-      20s))
+      kHangDeadline))
       << "the wheel scrolls the view back";
   journey.shot("scroll-back");
 
   journey.type("x");
-  EXPECT_TRUE(eventually([&] { return count_changed(live, journey.shot(), area) == 0; }, 20s))
+  EXPECT_TRUE(eventually([&] { return count_changed(live, journey.shot(), area) == 0; }, kHangDeadline))
       << "the rows above the prompt are the live screen's again";
   journey.shot("scroll-typed");
 }
@@ -261,7 +262,8 @@ TEST(KeysJourney, ShiftWithThePageKeysHomeAndEndReadsTheHistoryWithoutTellingThe
   const auto rows = [](const velbrin::journeys::Shot& shot) {
     return Rect{300, 80, shot.width - 330, shot.height - 110};
   };
-  ASSERT_TRUE(eventually([&] { return green_in(journey.shot(), rows(journey.shot())) > 1000; }, 20s))
+  ASSERT_TRUE(
+      eventually([&] { return green_in(journey.shot(), rows(journey.shot())) > 1000; }, kHangDeadline))
       << "the output is drawn\n"
       << journey.log();
   const velbrin::journeys::Shot live = journey.settled_shot();
@@ -275,24 +277,24 @@ TEST(KeysJourney, ShiftWithThePageKeysHomeAndEndReadsTheHistoryWithoutTellingThe
         const velbrin::journeys::Shot now = journey.shot();
         return count_changed(live, now, area) > 2000 && green_in(now, area) == 0 && red_in(now, area) == 0;
       },
-      20s))
+      kHangDeadline))
       << "Shift+PageUp did not scroll a page back";
   journey.shot("scrollback-page-up");
   // The top of the history shows the red bar on the pane's first row.
   journey.chord({kShift, XK_Home});
   const Rect first_row{area.x, 70, area.width, 30};
-  EXPECT_TRUE(eventually([&] { return red_in(journey.shot(), first_row) > 1000; }, 20s))
+  EXPECT_TRUE(eventually([&] { return red_in(journey.shot(), first_row) > 1000; }, kHangDeadline))
       << "Shift+Home did not go to the top of the history";
   journey.shot("scrollback-top");
   journey.chord({kShift, XK_Page_Down});
-  EXPECT_TRUE(eventually([&] { return red_in(journey.shot(), area) == 0; }, 20s))
+  EXPECT_TRUE(eventually([&] { return red_in(journey.shot(), area) == 0; }, kHangDeadline))
       << "Shift+PageDown did not scroll a page forward";
   journey.chord({kShift, XK_End});
-  EXPECT_TRUE(eventually([&] { return count_changed(live, journey.shot(), area) == 0; }, 20s))
+  EXPECT_TRUE(eventually([&] { return count_changed(live, journey.shot(), area) == 0; }, kHangDeadline))
       << "Shift+End did not bring the live screen back";
 
   journey.type("k");
-  EXPECT_TRUE(eventually([&] { return file_bytes(record) == "k"; }, 20s))
+  EXPECT_TRUE(eventually([&] { return file_bytes(record) == "k"; }, kHangDeadline))
       << "the program received " << escaped(file_bytes(record));
 }
 

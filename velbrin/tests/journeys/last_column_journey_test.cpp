@@ -86,7 +86,7 @@ class RulerDesk {
   // The native surface shows the focused pane (only when it is on).
   ::testing::AssertionResult surface_shown() {
     if (!native_) return ::testing::AssertionSuccess();
-    if (eventually([&] { return journey_.mapped_children().size() == 1; }, 20s))
+    if (eventually([&] { return journey_.mapped_children().size() == 1; }, kHangDeadline))
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no native surface over the pane\n" << journey_.log();
   }
@@ -98,7 +98,7 @@ class RulerDesk {
     const std::filesystem::path size_file = scratch_.path() / name;
     journey_.type(ruler_ + " " + size_file.string() + " '" + rgb_argument(ruler.rule) + "' '" +
                   rgb_argument(marker) + "'\n");
-    if (!eventually([&] { return !tty_sizes_in(size_file).empty(); }, 20s))
+    if (!eventually([&] { return !tty_sizes_in(size_file).empty(); }, kHangDeadline))
       return ::testing::AssertionFailure() << "the ruler never ran\n" << journey_.log();
     const TtySize size = tty_sizes_in(size_file).front();
     if (auto shown = surface_shown(); !shown) return shown;
@@ -113,7 +113,7 @@ class RulerDesk {
       return mark->x == rule->x + rule->width && mark->width == cell && mark->height == rule->height &&
              count_near(shot, *mark, marker.r, marker.g, marker.b, 6) == mark->width * mark->height;
     };
-    const bool whole = eventually(drawn, 20s);
+    const bool whole = eventually(drawn, kHangDeadline);
     journey_.shot(name);
     if (!whole) {
       auto failure = ::testing::AssertionFailure()
@@ -162,7 +162,8 @@ void last_column_in_single_and_split_panes(bool native) {
 
     // A split beside takes the focus: its own ruler, then the first pane's once it is clicked.
     journey.chord({XK_Control_L, XK_backslash});
-    ASSERT_TRUE(eventually([&] { return journey.children_named("bash") > 1; }, 20s)) << journey.log();
+    ASSERT_TRUE(eventually([&] { return journey.children_named("bash") > 1; }, kHangDeadline))
+        << journey.log();
     EXPECT_TRUE(desk.last_column_whole({{0, 160, 80}, {0, 200, 255}}, "last-column-split-right"));
     const std::optional<Rect> window = journey.geometry();
     ASSERT_TRUE(window);
@@ -195,7 +196,7 @@ TEST(LastColumnJourney, ClearLeavesNothingOfAFullWidthBlockAtThePanesRightEdge) 
           drawn = box_of(journey.shot(), block);
           return drawn && drawn->height > 40;
         },
-        20s))
+        kHangDeadline))
         << journey.log();
     journey.shot("clear-block");
     // The pane's menu sends the pane to the portable renderer, and back once it closes.
@@ -207,7 +208,7 @@ TEST(LastColumnJourney, ClearLeavesNothingOfAFullWidthBlockAtThePanesRightEdge) 
           return (!native || journey.mapped_children().empty()) &&
                  velbrin::journeys::count_changed(before_menu, journey.shot(), {x, y, 150, 100}) > 500;
         },
-        20s))
+        kHangDeadline))
         << "the pane's menu did not open\n"
         << journey.log();
     journey.shot("clear-menu");
@@ -221,7 +222,7 @@ TEST(LastColumnJourney, ClearLeavesNothingOfAFullWidthBlockAtThePanesRightEdge) 
           left = count_near(shot, {0, 0, shot.width, shot.height}, block.r, block.g, block.b, 6);
           return left == 0;
         },
-        20s))
+        kHangDeadline))
         << left << " pixels of the block stay after clear";
     journey.shot("clear-cleared");
   }

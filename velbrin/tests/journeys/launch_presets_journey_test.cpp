@@ -25,10 +25,10 @@ const std::map<std::string, std::string> kFiles = [] {
 ::testing::AssertionResult choose(Journey& journey, int x, int y, int entry_y) {
   const int before = open_popups(journey.display());
   journey.click(x, y);
-  if (!eventually([&] { return open_popups(journey.display()) > before; }, 20s))
+  if (!eventually([&] { return open_popups(journey.display()) > before; }, kHangDeadline))
     return ::testing::AssertionFailure() << "the list at " << x << "," << y << " did not open";
   journey.click(x, entry_y);
-  if (!eventually([&] { return open_popups(journey.display()) == before; }, 20s))
+  if (!eventually([&] { return open_popups(journey.display()) == before; }, kHangDeadline))
     return ::testing::AssertionFailure() << "the list at " << x << "," << y << " stays open";
   return ::testing::AssertionSuccess();
 }
@@ -37,7 +37,7 @@ const std::map<std::string, std::string> kFiles = [] {
 ::testing::AssertionResult click_and_see(Journey& journey, int x, int y, const Rect& area) {
   const auto before = journey.settled_shot();
   journey.click(x, y);
-  if (!eventually([&] { return count_changed(before, journey.shot(), area) > 0; }, 20s))
+  if (!eventually([&] { return count_changed(before, journey.shot(), area) > 0; }, kHangDeadline))
     return ::testing::AssertionFailure() << "nothing changed after the click at " << x << "," << y;
   journey.settled_shot();
   return ::testing::AssertionSuccess();
@@ -57,7 +57,7 @@ TEST(LaunchPresetsJourney, AnEditedPresetIsSavedAndOfferedByTheLaunchOptions) {
 
   const auto before = journey.shot();
   journey.chord({XK_Control_L, XK_comma});
-  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), page) > 100; }, 20s))
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), page) > 100; }, kHangDeadline))
       << "the settings did not open\n"
       << journey.log();
   journey.settled_shot();
@@ -73,8 +73,8 @@ TEST(LaunchPresetsJourney, AnEditedPresetIsSavedAndOfferedByTheLaunchOptions) {
   journey.type("Sonnet Quick");
   journey.settled_shot();
   journey.click(1137, 517);  // Save
-  ASSERT_TRUE(
-      eventually([&] { return file_bytes(config).find("\"Sonnet Quick\"") != std::string::npos; }, 20s))
+  ASSERT_TRUE(eventually([&] { return file_bytes(config).find("\"Sonnet Quick\"") != std::string::npos; },
+                         kHangDeadline))
       << "launch_config.json holds \"" << escaped(file_bytes(config)) << "\"";
   journey.settled_shot();
   journey.shot("presets-saved");
@@ -97,7 +97,7 @@ TEST(LaunchPresetsJourney, AnEditedPresetIsSavedAndOfferedByTheLaunchOptions) {
   journey.settled_shot();
   journey.shot("presets-options-chosen");
   journey.click(839, 460);  // Launch
-  ASSERT_TRUE(eventually([&] { return file_bytes(record).ends_with("started\n"); }, 20s))
+  ASSERT_TRUE(eventually([&] { return file_bytes(record).ends_with("started\n"); }, kHangDeadline))
       << "Claude Code was not started\n"
       << journey.log();
   EXPECT_NE(("\n" + file_bytes(record)).find("\n--model\nsonnet\n"), std::string::npos)

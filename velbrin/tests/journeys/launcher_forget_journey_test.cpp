@@ -44,14 +44,16 @@ TEST(LauncherForgetJourney, TheCrossOfARecentSessionRemovesItsRowAndKeepsTheOthe
   journey.click(kViewStripWidth + 196, 105);  // "Recent ▾", before "+ New ▾" in the "Agents" header
   journey.settled_shot();
   journey.shot("recent-two-sessions");
-  ASSERT_TRUE(eventually([&] { return ink_in(kSecondRow) > 20; }, 20s)) << "no second recent session row\n"
-                                                                        << journey.log();
+  ASSERT_TRUE(eventually([&] { return ink_in(kSecondRow) > 20; }, kHangDeadline))
+      << "no second recent session row\n"
+      << journey.log();
   const int first_row_ink = ink_in(kFirstRow);
   ASSERT_GT(first_row_ink, 20) << "no first recent session row";
 
   journey.click(kCrossX, kSecondCrossY);  // the cross of Beta's row
-  EXPECT_TRUE(eventually([&] { return ink_in(kSecondRow) == 0; }, 20s)) << "Beta's row is still shown\n"
-                                                                        << journey.log();
+  EXPECT_TRUE(eventually([&] { return ink_in(kSecondRow) == 0; }, kHangDeadline))
+      << "Beta's row is still shown\n"
+      << journey.log();
   journey.settled_shot();
   journey.shot("recent-one-session");
   EXPECT_NEAR(ink_in(kFirstRow), first_row_ink, first_row_ink / 10) << "Alpha's row changed";

@@ -55,15 +55,16 @@ int notice_width_after_opener_exits_with(int exit_code) {
   EXPECT_TRUE(journey.shown());
   EXPECT_TRUE(journey.open_tab([&] { return std::filesystem::exists(started); }));
   std::optional<Rect> mark;
-  EXPECT_TRUE(eventually([&] { return (mark = mark_of(journey.shot())).has_value(); }, 20s)) << journey.log();
+  EXPECT_TRUE(eventually([&] { return (mark = mark_of(journey.shot())).has_value(); }, kHangDeadline))
+      << journey.log();
   if (!mark) return 0;
   const Shot before = journey.settled_shot(status_area);
   journey.click(mark->x + mark->width / 2, mark->y + mark->height / 2);
-  EXPECT_TRUE(eventually([&] { return file_bytes(given) == "file:///usr/share/doc\n"; }, 20s))
+  EXPECT_TRUE(eventually([&] { return file_bytes(given) == "file:///usr/share/doc\n"; }, kHangDeadline))
       << "the opener was given the folder\n"
       << journey.log();
   int width = 0;
-  EXPECT_TRUE(eventually([&] { return (width = changed_width(before, journey.shot())) > 0; }, 20s))
+  EXPECT_TRUE(eventually([&] { return (width = changed_width(before, journey.shot())) > 0; }, kHangDeadline))
       << "a notice shows\n"
       << journey.log();
   // Once it stops growing.
@@ -72,7 +73,7 @@ int notice_width_after_opener_exits_with(int exit_code) {
         const int now = changed_width(before, journey.settled_shot(status_area));
         return std::exchange(width, now) == now;
       },
-      20s));
+      kHangDeadline));
   journey.shot(exit_code == 0 ? "link-open-taken" : "link-open-refused");
   return width;
 }

@@ -61,18 +61,19 @@ TEST(LinkPointerJourney, ThePointerIsAHandOverALinkAndTheUsualOneElsewhere) {
     })) << journey.log();
 
     journey.move_pointer(plain->x + plain->width / 2, plain->y + plain->height / 2);
-    // The server has the motion; a moment for the window to answer it.
-    std::this_thread::sleep_for(300ms);
+    // The server has the motion; the window answers it before it is idle again.
+    ASSERT_TRUE(journey.idle()) << journey.log();
     const CursorPicture usual = cursor_picture(journey.display());
     ASSERT_GT(usual.width, 0) << "the server shows no pointer";
 
     journey.move_pointer(link->x + link->width / 2, link->y + link->height / 2);
     CursorPicture over_link;
-    EXPECT_TRUE(eventually([&] { return (over_link = cursor_picture(journey.display())) != usual; }, 10s))
+    EXPECT_TRUE(
+        eventually([&] { return (over_link = cursor_picture(journey.display())) != usual; }, kHangDeadline))
         << "the pointer did not change over the link";
 
     journey.move_pointer(plain->x + plain->width / 4, plain->y + plain->height / 2);
-    EXPECT_TRUE(eventually([&] { return cursor_picture(journey.display()) == usual; }, 10s))
+    EXPECT_TRUE(eventually([&] { return cursor_picture(journey.display()) == usual; }, kHangDeadline))
         << "the pointer stayed a hand off the link";
   }
 }

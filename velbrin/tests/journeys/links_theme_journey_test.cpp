@@ -106,7 +106,7 @@ TEST(LinksJourney, TheDottedUnderlineMarksPathsAndUrlsButNotAbbreviationsSizesOr
         bands = printed_lines(shot);
         return bands.size() == lines.size();
       },
-      20s))
+      kHangDeadline))
       << bands.size() << " printed lines seen\n"
       << journey.log();
   journey.shot("links-underlines");
@@ -194,15 +194,17 @@ TEST_P(ThemeListJourney, EveryOptionOfTheOpenListStandsOutFromItsRow) {
   ASSERT_TRUE(journey.shown());
   const Shot before = journey.shot();
   journey.chord({XK_Control_L, XK_comma});
-  ASSERT_TRUE(eventually(
-      [&] { return velbrin::journeys::count_changed(before, journey.shot(), kSearchField) > 100; }, 20s))
+  ASSERT_TRUE(
+      eventually([&] { return velbrin::journeys::count_changed(before, journey.shot(), kSearchField) > 100; },
+                 kHangDeadline))
       << "the settings did not open\n"
       << journey.log();
   const Shot opened = journey.settled_shot();
   journey.click(kSearchField.x + kSearchField.width / 2, kSearchField.y + kSearchField.height / 2);
   journey.type("theme");
   ASSERT_TRUE(eventually(
-      [&] { return velbrin::journeys::count_changed(opened, journey.shot(), kSettingsRows) > 500; }, 20s))
+      [&] { return velbrin::journeys::count_changed(opened, journey.shot(), kSettingsRows) > 500; },
+      kHangDeadline))
       << "searching for \"theme\" did not bring the theme row up";
   journey.settled_shot();
 
@@ -211,10 +213,10 @@ TEST_P(ThemeListJourney, EveryOptionOfTheOpenListStandsOutFromItsRow) {
   std::vector<velbrin::journeys::Popup> shown;
   for (int attempt = 0; attempt < 4 && shown.empty(); ++attempt) {
     journey.click(kThemeListX, kThemeListY);
-    eventually([&] { return !(shown = velbrin::journeys::popups(journey.display())).empty(); }, 5s);
+    journey.settled_shot();
+    shown = velbrin::journeys::popups(journey.display());
   }
   ASSERT_EQ(shown.size(), 1u) << "the theme list did not open";
-  std::this_thread::sleep_for(300ms);  // the list is painted once it maps
   const Shot list = journey.shot_of(shown.front().window, "theme-list-" + theme);
   const std::vector<ListRow> rows = list_rows(list, list.width / 8);
   EXPECT_EQ(rows.size(), velbrin::theme::kBuiltinThemeIds.size()) << "one row per built-in theme";

@@ -37,7 +37,7 @@ TEST(LiveShareJoinJourney, AViewerJoinsFromThePastedInviteSeesTheHostsShellAndTy
   ASSERT_TRUE(host.shown());
   ASSERT_TRUE(host.open_tab([&] { return host.children_named("sh") > 0; }));
   host.type("printf '\\033[48;2;0;200;0m%40s\\033[0m\\n' ''\n");
-  ASSERT_TRUE(eventually([&] { return green_pixels(host) > 5000; }, 20s)) << host.log();
+  ASSERT_TRUE(eventually([&] { return green_pixels(host) > 5000; }, kHangDeadline)) << host.log();
 
   // Share through the broker: the pane's menu, "Share current session", another server.
   const auto desk = host.shot();
@@ -48,10 +48,12 @@ TEST(LiveShareJoinJourney, AViewerJoinsFromThePastedInviteSeesTheHostsShellAndTy
   const auto dialog = shown_at(host, menu, 600, 290);
   host.click(600, 290);
   const Rect server_field{268, 334, 690, 22};
-  ASSERT_TRUE(eventually([&] { return count_changed(dialog, host.shot(), server_field) > 100; }, 20s));
+  ASSERT_TRUE(
+      eventually([&] { return count_changed(dialog, host.shot(), server_field) > 100; }, kHangDeadline));
   const auto empty_field = host.settled_shot();
   host.type(broker.ws_url());
-  ASSERT_TRUE(eventually([&] { return count_changed(empty_field, host.shot(), server_field) > 100; }, 20s));
+  ASSERT_TRUE(
+      eventually([&] { return count_changed(empty_field, host.shot(), server_field) > 100; }, kHangDeadline));
   host.settled_shot();
   host.click(900, 489);  // "Start sharing"
   std::optional<std::string> invite;
@@ -60,7 +62,7 @@ TEST(LiveShareJoinJourney, AViewerJoinsFromThePastedInviteSeesTheHostsShellAndTy
         invite = selection_text(host.display(), XInternAtom(host.display(), "CLIPBOARD", False));
         return invite && invite->starts_with("velbrin://join?");
       },
-      30s))
+      kHangDeadline))
       << "no invite was copied\n"
       << host.log() << "\n"
       << broker.log();
@@ -74,7 +76,7 @@ TEST(LiveShareJoinJourney, AViewerJoinsFromThePastedInviteSeesTheHostsShellAndTy
       [&] {
         return count_changed(empty, viewer.shot(), Rect{245, 99, 740, 20}) > 100;
       },
-      20s));
+      kHangDeadline));
   viewer.type("Join Live Session");
   const auto palette = viewer.settled_shot();
   viewer.tap(XK_Return);
@@ -85,7 +87,7 @@ TEST(LiveShareJoinJourney, AViewerJoinsFromThePastedInviteSeesTheHostsShellAndTy
         const auto now = viewer.shot();
         return count_changed(palette, now, heading) > 300 && count_changed(empty, now, heading) > 300;
       },
-      20s))
+      kHangDeadline))
       << "the join dialog was not drawn\n"
       << viewer.log();
   viewer.shot("join-dialog");
@@ -95,25 +97,26 @@ TEST(LiveShareJoinJourney, AViewerJoinsFromThePastedInviteSeesTheHostsShellAndTy
   viewer.chord({XK_Control_L, XK_v});
   // The masked invite shows as a row of dots; then Enter joins.
   const Rect invite_field{214, 242, 746, 32};
-  ASSERT_TRUE(eventually([&] { return count_changed(dialog_shown, viewer.shot(), invite_field) > 500; }, 20s))
+  ASSERT_TRUE(eventually([&] { return count_changed(dialog_shown, viewer.shot(), invite_field) > 500; },
+                         kHangDeadline))
       << "the invite was not pasted";
   viewer.settled_shot();
   viewer.tap(XK_Return);
 
   // The joined tab shows the host's screen, and what the host prints next.
-  EXPECT_TRUE(eventually([&] { return green_pixels(viewer) > 5000; }, 30s))
+  EXPECT_TRUE(eventually([&] { return green_pixels(viewer) > 5000; }, kHangDeadline))
       << "the joined pane does not show the host's shell\n"
       << viewer.log() << "\n"
       << broker.log();
   viewer.shot("joined");
   host.type("clear; printf '\\033[48;2;0;200;0m%80s\\033[0m\\n' ''\n");
   // The first block covers about 12,000 pixels; the new one, a whole row and more, twice that.
-  EXPECT_TRUE(eventually([&] { return green_pixels(viewer) > 18000; }, 30s))
+  EXPECT_TRUE(eventually([&] { return green_pixels(viewer) > 18000; }, kHangDeadline))
       << "the host's new output did not reach the viewer";
 
   // The viewer's keys run in the host's shell.
   viewer.type("echo typed > '" + typed_by_viewer.string() + "'\n");
-  EXPECT_TRUE(eventually([&] { return file_bytes(typed_by_viewer) == "typed\n"; }, 30s))
+  EXPECT_TRUE(eventually([&] { return file_bytes(typed_by_viewer) == "typed\n"; }, kHangDeadline))
       << "the viewer's keys did not reach the host\n"
       << viewer.log();
   viewer.shot("viewer-typed");
@@ -127,7 +130,7 @@ TEST(LiveShareJoinJourney, AViewerJoinsFromThePastedInviteSeesTheHostsShellAndTy
         return log.find("\"event\":\"room_closed\"") != std::string::npos &&
                log.find("\"reason\":\"host_stopped\"") != std::string::npos;
       },
-      20s))
+      kHangDeadline))
       << broker.log();
   EXPECT_EQ(broker.log().find("\"event\":\"host_disconnected\""), std::string::npos) << broker.log();
 }

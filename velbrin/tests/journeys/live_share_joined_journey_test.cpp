@@ -42,7 +42,7 @@ TEST(LiveShareJoinedJourney, TheHostsWholeLargerScreenIsScaledIntoTheJoinedPane)
         marks = marks_in(pane.journey().shot());
         return marks && marks->height > 200 && marks->width > 400;
       },
-      20s));
+      kHangDeadline));
   pane.journey().shot("joined_scaled");
 }
 
@@ -54,7 +54,8 @@ TEST(LiveShareJoinedJourney, WhenTheHostStopsSharingTheJoinedSessionEndsWithoutT
   pane.stop_sharing();
   // The tab says the relay ended; by then a session that tried the room again would have asked
   // the broker to join a second time.
-  EXPECT_TRUE(eventually([&] { return count_changed(joined, pane.journey().shot(), kTabBar) > 50; }, 20s));
+  EXPECT_TRUE(
+      eventually([&] { return count_changed(joined, pane.journey().shot(), kTabBar) > 50; }, kHangDeadline));
   // Held still: a reconnect in between would have shown first and then ended.
   pane.journey().settled_shot([](const Shot&) { return kTabBar; });
   pane.journey().shot("joined_ended");

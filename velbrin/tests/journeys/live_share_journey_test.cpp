@@ -128,7 +128,7 @@ class SharedPane {
               link = selection_text(journey_.display(), clipboard);
               return link && link->starts_with("velbrin://");
             },
-            20s))
+            kHangDeadline))
       return ::testing::AssertionFailure() << "no invite on the clipboard: " << link.value_or("(none)");
     auto invite = live_share::read_invite_input(*link, true);
     if (!invite) return ::testing::AssertionFailure() << invite.error();
@@ -159,7 +159,7 @@ class SharedPane {
           text = read_text(journey_.shot(), kMenuArea);
           return says(text, words);
         },
-        20s);
+        kHangDeadline);
     journey_.shot("live_share_menu");
     journey_.tap(XK_Escape);
     return text;
@@ -179,7 +179,7 @@ class SharedPane {
         [&] {
           return count_changed(before, journey_.shot(), Rect{x - 40, y - 8, 80, 16}) > 50;
         },
-        20s);
+        kHangDeadline);
   }
 
   broker::testing::RunningBroker broker_;
@@ -197,7 +197,8 @@ TEST(LiveShareJourney, AFileDroppedByAJoinerShowsItsProgressCardUntilItIsStaged)
   const int before = pane.card_pixels();
   // One chunk of sixteen, then the joiner holds back: the card stays up with the file's progress.
   ASSERT_TRUE(joiner->offer("notes.txt", 16 * 65536, 1));
-  EXPECT_TRUE(eventually([&] { return pane.card_pixels() > before + 2000; }, 20s)) << pane.card_pixels();
+  EXPECT_TRUE(eventually([&] { return pane.card_pixels() > before + 2000; }, kHangDeadline))
+      << pane.card_pixels();
   pane.journey().shot("live_share_card");
   ASSERT_TRUE(joiner->send_rest());
   // Staged on the host: its stored path is pasted into the shared program and the card goes.
@@ -206,9 +207,9 @@ TEST(LiveShareJourney, AFileDroppedByAJoinerShowsItsProgressCardUntilItIsStaged)
         const std::string got = pane.received();
         return got.find("notes-") != std::string::npos && got.find(".txt") != std::string::npos;
       },
-      20s))
+      kHangDeadline))
       << escaped(pane.received());
-  EXPECT_TRUE(eventually([&] { return pane.card_pixels() <= before; }, 20s)) << pane.card_pixels();
+  EXPECT_TRUE(eventually([&] { return pane.card_pixels() <= before; }, kHangDeadline)) << pane.card_pixels();
 }
 
 }  // namespace
@@ -225,7 +226,7 @@ std::string text_saying(Journey& journey, Rect area, const std::string& words) {
         text = read_text(journey.shot(), area);
         return says(text, words);
       },
-      20s);
+      kHangDeadline);
   return text;
 }
 

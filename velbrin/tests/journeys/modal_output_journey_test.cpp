@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -83,9 +84,13 @@ TEST(ModalOutputJourney, OutputThatArrivedWhileADialogWasOpenShowsOnceItCloses) 
       ASSERT_TRUE(journey.open_tab([&] { return bounds_of(journey.shot(), kPromptMark).has_value(); }));
 
       // The first dialog this program opens, at once after the command starts.
-      journey.type("clear; sleep 3; seq 1 5\n");
+      const std::filesystem::path printed = journey.home() / "printed";
+      journey.type("clear; sleep 3; seq 1 5; : > " + printed.string() + "\n");
       journey.chord(dialog.chord);
-      std::this_thread::sleep_for(5s);
+      // Escape once the numbers are out and the program has taken them in behind the dialog.
+      ASSERT_TRUE(eventually([&] { return std::filesystem::exists(printed); }, kHangDeadline))
+          << journey.log();
+      ASSERT_TRUE(journey.idle()) << journey.log();
       journey.tap(XK_Escape);
 
       Seen seen;
@@ -94,7 +99,7 @@ TEST(ModalOutputJourney, OutputThatArrivedWhileADialogWasOpenShowsOnceItCloses) 
             seen = seen_in(journey.shot());
             return seen.prompt && seen.lines_above == 5;
           },
-          10s);
+          kHangDeadline);
       journey.shot(std::string("modal-output-") + path.name + "-" + dialog.name);
       EXPECT_TRUE(shown) << (seen.prompt ? "the prompt shows with " + std::to_string(seen.lines_above) +
                                                " lines of text above it, not the five numbers"

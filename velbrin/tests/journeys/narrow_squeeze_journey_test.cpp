@@ -22,6 +22,7 @@ using namespace std::chrono_literals;
 using velbrin::journeys::bounding_box;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::kHangDeadline;
 using velbrin::journeys::pixel;
 using velbrin::journeys::Rect;
 using velbrin::journeys::Shot;
@@ -63,7 +64,8 @@ TEST(NarrowSqueezeJourney, WideCharactersTakeTwoColumnsAgainAfterThePaneWasSquee
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return !tty_sizes_in(sizes).empty(); }));
   std::optional<Rect> before;
-  ASSERT_TRUE(eventually([&] { return (before = amber_text(journey.shot())) && before->width > 100; }, 20s))
+  ASSERT_TRUE(
+      eventually([&] { return (before = amber_text(journey.shot())) && before->width > 100; }, kHangDeadline))
       << journey.log();
   journey.shot("narrow-squeeze-before");
 
@@ -73,7 +75,7 @@ TEST(NarrowSqueezeJourney, WideCharactersTakeTwoColumnsAgainAfterThePaneWasSquee
   // Narrower than the side panel: the pane has no room left, and a smaller window is not laid out.
   XResizeWindow(journey.display(), *window, 280, 300);
   XSync(journey.display(), False);
-  ASSERT_TRUE(eventually([&] { return tty_sizes_in(sizes).back().columns == 1; }, 20s))
+  ASSERT_TRUE(eventually([&] { return tty_sizes_in(sizes).back().columns == 1; }, kHangDeadline))
       << "the pane kept " << tty_sizes_in(sizes).back() << "\n"
       << journey.log();
   journey.shot("narrow-squeeze-squeezed");
@@ -81,13 +83,14 @@ TEST(NarrowSqueezeJourney, WideCharactersTakeTwoColumnsAgainAfterThePaneWasSquee
   XResizeWindow(journey.display(), *window, static_cast<unsigned>(start->width),
                 static_cast<unsigned>(start->height));
   XSync(journey.display(), False);
-  ASSERT_TRUE(eventually([&] { return tty_sizes_in(sizes).back() == tty_sizes_in(sizes).front(); }, 20s))
+  ASSERT_TRUE(
+      eventually([&] { return tty_sizes_in(sizes).back() == tty_sizes_in(sizes).front(); }, kHangDeadline))
       << "the pane came back at " << tty_sizes_in(sizes).back() << "\n"
       << journey.log();
   std::optional<Rect> after;
   const bool wide = eventually(
       [&] { return (after = amber_text(journey.shot())) && std::abs(after->width - before->width) < 8; },
-      20s);
+      kHangDeadline);
   journey.shot("narrow-squeeze-after");
   EXPECT_TRUE(wide) << "the text was " << before->width << " pixels wide, now "
                     << (after ? std::to_string(after->width) : std::string("gone"));

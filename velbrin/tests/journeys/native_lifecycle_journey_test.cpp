@@ -22,7 +22,7 @@ TEST(NativeLifecycleJourney, ClosingTheWindowStopsTheSurfaceBeforeTheProcessEnds
       JourneyOptions{.shell = green_program(scratch.path()), .environment = {{"VELBRIN_DEBUG", "1"}}});
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(scratch.path() / "started"); }));
-  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s))
+  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
       << "the pane is on the native surface\n"
       << journey.log();
   journey.shot("native-lifecycle-before-close");
@@ -54,9 +54,9 @@ TEST(NativeLifecycleJourney, TheProbesShortcutsOverlayShowsWithTheSurfaceHidden)
   const std::string scheduled =
       "[velbrin] native terminal surface Phase 0 overlay trigger shortcuts scheduled for Id(1) after worker "
       "start";
-  ASSERT_TRUE(eventually([&] { return journey.log().find(scheduled) != std::string::npos; }, 30s))
+  ASSERT_TRUE(eventually([&] { return journey.log().find(scheduled) != std::string::npos; }, kHangDeadline))
       << journey.log();
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(scratch.path() / "started"); }, 20s));
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(scratch.path() / "started"); }, kHangDeadline));
 
   // The overlay's card shows over the pane, no surface lies over it and nothing of the pane shows.
   const Rgb card =
@@ -72,7 +72,7 @@ TEST(NativeLifecycleJourney, TheProbesShortcutsOverlayShowsWithTheSurfaceHidden)
         open = journey.settled_shot(whole);
         return card_pixels(open) > 40000 && journey.mapped_children().empty();
       },
-      20s))
+      kHangDeadline))
       << "the shortcuts overlay is not shown over the pane\n"
       << journey.log();
   journey.shot("native-probe-shortcuts");
@@ -81,13 +81,14 @@ TEST(NativeLifecycleJourney, TheProbesShortcutsOverlayShowsWithTheSurfaceHidden)
 
   // Closed, the overlay gives the pane back to its surface.
   journey.tap(XK_Escape);
-  EXPECT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s)) << journey.log();
+  EXPECT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
+      << journey.log();
   EXPECT_TRUE(eventually(
       [&] {
         const Shot closed = journey.shot();
         return green_pixels(closed, whole(closed)) > 10000 && card_pixels(closed) < 1000;
       },
-      20s))
+      kHangDeadline))
       << "the pane shows again";
 }
 
@@ -101,8 +102,8 @@ TEST(NativeLifecycleJourney, TheProbesDiagnosticFillCoversItsPaneAndLeavesWithTh
       .config_files = {{"profiles.toml", profiles}},
       .environment = {{"VELBRIN_NATIVE_PANE_PROBE", "1"}, {"VELBRIN_NATIVE_PANE_PROBE_PROFILE", "probe"}}});
   ASSERT_TRUE(journey.shown());
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(scratch.path() / "started"); }, 20s));
-  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s))
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(scratch.path() / "started"); }, kHangDeadline));
+  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
       << "the probe's surface is not over its pane\n"
       << journey.log();
   const Rect fill = journey.mapped_children().front();
@@ -120,12 +121,14 @@ TEST(NativeLifecycleJourney, TheProbesDiagnosticFillCoversItsPaneAndLeavesWithTh
   // A menu over the pane: the fill goes away and the pane is drawn around the menu.
   journey.click(fill.x + 100, fill.y + 100, 3);
   EXPECT_TRUE(eventually(
-      [&] { return journey.mapped_children().empty() && green_pixels(journey.shot(), fill) > 10000; }, 20s))
+      [&] { return journey.mapped_children().empty() && green_pixels(journey.shot(), fill) > 10000; },
+      kHangDeadline))
       << "the fill stayed over the pane under its menu\n"
       << journey.log();
   journey.tap(XK_Escape);
   EXPECT_TRUE(eventually(
-      [&] { return journey.mapped_children().size() == 1 && green_pixels(journey.shot(), fill) == 0; }, 20s))
+      [&] { return journey.mapped_children().size() == 1 && green_pixels(journey.shot(), fill) == 0; },
+      kHangDeadline))
       << "the fill did not come back over the pane\n"
       << journey.log();
 }

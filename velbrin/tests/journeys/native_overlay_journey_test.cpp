@@ -40,10 +40,10 @@ struct NativePane {
     if (::testing::AssertionResult shown = journey.shown(); !shown) return shown;
     if (!journey.open_tab([&] { return std::filesystem::exists(scratch.path() / "started"); }))
       return ::testing::AssertionFailure() << "no tab\n" << journey.log();
-    if (!eventually([&] { return journey.mapped_children().size() == 1; }, 20s))
+    if (!eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
       return ::testing::AssertionFailure() << "the pane is not on the native surface\n" << journey.log();
     pane = journey.mapped_children().front();
-    if (!eventually([&] { return green(journey.shot()); }, 20s))
+    if (!eventually([&] { return green(journey.shot()); }, kHangDeadline))
       return ::testing::AssertionFailure() << "the pane is not green";
     before = journey.settled_shot([&](const Shot&) { return pane; });
     return ::testing::AssertionSuccess();
@@ -51,16 +51,16 @@ struct NativePane {
   bool green(const Shot& shot) const { return green_pixels(shot, pane) > pane.width * pane.height / 2; }
   // Closed, the overlay gives the pane back to its surface, which shows it again.
   ::testing::AssertionResult back_on_surface() {
-    if (!eventually([&] { return journey.mapped_children().size() == 1; }, 20s))
+    if (!eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
       return ::testing::AssertionFailure() << "the surface stays hidden\n" << journey.log();
-    if (!eventually([&] { return green(journey.shot()); }, 20s))
+    if (!eventually([&] { return green(journey.shot()); }, kHangDeadline))
       return ::testing::AssertionFailure() << "the pane does not show again";
     return ::testing::AssertionSuccess();
   }
   // A key typed now reaches the program, and nothing did before it.
   ::testing::AssertionResult keys_reach_the_program() {
     journey.type("k");
-    if (!eventually([&] { return file_bytes(record) == "k"; }, 20s))
+    if (!eventually([&] { return file_bytes(record) == "k"; }, kHangDeadline))
       return ::testing::AssertionFailure()
              << "the program received \"" << escaped(file_bytes(record)) << "\"";
     return ::testing::AssertionSuccess();
@@ -155,7 +155,8 @@ TEST(NativeOverlayJourney, AnOverlayHidesTheSurfaceBeforeItShowsTakesTheTypedTex
     const Shot typed = journey.settled_shot([&](const Shot&) { return overlay.field; });
     journey.tap(XK_BackSpace);
     journey.tap(XK_BackSpace);
-    EXPECT_TRUE(eventually([&] { return count_changed(typed, journey.shot(), overlay.field) > 30; }, 20s))
+    EXPECT_TRUE(
+        eventually([&] { return count_changed(typed, journey.shot(), overlay.field) > 30; }, kHangDeadline))
         << "the text typed after the chord is not in the overlay's field";
 
     journey.tap(XK_Escape);
@@ -222,9 +223,10 @@ TEST(NativeOverlayJourney, TheFindChordOverTheNativePaneTakesTheTypedTextAndEsca
   EXPECT_EQ(file_bytes(desk.record), "") << "the typed text reached the program";
   journey.tap(XK_BackSpace);
   journey.tap(XK_BackSpace);
-  EXPECT_TRUE(eventually([&] { return count_changed(found, journey.shot(), *line) > 20; }, 20s))
+  EXPECT_TRUE(eventually([&] { return count_changed(found, journey.shot(), *line) > 20; }, kHangDeadline))
       << "the match of the typed text is not marked";
-  EXPECT_TRUE(eventually([&] { return count_changed(found, journey.shot(), kFindField) > 30; }, 20s))
+  EXPECT_TRUE(
+      eventually([&] { return count_changed(found, journey.shot(), kFindField) > 30; }, kHangDeadline))
       << "the typed text is not in the find field";
 
   journey.tap(XK_Escape);
@@ -247,7 +249,8 @@ TEST(NativeOverlayJourney, TheMenusFindItemOverTheNativePaneOpensTheFindBarAndEs
   journey.click(x, y, 3);
   // The menu's "Find…" row, its seventh.
   const Rect find_item{x + 14, y + 228, 60, 20};
-  ASSERT_TRUE(eventually([&] { return count_changed(desk.before, journey.shot(), find_item) > 100; }, 20s))
+  ASSERT_TRUE(
+      eventually([&] { return count_changed(desk.before, journey.shot(), find_item) > 100; }, kHangDeadline))
       << "the menu did not open\n"
       << journey.log();
   journey.click(find_item.x + 10, find_item.y + 10);

@@ -53,7 +53,7 @@ TEST(NativeRedockJourney, ATornOffPaneIsDockedBackInOneStepAndDrawnOnTheMainWind
                                                  {"VELBRIN_DEBUG", "1"}}});
   ASSERT_TRUE(journey.shown());
   const std::string complete = "Phase 0 redock complete: session";
-  ASSERT_TRUE(eventually([&] { return journey.log().find(complete) != std::string::npos; }, 30s))
+  ASSERT_TRUE(eventually([&] { return journey.log().find(complete) != std::string::npos; }, kHangDeadline))
       << journey.log();
 
   // Every step, in the transition's order: the detached surface shown, the move, the detached
@@ -77,7 +77,7 @@ TEST(NativeRedockJourney, ATornOffPaneIsDockedBackInOneStepAndDrawnOnTheMainWind
   EXPECT_EQ(log.find("keeping portable renderer"), std::string::npos) << log;
 
   // The detached window is gone and the main window's surface shows the pane.
-  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s))
+  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
       << "the main window's surface is mapped over the pane\n"
       << log;
   const Rect surface = journey.mapped_children().front();
@@ -89,7 +89,7 @@ TEST(NativeRedockJourney, ATornOffPaneIsDockedBackInOneStepAndDrawnOnTheMainWind
       << "the program's blue line is drawn on the main window's surface";
 
   journey.type("docked back\n");
-  EXPECT_TRUE(eventually([&] { return file_bytes(record) == "docked back\r"; }, 20s))
+  EXPECT_TRUE(eventually([&] { return file_bytes(record) == "docked back\r"; }, kHangDeadline))
       << escaped(file_bytes(record)) << "\n"
       << journey.log();
   EXPECT_EQ(journey.mapped_children().size(), 1u) << "the pane stays on the main window's surface";
@@ -104,7 +104,8 @@ TEST(NativeRedockJourney, TheSurfaceLeavesThePanesScrollBarStripToTheWindow) {
         JourneyOptions{.shell = screen_program(scratch.path(), scratch.path() / "received", true)});
     ASSERT_TRUE(journey.shown());
     ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(scratch.path() / "started"); }));
-    ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s)) << journey.log();
+    ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
+        << journey.log();
     const Rect surface = journey.mapped_children().front();
     // The scroll bar's 12 pixels right of the surface, over the pane's right edge.
     strip = Rect{surface.x + surface.width, surface.y, 12, surface.height};
@@ -125,7 +126,7 @@ TEST(NativeRedockJourney, TheSurfaceLeavesThePanesScrollBarStripToTheWindow) {
           differing = count_changed(portable, native_shot, *strip);
           return differing == 0;
         },
-        20s))
+        kHangDeadline))
         << "the strip shows what the portable window shows there; " << differing << " pixels differ";
     const Shot portable = journey.shot("native-scroll-bar-off");
     // The thumb is drawn there: the strip is not one flat colour.

@@ -82,7 +82,7 @@ TEST(NativeSurfaceJourney, ThePaneOnTheNativeSurfaceShowsThePortablePixels) {
     options.server_arguments = path.server_arguments;
     Journey journey(options);
     ASSERT_TRUE(open_screen(journey, native_folder.path()));
-    ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s))
+    ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
         << "the focused pane gets a native surface\n"
         << journey.log();
     const Rect shown = journey.mapped_children().front();
@@ -108,7 +108,7 @@ TEST(NativeSurfaceJourney, ThePaneOnTheNativeSurfaceShowsThePortablePixels) {
             differing = count_changed(portable, native_shots[i], *pane);
             return differing == 0;
           },
-          20s))
+          kHangDeadline))
           << paths[i].shot << " draws the portable renderer's pixels; " << differing << " differ";
     }
     journey.shot("native-surface-off");
@@ -176,7 +176,8 @@ TEST(NativeSurfaceJourney, OutputIsDrawnOnTheSurfaceWhileTheInterfaceThreadIsSto
   {
     Journey journey(options_for(counting_program(native_folder.path()), true));
     ASSERT_TRUE(open_screen(journey, native_folder.path()));
-    ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s)) << journey.log();
+    ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
+        << journey.log();
     pane = journey.mapped_children().front();
     const Shot waiting = journey.settled_shot([&](const Shot&) { return pane; });
     {
@@ -185,11 +186,12 @@ TEST(NativeSurfaceJourney, OutputIsDrawnOnTheSurfaceWhileTheInterfaceThreadIsSto
       ASSERT_TRUE(hold.held()) << "the interface thread could not be stopped";
       std::ofstream(native_folder.path() / "go");
       // Only the surface's own thread can change the window's pixels now.
-      EXPECT_TRUE(eventually([&] { return count_changed(waiting, journey.shot(), pane) > 50; }, 20s))
+      EXPECT_TRUE(
+          eventually([&] { return count_changed(waiting, journey.shot(), pane) > 50; }, kHangDeadline))
           << "the count never reached the surface";
       journey.shot("native-surface-counting");
-      ASSERT_TRUE(
-          eventually([&] { return std::filesystem::exists(native_folder.path() / "finished"); }, 20s));
+      ASSERT_TRUE(eventually([&] { return std::filesystem::exists(native_folder.path() / "finished"); },
+                             kHangDeadline));
       counted = journey.settled_shot([&](const Shot&) { return pane; });
       journey.shot("native-surface-counted");
     }
@@ -204,7 +206,7 @@ TEST(NativeSurfaceJourney, OutputIsDrawnOnTheSurfaceWhileTheInterfaceThreadIsSto
         [&] {
           return journey.mapped_children().empty() && count_changed(counted, journey.shot(), bar) > 100;
         },
-        20s))
+        kHangDeadline))
         << "the find bar never opened\n"
         << journey.log();
     int differing = -1;
@@ -213,7 +215,7 @@ TEST(NativeSurfaceJourney, OutputIsDrawnOnTheSurfaceWhileTheInterfaceThreadIsSto
           differing = count_changed(counted, journey.shot(), text);
           return differing == 0;
         },
-        20s))
+        kHangDeadline))
         << "the portable renderer drew a stale screen; " << differing << " pixels differ";
     journey.shot("native-surface-find-open");
   }
@@ -222,8 +224,8 @@ TEST(NativeSurfaceJourney, OutputIsDrawnOnTheSurfaceWhileTheInterfaceThreadIsSto
     Journey journey(options_for(counting_program(portable_folder.path()), false));
     ASSERT_TRUE(open_screen(journey, portable_folder.path()));
     std::ofstream(portable_folder.path() / "go");
-    ASSERT_TRUE(
-        eventually([&] { return std::filesystem::exists(portable_folder.path() / "finished"); }, 20s));
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(portable_folder.path() / "finished"); },
+                           kHangDeadline));
     int differing = -1;
     EXPECT_TRUE(eventually(
         [&] {
@@ -232,7 +234,7 @@ TEST(NativeSurfaceJourney, OutputIsDrawnOnTheSurfaceWhileTheInterfaceThreadIsSto
           differing = count_changed(portable, counted, pane);
           return differing == 0;
         },
-        20s))
+        kHangDeadline))
         << "the surface's own pictures of the pane draw the portable renderer's pixels; " << differing
         << " differ";
     journey.shot("native-surface-counted-portable");
@@ -244,16 +246,17 @@ TEST(NativeSurfaceJourney, TypingReachesTheProgramAndItsEchoIsDrawnOnTheSurface)
   const auto record = scratch.path() / "received";
   Journey journey(options_for(screen_program(scratch.path(), record), true));
   ASSERT_TRUE(open_screen(journey, scratch.path()));
-  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s)) << journey.log();
+  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
+      << journey.log();
   const Rect pane = journey.mapped_children().front();
   const Shot before = journey.settled_shot([&](const Shot&) { return pane; });
 
   journey.type("hello native\n");
-  EXPECT_TRUE(eventually([&] { return file_bytes(record) == "hello native\n"; }, 20s))
+  EXPECT_TRUE(eventually([&] { return file_bytes(record) == "hello native\n"; }, kHangDeadline))
       << escaped(file_bytes(record)) << "\n"
       << journey.log();
   // The terminal's echo of eleven letters: well over a hundred pixels of the pane change.
-  EXPECT_TRUE(eventually([&] { return count_changed(before, journey.shot(), pane) > 100; }, 20s))
+  EXPECT_TRUE(eventually([&] { return count_changed(before, journey.shot(), pane) > 100; }, kHangDeadline))
       << "the echo is drawn";
   journey.shot("native-surface-typed");
   EXPECT_EQ(journey.mapped_children().size(), 1u) << "the pane stays on its surface";
@@ -265,7 +268,8 @@ TEST(NativeSurfaceJourney, TheScreenShowsTheWindowAroundThePanesSurface) {
   TempFolder scratch;
   Journey journey(options_for(screen_program(scratch.path(), scratch.path() / "received"), true));
   ASSERT_TRUE(open_screen(journey, scratch.path()));
-  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s)) << journey.log();
+  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
+      << journey.log();
   const std::optional<Rect> window = journey.geometry();
   ASSERT_TRUE(window);
   // The view strip at the left and the status bar at the bottom, which no pane ever covers.
@@ -285,7 +289,7 @@ TEST(NativeSurfaceJourney, TheScreenShowsTheWindowAroundThePanesSurface) {
         }
         return differing < 50;
       },
-      20s);
+      kHangDeadline);
   EXPECT_TRUE(same) << differing << " pixels of the view strip and the status bar differ on the screen";
 }
 
@@ -308,7 +312,8 @@ TEST(NativeSurfaceJourney, ABlinkAndAnEchoDrawOnlyTheCellsTheyChange) {
           .string();
   Journey journey(options_for(program, true));
   ASSERT_TRUE(open_screen(journey, scratch.path()));
-  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s)) << journey.log();
+  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
+      << journey.log();
   const Rect pane = journey.mapped_children().front();
   DrawnAreas drawn(journey.display_name(), journey.mapped_child_windows().front());
   ASSERT_TRUE(drawn.watching()) << "the X server reports no drawing";
@@ -316,14 +321,16 @@ TEST(NativeSurfaceJourney, ABlinkAndAnEchoDrawOnlyTheCellsTheyChange) {
   const auto a_few_cells = [&](const Rect& rect) {
     return rect.width <= pane.width / 10 && rect.height <= pane.height / 8;
   };
-  // Start-up drawing (the surface's first whole picture) is over once a while draws no more.
+  // Start-up drawing (the surface's first whole picture) is over once the program has done its
+  // work and a while draws no more: a program that has not drawn yet draws nothing either.
   ASSERT_TRUE(eventually(
       [&] {
+        if (!journey.idle()) return false;
         std::this_thread::sleep_for(700ms);
         const std::vector<Rect> settling = drawn.take();
         return std::all_of(settling.begin(), settling.end(), a_few_cells);
       },
-      20s))
+      kHangDeadline))
       << journey.log();
 
   std::this_thread::sleep_for(2s);
@@ -334,8 +341,9 @@ TEST(NativeSurfaceJourney, ABlinkAndAnEchoDrawOnlyTheCellsTheyChange) {
                                    << "," << rect.y;
 
   journey.type("xyz");
-  ASSERT_TRUE(eventually([&] { return file_bytes(record) == "xyz"; }, 20s)) << escaped(file_bytes(record));
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(eventually([&] { return file_bytes(record) == "xyz"; }, kHangDeadline))
+      << escaped(file_bytes(record));
+  ASSERT_TRUE(journey.idle()) << "the echo is still being drawn\n" << journey.log();
   const std::vector<Rect> echoes = drawn.take();
   EXPECT_FALSE(echoes.empty()) << "the echo is drawn";
   for (const Rect& rect : echoes)

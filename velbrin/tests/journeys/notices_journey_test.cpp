@@ -46,7 +46,7 @@ std::optional<Shot> with_a_tab(Journey& journey) {
         const Shot now = journey.shot();
         return now.width > 0 && count_changed(without, now, Rect{300, 80, now.width - 300, 40}) > 50;
       },
-      20s);
+      kHangDeadline);
   if (!prompt) return std::nullopt;
   return journey.settled_shot(status_area);
 }
@@ -59,16 +59,16 @@ void expect_missing_agent_notice(Journey& journey, const Shot& before, const std
     const Shot now = journey.shot();
     return count_changed(before, now, status_area(now));
   };
-  EXPECT_TRUE(eventually([&] { return bar_changed() > kNoticePixels; }, 20s)) << journey.log();
+  EXPECT_TRUE(eventually([&] { return bar_changed() > kNoticePixels; }, kHangDeadline)) << journey.log();
   journey.shot(shot_name);
   EXPECT_TRUE(eventually(
       [&] {
         return journey.log().find("agent start failed: PTY spawn failed: program not found on PATH: " +
                                   program) != std::string::npos;
       },
-      20s))
+      kHangDeadline))
       << journey.log();
-  EXPECT_TRUE(eventually([&] { return bar_changed() == 0; }, 20s)) << journey.log();
+  EXPECT_TRUE(eventually([&] { return bar_changed() == 0; }, kHangDeadline)) << journey.log();
 }
 
 TEST(NoticesJourney, ClickingAProjectWhoseAgentIsMissingSaysSoInTheStatusBar) {
@@ -112,7 +112,8 @@ TEST(NoticesJourney, StartingAMissingAgentFromTheLaunchersFolderPickerSaysSoInTh
     journey.shot("notices_launcher_picker_" + agent);
     journey.click(kPickerStartX, kPickerStartY);
     // The picker's backdrop dims the bar too: the bar is looked at once the picker has gone.
-    ASSERT_TRUE(eventually([&] { return count_changed(*before, journey.shot(), kPickerTitle) == 0; }, 20s))
+    ASSERT_TRUE(
+        eventually([&] { return count_changed(*before, journey.shot(), kPickerTitle) == 0; }, kHangDeadline))
         << "the picker stays\n"
         << journey.log();
     expect_missing_agent_notice(journey, *before, agent, "notices_launcher_missing_" + agent);
@@ -136,7 +137,7 @@ bool first_shots_until(Journey& journey, const std::function<bool(const Shot&)>&
         const Shot shot = journey.shot();
         return shot.width > 0 && done(shot);
       },
-      20s);
+      kHangDeadline);
 }
 
 TEST(NoticesJourney, AConfigTomlThatCannotBeReadGivesOneNoticeThatThenGoes) {
@@ -339,8 +340,8 @@ TEST(NoticesJourney, AConfigTomlNestedTooDeepToReadGivesItsNoticeAndTheWindowGoe
       << journey.log();
 }
 
-// The project and provider catalogs are skipped with their log lines, as any file of theirs that
-// cannot be read, and the window starts with them empty.
+// The project and provider catalogs are skipped with their log lines, which say what is wrong
+// and where, and the window starts with them empty.
 TEST(NoticesJourney, AProjectsOrProvidersTomlNestedTooDeepToReadIsSkippedAndTheWindowStarts) {
   const struct {
     const char* file;
@@ -349,7 +350,9 @@ TEST(NoticesJourney, AProjectsOrProvidersTomlNestedTooDeepToReadIsSkippedAndTheW
       {"projects.toml",
        {"failed to parse", "line 1: nested deeper than 64 levels",
         "projects.toml could not be loaded; project view will be empty"}},
-      {"providers.toml", {"no providers.toml found; provider settings will be empty"}},
+      {"providers.toml",
+       {"failed to parse", "providers.toml: toml parse failed: line 1: nested deeper than 64 levels",
+        "providers.toml could not be loaded; provider settings will be empty"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

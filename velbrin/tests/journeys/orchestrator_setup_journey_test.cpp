@@ -46,7 +46,7 @@ TEST(OrchestratorSetupJourney, CreateLooksUnavailableUntilTheFormHasANameAndAFol
   Journey journey(JourneyOptions{.environment = browser.environment(bus.address())});
   ASSERT_TRUE(journey.shown());
   journey.click(kViewButtonX, kOrchestratorsButtonY);
-  ASSERT_TRUE(eventually([&] { return browser.handed_something(); }, 20s)) << journey.log();
+  ASSERT_TRUE(eventually([&] { return browser.handed_something(); }, kHangDeadline)) << journey.log();
   journey.settled_shot();
   journey.click(kOpenFormX, kOpenFormY);
   journey.settled_shot();
@@ -64,7 +64,7 @@ TEST(OrchestratorSetupJourney, CreateLooksUnavailableUntilTheFormHasANameAndAFol
   journey.click(kFieldX, kDirectoryY);
   journey.type((files.path() / "ops").string());
   const bool offered =
-      eventually([&] { return label_pixels(journey.shot(), ThemeSlot::text_primary) > 10; }, 20s);
+      eventually([&] { return label_pixels(journey.shot(), ThemeSlot::text_primary) > 10; }, kHangDeadline);
   journey.shot("orchestrator-setup-filled");
   EXPECT_TRUE(offered) << journey.log();
 }

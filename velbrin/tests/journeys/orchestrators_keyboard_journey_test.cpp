@@ -22,6 +22,7 @@ using velbrin::journeys::escaped;
 using velbrin::journeys::file_bytes;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::kHangDeadline;
 using velbrin::journeys::kOrchestratorsButtonY;
 using velbrin::journeys::kViewButtonX;
 using velbrin::journeys::kViewStripWidth;
@@ -48,14 +49,14 @@ TEST(OrchestratorsKeyboardJourney, ClickingATabAfterAPanelButtonGivesTheKeyboard
   // The view starts the workbench; once the browser was handed its page the panel shows its
   // buttons.
   journey.click(kViewButtonX, kOrchestratorsButtonY);
-  ASSERT_TRUE(eventually([&] { return browser.handed_something(); }, 20s)) << journey.log();
+  ASSERT_TRUE(eventually([&] { return browser.handed_something(); }, kHangDeadline)) << journey.log();
   journey.settled_shot();
   journey.click(kRefreshX, kRefreshY);
   journey.shot("orchestrators-keyboard-refreshed");
 
   journey.click(kFirstTabX, kTabStripY);
   journey.type("typed");
-  const bool received = eventually([&] { return file_bytes(record) == "typed"; }, 20s);
+  const bool received = eventually([&] { return file_bytes(record) == "typed"; }, kHangDeadline);
   journey.shot("orchestrators-keyboard-typed");
   EXPECT_TRUE(received) << "the program received \"" << escaped(file_bytes(record)) << "\"\n"
                         << journey.log();

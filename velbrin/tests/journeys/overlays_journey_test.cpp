@@ -65,7 +65,7 @@ class OverlayDesk {
   ::testing::AssertionResult ready() {
     if (auto shown = journey_.shown(); !shown) return shown;
     if (auto tab = journey_.open_tab([&] { return std::filesystem::exists(record_); }); !tab) return tab;
-    if (!eventually([&] { return red_pixels(journey_, kRedBlock) > 10000; }, 20s))
+    if (!eventually([&] { return red_pixels(journey_, kRedBlock) > 10000; }, kHangDeadline))
       return ::testing::AssertionFailure() << "the shell's red block is not shown";
     return ::testing::AssertionSuccess();
   }
@@ -73,7 +73,7 @@ class OverlayDesk {
   // After the overlay is gone: the next key is the first byte the program ever received.
   ::testing::AssertionResult next_key_arrives_first() {
     journey_.type("k");
-    if (eventually([&] { return received() == "k"; }, 20s)) return ::testing::AssertionSuccess();
+    if (eventually([&] { return received() == "k"; }, kHangDeadline)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the program received \"" << escaped(received()) << "\"";
   }
 
@@ -130,7 +130,7 @@ void show_an_agents_card(Journey& journey) {
   const auto one_tab = journey.shot();
   journey.click(kStrip + 56, 236);  // Claude
   const Rect second_tab{460, 36, 130, 30};
-  eventually([&] { return count_changed(one_tab, journey.shot(), second_tab) > 100; }, 20s);
+  eventually([&] { return count_changed(one_tab, journey.shot(), second_tab) > 100; }, kHangDeadline);
   click_settled(journey, velbrin::journeys::kViewButtonX, velbrin::journeys::kAgentDockButtonY);
 }
 
@@ -233,14 +233,16 @@ TEST(OverlaysJourney, AnOpenOverlayTakesWhatIsTypedAndTheKeyAfterItClosesReaches
     const auto before = journey.settled_shot();
 
     overlay.open(journey);
-    ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), overlay.field) > 100; }, 20s))
+    ASSERT_TRUE(
+        eventually([&] { return count_changed(before, journey.shot(), overlay.field) > 100; }, kHangDeadline))
         << "the overlay did not open\n"
         << journey.log();
     const auto opened = journey.settled_shot();
     journey.shot(std::string("overlay-") + overlay.name);
     journey.type("zq");
     if (overlay.has_field)
-      EXPECT_TRUE(eventually([&] { return count_changed(opened, journey.shot(), overlay.field) > 30; }, 20s))
+      EXPECT_TRUE(eventually([&] { return count_changed(opened, journey.shot(), overlay.field) > 30; },
+                             kHangDeadline))
           << "the typed text did not show in the field";
     if (overlay.modal) EXPECT_EQ(red_pixels(journey, kWindow), 0) << "the pane shows through the overlay";
     for (const KeySym key : {XK_space, XK_BackSpace, XK_Return}) journey.tap(key);
@@ -259,7 +261,7 @@ TEST(OverlaysJourney, AnOpenOverlayTakesWhatIsTypedAndTheKeyAfterItClosesReaches
           const auto now = journey.shot();
           return count_changed(before, now, overlay.field) < 20 && red_pixels(journey, kRedBlock) > 10000;
         },
-        20s))
+        kHangDeadline))
         << "Escape did not close the overlay";
     EXPECT_TRUE(desk.next_key_arrives_first());
   }
@@ -273,32 +275,32 @@ TEST(OverlaysJourney, EnterAndShiftEnterInTheFindBarStepThroughTheMatchesAndNeve
   const Rect counter{1068, 96, 60, 20};  // "1 of 2": the shell printed "find" twice
   const auto before = journey.shot();
   journey.chord({XK_Control_L, XK_f});
-  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), field) > 100; }, 20s))
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), field) > 100; }, kHangDeadline))
       << "the find bar did not open\n"
       << journey.log();
   const auto empty = journey.settled_shot();
   journey.type("find");
-  ASSERT_TRUE(eventually([&] { return count_changed(empty, journey.shot(), counter) > 20; }, 20s))
+  ASSERT_TRUE(eventually([&] { return count_changed(empty, journey.shot(), counter) > 20; }, kHangDeadline))
       << "the matches are not counted";
   const auto first = journey.settled_shot();
   journey.shot("find-first-match");
 
   journey.tap(XK_Return);
-  ASSERT_TRUE(eventually([&] { return count_changed(first, journey.shot(), counter) > 5; }, 20s))
+  ASSERT_TRUE(eventually([&] { return count_changed(first, journey.shot(), counter) > 5; }, kHangDeadline))
       << "Enter did not go to the next match";
   const auto second = journey.settled_shot();
   journey.shot("find-second-match");
   journey.chord({XK_Shift_L, XK_Return});
-  EXPECT_TRUE(eventually([&] { return count_changed(first, journey.shot(), counter) == 0; }, 20s))
+  EXPECT_TRUE(eventually([&] { return count_changed(first, journey.shot(), counter) == 0; }, kHangDeadline))
       << "Shift+Enter did not go back to the first match";
   journey.tap(XK_Return);
-  EXPECT_TRUE(eventually([&] { return count_changed(second, journey.shot(), counter) == 0; }, 20s));
+  EXPECT_TRUE(eventually([&] { return count_changed(second, journey.shot(), counter) == 0; }, kHangDeadline));
   journey.tap(XK_Return);
-  EXPECT_TRUE(eventually([&] { return count_changed(first, journey.shot(), counter) == 0; }, 20s))
+  EXPECT_TRUE(eventually([&] { return count_changed(first, journey.shot(), counter) == 0; }, kHangDeadline))
       << "Enter after the last match did not come round to the first";
 
   journey.tap(XK_Escape);
-  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), field) < 20; }, 20s))
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), field) < 20; }, kHangDeadline))
       << "Escape did not close the find bar";
   EXPECT_TRUE(desk.next_key_arrives_first());
 }
@@ -315,7 +317,7 @@ TEST(OverlaysJourney, EnterInTheFindBarNeverRunsTheCommandWaitingAtThePrompt) {
   const Rect field{842, 94, 210, 24};
   const auto before = journey.settled_shot();
   journey.chord({XK_Control_L, XK_f});
-  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), field) > 100; }, 20s))
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), field) > 100; }, kHangDeadline))
       << "the find bar did not open\n"
       << journey.log();
   journey.type("DANGER");
@@ -323,13 +325,13 @@ TEST(OverlaysJourney, EnterInTheFindBarNeverRunsTheCommandWaitingAtThePrompt) {
   journey.tap(XK_Return);
   journey.chord({XK_Shift_L, XK_Return});
   journey.tap(XK_Escape);
-  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), field) < 20; }, 20s))
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), field) < 20; }, kHangDeadline))
       << "Escape did not close the find bar";
 
   // Had Enter reached the shell, the command would have run alone and " again" would be a
   // command of its own.
   journey.type(" again\n");
-  EXPECT_TRUE(eventually([&] { return file_bytes(ran) == "DANGER again\n"; }, 20s))
+  EXPECT_TRUE(eventually([&] { return file_bytes(ran) == "DANGER again\n"; }, kHangDeadline))
       << "the shell wrote \"" << escaped(file_bytes(ran)) << "\"";
 }
 
@@ -341,17 +343,20 @@ TEST(OverlaysJourney, EnterInThePaletteRunsTheChosenEntryOnlyThere) {
   const auto before = journey.shot();
 
   journey.chord({XK_Control_L, XK_Shift_L, XK_p});
-  ASSERT_TRUE(eventually([&] { return red_pixels(journey, kRedBlock) == 0; }, 20s)) << journey.log();
+  ASSERT_TRUE(eventually([&] { return red_pixels(journey, kRedBlock) == 0; }, kHangDeadline))
+      << journey.log();
   journey.type("Settings\n");
   // The settings open with their search field focused: what is typed next searches.
-  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), settings_search) > 100; }, 20s))
+  ASSERT_TRUE(
+      eventually([&] { return count_changed(before, journey.shot(), settings_search) > 100; }, kHangDeadline))
       << "Enter did not open the settings";
   const auto settings = journey.shot("palette-opened-settings");
   journey.type("font");
-  EXPECT_TRUE(eventually([&] { return count_changed(settings, journey.shot(), settings_search) > 30; }, 20s));
+  EXPECT_TRUE(eventually([&] { return count_changed(settings, journey.shot(), settings_search) > 30; },
+                         kHangDeadline));
 
   journey.tap(XK_Escape);
-  ASSERT_TRUE(eventually([&] { return red_pixels(journey, kRedBlock) > 10000; }, 20s))
+  ASSERT_TRUE(eventually([&] { return red_pixels(journey, kRedBlock) > 10000; }, kHangDeadline))
       << "the settings stayed open";
   EXPECT_EQ(desk.received(), "") << "keys typed into the palette or the settings reached the program";
 }
@@ -367,18 +372,20 @@ TEST(OverlaysJourney, ThePaletteChordOverTheSettingsOpensNothingBehindThemAndEsc
   const Shot before = journey.settled_shot();
 
   journey.chord({XK_Control_L, XK_comma});
-  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), settings_search) > 100; }, 20s))
+  ASSERT_TRUE(
+      eventually([&] { return count_changed(before, journey.shot(), settings_search) > 100; }, kHangDeadline))
       << "the settings did not open";
   const Shot settings = journey.settled_shot();
   journey.chord({XK_Control_L, XK_Shift_L, XK_p});
   journey.type("font");
-  EXPECT_TRUE(eventually([&] { return count_changed(settings, journey.shot(), settings_search) > 30; }, 20s))
+  EXPECT_TRUE(eventually([&] { return count_changed(settings, journey.shot(), settings_search) > 30; },
+                         kHangDeadline))
       << "what was typed after the palette's chord did not search the settings";
   journey.settled_shot();
   journey.shot("palette-chord-over-settings");
 
   journey.tap(XK_Escape);
-  ASSERT_TRUE(eventually([&] { return red_pixels(journey, kRedBlock) > 10000; }, 20s))
+  ASSERT_TRUE(eventually([&] { return red_pixels(journey, kRedBlock) > 10000; }, kHangDeadline))
       << "Escape did not close the settings";
   const Shot desk_again = journey.settled_shot();
   journey.shot("palette-chord-settings-closed");
@@ -386,10 +393,12 @@ TEST(OverlaysJourney, ThePaletteChordOverTheSettingsOpensNothingBehindThemAndEsc
 
   // With the settings gone the chord opens the palette, and Escape closes it.
   journey.chord({XK_Control_L, XK_Shift_L, XK_p});
-  EXPECT_TRUE(eventually([&] { return count_changed(desk_again, journey.shot(), palette_field) > 2000; }, 20s))
+  EXPECT_TRUE(eventually([&] { return count_changed(desk_again, journey.shot(), palette_field) > 2000; },
+                         kHangDeadline))
       << "the palette did not open once the settings were closed";
   journey.tap(XK_Escape);
-  EXPECT_TRUE(eventually([&] { return count_changed(desk_again, journey.shot(), palette_field) < 200; }, 20s))
+  EXPECT_TRUE(eventually([&] { return count_changed(desk_again, journey.shot(), palette_field) < 200; },
+                         kHangDeadline))
       << "Escape did not close the palette";
   EXPECT_EQ(desk.received(), "") << "keys typed into the settings reached the program";
 }
@@ -401,14 +410,15 @@ TEST(OverlaysJourney, CancelInTheShareDialogClosesItAndTheNextKeyReachesTheProgr
   const Rect share_field{268, 334, 690, 22};
   const auto before = journey.shot();
   open_share_dialog_with_own_server(journey);
-  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), share_field) > 100; }, 20s))
+  ASSERT_TRUE(
+      eventually([&] { return count_changed(before, journey.shot(), share_field) > 100; }, kHangDeadline))
       << "the share dialog did not open\n"
       << journey.log();
   journey.settled_shot();
   journey.shot("share-dialog-before-cancel");
 
   journey.click(792, 489);  // "Cancel"
-  EXPECT_TRUE(eventually([&] { return red_pixels(journey, kRedBlock) > 10000; }, 20s))
+  EXPECT_TRUE(eventually([&] { return red_pixels(journey, kRedBlock) > 10000; }, kHangDeadline))
       << "Cancel did not close the share dialog";
   journey.shot("share-dialog-cancelled");
   EXPECT_TRUE(desk.next_key_arrives_first());
@@ -455,7 +465,8 @@ TEST(OverlaysJourney, EscapeClosesEachDialogAndOverlayWithoutReachingTheProgram)
     const auto before = journey.shot();
 
     overlay.open(journey);
-    ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), overlay.probe) > 1000; }, 20s))
+    ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), overlay.probe) > 1000; },
+                           kHangDeadline))
         << "the overlay did not open\n"
         << journey.log();
     journey.settled_shot();
@@ -463,7 +474,8 @@ TEST(OverlaysJourney, EscapeClosesEachDialogAndOverlayWithoutReachingTheProgram)
     journey.type("zq");
 
     journey.tap(XK_Escape);
-    EXPECT_TRUE(eventually([&] { return count_changed(before, journey.shot(), overlay.probe) == 0; }, 20s))
+    EXPECT_TRUE(
+        eventually([&] { return count_changed(before, journey.shot(), overlay.probe) == 0; }, kHangDeadline))
         << "Escape did not close it";
     EXPECT_TRUE(journey.running());
     EXPECT_TRUE(desk.next_key_arrives_first());
@@ -498,20 +510,22 @@ TEST(OverlaysJourney, TheEscapeKeyStaysEscapeWhenTheLayoutMapsSomethingElseThere
         journey.tap_keycode(k_key);
         return eventually([&] { return !desk.received().empty(); }, 2s) && desk.received().back() == 'x';
       },
-      20s))
+      kHangDeadline))
       << "the new key mapping never took effect: \"" << escaped(desk.received()) << "\"";
 
   const std::size_t before_escape = desk.received().size();
   journey.tap_keycode(kEscapeKeycode);
-  EXPECT_TRUE(eventually([&] { return desk.received().size() > before_escape; }, 20s));
+  EXPECT_TRUE(eventually([&] { return desk.received().size() > before_escape; }, kHangDeadline));
   EXPECT_EQ(desk.received().substr(before_escape), "\x1b");
 
   const auto before = journey.shot();
   journey.click(1208, 585);  // the keyboard shortcuts overlay
-  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), kPaneMiddle) > 1000; }, 20s));
+  ASSERT_TRUE(
+      eventually([&] { return count_changed(before, journey.shot(), kPaneMiddle) > 1000; }, kHangDeadline));
   journey.settled_shot();
   journey.tap_keycode(kEscapeKeycode);
-  EXPECT_TRUE(eventually([&] { return count_changed(before, journey.shot(), kPaneMiddle) == 0; }, 20s))
+  EXPECT_TRUE(
+      eventually([&] { return count_changed(before, journey.shot(), kPaneMiddle) == 0; }, kHangDeadline))
       << "the Escape key did not close the overlay";
   EXPECT_EQ(desk.received().substr(before_escape), "\x1b") << "a key reached the program behind the overlay";
 }
@@ -522,11 +536,12 @@ TEST(OverlaysJourney, EnterConfirmsTheCloseQuestion) {
   Journey& journey = desk.journey();
   const auto before = journey.shot();
   journey.click(1205, 16);
-  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), kPaneMiddle) > 1000; }, 20s));
+  ASSERT_TRUE(
+      eventually([&] { return count_changed(before, journey.shot(), kPaneMiddle) > 1000; }, kHangDeadline));
   journey.settled_shot();
   journey.tap(XK_Return);
   // Closing stops the sessions: the shell is interrupted (Ctrl+C) rather than handed the Enter.
-  EXPECT_TRUE(eventually([&] { return desk.received().find('\x03') != std::string::npos; }, 20s))
+  EXPECT_TRUE(eventually([&] { return desk.received().find('\x03') != std::string::npos; }, kHangDeadline))
       << "Enter did not start the close: \"" << escaped(desk.received()) << "\"";
   EXPECT_EQ(desk.received().find('\r'), std::string::npos) << "Enter reached the program";
 }

@@ -64,7 +64,7 @@ class MeasuredPane {
     paint_ = kPaints[measured_++ % std::size(kPaints)];
     journey_.type(measure_.string() + " " + out.string() + " " + std::to_string(paint_.r) + "," +
                   std::to_string(paint_.g) + "," + std::to_string(paint_.b) + "\n");
-    if (!eventually([&] { return size_in(out).has_value(); }, 20s)) return std::nullopt;
+    if (!eventually([&] { return size_in(out).has_value(); }, kHangDeadline)) return std::nullopt;
     return size_in(out);
   }
 
@@ -79,7 +79,7 @@ class MeasuredPane {
           band = band_of(journey_.shot(), paint_.r, paint_.g, paint_.b);
           return one_solid_row(band, size.columns);
         },
-        20s);
+        kHangDeadline);
     journey_.shot(name);
     if (!drawn)
       return ::testing::AssertionFailure()
@@ -168,11 +168,11 @@ TEST(PaneSizeJourney, APaneInABackgroundTabOfAnotherGroupLearnsTheNewSizeWithout
                                              "while :; do sleep 0.05; if [ -n \"$told\" ]; then told=; "
                                              "stty size > \"$1.part\"; mv \"$1.part\" \"$1\"; fi; done\n");
   journey.type(watch.string() + " " + told.string() + "\n");
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(told.string() + ".ready"); }, 20s));
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(told.string() + ".ready"); }, kHangDeadline));
   // A second tab hides it, and a split beside takes the focus.
   ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("bash") > 1; }));
   journey.chord({XK_Control_L, XK_backslash});
-  ASSERT_TRUE(eventually([&] { return journey.children_named("bash") > 2; }, 20s));
+  ASSERT_TRUE(eventually([&] { return journey.children_named("bash") > 2; }, kHangDeadline));
   const std::optional<Size> beside = pane.measure("beside");
   ASSERT_TRUE(beside);
 
@@ -188,7 +188,7 @@ TEST(PaneSizeJourney, APaneInABackgroundTabOfAnotherGroupLearnsTheNewSizeWithout
   journey.click(window->width * 45 / 100, window->height / 2);
   const std::optional<Size> shown = pane.measure("shown");
   ASSERT_TRUE(shown);
-  EXPECT_TRUE(eventually([&] { return size_in(told) == shown; }, 20s))
+  EXPECT_TRUE(eventually([&] { return size_in(told) == shown; }, kHangDeadline))
       << "the hidden tab's program was told " << (size_in(told) ? *size_in(told) : Size{})
       << ", the tab shown in its group has " << *shown;
 }
@@ -225,8 +225,9 @@ TEST(PaneSizeJourney, ANewPanesProgramStartsAtTheSizeItsPaneIsDrawnAt) {
   int pane = 0;
   for (const Case& c : cases) {
     journey.chord(c.chord);
-    ASSERT_TRUE(eventually([&] { return size_in(firsts, pane).has_value(); }, 20s)) << c.name << "\n"
-                                                                                    << journey.log();
+    ASSERT_TRUE(eventually([&] { return size_in(firsts, pane).has_value(); }, kHangDeadline))
+        << c.name << "\n"
+        << journey.log();
     const Size first = *size_in(firsts, pane);
     // The banner's first line is still on screen and whole: no later size moved it out of view
     // or wrapped it.
@@ -236,12 +237,12 @@ TEST(PaneSizeJourney, ANewPanesProgramStartsAtTheSizeItsPaneIsDrawnAt) {
           band = band_of(journey.shot(), c.colour[0], c.colour[1], c.colour[2]);
           return one_solid_row(band, first.columns - 1);
         },
-        20s);
+        kHangDeadline);
     journey.shot(std::string("pane-start-") + std::to_string(pane));
     EXPECT_TRUE(shown) << c.name << ": the banner's first line is not on screen as one row";
     const std::filesystem::path settled = scratch.path() / ("settled-" + std::to_string(pane));
     journey.type("stty size > " + settled.string() + "\n");
-    ASSERT_TRUE(eventually([&] { return size_in(settled).has_value(); }, 20s)) << c.name;
+    ASSERT_TRUE(eventually([&] { return size_in(settled).has_value(); }, kHangDeadline)) << c.name;
     EXPECT_EQ(size_in(settled), first) << c.name << ": the pty started at " << first;
     ++pane;
   }

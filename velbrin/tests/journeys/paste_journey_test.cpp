@@ -25,7 +25,7 @@ void expect_paste(JourneyOptions options, const std::filesystem::path& record, s
   ClipboardOwner owner(journey.display_name(), std::string(kCopied));
   ASSERT_TRUE(owner.owns());
   journey.chord({XK_Control_L, XK_Shift_L, XK_v});
-  EXPECT_TRUE(eventually([&] { return file_bytes(record) == wanted; }, 20s))
+  EXPECT_TRUE(eventually([&] { return file_bytes(record) == wanted; }, kHangDeadline))
       << "received " << escaped(file_bytes(record)) << "\nwanted   " << escaped(wanted) << "\n"
       << journey.log();
 }

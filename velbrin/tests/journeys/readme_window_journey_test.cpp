@@ -99,7 +99,7 @@ TEST(ReadmeWindowJourney, AnAgentCardBesideASplitWhoseShellPrintsColoursAndChine
   // A split beside the agent's pane runs a shell, which prints the colour line.
   const int shells = journey.children_named("sh");
   journey.chord({XK_Control_L, XK_backslash});
-  ASSERT_TRUE(eventually([&] { return journey.children_named("sh") > shells; }, 20s))
+  ASSERT_TRUE(eventually([&] { return journey.children_named("sh") > shells; }, kHangDeadline))
       << "the split started no shell\n"
       << journey.log();
   journey.type(kColourLine);
@@ -114,7 +114,7 @@ TEST(ReadmeWindowJourney, AnAgentCardBesideASplitWhoseShellPrintsColoursAndChine
            count_inked(shot, kAgentPane) > 200 && count_dominant(shot, kShellPane, 0) > 20 &&
            count_dominant(shot, kShellPane, 1) > 20 && count_dominant(shot, kShellPane, 2) > 20;
   };
-  const bool shown = eventually([&] { return all_there(journey.shot()); }, 30s);
+  const bool shown = eventually([&] { return all_there(journey.shot()); }, kHangDeadline);
   const Shot window = journey.settled_shot();
   journey.shot("readme-window");
   ASSERT_TRUE(shown)

@@ -46,7 +46,7 @@ TEST(RenderStatsJourney, ABusyPaneWritesThePresentsLineOnceASecond) {
         lines.assign(std::sregex_iterator(log.begin(), log.end(), kPresentsLine), std::sregex_iterator());
         return lines.size() >= 2;
       },
-      std::chrono::seconds(30)))
+      kHangDeadline))
       << journey.log();
   const std::smatch& second = lines[1];
   EXPECT_GT(std::stod(second[1]), 0.0) << second.str();
@@ -127,7 +127,7 @@ TEST(RenderStatsJourney, WithoutTheVariableNoPresentsLineIsWritten) {
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(ticks); }));
   // Forty lines printed take two seconds at least: two periods that would have had their line.
-  ASSERT_TRUE(eventually([&] { return file_bytes(ticks).size() >= 40; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(eventually([&] { return file_bytes(ticks).size() >= 40; }, kHangDeadline));
   EXPECT_EQ(journey.log().find("VELBRIN_RENDER_STATS"), std::string::npos) << journey.log();
 }
 

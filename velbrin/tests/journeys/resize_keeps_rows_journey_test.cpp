@@ -37,7 +37,7 @@ TEST(ResizeKeepsRowsJourney, APanesFewLinesStayOnScreenThroughFontAndSplitChange
     return pixels_near(shot, whole(shot), 205, 49, 49) > 2000 &&
            pixels_near(shot, whole(shot), 36, 114, 200) > 2000;
   };
-  ASSERT_TRUE(eventually(both_blocks, 20s));
+  ASSERT_TRUE(eventually(both_blocks, kHangDeadline));
 
   const struct {
     const char* step;
@@ -52,7 +52,7 @@ TEST(ResizeKeepsRowsJourney, APanesFewLinesStayOnScreenThroughFontAndSplitChange
     journey.chord(step.chord);
     // The change has been laid out when the window holds still again.
     journey.settled_shot();
-    EXPECT_TRUE(eventually(both_blocks, 5s)) << "after " << step.step;
+    EXPECT_TRUE(eventually(both_blocks, kHangDeadline)) << "after " << step.step;
     journey.shot(std::string("resize-keeps-rows-") + step.step);
   }
 }
@@ -66,17 +66,17 @@ TEST(ResizeKeepsRowsJourney, WhatIsTypedRightAfterASplitShowsInTheNewPane) {
   journey.settled_shot();
 
   journey.chord({XK_Control_L, XK_backslash});  // a new pane beside, which takes the focus
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(scratch.path() / "second"); }, 20s));
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(scratch.path() / "second"); }, kHangDeadline));
   // Typed at once: the shell paints a green block in its pane, and touches a file once it has.
   const std::filesystem::path done = scratch.path() / "green";
   journey.type("printf '\\033[42m%30s\\033[0m\\n' ''; touch " + done.string() + "\n");
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(done); }, 20s)) << journey.log();
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(done); }, kHangDeadline)) << journey.log();
   const auto green_on_the_right = [&] {
     const Shot shot = journey.shot();
     return pixels_near(shot, Rect{shot.width / 2, 0, shot.width / 2, shot.height}, 13, 188, 121);
   };
   // Nothing else changes the layout: what the shell printed must be drawn all the same.
-  EXPECT_TRUE(eventually([&] { return green_on_the_right() > 2000; }, 10s)) << green_on_the_right();
+  EXPECT_TRUE(eventually([&] { return green_on_the_right() > 2000; }, kHangDeadline)) << green_on_the_right();
   journey.shot("resize-keeps-rows-split-typed");
 }
 

@@ -72,17 +72,18 @@ TEST(ResizeUnderFullScreenJourney, QuittingAfterTheWindowWasResizedPutsTheShells
   XResizeWindow(journey.display(), *window, static_cast<unsigned>(start->width),
                 static_cast<unsigned>(start->height - 300));
   XSync(journey.display(), False);
-  ASSERT_TRUE(eventually([&] { return size_seen(folder / "size") != first; }, 20s))
+  ASSERT_TRUE(eventually([&] { return size_seen(folder / "size") != first; }, kHangDeadline))
       << "the shorter window did not reach the program\n"
       << journey.log();
   XResizeWindow(journey.display(), *window, static_cast<unsigned>(start->width),
                 static_cast<unsigned>(start->height));
   XSync(journey.display(), False);
-  ASSERT_TRUE(eventually([&] { return size_seen(folder / "size") == first; }, 20s))
+  ASSERT_TRUE(eventually([&] { return size_seen(folder / "size") == first; }, kHangDeadline))
       << "the window's first size did not come back: " << size_seen(folder / "size") << "\n"
       << journey.log();
   std::ofstream(folder / "resized").put('\n');
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(folder / "done"); }, 20s)) << journey.log();
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(folder / "done"); }, kHangDeadline))
+      << journey.log();
 
   // What the pane shows, as a select-all copies it.
   journey.chord({XK_Control_L, XK_Shift_L, XK_a});
@@ -94,7 +95,7 @@ TEST(ResizeUnderFullScreenJourney, QuittingAfterTheWindowWasResizedPutsTheShells
         lines = non_empty_lines(selection_text(journey.display(), clipboard).value_or(""));
         return lines.size() >= 3 && lines.back() == "after";
       },
-      20s))
+      kHangDeadline))
       << escaped(lines.empty() ? "(nothing)" : lines.back()) << "\n"
       << journey.log();
   ASSERT_GE(lines.size(), 3u);

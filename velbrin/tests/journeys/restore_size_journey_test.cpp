@@ -21,18 +21,6 @@ std::vector<std::string> lines_of(const std::filesystem::path& file) {
   return lines;
 }
 
-// The window once it holds still: two shots a moment apart agree.
-bool settled(Journey& journey) {
-  return eventually(
-      [&] {
-        const Shot shot = journey.shot();
-        std::this_thread::sleep_for(300ms);
-        return shot.width > 0 &&
-               count_changed(shot, journey.shot(), Rect{0, 0, shot.width, shot.height}) == 0;
-      },
-      20s);
-}
-
 struct Case {
   const char* name;
   std::string center;
@@ -62,9 +50,10 @@ TEST(RestoreSizeJourney, ARestoredPanesProgramStartsAtTheSizeItsPaneSettlesAt) {
             {"workbench.sexpr",
              "version 4\nside_panel_mode auto\nside_panel_px 250\ncenter " + c.center + "\n"}}});
     ASSERT_TRUE(journey.shown());
-    ASSERT_TRUE(eventually([&] { return lines_of(firsts).size() == c.panes_at_percent.size(); }, 20s))
+    ASSERT_TRUE(
+        eventually([&] { return lines_of(firsts).size() == c.panes_at_percent.size(); }, kHangDeadline))
         << journey.log();
-    ASSERT_TRUE(settled(journey));
+    journey.settled_shot();
 
     std::vector<std::string> measured;
     for (std::size_t pane = 0; pane < c.panes_at_percent.size(); ++pane) {
@@ -75,10 +64,10 @@ TEST(RestoreSizeJourney, ARestoredPanesProgramStartsAtTheSizeItsPaneSettlesAt) {
       const std::filesystem::path now = scratch.path() / ("settled-" + std::to_string(pane));
       journey.type("stty size > " + now.string() + ".part && mv " + now.string() + ".part " + now.string() +
                    "\n");
-      ASSERT_TRUE(eventually([&] { return lines_of(now).size() == 1; }, 20s)) << journey.log();
+      ASSERT_TRUE(eventually([&] { return lines_of(now).size() == 1; }, kHangDeadline)) << journey.log();
       measured.push_back(lines_of(now)[0]);
     }
-    settled(journey);
+    journey.settled_shot();
     journey.shot(std::string("restore-size-") + std::to_string(c.panes_at_percent.size()));
     std::vector<std::string> first = lines_of(firsts);
     std::ranges::sort(first);

@@ -54,8 +54,8 @@ TEST(ScheduleBadgeJourney, TheStopwatchGoesOnceTheDeliveredInputIsRemoved) {
   journey.click(kCloseX, kCloseY);
   // Without the stopwatch the buttons start further right, by the stopwatch's width and more.
   int start = 0;
-  EXPECT_TRUE(
-      eventually([&] { return (start = buttons_start(journey.settled_shot())) > counted_start + 24; }, 20s))
+  EXPECT_TRUE(eventually([&] { return (start = buttons_start(journey.settled_shot())) > counted_start + 24; },
+                         kHangDeadline))
       << "the header's buttons start at " << start << ", at " << counted_start << " with the stopwatch";
   journey.shot("schedule-badge-removed");
 }

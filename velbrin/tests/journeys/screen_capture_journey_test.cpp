@@ -25,7 +25,7 @@ TEST(ScreenCaptureJourney, XwdReadsTheScreenWhileTheNativeSurfaceShowsAPane) {
         return !journey.mapped_children().empty() &&
                green_pixels(journey.shot(), Rect{300, 150, 400, 200}) > 40000;
       },
-      20s))
+      kHangDeadline))
       << "the pane is not shown on the native surface\n"
       << journey.log();
 

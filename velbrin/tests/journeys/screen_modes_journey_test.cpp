@@ -43,7 +43,7 @@ struct BashPane {
               shot = journey.shot(name);
               return ready(shot);
             },
-            20s))
+            kHangDeadline))
       return std::nullopt;
     return shot;
   }

@@ -93,10 +93,10 @@ class UpdateJourney {
     const auto before = journey_.settled_shot();
     journey_.chord({XK_Control_L, XK_comma});
     const Rect window{0, 0, before.width, before.height};
-    if (!eventually([&] { return count_changed(before, journey_.shot(), window) > 5000; }, 20s))
+    if (!eventually([&] { return count_changed(before, journey_.shot(), window) > 5000; }, kHangDeadline))
       return ::testing::AssertionFailure() << "the settings did not open\n" << journey_.log();
     journey_.click(kAboutNavX, kAboutNavY);
-    if (!eventually([&] { return button_shown(); }, 20s))
+    if (!eventually([&] { return button_shown(); }, kHangDeadline))
       return ::testing::AssertionFailure() << "the About card shows no update button\n" << journey_.log();
     return ::testing::AssertionSuccess();
   }
@@ -107,8 +107,8 @@ class UpdateJourney {
     server_.hold(path);
     const auto [x, y] = button_centre(journey_.shot());
     journey_.click(x, y);
-    const bool asked = eventually([&] { return server_.asked(path) > asked_before; }, 20s);
-    const bool busy = asked && eventually([&] { return !button_shown(); }, 20s);
+    const bool asked = eventually([&] { return server_.asked(path) > asked_before; }, kHangDeadline);
+    const bool busy = asked && eventually([&] { return !button_shown(); }, kHangDeadline);
     journey_.shot("update-step-under-way");
     server_.let_go(path);
     if (!asked)
@@ -165,13 +165,13 @@ TEST(SelfUpdateJourney, ChecksDownloadsAndRestartsIntoTheNewRelease) {
 
   // "Check for updates": the card says it is checking until the host answers, then offers 0.1.11.
   ASSERT_TRUE(update.press_during(kManifest, 0));
-  ASSERT_TRUE(eventually([&] { return update.button_shown(); }, 20s)) << update.journey().log();
+  ASSERT_TRUE(eventually([&] { return update.button_shown(); }, kHangDeadline)) << update.journey().log();
   const auto available = update.journey().shot("update-available");
   EXPECT_GT(count_changed(idle, available, kUpdateArea), 200) << "the card looks as before the check";
 
   // "Download update": verified while the card says so, then ready to restart.
   ASSERT_TRUE(update.press_during(kDownload, 0));
-  ASSERT_TRUE(eventually([&] { return update.button_shown(); }, 20s)) << update.journey().log();
+  ASSERT_TRUE(eventually([&] { return update.button_shown(); }, kHangDeadline)) << update.journey().log();
   const auto ready = update.journey().shot("update-ready");
   EXPECT_GT(count_changed(available, ready, kUpdateArea), 200);
   EXPECT_TRUE(update.journey().running());
@@ -181,14 +181,15 @@ TEST(SelfUpdateJourney, ChecksDownloadsAndRestartsIntoTheNewRelease) {
   // "Restart and update": the channel is asked once more, then the new release replaces the
   // program and starts while the old one ends.
   ASSERT_TRUE(update.press_during(kManifest, 2));
-  ASSERT_TRUE(eventually([&] { return !file_bytes(started).empty(); }, 30s)) << update.journey().log();
+  ASSERT_TRUE(eventually([&] { return !file_bytes(started).empty(); }, kHangDeadline))
+      << update.journey().log();
   EXPECT_EQ(file_bytes(started), "started 0 shell gone\n")
       << "started with arguments, or before the session ended";
   EXPECT_EQ(file_bytes(program), release);
   struct stat info {};
   ASSERT_EQ(::stat(program.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0755u);
-  EXPECT_TRUE(eventually([&] { return !update.journey().running(); }, 30s))
+  EXPECT_TRUE(eventually([&] { return !update.journey().running(); }, kHangDeadline))
       << "the old program kept running\n"
       << update.journey().log();
 }
@@ -203,7 +204,7 @@ TEST(SelfUpdateJourney, SaysUpToDateAndRefusesABadSignature) {
   const auto idle = update.journey().shot("update-idle");
 
   ASSERT_TRUE(update.press_during(kManifest, 0));
-  ASSERT_TRUE(eventually([&] { return update.button_shown(); }, 20s)) << update.journey().log();
+  ASSERT_TRUE(eventually([&] { return update.button_shown(); }, kHangDeadline)) << update.journey().log();
   const auto up_to_date = update.journey().shot("update-up-to-date");
   EXPECT_GT(count_changed(idle, up_to_date, kUpdateArea), 200) << "the card looks as before the check";
   EXPECT_EQ(update.failure_pixels(), 0);
@@ -213,9 +214,10 @@ TEST(SelfUpdateJourney, SaysUpToDateAndRefusesABadSignature) {
   const std::string forged = "#!/bin/sh\necho forged\n";
   update.publish("0.1.11", forged, stranger.sign(forged));
   ASSERT_TRUE(update.press_during(kManifest, 1));
-  ASSERT_TRUE(eventually([&] { return update.button_shown(); }, 20s));
+  ASSERT_TRUE(eventually([&] { return update.button_shown(); }, kHangDeadline));
   ASSERT_TRUE(update.press_during(kDownload, 0));
-  ASSERT_TRUE(eventually([&] { return update.failure_pixels() > 100 && update.button_shown(); }, 20s))
+  ASSERT_TRUE(
+      eventually([&] { return update.failure_pixels() > 100 && update.button_shown(); }, kHangDeadline))
       << "no failure shown\n"
       << update.journey().log();
   update.journey().shot("update-failed");

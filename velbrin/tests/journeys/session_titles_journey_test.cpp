@@ -52,7 +52,7 @@ TEST(SessionTitlesJourney, SessionsStartedInOneProjectAreNumberedInTheirTitles) 
   for (const std::string name : {"demo", "demo 2", "demo 3"}) {
     ASSERT_TRUE(project.launch_claude());
     // Each new session is focused: the window title names it.
-    const bool named = eventually([&] { return titled(journey, name); }, 20s);
+    const bool named = eventually([&] { return titled(journey, name); }, kHangDeadline);
     const Shot shot = journey.settled_shot();
     journey.shot("session-titles-" + std::to_string(project.launches()));
     ASSERT_TRUE(named) << "the window is titled \"" << title(journey) << "\", not after " << name << "\n"

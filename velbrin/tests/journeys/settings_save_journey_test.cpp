@@ -34,7 +34,8 @@ bool open_settings_searching(Journey& journey, std::string_view search) {
   if (!journey.shown()) return false;
   const Shot before = journey.settled_shot();
   journey.chord({XK_Control_L, XK_comma});
-  if (!eventually([&] { return count_changed(before, journey.shot(), kSearchField) > 100; }, 20s)) return false;
+  if (!eventually([&] { return count_changed(before, journey.shot(), kSearchField) > 100; }, kHangDeadline))
+    return false;
   journey.type(search);
   return true;
 }
@@ -48,7 +49,8 @@ TEST(SettingsSaveJourney, AThemeChosenWhileConfigTomlIsDamagedHoldsForThisRunAnd
   // The theme list opens as a pop-up window of its own; the theme after Dark+ is Light+.
   const int popups = open_popups(journey.display());
   journey.click(kThemeChoiceX, kThemeChoiceY);
-  ASSERT_TRUE(eventually([&] { return open_popups(journey.display()) > popups; }, 20s)) << "no theme list";
+  ASSERT_TRUE(eventually([&] { return open_popups(journey.display()) > popups; }, kHangDeadline))
+      << "no theme list";
   journey.settled_shot();
   journey.shot("settings-save-theme-list");
   journey.click(kThemeChoiceX, kLightPlusY);
@@ -60,7 +62,7 @@ TEST(SettingsSaveJourney, AThemeChosenWhileConfigTomlIsDamagedHoldsForThisRunAnd
         const Shot shot = journey.shot();
         return count_near(shot, kFailureLine, light_error.r, light_error.g, light_error.b, 30) > 40;
       },
-      20s);
+      kHangDeadline);
   const Shot light = journey.settled_shot();
   journey.shot("settings-save-failure");
   EXPECT_TRUE(said) << "no failure is shown under the section's title\n" << journey.log();
@@ -85,7 +87,8 @@ TEST(SettingsSaveJourney, AnAddressTypedOverTheBrokersOldOneIsSavedAsTyped) {
 
   const Rgb error = colour(BuiltinTheme::dark_plus, ThemeSlot::error);
   const bool marked = eventually(
-      [&] { return count_near(journey.shot(), kBrokerField, error.r, error.g, error.b, 30) > 100; }, 20s);
+      [&] { return count_near(journey.shot(), kBrokerField, error.r, error.g, error.b, 30) > 100; },
+      kHangDeadline);
   journey.shot("settings-save-half-typed-address");
   EXPECT_TRUE(marked) << "the half-typed address is not marked as one the field refuses";
   const std::filesystem::path toml = journey.config_folder() / "config.toml";
@@ -93,8 +96,10 @@ TEST(SettingsSaveJourney, AnAddressTypedOverTheBrokersOldOneIsSavedAsTyped) {
 
   journey.type("/relay.example.org/ws");
   EXPECT_TRUE(eventually(
-      [&] { return file_bytes(toml).find("broker_url = \"wss://relay.example.org/ws\"") != std::string::npos; },
-      20s))
+      [&] {
+        return file_bytes(toml).find("broker_url = \"wss://relay.example.org/ws\"") != std::string::npos;
+      },
+      kHangDeadline))
       << file_bytes(toml);
   journey.settled_shot();
   journey.shot("settings-save-typed-address");

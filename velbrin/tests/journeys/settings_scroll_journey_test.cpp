@@ -15,6 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using velbrin::journeys::count_changed;
 using velbrin::journeys::Journey;
+using velbrin::journeys::kHangDeadline;
 using velbrin::journeys::Rect;
 using velbrin::journeys::Shot;
 using velbrin::testing_support::eventually;
@@ -30,7 +31,8 @@ TEST(SettingsScrollJourney, FieldsScrolledIntoThePageDrawNothingBelowIt) {
   ASSERT_TRUE(journey.shown());
   const Shot closed = journey.settled_shot();
   journey.chord({XK_Control_L, XK_comma});
-  ASSERT_TRUE(eventually([&] { return count_changed(closed, journey.shot(), kSearchField) > 100; }, 20s))
+  ASSERT_TRUE(
+      eventually([&] { return count_changed(closed, journey.shot(), kSearchField) > 100; }, kHangDeadline))
       << "the settings did not open\n"
       << journey.log();
   const Shot opened = journey.settled_shot();

@@ -45,7 +45,8 @@ TEST(SettingsSizeJourney, ClickingTheFontSizeSteppersResizesThePaneAtOnce) {
 
   const auto before = journey.shot();
   journey.chord({XK_Control_L, XK_comma});
-  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), kSearchField) > 100; }, 20s))
+  ASSERT_TRUE(
+      eventually([&] { return count_changed(before, journey.shot(), kSearchField) > 100; }, kHangDeadline))
       << "the settings did not open\n"
       << journey.log();
   journey.type("size");
@@ -54,7 +55,7 @@ TEST(SettingsSizeJourney, ClickingTheFontSizeSteppersResizesThePaneAtOnce) {
 
   for (int step = 0; step < 6; ++step) {
     journey.click(kPlusX, kSizeRowY);
-    std::this_thread::sleep_for(150ms);
+    ASSERT_TRUE(journey.idle()) << journey.log();
   }
   std::optional<Size> larger;
   EXPECT_TRUE(eventually(
@@ -62,16 +63,16 @@ TEST(SettingsSizeJourney, ClickingTheFontSizeSteppersResizesThePaneAtOnce) {
         larger = latest(sizes);
         return larger && larger->columns < start.columns;
       },
-      20s))
+      kHangDeadline))
       << "after six clicks on + the program still has " << *latest(sizes) << ", from " << start;
   journey.shot("settings-size-larger");
   EXPECT_LE(larger->rows, start.rows);
 
   for (int step = 0; step < 6; ++step) {
     journey.click(kMinusX, kSizeRowY);
-    std::this_thread::sleep_for(150ms);
+    ASSERT_TRUE(journey.idle()) << journey.log();
   }
-  EXPECT_TRUE(eventually([&] { return latest(sizes) == start; }, 20s))
+  EXPECT_TRUE(eventually([&] { return latest(sizes) == start; }, kHangDeadline))
       << "after six clicks on − the program has " << *latest(sizes) << ", not " << start;
 }
 

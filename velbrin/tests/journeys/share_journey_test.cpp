@@ -44,7 +44,7 @@ void key(Journey& journey, KeySym symbol, bool down) {
         band = bounding_box(now.width, now.height, [&](int x, int y) { return pixel(now, x, y) == kBand; });
         return band && band->width > 100;
       },
-      20s);
+      kHangDeadline);
   if (!printed) return ::testing::AssertionFailure() << "the path was not printed:\n" << journey.log();
   const Shot before = journey.settled_shot(status_area);
   key(journey, XK_Control_L, true);
@@ -57,7 +57,7 @@ void key(Journey& journey, KeySym symbol, bool down) {
         const Shot now = journey.shot("share");
         return now.width == before.width && count_changed(before, now, status_area(now)) > 100;
       },
-      20s);
+      kHangDeadline);
   if (!told) return ::testing::AssertionFailure() << "the status bar did not change:\n" << journey.log();
   return ::testing::AssertionSuccess();
 }
@@ -74,7 +74,7 @@ TEST(ShareJourney, ThePathClickedWithCtrlShiftReachesTheMailPortalAsAnAttachment
 
   Journey journey(JourneyOptions{.environment = {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}}});
   ASSERT_TRUE(share_printed_path(journey, file));
-  ASSERT_TRUE(eventually([&] { return !portal.calls().empty(); }, 20s)) << journey.log();
+  ASSERT_TRUE(eventually([&] { return !portal.calls().empty(); }, kHangDeadline)) << journey.log();
   const auto calls = portal.calls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].method, "ComposeEmail");
@@ -99,7 +99,7 @@ TEST(ShareJourney, WithNoDesktopServiceTheFilesFolderIsOpened) {
       JourneyOptions{.environment = {{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
                                      {"PATH", (files.path() / "bin").string() + ":/usr/bin:/bin"}}});
   ASSERT_TRUE(share_printed_path(journey, file));
-  ASSERT_TRUE(eventually([&] { return !file_bytes(opened).empty(); }, 20s)) << journey.log();
+  ASSERT_TRUE(eventually([&] { return !file_bytes(opened).empty(); }, kHangDeadline)) << journey.log();
   EXPECT_EQ(file_bytes(opened), files.path().string() + "\n");
 }
 

@@ -37,7 +37,7 @@ TEST(ShrinkingWindowJourney, EveryPictureWhileTheWindowShrinksShowsTheProgramsSc
           filled = bounds_of(journey.shot(), kFillColour);
           return filled && filled->width > 400 && filled->height > 300;
         },
-        20s))
+        kHangDeadline))
         << "the program's screen does not show\n"
         << journey.log();
     // The pane's top left part stays inside the pane however far the window shrinks here.

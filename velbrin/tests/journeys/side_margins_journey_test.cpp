@@ -38,7 +38,7 @@ TEST(SideMarginsJourney, ScrollingMovesOnlyTheCellsBetweenTheMargins) {
         top_row = bounds_of(shot, green);
         return top_row && bounds_of(shot, magenta).has_value();
       },
-      20s))
+      kHangDeadline))
       << journey.log();
   // The first row keeps its green cells at both ends: twelve cells wide, one row tall.
   const int cell_width = top_row->width / 12;

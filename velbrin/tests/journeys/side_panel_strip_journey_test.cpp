@@ -64,7 +64,7 @@ std::string describe(const StripLook& look) {
             seen = strip_look(journey.shot());
             return seen == wanted;
           },
-          20s))
+          kHangDeadline))
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "the strip shows " << describe(seen) << ", not " << describe(wanted);
@@ -117,12 +117,13 @@ TEST(SidePanelStripJourney, HoveringAnIconShowsItsNameToTheRight) {
           return pixels_of(now, beside, ThemeSlot::bg_overlay) > before_overlay + 400 &&
                  pixels_of(now, beside, ThemeSlot::text_primary) > 10;
         },
-        20s))
+        kHangDeadline))
         << "no tooltip right of the " << kNames[i] << " icon";
     journey.shot(std::string("strip-tooltip-") + std::to_string(i));
     journey.move_pointer(600, 300);
     EXPECT_TRUE(eventually(
-        [&] { return pixels_of(journey.shot(), beside, ThemeSlot::bg_overlay) <= before_overlay + 50; }, 20s))
+        [&] { return pixels_of(journey.shot(), beside, ThemeSlot::bg_overlay) <= before_overlay + 50; },
+        kHangDeadline))
         << "the " << kNames[i] << " tooltip stayed after the pointer left";
   }
 }

@@ -54,7 +54,7 @@ TEST(SmallWindowJourney, ASmallWindowGivesThePanelAtMostTwoFifthsAndThePaneTheRe
         return shot.width == kWidth && pane && tab && std::abs(tab->x - pane->x) <= 3 &&
                pane->x - kViewStripWidth <= kPanelCap && pane->width >= kWidth / 2;
       },
-      20s);
+      kHangDeadline);
   journey.shot("small-window");
   ASSERT_TRUE(pane && tab) << journey.log();
   EXPECT_TRUE(laid_out) << "the pane is drawn " << pane->width << " pixels wide from x " << pane->x

@@ -51,20 +51,21 @@ TEST(SplitExitCursorJourney, ThePaneLeftWhenASplitsProgramEndsShowsItsCursorWith
   ASSERT_TRUE(journey.open_tab([&] { return started(scratch.path()) == 1; })) << journey.log();
   // The first pane's cursor lies in the left half of the window, beside the side panel.
   int alone = 0;
-  ASSERT_TRUE(eventually([&] { return (alone = cursor_pixels(journey.settled_shot(), true)) > 50; }, 20s))
+  ASSERT_TRUE(
+      eventually([&] { return (alone = cursor_pixels(journey.settled_shot(), true)) > 50; }, kHangDeadline))
       << "the first pane's cursor is not drawn: " << alone << " pixels";
   journey.shot("split-exit-cursor-alone");
 
   journey.chord({XK_Control_L, XK_backslash});
-  ASSERT_TRUE(
-      eventually([&] { return started(scratch.path()) == 2 && journey.children_named("cat") == 2; }, 20s));
+  ASSERT_TRUE(eventually([&] { return started(scratch.path()) == 2 && journey.children_named("cat") == 2; },
+                         kHangDeadline));
   journey.settled_shot();
   journey.shot("split-exit-cursor-split");
 
   // Ctrl+D ends the new pane's `cat`; its split closes.
   journey.chord({XK_Control_L, XK_d});
-  ASSERT_TRUE(
-      eventually([&] { return journey.log().find("reaping exited session") != std::string::npos; }, 20s))
+  ASSERT_TRUE(eventually([&] { return journey.log().find("reaping exited session") != std::string::npos; },
+                         kHangDeadline))
       << journey.log();
   // The pane left fills the window again with its cursor where it was; the ended pane's, on the
   // right, is gone.

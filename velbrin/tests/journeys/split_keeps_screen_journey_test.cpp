@@ -34,16 +34,16 @@ TEST(SplitKeepsScreenJourney, APaneMadeShorterKeepsItsNewestRowsAndGetsItsOldest
   };
   const auto red = [&] { return blocks(205, 49, 49); };
   const auto blue = [&] { return blocks(36, 114, 200); };
-  ASSERT_TRUE(eventually([&] { return red() > 3000 && blue() > 3000; }, 20s))
+  ASSERT_TRUE(eventually([&] { return red() > 3000 && blue() > 3000; }, kHangDeadline))
       << "red " << red() << ", blue " << blue();
 
   journey.chord({XK_Control_L, XK_Shift_L, XK_backslash});  // a split below
-  EXPECT_TRUE(eventually([&] { return red() < 100 && blue() > 3000; }, 20s))
+  EXPECT_TRUE(eventually([&] { return red() < 100 && blue() > 3000; }, kHangDeadline))
       << "after the split: red " << red() << ", blue " << blue() << "\n"
       << journey.log();
 
   journey.chord({XK_Control_L, XK_Shift_L, XK_w});  // closes the new pane
-  EXPECT_TRUE(eventually([&] { return red() > 3000 && blue() > 3000; }, 20s))
+  EXPECT_TRUE(eventually([&] { return red() > 3000 && blue() > 3000; }, kHangDeadline))
       << "after closing the split: red " << red() << ", blue " << blue();
 }
 

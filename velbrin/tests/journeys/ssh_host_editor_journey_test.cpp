@@ -1,7 +1,8 @@
 // A user adds an SSH host from the Projects panel: the keyboard is in the name field as soon as
 // the editor opens, and a host that ssh would read as one of its options is refused under its
 // field, in the error colour, until it is mended. Tab reaches every control of the editor, the
-// one that has the keyboard wears a ring, and Space or Enter presses it.
+// one that has the keyboard wears a ring, and Space or Enter presses it. The aliases of
+// ~/.ssh/config are offered also when the file holds what cannot be read.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@ constexpr Rect kSshConfigButton{318, 260, 110, 30};
 constexpr Rect kManualButton{431, 260, 73, 30};
 constexpr int kManualX = 466, kManualY = 274;
 constexpr int kHostnameX = 615, kHostnameY = 304;
+// Inside the alias list's field, within the ring it wears while it has the keyboard.
+constexpr Rect kAliasField{326, 328, 560, 26};
 
 // Letters in the field's light text colour, which neither its placeholder nor the muted line
 // under it is drawn in.
@@ -58,8 +61,14 @@ bool comes_to_say(Journey& journey, const Rect& area, const std::string& words, 
       [&] {
         read = read_text(journey.shot(), area);
         return says(read, words);
-      },
-      20s);
+      }, kHangDeadline);
+}
+
+// Space on the alias list, which has the keyboard, opens it; false when no popup came.
+bool open_alias_list(Journey& journey) {
+  const int popups = velbrin::journeys::open_popups(journey.display());
+  journey.tap(XK_space);
+  return eventually([&] { return velbrin::journeys::open_popups(journey.display()) > popups; }, kHangDeadline);
 }
 
 // Opens the Projects panel, known by its muted "No projects configured" (below where the strip's
@@ -72,12 +81,13 @@ bool open_projects_panel(Journey& journey) {
     return count_near(journey.shot(), note, static_cast<unsigned char>(muted.r),
                       static_cast<unsigned char>(muted.g), static_cast<unsigned char>(muted.b), 30) > 30;
   };
+  // Each try is judged once the program has handled its click: a second click while the first is
+  // still on its way would close the panel again.
   for (int attempt = 0; attempt < 4 && !panel_open(); ++attempt) {
     journey.click(velbrin::journeys::kViewButtonX, velbrin::journeys::kProjectsButtonY);
-    eventually(panel_open, 5s);
+    journey.settled_shot();
   }
-  // One shot taken while the window still changes does not say it is closed.
-  return eventually(panel_open, 5s);
+  return panel_open();
 }
 
 // Opens the Projects panel, then the editor from its "+H"; false when either did not open.
@@ -88,7 +98,8 @@ bool open_editor(Journey& journey) {
   // Clicked at least once: a shot taken while the window still changes is no open editor.
   for (int attempt = 0; attempt < 3; ++attempt) {
     journey.click(kAddHostX, kAddHostY);
-    if (eventually(editor_open, 5s)) return true;
+    journey.settled_shot();
+    if (editor_open()) return true;
   }
   return false;
 }
@@ -103,7 +114,7 @@ TEST(SshHostEditorJourney, TheNameFieldHasTheKeysAndAHostStartingWithAHyphenIsRe
 
   // Typed at once, without a click: the name field has the keyboard.
   journey.type("Build box");
-  EXPECT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > untyped + 60; }, 20s))
+  EXPECT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > untyped + 60; }, kHangDeadline))
       << "the typed name does not show in the name field";
   journey.shot("ssh-host-editor-named");
   EXPECT_EQ(error_pixels(journey.shot()), 0) << "an error shows before anything wrong was typed";
@@ -113,14 +124,14 @@ TEST(SshHostEditorJourney, TheNameFieldHasTheKeysAndAHostStartingWithAHyphenIsRe
   journey.settled_shot();
   journey.click(kHostnameX, kHostnameY);
   journey.type("-oProxyCommand=x");
-  EXPECT_TRUE(eventually([&] { return error_pixels(journey.shot()) > 40; }, 20s))
+  EXPECT_TRUE(eventually([&] { return error_pixels(journey.shot()) > 40; }, kHangDeadline))
       << "no reason in the error colour under the hostname";
   journey.shot("ssh-host-editor-hyphen");
 
   // Mended, the reason goes.
   journey.chord({XK_Control_L, XK_a});
   journey.type("box.example");
-  EXPECT_TRUE(eventually([&] { return error_pixels(journey.shot()) == 0; }, 20s))
+  EXPECT_TRUE(eventually([&] { return error_pixels(journey.shot()) == 0; }, kHangDeadline))
       << "the reason stays after the host was mended";
   journey.shot("ssh-host-editor-mended");
 }
@@ -130,13 +141,13 @@ TEST(SshHostEditorJourney, TabMovesThroughEveryControlAndStaysInTheEditor) {
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(open_editor(journey)) << "the SSH host editor did not open\n" << journey.log();
   journey.type("Build box");
-  ASSERT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > 60; }, 20s)) << "the name is not typed";
+  ASSERT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > 60; }, kHangDeadline)) << "the name is not typed";
 
   // The two mode buttons and the alias list, then the port field, where a letter is refused
   // under the field.
   for (int control = 0; control < 4; ++control) journey.tap(XK_Tab);
   journey.type("x");
-  EXPECT_TRUE(eventually([&] { return error_pixels(journey.shot()) > 40; }, 20s))
+  EXPECT_TRUE(eventually([&] { return error_pixels(journey.shot()) > 40; }, kHangDeadline))
       << "the letter did not reach the port field";
   journey.shot("ssh-host-editor-tabbed");
 
@@ -148,7 +159,7 @@ TEST(SshHostEditorJourney, TabMovesThroughEveryControlAndStaysInTheEditor) {
   journey.tap(XK_Tab);
   journey.tap(XK_End);  // the toolkit selects a field's text when an active window tabs into it
   journey.type("WWW");
-  EXPECT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > typed_pixels(tabbed) + 40; }, 20s))
+  EXPECT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > typed_pixels(tabbed) + 40; }, kHangDeadline))
       << "Tab did not come round to the name field";
   journey.shot("ssh-host-editor-round");
   EXPECT_LT(std::abs(port_pixels(journey.settled_shot()) - port_pixels(tabbed)), 40)
@@ -165,15 +176,14 @@ TEST(SshHostEditorJourney, TheFocusedControlWearsARingAndSpaceOrEnterPressesIt) 
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(open_editor(journey)) << "the SSH host editor did not open\n" << journey.log();
   journey.type("Build box");
-  ASSERT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > 60; }, 20s)) << "the name is not typed";
+  ASSERT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > 60; }, kHangDeadline)) << "the name is not typed";
   const Shot named = journey.settled_shot();
 
   journey.tap(XK_Tab);
   EXPECT_TRUE(eventually(
       [&] {
         return ring_pixels(journey.shot(), kSshConfigButton) > ring_pixels(named, kSshConfigButton) + 150;
-      },
-      20s))
+      }, kHangDeadline))
       << "no ring around \"SSH config\"";
   journey.shot("ssh-host-editor-ring");
   journey.tap(XK_Tab);
@@ -182,8 +192,7 @@ TEST(SshHostEditorJourney, TheFocusedControlWearsARingAndSpaceOrEnterPressesIt) 
         const Shot now = journey.shot();
         return ring_pixels(now, kManualButton) > ring_pixels(named, kManualButton) + 100 &&
                ring_pixels(now, kSshConfigButton) < ring_pixels(named, kSshConfigButton) + 40;
-      },
-      20s))
+      }, kHangDeadline))
       << "the ring did not move on to \"Manual\"";
 
   // Space presses "Manual": its fields show.
@@ -204,10 +213,7 @@ TEST(SshHostEditorJourney, TheFocusedControlWearsARingAndSpaceOrEnterPressesIt) 
   // The alias list opens from the keyboard, and its choice is made there.
   journey.tap(XK_Tab);
   journey.tap(XK_Tab);
-  const int popups = velbrin::journeys::open_popups(journey.display());
-  journey.tap(XK_space);
-  ASSERT_TRUE(eventually([&] { return velbrin::journeys::open_popups(journey.display()) > popups; }, 20s))
-      << "Space did not open the alias list";
+  ASSERT_TRUE(open_alias_list(journey)) << "Space did not open the alias list";
   journey.tap(XK_Down);
   journey.tap(XK_Return);
   EXPECT_TRUE(comes_to_say(journey, kCard, "buildbox", card))
@@ -219,8 +225,48 @@ TEST(SshHostEditorJourney, TheFocusedControlWearsARingAndSpaceOrEnterPressesIt) 
   // the editor.
   for (int control = 0; control < 3; ++control) journey.tap(XK_Tab);
   journey.tap(XK_Return);
-  EXPECT_TRUE(eventually([&] { return !says(read_text(journey.shot(), kCard), "Add SSH host"); }, 20s))
+  EXPECT_TRUE(eventually([&] { return !says(read_text(journey.shot(), kCard), "Add SSH host"); }, kHangDeadline))
       << "Enter on Cancel did not close the editor";
+}
+
+// A configuration that includes itself and holds a line of 100 KB still offers the aliases
+// around them, and the program's log says what it left out.
+TEST(SshHostEditorJourney, TheAliasesAroundWhatCannotBeReadAreOfferedAndTheLogSaysWhy) {
+  JourneyOptions options;
+  options.before_start = [](const std::filesystem::path& home) {
+    std::filesystem::create_directories(home / ".ssh");
+    std::ofstream(home / ".ssh" / "config")
+        << "Host buildbox\n  HostName build.example\nInclude config\n  User " << std::string(100 * 1024, 'x')
+        << "\nHost lastbox\n";
+  };
+  Journey journey(options);
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(open_editor(journey)) << "the SSH host editor did not open\n" << journey.log();
+  journey.type("Last box");
+  ASSERT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > 60; }, kHangDeadline)) << "the name is not typed";
+
+  // Past the two mode buttons to the alias list, whose second alias is the one after both.
+  for (int control = 0; control < 3; ++control) journey.tap(XK_Tab);
+  ASSERT_TRUE(open_alias_list(journey)) << "Space did not open the alias list";
+  journey.tap(XK_Down);
+  journey.tap(XK_Down);
+  journey.tap(XK_Return);
+  std::string field;
+  EXPECT_TRUE(comes_to_say(journey, kAliasField, "lastbox", field))
+      << "the alias after them is not offered; the field reads:\n"
+      << field;
+  journey.shot("ssh-host-editor-alias-after-bad-lines");
+  const std::string config = (journey.home() / ".ssh" / "config").string();
+  EXPECT_TRUE(eventually(
+      [&] {
+        const std::string log = journey.log();
+        return log.find("SSH configuration: " + config + " line 3: Include config is left out: " + config +
+                        " would include itself") != std::string::npos &&
+               log.find("SSH configuration: " + config +
+                        " line 4 is left out: it is longer than 16384 bytes") != std::string::npos;
+      }, kHangDeadline))
+      << "the log does not say what was left out:\n"
+      << journey.log();
 }
 
 // The tip of "+H" runs on over the terminal pane beside the panel: it shows whole, above the
@@ -255,12 +301,12 @@ TEST(SshHostEditorJourney, TheFocusRingWearsTheThemesFocusColour) {
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(open_editor(journey)) << "the SSH host editor did not open\n" << journey.log();
   journey.type("Build box");
-  ASSERT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > 60; }, 20s)) << "the name is not typed";
+  ASSERT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > 60; }, kHangDeadline)) << "the name is not typed";
   const Shot named = journey.settled_shot();
   ASSERT_EQ(colour_pixels(named, kSshConfigButton, kFocus), 0);
 
   journey.tap(XK_Tab);
-  EXPECT_TRUE(eventually([&] { return colour_pixels(journey.shot(), kSshConfigButton, kFocus) > 150; }, 20s))
+  EXPECT_TRUE(eventually([&] { return colour_pixels(journey.shot(), kSshConfigButton, kFocus) > 150; }, kHangDeadline))
       << "no ring in the theme's focus colour around \"SSH config\"";
   const Shot ringed = journey.settled_shot();
   journey.shot("ssh-host-editor-themed-ring");

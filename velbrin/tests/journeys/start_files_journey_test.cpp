@@ -83,7 +83,7 @@ TEST(UserFilesJourney, SettingsAndLayoutAreWrittenForTheUserAlone) {
   ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") > 0; })) << journey.log();
 
   journey.chord({XK_Control_L, XK_equal});
-  EXPECT_TRUE(eventually([&] { return file_bytes(config).find("size") != std::string::npos; }, 20s))
+  EXPECT_TRUE(eventually([&] { return file_bytes(config).find("size") != std::string::npos; }, kHangDeadline))
       << file_bytes(config) << journey.log();
   EXPECT_EQ(mode_of(config), 0600u);
   EXPECT_EQ(file_bytes(config).rfind("# mine\n", 0), 0u) << file_bytes(config);

@@ -59,7 +59,7 @@ TEST(StartFolderJourney, ANewTabAndBothSplitsStartInTheHomeFolderWithTheNewTabsP
     for (const auto& chord : chords) {
       journey.chord(chord);
       ++started;
-      ASSERT_TRUE(eventually([&] { return lines_of(folders).size() == started; }, 20s))
+      ASSERT_TRUE(eventually([&] { return lines_of(folders).size() == started; }, kHangDeadline))
           << file_bytes(folders) << "\n"
           << journey.log();
       // The new pane is drawn before the next chord.

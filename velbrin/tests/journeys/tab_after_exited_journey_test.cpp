@@ -44,14 +44,14 @@ TEST(TabAfterExitedJourney, ATabAfterAnEndedOneKeepsTheGridItIsDrawnAt) {
   Journey& journey = project.journey();
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(project.launch_claude());
-  ASSERT_TRUE(
-      eventually([&] { return journey.log().find("holding exited session") != std::string::npos; }, 20s))
+  ASSERT_TRUE(eventually([&] { return journey.log().find("holding exited session") != std::string::npos; },
+                         kHangDeadline))
       << journey.log();
 
   ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") > 0; })) << journey.log();
   journey.settled_shot();
   journey.type(size_watch(sizes));
-  ASSERT_TRUE(eventually([&] { return !tty_sizes_in(sizes).empty(); }, 20s)) << journey.log();
+  ASSERT_TRUE(eventually([&] { return !tty_sizes_in(sizes).empty(); }, kHangDeadline)) << journey.log();
   const TtySize first = tty_sizes_in(sizes).front();
 
   // The ended tab, shown with its status bar, then the new one again.
@@ -63,7 +63,7 @@ TEST(TabAfterExitedJourney, ATabAfterAnEndedOneKeepsTheGridItIsDrawnAt) {
         [&] {
           return count_changed(before, journey.shot(), Rect{kFirstTabX - 80, kTabY - 14, 400, 28}) > 500;
         },
-        20s);
+        kHangDeadline);
     journey.settled_shot();
   };
   show_tab(kFirstTabX);
@@ -78,7 +78,7 @@ TEST(TabAfterExitedJourney, ATabAfterAnEndedOneKeepsTheGridItIsDrawnAt) {
         band = band_of(journey.shot(), 255, 0, 255);
         return one_solid_row(band, tty_sizes_in(sizes).back().columns);
       },
-      20s);
+      kHangDeadline);
   journey.shot("tab-after-exited-new");
   const std::vector<TtySize> taken = tty_sizes_in(sizes);
   EXPECT_EQ(taken, std::vector<TtySize>{first})

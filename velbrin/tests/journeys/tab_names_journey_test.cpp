@@ -44,7 +44,7 @@ TEST(TabNamesJourney, TheTitleBarAndThePaletteNameTheSecondTabOfAFolderAsItsTabD
         alone_end = text_right_edge(journey.settled_shot(), kTitleName);
         return alone_end > kTitleName.x;
       },
-      20s))
+      kHangDeadline))
       << "no name in the title bar";
   ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 2; }));
   int numbered_end = -1;
@@ -56,7 +56,7 @@ TEST(TabNamesJourney, TheTitleBarAndThePaletteNameTheSecondTabOfAFolderAsItsTabD
         title = read_text(shot, kTitleName);
         return numbered_end >= alone_end + 8 && says(title, "velbrin-test-");
       },
-      20s))
+      kHangDeadline))
       << "the title bar ends at " << alone_end << " then " << numbered_end << " and reads: " << title;
   journey.shot("tab-names-title");
 
@@ -71,7 +71,7 @@ TEST(TabNamesJourney, TheTitleBarAndThePaletteNameTheSecondTabOfAFolderAsItsTabD
         second_end = text_right_edge(shot, kPaletteNames[1]);
         return first_end > kPaletteNames[0].x && second_end >= first_end + 8;
       },
-      20s))
+      kHangDeadline))
       << "the palette's names end at " << first_end << " and " << second_end;
   journey.shot("tab-names-palette");
 }

@@ -30,9 +30,9 @@ TEST(TypingJourney, KeysTypedAsSoonAsTheFirstTabsProgramRunsReachIt) {
   const std::optional<Window> before = journey.window();
 
   journey.chord({XK_Control_L, XK_Shift_L, XK_t});
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(record); }, std::chrono::seconds(20)));
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(record); }, kHangDeadline));
   journey.type("typed ahead");
-  EXPECT_TRUE(eventually([&] { return file_bytes(record) == "typed ahead"; }, std::chrono::seconds(20)))
+  EXPECT_TRUE(eventually([&] { return file_bytes(record) == "typed ahead"; }, kHangDeadline))
       << escaped(file_bytes(record)) << "\n"
       << journey.log();
   EXPECT_EQ(journey.window(), before) << "the window was made anew";

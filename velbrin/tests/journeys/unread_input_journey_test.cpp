@@ -62,7 +62,7 @@ constexpr Rect kPaletteField{245, 99, 740, 20};
 ::testing::AssertionResult palette_opens(Journey& journey) {
   const Shot before = journey.settled_shot();
   journey.chord({XK_Control_L, XK_Shift_L, XK_p});
-  if (eventually([&] { return count_changed(before, journey.shot(), kPaletteField) > 300; }, 10s)) {
+  if (eventually([&] { return count_changed(before, journey.shot(), kPaletteField) > 300; }, kHangDeadline)) {
     journey.shot("unread-input-palette");
     return ::testing::AssertionSuccess();
   }
@@ -89,7 +89,7 @@ TEST_F(UnreadPasteJourney, APasteOf64KilobytesLeavesTheWindowAnsweringAndArrives
   journey.tap(XK_Escape);
 
   program.let_go();
-  EXPECT_TRUE(eventually([&] { return file_bytes(program.received).size() >= text.size(); }, 20s))
+  EXPECT_TRUE(eventually([&] { return file_bytes(program.received).size() >= text.size(); }, kHangDeadline))
       << file_bytes(program.received).size() << " of " << text.size() << " bytes arrived\n"
       << journey.log();
   EXPECT_TRUE(file_bytes(program.received) == text) << "the paste arrived changed";
@@ -121,7 +121,8 @@ TEST(UnreadInputJourney, AKeyAfterAFloodOfDeviceRepliesLeavesTheWindowAnsweringA
   journey.tap(XK_Escape);
 
   program.let_go();
-  EXPECT_TRUE(eventually([&] { return file_bytes(program.received).find('k') != std::string::npos; }, 20s))
+  EXPECT_TRUE(
+      eventually([&] { return file_bytes(program.received).find('k') != std::string::npos; }, kHangDeadline))
       << journey.log();
   const std::string received = file_bytes(program.received);
   const std::size_t key = received.find('k');
@@ -145,7 +146,7 @@ TEST_F(UnreadPasteJourney, PastesBeyondWhatTheSessionHoldsForTheProgramAreRefuse
         said = read_text(shot, status_area(shot));
         return says(said, "session input is busy");
       },
-      20s))
+      kHangDeadline))
       << "the status bar read: " << said << "\n"
       << journey.log();
   journey.shot("unread-input-busy");
@@ -158,7 +159,7 @@ TEST_F(UnreadPasteJourney, PastesBeyondWhatTheSessionHoldsForTheProgramAreRefuse
         received = file_bytes(program.received);
         return received.size() >= 15 * text.size();
       },
-      20s))
+      kHangDeadline))
       << received.size() << " bytes arrived\n"
       << journey.log();
   // Until it holds still: a refused paste would come after the ones taken.
@@ -168,7 +169,7 @@ TEST_F(UnreadPasteJourney, PastesBeyondWhatTheSessionHoldsForTheProgramAreRefuse
         const std::string now = file_bytes(program.received);
         return std::exchange(received, now) == now;
       },
-      10s);
+      kHangDeadline);
   const std::size_t pastes = received.size() / text.size();
   EXPECT_TRUE(pastes >= 15 && pastes < 20 && received.size() == pastes * text.size())
       << received.size() << " bytes arrived";

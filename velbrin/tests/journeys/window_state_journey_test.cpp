@@ -77,7 +77,7 @@ class PrintingPane {
               const Shot now = journey_.shot();
               return same_size(first, now) && count_changed(first, now, kPane) > 0;
             },
-            20s))
+            kHangDeadline))
       return ::testing::AssertionFailure() << "the pane never followed its program\n" << journey_.log();
     return ::testing::AssertionSuccess();
   }
@@ -89,13 +89,13 @@ class PrintingPane {
         [&] {
           const Shot before = journey_.shot();
           const long from = lines_printed(count());
-          if (!eventually([&] { return lines_printed(count()) >= from + 20; }, 20s)) return false;
+          if (!eventually([&] { return lines_printed(count()) >= from + 20; }, kHangDeadline)) return false;
           const Shot after = journey_.shot();
           if (!same_size(before, after) || count_changed(before, after, kPane) != 0) return false;
           still_ = after;
           return true;
         },
-        30s);
+        kHangDeadline);
     if (!held) return ::testing::AssertionFailure() << "the pane kept drawing\n" << journey_.log();
     return ::testing::AssertionSuccess();
   }
@@ -107,7 +107,7 @@ class PrintingPane {
           const Shot now = journey_.shot();
           return same_size(still_, now) && count_changed(still_, now, kPane) > 0;
         },
-        20s);
+        kHangDeadline);
     if (!drawn) return ::testing::AssertionFailure() << "the pane did not draw again\n" << journey_.log();
     return ::testing::AssertionSuccess();
   }
@@ -164,14 +164,14 @@ TEST(WindowStateJourney, AWindowUnderAnOpaqueWindowIsCoveredUntilItGoes) {
                     InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
   XMapRaised(display, cover);
   XFlush(display);
-  EXPECT_TRUE(
-      eventually([&] { return journey.log().find("occlusion changed: covered") != std::string::npos; }, 20s))
+  EXPECT_TRUE(eventually(
+      [&] { return journey.log().find("occlusion changed: covered") != std::string::npos; }, kHangDeadline))
       << journey.log();
 
   XDestroyWindow(display, cover);
   XFlush(display);
-  EXPECT_TRUE(
-      eventually([&] { return journey.log().find("occlusion changed: visible") != std::string::npos; }, 20s))
+  EXPECT_TRUE(eventually(
+      [&] { return journey.log().find("occlusion changed: visible") != std::string::npos; }, kHangDeadline))
       << journey.log();
 }
 

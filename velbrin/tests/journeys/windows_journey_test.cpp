@@ -98,7 +98,7 @@ TEST(WindowsJourney, ASavedLayoutWithoutProfilePanesComesBackAsOneEmptyPaneArea)
     Journey journey(JourneyOptions{.config_files = {{"workbench.sexpr", workbench(layout)}}});
     ASSERT_TRUE(journey.shown());
     // One set of hints, centred in the one pane area, as at a first start.
-    EXPECT_TRUE(eventually([&] { return hint_places(journey) == 1; }, 20s))
+    EXPECT_TRUE(eventually([&] { return hint_places(journey) == 1; }, kHangDeadline))
         << hint_places(journey, "windows-restored-empty") << " places with hints\n"
         << journey.log();
     EXPECT_EQ(journey.log().find("workbench_io: restored"), std::string::npos) << journey.log();
@@ -112,14 +112,14 @@ TEST(WindowsJourney, ProfilePanesComeBackAndTheEmptyGroupsBesideThemDoNot) {
   Journey journey(
       JourneyOptions{.config_files = {{"profiles.toml", kProfiles}, {"workbench.sexpr", workbench(layout)}}});
   ASSERT_TRUE(journey.shown());
-  ASSERT_TRUE(eventually([&] { return journey.children_named("sh") == 2; }, 20s)) << journey.log();
+  ASSERT_TRUE(eventually([&] { return journey.children_named("sh") == 2; }, kHangDeadline)) << journey.log();
   EXPECT_TRUE(eventually(
       [&] {
         return journey.log().find(
                    "workbench_io: restored (split row (1.0000 (tabs active=0 t:\"sh\")) "
                    "(1.0000 (tabs active=0 t:\"sh\")))\n") != std::string::npos;
       },
-      20s))
+      kHangDeadline))
       << journey.log();
   // The two terminals share the dock, each showing its prompt, and no empty group shows its
   // hints between them.
@@ -130,7 +130,7 @@ TEST(WindowsJourney, ProfilePanesComeBackAndTheEmptyGroupsBesideThemDoNot) {
         return bright_pixels(shot, {kDock.x, kPaneTop, 60, 40}) > 0 &&
                bright_pixels(shot, {kDock.x + half, kPaneTop, 60, 40}) > 0 && hint_places(journey) == 0;
       },
-      20s))
+      kHangDeadline))
       << hint_places(journey, "windows-restored-panes") << " places with hints\n"
       << journey.log();
 }
@@ -169,13 +169,14 @@ void drag(Journey& journey, std::pair<int, int> from, std::pair<int, int> to) {
     XTestFakeMotionEvent(display, DefaultScreen(display), x, y, 0);
     XSync(display, False);
   };
+  // The program takes each motion on its own before the next: queued motions are merged.
   move(from.first, from.second);
-  std::this_thread::sleep_for(100ms);
+  journey.idle(10s);
   journey.button(1, true);
   for (int step = 1; step <= 10; ++step) {
     move(from.first + (to.first - from.first) * step / 10,
          from.second + (to.second - from.second) * step / 10);
-    std::this_thread::sleep_for(50ms);
+    journey.idle(10s);
   }
   journey.button(1, false);
 }
@@ -212,7 +213,7 @@ std::optional<std::pair<int, int>> active_tab(const Shot& shot, const Rect& dock
   }
   main = journey.window();
   if (!main) return ::testing::AssertionFailure() << "no main window";
-  if (!eventually([&] { return (tab = active_tab(journey.shot())).has_value(); }, 20s))
+  if (!eventually([&] { return (tab = active_tab(journey.shot())).has_value(); }, kHangDeadline))
     return ::testing::AssertionFailure() << "no active tab in the main window\n" << journey.log();
   return ::testing::AssertionSuccess();
 }
@@ -235,10 +236,10 @@ TEST(WindowsJourney, ATabDroppedNearTheScreensCornerOpensItsWindowWhollyOnTheScr
 
   // The tab's window opens on the screen, wholly inside it, under the point of the drop.
   std::optional<Window> torn;
-  ASSERT_TRUE(eventually([&] { return (torn = other_window(display, *main)).has_value(); }, 20s))
+  ASSERT_TRUE(eventually([&] { return (torn = other_window(display, *main)).has_value(); }, kHangDeadline))
       << journey.log();
   std::optional<Rect> place;
-  ASSERT_TRUE(eventually([&] { return (place = placement(display, *torn)).has_value(); }, 20s));
+  ASSERT_TRUE(eventually([&] { return (place = placement(display, *torn)).has_value(); }, kHangDeadline));
   EXPECT_TRUE(inside(*place, screen))
       << place->x << "," << place->y << " " << place->width << "x" << place->height;
   EXPECT_TRUE(inside({drop.first, drop.second, 1, 1}, *place))
@@ -255,7 +256,8 @@ TEST(WindowsJourney, ATabDroppedNearTheScreensCornerOpensItsWindowWhollyOnTheScr
     return shot.width > 0 && black < shot.width * shot.height / 20 &&
            bright_pixels(shot, {0, kPaneTop, 60, 40}) > 0;
   };
-  EXPECT_TRUE(eventually([&] { return drawn({}); }, 20s) || drawn("windows-torn-off")) << journey.log();
+  EXPECT_TRUE(eventually([&] { return drawn({}); }, kHangDeadline) || drawn("windows-torn-off"))
+      << journey.log();
 }
 
 // Every new tab's shell prints a block in a colour of its own (magenta, then orange) over twenty
@@ -307,10 +309,10 @@ TEST(WindowsJourney, ATabDraggedIntoASplitKeepsWhatItShowedAndSoDoesTheTabLeftBe
         before = block_of(shot, orange);
         return before && shows_banner(shot, before, before->y);
       },
-      20s))
+      kHangDeadline))
       << journey.log();
   std::optional<std::pair<int, int>> tab;
-  ASSERT_TRUE(eventually([&] { return (tab = active_tab(journey.shot())).has_value(); }, 20s));
+  ASSERT_TRUE(eventually([&] { return (tab = active_tab(journey.shot())).has_value(); }, kHangDeadline));
 
   // The second tab is pressed and let go at the right edge of the pane: it becomes a group of its
   // own right of the first tab's.
@@ -329,7 +331,8 @@ TEST(WindowsJourney, ATabDraggedIntoASplitKeepsWhatItShowedAndSoDoesTheTabLeftBe
     return moved && stayed && moved->x > middle && stayed->x + stayed->width < middle &&
            shows_banner(shot, moved, before->y) && shows_banner(shot, stayed, before->y);
   };
-  EXPECT_TRUE(eventually([&] { return both_shown({}); }, 20s) || both_shown("windows-dragged-into-split"))
+  EXPECT_TRUE(eventually([&] { return both_shown({}); }, kHangDeadline) ||
+              both_shown("windows-dragged-into-split"))
       << journey.log();
 }
 
@@ -348,7 +351,7 @@ TEST(WindowsJourney, ATornOffTabDraggedBackOntoTheMainTabStripLeavesTheMainWindo
     Display* display = journey.display();
     drag(journey, *tab, {1400, 850});
     std::optional<Window> torn;
-    ASSERT_TRUE(eventually([&] { return (torn = other_window(display, *main)).has_value(); }, 20s))
+    ASSERT_TRUE(eventually([&] { return (torn = other_window(display, *main)).has_value(); }, kHangDeadline))
         << journey.log();
     std::optional<Rect> place;
     std::optional<std::pair<int, int>> torn_tab;
@@ -361,12 +364,13 @@ TEST(WindowsJourney, ATornOffTabDraggedBackOntoTheMainTabStripLeavesTheMainWindo
           torn_tab = active_tab(shot, {0, kDock.y, shot.width, 80});
           return torn_tab.has_value();
         },
-        20s))
+        kHangDeadline))
         << journey.log();
 
     // ...and back onto the main window's tab strip, right of its one tab: the torn-off window closes.
     drag(journey, {place->x + torn_tab->first, place->y + torn_tab->second}, {kDock.x + 400, kDock.y + 16});
-    ASSERT_TRUE(eventually([&] { return !other_window(display, *main).has_value(); }, 20s)) << journey.log();
+    ASSERT_TRUE(eventually([&] { return !other_window(display, *main).has_value(); }, kHangDeadline))
+        << journey.log();
 
     // The main window is drawn as before, its title bar and side panel too, not left black.
     const auto drawn = [&](std::string_view name) {
@@ -375,7 +379,7 @@ TEST(WindowsJourney, ATornOffTabDraggedBackOntoTheMainTabStripLeavesTheMainWindo
       return shot.width > 0 && black < shot.width * shot.height / 20 &&
              bright_pixels(shot, {0, 0, 200, kDock.y}) > 0;
     };
-    EXPECT_TRUE(eventually([&] { return drawn({}); }, 20s) ||
+    EXPECT_TRUE(eventually([&] { return drawn({}); }, kHangDeadline) ||
                 drawn(native ? "windows-docked-back-native" : "windows-docked-back-portable"))
         << journey.log();
   }
@@ -400,7 +404,7 @@ int mapped_children_of(Display* display, Window window) {
 void click_on_screen(Journey& journey, int x, int y, unsigned button) {
   XTestFakeMotionEvent(journey.display(), DefaultScreen(journey.display()), x, y, 0);
   XSync(journey.display(), False);
-  std::this_thread::sleep_for(100ms);
+  journey.idle(10s);
   journey.button(button, true);
   journey.button(button, false);
 }
@@ -423,7 +427,7 @@ TEST(WindowsJourney, ATornOffTabGoesBackThroughItsMenuWithoutADrag) {
         const Shot shot = journey.shot_of(*torn);
         return active_tab(shot, {0, kDock.y, shot.width, 80}).has_value();
       },
-      20s))
+      kHangDeadline))
       << journey.log();
   std::optional<std::pair<int, int>> first_tab;
   ASSERT_TRUE(eventually(
@@ -431,7 +435,7 @@ TEST(WindowsJourney, ATornOffTabGoesBackThroughItsMenuWithoutADrag) {
         first_tab = active_tab(journey.shot());
         return first_tab && first_tab->first < second_tab->first;
       },
-      20s))
+      kHangDeadline))
       << "the main window keeps its first tab";
   // Outside the probe a torn-off tab is drawn by the portable renderer: no surface over it.
   EXPECT_EQ(mapped_children_of(display, *torn), 0);
@@ -451,12 +455,14 @@ TEST(WindowsJourney, ATornOffTabGoesBackThroughItsMenuWithoutADrag) {
         card_bottom = y;
     return card_bottom > menu_y;
   };
-  ASSERT_TRUE(eventually([&] { return menu_shown({}); }, 20s) || menu_shown("windows-dock-back-menu"))
+  ASSERT_TRUE(eventually([&] { return menu_shown({}); }, kHangDeadline) ||
+              menu_shown("windows-dock-back-menu"))
       << journey.log();
   click_on_screen(journey, place->x + menu_x + 60, place->y + card_bottom - 17, 1);
 
   // The torn-off window closes and its tab is the main window's second again, its shell running.
-  ASSERT_TRUE(eventually([&] { return !other_window(display, *main).has_value(); }, 20s)) << journey.log();
+  ASSERT_TRUE(eventually([&] { return !other_window(display, *main).has_value(); }, kHangDeadline))
+      << journey.log();
   EXPECT_EQ(journey.children_named("sh"), 2);
   int back_x = -1;
   EXPECT_TRUE(eventually(
@@ -465,7 +471,7 @@ TEST(WindowsJourney, ATornOffTabGoesBackThroughItsMenuWithoutADrag) {
         back_x = back ? back->first : -1;
         return back_x > first_tab->first + 40;
       },
-      20s))
+      kHangDeadline))
       << back_x << " vs " << first_tab->first << "\n"
       << journey.log();
   journey.shot("windows-docked-back-from-menu");
@@ -486,7 +492,7 @@ TEST(WindowsJourney, AtScaleFactorTwoTheMainWindowIsNoWiderThanItsScreen) {
       [&] {
         return bright_pixels(journey.shot("windows-scale-two"), {place->width - 80, 0, 80, 56}) > 0;
       },
-      20s));
+      kHangDeadline));
 }
 
 }  // namespace

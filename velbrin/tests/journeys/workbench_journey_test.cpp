@@ -81,7 +81,7 @@ TEST(WorkbenchJourney, ThePanelShowsTheAddressToCopyAndOpenAndShowingTheViewAgai
   const auto opened_addresses = [&] { return lines_of(file_bytes(opened)); };
 
   journey.click(kViewButtonX, kOrchestratorsButtonY);
-  ASSERT_TRUE(eventually([&] { return opened_addresses().size() == 1; }, 20s)) << journey.log();
+  ASSERT_TRUE(eventually([&] { return opened_addresses().size() == 1; }, kHangDeadline)) << journey.log();
   const std::string address = address_in(page_named(journey, opened_addresses().front()));
   ASSERT_TRUE(address.starts_with("http://127.0.0.1:")) << opened_addresses().front();
   // Each hand-over carries its own one-time code after where the workbench serves.
@@ -93,28 +93,28 @@ TEST(WorkbenchJourney, ThePanelShowsTheAddressToCopyAndOpenAndShowingTheViewAgai
   const auto address_drawn = [&] {
     return count_near(journey.shot(), kAddressArea, kMuted.r, kMuted.g, kMuted.b, 24) > 150;
   };
-  const bool drawn = eventually(address_drawn, 20s);
+  const bool drawn = eventually(address_drawn, kHangDeadline);
   journey.shot("workbench_address");
   ASSERT_TRUE(drawn) << "no address row in the panel\n" << journey.log();
 
   const Atom clipboard = XInternAtom(journey.display(), "CLIPBOARD", False);
   journey.click(kCopyX, kButtonsY);
   const auto copied = [&] { return selection_text(journey.display(), clipboard).value_or(""); };
-  EXPECT_TRUE(eventually([&] { return another_opening(copied()); }, 20s)) << copied() << "\n"
-                                                                          << journey.log();
+  EXPECT_TRUE(eventually([&] { return another_opening(copied()); }, kHangDeadline)) << copied() << "\n"
+                                                                                    << journey.log();
   EXPECT_EQ(opened_addresses().size(), 1u) << "copying opened the browser";
 
   journey.click(kOpenX, kButtonsY);
-  ASSERT_TRUE(eventually([&] { return opened_addresses().size() == 2; }, 20s)) << journey.log();
+  ASSERT_TRUE(eventually([&] { return opened_addresses().size() == 2; }, kHangDeadline)) << journey.log();
   EXPECT_TRUE(another_opening(address_in(page_named(journey, opened_addresses().back()))))
       << opened_addresses().back();
 
   // Another view, then the Orchestrators again: the running workbench stays where it is, the
   // panel shows its address again and the browser is not sent there.
   journey.click(kViewButtonX, kProjectsButtonY);
-  ASSERT_TRUE(eventually([&] { return !address_drawn(); }, 20s)) << journey.log();
+  ASSERT_TRUE(eventually([&] { return !address_drawn(); }, kHangDeadline)) << journey.log();
   journey.click(kViewButtonX, kOrchestratorsButtonY);
-  ASSERT_TRUE(eventually(address_drawn, 20s)) << journey.log();
+  ASSERT_TRUE(eventually(address_drawn, kHangDeadline)) << journey.log();
   EXPECT_FALSE(eventually([&] { return opened_addresses().size() > 2; }, 3s)) << opened_addresses().back();
 }
 
@@ -162,7 +162,7 @@ TEST(WorkbenchJourney, TheBrowsersCommandLineNamesAPrivatePageWhoseCodeGivesTheK
   ASSERT_TRUE(journey.shown());
 
   journey.click(kViewButtonX, kOrchestratorsButtonY);
-  ASSERT_TRUE(eventually([&] { return file_bytes(opened).find('\n') != std::string::npos; }, 20s))
+  ASSERT_TRUE(eventually([&] { return file_bytes(opened).find('\n') != std::string::npos; }, kHangDeadline))
       << journey.log();
   const std::string command_line = file_bytes(opened).substr(0, file_bytes(opened).find('\n'));
 
@@ -212,7 +212,8 @@ TEST(WorkbenchJourney, QuittingWhileABrowserIsConnectedStopsTheWorkbenchBeforeTh
       JourneyOptions{.environment = {{"PATH", (files.path() / "bin").string() + ":/usr/bin:/bin"}}});
   ASSERT_TRUE(journey.shown());
   journey.click(kViewButtonX, kOrchestratorsButtonY);
-  ASSERT_TRUE(eventually([&] { return !lines_of(file_bytes(opened)).empty(); }, 20s)) << journey.log();
+  ASSERT_TRUE(eventually([&] { return !lines_of(file_bytes(opened)).empty(); }, kHangDeadline))
+      << journey.log();
   const std::string workbench = address_in(page_named(journey, lines_of(file_bytes(opened)).front()));
   ASSERT_FALSE(workbench.empty()) << file_bytes(opened);
 

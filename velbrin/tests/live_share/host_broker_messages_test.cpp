@@ -164,7 +164,9 @@ TEST(HostBrokerMessages, EachMessageThatCannotBeTrustedEndsTheConnectionWithItsS
     // The resume is held unanswered, so the reason stays on show.
     auto second = room.broker.accept();
     (void)second->expect<control::HostResume>();
-    EXPECT_TRUE(eventually([&] { return room.reconnecting_with(c.text); }, 20s)) << describe(room.status());
+    EXPECT_TRUE(
+        eventually([&] { return room.reconnecting_with(c.text); }, velbrin::testing_support::kHangDeadline))
+        << describe(room.status());
   }
 }
 

@@ -138,6 +138,38 @@ TEST(JoiningARoom, AnAcceptedJoinShowsTheHostsSnapshot) {
   EXPECT_EQ(screen->screen.cols, 20);
 }
 
+// After join_ok the broker passes on nothing from the host: it only pings, or starts a message and
+// trickles it without end. The join ends with its time-out while the broker is still at it, long
+// before the bootstrap's whole time would be up.
+TEST(JoiningARoom, ABrokerThatPassesOnNothingAfterJoinOkEndsTheJoinWithinItsWait) {
+  struct Case {
+    std::string name;
+    std::function<void(ScriptedPeer&, bool first)> next;
+  };
+  const std::vector<Case> cases = {
+      {"only pings", [](ScriptedPeer& peer, bool) { peer.send_control(control::Ping{}); }},
+      {"a trickled fragmented message",
+       [](ScriptedPeer& peer, bool first) { peer.send_text_piece(first ? "{\"type\":\"" : " ", first); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedRoom room;
+    auto joined = join_in_background(room.invite);
+    auto peer = room.broker.accept();
+    room.answer_join(*peer, room.join_ok());
+    // Far short of the bootstrap's sixty seconds, far past the wait for the host.
+    const auto give_up = std::chrono::steady_clock::now() + kBootstrapStallLimit + 30s;
+    for (bool first = true;
+         joined.wait_for(200ms) != std::future_status::ready && std::chrono::steady_clock::now() < give_up;
+         first = false)
+      c.next(*peer, first);
+    peer->send_close();
+    auto outcome = joined.get();
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error(), "Live Share terminal bootstrap timed out");
+  }
+}
+
 // The bootstrap on its own, on a connection to the scripted room.
 struct Bootstrap {
   ScriptedRoom room;
@@ -251,9 +283,33 @@ TEST(JoinerSession, TheHostStoppingEndsTheSessionWithoutAReconnect) {
   for (const auto reason : {relay::CloseReason::HostStopped, relay::CloseReason::IdleTimeout}) {
     Joined joined;
     joined.first->send_control(control::Closed{{joined.room.sid, reason}});
-    EXPECT_TRUE(eventually([&] { return joined.ended(close_reason_text(reason)); }, 20s))
+    EXPECT_TRUE(eventually([&] { return joined.ended(close_reason_text(reason)); },
+                           velbrin::testing_support::kHangDeadline))
         << describe(joined.status());
   }
+}
+
+// The broker refuses the joiner's first key: the room takes no input. The session stays in the
+// room on the same connection, shows it is view-only, and takes no more keys.
+TEST(JoinerSession, RefusedInputMakesTheSessionViewOnlyOnTheSameConnection) {
+  Joined joined;
+  RelayInputWriter writer = joined.share->relay_writer();
+  const std::vector<std::uint8_t> key{'a'};
+  ASSERT_TRUE(writer.write_all(key));
+  const auto sent = joined.first->read();
+  ASSERT_TRUE(sent && !sent->text);
+  joined.first->send_control(control::Error{{relay::ControlErrorCode::InputDisabled}});
+  EXPECT_TRUE(eventually([&] { return relay_state_snapshot(joined.share->handle().relay).view_only; }, 20s));
+  EXPECT_EQ(joined.status(), RelayStatus(relay_status::Connected{}));
+  const auto refused = writer.write_all(key);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Live Share room is view only");
+  // The same connection still answers, and nothing came before the answer.
+  joined.first->send_control(control::Ping{});
+  const auto answer = joined.first->read();
+  ASSERT_TRUE(answer && answer->text);
+  EXPECT_TRUE(std::holds_alternative<control::Pong>(
+      *relay::parse_control_message(std::string(answer->data.begin(), answer->data.end()))));
 }
 
 TEST(JoinerSession, WhatBreaksTheConnectionIsTheFirstReconnectLine) {
@@ -291,7 +347,9 @@ TEST(JoinerSession, WhatBreaksTheConnectionIsTheFirstReconnectLine) {
     c.broker(joined);
     // The next attempt is held unanswered, so the first line stays on show.
     auto second = joined.room.broker.accept();
-    EXPECT_TRUE(eventually([&] { return joined.reconnecting(1, c.text); }, 20s)) << describe(joined.status());
+    EXPECT_TRUE(
+        eventually([&] { return joined.reconnecting(1, c.text); }, velbrin::testing_support::kHangDeadline))
+        << describe(joined.status());
   }
 }
 
@@ -327,7 +385,8 @@ TEST(ViewerReconnect, AnswersThatCannotImproveEndTheSessionWithTheReconnectsOwnW
     joined.first->send_close();
     auto second = joined.room.broker.accept();
     c.broker(joined, *second);
-    EXPECT_TRUE(eventually([&] { return joined.ended(c.text); }, 20s)) << describe(joined.status());
+    EXPECT_TRUE(eventually([&] { return joined.ended(c.text); }, velbrin::testing_support::kHangDeadline))
+        << describe(joined.status());
   }
 }
 
@@ -389,10 +448,13 @@ TEST(ViewerReconnect, AnswersThatMayImproveAreRetriedAndShownWithTheNextAttempt)
     auto second = joined.room.broker.accept();
     c.broker(*second);
     auto third = joined.room.broker.accept(30s);
-    EXPECT_TRUE(eventually([&] { return joined.reconnecting(2, c.text); }, 20s)) << describe(joined.status());
+    EXPECT_TRUE(
+        eventually([&] { return joined.reconnecting(2, c.text); }, velbrin::testing_support::kHangDeadline))
+        << describe(joined.status());
     // And the attempt after that one enters the room again.
     joined.room.admit(*third, "back-again");
-    EXPECT_TRUE(eventually([&] { return joined.status() == RelayStatus(relay_status::Connected{}); }, 20s))
+    EXPECT_TRUE(eventually([&] { return joined.status() == RelayStatus(relay_status::Connected{}); },
+                           velbrin::testing_support::kHangDeadline))
         << describe(joined.status());
   }
 }

@@ -157,12 +157,14 @@ TEST(JoinerGridLimit, AResizeToAHugeGridEndsTheShareWithItsSentence) {
 
   // Within the limit a resize is taken as it comes.
   host.send(route::TerminalResize{1}, payload::TerminalResize{1, 1024, 1024});
-  ASSERT_TRUE(eventually(
-      [&] { return size_of(*terminal) == std::pair<std::uint16_t, std::uint16_t>(1024, 1024); }, 20s));
+  ASSERT_TRUE(
+      eventually([&] { return size_of(*terminal) == std::pair<std::uint16_t, std::uint16_t>(1024, 1024); },
+                 velbrin::testing_support::kHangDeadline));
 
   HeapPeak peak;
   host.send(route::TerminalResize{2}, payload::TerminalResize{2, 4096, 4096});
-  EXPECT_TRUE(eventually([&] { return !ended_text(handle).empty(); }, 20s));
+  EXPECT_TRUE(
+      eventually([&] { return !ended_text(handle).empty(); }, velbrin::testing_support::kHangDeadline));
   const std::uint64_t grown = peak.stop();
   EXPECT_EQ(ended_text(handle), oversized_terminal_text(4096, 4096));
   EXPECT_EQ(ended_text(handle),
@@ -192,7 +194,8 @@ TEST(JoinerGridLimit, AlternatingResizesHoldNoMoreThanTheirGrid) {
     host.send(route::TerminalResize{sequence},
               payload::TerminalResize{sequence, static_cast<std::uint16_t>(large ? 1024 : 1),
                                       static_cast<std::uint16_t>(large ? 1024 : 1)});
-    ASSERT_TRUE(eventually([&] { return size_of(*terminal).first == (large ? 1024 : 1); }, 20s));
+    ASSERT_TRUE(eventually([&] { return size_of(*terminal).first == (large ? 1024 : 1); },
+                           velbrin::testing_support::kHangDeadline));
   }
   const std::uint64_t grown = peak.stop();
   const std::uint64_t held = heap_bytes_in_use() - std::min(heap_bytes_in_use(), before);

@@ -107,19 +107,20 @@ TEST(LiveShareEndToEnd, DroppedConnectionsResumeAndScreensMatchAgain) {
   const auto connections_before = proxy.accepted();
   proxy.cut_all();
   // The host and both joiners come back on new connections (a resume can be too quick to watch).
-  ASSERT_TRUE(eventually([&] { return proxy.accepted() >= connections_before + 3; }, 30s));
+  ASSERT_TRUE(eventually([&] { return proxy.accepted() >= connections_before + 3; },
+                         velbrin::testing_support::kHangDeadline));
   ASSERT_TRUE(eventually(
       [&] {
         return std::holds_alternative<sharing_status::Live>(
             live_share_state_snapshot(share->sharing()).status);
       },
-      30s))
+      velbrin::testing_support::kHangDeadline))
       << status_text(live_share_state_snapshot(share->sharing()).status);
   shell.spawn.writer->write("echo after-the-drop\n");
   ASSERT_TRUE(eventually([&] { return shows(*shell.terminal, "after-the-drop\n"); }));
   for (auto* joiner : {&first, &second}) {
-    EXPECT_TRUE(
-        eventually([&] { return screen_text(*joiner->terminal) == screen_text(*shell.terminal); }, 30s))
+    EXPECT_TRUE(eventually([&] { return screen_text(*joiner->terminal) == screen_text(*shell.terminal); },
+                           velbrin::testing_support::kHangDeadline))
         << screen_text(*joiner->terminal) << "---\n"
         << screen_text(*shell.terminal);
     EXPECT_TRUE(eventually([&] {
@@ -153,8 +154,8 @@ TEST(LiveShareEndToEnd, ARestartedBrokerHasLostTheRoomSoSharingEnds) {
   RunningBroker restarted;
   proxy.set_target(restarted.port());
   const SharingStatus room_lost = sharing_status::Ended{"Live Share room is already closed"};
-  EXPECT_TRUE(
-      eventually([&] { return live_share_state_snapshot(share->sharing()).status == room_lost; }, 30s))
+  EXPECT_TRUE(eventually([&] { return live_share_state_snapshot(share->sharing()).status == room_lost; },
+                         velbrin::testing_support::kHangDeadline))
       << fmt::format("{}", live_share_state_snapshot(share->sharing()).status.index());
   // The joined session ends too: with the broker's own reason when its closing word arrived
   // before the connection went, else with the restarted broker's answer to the rejoin.
@@ -164,7 +165,7 @@ TEST(LiveShareEndToEnd, ARestartedBrokerHasLostTheRoomSoSharingEnds) {
         return status == RelayStatus(relay_status::Disconnected{"Live Share broker shut down"}) ||
                status == RelayStatus(relay_status::Disconnected{"Live Share room is already closed"});
       },
-      30s))
+      velbrin::testing_support::kHangDeadline))
       << relay_status_text(relay_state_snapshot(joiner.handle.relay).status);
   shell.spawn.writer->write("exit\n");
 }

@@ -84,7 +84,7 @@ TEST(LiveShareTransfers, AttachmentsArriveIntactAreStoredAndTheirPathsPasted) {
         auto line = joiner_attachment(room);
         return done(line) && line->name == "empty.txt";
       },
-      20s))
+      velbrin::testing_support::kHangDeadline))
       << fmt::format("{}", joiner_attachment(room) ? joiner_attachment(room)->name : "none");
   EXPECT_TRUE(done(host_attachment(room)));
 
@@ -116,7 +116,8 @@ TEST(LiveShareTransfers, AnAttachmentForAWslSessionIsStagedAndItsDistributionPat
   std::vector<AttachmentUpload> batch;
   batch.push_back({"shot.png", bytes, std::string("image/png")});
   ASSERT_TRUE(queue_relay_attachments(joiner.handle, std::move(batch)));
-  ASSERT_TRUE(eventually([&] { return done(relay_state_snapshot(joiner.handle.relay).attachment); }, 20s));
+  ASSERT_TRUE(eventually([&] { return done(relay_state_snapshot(joiner.handle.relay).attachment); },
+                         velbrin::testing_support::kHangDeadline));
 
   // The joiner hears the transfer is done before the shell has echoed the pasted path.
   std::optional<std::filesystem::path> staged;

@@ -134,8 +134,8 @@ relay::ControlWireV1 ScriptedPeer::read_control(std::chrono::milliseconds timeou
   }
 }
 
-void ScriptedPeer::send_frame(std::uint8_t opcode, const std::uint8_t* data, std::size_t size) {
-  std::vector<std::uint8_t> frame{static_cast<std::uint8_t>(0x80 | opcode)};
+void ScriptedPeer::send_frame(std::uint8_t opcode, const std::uint8_t* data, std::size_t size, bool final) {
+  std::vector<std::uint8_t> frame{static_cast<std::uint8_t>((final ? 0x80 : 0x00) | opcode)};
   if (size < 126) {
     frame.push_back(static_cast<std::uint8_t>(size));
   } else if (size <= 0xffff) {
@@ -162,6 +162,11 @@ void ScriptedPeer::send_control(const relay::ControlWireV1& message) {
 
 void ScriptedPeer::send_binary(const std::vector<std::uint8_t>& bytes) {
   send_frame(kBinary, bytes.data(), bytes.size());
+}
+
+void ScriptedPeer::send_text_piece(const std::string& text, bool first) {
+  send_frame(first ? kText : kContinuation, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+             false);
 }
 
 void ScriptedPeer::send_close() {

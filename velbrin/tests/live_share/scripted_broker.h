@@ -51,6 +51,9 @@ class ScriptedPeer {
   void send_text(const std::string& text);
   void send_control(const relay::ControlWireV1& message);
   void send_binary(const std::vector<std::uint8_t>& bytes);
+  // One piece of a text message that is never finished: the first piece starts it, every later
+  // one continues it.
+  void send_text_piece(const std::string& text, bool first);
   // A close frame, then the end of the stream, as a server closes.
   void send_close();
   // Ends the connection with a TCP reset, which the client reads as an error, not an end.
@@ -58,7 +61,7 @@ class ScriptedPeer {
 
  private:
   bool fill(std::size_t wanted, std::chrono::steady_clock::time_point until);
-  void send_frame(std::uint8_t opcode, const std::uint8_t* data, std::size_t size);
+  void send_frame(std::uint8_t opcode, const std::uint8_t* data, std::size_t size, bool final = true);
 
   int socket_ = -1;
   std::vector<std::uint8_t> buffer_;

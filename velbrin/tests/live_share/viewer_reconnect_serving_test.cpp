@@ -64,8 +64,9 @@ struct StalledReconnect {
     const auto connections = proxy.accepted();
     proxy.set_target(silent.port());
     proxy.cut_all();
-    EXPECT_TRUE(eventually([&] { return proxy.accepted() > connections; }, 10s));
-    EXPECT_TRUE(eventually([&] { return reconnecting(); }, 10s));
+    EXPECT_TRUE(
+        eventually([&] { return proxy.accepted() > connections; }, velbrin::testing_support::kHangDeadline));
+    EXPECT_TRUE(eventually([&] { return reconnecting(); }, velbrin::testing_support::kHangDeadline));
   }
   ~StalledReconnect() {
     joiner.reset();

@@ -23,26 +23,21 @@
 #include <utility>
 
 #include "../support/private_x_server.h"
-#include "qt_on_private_server.h"
+#include "../support/qt_events.h"
 #include "app_qt/window_gl.h"
 #include "fonts/font_settings.h"
 #include "native_frame/frame_worker.h"
 #include "native_pane/surface_worker.h"
+#include "qt_on_private_server.h"
 #include "raster/raster_rebuild.h"
 #include "session/terminal.h"
-#include "testing/eventually.h"
 #include "testing/fake_surface_device.h"
 #include "theme/builtin_themes.h"
 
 namespace velbrin::app_qt {
 namespace {
 
-// Runs Qt's events until the condition holds, for up to ten seconds.
-template <class Condition>
-bool eventually(Condition condition) {
-  return testing_support::eventually(condition, std::chrono::seconds(10),
-                                     [] { QApplication::processEvents(QEventLoop::AllEvents, 20); });
-}
+using velbrin::test_support::eventually_with_events;
 
 // Textures, buffers and programs by kind and name, among the first names the driver hands out.
 using GlNames = std::set<std::pair<char, GLuint>>;
@@ -87,7 +82,8 @@ class PaneSurfaceFixture : public ::testing::Test {
     watch_paints(*surface);
     surface->show();
     surface->refresh();
-    EXPECT_TRUE(eventually([&] { return !painted_[surface].empty(); })) << "pane " << pane << " painted nothing";
+    EXPECT_TRUE(eventually_with_events([&] { return !painted_[surface].empty(); }))
+        << "pane " << pane << " painted nothing";
     return surface;
   }
 
@@ -196,7 +192,7 @@ TEST_F(PaneSurfaceReleaseTest, APaneDrawnBeneathTheNativeSurfaceAfterAResizeKeep
   }));
   PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
   pane->set_native_area(QRect(0, 0, 300, 300));
-  ASSERT_TRUE(eventually([&] {
+  ASSERT_TRUE(eventually_with_events([&] {
     pane->refresh();
     return native_frame::native_frame_status(*worker) == native_frame::NativeFrameState::Exclusive;
   })) << "the native surface never showed the pane";
@@ -206,7 +202,8 @@ TEST_F(PaneSurfaceReleaseTest, APaneDrawnBeneathTheNativeSurfaceAfterAResizeKeep
   const GlNames shown_natively = live_objects(*pane);
   const std::size_t paints = painted_[pane].size();
   pane->setGeometry(0, 0, 320, 300);
-  ASSERT_TRUE(eventually([&] { return painted_[pane].size() > paints; })) << "the resized pane drew nothing";
+  ASSERT_TRUE(eventually_with_events([&] { return painted_[pane].size() > paints; }))
+      << "the resized pane drew nothing";
   EXPECT_GT(ink_pixels(pane->grab().toImage()), 50) << "drawn beneath the surface all the same";
   // The resize gave the picture storage of the new size: only as many objects live.
   EXPECT_EQ(live_objects(*pane).size(), shown_natively.size());
@@ -238,7 +235,8 @@ TEST_F(PaneSurfacePictureTest, OutputOnOneRowRepaintsOnlyThatRowsBand) {
   const std::size_t from = painted_[pane].size();
   session::process_terminal_output(*terminal_, std::string_view("typed"));
   pane->refresh();
-  ASSERT_TRUE(eventually([&] { return painted_[pane].size() > from; })) << "the output was not painted";
+  ASSERT_TRUE(eventually_with_events([&] { return painted_[pane].size() > from; }))
+      << "the output was not painted";
   const QRect band = painted_since(painted_[pane], from);
   EXPECT_EQ(band.width(), pane->width());
   EXPECT_GT(band.height(), 0);
@@ -252,11 +250,11 @@ TEST_F(PaneSurfacePictureTest, APictureBuiltFromChangedRowsMatchesOneDrawnWhole)
     const std::size_t from = painted_[changed].size();
     session::process_terminal_output(*terminal_, output);
     changed->refresh();
-    ASSERT_TRUE(eventually([&] { return painted_[changed].size() > from; })) << "nothing painted";
+    ASSERT_TRUE(eventually_with_events([&] { return painted_[changed].size() > from; })) << "nothing painted";
   }
   PaneSurface* whole = shown_pane(*windows_[1], 2, 0);
   // The two may be caught in different phases of the cursor's blink: they agree within a phase.
-  EXPECT_TRUE(eventually([&] {
+  EXPECT_TRUE(eventually_with_events([&] {
     changed->refresh();
     whole->refresh();
     return changed->grab().toImage() == whole->grab().toImage();

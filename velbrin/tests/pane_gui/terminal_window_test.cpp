@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "../support/private_x_server.h"
-#include "qt_on_private_server.h"
+#include "../support/qt_events.h"
 #include "app/app_update.h"
 #include "app/dock_actions.h"
 #include "app/event_filters.h"
@@ -33,9 +33,9 @@
 #include "desktop/desktop_opener.h"
 #include "fonts/font_settings.h"
 #include "panes/session_panes.h"
+#include "qt_on_private_server.h"
 #include "raster/raster_rebuild.h"
 #include "session/session_spawn.h"
-#include "testing/eventually.h"
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
 #include "workspace/app_view.h"
@@ -49,12 +49,7 @@ using namespace std::chrono_literals;
 constexpr int kWidth = 900;
 constexpr int kHeight = 500;
 
-// Runs Qt's events until the condition holds, for up to ten seconds.
-template <class Condition>
-bool eventually(Condition condition) {
-  return velbrin::testing_support::eventually(condition, std::chrono::seconds(10),
-                                              [] { QApplication::processEvents(QEventLoop::AllEvents, 20); });
-}
+using velbrin::test_support::eventually_with_events;
 
 // One main window whose host shows the application's view; its panes run /bin/sh on real
 // pseudo-terminals. Messages are handled after the Qt event that sent them, as in the program.
@@ -189,12 +184,14 @@ std::array<int, 3> bytes_of(const cell_frame::Rgba& colour) {
 
 TEST_F(TerminalWindowTest, NewTabRunsAShellWhoseAnswerTheSurfaceDraws) {
   key(std::string("t"), app::kCtrl | app::kShift);
-  ASSERT_TRUE(eventually([&] { return focused().has_value(); })) << "Ctrl+Shift+T opened a tab";
+  ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); })) << "Ctrl+Shift+T opened a tab";
   const dock::PaneId pane = *focused();
-  ASSERT_TRUE(eventually([&] { return surface(pane) != nullptr; })) << "the view holds the pane's surface";
+  ASSERT_TRUE(eventually_with_events([&] { return surface(pane) != nullptr; }))
+      << "the view holds the pane's surface";
 
   type("echo hi");
-  EXPECT_TRUE(eventually([&] { return shows_row(pane, "hi"); })) << "the shell's answer on a row of its own";
+  EXPECT_TRUE(eventually_with_events([&] { return shows_row(pane, "hi"); }))
+      << "the shell's answer on a row of its own";
 
   // The surface draws the screen: the terminal's background and the foreground's ink, where an
   // undrawn surface is a plain clear colour. The answer is drawn once its output is seen.
@@ -219,7 +216,8 @@ TEST_F(TerminalWindowTest, NewTabRunsAShellWhoseAnswerTheSurfaceDraws) {
     }
     return ink > 50;
   };
-  EXPECT_TRUE(eventually(count)) << "the prompt and the answer are drawn: " << ink << " pixels of ink";
+  EXPECT_TRUE(eventually_with_events(count))
+      << "the prompt and the answer are drawn: " << ink << " pixels of ink";
   EXPECT_GT(pixels, 0);
   EXPECT_LT(black, pixels / 2) << "more than the clear colour";
 }
@@ -242,10 +240,11 @@ class EventCounter : public QObject {
 
 TEST_F(TerminalWindowTest, AViewRebuiltWithNothingNewDrawsNoFrameWhileOutputDrawsOne) {
   key(std::string("t"), app::kCtrl | app::kShift);
-  ASSERT_TRUE(eventually([&] { return focused().has_value() && surface(*focused()) != nullptr; }));
+  ASSERT_TRUE(
+      eventually_with_events([&] { return focused().has_value() && surface(*focused()) != nullptr; }));
   const dock::PaneId pane = *focused();
   type("echo ready");
-  ASSERT_TRUE(eventually([&] { return shows_row(pane, "ready"); }));
+  ASSERT_TRUE(eventually_with_events([&] { return shows_row(pane, "ready"); }));
   {
     // A steady cursor: its blinking would draw frames of its own.
     const auto screen = app_.panes.find(pane)->terminal->screen();
@@ -271,9 +270,9 @@ TEST_F(TerminalWindowTest, AViewRebuiltWithNothingNewDrawsNoFrameWhileOutputDraw
   }
   EXPECT_EQ(frames(), 0) << "no pane paint and no window composition for an unchanged picture";
   type("echo again");
-  ASSERT_TRUE(eventually([&] { return shows_row(pane, "again"); }));
+  ASSERT_TRUE(eventually_with_events([&] { return shows_row(pane, "again"); }));
   send(app::Ignored{});  // as the output's redraw wake-up does in the program
-  EXPECT_TRUE(eventually([&] { return paints.count > 0; })) << "new output paints the pane";
+  EXPECT_TRUE(eventually_with_events([&] { return paints.count > 0; })) << "new output paints the pane";
 }
 
 void click(QWidget& widget, QPointF at, Qt::MouseButton button = Qt::LeftButton) {
@@ -287,14 +286,16 @@ void click(QWidget& widget, QPointF at, Qt::MouseButton button = Qt::LeftButton)
 TEST_F(TerminalWindowTest, ARightClickOpensThePaneMenuWhereThePointerIsInTheWindow) {
   use_interface_scale();
   key(std::string("t"), app::kCtrl | app::kShift);
-  ASSERT_TRUE(eventually([&] { return focused().has_value() && surface(*focused()) != nullptr; }));
+  ASSERT_TRUE(
+      eventually_with_events([&] { return focused().has_value() && surface(*focused()) != nullptr; }));
   const dock::PaneId pane = *focused();
   // Held weakly: a surface made anew when the menu opens would be deleted under the test.
   const QPointer<PaneSurface> pane_surface = surface(pane);
   ASSERT_GT(pane_surface->pos().x() + pane_surface->pos().y(), 0) << "the surface sits inside the window";
 
   click(*pane_surface, QPointF(30, 40), Qt::RightButton);
-  ASSERT_TRUE(eventually([&] { return app_.window_states.at(window_).context_menu.has_value(); }));
+  ASSERT_TRUE(
+      eventually_with_events([&] { return app_.window_states.at(window_).context_menu.has_value(); }));
   const app::PaneContextMenu menu = *app_.window_states.at(window_).context_menu;
   EXPECT_EQ(menu.pane, pane);
   ASSERT_TRUE(pane_surface && surface(pane) == pane_surface) << "the menu opens over the pane's own surface";
@@ -306,31 +307,32 @@ TEST_F(TerminalWindowTest, ARightClickOpensThePaneMenuWhereThePointerIsInTheWind
 
 TEST_F(TerminalWindowTest, APressInAPaneFocusesItAndItsKeysGoThere) {
   key(std::string("t"), app::kCtrl | app::kShift);
-  ASSERT_TRUE(eventually([&] { return focused().has_value(); }));
+  ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
   const dock::PaneId left = *focused();
   key(std::string("\\"), app::kCtrl);
-  ASSERT_TRUE(eventually([&] { return focused() != left; })) << "the split's new pane takes the focus";
+  ASSERT_TRUE(eventually_with_events([&] { return focused() != left; }))
+      << "the split's new pane takes the focus";
   const dock::PaneId right = *focused();
-  ASSERT_TRUE(eventually([&] { return surface(left) != nullptr && surface(right) != nullptr; }));
+  ASSERT_TRUE(eventually_with_events([&] { return surface(left) != nullptr && surface(right) != nullptr; }));
 
   click(*surface(left), QPointF(10, 10));
-  EXPECT_TRUE(eventually([&] { return focused() == left; }));
+  EXPECT_TRUE(eventually_with_events([&] { return focused() == left; }));
   type("echo $((40+2))left");
-  EXPECT_TRUE(eventually([&] { return shows_row(left, "42left"); }));
+  EXPECT_TRUE(eventually_with_events([&] { return shows_row(left, "42left"); }));
 }
 
 TEST_F(TerminalWindowTest, CtrlFOpensAFindBarThePaneMakesRoomForAndEscapeClosesIt) {
   key(std::string("t"), app::kCtrl | app::kShift);
-  ASSERT_TRUE(eventually([&] { return focused().has_value(); }));
+  ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
   const dock::PaneId pane = *focused();
-  ASSERT_TRUE(eventually([&] { return surface(pane) != nullptr; }));
+  ASSERT_TRUE(eventually_with_events([&] { return surface(pane) != nullptr; }));
   type("echo findme");
-  ASSERT_TRUE(eventually([&] { return shows_row(pane, "findme"); }));
+  ASSERT_TRUE(eventually_with_events([&] { return shows_row(pane, "findme"); }));
   // Only the window frame's 1-unit border may lie over the pane before the bar opens.
   const QRegion before = surface(pane)->mask();
 
   key(std::string("f"), app::kCtrl);
-  ASSERT_TRUE(eventually([&] { return child("velbrin-find-input") != nullptr; }));
+  ASSERT_TRUE(eventually_with_events([&] { return child("velbrin-find-input") != nullptr; }));
   QWidget* input = child("velbrin-find-input");
   PaneSurface* drawn = surface(pane);
   const QRegion shown = drawn->mask();
@@ -341,27 +343,27 @@ TEST_F(TerminalWindowTest, CtrlFOpensAFindBarThePaneMakesRoomForAndEscapeClosesI
   EXPECT_TRUE(shown.contains(QPoint(5, drawn->height() - 5))) << "the rest of the pane still shows";
 
   send(app::PaneTerminalEvent{app::terminal_event::SetFindQuery{"findme"}, pane});
-  EXPECT_TRUE(eventually([&] {
+  EXPECT_TRUE(eventually_with_events([&] {
     auto& view = *app_.panes.find(pane)->view;
     std::lock_guard lock(view.lock);
     return view.find && view.find->matches.size() >= 2;
   })) << "the typed command and its answer";
 
   key(app::NamedKey::Escape);
-  EXPECT_TRUE(eventually([&] { return child("velbrin-find-input") == nullptr; }));
+  EXPECT_TRUE(eventually_with_events([&] { return child("velbrin-find-input") == nullptr; }));
   EXPECT_EQ(surface(pane)->mask(), before);
 }
 
 TEST_F(TerminalWindowTest, TheCompositionIsDrawnInThePaneAndItsCommitReachesTheShell) {
   key(std::string("t"), app::kCtrl | app::kShift);
-  ASSERT_TRUE(eventually([&] { return focused().has_value(); }));
+  ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
   const dock::PaneId pane = *focused();
-  ASSERT_TRUE(eventually([&] { return surface(pane) != nullptr; }));
+  ASSERT_TRUE(eventually_with_events([&] { return surface(pane) != nullptr; }));
   const auto composition = [&] { return composition_of(pane); };
   const auto composition_quads = [&] { return composition_quads_of(pane); };
   EXPECT_EQ(composition_quads(), 0);
 
-  ASSERT_TRUE(eventually([&] {
+  ASSERT_TRUE(eventually_with_events([&] {
     const auto& screen = app_.panes.find(pane)->terminal->screen();
     std::lock_guard lock(screen->mutex);
     return screen->screen.active_grid().col > 0;
@@ -383,7 +385,7 @@ TEST_F(TerminalWindowTest, TheCompositionIsDrawnInThePaneAndItsCommitReachesTheS
   QApplication::sendEvent(surface(pane), &commit);
   EXPECT_FALSE(composition()) << "the commit ends the composition";
   key(app::NamedKey::Enter);
-  EXPECT_TRUE(eventually([&] { return shows_row(pane, "imeok"); }));
+  EXPECT_TRUE(eventually_with_events([&] { return shows_row(pane, "imeok"); }));
 }
 
 // While the input method composes, the keys are its own: one that still reaches the application,
@@ -391,9 +393,9 @@ TEST_F(TerminalWindowTest, TheCompositionIsDrawnInThePaneAndItsCommitReachesTheS
 // go to the program again.
 TEST_F(TerminalWindowTest, AKeyPressedDuringACompositionIsNotSentToThePane) {
   key(std::string("t"), app::kCtrl | app::kShift);
-  ASSERT_TRUE(eventually([&] { return focused().has_value(); }));
+  ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
   const dock::PaneId pane = *focused();
-  ASSERT_TRUE(eventually([&] { return surface(pane) != nullptr; }));
+  ASSERT_TRUE(eventually_with_events([&] { return surface(pane) != nullptr; }));
 
   QInputMethodEvent preedit("ka", {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 2, 1)});
   QApplication::sendEvent(surface(pane), &preedit);
@@ -408,7 +410,7 @@ TEST_F(TerminalWindowTest, AKeyPressedDuringACompositionIsNotSentToThePane) {
   key(app::NamedKey::Enter);
   // The shell ran only the committed line: had the keys reached it, it would have run
   // "echo dropped" first, or "echo droppedecho committed".
-  ASSERT_TRUE(eventually([&] { return shows_row(pane, "committed"); }));
+  ASSERT_TRUE(eventually_with_events([&] { return shows_row(pane, "committed"); }));
   EXPECT_FALSE(shows_row(pane, "dropped"));
   EXPECT_FALSE(shows_row(pane, "droppedecho committed"));
 }
@@ -421,9 +423,9 @@ TEST_F(TerminalWindowTest, ACancelledCompositionIsNotLeftDrawnOnceTheInputMethod
       send(std::move(*message));
   });
   key(std::string("t"), app::kCtrl | app::kShift);
-  ASSERT_TRUE(eventually([&] { return focused().has_value(); }));
+  ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
   const dock::PaneId pane = *focused();
-  ASSERT_TRUE(eventually([&] { return surface(pane) != nullptr; }));
+  ASSERT_TRUE(eventually_with_events([&] { return surface(pane) != nullptr; }));
   const auto composition = [&] { return composition_of(pane); };
   const auto composition_quads = [&] { return composition_quads_of(pane); };
 
@@ -432,24 +434,24 @@ TEST_F(TerminalWindowTest, ACancelledCompositionIsNotLeftDrawnOnceTheInputMethod
   ASSERT_TRUE(composition());
   QInputMethodEvent cancel;
   QApplication::sendEvent(surface(pane), &cancel);
-  EXPECT_TRUE(eventually([&] { return !composition() && composition_quads() == 0; }))
+  EXPECT_TRUE(eventually_with_events([&] { return !composition() && composition_quads() == 0; }))
       << "the emptied composition went with the input method";
 
   // The window losing the keyboard ends a composition too.
   QApplication::sendEvent(surface(pane), &preedit);
   ASSERT_TRUE(composition());
   host().end_pane_composition();
-  EXPECT_TRUE(eventually([&] { return !composition(); }));
+  EXPECT_TRUE(eventually_with_events([&] { return !composition(); }));
 }
 
 // The question is painted by the host above a live GL pane: its place is cut out of the pane, so
 // it shows and a press there reaches the host rather than the terminal.
 TEST_F(TerminalWindowTest, ATabDraggedIntoASplitIsToldOnlyItsNewSizeAndKeepsItsLines) {
   key(std::string("t"), app::kCtrl | app::kShift);
-  ASSERT_TRUE(eventually([&] { return focused().has_value(); }));
+  ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
   const dock::PaneId stays = *focused();
   key(std::string("t"), app::kCtrl | app::kShift);
-  ASSERT_TRUE(eventually([&] { return focused() != stays && surface(*focused()) != nullptr; }));
+  ASSERT_TRUE(eventually_with_events([&] { return focused() != stays && surface(*focused()) != nullptr; }));
   const dock::PaneId moves = *focused();
   // The moving tab's program prints twelve lines and notes every size it is told from then on.
   testing_support::TempFolder scratch;
@@ -457,7 +459,7 @@ TEST_F(TerminalWindowTest, ATabDraggedIntoASplitIsToldOnlyItsNewSizeAndKeepsItsL
   type("sh -c 'trap \"stty size >> " + told.string() +
        "\" WINCH; i=1; while [ $i -le 12 ]; do echo line$i; i=$((i+1)); done; "
        "while :; do sleep 0.05; done'");
-  ASSERT_TRUE(eventually([&] { return shows_row(moves, "line12"); }));
+  ASSERT_TRUE(eventually_with_events([&] { return shows_row(moves, "line12"); }));
   const auto grid_of = [&](dock::PaneId pane) {
     const auto screen = app_.panes.find(pane)->terminal->screen();
     std::lock_guard lock(screen->mutex);
@@ -474,8 +476,9 @@ TEST_F(TerminalWindowTest, ATabDraggedIntoASplitIsToldOnlyItsNewSizeAndKeepsItsL
       .moved = true,
       .preview = app::DropOnGroup{window_, {group, dock::DropSplit{dock::SplitDirection::Right}}}};
   send(app::DragReleased{});
-  ASSERT_TRUE(eventually([&] { return app_.window_states.at(window_).dock.all_leaves().size() == 2; }));
-  ASSERT_TRUE(eventually([&] {
+  ASSERT_TRUE(
+      eventually_with_events([&] { return app_.window_states.at(window_).dock.all_leaves().size() == 2; }));
+  ASSERT_TRUE(eventually_with_events([&] {
     const PaneSurface* drawn = surface(moves);
     return drawn && drawn->isVisible() && grid_of(moves).columns < before.columns;
   }));
@@ -483,7 +486,7 @@ TEST_F(TerminalWindowTest, ATabDraggedIntoASplitIsToldOnlyItsNewSizeAndKeepsItsL
 
   const std::string expected = std::to_string(after.rows) + " " + std::to_string(after.columns) + "\n";
   std::string sizes;
-  EXPECT_TRUE(eventually([&] {
+  EXPECT_TRUE(eventually_with_events([&] {
     std::ifstream file(told);
     sizes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     return sizes == expected;
@@ -497,7 +500,8 @@ TEST_F(TerminalWindowTest, ATabDraggedIntoASplitIsToldOnlyItsNewSizeAndKeepsItsL
 
 TEST_F(TerminalWindowTest, AClickedFileOfUnknownKindAsksAboveThePaneAndOpenAnywayOpensIt) {
   key(std::string("t"), app::kCtrl | app::kShift);
-  ASSERT_TRUE(eventually([&] { return focused().has_value() && surface(*focused()) != nullptr; }));
+  ASSERT_TRUE(
+      eventually_with_events([&] { return focused().has_value() && surface(*focused()) != nullptr; }));
   const dock::PaneId pane = *focused();
   testing_support::TempFolder folder;
   const std::filesystem::path file = folder.path() / "capture.dat";
@@ -515,7 +519,7 @@ TEST_F(TerminalWindowTest, AClickedFileOfUnknownKindAsksAboveThePaneAndOpenAnywa
     }
     return std::optional<QPoint>();
   };
-  ASSERT_TRUE(eventually([&] { return button_centre().has_value(); }));
+  ASSERT_TRUE(eventually_with_events([&] { return button_centre().has_value(); }));
   const QPoint button = *button_centre();
   const QPoint in_pane = drawn->mapFrom(&host(), button);
   ASSERT_TRUE(drawn->rect().contains(in_pane)) << "the card lies over the pane";
@@ -523,7 +527,7 @@ TEST_F(TerminalWindowTest, AClickedFileOfUnknownKindAsksAboveThePaneAndOpenAnywa
   const auto pane_covers = [&] {
     return drawn->isVisible() && (drawn->mask().isEmpty() || drawn->mask().contains(in_pane));
   };
-  EXPECT_TRUE(eventually([&] { return !pane_covers(); })) << "the pane is drawn over the card";
+  EXPECT_TRUE(eventually_with_events([&] { return !pane_covers(); })) << "the pane is drawn over the card";
   EXPECT_EQ(surface(pane), drawn) << "the pane keeps its surface while the question shows";
   const QList<QWidget*> children = host().findChildren<QWidget*>();
   EXPECT_EQ(std::count_if(children.begin(), children.end(),
@@ -533,10 +537,10 @@ TEST_F(TerminalWindowTest, AClickedFileOfUnknownKindAsksAboveThePaneAndOpenAnywa
   EXPECT_TRUE(opener_.opened.empty()) << "nothing opens before the answer";
 
   click(host(), QPointF(button));
-  EXPECT_TRUE(eventually([&] { return !opener_.opened.empty(); }));
+  EXPECT_TRUE(eventually_with_events([&] { return !opener_.opened.empty(); }));
   EXPECT_EQ(opener_.opened, std::vector<std::string>{"file://" + file.string()});
-  EXPECT_TRUE(eventually([&] { return !button_centre().has_value(); })) << "the card is gone";
-  EXPECT_TRUE(eventually(pane_covers)) << "the pane shows again once the card is gone";
+  EXPECT_TRUE(eventually_with_events([&] { return !button_centre().has_value(); })) << "the card is gone";
+  EXPECT_TRUE(eventually_with_events(pane_covers)) << "the pane shows again once the card is gone";
 }
 
 }  // namespace

@@ -223,6 +223,23 @@ TEST(SaveProvider, AFailedWriteStaysInTheEditorAndARetryDoesNotAddTheProviderTwi
   EXPECT_EQ(ids(providers::parse_providers_toml(p.file_text()).providers), std::vector<std::string>{"work"});
 }
 
+TEST(SaveProvider, AProvidersTomlThatCannotBeReadIsLeftAsItIsAndTheEditorSaysWhy) {
+  const std::string unreadable[] = {"[[provider]\nid = \"mine\"\n", "[[provider]]\nid = \"\xff\"\n"};
+  for (const std::string& text : unreadable) {
+    SCOPED_TRACE(text);
+    ProviderApp p;
+    std::ofstream(p.providers_toml(), std::ios::binary) << text;
+    p.send(app::NewProvider{});
+    type(p, ProviderFormField::Name, "Work");
+    EXPECT_TRUE(p.send(app::SaveProvider{}).empty());
+    ASSERT_TRUE(p.app.provider_editor) << "the editor stays open";
+    ASSERT_TRUE(p.app.provider_editor->error);
+    EXPECT_TRUE(p.app.provider_editor->error->starts_with("Write failed: providers.toml cannot be read ("))
+        << *p.app.provider_editor->error;
+    EXPECT_EQ(p.file_text(), text) << "the user's text is kept";
+  }
+}
+
 TEST(SaveProvider, ASecretStoreFailureIsLoggedAndTheSaveGoesOn) {
   ProviderApp p;
   p.app.secret_store = std::make_shared<BrokenSecretStore>();

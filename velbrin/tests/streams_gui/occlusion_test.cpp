@@ -89,7 +89,10 @@ class Client {
   void opacity(xcb_window_t window, std::uint32_t value) {
     set(window, "_NET_WM_WINDOW_OPACITY", XCB_ATOM_CARDINAL, {value});
   }
-  void managed(xcb_window_t window) { set(window, "WM_STATE", atom("WM_STATE"), {1, 0}); }
+  // The ICCCM state a window manager gives a client: 1 normal, 3 iconic (minimized).
+  void managed(xcb_window_t window, std::uint32_t state = 1) {
+    set(window, "WM_STATE", atom("WM_STATE"), {state, 0});
+  }
 
  private:
   std::uint32_t atom(const char* name) {
@@ -180,6 +183,10 @@ TEST_F(WindowOcclusionTest, MinimizedAndUnmappedWindowsAreOccluded) {
   client_->states(watched_, {"_NET_WM_STATE_HIDDEN"});
   EXPECT_TRUE(occluded());
   client_->states(watched_, {});
+  EXPECT_FALSE(occluded());
+  client_->managed(watched_, 3);
+  EXPECT_TRUE(occluded());
+  client_->managed(watched_, 1);
   EXPECT_FALSE(occluded());
   client_->unmap(watched_);
   EXPECT_TRUE(occluded());

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "../support/private_x_server.h"
+#include "../support/qt_events.h"
 #include "app/app_update.h"
 #include "app/runtime.h"
 #include "app/subscriptions.h"
@@ -23,7 +24,6 @@
 #include "fonts/font_settings.h"
 #include "panes/terminal_pane.h"
 #include "raster/raster_rebuild.h"
-#include "testing/eventually.h"
 #include "vt/shared_screen.h"
 #include "workspace/app_view.h"
 #include "workspace/dock_shortcuts.h"
@@ -35,12 +35,7 @@ using namespace std::chrono_literals;
 using dock::NodeId;
 using dock::PaneId;
 
-// Runs Qt's events until the condition holds, for up to ten seconds.
-template <class Condition>
-bool eventually(Condition condition) {
-  return velbrin::testing_support::eventually(condition, std::chrono::seconds(10),
-                                              [] { QApplication::processEvents(QEventLoop::AllEvents, 20); });
-}
+using velbrin::test_support::eventually_with_events;
 
 // Panes without child processes: the test is about where they are, not what runs in them.
 struct QuietPanes : actions::PaneLifecycle {
@@ -167,7 +162,7 @@ TEST(TearOff, ATabTornOffOpensADetachedWindowAndDockingItBackClosesThatWindow) {
     return app::AppMessage(app::WindowOpened{std::nullopt, id, app::WindowKind::Main});
   });
   loop.spawn(std::move(open));
-  ASSERT_TRUE(eventually([&] {
+  ASSERT_TRUE(eventually_with_events([&] {
     const auto found = loop.app.window_states.find(main);
     return found != loop.app.window_states.end() && found->second.position &&
            found->second.window_size.width > 0;
@@ -183,12 +178,13 @@ TEST(TearOff, ATabTornOffOpensADetachedWindowAndDockingItBackClosesThatWindow) {
   loop.after_batch();
   WindowHost* main_host = loop.host(main);
   ASSERT_NE(main_host, nullptr);
-  ASSERT_TRUE(eventually([&] { return centre_of(*main_host, tab_id(panes[1])) != QPoint(-1, -1); }));
+  ASSERT_TRUE(
+      eventually_with_events([&] { return centre_of(*main_host, tab_id(panes[1])) != QPoint(-1, -1); }));
 
   // Out to the right of the main window: a second top-level window takes the tab.
   drag_tab(*main_host, panes[1], QPoint(1300, 300));
   app::WindowId detached{};
-  ASSERT_TRUE(eventually([&] {
+  ASSERT_TRUE(eventually_with_events([&] {
     for (const auto& [id, state] : loop.app.window_states) {
       if (state.kind == app::WindowKind::Detached && state.position) detached = id;
     }
@@ -207,22 +203,25 @@ TEST(TearOff, ATabTornOffOpensADetachedWindowAndDockingItBackClosesThatWindow) {
   // Back over the main window's group: the pane returns and the emptied window closes.
   WindowHost* detached_host = loop.host(detached);
   ASSERT_NE(detached_host, nullptr);
-  ASSERT_TRUE(eventually([&] { return centre_of(*detached_host, tab_id(panes[1])) != QPoint(-1, -1); }));
+  ASSERT_TRUE(
+      eventually_with_events([&] { return centre_of(*detached_host, tab_id(panes[1])) != QPoint(-1, -1); }));
   const QPoint over_main = QPoint(400, 350) - loop.window(detached)->pos();
   drag_tab(*detached_host, panes[1], over_main, [&] {
     // While the button is held the main window's group shows the drop highlight, over its pane too.
-    EXPECT_TRUE(eventually([&] { return loop.app.window_states.at(main).drop_preview.has_value(); }));
-    EXPECT_TRUE(eventually([&] { return surface_centre(*main_host, panes[0]) != plain; }));
+    EXPECT_TRUE(
+        eventually_with_events([&] { return loop.app.window_states.at(main).drop_preview.has_value(); }));
+    EXPECT_TRUE(eventually_with_events([&] { return surface_centre(*main_host, panes[0]) != plain; }));
     // Over the main window's title bar nothing would happen: the same surface draws as before.
     const QPoint title_bar = QPoint(400, 60) - loop.window(detached)->pos();
     QTest::mouseMove(detached_host, title_bar);
-    EXPECT_TRUE(eventually([&] { return !loop.app.window_states.at(main).drop_preview.has_value(); }));
-    EXPECT_TRUE(eventually([&] { return surface_centre(*main_host, panes[0]) == plain; }));
+    EXPECT_TRUE(
+        eventually_with_events([&] { return !loop.app.window_states.at(main).drop_preview.has_value(); }));
+    EXPECT_TRUE(eventually_with_events([&] { return surface_centre(*main_host, panes[0]) == plain; }));
     QTest::mouseMove(detached_host, over_main);
     QApplication::processEvents();
   });
-  ASSERT_TRUE(
-      eventually([&] { return loop.window(detached) == nullptr && loop.app.window_states.size() == 1; }));
+  ASSERT_TRUE(eventually_with_events(
+      [&] { return loop.window(detached) == nullptr && loop.app.window_states.size() == 1; }));
   EXPECT_EQ(panes_of(loop.app, main), (std::vector{panes[0], panes[1]}));
 
   EXPECT_TRUE(loop.panes.closed.empty()) << "docking back closes no session";

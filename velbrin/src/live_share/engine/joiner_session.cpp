@@ -80,8 +80,9 @@ expected<JoinerBootstrap, std::string> bootstrap_joiner_terminal(
   std::optional<PendingSnapshot> pending;
   const relay::SenderRole self = relay::JoinerRole{joiner.client_id};
   const auto deadline = Clock::now() + time_limit;
+  auto stalled_at = Clock::now() + kBootstrapStallLimit;
   for (;;) {
-    auto message = connection.wait_message(deadline, keep_waiting);
+    auto message = connection.wait_message(std::min(deadline, stalled_at), keep_waiting);
     if (!message) return fail(std::string("Live Share terminal bootstrap timed out"));
     if (message->kind == BrokerMessage::Kind::Failed && !message->end_of_stream)
       return fail(fmt::format("Live Share broker read failed: {}", message->error));
@@ -107,6 +108,7 @@ expected<JoinerBootstrap, std::string> bootstrap_joiner_terminal(
     auto opened =
         relay::open_sealed_envelope(joiner.room_key, joiner.sid, self, result.received_routes, *envelope);
     if (!opened) return fail(std::string(kFrameAuthenticationFailed));
+    stalled_at = Clock::now() + kBootstrapStallLimit;
     if (auto* metadata = std::get_if<payload::SessionMetadata>(&*opened)) {
       result.metadata = metadata_from_payload(*metadata);
       metadata_received = true;
@@ -357,6 +359,8 @@ class JoinerSession {
   }
 
   std::optional<std::string> send_input(std::vector<std::uint8_t> bytes) {
+    // Typed before the room turned out to take no input: dropped unsent.
+    if (relay_view_only(in_.handle.relay)) return std::nullopt;
     const relay::route::TerminalInput route{static_cast<std::uint32_t>(bytes.size())};
     return failure_of(seal_joiner_payload(
         in_.room.connection, in_.room.sent_routes, in_.room.seal, route,
@@ -403,6 +407,11 @@ class JoinerSession {
   }
   std::optional<std::string> on_control(const control::Error& error) {
     if (is_attachment_refusal(error.code)) return transfers_.on_broker_refusal(error.code, send_);
+    // The broker keeps a joiner whose input it refuses: the room only takes none.
+    if (error.code == relay::ControlErrorCode::InputDisabled) {
+      mark_relay_view_only(in_.handle.relay);
+      return std::nullopt;
+    }
     return control_error_text(error.code);
   }
   std::optional<std::string> on_control(const control::Ping&) {

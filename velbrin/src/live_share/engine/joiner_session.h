@@ -39,10 +39,14 @@ struct JoinedRoom {
 expected<JoinedRoom, std::string> join_share_room(const relay::Invite& invite, SharedWakeup wakeup = {});
 
 inline constexpr std::chrono::seconds kBootstrapTimeLimit{60};
+// A broker that passes on nothing from the host for this long (only pings, or a message that never
+// completes) holds the joiner no longer: the same wait as for the join's answer.
+inline constexpr std::chrono::seconds kBootstrapStallLimit = kHandshakeTimeout;
 
 // Waits for this joiner's snapshot and rebuilds the terminal from it (refreshing `existing` in
 // place when given); session metadata that arrives meanwhile is kept. The whole bootstrap, the
-// import included, has `time_limit` from the call. A `keep_waiting` that says no ends the wait
+// import included, has `time_limit` from the call, and each of the host's frames must follow the
+// join or the one before within kBootstrapStallLimit. A `keep_waiting` that says no ends the wait
 // as a time-out.
 expected<JoinerBootstrap, std::string> bootstrap_joiner_terminal(
     BrokerConnection& connection, const JoinerSealContext& joiner,

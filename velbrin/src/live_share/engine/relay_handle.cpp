@@ -6,6 +6,7 @@ namespace velbrin::live_share {
 namespace {
 
 constexpr std::string_view kDisconnectedText = "Live Share relay is disconnected";
+constexpr std::string_view kViewOnlyText = "Live Share room is view only";
 constexpr std::string_view kWaitForTransferText = "wait for the current Live Share file transfer to finish";
 
 bool add_overflows(std::uint64_t a, std::uint64_t b) { return a + b < a; }
@@ -109,6 +110,8 @@ expected<std::size_t, RelayWriteError> RelayInputWriter::write(std::span<const s
   if (bytes.empty()) return 0;
   if (!relay_connected(relay_))
     return fail(RelayWriteError{std::errc::broken_pipe, std::string(kDisconnectedText)});
+  if (relay_view_only(relay_))
+    return fail(RelayWriteError{std::errc::operation_not_permitted, std::string(kViewOnlyText)});
   const auto count = std::min(bytes.size(), kMaxRelayInputChunk);
   if (input_->closed()) return fail(RelayWriteError{std::errc::broken_pipe, std::string(kDisconnectedText)});
   if (!input_->try_send(

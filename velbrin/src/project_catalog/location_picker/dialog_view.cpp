@@ -42,11 +42,14 @@ Heading heading_of(const app::LocationPicker& picker) {
 
 AppElement header(const app::LocationPicker& picker, const Palette& p) {
   const Heading heading = heading_of(picker);
+  // Rounded as the card around it is.
   AppElement icon = ui::container(icons::server_icon<app::AppMessage>(p.color(ThemeSlot::accent), 20))
                         .width(36)
                         .height(36)
                         .center()
-                        .style(widget_style::rounded_box_style(p.color(ThemeSlot::bg_input), 8));
+                        .style(widget_style::borderless_card_style(p.color(ThemeSlot::bg_input),
+                                                                   p.color(ThemeSlot::border_subtle), 2))
+                        .id("velbrin-location-picker-icon");
   AppElement titles = ui::column(fixed_label(heading.title, 14, p.color(ThemeSlot::text_primary)),
                                  fixed_label(heading.subtitle, 10, p.color(ThemeSlot::text_muted)));
   AppElement close =

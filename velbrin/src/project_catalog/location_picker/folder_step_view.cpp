@@ -66,13 +66,13 @@ AppElement header(const app::LocationPicker& picker, const Palette& p) {
 }
 
 AppElement toggle_chip(AppElement content, bool selected, const Palette& p) {
-  const Color fill = selected ? p.color(ThemeSlot::accent_muted) : p.color(ThemeSlot::bg_input);
-  const Color border = selected ? p.color(ThemeSlot::accent) : p.color(ThemeSlot::border);
+  const Color text = p.color(selected ? ThemeSlot::text_primary : ThemeSlot::text_secondary);
+  const Color border = p.color(selected ? ThemeSlot::accent : ThemeSlot::border);
   return ui::button(std::move(content))
       .padding(Padding::symmetric(4, 8))
-      .style(widget_style::chip_button_style(fill, p.color(ThemeSlot::text_disabled),
-                                             p.color(ThemeSlot::hover), p.color(ThemeSlot::text_primary),
-                                             border, 4));
+      .style(widget_style::flag_fill_outline_button_style(
+          p.color(ThemeSlot::hover), p.color(ThemeSlot::accent_muted), p.color(ThemeSlot::bg_input), text,
+          border, 1, selected));
 }
 
 AppElement agent_chip(app::AgentKind agent, bool selected, const Palette& p) {

@@ -93,7 +93,7 @@ class SoakDesk {
     // The window has taken in what the last step did (a field it closed has let go of the keys).
     journey_.settled_shot();
     journey_.chord(keys);
-    if (eventually(done, 20s)) return ::testing::AssertionSuccess();
+    if (eventually(done, kHangDeadline)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << name << " did not happen; " << shells() << " shells run; the program's log:\n"
            << journey_.log();
@@ -105,13 +105,14 @@ class SoakDesk {
     // What the last step changed is drawn first.
     const Shot before = journey_.settled_shot();
     journey_.chord(keys);
-    if (!eventually([&] { return count_changed(before, journey_.shot(), kWindow) > kDrawn; }, 20s)) {
+    if (!eventually([&] { return count_changed(before, journey_.shot(), kWindow) > kDrawn; },
+                    kHangDeadline)) {
       journey_.shot(std::string("soak-") + name + "-not-open");
       return ::testing::AssertionFailure() << name << " did not open; the program's log:\n" << journey_.log();
     }
     const Shot open = journey_.settled_shot();
     journey_.tap(XK_Escape);
-    if (!eventually([&] { return count_changed(open, journey_.shot(), kWindow) > kDrawn; }, 20s)) {
+    if (!eventually([&] { return count_changed(open, journey_.shot(), kWindow) > kDrawn; }, kHangDeadline)) {
       journey_.shot(std::string("soak-") + name + "-still-open");
       return ::testing::AssertionFailure() << name << " did not close; the program's log:\n"
                                            << journey_.log();
@@ -153,7 +154,7 @@ TEST(SoakJourney,
   EXPECT_LE(after.resident_kib,
             static_cast<long>(warm.resident_kib * (1 + kResidentGrowth)) + kResidentSlackKib);
   // A closed pane's threads end in their own time: its shell is given a grace to exit first.
-  EXPECT_TRUE(eventually([&] { return desk.threads() <= start.threads; }, 60s))
+  EXPECT_TRUE(eventually([&] { return desk.threads() <= start.threads; }, kHangDeadline))
       << desk.threads() << " threads, " << start.threads << " at the start";
   EXPECT_LE(after.core_percent, std::max(start.core_percent, warm.core_percent) * 1.25 + 0.5);
 }

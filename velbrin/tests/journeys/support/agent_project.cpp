@@ -51,10 +51,10 @@ int AgentProject::launches() const {
   // The chooser's row of agent chips opens under the project.
   const Rect chips{kClaudeChipX - 20, kClaudeChipY - 8, 140, 16};
   if (!testing_support::eventually([&] { return count_changed(before_menu, journey_->shot(), chips) > 50; },
-                                   20s))
+                                   kHangDeadline))
     return ::testing::AssertionFailure() << "the agent chooser did not open";
   journey_->click(kClaudeChipX, kClaudeChipY);
-  if (testing_support::eventually([&] { return launches() == before + 1; }, 20s))
+  if (testing_support::eventually([&] { return launches() == before + 1; }, kHangDeadline))
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the agent was not started\n" << journey_->log();
 }

@@ -12,25 +12,28 @@ namespace velbrin::journeys {
 
 inline constexpr Rgb kFillColour{40, 90, 220};
 
+// The shell function `paint` of such a program (bash): fills the screen, then appends a line to
+// `folder`/painted.
+inline std::string fill_function(const std::filesystem::path& folder) {
+  return "paint() {\n"
+         "  set -- $(stty size)\n"
+         "  local row line\n"
+         "  printf -v line '%*s' \"$2\" ''\n"
+         "  local screen=$'\\033[?1049h\\033[?25l\\033[48;2;40;90;220m'\n"
+         "  for ((row = 1; row <= $1; row++)); do screen+=$'\\033['\"$row\"$';1H'\"$line\"; done\n"
+         "  printf '%s' \"$screen\"\n"
+         "  echo >> '" +
+         (folder / "painted").string() +
+         "'\n"
+         "}\n";
+}
+
 // Written in `folder`; appends a line to `folder`/painted after each paint.
 inline std::string filling_program(const std::filesystem::path& folder) {
-  return write_program(
-             folder / "fill.sh",
-             "#!/bin/bash\n"
-             "paint() {\n"
-             "  set -- $(stty size)\n"
-             "  local row line\n"
-             "  printf -v line '%*s' \"$2\" ''\n"
-             "  local screen=$'\\033[?1049h\\033[?25l\\033[48;2;40;90;220m'\n"
-             "  for ((row = 1; row <= $1; row++)); do screen+=$'\\033['\"$row\"$';1H'\"$line\"; done\n"
-             "  printf '%s' \"$screen\"\n"
-             "  echo >> '" +
-                 (folder / "painted").string() +
-                 "'\n"
-                 "}\n"
-                 "trap paint WINCH\n"
-                 "paint\n"
-                 "while :; do sleep 1 & wait $!; done\n")
+  return write_program(folder / "fill.sh", "#!/bin/bash\n" + fill_function(folder) +
+                                               "trap paint WINCH\n"
+                                               "paint\n"
+                                               "while :; do sleep 1 & wait $!; done\n")
       .string();
 }
 

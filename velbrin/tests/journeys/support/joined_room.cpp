@@ -15,15 +15,38 @@ using testing_support::eventually;
 constexpr int kInviteX = 588, kInviteY = 258, kJoinX = 990, kJoinY = 258;
 constexpr Rect kInviteField{214, 242, 746, 32};
 
+}  // namespace
+
+bool changes(Journey& journey, const std::function<void()>& act) {
+  const Shot before = journey.settled_shot();
+  act();
+  return eventually([&] { return count_changed(before, journey.shot(), Rect{0, 0, 1230, 600}) > 1000; }, kHangDeadline);
+}
+
 // Invites naming a ws:// broker on this machine are refused unless the settings allow them.
-JourneyOptions loopback_options() {
+JourneyOptions loopback_journey_options() {
   return JourneyOptions{.config_files = {{"config.toml", "[live_share]\nallow_insecure_loopback = true\n"}}};
 }
 
-}  // namespace
+::testing::AssertionResult join_from_dialog(Journey& journey, std::string_view invite) {
+  if (!changes(journey, [&] { journey.chord({XK_Control_L, XK_Shift_L, XK_p}); }))
+    return ::testing::AssertionFailure() << "no command palette";
+  journey.type("Join Live");
+  if (!changes(journey, [&] { journey.tap(XK_Return); }))
+    return ::testing::AssertionFailure() << "no join dialog";
+  // The palette's closing alone changes the window: the dialog is drawn once it holds still.
+  const Shot dialog = journey.settled_shot();
+  journey.click(kInviteX, kInviteY);
+  journey.type(invite);
+  if (!eventually([&] { return count_changed(dialog, journey.shot(), kInviteField) > 500; }, kHangDeadline))
+    return ::testing::AssertionFailure() << "the invite did not show in the dialog's field";
+  journey.settled_shot();
+  journey.click(kJoinX, kJoinY);
+  return ::testing::AssertionSuccess();
+}
 
 JoinedRoom::JoinedRoom(std::uint16_t host_columns, std::uint16_t host_rows)
-    : journey_(loopback_options()),
+    : journey_(loopback_journey_options()),
       terminal_(session::new_terminal(vt::make_locked_screen(host_columns, host_rows))) {}
 
 ::testing::AssertionResult JoinedRoom::join() {
@@ -43,35 +66,13 @@ JoinedRoom::JoinedRoom(std::uint16_t host_columns, std::uint16_t host_rows)
   if (!share) return ::testing::AssertionFailure() << share.error();
   share_ = std::move(*share);
   const auto invite = share_->sharing()->record.with([](live_share::SharingState& s) { return s.invite; });
-  if (!changes([&] { journey_.chord({XK_Control_L, XK_Shift_L, XK_p}); }))
-    return ::testing::AssertionFailure() << "no command palette";
-  journey_.type("Join Live");
-  if (!changes([&] { journey_.tap(XK_Return); })) return ::testing::AssertionFailure() << "no join dialog";
-  // The palette's closing alone changes the window: the dialog is drawn once it holds still.
-  const Shot dialog = journey_.settled_shot();
-  journey_.click(kInviteX, kInviteY);
-  journey_.type(relay::build_invite(**invite).view());
-  if (!eventually([&] { return count_changed(dialog, journey_.shot(), kInviteField) > 500; }, 20s))
-    return ::testing::AssertionFailure() << "the invite did not show in the dialog's field";
-  journey_.settled_shot();
-  journey_.click(kJoinX, kJoinY);
+  if (auto joined = join_from_dialog(journey_, relay::build_invite(**invite).view()); !joined) return joined;
   if (!eventually(
           [&] {
             return broker::testing::metric_value(broker_.metrics_port(), "broker_join_success_total") == 1;
-          },
-          20s))
+          }, kHangDeadline))
     return ::testing::AssertionFailure() << "the window did not join";
   return ::testing::AssertionSuccess();
-}
-
-bool JoinedRoom::changes(const std::function<void()>& act) {
-  const Shot before = journey_.settled_shot();
-  act();
-  return eventually(
-      [&] {
-        return count_changed(before, journey_.shot(), Rect{0, 0, 1230, 600}) > 1000;
-      },
-      20s);
 }
 
 void JoinedRoom::host_output(std::string_view bytes) { session::process_terminal_output(*terminal_, bytes); }

@@ -19,6 +19,15 @@
 
 namespace velbrin::journeys {
 
+// A window that takes invites naming a ws:// broker on this machine.
+JourneyOptions loopback_journey_options();
+
+// Runs `act` and waits until the window looks different.
+bool changes(Journey& journey, const std::function<void()>& act);
+
+// Types `invite` into the join dialog, opened from the command palette, and presses Join.
+::testing::AssertionResult join_from_dialog(Journey& journey, std::string_view invite);
+
 class JoinedRoom {
  public:
   // The host's terminal has this size.
@@ -26,8 +35,6 @@ class JoinedRoom {
 
   // Opens a room for the test's terminal and joins it from the window's join dialog.
   ::testing::AssertionResult join();
-  // Runs `act` and waits until the window looks different.
-  bool changes(const std::function<void()>& act);
 
   // What the host's shell writes.
   void host_output(std::string_view bytes);

@@ -12,6 +12,7 @@
 
 #include "../../support/process_children.h"
 #include "testing/eventually.h"
+#include "testing/thread_times.h"
 
 namespace velbrin::journeys {
 
@@ -53,10 +54,10 @@ Journey::~Journey() {
   if (display_ == nullptr || !program_) return ::testing::AssertionFailure() << "Xvfb did not start";
   if (!test_support::XKeyboard::available(display_))
     return ::testing::AssertionFailure() << "the server has no XTEST extension";
-  if (!eventually([&] { return window().has_value() || !running(); }, 20s) || !window())
+  if (!eventually([&] { return window().has_value() || !running(); }, kHangDeadline) || !window())
     return ::testing::AssertionFailure() << "no window; the program's log:\n" << log();
   // The first view is laid out and painted before anyone types.
-  std::this_thread::sleep_for(300ms);
+  settled_shot();
   return ::testing::AssertionSuccess();
 }
 
@@ -160,8 +161,8 @@ void Journey::drag_pointer(int x, int y) {
   XTestFakeMotionEvent(display_, DefaultScreen(display_), main->x + x, main->y + y, 0);
   XSync(display_, False);
   pointer_placed_ = true;
-  // A moment per step, so the program takes each motion on its own.
-  std::this_thread::sleep_for(100ms);
+  // The program takes each motion on its own before the next: queued motions are merged.
+  idle(10s);
 }
 
 void Journey::button(unsigned number, bool down) {
@@ -178,10 +179,11 @@ void Journey::click(int x, int y, unsigned number) {
 
 ::testing::AssertionResult Journey::open_tab(const std::function<bool()>& ready) {
   chord({XK_Control_L, XK_Shift_L, XK_t});
-  if (!eventually(ready, 20s))
+  if (!eventually(ready, kHangDeadline))
     return ::testing::AssertionFailure() << "the tab's shell did not start:\n" << log();
-  // The new pane has its size and its first frame before the test types.
-  std::this_thread::sleep_for(300ms);
+  // The new pane has its size and its first frame before the test types; a program that never
+  // stops printing keeps it busy, so this is no assertion.
+  idle(10s);
   return ::testing::AssertionSuccess();
 }
 
@@ -203,18 +205,35 @@ Shot Journey::shot_of(Window target, std::string_view name) {
                                   std::filesystem::current_path() / (std::string(name) + ".ppm"));
 }
 
+bool Journey::quiet_for(std::chrono::milliseconds span) {
+  // A trace of work is allowed: the occlusion poll and a cursor blink wake the program on their own.
+  constexpr long long kQuietNanoseconds = 5'000'000;
+  const pid_t pid = program_ ? program_->pid() : 0;
+  const auto ran_before = testing_support::thread_run_times(pid);
+  std::this_thread::sleep_for(span);
+  return testing_support::run_nanoseconds_since(ran_before, testing_support::thread_run_times(pid)) <
+             kQuietNanoseconds &&
+         testing_support::runnable_threads(pid) == 0;
+}
+
+bool Journey::idle(std::chrono::milliseconds limit) {
+  return eventually([&] { return quiet_for(100ms); }, limit);
+}
+
 Shot Journey::settled_shot(const std::function<Rect(const Shot&)>& watched) {
+  // Still pixels alone would also be those of a program that has not yet had a CPU to handle
+  // the last key or click: the program must have been quiet over the same moment as well.
   Shot settled;
-  testing_support::eventually(
+  eventually(
       [&] {
         const Shot first = shot();
-        std::this_thread::sleep_for(200ms);
+        const bool quiet = quiet_for(200ms);
         settled = shot();
         const Rect area = watched ? watched(settled) : Rect{0, 0, settled.width, settled.height};
-        return settled.width > 0 && count_changed(first, settled, area) == 0 &&
+        return quiet && settled.width > 0 && count_changed(first, settled, area) == 0 &&
                count_near(settled, area, 0, 0, 0, 2) < area.width * area.height / 2;
       },
-      20s);
+      kHangDeadline);
   return settled;
 }
 
@@ -229,7 +248,7 @@ Shot shown_at(Journey& journey, const Shot& before, int x, int y) {
         now = journey.shot();
         return count_changed(before, now, Rect{x - 40, y - 8, 80, 16}) > 50;
       },
-      20s);
+      kHangDeadline);
   return now;
 }
 
@@ -383,8 +402,9 @@ std::optional<std::string> selection_text(Display* display, Atom selection) {
   XConvertSelection(display, selection, utf8, property, requestor, CurrentTime);
   XFlush(display);
   XEvent answer{};
-  const bool answered = eventually(
-      [&] { return XCheckTypedWindowEvent(display, requestor, SelectionNotify, &answer) == True; }, 5s);
+  const bool answered =
+      eventually([&] { return XCheckTypedWindowEvent(display, requestor, SelectionNotify, &answer) == True; },
+                 kHangDeadline);
   std::optional<std::string> text;
   if (answered && answer.xselection.property != None)
     text = test_support::utf8_property(display, requestor, "JOURNEY_SELECTION");

@@ -20,12 +20,14 @@
 #include "../../support/child_process.h"
 #include "../../support/private_x_server.h"
 #include "../../support/x_client.h"
+#include "testing/eventually.h"
 #include "testing/temp_folder.h"
 #include "theme/tokens.h"
 
 namespace velbrin::journeys {
 
 using test_support::Shot;
+using testing_support::kHangDeadline;
 
 struct JourneyOptions {
   std::string screen = "1600x1000x24";
@@ -117,9 +119,13 @@ class Journey {
   Shot shot_of(Window window, std::string_view name = {});
 
   // The window once it is painted and `watched` of it holds still: two shots a moment apart agree
-  // there and less than half of it is black (a window Qt has just replaced is black at first).
+  // there, the program was idle in between, and less than half of it is black (a window Qt has
+  // just replaced is black at first).
   // Without `watched`, the whole window.
   Shot settled_shot(const std::function<Rect(const Shot&)>& watched = {});
+  // The program has handled what it was given: over a moment none of its threads did more than a
+  // trace of work, and none waits for a CPU at its end. False when that did not come by `limit`.
+  bool idle(std::chrono::milliseconds limit = kHangDeadline);
 
   std::string log();
   bool running();
@@ -132,6 +138,7 @@ class Journey {
 
  private:
   void aim_keys();
+  bool quiet_for(std::chrono::milliseconds span);
 
   testing_support::TempFolder home_;
   test_support::PrivateXServer xvfb_;
@@ -141,7 +148,7 @@ class Journey {
 };
 
 // The window once it differs from `before` around a point (what was opened last is drawn there);
-// after 20 s, the window as it is.
+// after the hang deadline, the window as it is.
 Shot shown_at(Journey& journey, const Shot& before, int x, int y);
 
 // A shell that puts its terminal in raw mode without echo and appends every byte it reads to

@@ -13,14 +13,15 @@ inline void from_launcher(Journey& journey, int x, int y) {
   const Rect header{kViewStripWidth + 4, 95, 280, 20};
   const auto projects = journey.settled_shot();
   journey.click(kViewButtonX, kAgentDockButtonY);
-  testing_support::eventually([&] { return count_changed(projects, journey.shot(), header) > 50; }, 20s);
+  testing_support::eventually([&] { return count_changed(projects, journey.shot(), header) > 50; },
+                              kHangDeadline);
   const auto dock = journey.settled_shot();
   journey.click(kViewStripWidth + 248, 105);
   testing_support::eventually(
       [&] {
         return count_changed(dock, journey.shot(), Rect{20, 130, 300, 130}) > 500;
       },
-      20s);
+      kHangDeadline);
   journey.settled_shot();
   journey.click(x, y);
 }

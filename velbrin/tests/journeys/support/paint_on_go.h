@@ -37,7 +37,8 @@ inline ::testing::AssertionResult paint_first_pane(Journey& journey, const std::
     return opened << journey.log();
   journey.settled_shot();
   { std::ofstream(folder / "go"); }
-  if (!testing_support::eventually([&] { return std::filesystem::exists(folder / "painted"); }, 20s))
+  if (!testing_support::eventually([&] { return std::filesystem::exists(folder / "painted"); },
+                                   kHangDeadline))
     return ::testing::AssertionFailure() << "the first pane did not paint";
   return ::testing::AssertionSuccess();
 }

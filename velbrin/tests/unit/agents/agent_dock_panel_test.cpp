@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 
 #include "../../support/button_messages.h"
+#include "../../support/drawn_look.h"
 #include "../../support/message_printer.h"
 #include "agents/session_card.h"
 #include "element/probe.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
+#include "widget_style/button_styles.h"
 #include "workspace/side_panel.h"
 #include "workspace/side_panel_strip.h"
 #include "workspace/window_bookkeeping.h"
@@ -134,8 +137,8 @@ TEST(AgentDockPanel, OnlyTheFocusedPanesCardIsSelected) {
     if (hover) probe.hover(card);
     return probe.button_style(card);
   };
-  // No focused pane in the window: the card of pane 0 is not selected.
-  EXPECT_EQ(reveal_style(0, false).background, std::nullopt);
+  // No focused pane in the window: the card of pane 0 is not selected, so nothing fills it at rest.
+  EXPECT_EQ(reveal_style(0, false).background, element::kTransparent);
   EXPECT_EQ(reveal_style(0, true).background, dock.app.theme.color(theme::ThemeSlot::hover));
 }
 
@@ -277,6 +280,10 @@ TEST(AgentCardLines, UsageWindowsAreMetersFrom260AndOneTextBelow) {
   EXPECT_FALSE(wide.find_text("13%").empty());
   dock.width = 259.9f;
   EXPECT_TRUE(dock.shows("5h 42% (2h05m)  ·  week 13%"));
+  // Halves round up, and a share the agent could not read shows as none used.
+  row.live_status.usage = app::UsageWindows{99.5, std::nullopt, std::nan(""), std::nullopt};
+  dock.app.session_rows = {row};
+  EXPECT_TRUE(dock.shows("5h 100%  ·  week 0%"));
 }
 
 stores::ScheduledInput input(std::uint64_t pane, stores::ScheduledInputState state, std::int64_t due_in_ms,
@@ -390,6 +397,28 @@ TEST(AgentDockPanel, InAWholeWindowTheFocusedPanesCardSitsInThePanelWithItsChevr
   EXPECT_EQ(selected.border.width, 1);
 }
 
+TEST(AgentDockPanel, CardsAreHighlightedWhenTheirPaneHasTheFocusAndFilledUnderThePointerOtherwise) {
+  Dock dock;
+  app::WindowState& window = dock.app.window_states.at(app::WindowId{1});
+  const dock::PaneId focused = dock.app.panes.insert(
+      pane_table::PaneSession{.label = "agent",
+                              .cwd = "/work/app",
+                              .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
+  window.dock.insert_tab(*window.dock.focused, 99, focused);
+  dock.app.session_rows = {agent_row(focused.value, SessionKind::ClaudeCode),
+                           agent_row(42, SessionKind::Codex)};
+  Probe<AppMessage> probe = dock.show();
+  const theme::ThemeTokens& t = dock.app.theme;
+  const element::Color accent = t.color(theme::ThemeSlot::accent);
+  for (const auto& [pane, selected] : {std::pair{focused, true}, std::pair{dock::PaneId{42}, false}}) {
+    EXPECT_TRUE(test_support::drawn_as(
+        probe, button_with(probe, app::RevealSessionPane{pane}).value(),
+        widget_style::highlight_button_style(element::with_alpha(accent, 0.14f), accent,
+                                             t.color(theme::ThemeSlot::hover), 1, 4, selected)))
+        << (selected ? "focused" : "other");
+  }
+}
+
 TEST(AgentDockPanel, IsFramedAsTheAgentsPanelWithTheLaunchersInItsHeader) {
   Dock dock;
   Probe<AppMessage> probe = dock.show();
@@ -439,6 +468,9 @@ TEST(AgentCardActivity, SubAgentsFoldUnderOneHeaderThatTogglesTheCard) {
   ASSERT_EQ(header.size(), 1u);
   EXPECT_EQ(folded.press(header[0]), Messages{app::ExpandSessionRow{dock::PaneId{4}}});
   EXPECT_TRUE(folded.find_text("Review the lexer c\u2026").empty()) << "folded: no rows";
+  EXPECT_TRUE(test_support::drawn_as(
+      folded, folded.find_pressable("2 agents · 1 running · 1 done").value(),
+      widget_style::hover_dark_text_button_style(dock.app.theme.color(theme::ThemeSlot::hover), 1)));
 
   dock.app.expanded_session_rows.insert(dock::PaneId{4});
   Probe<AppMessage> open = dock.show();

@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "../../support/drawn_look.h"
 #include "../../support/message_printer.h"
 #include "../../support/shell_pane.h"
 #include "app/app_element.h"
@@ -11,6 +12,8 @@
 #include "shared_widgets/model_chip.h"
 #include "shared_widgets/usage_meter.h"
 #include "theme/builtin_themes.h"
+#include "widget_style/button_styles.h"
+#include "widget_style/container_styles.h"
 
 namespace velbrin::view {
 namespace {
@@ -72,6 +75,47 @@ TEST(UsageMeter, TheBarSharesTheWidthByTheRoundedPercentWithOneShareAtLeast) {
   EXPECT_EQ(widths(-5), (std::vector<float>{1, 100}));
   EXPECT_EQ(widths(42.4f), (std::vector<float>{42, 58}));
   EXPECT_EQ(widths(100), (std::vector<float>{100, 1}));
+}
+
+TEST(UsageMeter, TheTrackAndItsFillAreSmallRoundedFills) {
+  for (const auto& [percent, fill] :
+       {std::pair{42.0f, theme::ThemeSlot::text_muted}, std::pair{96.0f, theme::ThemeSlot::error}}) {
+    Built built;
+    Probe<AppMessage> probe =
+        built.probe(shared_widgets::usage_meter<AppMessage>("context", percent, std::nullopt, kTheme, 1));
+    std::vector<std::uint32_t> styled;
+    for (const std::uint32_t i : probe.find_role(element::Role::container))
+      if (std::get<element::ContainerProps>(probe.tree().node(i).props).style) styled.push_back(i);
+    ASSERT_EQ(styled.size(), 2u) << percent;
+    EXPECT_TRUE(test_support::drawn_as(
+        probe, styled[0],
+        widget_style::small_rounded_fill_style(kTheme.color(theme::ThemeSlot::border_subtle))))
+        << "the track";
+    EXPECT_TRUE(
+        test_support::drawn_as(probe, styled[1], widget_style::small_rounded_fill_style(kTheme.color(fill))))
+        << percent;
+  }
+}
+
+TEST(ModelChip, TheTwoPartsAreTheLeftAndRightSegmentsOfOneChip) {
+  const element::Color accent = kTheme.color(theme::ThemeSlot::accent);
+  const element::Color surface = kTheme.color(theme::ThemeSlot::bg_surface);
+  const element::Color border = kTheme.color(theme::ThemeSlot::border_subtle);
+  for (const bool is_default : {false, true}) {
+    Built built;
+    Probe<AppMessage> probe = built.probe(
+        shared_widgets::model_chip<AppMessage>("gpt-5", is_default, app::RevealSessionPane{dock::PaneId{2}},
+                                               app::ExpandSessionRow{dock::PaneId{2}}, kTheme));
+    EXPECT_TRUE(test_support::drawn_as(
+        probe, probe.find_pressable(is_default ? "\u2605 gpt-5" : "gpt-5").value(),
+        widget_style::segment_left_style(element::with_alpha(accent, 0.15f), accent, surface,
+                                         kTheme.color(theme::ThemeSlot::text_secondary), border, 1,
+                                         is_default)))
+        << is_default;
+    EXPECT_TRUE(test_support::drawn_as(
+        probe, probe.find_pressable("\u00d7").value(),
+        widget_style::segment_right_style(surface, kTheme.color(theme::ThemeSlot::error), border, 1)));
+  }
 }
 
 TEST(ModelChip, TheNamePartMakesTheDefaultAndTheCrossRemoves) {

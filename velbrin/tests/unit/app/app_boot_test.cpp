@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -375,6 +376,45 @@ TEST(AppBoot, NormalSessionReadsSettingsAndStoresButNothingOfTheWorkingFolder) {
   const auto inputs = stores::load_scheduled_inputs(config / "scheduled_inputs.json");
   ASSERT_EQ(inputs.size(), 1u);
   EXPECT_EQ(inputs[0].state, stores::ScheduledInputState::NeedsAttention);
+}
+
+// One dotted key of 40,000 parts: far deeper than the TOML reader can take.
+std::string key_of_40000_parts() {
+  std::string key = "a";
+  for (int part = 1; part < 40000; ++part) key += ".a";
+  return key + " = 1\n";
+}
+
+// Boots with `text` as providers.toml: boot names the file and says what is wrong with it, `where`
+// in it, and leaves it as the user wrote it. One boot per test: each runs in a new start of the
+// test program.
+void expect_unreadable_providers_named(const std::string& text, std::string_view where) {
+  BootTree tree;
+  const fs::path file = tree.config() / "providers.toml";
+  write_file(file, text);
+  const auto run = tree.boot(tree.environment());
+  ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+  EXPECT_NE(run.result.find("\nproviders=0\n"), std::string::npos) << run.result;
+  const std::string lines = boot_lines(run.standard_error);
+  const std::string named = "[velbrin] failed to parse " + file.string() + ": toml parse failed";
+  const std::size_t at = lines.find(named);
+  ASSERT_NE(at, std::string::npos) << lines;
+  const std::string line = lines.substr(at, lines.find('\n', at) - at);
+  EXPECT_NE(line.find(where), std::string::npos) << line;
+  EXPECT_NE(
+      lines.find(line + "\n[velbrin] providers.toml could not be loaded; provider settings will be empty\n"),
+      std::string::npos)
+      << lines;
+  EXPECT_EQ(lines.find("no providers.toml found"), std::string::npos) << lines;
+  EXPECT_EQ(test_support::read_whole_file(file), text) << "the file is left as the user wrote it";
+}
+
+TEST(AppBoot, AProvidersTomlWithBadSyntaxIsNamedWithItsLine) {
+  expect_unreadable_providers_named("[[provider]]\nid = \"a\"\nname = = \"A\"\n", " at line 3 ");
+}
+
+TEST(AppBoot, AProvidersTomlNestedTooDeepIsNamedWithItsLine) {
+  expect_unreadable_providers_named(key_of_40000_parts(), ": line 1: nested deeper than 64 levels");
 }
 
 TEST(AppBoot, IsolatedSessionStaysInsideItsRoot) {

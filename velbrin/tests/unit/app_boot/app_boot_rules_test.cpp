@@ -156,16 +156,17 @@ TEST(CandidateFiles, FirstCandidateWithEntriesWins) {
   write_file(later, "three");
 
   std::vector<std::string> seen;
-  const auto reload = [&](std::string_view text) {
-    seen.emplace_back(text);
+  // Each text comes with the file it was read from.
+  const auto reload = [&](const fs::path& candidate, std::string_view text) {
+    seen.push_back(candidate.filename().string() + ":" + std::string(text));
     return text == "two" || text == "three" ? std::size_t{2} : std::size_t{0};
   };
   EXPECT_EQ(first_candidate_with_entries({missing, folder, not_utf8, empty, good, later}, reload), good);
-  EXPECT_EQ(seen, (std::vector<std::string>{"", "two"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"empty.toml:", "good.toml:two"}));
 
   seen.clear();
   EXPECT_EQ(first_candidate_with_entries({missing, empty}, reload), std::nullopt);
-  EXPECT_EQ(seen, (std::vector<std::string>{""}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"empty.toml:"}));
 }
 
 constexpr std::string_view kTwoProjects =

@@ -9,8 +9,10 @@
 #include <optional>
 
 #include "../../support/button_messages.h"
+#include "../../support/drawn_look.h"
 #include "../../support/message_printer.h"
 #include "element/probe.h"
+#include "widget_style/button_styles.h"
 
 namespace velbrin::view {
 namespace {
@@ -153,6 +155,25 @@ TEST(OrchestratorSetupView, AddProjectsModeShowsTheOrchestratorAndOffersOnlyProj
   const auto add = selected.find_pressable("Add selected projects");
   ASSERT_TRUE(add);
   EXPECT_EQ(selected.press(*add), (Messages{setup(el::Focus{}), setup(el::Save{})}));
+}
+
+TEST(OrchestratorSetupView, AProjectRowIsFilledWhenCheckedAndOutlinedInFocusWhileItsActionIsPending) {
+  Panel p;
+  p.form().projects[0].selected = true;
+  p.form().projects.push_back({"p3", "Web", "/srv/web", false, false});
+  p.form().highlight = el::Project{"p1"};
+  Probe<app::AppMessage> probe = p.show();
+  const theme::ThemeTokens& t = p.app.theme;
+  const auto row_look = [&](bool checked, bool active) {
+    return widget_style::status_outline_button_style(
+        t.color(ThemeSlot::hover), t.color(ThemeSlot::pressed), t.color(ThemeSlot::selection),
+        t.color(ThemeSlot::bg_input), t.color(ThemeSlot::text_disabled), t.color(ThemeSlot::text_primary),
+        t.color(ThemeSlot::border_focus), t.color(ThemeSlot::border), 1, checked, active);
+  };
+  EXPECT_TRUE(
+      test_support::drawn_as(probe, probe.find_pressable("\u2611 App").value(), row_look(true, true)));
+  EXPECT_TRUE(
+      test_support::drawn_as(probe, probe.find_pressable("\u2610 Web").value(), row_look(false, false)));
 }
 
 TEST(OrchestratorSetupView, WithoutACatalogOnlyLinkedProjectsAreListed) {

@@ -171,6 +171,13 @@ TEST(PaneContextMenu, LiveShareItemsFollowTheShareOrRelayState) {
        },
        {"Live Share: 2 active / 3 connected", "Disconnect relay"},
        {std::nullopt, app::LeaveRelayedSession{0}}},
+      {"relay connected to a room without input",
+       [](auto& s) {
+         s.relay = make_relay_state({}, {});
+         mark_relay_view_only(s.relay);
+       },
+       {"Live Share relay: connected", "View only: the host takes no typing", "Disconnect relay"},
+       {std::nullopt, std::nullopt, app::LeaveRelayedSession{0}}},
       {"relay reconnecting after a list",
        [](auto& s) {
          s.relay = make_relay_state({}, {});

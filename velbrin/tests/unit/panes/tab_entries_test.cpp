@@ -62,6 +62,12 @@ TEST(TabEntries, LabelsAreThePlaceAndTheLiveShareState) {
        },
        "proj [Share reconnecting…]"},
       {"joined", [](auto& p) { p.relay = joined(live_share::relay_status::Connected{}); }, "proj [Relay]"},
+      {"joined a room without input",
+       [](auto& p) {
+         p.relay = joined(live_share::relay_status::Connected{});
+         live_share::mark_relay_view_only(p.relay);
+       },
+       "proj [Relay · view only]"},
       {"joined and ended",
        [](auto& p) { p.relay = joined(live_share::relay_status::Disconnected{"closed"}); },
        "proj [Relay ended]"},

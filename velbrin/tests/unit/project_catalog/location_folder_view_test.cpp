@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "../../support/drawn_look.h"
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
 #include "element/probe.h"
 #include "theme/builtin_themes.h"
 #include "ui_text/labels.h"
+#include "widget_style/button_styles.h"
 
 namespace velbrin::view {
 namespace {
@@ -65,6 +67,28 @@ TEST(LocationFolderView, ExactlyTheChosenAgentIsMarked) {
   Probe<app::AppMessage> probe(view);
   EXPECT_EQ(probe.find_text("\u2713").size(), 1u);
   EXPECT_EQ(probe.press(probe.find_text("Codex").front()), Messages{app::SetLaunchAgent{1}});
+}
+
+TEST(LocationFolderView, TheToggleChipsFillAndOutlineByTheirSelection) {
+  app::LocationPicker picker = browsing(LocationTargetKind::Local, {}, true);
+  picker.launch_agent = app::AgentKind::Codex;
+  const theme::ThemeTokens p = theme::default_theme_colors();
+  const AppElement view = location_folder_view(picker, p);
+  Probe<app::AppMessage> probe(view);
+  const struct {
+    const char* label;
+    bool selected;
+  } chips[] = {{"Codex", true}, {"OpenCode", false}, {"Hide hidden", true}};
+  for (const auto& chip : chips) {
+    const ThemeSlot text = chip.selected ? ThemeSlot::text_primary : ThemeSlot::text_secondary;
+    const ThemeSlot border = chip.selected ? ThemeSlot::accent : ThemeSlot::border;
+    EXPECT_TRUE(test_support::drawn_as(
+        probe, probe.find_pressable(chip.label).value(),
+        widget_style::flag_fill_outline_button_style(
+            p.color(ThemeSlot::hover), p.color(ThemeSlot::accent_muted), p.color(ThemeSlot::bg_input),
+            p.color(text), p.color(border), 1, chip.selected)))
+        << chip.label;
+  }
 }
 
 app::Task send(app::App& app, app::AppMessage message) {

@@ -8,9 +8,11 @@
 #include <deque>
 
 #include "../../support/button_messages.h"
+#include "../../support/drawn_look.h"
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
 #include "element/probe.h"
+#include "widget_style/container_styles.h"
 #include "workspace/dialog_layers.h"
 
 namespace velbrin::view {
@@ -36,6 +38,18 @@ app::App with_picker(app::LocationPicker picker) {
   app::App app;
   app.location_picker = std::move(picker);
   return app;
+}
+
+TEST(LocationPickerDialogView, TheHeaderIconSitsOnABorderlessRoundedCard) {
+  const app::App app = with_picker({.target = LocationTargetKind::Ssh});
+  Dialog dialog;
+  Probe<app::AppMessage> probe = dialog.show(app);
+  const std::uint32_t icon = probe.find_id("velbrin-location-picker-icon").value();
+  EXPECT_TRUE(test_support::drawn_as(
+      probe, icon,
+      widget_style::borderless_card_style(app.theme.color(ThemeSlot::bg_input),
+                                          app.theme.color(ThemeSlot::border_subtle), 2)));
+  EXPECT_FLOAT_EQ(probe.rect(icon).width, 36);
 }
 
 TEST(LocationPickerDialogView, EachTargetAndStepShowsItsTitleHintStepsAndButtons) {

@@ -6,12 +6,14 @@
 #include <deque>
 
 #include "../../support/button_messages.h"
+#include "../../support/drawn_look.h"
 #include "../../support/message_printer.h"
 #include "element/probe.h"
 #include "project_catalog/add_project_chooser_view.h"
 #include "project_catalog/project_editor_view.h"
 #include "project_catalog/ssh_host_editor_view.h"
 #include "shared_widgets/small_builders.h"
+#include "widget_style/button_styles.h"
 #include "workspace/dialog_layers.h"
 
 namespace velbrin::view {
@@ -371,6 +373,20 @@ TEST(AddProjectChooserView, ListsThisComputerTheDistributionsAndTheHosts) {
             (Messages{app::CloseAddProjectChooser{}, app::ChooseNewProjectTarget{target::Local{}},
                       app::ChooseNewProjectTarget{target::Wsl{"Ubuntu"}},
                       app::ChooseNewProjectTarget{target::Ssh{"h1"}}}));
+}
+
+TEST(AddProjectChooserView, TheCloseCrossFillsOnlyUnderThePointer) {
+  app::App app;
+  app.project_dialogs.add_project_chooser.emplace();
+  Shown shown;
+  Probe<app::AppMessage> probe = shown.show(add_project_chooser_view(app));
+  const std::uint32_t close = probe.find_id("velbrin-add-project-close").value();
+  EXPECT_TRUE(test_support::drawn_as(
+      probe, close,
+      widget_style::three_fill_button_style(app.theme.color(ThemeSlot::hover),
+                                            app.theme.color(ThemeSlot::pressed), element::kTransparent,
+                                            app.theme.color(ThemeSlot::text_secondary), 1)));
+  EXPECT_EQ(probe.press(close), Messages{app::CloseAddProjectChooser{}});
 }
 
 TEST(ProjectDialogLayers, EachOpenDialogIsALayerOfEveryWindow) {

@@ -175,6 +175,9 @@ TEST(ScheduleFormRules, EditsOfTheForm) {
   }
 
   app::ScheduleForm form = fresh;
+  apply_schedule_form_event(form, form_event::SetText{app::ScheduleField::Delay, " +10 "}, today);
+  EXPECT_TRUE(delay_preset_selected(form, 10)) << "a typed delay is read trimmed, with its sign";
+  EXPECT_FALSE(delay_preset_selected(form, 30));
   apply_schedule_form_event(form, form_event::DelayPreset{60}, today);
   EXPECT_TRUE(delay_preset_selected(form, 60));
   apply_schedule_form_event(form, form_event::SetText{app::ScheduleField::Delay, "1"}, today);

@@ -235,7 +235,7 @@ TEST(SettingsDialogView, FontControlsWaitForTheFamiliesThenPickPreviewAndAdd) {
     EXPECT_FALSE(loading.find_id(row_part(SettingField::FontFallback, "-add"))) << "no add control yet";
     EXPECT_TRUE(loading.find_id(row_part(SettingField::FontFallback, "-remove-0"))) << "chips show at once";
   }
-  app.settings_editor->font_families = std::vector<app::FontFamily>{
+  app.settings_editor->font_families = std::vector<ui_rules::FontFamily>{
       {"DejaVu Sans", false}, {"JetBrains Mono", true}, {"Symbols Nerd Font Mono", true}};
   handlers::refresh_font_choices(*app.settings_editor);
   Dialog d;
@@ -259,7 +259,7 @@ TEST(SettingsDialogView, FontControlsWaitForTheFamiliesThenPickPreviewAndAdd) {
 // The family lists narrow to what is typed; the primary one previews the family it points at.
 TEST(SettingsDialogView, FamilyListsNarrowAsTypedAndThePrimaryPreviewsWhatItPointsAt) {
   app::App app = with_editor(0);
-  app.settings_editor->font_families = std::vector<app::FontFamily>{
+  app.settings_editor->font_families = std::vector<ui_rules::FontFamily>{
       {"DejaVu Sans Mono", true}, {"JetBrains Mono", true}, {"Symbols Nerd Font Mono", true}};
   handlers::refresh_font_choices(*app.settings_editor);
   const auto combo = [](Probe<app::AppMessage>& probe, std::uint32_t at) {
@@ -270,7 +270,9 @@ TEST(SettingsDialogView, FamilyListsNarrowAsTypedAndThePrimaryPreviewsWhatItPoin
     Probe<app::AppMessage> probe = d.show(app);
     const std::uint32_t primary = node(probe, row_part(SettingField::FontFamily, "-choice"));
     EXPECT_EQ(combo(probe, primary).placeholder, "Select font…");
-    EXPECT_EQ(combo(probe, primary).selection, app.settings_editor->working.font_family);
+    ASSERT_EQ(app.settings_editor->working.font_family, "Consolas");
+    EXPECT_EQ(combo(probe, primary).selection, "JetBrains Mono")
+        << "the family drawn in the missing one's place";
     const app::FontPickerQueryChanged typed{static_cast<std::uint8_t>(SettingField::FontFamily), "mono"};
     EXPECT_EQ(probe.input(primary, "mono"), Messages{typed});
     const std::vector<std::string> offered = combo(probe, primary).labels;
@@ -303,7 +305,7 @@ TEST(SettingsDialogView, FamilyListsNarrowAsTypedAndThePrimaryPreviewsWhatItPoin
 // Families of another system show the installed family the terminal draws with in their place.
 TEST(SettingsDialogView, FontRowsShowTheFamiliesReallyUsed) {
   app::App app = with_editor(0);
-  app.settings_editor->font_families = std::vector<app::FontFamily>{
+  app.settings_editor->font_families = std::vector<ui_rules::FontFamily>{
       {"DejaVu Sans", false}, {"JetBrains Mono", true}, {"Noto Sans CJK SC", false}};
   app.settings_editor->font_stand_ins = {{"Microsoft YaHei", "Noto Sans CJK SC"},
                                          {"Segoe UI Emoji", "Noto Color Emoji"}};
@@ -329,11 +331,16 @@ TEST(SettingsDialogView, FontRowsShowTheFamiliesReallyUsed) {
       EXPECT_EQ(std::get<element::TextProps>(probe.tree().node(*in_use).props).content, *c.drawn_with);
       EXPECT_EQ(probe.find_text("(not installed)").size(), 1u) << c.primary;
     }
+    const std::string drawn =
+        c.drawn_with ? c.drawn_with->substr(std::string("Drawn with ").size()) : c.primary;
     const auto samples = probe.find_text("Ag 0O 1lI {} -> != 汉字 ❯");
     ASSERT_EQ(samples.size(), 1u);
-    EXPECT_EQ(std::get<element::TextProps>(probe.tree().node(samples[0]).props).font.family,
-              c.drawn_with ? c.drawn_with->substr(std::string("Drawn with ").size()) : c.primary)
+    EXPECT_EQ(std::get<element::TextProps>(probe.tree().node(samples[0]).props).font.family, drawn)
         << "the sample is drawn in the family really used";
+    const std::uint32_t field = node(probe, row_part(SettingField::FontFamily, "-choice"));
+    EXPECT_EQ(std::get<element::ComboBoxProps>(probe.tree().node(field).props).selection, drawn)
+        << "the field names it too";
+    EXPECT_EQ(app.settings_editor->working.font_family, c.primary) << "the setting stays as written";
   }
   Dialog d;
   Probe<app::AppMessage> probe = d.show(app);

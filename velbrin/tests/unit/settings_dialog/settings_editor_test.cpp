@@ -333,12 +333,12 @@ TEST(SettingsEditor, LoadedFamiliesGainTheBuiltInOnesSorted) {
   e.open();
   e.send(app::FontFamiliesLoaded{});
   EXPECT_EQ(*e.editor().font_families,
-            (std::vector<app::FontFamily>{{"JetBrains Mono", true}, {"Symbols Nerd Font Mono", true}}));
+            (std::vector<ui_rules::FontFamily>{{"JetBrains Mono", true}, {"Symbols Nerd Font Mono", true}}));
   e.send(app::FontFamiliesLoaded{{{"jetbrains mono", false}, {"DejaVu Sans", false}, {"Zed Mono", true}}});
-  EXPECT_EQ(*e.editor().font_families, (std::vector<app::FontFamily>{{"DejaVu Sans", false},
-                                                                     {"jetbrains mono", false},
-                                                                     {"Symbols Nerd Font Mono", true},
-                                                                     {"Zed Mono", true}}));
+  EXPECT_EQ(*e.editor().font_families, (std::vector<ui_rules::FontFamily>{{"DejaVu Sans", false},
+                                                                          {"jetbrains mono", false},
+                                                                          {"Symbols Nerd Font Mono", true},
+                                                                          {"Zed Mono", true}}));
   const std::vector<std::string>& primary = e.editor().font_choices.at(SettingField::FontFamily);
   EXPECT_EQ(primary,
             (std::vector<std::string>{e.editor().working.font_family, "Symbols Nerd Font Mono", "Zed Mono"}))

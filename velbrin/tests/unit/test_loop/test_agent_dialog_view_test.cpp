@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <deque>
 
+#include "../../support/button_messages.h"
+#include "../../support/drawn_look.h"
 #include "element/probe.h"
+#include "widget_style/button_styles.h"
 #include "workspace/dialog_layers.h"
 #include "workspace/status_bar.h"
 
@@ -65,6 +68,23 @@ TEST(TestAgentDialogView, ItsControlsSendTheDialogsMessages) {
   EXPECT_EQ(send.background, v.color(ThemeSlot::accent));
   EXPECT_EQ(send.text_color, v.color(ThemeSlot::text_primary));
   EXPECT_EQ(send.border.radius, element::Radius::all(4));
+}
+
+TEST(TestAgentDialogView, SendTakesThePrimaryThreeStateLookAndItsLabelItsOwnColour) {
+  DialogViews v("check the cart", kTargets);
+  Probe<app::AppMessage> probe = v.probe();
+  const std::uint32_t send = probe.find_id("test-agent-send").value();
+  EXPECT_TRUE(test_support::drawn_as(
+      probe, send,
+      widget_style::three_state_button_style(
+          v.color(ThemeSlot::bg_elevated), v.color(ThemeSlot::text_disabled), v.color(ThemeSlot::hover),
+          v.color(ThemeSlot::text_primary), v.color(ThemeSlot::accent), v.color(ThemeSlot::border), 4)));
+  probe.hover(send);
+  EXPECT_EQ(probe.button_style(send).background, v.color(ThemeSlot::hover));
+  EXPECT_EQ(test_support::button_label_colour(probe, "Send"), v.color(ThemeSlot::text_primary))
+      << "hovered, the label keeps the primary text colour";
+  DialogViews blank(" ", kTargets);
+  EXPECT_EQ(test_support::button_label_colour(blank.probe(), "Send"), v.color(ThemeSlot::text_disabled));
 }
 
 TEST(TestAgentDialogView, SendStaysDisabledWithoutATargetOrARequirement) {

@@ -81,7 +81,7 @@ std::optional<Opened> opened(DialogLayer layer) {
     case DialogLayer::LocationPicker:
       return Opened{[](app::App& a) { a.location_picker.emplace(); }, "Choose Local Folder"};
     case DialogLayer::KeyboardShortcuts:
-      return Opened{[](app::App& a) { a.shortcut_help_visible = true; }, "Move focus"};
+      return Opened{[](app::App& a) { a.shortcut_help_visible = true; }, "Focus pane left"};
     case DialogLayer::ProviderEditor:
       return Opened{[](app::App& a) { a.provider_editor.emplace(); }, "Models"};
     case DialogLayer::ClosingSessions:

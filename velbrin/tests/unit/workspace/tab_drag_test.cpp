@@ -192,6 +192,25 @@ TEST(TabDrag, AWindowWithoutAReportedPositionHoldsNothing) {
   EXPECT_EQ(w.preview(), DragPreview(DropOutside{{50, 50}}));
 }
 
+TEST(TabDrag, AWindowUnder200UnitsEitherWayShowsNoDropPreview) {
+  constexpr WindowId kSecond{1002};
+  struct Case {
+    Size size;
+    bool takes_drop;
+  };
+  for (const Case c : {Case{{600, 199.5f}, false}, {{199.5f, 400}, false}, {{600, 200}, true}}) {
+    const std::string size = std::to_string(c.size.width) + " x " + std::to_string(c.size.height);
+    Workspace w;
+    // Left of the main window, clear of it; the pointer is inside its dock area at any of the sizes.
+    w.open(kSecond, WindowKind::Detached, {-700, 100}, c.size);
+    w.tree(kSecond).insert_tab(w.tree(kSecond).root, 0, w.add_pane());
+    w.press(kMain, w.left, 0, {50, 40});
+    w.send(DragMoved{kMain, -750, 50});  // (-650, 150) on the screen
+    EXPECT_EQ(std::holds_alternative<DropOnGroup>(w.preview()), c.takes_drop) << size;
+    EXPECT_EQ(w.window(kSecond).drop_preview.has_value(), c.takes_drop) << size;
+  }
+}
+
 TEST(TabDrag, ReleaseDropsOnTheGroupUnderThePointer) {
   Workspace w;
   w.press(kMain, w.left, 0, {50, 40});

@@ -53,10 +53,10 @@ TEST(ShortcutsOverlay, TogglesAndListsTheChordsWithTheModifierLabels) {
   f.app.shortcut_labels.secondary_modifier = "Opt";
   auto probe = f.probe();
   EXPECT_TRUE(probe.find_id("shortcuts-overlay"));
-  EXPECT_EQ(probe.find_text("Cmd+Shift+T").size(), 1u);
-  EXPECT_EQ(probe.find_text("Opt+Arrows").size(), 1u);
-  EXPECT_EQ(probe.find_text("Cmd+= / Cmd+- / Cmd+0").size(), 1u);
-  EXPECT_EQ(probe.find_text("Split vertical").size(), 1u);
+  for (const char* keys : {"Cmd+Shift+T", "Cmd+Shift+P", "Opt+Left", "Opt+Down", "Cmd+=", "Cmd+0",
+                           "Cmd+Shift+C", "Cmd+F", "Shift+PageUp"})
+    EXPECT_EQ(probe.find_text(keys).size(), 1u) << keys;
+  EXPECT_EQ(probe.find_text("Split vertically").size(), 1u);
   // The card keeps its presses; the backdrop closes the overlay.
   EXPECT_EQ(probe.press(must(probe.find_id("shortcuts-overlay"))), Messages{});
   EXPECT_EQ(probe.press_at({100, 400}), Messages{app::ToggleShortcutOverlay{}});

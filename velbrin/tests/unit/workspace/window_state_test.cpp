@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
 
 #include "../../support/message_printer.h"
 
 #include "app/app_update.h"
 #include "app/subscriptions.h"
+#include "native_pane/surface_signal.h"
 #include "testing/temp_folder.h"
 #include "workspace/window_occlusion_stream.h"
 #include "workspace/window_visibility.h"
@@ -29,6 +33,18 @@ class WindowStateReports : public ::testing::Test {
   testing_support::TempFolder config;
   UpdateContext context{.config_dir = config.path()};
 };
+
+// A surface that a pane shows through holds a claim.
+std::shared_ptr<native_pane::NativeTerminalSurface> claimed_surface() {
+  auto surface = std::make_shared<native_pane::NativeTerminalSurface>(native_pane::SurfaceContent::Terminal);
+  EXPECT_TRUE(native_pane::claim_native_surface_frame(surface, 1));
+  return surface;
+}
+
+bool claimed(const WindowState& window) {
+  std::lock_guard lock(window.native_surface->signal->mutex);
+  return window.native_surface->signal->state.claimed;
+}
 
 // The reply that the task's window query would turn into a message.
 std::optional<AppMessage> window_query_reply(const Task& task, const WindowWork& work, WindowReply reply) {
@@ -78,6 +94,9 @@ TEST_F(WindowStateReports, TheHandleStartsTheOcclusionPoll) {
 
 TEST_F(WindowStateReports, MinimizedMaximizedAndFullscreenFollowTheReports) {
   open(kMain, WindowKind::Main);
+  // Opened last, the detached window is the last focused one; the reports below are the main
+  // window's.
+  open(kDetached, WindowKind::Detached);
   struct Case {
     AppMessage report;
     bool minimized, maximized, fullscreen;
@@ -103,6 +122,51 @@ TEST_F(WindowStateReports, MinimizedMaximizedAndFullscreenFollowTheReports) {
     EXPECT_EQ(window.maximized, c.maximized) << ::testing::PrintToString(c.report);
     EXPECT_EQ(window.fullscreen, c.fullscreen) << ::testing::PrintToString(c.report);
   }
+}
+
+TEST_F(WindowStateReports, AMinimizedReportForTheLastFocusedWindowIsIgnoredAndAnyOtherReleasesItsSurface) {
+  open(kMain, WindowKind::Main);
+  open(kDetached, WindowKind::Detached);
+  for (const WindowId window : {kMain, kDetached}) state(window).native_surface = claimed_surface();
+
+  update(WindowMinimizedReported{kDetached, true});
+  EXPECT_FALSE(state(kDetached).minimized) << "the last focused window is not taken for minimized";
+  EXPECT_TRUE(claimed(state(kDetached)));
+
+  update(WindowMinimizedReported{kMain, true});
+  EXPECT_TRUE(state(kMain).minimized);
+  EXPECT_FALSE(claimed(state(kMain))) << "the surface lets go of its frame at once";
+
+  // Once the focus has moved on, the window that had it can be minimized too.
+  update(WindowFocused{kMain});
+  update(WindowMinimizedReported{kDetached, true});
+  EXPECT_TRUE(state(kDetached).minimized);
+  EXPECT_FALSE(claimed(state(kDetached)));
+}
+
+TEST_F(WindowStateReports, AWindowUnder200UnitsEitherWayCountsAsMinimizedAndReleasesItsSurface) {
+  open(kMain, WindowKind::Main);
+  struct Case {
+    Size size;
+    bool minimized;
+  };
+  const Case cases[] = {
+      {{199.5f, 600}, true}, {{200, 600}, false}, {{600, 199.5f}, true},
+      {{200, 200}, false},   {{0, 0}, true},      {{1280, 800}, false},
+  };
+  for (const Case& c : cases) {
+    const std::string size = std::to_string(c.size.width) + " x " + std::to_string(c.size.height);
+    state(kMain).native_surface = claimed_surface();
+    update(WindowGeometryChanged{kMain, std::nullopt, c.size});
+    EXPECT_EQ(state(kMain).window_size, c.size) << size;
+    EXPECT_EQ(state(kMain).minimized, c.minimized) << size;
+    EXPECT_EQ(claimed(state(kMain)), !c.minimized) << size;
+  }
+  // A move alone says nothing of the size.
+  update(WindowGeometryChanged{kMain, Point{5, 6}, Size{100, 100}});
+  update(WindowGeometryChanged{kMain, Point{7, 8}, std::nullopt});
+  EXPECT_TRUE(state(kMain).minimized);
+  EXPECT_EQ(state(kMain).position, (Point{7, 8}));
 }
 
 TEST_F(WindowStateReports, EdgeGripsResizeOnlyAWindowTheWindowSystemCallsNormal) {

@@ -3,12 +3,15 @@
 #include <cmath>
 #include <deque>
 
+#include "../../support/drawn_look.h"
 #include "../../support/message_printer.h"
 #include "element/probe.h"
+#include "panes/pane_chords.h"
 #include "panes/terminal_pane.h"
 #include "session/terminal.h"
 #include "theme/builtin_themes.h"
 #include "vt/shared_screen.h"
+#include "widget_style/button_styles.h"
 #include "workspace/dock_view.h"
 #include "workspace/side_panel.h"
 #include "workspace/side_panel_strip.h"
@@ -142,6 +145,22 @@ TEST(WindowView, MinimizeAndMaximizeFillSquareUnderThePointerWithTheirGlyphInThe
     const auto& face = std::get<element::SvgProps>(probe.tree().node(button + 1).props);
     EXPECT_EQ(face.style(element::SvgStatus::idle).tint, glyph);
   }
+}
+
+TEST(WindowView, TheCloseControlTakesTheFlaggedHoverLookWithItsRedFills) {
+  Fixture f;
+  auto probe = f.probe();
+  const std::uint32_t close = must(probe.find_id("caption-close"));
+  const element::Color red{0.7686f, 0.1686f, 0.1098f, 1.0f};
+  const element::Color dark_red{0.6118f, 0.1333f, 0.0902f, 1.0f};
+  EXPECT_TRUE(test_support::drawn_as(
+      probe, close,
+      widget_style::flagged_hover_button_style(red, dark_red, view::token(f.app, view::ThemeSlot::hover),
+                                               view::token(f.app, view::ThemeSlot::text_primary), true)));
+  EXPECT_EQ(probe.button_style(close).background, std::nullopt);
+  probe.hover(close);
+  EXPECT_EQ(probe.button_style(close).background, red);
+  EXPECT_EQ(probe.button_style(close, true).background, dark_red);
 }
 
 TEST(WindowView, TheCloseGlyphTurnsWhiteOnItsRedFillInEveryTheme) {
@@ -698,6 +717,40 @@ TEST(WindowView, RootCarriesTheWindowId) {
   auto probe = f.probe();
   EXPECT_EQ(must(probe.find_id("manager-setup-window-7")), 0u);
   EXPECT_EQ(probe.rect(0).width, 1280);
+}
+
+}  // namespace
+}  // namespace velbrin::view
+
+namespace velbrin::view {
+namespace {
+
+TEST(ShortcutsOverlay, ListsEveryBoundChordAsTheKeysMatchThemAndThePanesOwnChords) {
+  using shortcuts::KeyAction;
+  Fixture f;
+  f.app.shortcut_help_visible = true;
+  ASSERT_EQ(shortcuts::assign_shortcut(f.app.keybindings, KeyAction::command_palette,
+                                       shortcuts::KeyChord{.key = "K", .ctrl = true, .alt = true}),
+            std::nullopt);
+  f.app.keybindings.at(KeyAction::font_reset).reset();
+  auto probe = f.probe();
+  for (const KeyAction action : shortcuts::kKeyActionDisplayOrder) {
+    const std::string label(shortcuts::key_action_label(action));
+    if (action == KeyAction::font_reset) {
+      EXPECT_TRUE(probe.find_text(label).empty()) << "a disabled action is not listed";
+      continue;
+    }
+    EXPECT_FALSE(probe.find_text(label).empty()) << label;
+    EXPECT_FALSE(probe.find_text(shortcuts::shortcut_display_text(*f.app.keybindings.at(action))).empty())
+        << label;
+  }
+  EXPECT_EQ(probe.find_text("Ctrl+Alt+K").size(), 1u);
+  for (const char* keys : {"Ctrl+Shift+C", "Ctrl+Shift+V", "Ctrl+Shift+A", "Ctrl+F", "Shift+PageUp",
+                           "Shift+PageDown", "Shift+Home", "Shift+End"})
+    EXPECT_FALSE(probe.find_text(keys).empty()) << keys;
+  for (const handlers::PaneChordRow& row : handlers::kPaneChords) {
+    EXPECT_FALSE(probe.find_text(std::string(row.label)).empty()) << row.label;
+  }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace velbrin::app {
+namespace velbrin::ui_rules {
 
 struct FontFamily {
   std::string name;
@@ -12,4 +12,4 @@ struct FontFamily {
   friend bool operator==(const FontFamily&, const FontFamily&) = default;
 };
 
-}  // namespace velbrin::app
+}  // namespace velbrin::ui_rules

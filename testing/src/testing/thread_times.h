@@ -1,0 +1,58 @@
+#pragma once
+
+// What a process's threads are doing, read from /proc: the time each has run so far, and which
+// of them are on a CPU or waiting for one.
+
+#include <sys/types.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace velbrin::testing_support {
+
+// Time on a CPU so far of each of the process's threads, in nanoseconds, by thread id, from
+// schedstat: the clock-tick count of /proc/PID/stat is too coarse for an idle process (one tick
+// over 10 s is 0.1 % of a core).
+inline std::map<long, long long> thread_run_times(pid_t pid) {
+  std::map<long, long long> times;
+  std::error_code ignored;
+  for (const auto& task : std::filesystem::directory_iterator(
+           std::filesystem::path("/proc") / std::to_string(pid) / "task", ignored)) {
+    long long nanoseconds = 0;
+    if (std::ifstream(task.path() / "schedstat") >> nanoseconds)
+      times[std::strtol(task.path().filename().c_str(), nullptr, 10)] = nanoseconds;
+  }
+  return times;
+}
+
+// What the threads alive at the end ran since `before`, in nanoseconds; a thread that ended in
+// between is not counted, one that started is counted whole.
+inline long long run_nanoseconds_since(const std::map<long, long long>& before,
+                                       const std::map<long, long long>& after) {
+  long long nanoseconds = 0;
+  for (const auto& [thread, time] : after) {
+    const auto earlier = before.find(thread);
+    nanoseconds += time - (earlier == before.end() ? 0 : earlier->second);
+  }
+  return nanoseconds;
+}
+
+// The process's threads that are running or waiting for a CPU (state R): work it has yet to do,
+// such as input the X server has handed it and it has not read.
+inline int runnable_threads(pid_t pid) {
+  int runnable = 0;
+  std::error_code ignored;
+  for (const auto& task : std::filesystem::directory_iterator(
+           std::filesystem::path("/proc") / std::to_string(pid) / "task", ignored)) {
+    std::string line;
+    std::getline(std::ifstream(task.path() / "stat"), line);
+    const std::size_t close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'R') ++runnable;
+  }
+  return runnable;
+}
+
+}  // namespace velbrin::testing_support

@@ -1,0 +1,19 @@
+#pragma once
+
+// Closing a tab whose terminal runs a program other than its shell (an editor, a build) asks
+// first, naming the program; a pane whose shell waits at its prompt closes at once.
+
+#include "app/app_state.h"
+#include "app/dock_actions.h"
+#include "app/task.h"
+#include "panes/pane_lifecycle.h"
+
+namespace velbrin::handlers {
+
+// Closes the tab, or raises the question when a program runs in its foreground.
+void close_tab_or_ask(app::App& app, actions::PaneLifecycle& panes, const actions::TabAddress& tab);
+
+// The answer: the pane closes wherever it is now, or stays; either way the question is gone.
+app::Task answer_pane_close(app::App& app, actions::PaneLifecycle& panes, bool close);
+
+}  // namespace velbrin::handlers
