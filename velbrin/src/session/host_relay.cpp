@@ -11,6 +11,7 @@ struct HostRelayChannel {
   std::size_t capacity = 0;
   std::size_t senders = 0;
   bool receiver_alive = true;
+  std::function<void()> changed;
 };
 
 HostRelaySender::HostRelaySender(std::shared_ptr<HostRelayChannel> channel) : channel_(std::move(channel)) {
@@ -37,6 +38,7 @@ void HostRelaySender::release() {
     --channel_->senders;
   }
   channel_->arrived.notify_all();
+  if (channel_->changed) channel_->changed();
   channel_.reset();
 }
 
@@ -48,6 +50,7 @@ RelaySendResult HostRelaySender::try_send(HostRelayMessage message) {
     channel_->messages.push_back(std::move(message));
   }
   channel_->arrived.notify_one();
+  if (channel_->changed) channel_->changed();
   return RelaySendResult::sent;
 }
 
@@ -73,9 +76,10 @@ bool HostRelayReceiver::closed() const {
   return channel_->senders == 0 && channel_->messages.empty();
 }
 
-HostRelayQueue make_host_relay_queue(std::size_t capacity) {
+HostRelayQueue make_host_relay_queue(std::size_t capacity, std::function<void()> changed) {
   auto channel = std::make_shared<HostRelayChannel>();
   channel->capacity = capacity;
+  channel->changed = std::move(changed);
   return {HostRelaySender(channel), HostRelayReceiver(channel)};
 }
 

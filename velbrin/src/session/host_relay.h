@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -87,7 +88,10 @@ struct HostRelayQueue {
   HostRelayReceiver receiver;
 };
 
-HostRelayQueue make_host_relay_queue(std::size_t capacity = kHostRelayQueueCapacity);
+// `changed` (optional) is called after each message and when the last sender goes, so that a
+// receiver waiting on several sources at once learns of it.
+HostRelayQueue make_host_relay_queue(std::size_t capacity = kHostRelayQueueCapacity,
+                                     std::function<void()> changed = {});
 
 // queue_full is retryable (the share reconnects); the others end the share.
 enum class RelayStopKind : std::uint8_t { sequence_exhausted = 0, queue_full = 1, export_failed = 2 };

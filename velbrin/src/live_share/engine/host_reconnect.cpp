@@ -107,7 +107,7 @@ class HostReconnect {
     captured_.reset();
     held_.clear();
     overflowed_ = false;
-    auto connection = connect_broker_socket(in_.room.broker.text, kBrokerConnectTimeout);
+    auto connection = connect_broker_socket(in_.room.broker.text, kBrokerConnectTimeout, in_.wakeup);
     if (!connection) {
       if (connection.error().timed_out) return fail(AttemptFailure{"Live Share broker connection timed out"});
       return fail(

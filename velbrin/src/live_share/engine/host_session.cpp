@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "app_runtime/blocking_pool.h"
 #include "base/log.h"
 #include "live_share/engine/host_framing.h"
@@ -16,6 +18,8 @@ namespace {
 
 namespace control = relay::control;
 using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kIdleLookInterval{50};
 
 // How a connection ended: its reason and whether a reconnect may follow.
 struct Ending {
@@ -72,9 +76,9 @@ class HostSession {
         ping_due = Clock::now() + kKeepAliveInterval;
         ended = sent(encode_share_control(in_.connection, control::Ping{}));
       } else {
-        // Nothing ready: wait briefly on the terminal's events, the busiest source.
-        if (auto waited = in_.relay_receiver.receive_for(std::chrono::milliseconds(2)))
-          ended = sent(send_host_relay_event(std::move(*waited), in_.connection, seal_, table_));
+        // Nothing ready: broker messages and terminal events wake the wait; commands and finished
+        // transfers are looked at within kIdleLookInterval.
+        in_.wakeup->wait_until(std::min({relay_check_due, ping_due, Clock::now() + kIdleLookInterval}));
       }
       if (ended) return *ended;
     }

@@ -62,6 +62,7 @@ struct HostSessionInputs {
   SharedSharingState sharing;
   HostSessionPlace place;                   // where joiners' attachments and fetched files live
   std::shared_ptr<std::atomic<bool>> bell;  // cleared by joiner input; may be absent
+  SharedWakeup wakeup;  // told of each broker message and relay event
 };
 
 // Runs until sharing ends; how it ended is the Ended status left in the sharing state.

@@ -84,7 +84,8 @@ expected<relay::Invite, std::string> build_share_invite(
 
 expected<std::unique_ptr<ShareHandle>, std::string> create_share_room(ShareRoomRequest request) {
   if (auto valid = check_session_metadata(request.metadata); !valid) return fail(valid.error());
-  auto connection = connect_broker_socket(request.broker.text, kBrokerConnectTimeout);
+  auto wakeup = std::make_shared<relay_link::Wakeup>();
+  auto connection = connect_broker_socket(request.broker.text, kBrokerConnectTimeout, wakeup);
   if (!connection) {
     if (connection.error().timed_out) return fail(std::string("Live Share broker connection timed out"));
     return fail(fmt::format("Live Share broker is unreachable: {}", connection.error().message));
@@ -103,7 +104,7 @@ expected<std::unique_ptr<ShareHandle>, std::string> create_share_room(ShareRoomR
                                    request.allow_insecure_loopback);
   if (!invite) return fail(invite.error());
 
-  auto queue = session::make_host_relay_queue();
+  auto queue = session::make_host_relay_queue(session::kHostRelayQueueCapacity, [wakeup] { wakeup->notify(); });
   auto generation = session::attach_host_relay(*request.terminal, queue.sender);
   if (!generation) return fail(generation.error());
 
@@ -129,7 +130,8 @@ expected<std::unique_ptr<ShareHandle>, std::string> create_share_room(ShareRoomR
                            commands,
                            sharing,
                            std::move(request.place),
-                           std::move(request.bell)};
+                           std::move(request.bell),
+                           wakeup};
   EngineThread engine([inputs = std::move(inputs)]() mutable { run_share_host(std::move(inputs)); });
   return std::make_unique<ShareHandle>(commands, request.terminal, sharing, metadata, *generation,
                                        std::move(engine));
