@@ -39,6 +39,14 @@ struct SettingsEditor {
   std::optional<std::string> fallback_input;
   std::optional<std::string> shortcut_notice;
   std::map<settings::SettingField, std::string> pending_texts;
+  // A free-text field's text as typed, beside the text of the value it was saved as: the field
+  // shows what was typed while the value is still that one, so a value saved in another spelling
+  // (an address given its "/") does not replace the text under the user's next key.
+  struct TypedText {
+    std::string typed;
+    std::string saved;
+  };
+  std::map<settings::SettingField, TypedText> typed_texts;
   // What the family pickers offer, and what was typed into them to narrow that, by their field.
   std::map<settings::SettingField, std::vector<std::string>> font_choices;
   std::map<settings::SettingField, std::string> font_queries;

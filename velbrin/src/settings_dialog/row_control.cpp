@@ -95,9 +95,12 @@ AppElement text_control(const app::SettingsEditor& editor, SettingField field, c
                         bool optional, const Palette& p) {
   const auto pending = editor.pending_texts.find(field);
   const bool refused = pending != editor.pending_texts.end();
+  std::string shown = refused ? pending->second : settings::setting_value_text(value);
+  if (const auto typed = editor.typed_texts.find(field);
+      !refused && typed != editor.typed_texts.end() && typed->second.saved == shown)
+    shown = typed->second.typed;
   return shared_widgets::text_input_field<app::AppMessage>(
-             optional ? ui_text::fixed_text("(unset)") : std::string(),
-             refused ? pending->second : settings::setting_value_text(value))
+             optional ? ui_text::fixed_text("(unset)") : std::string(), std::move(shown))
       .on_input(setting_text_or_optional_message(field, optional))
       .size(11)
       .padding(2)

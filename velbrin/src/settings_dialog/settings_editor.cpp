@@ -16,6 +16,7 @@
 #include "live_share/share_dialog.h"
 #include "os/private_folder.h"
 #include "raster/font_face.h"
+#include "settings/setting_text.h"
 #include "settings/settings_schema.h"
 #include "settings_dialog/dialog_view.h"
 #include "settings_dialog/fonts.h"
@@ -109,6 +110,11 @@ Task change_setting(app::App& app, app::SettingChanged& changed, const SettingsC
   // the user's next key, which then lands in that value.
   if (outcome == settings::ApplyOutcome::Invalid && typed && app.settings_editor)
     app.settings_editor->pending_texts[*field] = std::move(*typed);
+  if (outcome == settings::ApplyOutcome::Applied && typed && app.settings_editor) {
+    app::SettingsEditor& editor = *app.settings_editor;
+    editor.typed_texts[*field] = {std::move(*typed),
+                                  settings::setting_value_text(settings::setting_value(editor.working, *field))};
+  }
   using settings::SettingField;
   const bool font_field = *field == SettingField::Language || *field == SettingField::FontFamily ||
                           *field == SettingField::FontFallback || *field == SettingField::FontBoldFamily ||

@@ -12,7 +12,10 @@
 #include "../../support/recording_url_opener.h"
 #include "app/app_update.h"
 #include "config/config_file.h"
+#include "element/probe.h"
 #include "panes/interface_scale.h"
+#include "settings_dialog/dialog_view.h"
+#include "settings_dialog/row_control.h"
 #include "testing/temp_folder.h"
 #include "ui_text/interface_language.h"
 #include "workspace/window_bookkeeping.h"
@@ -183,6 +186,36 @@ TEST(SettingsEditor, AnAddressTypedKeyByKeyStaysAsTypedUntilItIsOneAndOnlyThenIs
   EXPECT_EQ(e.editor().pending_texts.at(SettingField::LiveShareBrokerUrl), "wss:");
   e.send(app::CloseSettings{});
   EXPECT_EQ(e.saved().broker_url, address) << "closing dropped the half-typed address";
+}
+
+// What the dialog's text field of `field` shows.
+std::string shown_text(const app::App& app, SettingField field) {
+  std::optional<view::AppElement> view = view::settings_dialog_view(app, kWindow);
+  if (!view) return "(no dialog)";
+  const element::Probe<app::AppMessage> probe(*view, {1400, 1000});
+  const std::optional<std::uint32_t> input =
+      probe.find_id(view::kSettingsRowIdPrefix + std::to_string(byte(field)) + "-text");
+  if (!input) return "(no field)";
+  return std::get<element::TextInputProps>(probe.tree().node(*input).props).value;
+}
+
+// "wss://rel" is an address, saved as "wss://rel/": were that shown, the next key would land
+// after the "/".
+TEST(SettingsEditor, AnAddressSavedInAnotherSpellingIsShownAsTypedWhileItIsTyped) {
+  Editor e;
+  e.open();
+  e.send(app::SettingsSearchChanged{"broker"});
+  const std::string address = "wss://relay.example.org/ws";
+  for (std::size_t typed = 1; typed <= address.size(); ++typed) {
+    e.change(SettingField::LiveShareBrokerUrl, settings::OptionalText{address.substr(0, typed)});
+    EXPECT_EQ(shown_text(e.app, SettingField::LiveShareBrokerUrl), address.substr(0, typed));
+  }
+  EXPECT_EQ(e.saved().broker_url, address);
+
+  // A value that changes by other means than typing is shown as it is now.
+  e.change(SettingField::LiveShareBrokerUrl, settings::OptionalText{"wss://relay.example.net"});
+  e.app.settings_editor->working.broker_url = "wss://other.example.org/";
+  EXPECT_EQ(shown_text(e.app, SettingField::LiveShareBrokerUrl), "wss://other.example.org/");
 }
 
 TEST(SettingsEditor, LiveFieldsTakeEffectAndRestartFieldsAreMarked) {
