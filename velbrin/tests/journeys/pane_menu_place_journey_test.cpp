@@ -80,12 +80,18 @@ TEST(PaneMenuPlaceJourney, AMenuOpenedNearTheScreensCornerLiesWhollyOnTheScreenA
   const int bottom = menu->y + menu->height - 1;
   const int right = menu->x + menu->width - 1;
   const int inner_x0 = menu->x + 8, inner_x1 = right - 8;
-  EXPECT_LT(bottom, kScreenHeight - 1) << "the menu reaches the screen's last row";
-  EXPECT_LT(right, kScreenWidth - 1) << "the menu reaches the screen's last column";
   int bottom_edge = 0;
   for (int y = bottom - 2; y <= bottom; ++y)
     bottom_edge = std::max(bottom_edge, near_in_row(shown, y, inner_x0, inner_x1, border));
   EXPECT_GT(bottom_edge, (inner_x1 - inner_x0) * 8 / 10) << "no frame along the menu's bottom";
+  const int inner_y0 = menu->y + 8, inner_y1 = bottom - 8;
+  int right_edge = 0;
+  for (int x = right - 2; x <= right; ++x) {
+    int count = 0;
+    for (int y = inner_y0; y < inner_y1; ++y) count += near(pixel(shown, x, y), border) ? 1 : 0;
+    right_edge = std::max(right_edge, count);
+  }
+  EXPECT_GT(right_edge, (inner_y1 - inner_y0) * 8 / 10) << "no frame along the menu's right side";
   EXPECT_GT(menu->height, static_cast<int>(250 * kUnit)) << "the menu is cut short";
 
   // Its "Paste" entry, the third row, pastes what another program copied.
