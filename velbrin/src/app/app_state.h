@@ -134,11 +134,25 @@ struct PaneContextMenu {
   Point at;
 };
 
+// Where a window lies on the screen while neither maximized nor fullscreen, and whether it is
+// maximized: what the next start brings back.
+struct WindowPlace {
+  std::optional<Point> position;
+  Size size;
+  bool maximized = false;
+  friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
+};
+
 struct WindowState {
   dock::DockTree dock = dock::new_dock_tree();
   WindowKind kind = WindowKind::Main;
   Size window_size;
   std::optional<Point> position;  // on the screen, as last reported; none until then
+  // The place it returns to from maximized or fullscreen, as last reported outside those modes.
+  std::optional<Point> normal_position;
+  Size normal_size;
+  // The free area of the screen the window is on (without panels and docks); none until reported.
+  std::optional<ScreenRect> screen_area;
   SidePanelView side_panel_view = SidePanelView::Projects;
   bool side_panel_collapsed = false;
   SidePanelMode side_panel_mode = SidePanelMode::Auto;
@@ -447,6 +461,8 @@ struct SessionPlacement {
 struct App {
   // Windows and input.
   std::optional<WindowId> main_window;
+  // The saved place the first main window opens at, until that window has opened.
+  std::optional<WindowPlace> first_window_place;
   // The one native terminal surface, and the surfaces stopped outside its lifecycle by the
   // generation of their stop.
   native_surface::NativeSurfaceLifecycle native_lifecycle;

@@ -102,13 +102,13 @@ std::optional<AppMessage> editor_key_filter(const RuntimeEvent& event, Capture c
 
 std::optional<AppMessage> window_event_mapper(const RuntimeEvent& event, WindowId window) {
   if (const auto* opened = std::get_if<WindowOpenedEvent>(&event)) {
-    return WindowGeometryChanged{window, opened->position, opened->size};
+    return WindowGeometryChanged{window, opened->position, opened->size, opened->screen_area};
   }
   if (const auto* moved = std::get_if<WindowMovedEvent>(&event)) {
-    return WindowGeometryChanged{window, moved->position, std::nullopt};
+    return WindowGeometryChanged{window, moved->position, std::nullopt, moved->screen_area};
   }
   if (const auto* resized = std::get_if<WindowResizedEvent>(&event)) {
-    return WindowGeometryChanged{window, std::nullopt, resized->size};
+    return WindowGeometryChanged{window, std::nullopt, resized->size, resized->screen_area};
   }
   if (is<WindowClosedEvent>(event)) return WindowClosed{window};
   if (const auto* rescaled = std::get_if<WindowRescaledEvent>(&event)) {

@@ -35,6 +35,13 @@ struct Size {
   friend bool operator==(const Size&, const Size&) = default;
 };
 
+// A rectangle of the screen.
+struct ScreenRect {
+  Point origin;
+  Size size;
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
 enum class SidePanelView : std::uint8_t { Projects = 0, AgentDock = 1, Managers = 2, Hidden = 255 };
 
 enum class WindowKind : std::uint8_t { Main, Detached };

@@ -111,9 +111,11 @@ struct WheelScrolled {
   friend bool operator==(const WheelScrolled&, const WheelScrolled&) = default;
 };
 
+// Each geometry event also names the free area of the screen the window is on, when known.
 struct WindowOpenedEvent {
   std::optional<Point> position;
   Size size;
+  std::optional<ScreenRect> screen_area;
   friend bool operator==(const WindowOpenedEvent&, const WindowOpenedEvent&) = default;
 };
 struct WindowClosedEvent {
@@ -121,10 +123,12 @@ struct WindowClosedEvent {
 };
 struct WindowMovedEvent {
   Point position;
+  std::optional<ScreenRect> screen_area;
   friend bool operator==(const WindowMovedEvent&, const WindowMovedEvent&) = default;
 };
 struct WindowResizedEvent {
   Size size;
+  std::optional<ScreenRect> screen_area;
   friend bool operator==(const WindowResizedEvent&, const WindowResizedEvent&) = default;
 };
 struct WindowRescaledEvent {

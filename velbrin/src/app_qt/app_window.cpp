@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTouchEvent>
 #include <QWindow>
 
@@ -14,6 +15,15 @@ namespace velbrin::app_qt {
 namespace {
 
 app::Point point_of(QPointF point) { return {static_cast<float>(point.x()), static_cast<float>(point.y())}; }
+
+// The free area of the screen the window is on; none before it has one.
+std::optional<app::ScreenRect> screen_area_of(const QWidget& window) {
+  const QScreen* screen = window.screen();
+  if (screen == nullptr) return std::nullopt;
+  const QRect area = screen->availableGeometry();
+  return app::ScreenRect{point_of(QPointF(area.topLeft())),
+                         {static_cast<float>(area.width()), static_cast<float>(area.height())}};
+}
 
 }  // namespace
 
@@ -101,7 +111,8 @@ bool AppWindow::event(QEvent* event) {
         shown_ = true;
         reported_scale_ = static_cast<float>(devicePixelRatioF());
         report(app::WindowOpenedEvent{point_of(QPointF(pos())),
-                                      {static_cast<float>(width()), static_cast<float>(height())}});
+                                      {static_cast<float>(width()), static_cast<float>(height())},
+                                      screen_area_of(*this)});
       }
       break;
     case QEvent::Enter:
@@ -111,13 +122,14 @@ bool AppWindow::event(QEvent* event) {
       report(app::CursorLeft{});
       break;
     case QEvent::Move:
-      report(app::WindowMovedEvent{point_of(QPointF(pos()))});
+      report(app::WindowMovedEvent{point_of(QPointF(pos())), screen_area_of(*this)});
       break;
     case QEvent::Resize: {
       // A scale change on the same screen shows up as a resize of the native window.
       report_scale_change();
       const QSize size = static_cast<QResizeEvent*>(event)->size();
-      report(app::WindowResizedEvent{{static_cast<float>(size.width()), static_cast<float>(size.height())}});
+      report(app::WindowResizedEvent{{static_cast<float>(size.width()), static_cast<float>(size.height())},
+                                     screen_area_of(*this)});
       break;
     }
     case QEvent::WindowActivate:

@@ -1,6 +1,7 @@
 #include "app_qt/application_loop.h"
 
 #include <QGuiApplication>
+#include <cstdlib>
 #include <utility>
 
 #include "app/app_boot.h"
@@ -18,8 +19,10 @@
 #include "self_update/update_configured.h"
 #include "workspace/app_view.h"
 #include "workspace/shutdown.h"
+#include "workspace/window_place_file.h"
 #include "workspace/window_title.h"
 #include "workspace/window_visibility.h"
+#include "workspace/workbench_io.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -53,7 +56,16 @@ void ApplicationLoop::boot() {
   toolkit_.set_pane_sources([this](std::uint64_t pane) { return app_pane_frame_source(app_, pane); });
   app::start_app_session_host(app_, isolated_);
   app_.window_states.clear();
-  auto [id, open] = app::open_window(first_window_settings(app_.zoom_level), [](app::WindowId window) {
+  app::WindowSettings first = first_window_settings(app_.zoom_level);
+  // The saved place comes back as the saved layout does: not for an isolated window, nor when
+  // the environment asks for a fresh start.
+  if (!isolated_ && std::getenv(handlers::kNoWorkbenchRestoreVariable) == nullptr) {
+    if (const std::optional<app::WindowPlace> saved = handlers::load_window_place(app_paths().config_dir)) {
+      app_.first_window_place = handlers::place_in_logical_units(*saved, app_.zoom_level);
+      first = handlers::placed_window_settings(std::move(first), *app_.first_window_place);
+    }
+  }
+  auto [id, open] = app::open_window(std::move(first), [](app::WindowId window) {
     return app::AppMessage(app::WindowOpened{std::nullopt, window, app::WindowKind::Main, true});
   });
   std::vector<app::Task> parts;

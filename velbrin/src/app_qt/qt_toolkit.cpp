@@ -46,6 +46,9 @@ QSize scaled(app::Size size, float scale) {
 
 app::Point divided(app::Point point, float scale) { return {point.x / scale, point.y / scale}; }
 app::Size divided(app::Size size, float scale) { return {size.width / scale, size.height / scale}; }
+void divide(std::optional<app::ScreenRect>& area, float scale) {
+  if (area) area = app::ScreenRect{divided(area->origin, scale), divided(area->size, scale)};
+}
 
 // Qt reports device-independent pixels; the application works in logical units, which the
 // window's scale factor multiplies.
@@ -56,11 +59,16 @@ app::RuntimeEvent to_logical(app::RuntimeEvent event, float scale) {
   if (auto* opened = std::get_if<app::WindowOpenedEvent>(&event)) {
     if (opened->position) opened->position = divided(*opened->position, scale);
     opened->size = divided(opened->size, scale);
+    divide(opened->screen_area, scale);
   }
-  if (auto* moved = std::get_if<app::WindowMovedEvent>(&event))
+  if (auto* moved = std::get_if<app::WindowMovedEvent>(&event)) {
     moved->position = divided(moved->position, scale);
-  if (auto* resized = std::get_if<app::WindowResizedEvent>(&event))
+    divide(moved->screen_area, scale);
+  }
+  if (auto* resized = std::get_if<app::WindowResizedEvent>(&event)) {
     resized->size = divided(resized->size, scale);
+    divide(resized->screen_area, scale);
+  }
   return event;
 }
 
@@ -70,11 +78,8 @@ QRect screen_area_near(const std::optional<QPoint>& point) {
   const QList<QScreen*> screens = QGuiApplication::screens();
   std::vector<QRect> areas;
   for (const QScreen* screen : screens) areas.push_back(screen->availableGeometry());
-  if (point) {
-    if (const std::optional<std::size_t> index = nearest_area(*point, areas)) return areas[*index];
-  }
   const QScreen* primary = QGuiApplication::primaryScreen();
-  return primary != nullptr ? primary->availableGeometry() : QRect();
+  return area_for_window(point, areas, primary != nullptr ? primary->availableGeometry() : QRect());
 }
 
 void change_window_mode(QWidget& window, app::WindowModeChange change) {

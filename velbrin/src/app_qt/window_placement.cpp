@@ -44,4 +44,11 @@ std::optional<std::size_t> nearest_area(const QPoint& point, std::span<const QRe
   return nearest;
 }
 
+QRect area_for_window(const std::optional<QPoint>& position, std::span<const QRect> areas,
+                      const QRect& primary) {
+  if (!position) return primary;
+  const std::optional<std::size_t> index = nearest_area(*position, areas);
+  return index ? areas[*index] : primary;
+}
+
 }  // namespace velbrin::app_qt

@@ -23,4 +23,10 @@ WindowPlacement fit_on_screen(WindowPlacement wanted, const QRect& area);
 // The index of the area that holds the point, else of the one nearest to it; none without areas.
 std::optional<std::size_t> nearest_area(const QPoint& point, std::span<const QRect> areas);
 
+// The area a window wanted at `position` opens in: the one that holds the position or is nearest
+// to it, so that a place on a screen that has gone comes back onto one that is there; `primary`
+// without a position or without areas.
+QRect area_for_window(const std::optional<QPoint>& position, std::span<const QRect> areas,
+                      const QRect& primary);
+
 }  // namespace velbrin::app_qt

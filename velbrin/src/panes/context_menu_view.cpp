@@ -83,9 +83,19 @@ AppElement menu_separator(const theme::ThemeTokens& palette) {
   return ui::container(separator_rule(palette)).padding(Padding{2, 0, 2, 0});
 }
 
-app::Point menu_position(app::Point at, element::Size menu, app::Size window) {
-  return {std::min(std::max(at.x, 0.0f), std::max(window.width - menu.width, 0.0f)),
-          std::min(std::max(at.y, 0.0f), std::max(window.height - menu.height, 0.0f))};
+app::Point menu_position(app::Point at, element::Size menu, app::Size window,
+                         const std::optional<app::ScreenRect>& screen) {
+  float left = 0, top = 0, right = window.width, bottom = window.height;
+  // A window wholly off its screen's free area keeps the menu inside the window alone.
+  if (screen && screen->origin.x < right && screen->origin.y < bottom &&
+      screen->origin.x + screen->size.width > 0 && screen->origin.y + screen->size.height > 0) {
+    left = std::max(left, screen->origin.x);
+    top = std::max(top, screen->origin.y);
+    right = std::min(right, screen->origin.x + screen->size.width);
+    bottom = std::min(bottom, screen->origin.y + screen->size.height);
+  }
+  return {std::min(std::max(at.x, left), std::max(right - menu.width, left)),
+          std::min(std::max(at.y, top), std::max(bottom - menu.height, top))};
 }
 
 std::vector<MenuItem> pane_context_menu_items(const app::App& app, dock::PaneId pane) {
@@ -125,10 +135,19 @@ std::vector<MenuItem> pane_context_menu_items(const app::App& app, dock::PaneId 
 
 namespace {
 
-// The menu drawn at `at`, kept inside the window, over the whole window.
+// The free area of the window's screen in the window's own coordinates; none until known.
+std::optional<app::ScreenRect> screen_area_in_window(const app::WindowState& window) {
+  if (!window.screen_area || !window.position) return std::nullopt;
+  return app::ScreenRect{
+      {window.screen_area->origin.x - window.position->x, window.screen_area->origin.y - window.position->y},
+      window.screen_area->size};
+}
+
+// The menu drawn at `at`, kept inside the window and its screen, over the whole window.
 AppElement placed_menu(const std::vector<MenuItem>& items, app::Point at, const app::App& app,
                        const app::WindowState& window) {
-  const app::Point place = menu_position(at, menu_size(items), window.window_size);
+  const app::Point place =
+      menu_position(at, menu_size(items), window.window_size, screen_area_in_window(window));
   return ui::container(context_menu_view(items, app.theme))
       .width(Length::fill())
       .height(Length::fill())

@@ -25,9 +25,11 @@ AppElement context_menu_view(const std::vector<MenuItem>& items, const theme::Th
 // The line between two groups of a menu card's rows, with 2 above and below it.
 AppElement menu_separator(const theme::ThemeTokens& palette);
 
-// Where a menu of `menu` size opened at `at` is drawn so that it lies inside the window; the top
-// left corner when the window is smaller than the menu.
-app::Point menu_position(app::Point at, element::Size menu, app::Size window);
+// Where a menu of `menu` size opened at `at` is drawn so that it lies inside the window and, where
+// the window reaches past the free area of its screen (`screen`, in the window's coordinates),
+// inside that area too; the top left corner of that room when it is smaller than the menu.
+app::Point menu_position(app::Point at, element::Size menu, app::Size window,
+                         const std::optional<app::ScreenRect>& screen = std::nullopt);
 
 // The size a menu of these items takes.
 element::Size menu_size(const std::vector<MenuItem>& items);

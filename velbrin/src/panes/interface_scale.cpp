@@ -18,6 +18,9 @@ namespace {
 
 constexpr float kEpsilon = raster::kScaleEpsilon;
 
+app::Size scaled(app::Size size, float ratio) { return {size.width * ratio, size.height * ratio}; }
+app::Point scaled(app::Point point, float ratio) { return {point.x * ratio, point.y * ratio}; }
+
 bool debug_enabled() {
   return std::getenv("VELBRIN_DEBUG") != nullptr || std::getenv("ZAVIK_DEBUG") != nullptr;
 }
@@ -77,8 +80,13 @@ void set_interface_zoom(app::App& app, float level, bool persist, const Optional
   const float ratio =
       std::max(app::interface_scale(saved), kEpsilon) / std::max(app::interface_scale(wanted), kEpsilon);
   for (auto& [id, window] : app.window_states) {
-    window.window_size.width *= ratio;
-    window.window_size.height *= ratio;
+    window.window_size = scaled(window.window_size, ratio);
+    window.normal_size = scaled(window.normal_size, ratio);
+    if (window.position) window.position = scaled(*window.position, ratio);
+    if (window.normal_position) window.normal_position = scaled(*window.normal_position, ratio);
+    if (window.screen_area)
+      window.screen_area =
+          app::ScreenRect{scaled(window.screen_area->origin, ratio), scaled(window.screen_area->size, ratio)};
   }
   relayout_all_windows(app);
 }

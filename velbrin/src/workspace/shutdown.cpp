@@ -13,6 +13,7 @@
 #include "orchestrator/workbench.h"
 #include "panes/pane_close.h"
 #include "session/session_reader.h"
+#include "workspace/window_place_file.h"
 #include "workspace/workbench_io.h"
 
 namespace velbrin::handlers {
@@ -149,6 +150,7 @@ app::Task handle_close_requested(app::App& app, app::ShutdownAction action,
                                  const std::optional<std::filesystem::path>& config_dir) {
   // Saved whatever follows, before any session stops.
   save_workbench_layout(app, config_dir);
+  save_window_place(app, config_dir);
   close_live_share_relays(app);
   std::map<std::string, app::CloseGroup> by_key;
   std::vector<std::string> listed;

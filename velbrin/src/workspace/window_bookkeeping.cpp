@@ -21,6 +21,14 @@ Task handle_window_opened(App& app, const WindowOpened& opened) {
   state.kind = opened.kind;
   // A detached window holds its panes alone, without a side panel.
   if (opened.kind == WindowKind::Detached) state.side_panel_collapsed = true;
+  // The first main window opened at its saved place, maximized or not; until the window reports
+  // otherwise that is its place.
+  if (opened.kind == WindowKind::Main && !app.main_window && app.first_window_place) {
+    state.normal_position = app.first_window_place->position;
+    state.normal_size = app.first_window_place->size;
+    state.maximized = app.first_window_place->maximized;
+    app.first_window_place.reset();
+  }
   app.window_states.insert_or_assign(opened.window, state);
   handlers::refresh_window_project_views(app);
   if (opened.pane) handlers::place_opened_pane(app, opened.window, *opened.pane);
@@ -82,9 +90,16 @@ Task handle_window_geometry(App& app, const WindowGeometryChanged& changed) {
   const auto found = app.window_states.find(changed.window);
   if (found == app.window_states.end()) return {};
   WindowState& window = found->second;
-  if (changed.position) window.position = *changed.position;
+  if (changed.screen_area) window.screen_area = *changed.screen_area;
+  // What maximized or fullscreen shows is not the place to come back to.
+  const bool normal = !window.maximized && !window.fullscreen;
+  if (changed.position) {
+    window.position = *changed.position;
+    if (normal) window.normal_position = *changed.position;
+  }
   if (!changed.size) return {};
   window.window_size = *changed.size;
+  if (normal) window.normal_size = *changed.size;
   // Too small to show anything: the window counts as minimized until it grows again.
   window.minimized =
       changed.size->width < view::kCollapsedBelow || changed.size->height < view::kCollapsedBelow;

@@ -29,6 +29,7 @@ const FifoPlace kPlaces[] = {
     {"Providers", "velbrin/providers.toml"},
     {"Profiles", "velbrin/profiles.toml"},
     {"Workbench", "velbrin/workbench.sexpr"},
+    {"WindowPlace", "velbrin/window_place"},
     {"RecentSessions", "velbrin/recent_sessions.json"},
     {"RecentLocations", "velbrin/recent_locations.json"},
     {"ScheduledInputs", "velbrin/scheduled_inputs.json"},
@@ -68,7 +69,7 @@ mode_t mode_of(const fs::path& path) {
 }
 
 // Settings an earlier version left readable to others are closed on the next save, and the
-// layout is written for the user alone.
+// layout and the window's place are written for the user alone.
 TEST(UserFilesJourney, SettingsAndLayoutAreWrittenForTheUserAlone) {
   JourneyOptions options;
   options.config_files["config.toml"] = "# mine\n";
@@ -93,6 +94,7 @@ TEST(UserFilesJourney, SettingsAndLayoutAreWrittenForTheUserAlone) {
   EXPECT_TRUE(journey.program().wait(20s)) << journey.log();
   ASSERT_TRUE(fs::exists(layout)) << journey.log();
   EXPECT_EQ(mode_of(layout), 0600u);
+  EXPECT_EQ(mode_of(journey.config_folder() / "window_place"), 0600u);
 }
 
 }  // namespace

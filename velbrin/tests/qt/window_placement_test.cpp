@@ -42,5 +42,31 @@ TEST(WindowPlacement, ThePointPicksTheScreenThatHoldsItOrTheNearestOne) {
   EXPECT_EQ(nearest_area(QPoint(0, 0), {}), std::nullopt);
 }
 
+// A saved place opens on the screen that holds it; one whose screen has gone comes back onto the
+// nearest screen that is there, shrunk to it when it is larger.
+TEST(WindowPlacement, ASavedPlaceOffEveryScreenIsBroughtBackOnTheNearestOne) {
+  const std::vector<QRect> areas = {QRect(0, 0, 1200, 700), QRect(1200, 0, 1280, 800)};
+  const QRect primary = areas[0];
+  struct Case {
+    const char* name;
+    WindowPlacement saved;
+    WindowPlacement placed;
+  };
+  const Case cases[] = {
+      {"on the second screen", {{800, 400}, QPoint(1300, 100)}, {{800, 400}, QPoint(1300, 100)}},
+      {"on a third screen that has gone", {{800, 400}, QPoint(2600, 200)}, {{800, 400}, QPoint(1680, 200)}},
+      {"above every screen", {{800, 400}, QPoint(300, -900)}, {{800, 400}, QPoint(300, 0)}},
+      {"left of every screen and larger than the nearest",
+       {{1920, 1080}, QPoint(-2000, 300)},
+       {{1200, 700}, QPoint(0, 0)}},
+      {"no place saved: the primary screen", {{1920, 1080}, std::nullopt}, {{1200, 700}, std::nullopt}},
+  };
+  for (const Case& c : cases) {
+    const QRect area = area_for_window(c.saved.position, areas, primary);
+    EXPECT_EQ(fit_on_screen(c.saved, area), c.placed) << c.name;
+  }
+  EXPECT_EQ(area_for_window(QPoint(5, 5), {}, primary), primary) << "no screen known";
+}
+
 }  // namespace
 }  // namespace velbrin::app_qt

@@ -252,6 +252,47 @@ TEST(PaneContextMenu, StaysInsideTheWindow) {
   }
 }
 
+// A window that reaches past its screen's free area (off an edge, or under a panel) keeps the menu
+// where the user can see it: inside both the window and that area.
+TEST(PaneContextMenu, StaysInsideTheFreeAreaOfTheScreen) {
+  const element::Size menu{228, 100};
+  const app::Size window{1000, 700};
+  const struct {
+    const char* name;
+    app::Point at;
+    app::ScreenRect screen;  // in the window's coordinates
+    app::Point placed;
+  } cases[] = {
+      {"window inside the area: as in the window", {990, 690}, {{-300, -200}, {1600, 1000}}, {772, 600}},
+      {"window past the screen's bottom", {500, 560}, {{-200, -400}, {1600, 1000}}, {500, 500}},
+      {"window past the screen's right edge", {590, 10}, {{-1000, 0}, {1600, 1000}}, {372, 10}},
+      {"bottom right corner over a panel", {990, 690}, {{0, 0}, {950, 660}}, {722, 560}},
+      {"panel above the window's top", {10, 5}, {{0, 40}, {1600, 960}}, {10, 40}},
+      {"window past the top left corner", {2, 3}, {{120, 80}, {1600, 1000}}, {120, 80}},
+      {"visible room smaller than the menu", {50, 50}, {{0, 0}, {150, 60}}, {0, 0}},
+      {"window wholly off the area: inside the window", {990, 690}, {{2000, 0}, {1600, 1000}}, {772, 600}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(menu_position(c.at, menu, window, c.screen), c.placed) << c.name;
+}
+
+// The window's reported place and its screen's free area decide where its menu opens.
+TEST(PaneContextMenu, OpensInsideTheScreenTheWindowIsOn) {
+  Fixture f;
+  const dock::PaneId pane = f.open_tab();
+  // The screen ends 500 units below the window's top.
+  f.send(app::WindowGeometryChanged{kWindow, app::Point{100, 500}, app::Size{1000, 700},
+                                    app::ScreenRect{{0, 0}, {1600, 1000}}});
+  f.send(app::PaneTerminalEvent{te::ContextMenu{900, 650}, pane});
+  ASSERT_TRUE(f.window().context_menu.has_value());
+  const float menu_top = 500 - menu_size(pane_context_menu_items(f.app, pane)).height;
+  Probe<app::AppMessage> probe = f.probe();
+  const std::uint32_t paste = probe.find_pressable("Paste").value();
+  // The third row, below the card's padding and two rows with their spacing.
+  EXPECT_EQ(probe.rect(paste).y, menu_top + 4 + 2 * 30);
+  EXPECT_EQ(probe.rect(paste).x, 1000 - 228 + 4);
+  EXPECT_EQ(probe.press(paste), Messages{(app::PaneTerminalEvent{te::Paste{}, pane})});
+}
+
 TEST(PaneContextMenu, MenuSizeCountsSeparatorsButNotTheLastOne) {
   std::vector<MenuItem> items(3);
   items[0].separator_after = true;
