@@ -107,14 +107,49 @@ std::optional<Rect> Journey::geometry(const std::string& title) {
   return Rect{x, y, attributes.width, attributes.height};
 }
 
-void Journey::aim_keys() {
+bool Journey::focus_lies_in_window_at(int root_x, int root_y) {
+  const Window root = DefaultRootWindow(display_);
+  int x = 0, y = 0;
+  Window top = None;
+  if (!XTranslateCoordinates(display_, root, root, root_x, root_y, &x, &y, &top) || top == None) return false;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  // The focus window or one of its ancestors is the top-level window at the point.
+  while (focus != None && focus != PointerRoot && focus != root) {
+    if (focus == top) return true;
+    Window parent = None, up_root = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, focus, &up_root, &parent, &children, &count)) return false;
+    if (children != nullptr) XFree(children);
+    focus = parent;
+  }
+  return false;
+}
+
+void Journey::focus_window_at(int root_x, int root_y) {
+  // A window the toolkit focused on a click keeps that focus: handing it back to the pointer root
+  // makes the toolkit report the window as left a moment later, although keys still reach it.
+  if (focus_lies_in_window_at(root_x, root_y)) return;
   XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
+}
+
+void Journey::aim_keys() {
   if (!pointer_placed_) {
     const std::optional<Rect> main = geometry();
     if (main)
       XTestFakeMotionEvent(display_, DefaultScreen(display_), main->x + main->width / 2, main->y + 12, 0);
     pointer_placed_ = true;
   }
+  XSync(display_, False);
+  Window root = None, child = None;
+  int root_x = 0, root_y = 0, x = 0, y = 0;
+  unsigned mask = 0;
+  if (XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &root_x, &root_y, &x, &y, &mask))
+    focus_window_at(root_x, root_y);
+  else
+    XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
   XSync(display_, False);
 }
 
@@ -149,7 +184,7 @@ void Journey::type(std::string_view ascii) {
 void Journey::move_pointer(int x, int y) {
   const std::optional<Rect> main = geometry();
   if (!main) return;
-  XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
+  focus_window_at(main->x + x, main->y + y);
   XTestFakeMotionEvent(display_, DefaultScreen(display_), main->x + x, main->y + y, 0);
   XSync(display_, False);
   pointer_placed_ = true;

@@ -138,6 +138,10 @@ class Journey {
 
  private:
   void aim_keys();
+  // Keys go to the window at a point of the screen: the focus follows the pointer, unless the
+  // focus already lies in that window.
+  void focus_window_at(int root_x, int root_y);
+  bool focus_lies_in_window_at(int root_x, int root_y);
   bool quiet_for(std::chrono::milliseconds span);
 
   testing_support::TempFolder home_;
