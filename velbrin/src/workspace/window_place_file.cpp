@@ -140,10 +140,12 @@ app::WindowPlace place_in_logical_units(const app::WindowPlace& pixels, float zo
 }
 
 app::WindowPlace place_in_pixels(const app::WindowPlace& logical, float zoom_level) {
+  // Whole pixels: a logical unit times the scale is a pixel only up to the float's rounding.
   const float scale = app::interface_scale(zoom_level);
+  const auto pixels = [scale](float units) { return std::round(units * scale); };
   app::WindowPlace place = logical;
-  if (place.position) place.position = app::Point{place.position->x * scale, place.position->y * scale};
-  place.size = {place.size.width * scale, place.size.height * scale};
+  if (place.position) place.position = app::Point{pixels(place.position->x), pixels(place.position->y)};
+  place.size = {pixels(place.size.width), pixels(place.size.height)};
   return place;
 }
 

@@ -135,11 +135,14 @@ TEST(WindowPlaceFile, ClosingTheProgramSavesThePlaceTheNextStartReads) {
   EXPECT_EQ(load_window_place(w.folder.path()), (WindowPlace{Point{120, 60}, Size{1200, 600}, false}));
 
   // The next start opens the first window there, in its logical units.
+  // Pixels divided by the scale are logical units up to the float's rounding; the toolkit rounds.
   const WindowPlace logical = place_in_logical_units(*load_window_place(w.folder.path()), w.app.zoom_level);
-  EXPECT_EQ(logical, (WindowPlace{Point{100, 50}, Size{1000, 500}, false}));
   const app::WindowSettings settings = placed_window_settings(app::WindowSettings{}, logical);
-  EXPECT_EQ(settings.size, (Size{1000, 500}));
-  EXPECT_EQ(settings.position, (Point{100, 50}));
+  EXPECT_NEAR(settings.size.width, 1000, 0.01);
+  EXPECT_NEAR(settings.size.height, 500, 0.01);
+  ASSERT_TRUE(settings.position);
+  EXPECT_NEAR(settings.position->x, 100, 0.01);
+  EXPECT_NEAR(settings.position->y, 50, 0.01);
   EXPECT_FALSE(settings.maximized);
 
   // A file that is not a place is no place, and a place with no folder is not saved.
