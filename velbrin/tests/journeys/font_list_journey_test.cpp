@@ -54,9 +54,14 @@ std::optional<Rect> open_menu(const Shot& closed, const Shot& shot, const Rect& 
   };
   std::optional<Line> top;
   for (int y = area.y; y < std::min(area.y + area.height, shot.height); ++y) {
+    // A lone pixel of the border colour (a glyph's, beside the list) is no part of an edge.
+    const int right = std::min(area.x + area.width, shot.width);
+    const auto edge = [&](int x) {
+      return x >= area.x && x < right && pixel(shot, x, y) == border && pixel(closed, x, y) != border;
+    };
     int first = -1, last = -1, count = 0;
-    for (int x = area.x; x < std::min(area.x + area.width, shot.width); ++x) {
-      if (pixel(shot, x, y) != border || pixel(closed, x, y) == border) continue;
+    for (int x = area.x; x < right; ++x) {
+      if (!edge(x) || (!edge(x - 1) && !edge(x + 1))) continue;
       if (first < 0) first = x;
       last = x;
       ++count;
@@ -215,11 +220,12 @@ TEST_F(FontListJourney, TypingNarrowsTheFamilyListAndTheFallbackListIsDrawnAlike
   press_key(journey, XK_Escape);
   ASSERT_TRUE(list_closed(kBelowFamily));
 
+  // The narrowed list is open after the arrow key (the field may open it as the query is typed);
+  // the key picks nothing.
+  closed = screen();
   journey.click(kFamilyFieldX, kFamilyArrowY);
   journey.type("jetbrains");
   journey.settled_shot();
-  // The arrow key opens the narrowed list; it picks nothing behind a closed one.
-  closed = screen();
   journey.tap(XK_Down);
   std::optional<Rect> narrowed;
   eventually(
