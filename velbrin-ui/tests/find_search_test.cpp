@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pane_state/find_reveal.h"
+
 namespace velbrin::pane_state {
 namespace {
 
@@ -167,16 +169,23 @@ TEST(FindStep, StepsByMatchNotBySpanAndScrollsToItsFirstRow) {
     step_find_match(find, step.forward);
     EXPECT_EQ(find.current, step.current);
   }
-  EXPECT_EQ(scroll_offset_for_match(find, 11, 0), 1u) << "line 10 with 11 history lines";
-  EXPECT_EQ(scroll_offset_for_match(find, 11, 3), 4u) << "three rows below the top, clear of the find bar";
-  EXPECT_EQ(scroll_offset_for_match(find, 11, 20), 11u) << "no further back than the history goes";
+  // A bar as wide as the grid: every match reaches under it.
+  constexpr std::uint32_t kColumns = 80;
+  const auto rows_covered = [](std::uint32_t rows) { return FindBarCover{rows, kColumns}; };
+  EXPECT_EQ(scroll_offset_for_match(find, 11, kColumns, rows_covered(0)), 1u)
+      << "line 10 with 11 history lines";
+  EXPECT_EQ(scroll_offset_for_match(find, 11, kColumns, rows_covered(3)), 4u)
+      << "three rows below the top, clear of the find bar";
+  EXPECT_EQ(scroll_offset_for_match(find, 11, kColumns, rows_covered(20)), 11u)
+      << "no further back than the history goes";
   find.current = 3;
-  EXPECT_EQ(scroll_offset_for_match(find, 11, 0), 0u) << "a match on the live screen";
-  EXPECT_EQ(scroll_offset_for_match(find, 11, 3), 2u)
+  EXPECT_EQ(scroll_offset_for_match(find, 11, kColumns, rows_covered(0)), 0u) << "a match on the live screen";
+  EXPECT_EQ(scroll_offset_for_match(find, 11, kColumns, rows_covered(3)), 2u)
       << "a live screen's second row comes out from under the bar";
-  EXPECT_EQ(scroll_offset_for_match(find, 9, 3), 0u) << "a live row below the bar stays where it is";
+  EXPECT_EQ(scroll_offset_for_match(find, 9, kColumns, rows_covered(3)), 0u)
+      << "a live row below the bar stays where it is";
   find.current.reset();
-  EXPECT_EQ(scroll_offset_for_match(find, 11, 3), std::nullopt);
+  EXPECT_EQ(scroll_offset_for_match(find, 11, kColumns, rows_covered(3)), std::nullopt);
   step_find_match(find, false);
   EXPECT_EQ(find.current, 3u) << "without a current match: the last going back";
 

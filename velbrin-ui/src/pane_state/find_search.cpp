@@ -256,14 +256,4 @@ void step_find_match(FindState& find, bool forward) {
   find.current = static_cast<std::size_t>(first - find.matches.begin());
 }
 
-std::optional<std::uint32_t> scroll_offset_for_match(const FindState& find, std::uint64_t history_length,
-                                                     std::uint32_t covered) {
-  if (!find.current || *find.current >= find.matches.size()) return std::nullopt;
-  const std::uint64_t history = std::min<std::uint64_t>(history_length, 0xFFFFFFFFu);
-  const std::uint64_t line = find.matches[*find.current].start_line;
-  // At offset o the view's top row is line history - o: the match shows at row line - history + o.
-  const std::uint64_t wanted = history + covered;
-  return line >= wanted ? 0u : static_cast<std::uint32_t>(std::min(history, wanted - line));
-}
-
 }  // namespace velbrin::pane_state

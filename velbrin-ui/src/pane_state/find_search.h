@@ -34,12 +34,6 @@ void search_terminal_text(FindState& find, std::span<const SearchLine> lines);
 // and its first span becomes current. Nothing without matches.
 void step_find_match(FindState& find, bool forward);
 
-// The smallest scroll-back offset that shows the current match's first row below the `covered`
-// rows at the top of the view (those the find bar lies over), as far as the history reaches. None
-// without a current match.
-std::optional<std::uint32_t> scroll_offset_for_match(const FindState& find, std::uint64_t history_length,
-                                                     std::uint32_t covered);
-
 // Appends the spans of one match given by byte positions in the line's text: one span per row
 // it touches, all with `match_id`.
 void map_match_to_spans(std::vector<MatchSpan>& matches, const SearchLine& line, std::size_t start_byte,

@@ -80,7 +80,12 @@ app::Task open_project_session(app::App& app, const app::AgentSession& session,
   const auto running = pane_table::running_session_panes(app, claude_config_dir);
   if (const auto pane = running.find(session.id); pane != running.end())
     return reveal_pane(app, pane->second).value_or(app::Task{});
-  actions::launch_agent_session(app, actions::ListedSession{session.agent, session.id}, project);
+  const auto pane =
+      actions::launch_agent_session(app, actions::ListedSession{session.agent, session.id}, project);
+  if (!pane) {
+    say_resume_failed(app, pane.error());
+    return {};
+  }
   return dock_refresh_task(app, actions::launch_target_for_project(project));
 }
 

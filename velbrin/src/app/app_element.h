@@ -31,10 +31,14 @@ inline bool theme_is_dark(const app::App& app) {
 inline AppElement label(std::string text, float size, Color colour) {
   return ui::text(std::move(text)).size(size).line_height(1.3f).color(colour);
 }
-// A button's fixed label: with no colour of its own it takes the button style's, so a button that
-// takes no press looks it.
+// A button's label: with no colour of its own it takes the button style's, so a button that takes
+// no press looks it.
+inline AppElement button_label(std::string text, float size) {
+  return ui::text(std::move(text)).size(size).line_height(1.3f);
+}
+// The same for a fixed interface text in the active language.
 inline AppElement fixed_button_label(std::string_view english, float size) {
-  return ui::text(ui_text::fixed_text(english)).size(size).line_height(1.3f);
+  return button_label(ui_text::fixed_text(english), size);
 }
 // A fixed interface text in the active language.
 inline AppElement fixed_label(std::string_view english, float size, Color colour) {

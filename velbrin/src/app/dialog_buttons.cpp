@@ -13,6 +13,22 @@ element::ButtonStyleFn dialog_secondary_style(const theme::ThemeTokens& palette)
       palette.color(ThemeSlot::text_primary), palette.color(ThemeSlot::border), 1);
 }
 
+element::ButtonStyleFn secondary_button_style(const theme::ThemeTokens& palette) {
+  const Color rest = palette.color(ThemeSlot::bg_input);
+  return widget_style::status_fill_button_style(
+      palette.color(ThemeSlot::hover), palette.color(ThemeSlot::pressed), element::with_alpha(rest, 0.45f),
+      rest, palette.color(ThemeSlot::text_disabled), palette.color(ThemeSlot::text_primary),
+      palette.color(ThemeSlot::border), 1);
+}
+
+element::ButtonStyleFn primary_button_style(const theme::ThemeTokens& palette) {
+  const Color accent = palette.color(ThemeSlot::accent);
+  const Color hover = palette.color(ThemeSlot::accent_hover);
+  return widget_style::status_fill_button_style(
+      hover, hover, palette.color(ThemeSlot::accent_muted), accent, palette.color(ThemeSlot::text_disabled),
+      widget_style::contrast_text(accent), element::kTransparent, 1);
+}
+
 AppElement dialog_button(std::string_view english, std::optional<app::AppMessage> message) {
   return ui::button(ui::text(ui_text::fixed_text(english))
                         .size(shared_widgets::kFormFieldTextSize)

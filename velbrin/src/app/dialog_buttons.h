@@ -12,8 +12,16 @@
 
 namespace velbrin::view {
 
-// The input fill at rest, the hover and pressed fills on contact, a 1-wide border and 4 radius.
+// The input fill at rest, the hover and pressed fills on contact, a 1-wide border and 4 radius; a
+// button that takes no press keeps its resting colours.
 element::ButtonStyleFn dialog_secondary_style(const theme::ThemeTokens& palette);
+
+// The connection dialogs' shared looks for buttons that may take no press, which then show the
+// disabled tone. Secondary: as above, at rest and on contact; disabled, the input fill at 45 %
+// opacity. Primary: the accent fill (its hover fill on contact) under a label in the accent's
+// text colour, no border, radius 4; disabled, the muted accent.
+element::ButtonStyleFn secondary_button_style(const theme::ThemeTokens& palette);
+element::ButtonStyleFn primary_button_style(const theme::ThemeTokens& palette);
 
 // A form dialog's button in the toolkit's stock look, padded 5 and 10, its translated label at the
 // size of the dialog's fields; drawn disabled without a message.

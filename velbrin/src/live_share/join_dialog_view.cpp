@@ -15,9 +15,9 @@ namespace {
 using Palette = theme::ThemeTokens;
 
 AppElement secondary_button(std::string_view english, const Palette& p) {
-  return ui::button(fixed_label(english, 13, p.color(ThemeSlot::text_primary)))
+  return ui::button(fixed_button_label(english, 13))
       .padding(Padding::symmetric(4, 8))
-      .style(dialog_secondary_style(p));
+      .style(secondary_button_style(p));
 }
 
 AppElement invite_block(const app::JoinDialog& dialog, const Palette& p) {
@@ -94,15 +94,15 @@ AppElement recent_row(const app::RecentShareRow& row, bool busy, const Palette& 
           .spacing(4)
           .align_y(element::Align::center)
           .width(Length::fill());
-  AppElement action = ui::button(fixed_label(look.action, 10, p.color(ThemeSlot::text_primary)))
+  AppElement action = ui::button(fixed_button_label(look.action, 10))
                           .padding(Padding::symmetric(2, 4))
-                          .style(dialog_secondary_style(p));
+                          .style(secondary_button_style(p));
   if (look.action_offered && !busy) action = std::move(action).on_press(app::JoinSavedInvite{record.room_id});
-  const Color forget_hot = element::with_alpha(p.color(ThemeSlot::error), 0.45f);
-  const Color forget_text = p.color(ThemeSlot::text_muted);
-  AppElement forget = ui::button(fixed_label("Forget", 10, forget_text))
+  AppElement forget = ui::button(fixed_button_label("Forget", 10))
                           .padding(Padding::symmetric(2, 4))
-                          .style(widget_style::hover_fill_button_style(forget_hot, forget_text, 4));
+                          .style(widget_style::ghost_button_style(
+                              element::with_alpha(p.color(ThemeSlot::error), 0.45f),
+                              p.color(ThemeSlot::text_disabled), p.color(ThemeSlot::text_muted), 1));
   if (!busy) forget = std::move(forget).on_press(app::ForgetSavedInvite{record.room_id});
   AppElement right =
       ui::column(label(ui_text::truncate_with_ellipsis(look.status, 36), 9,
@@ -120,13 +120,11 @@ AppElement recent_row(const app::RecentShareRow& row, bool busy, const Palette& 
 AppElement recent_block(const app::JoinDialog& dialog, const Palette& p, ui_text::FileTime now) {
   const bool busy = join_busy(dialog);
   const bool can_refresh = !dialog.rows.empty() && !busy;
-  AppElement refresh =
-      ui::button(label("\u21BB " + ui_text::fixed_text("Refresh"), 10,
-                       p.color(can_refresh ? ThemeSlot::text_secondary : ThemeSlot::text_disabled)))
-          .padding(Padding::symmetric(2, 4))
-          .style(widget_style::ghost_button_style(p.color(ThemeSlot::hover),
-                                                  p.color(ThemeSlot::text_disabled),
-                                                  p.color(ThemeSlot::text_secondary), 1));
+  AppElement refresh = ui::button(button_label("\u21BB " + ui_text::fixed_text("Refresh"), 10))
+                           .padding(Padding::symmetric(2, 4))
+                           .style(widget_style::ghost_button_style(p.color(ThemeSlot::hover),
+                                                                   p.color(ThemeSlot::text_disabled),
+                                                                   p.color(ThemeSlot::text_secondary), 1));
   if (can_refresh) refresh = std::move(refresh).on_press(app::RecheckSavedInvites{});
   AppElement list = ui::space();
   if (dialog.rows.empty()) {

@@ -100,21 +100,16 @@ AppElement footer(const app::ShareDialog& dialog, const Palette& p) {
   const std::string_view hint = dialog.connecting
                                     ? "Your local or SSH session keeps running if you cancel."
                                     : "The invite is copied to your clipboard after the connection is ready.";
-  AppElement cancel = ui::button(fixed_in(dialog.connecting ? "Cancel connection" : "Cancel", 13,
-                                          p.color(ThemeSlot::text_primary)))
+  AppElement cancel = ui::button(fixed_button_label(dialog.connecting ? "Cancel connection" : "Cancel", 13))
                           .padding(Padding::symmetric(4, 8))
-                          .style(dialog_secondary_style(p))
+                          .style(secondary_button_style(p))
                           .on_press(app::CancelShareDialog{});
   const std::string_view primary_text = dialog.connecting ? "Connecting\u2026"
                                         : dialog.error    ? "Try again"
                                                           : "Start sharing";
-  AppElement start =
-      ui::button(fixed_in(primary_text, 13, widget_style::contrast_text(p.color(ThemeSlot::accent))))
-          .padding(Padding::symmetric(4, 12))
-          .style(widget_style::three_state_rounded_button_style(
-              p.color(ThemeSlot::accent_muted), widget_style::contrast_text(p.color(ThemeSlot::accent)),
-              p.color(ThemeSlot::accent_hover), widget_style::contrast_text(p.color(ThemeSlot::accent)),
-              p.color(ThemeSlot::accent), 1));
+  AppElement start = ui::button(fixed_button_label(primary_text, 13))
+                         .padding(Padding::symmetric(4, 12))
+                         .style(primary_button_style(p));
   if (share_start_enabled(dialog)) start = std::move(start).on_press(app::ShareConnect{});
   return ui::row(ui::container(fixed_in(hint, 10, p.color(ThemeSlot::text_muted))).width(Length::fill()),
                  std::move(cancel), std::move(start))

@@ -4,6 +4,7 @@
 
 #include "app/dock_actions.h"
 #include "app/input_claims.h"
+#include "pane_state/find_reveal.h"
 #include "pane_state/find_search.h"
 #include "pane_state/selection_text.h"
 #include "panes/find_bar.h"
@@ -14,28 +15,38 @@ namespace {
 
 using namespace app::terminal_event;
 
-// Runs the search of an open find state over the pane's text. View state, then screen.
-void search_again(pane_state::FindState& find, vt::LockedScreen& screen) {
+// The view scrolls so that the current match shows, out from under the find bar.
+void reveal_current(pane_state::PaneViewState& view, vt::LockedScreen& screen,
+                    const pane_state::FindBarCover& cover) {
+  std::uint64_t history = 0;
+  std::uint32_t columns = 0;
+  {
+    std::lock_guard lock(screen.mutex);
+    history = pane_state::active_scrollback_length(screen.screen);
+    columns = screen.screen.cols;
+  }
+  if (const auto offset = pane_state::scroll_offset_for_match(*view.find, history, columns, cover))
+    view.scroll_offset = *offset;
+}
+
+// Runs the search of an open find state over the pane's text and shows its first match. View
+// state, then screen.
+void search_again(pane_state::PaneViewState& view, vt::LockedScreen& screen,
+                  const pane_state::FindBarCover& cover) {
   std::vector<pane_state::SearchLine> lines;
   {
     std::lock_guard lock(screen.mutex);
     lines = pane_state::build_search_lines(screen.screen);
   }
-  pane_state::search_terminal_text(find, lines);
+  pane_state::search_terminal_text(*view.find, lines);
+  reveal_current(view, screen, cover);
 }
 
-// The view scrolls so that the new current match shows below the find bar.
-void step(pane_state::PaneViewState& view, vt::LockedScreen& screen, bool forward, std::uint32_t covered) {
-  pane_state::FindState& find = *view.find;
-  if (find.matches.empty()) return;
-  pane_state::step_find_match(find, forward);
-  std::uint64_t history = 0;
-  {
-    std::lock_guard lock(screen.mutex);
-    history = pane_state::active_scrollback_length(screen.screen);
-  }
-  if (const auto offset = pane_state::scroll_offset_for_match(find, history, covered))
-    view.scroll_offset = *offset;
+void step(pane_state::PaneViewState& view, vt::LockedScreen& screen, bool forward,
+          const pane_state::FindBarCover& cover) {
+  if (view.find->matches.empty()) return;
+  pane_state::step_find_match(*view.find, forward);
+  reveal_current(view, screen, cover);
 }
 
 bool is_find_event(const app::TerminalEvent& event) {
@@ -63,20 +74,21 @@ std::optional<app::Task> handle_pane_find(app::App& app, dock::PaneId pane, cons
   std::lock_guard lock(view.lock);
   // The events act on an open bar only; a query typed into a closed one is dropped.
   if (!view.find) return app::Task{};
+  const pane_state::FindBarCover cover = view::find_bar_cover(app);
   std::visit(
       [&](const auto& kind) {
         using Kind = std::decay_t<decltype(kind)>;
         if constexpr (std::is_same_v<Kind, SetFindQuery>) {
           view.find->query = kind.text;
-          search_again(*view.find, screen);
+          search_again(view, screen, cover);
         } else if constexpr (std::is_same_v<Kind, ToggleFindCase>) {
           view.find->case_sensitive = !view.find->case_sensitive;
-          search_again(*view.find, screen);
+          search_again(view, screen, cover);
         } else if constexpr (std::is_same_v<Kind, ToggleFindRegex>) {
           view.find->regular_expression = !view.find->regular_expression;
-          search_again(*view.find, screen);
+          search_again(view, screen, cover);
         } else if constexpr (std::is_same_v<Kind, FindNext> || std::is_same_v<Kind, FindPrevious>) {
-          step(view, screen, std::is_same_v<Kind, FindNext>, view::rows_under_find_bar(app));
+          step(view, screen, std::is_same_v<Kind, FindNext>, cover);
         }
       },
       event);

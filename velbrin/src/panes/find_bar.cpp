@@ -1,8 +1,10 @@
 #include "panes/find_bar.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "icons/icon_set.h"
+#include "pane_state/selection_text.h"
 #include "panes/pane_chrome.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/button_styles.h"
@@ -22,8 +24,10 @@ constexpr std::string_view kRegexSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="#000" stroke-width="2" stroke-linecap="round" stroke-linejoin="round">)"
     R"(<path d="M17 3 V11 M13.5 5 L20.5 9 M20.5 5 L13.5 9"/><rect x="4" y="15" width="5" height="5" rx="1"/></svg>)";
 
+constexpr float kGapToTerminal = 4;  // below the tab bar, or above the group's bottom edge
+constexpr float kGapAtRight = 8;
+constexpr float kBoxWidth = 320;
 // The bar's height follows from its tallest item, the query input.
-constexpr float kGapBelowTabBar = 4;
 constexpr float kBoxPadding = 6;
 constexpr float kInputTextSize = 16;  // the toolkit's default
 constexpr float kInputLineHeight = 1.3f;
@@ -48,6 +52,15 @@ AppElement step_button(const app::App& app, bool up, std::string_view tip, app::
       ui_text::fixed_text(tip), std::move(message), app.theme, 3, 2, 12, 1);
 }
 
+// What the pane's grid shows now, at the view's scroll-back offset. View state, then screen.
+pane_state::FindViewport find_viewport(const pane_table::PaneSession& session, std::uint32_t scroll_offset) {
+  const auto& screen = session.terminal->screen();
+  std::lock_guard lock(screen->mutex);
+  const std::uint64_t history = pane_state::active_scrollback_length(screen->screen);
+  return {history - std::min<std::uint64_t>(scroll_offset, history), screen->screen.rows,
+          screen->screen.cols};
+}
+
 }  // namespace
 
 std::string find_counter_text(const pane_state::FindState& find) {
@@ -61,7 +74,8 @@ std::string find_counter_text(const pane_state::FindState& find) {
   return find.query.empty() ? std::string{} : ui_text::fixed_text("No results");
 }
 
-AppElement find_bar(const app::App& app, dock::PaneId pane, const pane_state::FindState& find) {
+AppElement find_bar(const app::App& app, dock::PaneId pane, const pane_state::FindState& find,
+                    pane_state::FindBarEdge edge) {
   using namespace app::terminal_event;
   AppElement input =
       ui::text_input(ui_text::fixed_text("Find"), find.query)
@@ -100,23 +114,42 @@ AppElement find_bar(const app::App& app, dock::PaneId pane, const pane_state::Fi
   }
   AppElement box = ui::container(ui::row(std::move(items)).spacing(2).align_y(element::Align::center))
                        .padding(kBoxPadding)
-                       .width(320)
+                       .width(kBoxWidth)
                        .style(widget_style::card_style(token(app, ThemeSlot::bg_elevated),
                                                        token(app, ThemeSlot::border), 6))
                        .id("find-bar");
+  const bool top = edge == pane_state::FindBarEdge::top;
   return ui::container(std::move(box))
       .width(Length::fill())
       .height(Length::fill())
       .align_x(element::Align::end)
-      .align_y(element::Align::start)
-      .padding(Padding{kTabBarHeight + kGapBelowTabBar, 8, 0, 0});
+      .align_y(top ? element::Align::start : element::Align::end)
+      .padding(top ? Padding{kTabBarHeight + kGapToTerminal, kGapAtRight, 0, 0}
+                   : Padding{0, kGapAtRight, kGapToTerminal, 0});
 }
 
-std::uint32_t rows_under_find_bar(const app::App& app) {
+std::optional<AppElement> open_find_bar_layer(const app::App& app, dock::PaneId pane,
+                                              const pane_table::PaneSession* session) {
+  if (!session || !session->view) return std::nullopt;
+  std::optional<pane_state::FindState> find;
+  pane_state::FindViewport viewport;
+  {
+    std::lock_guard lock(session->view->lock);
+    find = session->view->find;
+    if (find && session->terminal) viewport = find_viewport(*session, session->view->scroll_offset);
+  }
+  if (!find) return std::nullopt;
+  return find_bar(app, pane, *find, pane_state::find_bar_edge(*find, viewport, find_bar_cover(app)));
+}
+
+pane_state::FindBarCover find_bar_cover(const app::App& app) {
+  const auto cells = [](float covered, float cell) {
+    return covered > 0 && cell > 0 ? static_cast<std::uint32_t>(std::ceil(covered / cell)) : 0u;
+  };
   const float bar_height = 2 * kBoxPadding + kInputTextSize * kInputLineHeight + 2 * kInputPadding;
-  const float covered = kGapBelowTabBar + bar_height - app.terminal_padding[1];
-  if (covered <= 0 || !(app.cell_size.height > 0)) return 0;
-  return static_cast<std::uint32_t>(std::ceil(covered / app.cell_size.height));
+  const auto [across, down] = app.terminal_padding;
+  return {cells(kGapToTerminal + bar_height - down, app.cell_size.height),
+          cells(kGapAtRight + kBoxWidth - across - terminal_right_inset(app), app.cell_size.width)};
 }
 
 }  // namespace velbrin::view

@@ -4,7 +4,9 @@
 // the case and regex switches, the match counter, previous/next and close.
 
 #include "app/app_element.h"
+#include "pane_state/find_reveal.h"
 #include "pane_state/pane_records.h"
+#include "pane_table/pane_table.h"
 
 namespace velbrin::view {
 
@@ -14,10 +16,16 @@ inline constexpr std::string_view kFindInputId = "velbrin-find-input";
 // query without matches, else empty.
 std::string find_counter_text(const pane_state::FindState& find);
 
-// The bar placed at the top right of the group, below the tab bar.
-AppElement find_bar(const app::App& app, dock::PaneId pane, const pane_state::FindState& find);
+// The bar at the right of the group: at the top below the tab bar, or at the bottom.
+AppElement find_bar(const app::App& app, dock::PaneId pane, const pane_state::FindState& find,
+                    pane_state::FindBarEdge edge);
 
-// How many terminal rows at the top of a pane the bar lies over, wholly or in part.
-std::uint32_t rows_under_find_bar(const app::App& app);
+// The bar of the pane when its find bar is open, at the edge where it hides no current match.
+std::optional<AppElement> open_find_bar_layer(const app::App& app, dock::PaneId pane,
+                                              const pane_table::PaneSession* session);
+
+// The terminal cells the bar lies over, wholly or in part, at either edge: the right end of a
+// grid runs up to the group's scroll bar.
+pane_state::FindBarCover find_bar_cover(const app::App& app);
 
 }  // namespace velbrin::view

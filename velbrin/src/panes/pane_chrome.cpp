@@ -191,13 +191,6 @@ AppElement pane_body(const app::App& app, app::WindowId window, dock::PaneId pan
       .align_y(element::Align::start);
 }
 
-// The find state of a pane whose find bar is open, copied under the view state's lock.
-std::optional<pane_state::FindState> open_find_state(const pane_table::PaneSession* session) {
-  if (!session || !session->view) return std::nullopt;
-  std::lock_guard lock(session->view->lock);
-  return session->view->find;
-}
-
 }  // namespace
 
 element::Rect terminal_area_in_group(const app::App& app, element::Rect group) {
@@ -258,8 +251,8 @@ AppElement pane_chrome_view(const app::App& app, app::WindowId id, const app::Wi
   if (session && shows_session_status_bar(*session))
     rows.push_back(session_status_bar(app, *session->end_state));
   AppElement content = ui::column(std::move(rows)).width(Length::fill()).height(Length::fill());
-  if (const std::optional<pane_state::FindState> find = open_find_state(session))
-    content = layered(std::move(content), find_bar(app, active, *find));
+  if (std::optional<AppElement> find = open_find_bar_layer(app, active, session))
+    content = layered(std::move(content), std::move(*find));
   if (drop) {
     content = layered(std::move(content), drop_highlight_layer(app, *drop));
   } else if (window.file_drag_hover && chrome.group == window.dock.focused) {

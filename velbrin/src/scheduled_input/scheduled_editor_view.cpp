@@ -246,7 +246,7 @@ AppElement footer(const app::ScheduledInputEditor& editor, const ScheduleEditorM
                          : text_line("Choose a valid date and time", 13, p.color(ThemeSlot::text_muted));
   std::optional<app::AppMessage> create;
   if (model.can_create) create = app::SaveScheduledInput{};
-  AppElement create_button = ui::button(text_line("Create schedule", 12, p.color(ThemeSlot::text_primary)))
+  AppElement create_button = ui::button(fixed_button_label("Create schedule", 12))
                                  .padding(Padding::symmetric(8, 16))
                                  .style(widget_style::contrast_chip_style(
                                      p.color(ThemeSlot::bg_elevated), p.color(ThemeSlot::text_disabled),

@@ -60,12 +60,12 @@ AppElement toggle_control(SettingField field, const SettingValue& value, const P
 
 AppElement stepper_button(std::string text, SettingField field, std::optional<SettingValue> next,
                           std::string_view id, const Palette& p) {
-  AppElement button =
-      ui::button(label(std::move(text), 11, p.color(ThemeSlot::text_secondary)))
-          .padding(Padding::symmetric(1, 6))
-          .style(widget_style::ghost_button_style(p.color(ThemeSlot::hover), p.color(ThemeSlot::text_muted),
-                                                  p.color(ThemeSlot::text_secondary), 1))
-          .id(row_id(field, id));
+  AppElement button = ui::button(button_label(std::move(text), 11))
+                          .padding(Padding::symmetric(1, 6))
+                          .style(widget_style::ghost_button_style(p.color(ThemeSlot::hover),
+                                                                  p.color(ThemeSlot::text_disabled),
+                                                                  p.color(ThemeSlot::text_secondary), 1))
+                          .id(row_id(field, id));
   if (!next) return button;
   return std::move(button).on_press(app::SettingChanged{std::move(*next), static_cast<std::uint8_t>(field)});
 }

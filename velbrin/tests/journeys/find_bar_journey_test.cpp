@@ -1,10 +1,13 @@
 // A user searches a long scrollback from the find bar: the match Enter goes to is shown below the
 // bar, never under it, also when it sits at the right end of its line where the bar lies; keys
-// typed while one of the bar's buttons has the keyboard stay out of the program.
+// typed while one of the bar's buttons has the keyboard stay out of the program. On a screen with
+// no history to scroll, a match on the top row under the bar moves the bar down to the bottom,
+// while one left of the bar leaves it where it is.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "support/journey_names.h"
@@ -27,25 +30,30 @@ std::string long_history_shell(const std::filesystem::path& folder, const std::f
                         record);
 }
 
-int current_match_pixels(const velbrin::test_support::Shot& shot) {
+int current_match_pixels(const velbrin::test_support::Shot& shot, const Rect& area = kPaneBelowBar) {
   const Rgb current = velbrin::journeys::rgb_of(
       velbrin::theme::default_theme_colors().color(ThemeSlot::search_match_current));
-  return count_near(shot, kPaneBelowBar, static_cast<unsigned char>(current.r),
-                    static_cast<unsigned char>(current.g), static_cast<unsigned char>(current.b), 40);
+  return count_near(shot, area, static_cast<unsigned char>(current.r), static_cast<unsigned char>(current.g),
+                    static_cast<unsigned char>(current.b), 40);
+}
+
+// Ctrl+F over the tab of the journey's shell once that has started recording: the window as it
+// was before, none when the bar did not open.
+std::optional<Shot> with_find_bar_open(Journey& journey, const std::filesystem::path& record) {
+  if (!journey.shown() || !journey.open_tab([&] { return std::filesystem::exists(record); }))
+    return std::nullopt;
+  const Shot before = journey.settled_shot();
+  journey.chord({XK_Control_L, XK_f});
+  if (!eventually([&] { return count_changed(before, journey.shot(), kFindField) > 100; }, kHangDeadline))
+    return std::nullopt;
+  return before;
 }
 
 TEST(FindBarJourney, TheMatchEnterGoesToShowsBelowTheBar) {
   velbrin::testing_support::TempFolder scratch;
   const std::filesystem::path record = scratch.path() / "received";
   Journey journey(JourneyOptions{.shell = long_history_shell(scratch.path(), record)});
-  ASSERT_TRUE(journey.shown());
-  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));
-
-  const auto before = journey.settled_shot();
-  journey.chord({XK_Control_L, XK_f});
-  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), kFindField) > 100; }, kHangDeadline))
-      << "the find bar did not open\n"
-      << journey.log();
+  ASSERT_TRUE(with_find_bar_open(journey, record)) << "the find bar did not open\n" << journey.log();
   journey.type("needle");
   journey.settled_shot();
   journey.tap(XK_Return);
@@ -62,6 +70,48 @@ TEST(FindBarJourney, TheMatchEnterGoesToShowsBelowTheBar) {
   journey.type("k");
   EXPECT_TRUE(eventually([&] { return file_bytes(record) == "k"; }, kHangDeadline))
       << "the program received \"" << escaped(file_bytes(record)) << "\"";
+}
+
+// A cleared screen with "needle" at the left end of its top row and "pin" near the right end,
+// where the bar lies; nothing in the history.
+std::string top_row_shell(const std::filesystem::path& folder, const std::filesystem::path& record) {
+  return painting_shell(folder / "top-row-shell",
+                        "columns=$(stty size | cut -d' ' -f2)\n"
+                        "printf '\\033[H\\033[2Jneedle\\033[1;%dHpin\\033[3;1H' $((columns - 8))\n",
+                        record);
+}
+
+// The pane's top rows left of the bar, the part of them the bar lies over at the top, and the
+// bar's field once moved to the bottom of the pane.
+constexpr Rect kTopRowsLeft{350, 76, 300, 40};
+constexpr Rect kTopRowsUnderBar{836, 82, 390, 30};
+constexpr Rect kFindFieldAtBottom{842, 528, 210, 24};
+
+TEST(FindBarJourney, TheBarMakesWayForATopRowMatchUnderItOnly) {
+  TempFolder scratch;
+  const std::filesystem::path record = scratch.path() / "received";
+  Journey journey(JourneyOptions{.shell = top_row_shell(scratch.path(), record)});
+  const std::optional<Shot> opened = with_find_bar_open(journey, record);
+  ASSERT_TRUE(opened) << "the find bar did not open\n" << journey.log();
+  const Shot& before = *opened;
+  journey.type("needle");
+  EXPECT_TRUE(
+      eventually([&] { return current_match_pixels(journey.shot(), kTopRowsLeft) > 100; }, kHangDeadline))
+      << "the match left of the bar is not shown as current";
+  const auto left = journey.settled_shot();
+  journey.shot("find-match-left-of-bar");
+  EXPECT_GT(count_changed(before, left, kFindField), 100)
+      << "the bar left the top for a match it does not cover";
+  EXPECT_EQ(count_changed(before, left, kFindFieldAtBottom), 0) << "a bar at the bottom too";
+
+  for (int i = 0; i < 6; ++i) journey.tap(XK_BackSpace);
+  journey.type("pin");
+  EXPECT_TRUE(
+      eventually([&] { return current_match_pixels(journey.shot(), kTopRowsUnderBar) > 200; }, kHangDeadline))
+      << "the match under the bar's place is hidden";
+  const auto under = journey.settled_shot();
+  journey.shot("find-match-under-bar");
+  EXPECT_GT(count_changed(before, under, kFindFieldAtBottom), 100) << "the bar is not at the bottom";
 }
 
 }  // namespace

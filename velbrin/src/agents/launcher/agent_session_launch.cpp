@@ -1,5 +1,7 @@
 #include "agents/launcher/agent_session_launch.h"
 
+#include <fmt/format.h>
+
 #include <chrono>
 
 #include "agent_launch/agent_command.h"
@@ -43,6 +45,12 @@ bool has_focused_group(app::App& app) {
   return window && window->dock.focused;
 }
 
+// The program and its arguments as a user would type them.
+std::string command_line(const agent_launch::LaunchCommand& command) {
+  if (command.args.empty()) return command.program;
+  return fmt::format("{} {}", command.program, fmt::join(command.args, " "));
+}
+
 // Starts the command in a new, undocked pane that remembers what it runs and where.
 expected<dock::PaneId, std::string> start_agent_pane(app::App& app, app::AgentKind agent,
                                                      const agent_launch::LaunchResult& command,
@@ -56,7 +64,7 @@ expected<dock::PaneId, std::string> start_agent_pane(app::App& app, app::AgentKi
       pane_table::start_pane_session(app, *command, name + " session", {}, agent, exit_notice(app, project));
   if (!pane) {
     log::write_line(log::kApp, "agent start failed: " + pane.error());
-    return fail(std::move(pane.error()));
+    return fail(command_line(*command) + ": " + pane.error());
   }
   pane_table::PaneSession& session = *app.panes.find(*pane);
   session.label = name;
@@ -132,13 +140,13 @@ std::optional<remote_hosts::CodexLaunchRecord> codex_launch_watch(
                                       std::holds_alternative<pane_table::launch_target::Local>(where));
 }
 
-std::optional<dock::PaneId> launch_agent_session(app::App& app, const ListedSession& listed,
-                                                 const std::optional<LaunchProject>& project,
-                                                 const agent_launch::HostEnvironment& host) {
+expected<dock::PaneId, std::string> launch_agent_session(app::App& app, const ListedSession& listed,
+                                                         const std::optional<LaunchProject>& project,
+                                                         const agent_launch::HostEnvironment& host) {
   const std::optional<app::WindowId> window = app::target_window_id(app);
-  if (!window || !has_focused_group(app)) return std::nullopt;
+  if (!window || !has_focused_group(app)) return fail(std::string("no tab group to open it in"));
   const auto pane = start_resumed_agent_pane(app, listed, project, host);
-  if (!pane) return std::nullopt;
+  if (!pane) return pane;
   dock_as_new_tab(app, *pane);
   app.session_placements.insert_or_assign(
       listed.id, app::SessionPlacement{*window, *target_window_state(app)->dock.focused});

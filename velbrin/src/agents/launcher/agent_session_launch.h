@@ -40,6 +40,9 @@ struct LaunchOptions {
 // missing, the folder is gone, or there is no tab group to put it in.
 inline constexpr std::string_view kProjectOpenFailed =
     "Could not open this project. Check the directory and Agent installation.";
+// And when a listed session could not be resumed.
+inline constexpr std::string_view kSessionOpenFailed =
+    "Could not open this session. Check the directory and Agent installation.";
 
 // "claude", "codex", "opencode": what stored launch records name the agent by.
 std::string_view agent_key(app::AgentKind kind);
@@ -51,7 +54,8 @@ pane_table::LaunchTarget launch_target_for_project(const std::optional<LaunchPro
 
 // The agent's session in a new pane that is not docked yet: resumed by its id (an empty id, or one
 // that would read as an option of the agent, starts nothing), or fresh with the options' extra
-// arguments and environment. The error says why nothing started.
+// arguments and environment. The error says why nothing started: the command line that could not
+// start and the reason.
 expected<dock::PaneId, std::string> start_resumed_agent_pane(app::App& app, const ListedSession& session,
                                                              const std::optional<LaunchProject>& project,
                                                              const agent_launch::HostEnvironment& host);
@@ -68,8 +72,8 @@ std::optional<remote_hosts::CodexLaunchRecord> codex_launch_watch(
 
 // Nothing starts without a target window that has a focused tab group. The new pane becomes the
 // last, active tab of that group; the session is recorded as placed there and, for a project still
-// in the catalog, as a recent launch. None when the session could not start.
-std::optional<dock::PaneId> launch_agent_session(
+// in the catalog, as a recent launch. The error says why the session did not start.
+expected<dock::PaneId, std::string> launch_agent_session(
     app::App& app, const ListedSession& session, const std::optional<LaunchProject>& project,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());
 

@@ -50,6 +50,14 @@ std::optional<dock::PaneId> launch_or_say_why_not(app::App& app, app::AgentKind 
 
 }  // namespace
 
+void say_resume_failed(app::App& app, const std::string& reason) {
+  if (app.launcher.shown()) {
+    app.launcher.failure = reason;
+    return;
+  }
+  show_status_notice(app, std::string(actions::kSessionOpenFailed) + " " + reason);
+}
+
 std::int64_t unix_time_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::system_clock::now().time_since_epoch())
@@ -68,19 +76,29 @@ app::Task dock_refresh_task(const app::App& app, const pane_table::LaunchTarget&
 }
 
 app::Task handle_resume_recent_launch(app::App& app, const std::string& session_id) {
-  close_launcher_for_launch(app);
   const std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(app.recent_launch_store);
   const auto found = std::ranges::find(launches, session_id, &stores::RecentLaunch::session_id);
-  if (found == launches.end()) return {};
+  if (found == launches.end()) {
+    close_launcher_for_launch(app);
+    return {};
+  }
   const stores::RecentLaunch& launch = *found;
   // A session with a live pane is brought forward, never started twice.
   const auto running =
       pane_table::running_session_panes(app, pane_table::claude_folders_from_environment().claude_config_dir);
-  if (const auto pane = running.find(session_id); pane != running.end())
+  if (const auto pane = running.find(session_id); pane != running.end()) {
+    close_launcher_for_launch(app);
     return reveal_pane(app, pane->second).value_or(app::Task{});
+  }
   const std::optional<LaunchProject> project = project_of_launch(app, launch);
-  actions::launch_agent_session(
+  const auto pane = actions::launch_agent_session(
       app, actions::ListedSession{app_boot::launched_agent_kind(launch.agent), launch.session_id}, project);
+  // One that does not start leaves the launcher open, saying why.
+  if (!pane) {
+    say_resume_failed(app, pane.error());
+    return {};
+  }
+  close_launcher_for_launch(app);
   return dock_refresh_task(app, actions::launch_target_for_project(project));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The launcher's one-step launches: resume a recent launch, start an agent in a catalog project,
-// or start one in a folder at a chosen location. Each closes the launcher, records what the launch
-// leaves behind and answers with the task that refreshes the agents' live status.
+// or start one in a folder at a chosen location. Each closes the launcher (a resume only once it
+// started), records what the launch leaves behind and answers with the task that refreshes the
+// agents' live status.
 
 #include <cstdint>
 #include <optional>
@@ -37,6 +38,11 @@ app::Task launch_in_catalog_project(app::App& app, const std::string& project_id
 app::Task launch_in_folder(app::App& app, const std::string& path, const app::AgentLocation& location,
                            app::AgentKind agent, const std::optional<actions::LaunchOptions>& options);
 
+// A listed session that did not resume says why (the command that failed and its error) where it
+// was pressed: in the launcher while it is open, else in the status bar.
+void say_resume_failed(app::App& app, const std::string& reason);
+
+// A recent launch resumed from the launcher, which closes once it has started (or was running).
 app::Task handle_resume_recent_launch(app::App& app, const std::string& session_id);
 app::Task handle_launch_agent_in_project(app::App& app, const app::LaunchAgentInProject& launch);
 // A project row's agent: an unknown project changes nothing; otherwise the row's agent menu closes

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "agents/agent_names.h"
+#include "agents/launcher/agent_session_launch.h"
 #include "app/side_panel_geometry.h"
 #include "icons/icon_set.h"
 #include "panes/context_menu_view.h"
@@ -235,6 +236,19 @@ std::vector<AppElement> new_content(const app::LauncherOverlay& launcher, const 
   return column;
 }
 
+// Why the session pressed last did not start: the command that failed and its error, wrapped to
+// the menu's width.
+AppElement failure_note(const std::string& reason, const MenuColours& c) {
+  const auto line = [](AppElement text) {
+    return std::move(text).width(Length::fill()).wrapping(element::Wrapping::word_or_glyph);
+  };
+  return ui::container(ui::column(ui::list(line(fixed_label(actions::kSessionOpenFailed, 10, c.error)),
+                                           line(label(reason, 10, c.secondary))))
+                           .spacing(2))
+      .padding(kRowPadding)
+      .id("launcher-failure");
+}
+
 }  // namespace
 
 AppElement launcher_menu_view(const app::LauncherOverlay& launcher, app::LauncherKind kind, float anchor_x,
@@ -244,6 +258,7 @@ AppElement launcher_menu_view(const app::LauncherOverlay& launcher, app::Launche
   std::vector<AppElement> content = kind == app::LauncherKind::Recent
                                         ? recent_content(*launcher.rows, c)
                                         : new_content(launcher, entries, palette, c);
+  if (launcher.failure) content.insert(content.begin(), failure_note(*launcher.failure, c));
   AppElement list =
       ui::scrollable(ui::container(ui::column(std::move(content)).spacing(2)).padding(Padding{0, 4, 0, 0}))
           .scrollbar(element::Scrollbar{.width = 10, .scroller_width = 10})

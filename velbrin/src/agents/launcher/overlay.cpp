@@ -54,6 +54,7 @@ void close_launcher_for_launch(app::App& app) {
 
 void open_launcher_overlay(app::App& app, app::LauncherKind kind, const RecentPanelContext& context) {
   app.launcher.visible = kind;
+  app.launcher.failure.reset();
   refresh_recent_panel(app, kind, context);
 }
 

@@ -72,6 +72,8 @@ struct LauncherOverlay {
   std::optional<std::string> expanded_project;
   std::optional<std::string> expanded_location;
   std::optional<LauncherKind> visible;  // absent while closed
+  // Why the session last pressed here did not start; shown above the rows until the next opening.
+  std::optional<std::string> failure;
 
   // Closing a closed launcher changes nothing.
   void close() {
@@ -79,6 +81,7 @@ struct LauncherOverlay {
     visible.reset();
     expanded_project.reset();
     expanded_location.reset();
+    failure.reset();
   }
   bool shown() const { return visible.has_value(); }
   friend bool operator==(const LauncherOverlay&, const LauncherOverlay&) = default;

@@ -216,8 +216,8 @@ TEST(AgentSessionLaunch, NeitherLaunchStartsWithoutAFocusedGroup) {
   Desk desk;
   desk.app.window_states.at(app::WindowId{1}).dock.focused.reset();
   const actions::LaunchProject project{"Alpha", desk.folder("alpha"), target::Local{}};
-  EXPECT_EQ(actions::launch_agent_session(desk.app, {app::AgentKind::ClaudeCode, "s-1"}, project),
-            std::nullopt);
+  EXPECT_EQ(actions::launch_agent_session(desk.app, {app::AgentKind::ClaudeCode, "s-1"}, project).error(),
+            "no tab group to open it in");
   EXPECT_EQ(actions::launch_agent_for_project(desk.app, app::AgentKind::ClaudeCode, project, std::nullopt),
             std::nullopt);
   EXPECT_EQ(desk.app.panes.live_count(), 0u);
@@ -284,7 +284,31 @@ TEST(ResumeRecentLaunch, AStoredIdThatReadsAsAnOptionStartsNothing) {
     EXPECT_TRUE(desk.send(app::ResumeRecentLaunch{id}).empty()) << id;
     EXPECT_EQ(desk.app.panes.live_count(), 0u) << id;
     EXPECT_FALSE(desk.programs.started("claude")) << id;
+    EXPECT_EQ(desk.app.launcher.failure, "not a session id") << id;
   }
+}
+
+// A session whose agent cannot start leaves the launcher open, saying why: the command that
+// failed and its error. Asked for with the launcher closed (from the palette), the status bar
+// says it; the closed launcher keeps no old failure.
+TEST(ResumeRecentLaunch, ASessionWhoseAgentCannotStartSaysWhyWhereItWasAskedFor) {
+  Desk desk;
+  desk.add_launch({.project_name = "Alpha", .agent = "claude", .session_id = "s-1", .ts_ms = 1});
+  std::filesystem::remove(desk.programs.folder() / "claude");
+  ScopedVariable path("PATH", desk.programs.folder().string());
+  const std::string why = "claude --resume s-1: PTY spawn failed: program not found on PATH: claude";
+
+  EXPECT_TRUE(desk.send(app::ResumeRecentLaunch{"s-1"}).empty());
+  EXPECT_TRUE(desk.app.launcher.shown());
+  EXPECT_EQ(desk.app.launcher.failure, why);
+  EXPECT_EQ(desk.app.panes.live_count(), 0u);
+  EXPECT_FALSE(desk.app.status_notice);
+
+  desk.app.launcher.close();
+  EXPECT_FALSE(desk.app.launcher.failure);
+  EXPECT_TRUE(desk.send(app::ResumeRecentLaunch{"s-1"}).empty());
+  ASSERT_TRUE(desk.app.status_notice);
+  EXPECT_EQ(desk.app.status_notice->text, std::string(actions::kSessionOpenFailed) + " " + why);
 }
 
 TEST(ResumeRecentLaunch, AnOpenSessionIsBroughtForwardAndNeverStartedTwice) {

@@ -146,10 +146,14 @@ TEST(KeptAgentPane, TheRelaunchResumesTheSessionThePaneKnows) {
   };
   for (const Case& c : cases) {
     Desk desk;
-    const auto pane = c.stored ? actions::launch_agent_session(
-                                     desk.app, {app::AgentKind::ClaudeCode, *c.stored}, desk.project())
-                               : actions::launch_agent_for_project(desk.app, app::AgentKind::ClaudeCode,
-                                                                   desk.project(), std::nullopt);
+    std::optional<dock::PaneId> pane;
+    if (!c.stored) {
+      pane = actions::launch_agent_for_project(desk.app, app::AgentKind::ClaudeCode, desk.project(),
+                                               std::nullopt);
+    } else if (const auto resumed = actions::launch_agent_session(
+                   desk.app, {app::AgentKind::ClaudeCode, *c.stored}, desk.project())) {
+      pane = *resumed;
+    }
     ASSERT_TRUE(pane) << c.name;
     ASSERT_TRUE(desk.reap_when_exited(*pane)) << c.name;
     if (c.polled) desk.app.pane_live_session_id[*pane] = *c.polled;

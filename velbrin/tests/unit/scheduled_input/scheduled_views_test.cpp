@@ -5,11 +5,13 @@
 
 #include <deque>
 
+#include "../../support/button_messages.h"
 #include "../scheduled_fixture.h"
 #include "element/probe.h"
 #include "scheduled_input/schedule_form_rules.h"
 #include "scheduled_input/scheduled_editor_view.h"
 #include "scheduled_input/scheduled_panel_view.h"
+#include "widget_style/button_styles.h"
 
 namespace velbrin::view {
 namespace {
@@ -183,6 +185,9 @@ TEST(ScheduledEditorView, ShowsTheFormAndWhetherItCanCreate) {
   EXPECT_FALSE(
       probe.find_text("If the Agent is busy, wait up to 30 minutes for it to become ready.").empty());
   EXPECT_EQ(pressed(probe, "schedule-create"), Messages{app::SaveScheduledInput{}});
+  const theme::ThemeTokens& p = w.app.theme;
+  EXPECT_EQ(test_support::button_label_colour(probe, "Create schedule"),
+            widget_style::contrast_text(p.color(ThemeSlot::accent)));
   EXPECT_EQ(pressed(probe, "schedule-field-0-plus"),
             (Messages{app::ScheduleFormEvent{app::schedule_form_event::Step{app::ScheduleField::Delay, 1}}}));
   EXPECT_FALSE(probe.find_text("\u2212").empty());
@@ -192,6 +197,8 @@ TEST(ScheduledEditorView, ShowsTheFormAndWhetherItCanCreate) {
   EXPECT_FALSE(invalid.find_text("Enter a delay between 1 and 10080").empty());
   EXPECT_FALSE(invalid.find_text("Choose a valid date and time").empty());
   EXPECT_TRUE(pressed(invalid, "schedule-create").empty());
+  EXPECT_EQ(test_support::button_label_colour(invalid, "Create schedule"), p.color(ThemeSlot::text_disabled))
+      << "a schedule that cannot be created offers Create schedule as pressable";
 
   w.send(app::ScheduleFormEvent{app::schedule_form_event::DelayPreset{30}});
   ASSERT_TRUE(actions::close_focused_pane(w.app));
