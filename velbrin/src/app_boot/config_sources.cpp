@@ -7,13 +7,24 @@ namespace velbrin::app_boot {
 
 launch_profiles::LaunchProfiles load_boot_profiles(const std::vector<std::filesystem::path>& candidates) {
   launch_profiles::LaunchProfiles loaded;
-  const auto source =
-      first_candidate_with_entries(candidates, [&](const std::filesystem::path&, std::string_view text) {
+  bool unreadable = false;
+  const auto source = first_candidate_with_entries(
+      candidates, [&](const std::filesystem::path& candidate, std::string_view text) {
         launch_profiles::reload_launch_profiles(loaded, text);
+        // A problem of no field is one of the whole file: it is not TOML, or too deep to read.
+        for (const launch_profiles::ProfileWarning& warning : loaded.warnings) {
+          if (!warning.path.empty()) continue;
+          log::info(log::kApp, "failed to parse {}: {}", candidate.string(), warning.message);
+          unreadable = true;
+        }
         return loaded.profiles.size();
       });
   if (!source) {
-    log::info(log::kApp, "no profiles.toml found; sidebar will fall back to bare shell");
+    if (unreadable) {
+      log::info(log::kApp, "profiles.toml could not be loaded; sidebar will fall back to bare shell");
+    } else {
+      log::info(log::kApp, "no profiles.toml found; sidebar will fall back to bare shell");
+    }
     return loaded;
   }
   log::info(log::kApp, "loaded {} profile(s) from {}", loaded.profiles.size(), source->string());

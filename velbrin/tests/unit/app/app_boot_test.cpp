@@ -355,8 +355,11 @@ TEST(AppBoot, NormalSessionReadsSettingsAndStoresButNothingOfTheWorkingFolder) {
             }));
   EXPECT_EQ(
       boot_lines(run.standard_error),
-      "[velbrin] no profiles.toml found; sidebar will fall back to bare shell\n"
-      "[velbrin] loaded 2 project(s) from " +
+      "[velbrin] failed to parse " + store("profiles.toml") +
+          ": toml parse failed: Error while parsing key: expected bare key starting character or string "
+          "delimiter, saw '[' at line 1 column 3\n"
+          "[velbrin] profiles.toml could not be loaded; sidebar will fall back to bare shell\n"
+          "[velbrin] loaded 2 project(s) from " +
           store("projects.toml") + "\n" +
           "[velbrin-platform] no session bus answers; secrets are kept in memory until the program ends\n" +
           "[velbrin] loaded 2 provider(s) from " + store("providers.toml") + "\n" +
@@ -453,8 +456,11 @@ TEST(AppBoot, IsolatedSessionStaysInsideItsRoot) {
             }));
   // The examples folder of the current directory is never looked at.
   EXPECT_EQ(boot_lines(run.standard_error),
-            "[velbrin] no profiles.toml found; sidebar will fall back to bare shell\n"
-            "[velbrin] no projects.toml found; project view will be empty\n"
+            "[velbrin] failed to parse " + (root / "config" / "profiles.toml").string() +
+                ": toml parse failed: Error while parsing key: expected bare key starting character or "
+                "string delimiter, saw '[' at line 1 column 3\n"
+                "[velbrin] profiles.toml could not be loaded; sidebar will fall back to bare shell\n"
+                "[velbrin] no projects.toml found; project view will be empty\n"
             "[velbrin] loaded 2 provider(s) from " +
                 (root / "config" / "providers.toml").string() + "\n[velbrin] raster_scale=1 ...\n");
   // Recent launches are not repaired; restart settling still applies and is saved.
