@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "pane_pointer/pane_links.h"
@@ -13,6 +14,11 @@
 
 namespace velbrin::pane_pointer {
 namespace {
+
+// A selection names its lines in 32 bits; the rows a pane holds never reach past them.
+std::uint32_t selection_line(std::uint64_t line) {
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(line, std::numeric_limits<std::uint32_t>::max()));
+}
 
 using pane_state::PaneSelection;
 using pane_state::PaneViewState;
@@ -114,7 +120,8 @@ class Handler {
         state_.selection = linear(mode, {hit_.line, word.first}, {hit_.line, word.end});
       } else if (mode == SelectionMode::line) {
         const pane_state::LogicalRows rows = pane_state::logical_rows_at(screen, hit_.line);
-        state_.selection = linear(mode, {rows.first, 0}, {rows.last, kLastColumn});
+        state_.selection =
+            linear(mode, {selection_line(rows.first), 0}, {selection_line(rows.last), kLastColumn});
       } else {
         state_.selection.reset();
       }
@@ -159,8 +166,10 @@ class Handler {
       const pane_state::LogicalRows a = pane_state::logical_rows_at(context_.screen->screen, anchor.line);
       const pane_state::LogicalRows b = pane_state::logical_rows_at(context_.screen->screen, hit_.line);
       const bool backwards = to < from;
-      from = backwards ? SelectionPoint{a.last, kLastColumn} : SelectionPoint{a.first, 0};
-      to = backwards ? SelectionPoint{b.first, 0} : SelectionPoint{b.last, kLastColumn};
+      from = backwards ? SelectionPoint{selection_line(a.last), kLastColumn}
+                       : SelectionPoint{selection_line(a.first), 0};
+      to = backwards ? SelectionPoint{selection_line(b.first), 0}
+                     : SelectionPoint{selection_line(b.last), kLastColumn};
     }
     state_.selection = linear(anchor.mode, from, to);
     state_.selection_text_cache.reset();

@@ -23,6 +23,10 @@ struct Core {
   std::function<void(AppMessage)> dispatch;
   std::atomic<bool> alive{true};
 
+  // Spelled out: clang 14 cannot make_shared an aggregate.
+  Core(app_runtime::GuiExecutor& gui_executor, ToolkitDriver& toolkit, std::function<void(AppMessage)> sink)
+      : gui(gui_executor), driver(toolkit), dispatch(std::move(sink)) {}
+
   void post_message(const std::shared_ptr<Core>& self, AppMessage message) {
     gui.post([self, message = std::move(message)]() mutable {
       if (self->alive.load()) self->dispatch(std::move(message));

@@ -116,7 +116,7 @@ std::string panic_report_head(std::string_view file, unsigned line, unsigned col
   return head;
 }
 
-void panic(std::string_view text, std::source_location location) {
+void panic(std::string_view text, PanicLocation location) {
   const std::string message(text);
   write_stderr(panic_report_head(location.file_name(), location.line(), location.column(), &message));
   write_backtrace();

@@ -50,8 +50,8 @@ expected<void, std::string> stop_native_surface_job(StopRequest request) {
               native_pane::hide_wait_name(hide));
   }
   if (const std::optional<std::string> failure = native_pane::join_native_surface_worker(*surface))
-    return unexpected(fmt::format("native terminal surface teardown/join failed after hide state {}: {}",
-                                  native_pane::hide_wait_name(hide), *failure));
+    return fail(fmt::format("native terminal surface teardown/join failed after hide state {}: {}",
+                            native_pane::hide_wait_name(hide), *failure));
   return {};
 }
 

@@ -15,7 +15,7 @@ app::Task hide_wait_task(HideBarrierTarget target, std::uint64_t sequence, std::
       },
       [sequence](const app::JoinFailure& failure) {
         return app::AppMessage(app::NativeSurfaceHideFinished{
-            unexpected("native terminal surface hide task: " + app::join_failure_text(failure)), sequence});
+            fail("native terminal surface hide task: " + app::join_failure_text(failure)), sequence});
       });
 }
 
@@ -28,7 +28,7 @@ app::Task visible_wait_task(std::shared_ptr<native_pane::NativeTerminalSurface> 
       },
       [window, generation](const app::JoinFailure& failure) {
         return app::AppMessage(app::NativeSurfaceVisibleFinished{
-            unexpected("native terminal surface visible task: " + app::join_failure_text(failure)), window,
+            fail("native terminal surface visible task: " + app::join_failure_text(failure)), window,
             generation});
       });
 }

@@ -179,7 +179,8 @@ expected<std::string, std::string> run_route_self_test() {
     return fail("test Broker configuration is invalid: " + valid.error().text());
 
   auto [stop, token] = broker::make_broker_stop();
-  std::thread broker_thread([listener = std::move(*listener), config, token]() mutable {
+  // Copied by name: clang 14 captures no structured binding.
+  std::thread broker_thread([listener = std::move(*listener), config, token = token]() mutable {
     (void)broker::serve_broker(std::move(listener), std::move(config), token);
   });
 
