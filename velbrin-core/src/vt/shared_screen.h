@@ -13,6 +13,7 @@
 
 #include "vt/queued_change.h"
 #include "vt/screen.h"
+#include "vt/screen_mutex.h"
 #include "vt/sub_params.h"
 
 namespace velbrin::vt {
@@ -20,7 +21,7 @@ namespace velbrin::vt {
 // A screen behind its mutex. `broken` is set when a handler failed part-way through a change;
 // from then on the callbacks leave the screen alone.
 struct LockedScreen {
-  std::mutex mutex;
+  ScreenMutex mutex;
   TerminalScreen screen;
   bool broken = false;  // guarded by mutex
 

@@ -446,7 +446,7 @@ class JoinerSession {
     } else if (auto* output = std::get_if<payload::TerminalOutput>(&opened)) {
       if (auto fault = check_stream(output->terminal_seq)) return fault;
       // Output is a content redraw, paced like a local session's: the session state is unchanged.
-      redraw_terminal(session::process_terminal_output_unshared(terminal, output->data));
+      feed_mirrored_output(terminal, output->data, in_.terminal_redraw);
     } else if (auto* resize = std::get_if<payload::TerminalResize>(&opened)) {
       if (auto fault = check_stream(resize->terminal_seq)) return fault;
       // A grid this large is refused, and the share ends here rather than coming back to it.

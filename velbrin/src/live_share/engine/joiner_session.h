@@ -13,6 +13,7 @@
 
 #include "base/expected.h"
 #include "live_share/engine/broker_connection.h"
+#include "live_share/engine/mirrored_output.h"
 #include "live_share/engine/relay_handle.h"
 #include "relay/invite.h"
 #include "session/terminal.h"
@@ -53,9 +54,6 @@ expected<JoinerBootstrap, std::string> bootstrap_joiner_terminal(
     std::shared_ptr<session::Terminal> existing = {},
     std::chrono::steady_clock::duration time_limit = kBootstrapTimeLimit,
     const KeepWaiting& keep_waiting = {});
-
-// Asked for the redraw a change of the mirrored terminal needs, as the terminal decided it.
-using TerminalRedrawHook = std::function<void(session::RedrawClass)>;
 
 struct JoinerSessionInputs {
   JoinedRoom room;
