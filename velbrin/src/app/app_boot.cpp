@@ -62,7 +62,8 @@ app::App app_boot() {
   app.project_entries = project_entries(app.project_catalog);
 
   app.secret_store = secrets::choose_secret_store(isolated);
-  app.providers = load_boot_providers(config_file_candidates("providers.toml"));
+  BootProviders providers = load_boot_providers(config_file_candidates("providers.toml"));
+  app.providers = std::move(providers.file);
   app.provider_rows = provider_rows(app.providers, *app.secret_store);
 
   const BootConfigKeys keys = load_boot_config_keys(paths.config_dir);
@@ -75,8 +76,10 @@ app::App app_boot() {
   const config::OptionalPath config_toml = config::config_toml_path();
   config::LoadedSettings loaded = config::read_settings(config_toml);
   const settings::Settings& settings = loaded.settings;
-  // One notice fits the status bar: the settings' comes first.
-  app.start_notice = loaded.problem ? std::move(loaded.problem) : std::move(catalog.problem);
+  // One notice fits the status bar: the settings' comes first, then the projects'.
+  app.start_notice = loaded.problem    ? std::move(loaded.problem)
+                     : catalog.problem ? std::move(catalog.problem)
+                                       : std::move(providers.problem);
   app.keybindings = shortcuts::keybindings_from_overrides(config::load_shortcut_overrides(config_toml));
   ui_text::set_active_interface_language(settings.language);
   app.auto_update = settings.automatic_updates && !isolated;

@@ -1,5 +1,7 @@
 #include "app_boot/config_sources.h"
 
+#include <fmt/format.h>
+
 #include "app_boot/candidate_files.h"
 #include "base/log.h"
 
@@ -34,21 +36,23 @@ launch_profiles::LaunchProfiles load_boot_profiles(const std::vector<std::filesy
   return loaded;
 }
 
-providers::ProviderFile load_boot_providers(const std::vector<std::filesystem::path>& candidates) {
-  providers::ProviderFile loaded;
-  bool unreadable = false;
+BootProviders load_boot_providers(const std::vector<std::filesystem::path>& candidates) {
+  BootProviders loaded;
   const auto source = first_candidate_with_entries(
       candidates, [&](const std::filesystem::path& candidate, std::string_view text) {
-        providers::reload_providers(loaded, text);
-        if (const std::optional<std::string> reason = providers::whole_file_problem(loaded)) {
+        providers::reload_providers(loaded.file, text);
+        if (const std::optional<std::string> reason = providers::whole_file_problem(loaded.file)) {
           log::info(log::kApp, "failed to parse {}: {}", candidate.string(), *reason);
-          unreadable = true;
+          if (!loaded.problem)
+            loaded.problem = fmt::format("{} not loaded ({}); provider settings are empty",
+                                         candidate.filename().string(), *reason);
         }
-        return loaded.providers.size();
+        return loaded.file.providers.size();
       });
   if (source) {
-    log::info(log::kApp, "loaded {} provider(s) from {}", loaded.providers.size(), source->string());
-  } else if (unreadable) {
+    log::info(log::kApp, "loaded {} provider(s) from {}", loaded.file.providers.size(), source->string());
+    loaded.problem.reset();
+  } else if (loaded.problem) {
     log::info(log::kApp, "providers.toml could not be loaded; provider settings will be empty");
   } else {
     log::info(log::kApp, "no providers.toml found; provider settings will be empty");

@@ -1,7 +1,7 @@
 // What goes wrong out of sight is said in the window: an agent program missing for a project's
 // row or for the launcher's folder picker, and a config.toml that is damaged or not a file at
 // all, each give a notice in the status bar besides their log line; so does one nested deeper
-// than the reader can take.
+// than the reader can take, and a providers.toml that cannot be read.
 
 #include <gtest/gtest.h>
 
@@ -362,6 +362,35 @@ TEST(NoticesJourney, AProjectsOrProvidersTomlNestedTooDeepToReadIsSkippedAndTheW
     const std::string log = journey.log();
     for (const std::string& line : c.logged)
       EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  }
+}
+
+// A providers.toml that cannot be read is said in the bar as a config.toml is: the file's name,
+// what is wrong and on which line.
+TEST(NoticesJourney, AProvidersTomlThatCannotBeReadIsNamedInTheStatusBarWithItsLine) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string where;
+  } cases[] = {
+      {"bad syntax", "[[provider]]\nid = \"a\"\nname = = \"A\"\n", "at line 3"},
+      {"nested too deep", key_of_40000_parts(), "line 1: nested deeper than 64 levels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Journey journey(JourneyOptions{.config_files = {{"providers.toml", c.text}}});
+    std::string said;
+    EXPECT_TRUE(first_shots_until(journey,
+                                  [&](const Shot& shot) {
+                                    const std::string read = read_text(shot, status_area(shot));
+                                    if (read.find("providers") != std::string::npos) said = read;
+                                    return says(said, "providers.toml not loaded") && says(said, c.where) &&
+                                           says(said, "provider settings are empty");
+                                  }))
+        << "the status bar read: " << said << "\n"
+        << journey.log();
+    journey.shot(std::string("notices_providers_") + (c.name[0] == 'b' ? "syntax" : "nested"));
+    EXPECT_TRUE(journey.running()) << journey.log();
   }
 }
 
