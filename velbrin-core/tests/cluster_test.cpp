@@ -263,6 +263,54 @@ TEST(ClusterSnapshot, ImportKeepsManyDistinctClusters) {
   }
 }
 
+// A cluster whose code points' own widths take cells after it (an emoji family: its first person's
+// pair and two cells for each other person) arrives with those cells as the host has them, so a
+// joiner shows and copies it as the host does; blanks that were never its cells stay blanks.
+struct TravellingCluster {
+  const char* name;
+  std::string input;
+};
+
+TEST(ClusterSnapshot, TheCellsAClusterTookTravelWithIt) {
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+  const std::vector<TravellingCluster> cases = {
+      {"on the screen", family + " x" + family + "y"},
+      {"in colour", "\x1b[1;38;2;0;255;0;48;5;4m" + family + "\x1b[0m x"},
+      {"in history", family + " x\r\n\r\n\r\n\r\n"},
+      {"cut short by a character written over it", family + "\x1b[5GX"},
+      {"in cluster widths mode, before a real blank", "\x1b[?2027h" + family + " x"},
+  };
+  for (const TravellingCluster& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h(20, 3);
+    h.feed(c.input);
+    auto snapshot = export_screen_snapshot(h.screen());
+    ASSERT_TRUE(snapshot);
+    auto imported = import_screen_snapshot(20, 3, *snapshot);
+    ASSERT_TRUE(imported);
+    EXPECT_TRUE(screen_invariant_violations(*imported).empty());
+    for (std::uint16_t row = 0; row < 3; ++row) {
+      const auto want = h.grid().row_cells(row);
+      const auto got = imported->primary.row_cells(row);
+      for (std::size_t col = 0; col < want.size(); ++col) {
+        EXPECT_EQ(got[col].ch == kClusterContinuation, want[col].ch == kClusterContinuation)
+            << "row " << row << " column " << col;
+        EXPECT_EQ(got[col].width, want[col].width) << "row " << row << " column " << col;
+      }
+    }
+    ASSERT_EQ(imported->primary_scrollback.size(), h.screen().primary_scrollback.size());
+    for (std::size_t i = 0; i < h.screen().primary_scrollback.size(); ++i) {
+      std::string want;
+      std::string got;
+      for (const Cell& cell : expand_row(h.screen().primary_scrollback[i]))
+        append_cell_text(want, cell.ch, h.screen().clusters);
+      for (const Cell& cell : expand_row(imported->primary_scrollback[i]))
+        append_cell_text(got, cell.ch, imported->clusters);
+      EXPECT_EQ(got, want) << "history row " << i;
+    }
+  }
+}
+
 TEST(ClusterSnapshot, ARecordCannotNameAClusterThroughItsCharacter) {
   Harness h(10, 3);
   auto snapshot = export_screen_snapshot(h.screen());

@@ -1,9 +1,11 @@
 #include "vt/screen_snapshot.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <utility>
 
+#include "vt/char_width.h"
 #include "vt/hyperlinks.h"
 
 namespace velbrin::vt {
@@ -104,6 +106,23 @@ class ExtrasIn {
     cell.attrs = static_cast<CellAttrs>(cell.attrs | extra.decorations);
   }
 
+  // A cluster's continuations have no character of their own and were sent as blanks in its
+  // colours: outside mode 2027, the blanks its later code points took are continuations again.
+  void restore_continuations(std::span<Cell> row) const {
+    if (screen_.grapheme_clusters) return;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const Cell& cluster = row[c];
+      if (!is_cluster(cluster.ch) || cluster.width == 0) continue;
+      const std::u32string_view points = screen_.clusters.cluster(cluster.ch);
+      std::size_t taken = 0;
+      for (std::size_t p = 1; p < points.size(); ++p)
+        taken += static_cast<std::size_t>(std::max(0, char_width(points[p])));
+      const Cell sent{U' ', cluster.link, cluster.fg, cluster.bg, cluster.attrs, 1, cluster.underline};
+      for (std::size_t at = c + cluster.width; taken > 0 && at < row.size() && row[at] == sent; ++at, --taken)
+        row[at].ch = kClusterContinuation;
+    }
+  }
+
  private:
   TerminalScreen& screen_;
   std::vector<relay::CellExtra>::const_iterator next_;
@@ -165,6 +184,7 @@ ScreenGrid from_relay(const relay::ScreenGrid& grid, std::uint16_t cols, std::ui
       cells[c] = from_relay(grid.cells[index]);
       extras.apply(cells[c], area, index, c > 0 ? &cells[c - 1] : nullptr);
     }
+    extras.restore_continuations(cells);
     out.wrapped[r] = grid.wrapped[r] ? 1 : 0;
   }
   measure_written(out);
@@ -214,6 +234,7 @@ void import_history(const relay::SnapshotScrollback& history, HistoryRows& rows,
       extras.apply(imported, area, i * history.lines[i].size() + cells.size(), left);
       cells.push_back(imported);
     }
+    extras.restore_continuations(cells);
     rows.push_back(compress_row(cells));
     flags.push_back(history.wrapped[i]);
   }
@@ -304,6 +325,8 @@ expected<TerminalScreen, relay::SnapshotValidationError> import_screen_snapshot(
   TerminalScreen screen = new_terminal_screen(0, 0);
   screen.cols = cols;
   screen.rows = rows;
+  // Read by the import of each row.
+  screen.grapheme_clusters = snapshot.grapheme_clusters;
   ExtrasIn extras(screen, snapshot.cell_extras);
   using Area = relay::SnapshotArea;
   screen.primary = from_relay(snapshot.primary, cols, rows, extras, Area::Primary);
@@ -313,7 +336,6 @@ expected<TerminalScreen, relay::SnapshotValidationError> import_screen_snapshot(
   screen.alternate_active = snapshot.active_screen == relay::ActiveScreen::Alternate;
   screen.keep_alternate_scrollback = snapshot.keep_alternate_scrollback;
   screen.keep_screen_on_resize = !snapshot.reflow_on_resize;
-  screen.grapheme_clusters = snapshot.grapheme_clusters;
   import_history(snapshot.primary_scrollback, screen.primary_scrollback, screen.primary_scrollback_wrapped,
                  extras, Area::PrimaryScrollback);
   // The screen keeps an alternate history only while the alternate screen is shown and kept.
