@@ -38,7 +38,11 @@ Element<Msg> modal_frame(Element<Msg> content, Msg dismiss, const Palette& palet
                                              .height(Length::fill())
                                              .style(widget_style::fill_style(overlay)))
                               .on_press(std::move(dismiss));
-  Element<Msg> card = ui::container(ui::opaque(std::move(content)))
+  // The wrapper that keeps presses off the backdrop is no larger than the card: a card that fills
+  // up to its largest size stands centred, with the backdrop around it.
+  const float widest = content.node.layout.max_width;
+  const float tallest = content.node.layout.max_height;
+  Element<Msg> card = ui::container(ui::opaque(std::move(content)).max_width(widest).max_height(tallest))
                           .width(Length::fill())
                           .height(Length::fill())
                           .padding(outer)

@@ -45,6 +45,21 @@ TEST(ModalFrame, PressesInsideTheContentNeverDismiss) {
   EXPECT_EQ(probe.press_at({390, 260}), (std::vector<Msg>{{"dismiss", ""}}));
 }
 
+// A card that fills up to its largest size stands centred, and presses beside it dismiss.
+TEST(ModalFrame, ACardFillingUpToItsLargestSizeIsCentredWithTheBackdropAround) {
+  E card = ui::container(ui::container(ui::space()).width(Length::fill()).height(Length::fill()))
+               .max_width(200)
+               .max_height(100);
+  const E root = modal_frame(E(std::move(card)), Msg{"dismiss", ""}, kPalette, Padding{});
+  Probe<Msg> probe(root, {600, 400});
+  // The card: 200..400 x 150..250.
+  EXPECT_EQ(probe.press_at({300, 200}), std::vector<Msg>{}) << "the card's middle";
+  EXPECT_EQ(probe.press_at({210, 160}), std::vector<Msg>{}) << "inside the card's corner";
+  EXPECT_EQ(probe.press_at({100, 200}), (std::vector<Msg>{{"dismiss", ""}})) << "left of the card";
+  EXPECT_EQ(probe.press_at({500, 200}), (std::vector<Msg>{{"dismiss", ""}})) << "right of the card";
+  EXPECT_EQ(probe.press_at({300, 300}), (std::vector<Msg>{{"dismiss", ""}})) << "below the card";
+}
+
 TEST(CloseConfirmation, OnlyTheCloseButtonConfirms) {
   const E root = close_confirmation_view(Msg{"confirm", ""}, Msg{"cancel", ""}, kPalette);
   Probe<Msg> probe(root, {800, 600});

@@ -135,13 +135,15 @@ AppElement choice_control(SettingField field, const SettingValue& value, const s
   std::vector<std::string> labels;
   std::vector<std::string> values;
   std::optional<std::string> selected;
-  const std::optional<std::string> current = current_text(value);
+  const bool optional = std::holds_alternative<settings::OptionalText>(value);
+  // An unset optional setting is the choice whose value is empty ("Auto").
+  const std::optional<std::string> current =
+      optional ? std::optional(current_text(value).value_or(std::string())) : current_text(value);
   for (const settings::SettingChoice& choice : kind.choices) {
     labels.push_back(ui_text::fixed_text(choice.label));
     values.push_back(choice.value);
     if (!selected && current == choice.value) selected = labels.back();
   }
-  const bool optional = std::holds_alternative<settings::OptionalText>(value);
   ChoiceMapper mapper = [field, values, optional](std::size_t i) -> app::AppMessage {
     std::string chosen = i < values.size() ? values[i] : std::string();
     SettingValue next = optional ? SettingValue(settings::OptionalText{
@@ -236,7 +238,10 @@ AppElement font_picker(const app::SettingsEditor& editor, SettingField field, co
     sample.push_back(label("Ag 0O 1lI {} -> != 汉字 ❯", 14.3f, p.color(ThemeSlot::text_primary))
                          .font_family(in_use.value_or(family)));
     if (!font_listed(editor, family)) {
-      sample.push_back(fixed_label("(not installed)", 9, p.color(ThemeSlot::text_muted)));
+      // The field names the family drawn, so the note names the one that is missing.
+      sample.push_back(ui::row(label(family, 9, p.color(ThemeSlot::text_muted)).id(row_id(field, "-missing")),
+                               fixed_label("(not installed)", 9, p.color(ThemeSlot::text_muted)))
+                           .spacing(3));
       if (in_use) {
         sample.push_back(
             label(ui_text::fixed_text("Drawn with") + " " + *in_use, 9, p.color(ThemeSlot::text_muted))

@@ -21,8 +21,8 @@ constexpr const char* kDelivered =
 // to count, the stopwatch. The header's background shows left of them.
 constexpr int kButtonsFrom = kViewStripWidth + 80, kButtonsTo = kViewStripWidth + 285;
 constexpr int kHeaderTop = 98, kHeaderBottom = 114;
-// The record's remove button and the list's "Close" button.
-constexpr int kRemoveX = 760, kRemoveY = 190, kCloseX = 752, kCloseY = 542;
+// The record's remove button and the list's "Close" button, in the list centred in the window.
+constexpr int kRemoveX = 960, kRemoveY = 190, kCloseX = 952, kCloseY = 542;
 
 // Where the header's first button begins.
 int buttons_start(const Shot& shot) {

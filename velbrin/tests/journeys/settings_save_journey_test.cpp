@@ -18,7 +18,6 @@ using velbrin::theme::BuiltinTheme;
 constexpr std::string_view kDamaged = "[ui\nconfirm_on_close = false\n";
 
 // Places in the first window with the settings open and searched for "theme".
-constexpr Rect kSearchField{68, 66, 250, 20};
 constexpr int kThemeChoiceX = 527, kThemeChoiceY = 211, kLightPlusY = 260;
 // Under the section's title, where the settings say what could not be saved.
 constexpr Rect kFailureLine{360, 95, 800, 30};
@@ -27,17 +26,6 @@ constexpr Rect kBrokerField{826, 139, 337, 23};
 
 Rgb colour(BuiltinTheme theme, ThemeSlot slot) {
   return rgb_of(velbrin::theme::builtin_theme(theme).color(slot));
-}
-
-// Opens the settings with their chord and searches them, once they show, for `search`.
-bool open_settings_searching(Journey& journey, std::string_view search) {
-  if (!journey.shown()) return false;
-  const Shot before = journey.settled_shot();
-  journey.chord({XK_Control_L, XK_comma});
-  if (!eventually([&] { return count_changed(before, journey.shot(), kSearchField) > 100; }, kHangDeadline))
-    return false;
-  journey.type(search);
-  return true;
 }
 
 TEST(SettingsSaveJourney, AThemeChosenWhileConfigTomlIsDamagedHoldsForThisRunAndSaysSo) {

@@ -8,6 +8,7 @@
 #include "paint_on_go.h"
 #include "project_files.h"
 #include "screen_text.h"
+#include "settings_search.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
 #include "theme/tokens.h"
@@ -30,11 +31,13 @@ using velbrin::journeys::kLocalFolderRowX;
 using velbrin::journeys::kLocalFolderRowY;
 using velbrin::journeys::kOrchestratorsButtonY;
 using velbrin::journeys::kProjectsButtonY;
+using velbrin::journeys::kSettingsSearchField;
 using velbrin::journeys::kViewButtonX;
 using velbrin::journeys::kViewStripWidth;
 using velbrin::journeys::notes_last_started_with;
 using velbrin::journeys::one_project_toml;
 using velbrin::journeys::open_popups;
+using velbrin::journeys::open_settings_searching;
 using velbrin::journeys::paint_first_pane;
 using velbrin::journeys::paint_on_go_program;
 using velbrin::journeys::painting_shell;

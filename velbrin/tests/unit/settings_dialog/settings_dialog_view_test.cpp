@@ -176,6 +176,25 @@ TEST(SettingsDialogView, RowControlsEmitTheirChanges) {
             changed(SettingField::LiveShareBrokerUrl, settings::OptionalText{}));
 }
 
+// An optional choice left unset shows its empty-valued choice, as a stored one shows itself.
+TEST(SettingsDialogView, AnUnsetPresentModeShowsAutoChosen) {
+  struct Case {
+    std::optional<std::string> stored;
+    std::string shown;
+  };
+  const Case cases[] = {{std::nullopt, "Auto (backend default)"}, {"fifo", "fifo"}, {"mailbox", "mailbox"}};
+  for (const Case& c : cases) {
+    app::App app = with_editor(6);
+    app.settings_editor->working.present_mode = c.stored;
+    Dialog d;
+    Probe<app::AppMessage> probe = d.show(app);
+    const std::uint32_t choice = node(probe, row_part(SettingField::PresentMode, "-choice"));
+    const auto& pick = std::get<element::PickListProps>(probe.tree().node(choice).props);
+    ASSERT_TRUE(pick.selected) << c.stored.value_or("(unset)") << " shows no choice";
+    EXPECT_EQ(pick.labels.at(*pick.selected), c.shown);
+  }
+}
+
 TEST(SettingsDialogView, InvalidTypedNumbersShowTheErrorBorderAndRestartRowsTheirBadge) {
   app::App app = with_editor(4);
   app.settings_editor->pending_texts[SettingField::RemoteStatusSecs] = "500";
@@ -330,6 +349,9 @@ TEST(SettingsDialogView, FontRowsShowTheFamiliesReallyUsed) {
     if (c.drawn_with) {
       EXPECT_EQ(std::get<element::TextProps>(probe.tree().node(*in_use).props).content, *c.drawn_with);
       EXPECT_EQ(probe.find_text("(not installed)").size(), 1u) << c.primary;
+      const std::uint32_t missing = node(probe, row_part(SettingField::FontFamily, "-missing"));
+      EXPECT_EQ(std::get<element::TextProps>(probe.tree().node(missing).props).content, c.primary)
+          << "the note names the family that is not installed, not the one drawn";
     }
     const std::string drawn =
         c.drawn_with ? c.drawn_with->substr(std::string("Drawn with ").size()) : c.primary;
