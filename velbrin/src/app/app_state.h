@@ -152,7 +152,7 @@ struct WindowState {
   std::optional<Point> normal_position;
   Size normal_size;
   // The free area of the screen the window is on (without panels and docks); none until reported.
-  std::optional<ScreenRect> screen_area;
+  std::optional<Rect> screen_area;
   SidePanelView side_panel_view = SidePanelView::Projects;
   bool side_panel_collapsed = false;
   SidePanelMode side_panel_mode = SidePanelMode::Auto;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dock/ids.h"
+#include "element/geometry.h"
 #include "session/agent_kind.h"
 
 namespace velbrin::app {
@@ -22,25 +23,10 @@ struct WindowId {
 using dock::NodeId;
 using dock::PaneId;
 
-// Logical pixels.
-struct Point {
-  float x = 0;
-  float y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
-
-struct Size {
-  float width = 0;
-  float height = 0;
-  friend bool operator==(const Size&, const Size&) = default;
-};
-
-// A rectangle of the screen.
-struct ScreenRect {
-  Point origin;
-  Size size;
-  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
-};
+// Logical pixels, as the element tree lays them out.
+using element::Point;
+using element::Rect;
+using element::Size;
 
 enum class SidePanelView : std::uint8_t { Projects = 0, AgentDock = 1, Managers = 2, Hidden = 255 };
 

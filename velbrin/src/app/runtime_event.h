@@ -115,7 +115,7 @@ struct WheelScrolled {
 struct WindowOpenedEvent {
   std::optional<Point> position;
   Size size;
-  std::optional<ScreenRect> screen_area;
+  std::optional<Rect> screen_area;
   friend bool operator==(const WindowOpenedEvent&, const WindowOpenedEvent&) = default;
 };
 struct WindowClosedEvent {
@@ -123,12 +123,12 @@ struct WindowClosedEvent {
 };
 struct WindowMovedEvent {
   Point position;
-  std::optional<ScreenRect> screen_area;
+  std::optional<Rect> screen_area;
   friend bool operator==(const WindowMovedEvent&, const WindowMovedEvent&) = default;
 };
 struct WindowResizedEvent {
   Size size;
-  std::optional<ScreenRect> screen_area;
+  std::optional<Rect> screen_area;
   friend bool operator==(const WindowResizedEvent&, const WindowResizedEvent&) = default;
 };
 struct WindowRescaledEvent {

@@ -17,12 +17,12 @@ namespace {
 app::Point point_of(QPointF point) { return {static_cast<float>(point.x()), static_cast<float>(point.y())}; }
 
 // The free area of the screen the window is on; none before it has one.
-std::optional<app::ScreenRect> screen_area_of(const QWidget& window) {
+std::optional<app::Rect> screen_area_of(const QWidget& window) {
   const QScreen* screen = window.screen();
   if (screen == nullptr) return std::nullopt;
   const QRect area = screen->availableGeometry();
-  return app::ScreenRect{point_of(QPointF(area.topLeft())),
-                         {static_cast<float>(area.width()), static_cast<float>(area.height())}};
+  return app::Rect{static_cast<float>(area.x()), static_cast<float>(area.y()), static_cast<float>(area.width()),
+                   static_cast<float>(area.height())};
 }
 
 }  // namespace

@@ -142,9 +142,11 @@ void ApplicationLoop::after_batch() {
       toolkit_.refresh_panes(window);
       continue;
     }
-    toolkit_.show_view(window, std::make_unique<TypedHostTree<app::AppMessage>>(
-                                   view::app_view(app_, window),
-                                   [this](app::AppMessage message) { dispatch(std::move(message)); }));
+    toolkit_.show_view(
+        window,
+        std::make_unique<TypedHostTree<app::AppMessage>>(
+            view::app_view(app_, window), [this](app::AppMessage message) { dispatch(std::move(message)); }),
+        state.window_size);
   }
   if (rebuild) toolkit_.views_shown();
   PaneWork work{app_.panes.live_count(), {}};

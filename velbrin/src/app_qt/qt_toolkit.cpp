@@ -14,6 +14,7 @@
 #include "app_qt/host_tree.h"
 #include "app_qt/window_actions.h"
 #include "app_qt/window_placement.h"
+#include "workspace/window_view.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -46,8 +47,8 @@ QSize scaled(app::Size size, float scale) {
 
 app::Point divided(app::Point point, float scale) { return {point.x / scale, point.y / scale}; }
 app::Size divided(app::Size size, float scale) { return {size.width / scale, size.height / scale}; }
-void divide(std::optional<app::ScreenRect>& area, float scale) {
-  if (area) area = app::ScreenRect{divided(area->origin, scale), divided(area->size, scale)};
+void divide(std::optional<app::Rect>& area, float scale) {
+  if (area) area = app::Rect{area->x / scale, area->y / scale, area->width / scale, area->height / scale};
 }
 
 // Qt reports device-independent pixels; the application works in logical units, which the
@@ -129,11 +130,12 @@ WindowHost* QtToolkit::host(app::WindowId id) const {
   return found == windows_.end() || !found->second ? nullptr : &found->second->host();
 }
 
-void QtToolkit::show_view(app::WindowId id, std::unique_ptr<HostTree> tree) {
+void QtToolkit::show_view(app::WindowId id, std::unique_ptr<HostTree> tree,
+                          std::optional<app::Size> built_for) {
   if (WindowHost* target = host(id)) {
     target->set_scale(scale_factor_(id));
     target->set_toolkit_theme(toolkit_theme_);
-    target->show_tree(std::move(tree));
+    target->show_tree(std::move(tree), built_for);
   }
 }
 
@@ -197,6 +199,7 @@ void QtToolkit::open(const app::OpenWindow& open) {
     window->setWindowIcon(QIcon(QPixmap::fromImage(image.copy())));
   }
   window->host().set_pane_sources(pane_sources_);
+  window->host().set_collapsed_below(view::kCollapsedBelow);
   windows_[open.window] = window;
   if (!settings.visible) return;
   if (settings.fullscreen) {

@@ -41,7 +41,9 @@ class QtToolkit final : public app::ToolkitDriver {
   // The window's content host; none for a window that is not open.
   WindowHost* host(app::WindowId id) const;
   // Hands a freshly built tree to the window's host.
-  void show_view(app::WindowId id, std::unique_ptr<HostTree> tree);
+  // `built_for`: the window's logical size the view was made for.
+  void show_view(app::WindowId id, std::unique_ptr<HostTree> tree,
+                 std::optional<app::Size> built_for = std::nullopt);
   // The window keeps its tree; its panes repaint where their picture changed.
   void refresh_panes(app::WindowId id);
   // Whether the window is seen; its panes stop drawing while it is not.

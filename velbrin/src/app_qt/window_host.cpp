@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 #include "app/input_trace.h"
@@ -86,9 +87,10 @@ void WindowHost::set_toolkit_theme(const element::ToolkitTheme& theme) {
   update();
 }
 
-void WindowHost::show_tree(std::unique_ptr<HostTree> tree) {
+void WindowHost::show_tree(std::unique_ptr<HostTree> tree, std::optional<app::Size> built_for) {
   retired_ = std::move(tree_);
   tree_ = std::move(tree);
+  tree_built_for_ = built_for;
   const std::uint32_t hovered_before = hovered_;
   const std::vector<std::uint32_t> looks_before = std::move(hover_looks_);
   hovered_ = kNoNode;
@@ -245,6 +247,14 @@ void WindowHost::paintEvent(QPaintEvent*) {
 }
 
 void WindowHost::resizeEvent(QResizeEvent*) { relayout(); }
+
+bool WindowHost::tree_behind_window() const {
+  if (!tree_built_for_ || tree_built_for_->width <= 0 || tree_built_for_->height <= 0) return false;
+  // Logical sizes come from the same pixels divided by the same scale; a zoom rounds a little.
+  constexpr float kSlack = 1;
+  return std::fabs(tree_built_for_->width - static_cast<float>(width()) / scale_) > kSlack ||
+         std::fabs(tree_built_for_->height - static_cast<float>(height()) / scale_) > kSlack;
+}
 
 void WindowHost::drop_text_focus() {
   QWidget* focused = QApplication::focusWidget();

@@ -45,11 +45,16 @@ class WindowHost final : public QWidget {
   void set_reporter(Reporter reporter) { reporter_ = std::move(reporter); }
   // Logical units to widget pixels (the window's interface scale).
   void set_scale(float scale);
+  // A window narrower or lower than this (in logical units) shows nothing. Its children hide as
+  // soon as it shrinks there, before its view hears of the size: a pane laid out that small would
+  // otherwise still be drawn at it (its native surface resized and presented once more).
+  void set_collapsed_below(float length) { collapsed_below_ = length; }
   // The stock look of nodes whose view sets no style.
   void set_toolkit_theme(const element::ToolkitTheme& theme);
   // Where the terminal panes find what to draw; each new tree repaints them.
   void set_pane_sources(PaneSourceLookup sources);
-  void show_tree(std::unique_ptr<HostTree> tree);
+  // `built_for`: the window's logical size the tree was made for, when the tree depends on it.
+  void show_tree(std::unique_ptr<HostTree> tree, std::optional<app::Size> built_for = std::nullopt);
   // Whether anyone sees the window: its terminal panes draw only while it is seen.
   void set_drawn(bool drawn);
   // Repaints the pane surfaces and scroll bars (only those of `pane` when given) whose picture
@@ -136,6 +141,8 @@ class WindowHost final : public QWidget {
   void sync_value(Child& child, std::uint32_t node);
   // Gives the child its rectangle; true when part of it lies inside its clip.
   bool place(Child& child, std::uint32_t node);
+  // The tree was made for another size of the window than the host has now.
+  bool tree_behind_window() const;
   bool under_tint(const Child& child, std::uint32_t node, const std::vector<element::Wash>& washes) const;
   // A child covers what the host paints: cut out what stacks draw over it (a pane surface also
   // draws their tints over its picture). True when nothing of the child may show: it lies under a
@@ -190,6 +197,8 @@ class WindowHost final : public QWidget {
   QtTextMeasurer measurer_{texts_};
   SvgPictures svgs_;
   float scale_ = 1;
+  std::optional<app::Size> tree_built_for_;
+  float collapsed_below_ = 0;
   element::ToolkitTheme toolkit_theme_ = element::kDarkToolkitTheme;
   std::vector<std::uint64_t> keys_;  // per node of the current tree: its identity across rebuilds
   std::uint64_t next_key_ = 1;

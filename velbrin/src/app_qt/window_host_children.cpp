@@ -42,6 +42,16 @@ void set_text_colours(QWidget& widget, const Color& text, const Color& placehold
   palette.setColor(QPalette::ButtonText, qt_color(text));
   palette.setColor(QPalette::PlaceholderText, qt_color(placeholder));
   palette.setColor(QPalette::Highlight, qt_color(selection));
+  // Selected text keeps the field's text colour: Qt's white vanishes on a light theme's selection.
+  palette.setColor(QPalette::HighlightedText, qt_color(text));
+  if (palette != widget.palette()) widget.setPalette(palette);
+}
+
+// Qt's style fills the arrow's panel of an editable drop-down opaque from the button colour, so a
+// transparent one comes out black: it takes the field's own ground.
+void set_arrow_ground(QWidget& widget, const Color& ground) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::Button, qt_color(ground));
   if (palette != widget.palette()) widget.setPalette(palette);
 }
 
@@ -74,6 +84,9 @@ std::uint32_t WindowHost::node_of(std::uint64_t key) const {
 void WindowHost::reconcile_children() {
   const FlatTree& flat = tree_->flat();
   const std::size_t created_before = widgets_created_;
+  const auto small = [&](int pixels) { return pixels > 0 && pixels / scale_ < collapsed_below_; };
+  // Unshown, the host keeps its first size until the window's own is given at the show.
+  const bool collapsed = isVisible() && (small(width()) || small(height()));
   for (auto& [key, child] : children_) child.seen = false;
   for (std::uint32_t i = 0; i < flat.size(); ++i) {
     if (!is_child_role(flat.node(i).role)) continue;
@@ -83,7 +96,7 @@ void WindowHost::reconcile_children() {
     if (!child.pushed || !same_properties(*child.pushed, flat.node(i))) push(child, i);
     // Placed, masked and shown or hidden before its value is synced: a pane refreshed there is
     // offered to the native surface as it is now, not as it was before an overlay opened.
-    const bool in_clip = place(child, i);
+    const bool in_clip = !collapsed && place(child, i);
     const bool shown = in_clip && !mask_stacked_layers(child, i);
     if (child.widget->isVisibleTo(this) != shown) child.widget->setVisible(shown);
     sync_value(child, i);
@@ -214,6 +227,7 @@ void WindowHost::push(Child& child, std::uint32_t node) {
     const TextInputStyle style = props.field_style ? props.field_style(TextInputStatus{})
                                                    : default_text_input_style(toolkit_theme_, {});
     set_text_colours(*field, style.value, style.placeholder, style.selection);
+    set_arrow_ground(*field, style.background);
     field->set_menu_style(props.menu_style.value_or(default_menu_style(toolkit_theme_)));
   }
   child.pushed = n;
@@ -315,6 +329,9 @@ bool WindowHost::place(Child& child, std::uint32_t node) {
   const Rect visible = l.bounds.intersect(l.clip);
   if (auto* pane = dynamic_cast<PaneSurface*>(child.widget.data())) {
     const float inset = std::get<TerminalPaneProps>(n.props).right_inset;
+    // Laid out by a tree of the window's old size, the pane's size is one it only passes through
+    // until the tree for the new size comes: its program is told the size that tree gives.
+    pane->hold_size_reports(tree_behind_window());
     pane->place(geometry, pane_state::grid_widget_width(l.bounds.x, l.bounds.width, inset, scale_));
   } else if (geometry != child.geometry) {
     child.widget->setGeometry(geometry);

@@ -84,18 +84,15 @@ AppElement menu_separator(const theme::ThemeTokens& palette) {
 }
 
 app::Point menu_position(app::Point at, element::Size menu, app::Size window,
-                         const std::optional<app::ScreenRect>& screen) {
-  float left = 0, top = 0, right = window.width, bottom = window.height;
+                         const std::optional<app::Rect>& screen) {
+  app::Rect free{0, 0, window.width, window.height};
   // A window wholly off its screen's free area keeps the menu inside the window alone.
-  if (screen && screen->origin.x < right && screen->origin.y < bottom &&
-      screen->origin.x + screen->size.width > 0 && screen->origin.y + screen->size.height > 0) {
-    left = std::max(left, screen->origin.x);
-    top = std::max(top, screen->origin.y);
-    right = std::min(right, screen->origin.x + screen->size.width);
-    bottom = std::min(bottom, screen->origin.y + screen->size.height);
+  if (screen) {
+    const app::Rect shared = free.intersect(*screen);
+    if (shared.width > 0 && shared.height > 0) free = shared;
   }
-  return {std::min(std::max(at.x, left), std::max(right - menu.width, left)),
-          std::min(std::max(at.y, top), std::max(bottom - menu.height, top))};
+  return {std::min(std::max(at.x, free.x), std::max(free.x + free.width - menu.width, free.x)),
+          std::min(std::max(at.y, free.y), std::max(free.y + free.height - menu.height, free.y))};
 }
 
 std::vector<MenuItem> pane_context_menu_items(const app::App& app, dock::PaneId pane) {
@@ -136,11 +133,10 @@ std::vector<MenuItem> pane_context_menu_items(const app::App& app, dock::PaneId 
 namespace {
 
 // The free area of the window's screen in the window's own coordinates; none until known.
-std::optional<app::ScreenRect> screen_area_in_window(const app::WindowState& window) {
+std::optional<app::Rect> screen_area_in_window(const app::WindowState& window) {
   if (!window.screen_area || !window.position) return std::nullopt;
-  return app::ScreenRect{
-      {window.screen_area->origin.x - window.position->x, window.screen_area->origin.y - window.position->y},
-      window.screen_area->size};
+  return app::Rect{window.screen_area->x - window.position->x, window.screen_area->y - window.position->y,
+                   window.screen_area->width, window.screen_area->height};
 }
 
 // The menu drawn at `at`, kept inside the window and its screen, over the whole window.

@@ -29,7 +29,7 @@ AppElement menu_separator(const theme::ThemeTokens& palette);
 // the window reaches past the free area of its screen (`screen`, in the window's coordinates),
 // inside that area too; the top left corner of that room when it is smaller than the menu.
 app::Point menu_position(app::Point at, element::Size menu, app::Size window,
-                         const std::optional<app::ScreenRect>& screen = std::nullopt);
+                         const std::optional<app::Rect>& screen = std::nullopt);
 
 // The size a menu of these items takes.
 element::Size menu_size(const std::vector<MenuItem>& items);

@@ -85,8 +85,8 @@ void set_interface_zoom(app::App& app, float level, bool persist, const Optional
     if (window.position) window.position = scaled(*window.position, ratio);
     if (window.normal_position) window.normal_position = scaled(*window.normal_position, ratio);
     if (window.screen_area)
-      window.screen_area =
-          app::ScreenRect{scaled(window.screen_area->origin, ratio), scaled(window.screen_area->size, ratio)};
+      window.screen_area = app::Rect{window.screen_area->x * ratio, window.screen_area->y * ratio,
+                                     window.screen_area->width * ratio, window.screen_area->height * ratio};
   }
   relayout_all_windows(app);
 }

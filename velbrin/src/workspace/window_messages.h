@@ -108,7 +108,7 @@ struct WindowGeometryChanged {
   WindowId window;
   std::optional<Point> position;
   std::optional<Size> size;
-  std::optional<ScreenRect> screen_area;
+  std::optional<Rect> screen_area;
   friend bool operator==(const WindowGeometryChanged&, const WindowGeometryChanged&) = default;
 };
 struct WindowUnfocused {

@@ -40,6 +40,7 @@
 #include "vt/screen_text.h"
 #include "workspace/app_view.h"
 #include "workspace/window_bookkeeping.h"
+#include "workspace/window_view.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -131,9 +132,13 @@ class TerminalWindowTest : public ::testing::Test {
   app::App app_;
   app::WindowId window_{1};
 
-  // Layout units are the host's pixels divided by its scale, as the program sets it.
+  // Layout units are the host's pixels divided by its scale, as the program sets it; the window's
+  // size is told in those units too, so that the grids the application works out for its panes
+  // are the ones their surfaces report.
   void use_interface_scale() {
-    host_->set_scale(app::interface_scale(app_.zoom_level));
+    const float scale = app::interface_scale(app_.zoom_level);
+    host_->set_scale(scale);
+    app_.window_states.at(window_).window_size = {kWidth / scale, kHeight / scale};
     show_view();
   }
   WindowHost& host() { return *host_; }
@@ -444,9 +449,40 @@ TEST_F(TerminalWindowTest, ACancelledCompositionIsNotLeftDrawnOnceTheInputMethod
   EXPECT_TRUE(eventually_with_events([&] { return !composition(); }));
 }
 
-// The question is painted by the host above a live GL pane: its place is cut out of the pane, so
-// it shows and a press there reaches the host rather than the terminal.
+// Shrunk below the size under which its view shows nothing, the window hides its panes at once,
+// before the application hears of the size (this window never tells it), so no pane is drawn at
+// that size; grown again, the same pane shows.
+TEST_F(TerminalWindowTest, AWindowShrunkBelowItsCollapseSizeHidesItsPanesBeforeItsViewHearsOfIt) {
+  host().set_collapsed_below(view::kCollapsedBelow);
+  key(std::string("t"), app::kCtrl | app::kShift);
+  ASSERT_TRUE(eventually_with_events([&] {
+    return focused().has_value() && surface(*focused()) != nullptr && surface(*focused())->isVisible();
+  }));
+  const dock::PaneId pane = *focused();
+  const QPointer<PaneSurface> drawn = surface(pane);
+  const QRect placed = drawn->geometry();
+
+  const int below = static_cast<int>(view::kCollapsedBelow) - 1;
+  for (const QSize tiny : {QSize(kWidth, below), QSize(below, kHeight)}) {
+    SCOPED_TRACE(tiny.width());
+    host().resize(tiny);
+    EXPECT_TRUE(eventually_with_events([&] { return drawn && !drawn->isVisible(); }))
+        << "the pane still shows in a window too small to show anything";
+    EXPECT_EQ(drawn->geometry(), placed) << "nor is it laid out at that size";
+
+    host().resize(kWidth, kHeight);
+    EXPECT_TRUE(eventually_with_events([&] { return drawn && drawn->isVisible(); }))
+        << "shown again once grown";
+    EXPECT_EQ(surface(pane), drawn.data());
+    EXPECT_EQ(drawn->geometry(), placed);
+  }
+}
+
+// A tab dropped beside its group moves there with its screen, and its program learns the size it
+// is drawn at and none other on the way.
 TEST_F(TerminalWindowTest, ATabDraggedIntoASplitIsToldOnlyItsNewSizeAndKeepsItsLines) {
+  // The drop works out the new grids from the window's size, as the program does.
+  use_interface_scale();
   key(std::string("t"), app::kCtrl | app::kShift);
   ASSERT_TRUE(eventually_with_events([&] { return focused().has_value(); }));
   const dock::PaneId stays = *focused();
@@ -498,6 +534,8 @@ TEST_F(TerminalWindowTest, ATabDraggedIntoASplitIsToldOnlyItsNewSizeAndKeepsItsL
   EXPECT_TRUE(grid_of(stays).columns < before.columns) << "the tab left behind has the other half";
 }
 
+// The question is painted by the host above a live GL pane: its place is cut out of the pane, so
+// it shows and a press there reaches the host rather than the terminal.
 TEST_F(TerminalWindowTest, AClickedFileOfUnknownKindAsksAboveThePaneAndOpenAnywayOpensIt) {
   key(std::string("t"), app::kCtrl | app::kShift);
   ASSERT_TRUE(

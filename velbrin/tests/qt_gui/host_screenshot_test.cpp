@@ -9,12 +9,15 @@
 #include <QScreen>
 #include <QTest>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "../support/private_x_server.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/pane_surface.h"
 #include "app_qt/window_host.h"
 #include "element/builders.h"
+#include "testing/eventually.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -181,6 +184,55 @@ TEST_F(HostScreenshot, TerminalPaneIsAChildWidgetAtItsRectangleReportingPhysical
   // The cleared surface shows on screen where the pane lies.
   const QImage shot = host.screen()->grabWindow(host.winId()).toImage();
   EXPECT_EQ(pixel_at(shot, 60, 60), QColor(0, 0, 0));
+}
+
+// While the window has a size the tree was not made for (the application has not yet answered
+// the resize), the pane passes through sizes its program must not be told; the tree made for the
+// new size tells the one the pane ends at.
+TEST_F(HostScreenshot, APaneLaidOutByATreeOfTheWindowsOldSizeTellsItsSizeWithTheTreeOfTheNewOne) {
+  using pane_ui = element::Ui<element::Size>;
+  const auto view = [] {
+    return pane_ui::row(
+        pane_ui::space(element::Length::fixed(50), element::Length::fixed(20)),
+        pane_ui::terminal_pane(7).height(80).id("pane").on_pane_event([](element::PaneEvent event) {
+          const auto* resized = std::get_if<element::PaneResized>(&event);
+          return resized ? resized->pixels : element::Size{-1, -1};
+        }));
+  };
+  const auto logical = [](int width, int height) {
+    return app::Size{static_cast<float>(width) / kScale, static_cast<float>(height) / kScale};
+  };
+  WindowHost host;
+  host.set_scale(kScale);
+  host.resize(300, 200);
+  std::vector<element::Size> reported;
+  const auto keep = [&](element::Size pixels) {
+    if (pixels.width >= 0) reported.push_back(pixels);
+  };
+  host.show_tree(std::make_unique<TypedHostTree<element::Size>>(view(), keep), logical(300, 200));
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  const auto settled = [&](const std::function<bool()>& done) {
+    return testing_support::eventually(
+        [&] {
+          QCoreApplication::processEvents();
+          return done();
+        },
+        testing_support::kHangDeadline);
+  };
+  ASSERT_TRUE(settled([&] { return !reported.empty(); }));
+  EXPECT_EQ(reported.back(), (element::Size{(300 - 75) * kMonitorScale, 240}));
+  QWidget* pane = host.child_widget("pane");
+  ASSERT_NE(pane, nullptr);
+
+  const std::size_t before = reported.size();
+  host.resize(240, 200);
+  ASSERT_TRUE(settled([&] { return pane->width() == 240 - 75; })) << "the host was not laid out again";
+  EXPECT_EQ(reported.size(), before) << "told " << reported.back().width << " before the new tree";
+
+  host.show_tree(std::make_unique<TypedHostTree<element::Size>>(view(), keep), logical(240, 200));
+  ASSERT_EQ(reported.size(), before + 1);
+  EXPECT_EQ(reported.back(), (element::Size{(240 - 75) * kMonitorScale, 240}));
 }
 
 }  // namespace

@@ -260,17 +260,17 @@ TEST(PaneContextMenu, StaysInsideTheFreeAreaOfTheScreen) {
   const struct {
     const char* name;
     app::Point at;
-    app::ScreenRect screen;  // in the window's coordinates
+    app::Rect screen;  // in the window's coordinates
     app::Point placed;
   } cases[] = {
-      {"window inside the area: as in the window", {990, 690}, {{-300, -200}, {1600, 1000}}, {772, 600}},
-      {"window past the screen's bottom", {500, 560}, {{-200, -400}, {1600, 1000}}, {500, 500}},
-      {"window past the screen's right edge", {590, 10}, {{-1000, 0}, {1600, 1000}}, {372, 10}},
-      {"bottom right corner over a panel", {990, 690}, {{0, 0}, {950, 660}}, {722, 560}},
-      {"panel above the window's top", {10, 5}, {{0, 40}, {1600, 960}}, {10, 40}},
-      {"window past the top left corner", {2, 3}, {{120, 80}, {1600, 1000}}, {120, 80}},
-      {"visible room smaller than the menu", {50, 50}, {{0, 0}, {150, 60}}, {0, 0}},
-      {"window wholly off the area: inside the window", {990, 690}, {{2000, 0}, {1600, 1000}}, {772, 600}},
+      {"window inside the area: as in the window", {990, 690}, {-300, -200, 1600, 1000}, {772, 600}},
+      {"window past the screen's bottom", {500, 560}, {-200, -400, 1600, 1000}, {500, 500}},
+      {"window past the screen's right edge", {590, 10}, {-1000, 0, 1600, 1000}, {372, 10}},
+      {"bottom right corner over a panel", {990, 690}, {0, 0, 950, 660}, {722, 560}},
+      {"panel above the window's top", {10, 5}, {0, 40, 1600, 960}, {10, 40}},
+      {"window past the top left corner", {2, 3}, {120, 80, 1600, 1000}, {120, 80}},
+      {"visible room smaller than the menu", {50, 50}, {0, 0, 150, 60}, {0, 0}},
+      {"window wholly off the area: inside the window", {990, 690}, {2000, 0, 1600, 1000}, {772, 600}},
   };
   for (const auto& c : cases) EXPECT_EQ(menu_position(c.at, menu, window, c.screen), c.placed) << c.name;
 }
@@ -281,7 +281,7 @@ TEST(PaneContextMenu, OpensInsideTheScreenTheWindowIsOn) {
   const dock::PaneId pane = f.open_tab();
   // The screen ends 500 units below the window's top.
   f.send(app::WindowGeometryChanged{kWindow, app::Point{100, 500}, app::Size{1000, 700},
-                                    app::ScreenRect{{0, 0}, {1600, 1000}}});
+                                    app::Rect{0, 0, 1600, 1000}});
   f.send(app::PaneTerminalEvent{te::ContextMenu{900, 650}, pane});
   ASSERT_TRUE(f.window().context_menu.has_value());
   const float menu_top = 500 - menu_size(pane_context_menu_items(f.app, pane)).height;
