@@ -25,13 +25,7 @@ using testing_support::thread_run_times;
 constexpr double kResidentAimMegabytes = 150;
 constexpr double kBlinkingAimPercent = 0.2;
 
-// DECSCUSR shapes: a steady block, and a blinking one whose every blink is a frame.
-struct CursorKind {
-  std::string_view name;
-  std::string_view shape;
-};
-constexpr CursorKind kSteady{"steady", "2"};
-constexpr CursorKind kBlinking{"blinking", "1"};
+}  // namespace
 
 std::optional<IdleCost> idle_cost(const TerminalKind& kind, const std::string& server,
                                   const std::filesystem::path& folder, const CursorKind& cursor,
@@ -61,13 +55,15 @@ std::optional<IdleCost> idle_cost(const TerminalKind& kind, const std::string& s
                   testing_support::resident_parts(run.pid())};
 }
 
-std::string parts_text(const testing_support::ResidentParts& parts) {
+std::string resident_parts_text(const testing_support::ResidentParts& parts) {
   std::string text;
   for (std::size_t i = 0; i < parts.kib.size(); ++i)
     text += fmt::format("{}{} {:.1f}", i == 0 ? "" : ", ", testing_support::kResidentPartNames[i],
                         static_cast<double>(parts.kib[i]) / 1024.0);
   return text;
 }
+
+namespace {
 
 std::map<std::string, IdleCost> print_idle_costs_with(const CursorKind& cursor,
                                                       const std::vector<TerminalKind>& kinds,
@@ -91,7 +87,7 @@ std::map<std::string, IdleCost> print_idle_costs_with(const CursorKind& cursor,
         cost.anonymous_megabytes, cost.file_megabytes, cost.shared_megabytes, cost.threads, kind.name,
         ratio_text(ours.core_percent, cost.core_percent),
         ratio_text(ours.resident_megabytes, cost.resident_megabytes));
-    fmt::print("  {:<14} resident MB by part: {}\n", "", parts_text(cost.parts));
+    fmt::print("  {:<14} resident MB by part: {}\n", "", resident_parts_text(cost.parts));
   }
   return costs;
 }

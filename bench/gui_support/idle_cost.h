@@ -4,7 +4,9 @@
 // steady cursor and once with a blinking one (each blink is a frame).
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "terminal_rig.h"
@@ -22,6 +24,23 @@ struct IdleCost {
   int threads = 0;
   testing_support::ResidentParts parts;  // where the resident memory lies
 };
+
+// DECSCUSR shapes: a steady block, and a blinking one whose every blink is a frame.
+struct CursorKind {
+  std::string_view name;
+  std::string_view shape;
+};
+inline constexpr CursorKind kSteady{"steady", "2"};
+inline constexpr CursorKind kBlinking{"blinking", "1"};
+
+// One terminal with an idle shell and the cursor's shape, settled, then watched for `seconds`;
+// none (and a line on standard output) when it did not start.
+std::optional<IdleCost> idle_cost(const TerminalKind& kind, const std::string& server,
+                                  const std::filesystem::path& folder, const CursorKind& cursor,
+                                  long seconds);
+
+// "llvm 12.3, gl driver 4.5, ...": the megabytes of each part.
+std::string resident_parts_text(const testing_support::ResidentParts& parts);
 
 // Starts each terminal with an idle shell, lets it settle, watches it for `seconds` and prints
 // each figure beside Velbrin's (the resident memory part by part too), for either cursor; then

@@ -11,77 +11,24 @@
 // and a moment for the last echo to be drawn, divided by N. The terminals take turns, R rounds
 // each (the median is printed); L busy processes load the machine meanwhile (0: none).
 
-#include <sys/types.h>
-
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
+#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "../gui_support/key_cost.h"
 #include "../gui_support/terminal_rig.h"
 #include "../gui_support/terminal_rounds.h"
-#include "testing/process_usage.h"
 
 namespace {
 
-using namespace std::chrono_literals;
+using velbrin::bench::KeyCost;
 using velbrin::bench::TerminalKind;
-using velbrin::bench::TerminalRun;
-using velbrin::testing_support::process_usage;
-
-// Until start-up work (fonts, first frames) is over.
-constexpr auto kSettle = 2s;
-// After the last key arrived: its echo reaches the screen.
-constexpr auto kDrawAllowance = 300ms;
-
-struct KeyCost {
-  double terminal_ms = 0;  // per key
-  double server_ms = 0;
-  double total() const { return terminal_ms + server_ms; }
-};
-
-// One terminal's turn: `keys` keys at `rate` a second into the echoing program.
-std::optional<KeyCost> measure(const TerminalKind& kind, const std::string& server, pid_t server_pid,
-                               const std::filesystem::path& folder, int keys, int rate,
-                               std::string& failure) {
-  // `tee` echoes every read at once, as cat does, and records what arrived.
-  TerminalRun run(
-      kind, server, folder,
-      "stty raw -echo\nprintf '\\033[2 q\\033[H\\033[2JREADY\\r\\n'\ntouch ready\nexec tee received\n");
-  if (std::optional<std::string> failed = run.start()) {
-    failure = *failed;
-    return std::nullopt;
-  }
-  std::this_thread::sleep_for(kSettle);
-  const double terminal_before = process_usage(run.pid()).cpu_seconds;
-  const double server_before = process_usage(server_pid).cpu_seconds;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < keys; ++i) {
-    std::this_thread::sleep_until(start + i * std::chrono::microseconds(1'000'000 / rate));
-    run.tap(velbrin::bench::typed_key(i));
-  }
-  const std::filesystem::path received = folder / "received";
-  const auto all_arrived = [&] {
-    std::error_code missing;
-    const auto size = std::filesystem::file_size(received, missing);
-    return !missing && size >= static_cast<std::uintmax_t>(keys);
-  };
-  if (!velbrin::bench::wait_for(all_arrived, 10s)) {
-    failure = "not every key reached the program";
-    return std::nullopt;
-  }
-  std::this_thread::sleep_for(kDrawAllowance);
-  const double terminal_after = process_usage(run.pid()).cpu_seconds;
-  const double server_after = process_usage(server_pid).cpu_seconds;
-  return KeyCost{1000.0 * (terminal_after - terminal_before) / keys,
-                 1000.0 * (server_after - server_before) / keys};
-}
 
 double median_of(const std::vector<KeyCost>& costs, double (*part)(const KeyCost&)) {
   std::vector<double> values;
@@ -100,11 +47,10 @@ int main(int argc, char** argv) {
   if (!rounds.started()) return 1;
   std::map<std::string, std::vector<KeyCost>> costs;
   rounds.run([&](const TerminalKind& kind, const std::filesystem::path& folder, int) {
-    std::string failure;
-    const std::optional<KeyCost> cost =
-        measure(kind, rounds.server(), rounds.server_pid(), folder, keys, rate, failure);
-    if (!cost) return std::optional<std::string>(failure);
-    costs[kind.name].push_back(*cost);
+    auto cost =
+        velbrin::bench::measure_key_cost(kind, rounds.server(), rounds.server_pid(), folder, keys, rate);
+    if (auto* failed = std::get_if<std::string>(&cost)) return std::optional<std::string>(std::move(*failed));
+    costs[kind.name].push_back(std::get<KeyCost>(cost));
     return std::optional<std::string>();
   });
   const auto total = [](const KeyCost& cost) { return cost.total(); };

@@ -52,6 +52,9 @@ std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster) {
 std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source,
                                                        PaneFrameMemory* memory) {
   if (!source.raster) return std::nullopt;  // no font yet: nothing to draw with
+  // Before the locks: the program's folder is read from /proc.
+  const std::optional<pathlink::LinkContext> link_context =
+      source.link_context ? std::optional(source.link_context()) : std::nullopt;
   std::unique_lock<std::mutex> view_lock;
   if (source.view) view_lock = std::unique_lock(source.view->lock);
   std::lock_guard screen_lock(source.screen->mutex);
@@ -66,9 +69,9 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
                                                 std::chrono::nanoseconds::zero());
   if (view_lock.owns_lock()) view_lock.unlock();
   std::vector<cell_frame::LinkSpan> links;
-  if (source.link_context) {
-    links = memory ? memory->links.visible_links(screen, view.scroll_offset, *source.link_context)
-                   : pane_pointer::visible_links(screen, view.scroll_offset, *source.link_context);
+  if (link_context) {
+    links = memory ? memory->links.visible_links(screen, view.scroll_offset, *link_context)
+                   : pane_pointer::visible_links(screen, view.scroll_offset, *link_context);
   }
 
   raster::FontRaster& raster = *source.raster;

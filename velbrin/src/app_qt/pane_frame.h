@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,10 +28,12 @@ struct PaneFrameSource {
   std::shared_ptr<vt::LockedScreen> screen;
   std::shared_ptr<raster::FontRaster> raster;
   theme::ThemeTokens theme;
-  std::uint64_t widget_id = 0;                        // keys the renderer's per-pane state
-  bool focused = false;                               // an unfocused pane draws no cursor
-  std::shared_ptr<pane_state::PaneViewState> view;    // selection, scroll, find, composition
-  std::optional<pathlink::LinkContext> link_context;  // none: no links underlined or opened
+  std::uint64_t widget_id = 0;                      // keys the renderer's per-pane state
+  bool focused = false;                             // an unfocused pane draws no cursor
+  std::shared_ptr<pane_state::PaneViewState> view;  // selection, scroll, find, composition
+  // Where the links lead, asked once a frame is built (finding the program's folder reads /proc,
+  // and most uses of a source build none); empty: no links underlined or opened.
+  std::function<pathlink::LinkContext()> link_context;
   // A blinking cursor in its dark phase, which began when the screen's change counter was
   // `blinked_out_at`: a screen changed since (an echo) shows the cursor lit in the same frame, so
   // the blink's next tick has nothing to draw.

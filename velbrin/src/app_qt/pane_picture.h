@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <cstdint>
+#include <vector>
 
 #include "app_qt/offscreen_framebuffer.h"
 #include "gpu/terminal_pipeline.h"
@@ -26,6 +27,10 @@ class PanePicture {
   // Copies rows [first, end) of the framebuffer, top row 0, into the image; the context current.
   void read(std::uint32_t first, std::uint32_t end);
   const QImage& image() const { return image_; }
+  // Rows [first, end) of the image, row by row; put_rows writes such rows back (false when they do
+  // not fit the image as it is now).
+  std::vector<std::uint32_t> copy_rows(std::uint32_t first, std::uint32_t end) const;
+  bool put_rows(std::uint32_t first, std::uint32_t end, const std::vector<std::uint32_t>& pixels);
   // Deletes the framebuffer while the context is current; the next resize makes a new one.
   void release_gl();
   bool holds_gl_objects() const { return framebuffer_.holds_gl_objects(); }

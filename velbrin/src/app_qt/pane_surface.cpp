@@ -63,6 +63,7 @@ void PaneSurface::release_gl() {
   const QPointer<WindowGl> gl = std::exchange(gl_, nullptr);
   buffer_drawn_ = false;
   picture_kept_ = false;
+  toggle_.forget();
   if (!gl || (!painter_.holds_gl_objects() && !picture_.holds_gl_objects())) return;
   gl->make_current();
   painter_.release();
@@ -71,6 +72,7 @@ void PaneSurface::release_gl() {
 }
 
 void PaneSurface::let_go_of_kept_picture() {
+  toggle_.forget();
   if (!std::exchange(picture_kept_, false) || !gl_ || !gl_->make_current()) return;
   painter_.drop_kept_pictures();
   gl_->done_current();
@@ -100,6 +102,10 @@ void PaneSurface::resizeEvent(QResizeEvent* event) {
   // A frame built for the old size would be fitted to it; the widget is painted whole next.
   pending_.reset();
   buffer_drawn_ = false;
+  if (reports_held_) {
+    report_owed_ = true;
+    return;
+  }
   report_size();
 }
 
@@ -107,6 +113,7 @@ void PaneSurface::report_size() {
   // Physical pixels: the cell grid is sized from them.
   const std::array<float, 2> size = physical_size();
   reported_ = size;
+  report_owed_ = false;
   if (report_) report_(element::PaneResized{{size[0], size[1]}});
 }
 
@@ -115,7 +122,10 @@ void PaneSurface::place(const QRect& geometry, int grid_width) {
   const bool resized = geometry.size() != size();
   grid_width_ = grid_width;
   if (geometry != this->geometry()) setGeometry(geometry);
-  if (resized || !reported_ || *reported_ == physical_size()) return;
+  if (resized || reports_held_) return;
+  // Before its first report a pane tells its size only when a resize was held back.
+  const bool owed = std::exchange(report_owed_, false);
+  if (reported_ ? *reported_ == physical_size() : !owed) return;
   pending_.reset();
   report_size();
   refresh();
@@ -170,11 +180,17 @@ QRect PaneSurface::draw() {
 }
 
 bool PaneSurface::draw_frame(const gpu::TerminalPrimitive& frame, QRect& changed) {
-  if (!make_current()) return false;
   const qreal ratio = devicePixelRatioF();
   const QSize pixels(qRound(width() * ratio), qRound(height() * ratio));
   // A picture of another size holds nothing to draw over.
   const bool over_last = picture_.size() == pixels;
+  if (over_last && shown_) {
+    if (const std::optional<gpu::ChangedRows> rows = toggle_.show(picture_, frame)) {
+      changed = widget_rows(rows->first, rows->end);
+      return true;
+    }
+  }
+  if (!make_current()) return false;
   if (!over_last && !picture_.resize(pixels)) {
     gl_->done_current();
     return false;
@@ -183,9 +199,20 @@ bool PaneSurface::draw_frame(const gpu::TerminalPrimitive& frame, QRect& changed
                                            ? painter_.repaint(frame, picture_.target())
                                            : PanePainter::Repainted{painter_.paint(frame, picture_.target())};
   if (drawn.drawn) {
-    const gpu::ChangedRows rows =
+    gpu::ChangedRows rows =
         drawn.rows.value_or(gpu::ChangedRows{0, static_cast<std::uint32_t>(pixels.height())});
+    if (!over_last || !shown_) {
+      toggle_.forget();
+    } else if (const std::optional<gpu::ChangedRows> stale = toggle_.stale_rows()) {
+      // The image shows the other kept picture there, the framebuffer this one's.
+      rows = rows.first < rows.end
+                 ? gpu::ChangedRows{std::min(rows.first, stale->first), std::max(rows.end, stale->end)}
+                 : *stale;
+    }
+    const bool read_any = rows.first < rows.end;
+    if (over_last && shown_ && read_any) toggle_.before_read(picture_, *shown_, rows);
     picture_.read(rows.first, rows.end);
+    if (over_last && shown_ && read_any) toggle_.after_read(picture_, frame);
     changed = over_last ? widget_rows(rows.first, rows.end) : rect();
   }
   gl_->done_current();
@@ -529,7 +556,7 @@ void PaneSurface::pointer(const pane_pointer::PointerAction& action, std::option
       .keep_rows_apart = pane->keep_rows_apart,
       .now = std::chrono::steady_clock::now(),
       // The links the painter underlines are the ones a press opens.
-      .link_context = pane->link_context,
+      .link_context = pane->link_context ? std::optional(pane->link_context()) : std::nullopt,
   };
   std::optional<pane_pointer::PointerPosition> position;
   if (at)

@@ -22,6 +22,7 @@
 #include "app_qt/pane_picture.h"
 #include "app_qt/pane_sources.h"
 #include "app_qt/pane_surface_claim.h"
+#include "app_qt/picture_toggle.h"
 #include "app_qt/window_gl.h"
 #include "element/events.h"
 #include "pane_pointer/pointer_input.h"
@@ -55,6 +56,9 @@ class PaneSurface final : public QWidget {
   // Puts the widget at `geometry` (in its parent's pixels) with its grid `grid_width` pixels wide
   // from its left edge; the rest lies under the pane's scroll bar and shows only the background.
   void place(const QRect& geometry, int grid_width);
+  // While held, a new size is kept back and told at the first place after the hold ends: the
+  // window's layout is still the one of the window's old size.
+  void hold_size_reports(bool held) { reports_held_ = held; }
 
  protected:
   bool event(QEvent* event) override;
@@ -132,6 +136,7 @@ class PaneSurface final : public QWidget {
   bool link_cursor_ = false;  // the pointing hand is shown
   PanePainter painter_;
   PanePicture picture_;
+  PictureToggle toggle_;  // the two pictures of a blinking cursor
   QPointer<WindowGl> gl_;         // the context the painter and the picture hold objects in
   PaneFrameMemory frame_memory_;  // rows of the last frame built, so the next rebuilds only changed ones
   pane_state::CursorBlink blink_;
@@ -149,6 +154,8 @@ class PaneSurface final : public QWidget {
   std::optional<QRect> native_area_;
   std::optional<int> grid_width_;                 // the widget's whole width until placed
   std::optional<std::array<float, 2>> reported_;  // the size last told to the pane's messages
+  bool reports_held_ = false;
+  bool report_owed_ = false;  // a resize came while reports were held
   QMetaObject::Connection context_ending_;
 };
 

@@ -254,7 +254,7 @@ TEST_F(PanePainterTest, LinksAreUnderlinedOnlyWithALinkContext) {
   const int words_without = pane.count(0, 0, 2, underline, 2);
 
   PaneFrameSource linked = pane.source();
-  linked.link_context = pathlink::UrlsOnlyContext{};
+  linked.link_context = [] { return pathlink::LinkContext(pathlink::UrlsOnlyContext{}); };
   pane.paint(linked);
   EXPECT_GT(pane.count(0, 3, 19, underline, 2), link_without + 16 * 2) << "a dashed line under the URL";
   EXPECT_EQ(pane.count(0, 0, 2, underline, 2), words_without) << "plain words are not underlined";

@@ -73,6 +73,28 @@ class PaneSurfaceFixture : public ::testing::Test {
 
   void set_sources(std::shared_ptr<const PaneSourceLookup> sources) { sources_ = std::move(sources); }
 
+  // Each output in turn drawn over the last picture of one pane, then a second pane drawing the
+  // screen whole: true once both show the same pixels (they may be caught in different phases of
+  // the cursor's blink, and agree within a phase).
+  ::testing::AssertionResult matches_whole(std::initializer_list<std::string_view> outputs) {
+    PaneSurface* changed = shown_pane(*windows_[0], 1, 0);
+    for (const std::string_view output : outputs) {
+      const std::size_t from = painted_[changed].size();
+      session::process_terminal_output(*terminal_, output);
+      changed->refresh();
+      if (!eventually_with_events([&] { return painted_[changed].size() > from; }))
+        return ::testing::AssertionFailure() << "nothing painted after " << ::testing::PrintToString(output);
+    }
+    PaneSurface* whole = shown_pane(*windows_[1], 2, 0);
+    if (eventually_with_events([&] {
+          changed->refresh();
+          whole->refresh();
+          return changed->grab().toImage() == whole->grab().toImage();
+        }))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure();
+  }
+
   // A pane surface in the window, once it has painted its first frame.
   PaneSurface* shown_pane(QWidget& window, std::uint64_t pane, int x) {
     auto* surface = new PaneSurface(&window);
@@ -245,20 +267,20 @@ TEST_F(PaneSurfacePictureTest, OutputOnOneRowRepaintsOnlyThatRowsBand) {
 }
 
 TEST_F(PaneSurfacePictureTest, APictureBuiltFromChangedRowsMatchesOneDrawnWhole) {
-  PaneSurface* changed = shown_pane(*windows_[0], 1, 0);
-  for (const std::string_view output : {"ls\r\n", "one  two\r\n", "$ \x1b[1mbold\x1b[0m", "\r\x1b[K$ "}) {
-    const std::size_t from = painted_[changed].size();
-    session::process_terminal_output(*terminal_, output);
-    changed->refresh();
-    ASSERT_TRUE(eventually_with_events([&] { return painted_[changed].size() > from; })) << "nothing painted";
-  }
-  PaneSurface* whole = shown_pane(*windows_[1], 2, 0);
-  // The two may be caught in different phases of the cursor's blink: they agree within a phase.
-  EXPECT_TRUE(eventually_with_events([&] {
-    changed->refresh();
-    whole->refresh();
-    return changed->grab().toImage() == whole->grab().toImage();
-  })) << "the rows drawn one frame at a time left another picture";
+  EXPECT_TRUE(matches_whole({"ls\r\n", "one  two\r\n", "$ \x1b[1mbold\x1b[0m", "\r\x1b[K$ "}))
+      << "the rows drawn one frame at a time left another picture";
+}
+
+// Going back to a picture shown a moment ago (a blink's other phase) puts its kept rows back;
+// the rows the next frame changes must then be read against what the framebuffer holds, not the
+// image: here the last output leaves the prompt's row as the framebuffer has it and changes another.
+// The cursor holds steady, so no blink draws the prompt's row again.
+TEST_F(PaneSurfacePictureTest, APictureShownAgainAndThenChangedMatchesOneDrawnWhole) {
+  EXPECT_TRUE(matches_whole({"\x1b[2 qx", "\b \b",
+                             "\x1b"
+                             "7\x1b[1;1Hzz\x1b"
+                             "8x"}))
+      << "the picture shown again left rows of itself in the next one";
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+// Output throughput as a user sees it: a terminal shows `cat` of a large file. The child times its
+// own cat (how fast the terminal reads it all) and then clears the screen; the benchmark watches a
+// band of the window until the clear is on screen, which is when the last byte before it was
+// shown too.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <variant>
+
+#include "terminal_rig.h"
+
+namespace velbrin::bench {
+
+struct CatCost {
+  double read_megabytes_per_second = 0;   // over the time the child's cat took
+  double shown_megabytes_per_second = 0;  // over the time until its last byte was on screen
+  double cpu_ms_per_mebibyte = 0;         // the terminal's threads and the X server, until shown
+};
+
+// The C++ sources under `folder`, over and over, up to `bytes`; false without any.
+bool write_source_text(const std::filesystem::path& file, const std::filesystem::path& folder,
+                       std::uint64_t bytes);
+
+// Mixed terminal text (colours, CJK, box drawing, prompts) from `generator` (pty_throughput,
+// run with --generate), cut at the last line end within `bytes` so no sequence is left open;
+// false when it gave too little.
+bool write_mixed_text(const std::filesystem::path& file, const std::string& generator, std::uint64_t bytes);
+
+// One terminal's turn with `text`; a line saying what went wrong on failure.
+std::variant<CatCost, std::string> measure_cat(const TerminalKind& kind, const std::string& server,
+                                               pid_t server_pid, const std::filesystem::path& folder,
+                                               const std::filesystem::path& text);
+
+}  // namespace velbrin::bench

@@ -1,0 +1,29 @@
+#pragma once
+
+// CPU time per echoed key: keys go in through XTest at a fixed rate that does not wait for the
+// echoes, and the CPU time of all the terminal's threads plus the X server's is divided among
+// them.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <variant>
+
+#include "terminal_rig.h"
+
+namespace velbrin::bench {
+
+struct KeyCost {
+  double terminal_ms = 0;  // per key
+  double server_ms = 0;
+  double total() const { return terminal_ms + server_ms; }
+};
+
+// One terminal's turn: `keys` keys at `rate` a second into a program that echoes what it reads;
+// a line saying what went wrong on failure.
+std::variant<KeyCost, std::string> measure_key_cost(const TerminalKind& kind, const std::string& server,
+                                                    pid_t server_pid, const std::filesystem::path& folder,
+                                                    int keys, int rate);
+
+}  // namespace velbrin::bench

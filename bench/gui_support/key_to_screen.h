@@ -1,0 +1,22 @@
+#pragma once
+
+// Key-to-screen latency as a camera on the screen would see it: a key goes in through XTest and
+// the clock runs until the pixels of the rows the echo touches change. Keys go one at a time,
+// after the previous echo was drawn and a pause of their own.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "terminal_rig.h"
+
+namespace velbrin::bench {
+
+// One terminal's turn: `keys` keys typed into `cat` (raw mode, so the echo is cat's own).
+// Appends the latencies in milliseconds; a line saying what went wrong on failure.
+std::optional<std::string> measure_key_to_screen(const TerminalKind& kind, const std::string& server,
+                                                 const std::filesystem::path& folder, int keys,
+                                                 std::vector<double>& latencies);
+
+}  // namespace velbrin::bench

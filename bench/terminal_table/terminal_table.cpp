@@ -1,0 +1,216 @@
+// Every figure a user compares terminals by, for Velbrin (portable renderer "velbrin", native
+// surface "velbrin-native") and each Linux terminal that is installed, in one run on one private X
+// server, printed as one table with Velbrin's ratio to each peer:
+//
+//   terminal_table [--rounds R] [--load L] [--terminals a,b,...] [--baseline EXECUTABLE]
+//                  [--megabytes N] [--keys N] [--cpu-keys N] [--rate K] [--idle-seconds S]
+//
+// - cat: N MiB (default 64) of mixed text and colour changes, the rate until its last byte is on
+//   screen (best round);
+// - resident memory with one tab and an idle shell, and the idle CPU with a blinking cursor over S
+//   seconds (default 10; median of rounds); where the memory lies is printed after the table;
+// - key-to-screen (median of N keys, default 100, over all rounds) and CPU per echoed key, the X
+//   server's included (N keys, default 200, at K a second, default 20; median of rounds).
+// The terminals take turns in each of R rounds (default 3), so a change of the machine's load
+// hits all of them alike; L busy processes load the machine meanwhile (0: none).
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "../gui_support/cat_cost.h"
+#include "../gui_support/idle_cost.h"
+#include "../gui_support/key_cost.h"
+#include "../gui_support/key_to_screen.h"
+#include "../gui_support/terminal_rig.h"
+#include "../gui_support/terminal_rounds.h"
+
+namespace {
+
+using velbrin::bench::percentile;
+using velbrin::bench::TerminalKind;
+
+struct Samples {
+  std::vector<double> shown_rate;  // MB/s
+  std::vector<double> read_rate;
+  std::vector<double> resident;  // MB
+  std::vector<double> idle;      // % of a core
+  std::vector<double> latency;   // ms, every key
+  std::vector<double> key_cpu;   // ms a key
+  std::optional<velbrin::testing_support::ResidentParts> parts;
+};
+
+struct Figures {
+  double shown_rate = 0;
+  double read_rate = 0;
+  double resident = 0;
+  double idle = 0;
+  double latency = 0;
+  double key_cpu = 0;
+};
+
+// Not measured: printed as "-", and no ratio. A terminal may well measure 0 (idle, no blink).
+constexpr double kMissing = -1;
+
+double best(const std::vector<double>& values) {
+  return values.empty() ? kMissing : *std::max_element(values.begin(), values.end());
+}
+
+double median(const std::vector<double>& values) {
+  return values.empty() ? kMissing : percentile(values, 0.5);
+}
+
+Figures figures_of(const Samples& samples) {
+  return {best(samples.shown_rate), best(samples.read_rate), median(samples.resident),
+          median(samples.idle),     median(samples.latency), median(samples.key_cpu)};
+}
+
+// One terminal's turn: each measurement in a terminal of its own. The failures, one a line.
+std::string measure_all(const TerminalKind& kind, const std::string& server, pid_t server_pid,
+                        const std::filesystem::path& folder, const std::filesystem::path& text, int keys,
+                        int cpu_keys, int rate, long idle_seconds, Samples& samples) {
+  std::string failures;
+  const auto failed = [&](std::string_view what, const std::string& why) {
+    failures += fmt::format("{}{}: {}", failures.empty() ? "" : "\n", what, why);
+  };
+  auto cat = velbrin::bench::measure_cat(kind, server, server_pid, folder / "cat", text);
+  if (const auto* cost = std::get_if<velbrin::bench::CatCost>(&cat)) {
+    samples.shown_rate.push_back(cost->shown_megabytes_per_second);
+    samples.read_rate.push_back(cost->read_megabytes_per_second);
+  } else {
+    failed("cat", std::get<std::string>(cat));
+  }
+  if (idle_seconds > 0) {
+    if (const std::optional<velbrin::bench::IdleCost> idle = velbrin::bench::idle_cost(
+            kind, server, folder / "idle", velbrin::bench::kBlinking, idle_seconds)) {
+      samples.resident.push_back(idle->resident_megabytes);
+      samples.idle.push_back(idle->core_percent);
+      samples.parts = idle->parts;
+    } else {
+      failed("idle", "the terminal did not start");
+    }
+  }
+  if (std::optional<std::string> why =
+          velbrin::bench::measure_key_to_screen(kind, server, folder / "keys", keys, samples.latency))
+    failed("key-to-screen", *why);
+  auto key_cost =
+      velbrin::bench::measure_key_cost(kind, server, server_pid, folder / "key-cpu", cpu_keys, rate);
+  if (const auto* cost = std::get_if<velbrin::bench::KeyCost>(&key_cost)) {
+    samples.key_cpu.push_back(cost->total());
+  } else {
+    failed("cpu per key", std::get<std::string>(key_cost));
+  }
+  return failures;
+}
+
+std::string figure_text(double value, int width, int decimals) {
+  return value != kMissing ? fmt::format("{:>{}.{}f}", value, width, decimals)
+                           : fmt::format("{:>{}}", "-", width);
+}
+
+void print_table(const std::vector<TerminalKind>& kinds, const std::map<std::string, Figures>& figures) {
+  fmt::print("{:<20} {:>11} {:>10} {:>9} {:>12} {:>12} {:>11}\n", "terminal", "cat MB/s", "(read)", "rss MB",
+             "idle blink %", "key→screen", "cpu/key ms");
+  for (const TerminalKind& kind : kinds) {
+    if (!figures.contains(kind.name)) continue;
+    const Figures& f = figures.at(kind.name);
+    fmt::print("{:<20} {} {} {} {} {} {}\n", kind.name, figure_text(f.shown_rate, 11, 1),
+               figure_text(f.read_rate, 10, 1), figure_text(f.resident, 9, 1), figure_text(f.idle, 12, 2),
+               figure_text(f.latency, 12, 2), figure_text(f.key_cpu, 11, 2));
+  }
+}
+
+void print_ratios(const std::vector<TerminalKind>& kinds, const std::map<std::string, Figures>& figures) {
+  fmt::print("\nratios, ours over the peer's (cat: above 1 is faster; the others: below 1 is less):\n");
+  fmt::print("{:<36} {:>8} {:>8} {:>12} {:>11} {:>9}\n", "", "cat", "rss", "idle blink", "key→screen",
+             "cpu/key");
+  for (const TerminalKind& ours : kinds) {
+    if (!ours.velbrin || !figures.contains(ours.name)) continue;
+    const Figures& o = figures.at(ours.name);
+    for (const TerminalKind& peer : kinds) {
+      if (peer.velbrin || !figures.contains(peer.name)) continue;
+      const Figures& p = figures.at(peer.name);
+      using velbrin::bench::ratio_text;
+      fmt::print("{:<36} {:>8} {:>8} {:>12} {:>11} {:>9}\n", ours.name + "/" + peer.name,
+                 ratio_text(o.shown_rate, p.shown_rate), ratio_text(o.resident, p.resident),
+                 ratio_text(o.idle, p.idle), ratio_text(o.latency, p.latency),
+                 ratio_text(o.key_cpu, p.key_cpu));
+    }
+  }
+}
+
+void print_aims(const std::vector<TerminalKind>& kinds, const std::map<std::string, Figures>& figures) {
+  double fastest_peer = 0;
+  for (const TerminalKind& kind : kinds) {
+    if (!kind.velbrin && figures.contains(kind.name))
+      fastest_peer = std::max(fastest_peer, figures.at(kind.name).shown_rate);
+  }
+  const std::optional<Figures> alacritty =
+      figures.contains("alacritty") ? std::optional(figures.at("alacritty")) : std::nullopt;
+  const auto met = [](bool is_met) { return is_met ? "met" : "not met"; };
+  for (const TerminalKind& kind : kinds) {
+    if (!kind.velbrin || !figures.contains(kind.name)) continue;
+    const Figures& f = figures.at(kind.name);
+    if (fastest_peer > 0 && f.shown_rate != kMissing)
+      fmt::print("aim: {} cat at least 1.5x the fastest peer's {:.1f} MB/s: {:.1f} MB/s, {}\n", kind.name,
+                 fastest_peer, f.shown_rate, met(f.shown_rate >= 1.5 * fastest_peer));
+    if (alacritty && alacritty->resident != kMissing && f.resident != kMissing)
+      fmt::print("aim: {} resident memory at most alacritty's {:.1f} MB: {:.1f} MB, {}\n", kind.name,
+                 alacritty->resident, f.resident, met(f.resident <= alacritty->resident));
+    if (alacritty && alacritty->idle != kMissing && f.idle != kMissing)
+      fmt::print("aim: {} idle with a blinking cursor at most alacritty's {:.2f}%: {:.2f}%, {}\n", kind.name,
+                 alacritty->idle, f.idle, met(f.idle <= alacritty->idle));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using velbrin::bench::option_value;
+  const velbrin::bench::RigOptions options = velbrin::bench::rig_options(argc, argv);
+  const auto bytes = static_cast<std::uint64_t>(std::max(1L, option_value(argc, argv, "--megabytes", 64)))
+                     << 20;
+  const int keys = static_cast<int>(std::max(1L, option_value(argc, argv, "--keys", 100)));
+  const int cpu_keys = static_cast<int>(std::max(1L, option_value(argc, argv, "--cpu-keys", 200)));
+  const int rate = static_cast<int>(std::clamp(option_value(argc, argv, "--rate", 20), 1L, 1000L));
+  const long idle_seconds = std::max(0L, option_value(argc, argv, "--idle-seconds", 10));
+  velbrin::bench::TerminalRounds rounds(options);
+  if (!rounds.started()) return 1;
+  const std::filesystem::path text = rounds.scratch() / "mixed.txt";
+  if (!velbrin::bench::write_mixed_text(text, PTY_THROUGHPUT_PROGRAM, bytes)) {
+    fmt::print(stderr, "the mixed text could not be generated\n");
+    return 1;
+  }
+  std::map<std::string, Samples> samples;
+  rounds.run([&](const TerminalKind& kind, const std::filesystem::path& folder, int round) {
+    fmt::print("{} round {}\n", kind.name, round + 1);
+    std::fflush(stdout);
+    const std::string failures = measure_all(kind, rounds.server(), rounds.server_pid(), folder, text, keys,
+                                             cpu_keys, rate, idle_seconds, samples[kind.name]);
+    return failures.empty() ? std::nullopt : std::optional<std::string>(failures);
+  });
+  std::map<std::string, Figures> figures;
+  for (const auto& [name, measured] : samples) figures[name] = figures_of(measured);
+  fmt::print(
+      "\n{}x{}, cat of {} MiB of mixed text, idle over {} s, {} keys to screen and {} keys at {}/s for CPU, "
+      "{} rounds, {} busy processes:\n",
+      velbrin::bench::kColumns, velbrin::bench::kRows, bytes >> 20, idle_seconds, keys, cpu_keys, rate,
+      options.rounds, options.load);
+  print_table(rounds.kinds(), figures);
+  print_ratios(rounds.kinds(), figures);
+  fmt::print("\n");
+  print_aims(rounds.kinds(), figures);
+  fmt::print("\nresident MB by part, one tab and an idle shell:\n");
+  for (const TerminalKind& kind : rounds.kinds()) {
+    if (samples.contains(kind.name) && samples[kind.name].parts)
+      fmt::print("  {:<20} {}\n", kind.name, velbrin::bench::resident_parts_text(*samples[kind.name].parts));
+  }
+  return 0;
+}

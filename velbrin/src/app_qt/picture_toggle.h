@@ -1,0 +1,45 @@
+#pragma once
+
+// The two pictures a pane goes back and forth between while only a band of rows differs, as with
+// a blinking cursor: the band of each is kept, so going back is a copy into the shown image, with
+// no draw in the GL context and no read back (on a software renderer, a draw wakes every one of
+// its threads).
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app_qt/pane_picture.h"
+#include "gpu/terminal_pipeline.h"
+
+namespace velbrin::app_qt {
+
+class PictureToggle {
+ public:
+  // Taller bands are not kept: they are not a blink, and would cost memory.
+  static constexpr std::uint32_t kMostRows = 128;
+
+  // Rows the image shows of the kept picture that the framebuffer no longer holds: the next draw
+  // reads them back too.
+  std::optional<gpu::ChangedRows> stale_rows() const;
+  // Before rows `rows` of the picture are read back for a draw after `shown` (the image shows it).
+  void before_read(const PanePicture& picture, const gpu::TerminalPrimitive& shown, gpu::ChangedRows rows);
+  // After that read: `drawn` is what the framebuffer and the image now hold.
+  void after_read(const PanePicture& picture, const gpu::TerminalPrimitive& drawn);
+  // When `next` is the kept picture the image does not show, puts its band into the image and gives
+  // the band's rows; none otherwise.
+  std::optional<gpu::ChangedRows> show(PanePicture& picture, const gpu::TerminalPrimitive& next);
+  void forget();
+
+ private:
+  struct Kept {
+    gpu::TerminalPrimitive frame;
+    std::vector<std::uint32_t> pixels;
+  };
+  std::optional<gpu::ChangedRows> rows_;
+  std::array<std::optional<Kept>, 2> kept_;
+  int in_image_ = 0;  // which of kept_ the image shows
+};
+
+}  // namespace velbrin::app_qt
