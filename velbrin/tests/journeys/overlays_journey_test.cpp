@@ -74,7 +74,8 @@ class OverlayDesk {
   ::testing::AssertionResult next_key_arrives_first() {
     journey_.type("k");
     if (eventually([&] { return received() == "k"; }, kHangDeadline)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the program received \"" << escaped(received()) << "\"";
+    return ::testing::AssertionFailure() << "the program received \"" << escaped(received()) << "\"\n"
+                                         << journey_.log();
   }
 
   std::string received() const { return file_bytes(record_); }
@@ -239,7 +240,9 @@ TEST(OverlaysJourney, AnOpenOverlayTakesWhatIsTypedAndTheKeyAfterItClosesReaches
         << journey.log();
     const auto opened = journey.settled_shot();
     journey.shot(std::string("overlay-") + overlay.name);
-    journey.type("zq");
+    // Text no palette row matches: "zq" matched the live session's row whenever the random name of
+    // the test's folder held a z and then a q, and the Enter below then ran that row.
+    journey.type("z%");
     if (overlay.has_field)
       EXPECT_TRUE(eventually([&] { return count_changed(opened, journey.shot(), overlay.field) > 30; },
                              kHangDeadline))
