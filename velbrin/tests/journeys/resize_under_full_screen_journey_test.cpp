@@ -85,6 +85,10 @@ TEST(ResizeUnderFullScreenJourney, QuittingAfterTheWindowWasResizedPutsTheShells
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(folder / "done"); }, kHangDeadline))
       << journey.log();
 
+  // The program touched "done" after writing its last line, which the pane may parse a moment
+  // later on a busy machine.
+  ASSERT_TRUE(journey.idle()) << journey.log();
+
   // What the pane shows, as a select-all copies it.
   journey.chord({XK_Control_L, XK_Shift_L, XK_a});
   journey.chord({XK_Control_L, XK_Shift_L, XK_c});
