@@ -149,7 +149,7 @@ void ApplicationLoop::after_batch() {
         state.window_size);
   }
   if (rebuild) toolkit_.views_shown();
-  PaneWork work{app_.panes.live_count(), {}};
+  PaneWork work{app_.panes.live_count(), {}, app_.output_repaints};
   for (const auto& [window, state] : app_.window_states) work.window_sizes.push_back(state.window_size);
   free_memory_.follow(std::move(work));
 }
