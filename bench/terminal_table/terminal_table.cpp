@@ -4,11 +4,15 @@
 //
 //   terminal_table [--rounds R] [--load L] [--terminals a,b,...] [--baseline EXECUTABLE]
 //                  [--megabytes N] [--keys N] [--cpu-keys N] [--rate K] [--idle-seconds S]
+//                  [--lines N] [--splits N]
 //
 // - cat: N MiB (default 64) of mixed text and colour changes, the rate until its last byte is on
 //   screen (best round);
 // - resident memory with one tab and an idle shell, and the idle CPU with a blinking cursor over S
 //   seconds (default 10; median of rounds); where the memory lies is printed after the table;
+// - resident memory again in a terminal of its own: with one tab, after its shell printed N lines
+//   (default 10,000), and (Velbrin) after N splits (default 20) were opened and closed, with what
+//   each part gained (median of rounds);
 // - key-to-screen (median of N keys, default 100, over all rounds) and CPU per echoed key, the X
 //   server's included (N keys, default 200, at K a second, default 20; median of rounds).
 // The terminals take turns in each of R rounds (default 3), so a change of the machine's load
@@ -29,6 +33,7 @@
 #include "../gui_support/idle_cost.h"
 #include "../gui_support/key_cost.h"
 #include "../gui_support/key_to_screen.h"
+#include "../gui_support/memory_cost.h"
 #include "../gui_support/terminal_rig.h"
 #include "../gui_support/terminal_rounds.h"
 
@@ -40,11 +45,15 @@ using velbrin::bench::TerminalKind;
 struct Samples {
   std::vector<double> shown_rate;  // MB/s
   std::vector<double> read_rate;
-  std::vector<double> resident;  // MB
-  std::vector<double> idle;      // % of a core
-  std::vector<double> latency;   // ms, every key
-  std::vector<double> key_cpu;   // ms a key
+  std::vector<double> resident;   // MB
+  std::vector<double> idle;       // % of a core
+  std::vector<double> latency;    // ms, every key
+  std::vector<double> key_cpu;    // ms a key
+  std::vector<double> first_tab;  // MB, the memory measurement's own start
+  std::vector<double> after_lines;
+  std::vector<double> after_splits;
   std::optional<velbrin::testing_support::ResidentParts> parts;
+  std::optional<velbrin::bench::MemoryCost> memory;  // the last round's
 };
 
 struct Figures {
@@ -54,6 +63,9 @@ struct Figures {
   double idle = 0;
   double latency = 0;
   double key_cpu = 0;
+  double first_tab = 0;
+  double after_lines = 0;
+  double after_splits = 0;
 };
 
 // Not measured: printed as "-", and no ratio. A terminal may well measure 0 (idle, no blink).
@@ -68,28 +80,38 @@ double median(const std::vector<double>& values) {
 }
 
 Figures figures_of(const Samples& samples) {
-  return {best(samples.shown_rate), best(samples.read_rate), median(samples.resident),
-          median(samples.idle),     median(samples.latency), median(samples.key_cpu)};
+  return {best(samples.shown_rate),  best(samples.read_rate),     median(samples.resident),
+          median(samples.idle),      median(samples.latency),     median(samples.key_cpu),
+          median(samples.first_tab), median(samples.after_lines), median(samples.after_splits)};
 }
+
+struct Workload {
+  std::filesystem::path text;  // what cat prints
+  int keys = 0;
+  int cpu_keys = 0;
+  int rate = 0;
+  long idle_seconds = 0;
+  int lines = 0;
+  int splits = 0;
+};
 
 // One terminal's turn: each measurement in a terminal of its own. The failures, one a line.
 std::string measure_all(const TerminalKind& kind, const std::string& server, pid_t server_pid,
-                        const std::filesystem::path& folder, const std::filesystem::path& text, int keys,
-                        int cpu_keys, int rate, long idle_seconds, Samples& samples) {
+                        const std::filesystem::path& folder, const Workload& work, Samples& samples) {
   std::string failures;
   const auto failed = [&](std::string_view what, const std::string& why) {
     failures += fmt::format("{}{}: {}", failures.empty() ? "" : "\n", what, why);
   };
-  auto cat = velbrin::bench::measure_cat(kind, server, server_pid, folder / "cat", text);
+  auto cat = velbrin::bench::measure_cat(kind, server, server_pid, folder / "cat", work.text);
   if (const auto* cost = std::get_if<velbrin::bench::CatCost>(&cat)) {
     samples.shown_rate.push_back(cost->shown_megabytes_per_second);
     samples.read_rate.push_back(cost->read_megabytes_per_second);
   } else {
     failed("cat", std::get<std::string>(cat));
   }
-  if (idle_seconds > 0) {
+  if (work.idle_seconds > 0) {
     if (const std::optional<velbrin::bench::IdleCost> idle = velbrin::bench::idle_cost(
-            kind, server, folder / "idle", velbrin::bench::kBlinking, idle_seconds)) {
+            kind, server, folder / "idle", velbrin::bench::kBlinking, work.idle_seconds)) {
       samples.resident.push_back(idle->resident_megabytes);
       samples.idle.push_back(idle->core_percent);
       samples.parts = idle->parts;
@@ -97,11 +119,20 @@ std::string measure_all(const TerminalKind& kind, const std::string& server, pid
       failed("idle", "the terminal did not start");
     }
   }
+  auto memory = velbrin::bench::measure_memory(kind, server, folder / "memory", work.lines, work.splits);
+  if (const auto* cost = std::get_if<velbrin::bench::MemoryCost>(&memory)) {
+    samples.first_tab.push_back(cost->one_tab_megabytes);
+    samples.after_lines.push_back(cost->after_lines_megabytes);
+    if (cost->after_splits_megabytes) samples.after_splits.push_back(*cost->after_splits_megabytes);
+    samples.memory = *cost;
+  } else {
+    failed("memory", std::get<std::string>(memory));
+  }
   if (std::optional<std::string> why =
-          velbrin::bench::measure_key_to_screen(kind, server, folder / "keys", keys, samples.latency))
+          velbrin::bench::measure_key_to_screen(kind, server, folder / "keys", work.keys, samples.latency))
     failed("key-to-screen", *why);
-  auto key_cost =
-      velbrin::bench::measure_key_cost(kind, server, server_pid, folder / "key-cpu", cpu_keys, rate);
+  auto key_cost = velbrin::bench::measure_key_cost(kind, server, server_pid, folder / "key-cpu",
+                                                   work.cpu_keys, work.rate);
   if (const auto* cost = std::get_if<velbrin::bench::KeyCost>(&key_cost)) {
     samples.key_cpu.push_back(cost->total());
   } else {
@@ -116,14 +147,15 @@ std::string figure_text(double value, int width, int decimals) {
 }
 
 void print_table(const std::vector<TerminalKind>& kinds, const std::map<std::string, Figures>& figures) {
-  fmt::print("{:<20} {:>11} {:>10} {:>9} {:>12} {:>12} {:>11}\n", "terminal", "cat MB/s", "(read)", "rss MB",
-             "idle blink %", "key→screen", "cpu/key ms");
+  fmt::print("{:<20} {:>11} {:>10} {:>9} {:>12} {:>12} {:>11} {:>10} {:>11}\n", "terminal", "cat MB/s",
+             "(read)", "rss MB", "idle blink %", "key→screen", "cpu/key ms", "rss +lines", "rss +splits");
   for (const TerminalKind& kind : kinds) {
     if (!figures.contains(kind.name)) continue;
     const Figures& f = figures.at(kind.name);
-    fmt::print("{:<20} {} {} {} {} {} {}\n", kind.name, figure_text(f.shown_rate, 11, 1),
+    fmt::print("{:<20} {} {} {} {} {} {} {} {}\n", kind.name, figure_text(f.shown_rate, 11, 1),
                figure_text(f.read_rate, 10, 1), figure_text(f.resident, 9, 1), figure_text(f.idle, 12, 2),
-               figure_text(f.latency, 12, 2), figure_text(f.key_cpu, 11, 2));
+               figure_text(f.latency, 12, 2), figure_text(f.key_cpu, 11, 2),
+               figure_text(f.after_lines, 10, 1), figure_text(f.after_splits, 11, 1));
   }
 }
 
@@ -164,6 +196,13 @@ void print_aims(const std::vector<TerminalKind>& kinds, const std::map<std::stri
     if (alacritty && alacritty->resident != kMissing && f.resident != kMissing)
       fmt::print("aim: {} resident memory at most alacritty's {:.1f} MB: {:.1f} MB, {}\n", kind.name,
                  alacritty->resident, f.resident, met(f.resident <= alacritty->resident));
+    // Flat: the allocator keeps some freed pages for reuse, closed panes must give the rest back.
+    const double last = f.after_splits != kMissing ? f.after_splits : f.after_lines;
+    if (f.first_tab != kMissing && last != kMissing)
+      fmt::print(
+          "aim: {} resident memory after the lines and splits within 5% of one tab's {:.1f} MB: {:.1f} MB "
+          "({:+.1f}%), {}\n",
+          kind.name, f.first_tab, last, 100.0 * (last / f.first_tab - 1), met(last <= 1.05 * f.first_tab));
     if (alacritty && alacritty->idle != kMissing && f.idle != kMissing)
       fmt::print("aim: {} idle with a blinking cursor at most alacritty's {:.2f}%: {:.2f}%, {}\n", kind.name,
                  alacritty->idle, f.idle, met(f.idle <= alacritty->idle));
@@ -177,14 +216,18 @@ int main(int argc, char** argv) {
   const velbrin::bench::RigOptions options = velbrin::bench::rig_options(argc, argv);
   const auto bytes = static_cast<std::uint64_t>(std::max(1L, option_value(argc, argv, "--megabytes", 64)))
                      << 20;
-  const int keys = static_cast<int>(std::max(1L, option_value(argc, argv, "--keys", 100)));
-  const int cpu_keys = static_cast<int>(std::max(1L, option_value(argc, argv, "--cpu-keys", 200)));
-  const int rate = static_cast<int>(std::clamp(option_value(argc, argv, "--rate", 20), 1L, 1000L));
-  const long idle_seconds = std::max(0L, option_value(argc, argv, "--idle-seconds", 10));
   velbrin::bench::TerminalRounds rounds(options);
   if (!rounds.started()) return 1;
-  const std::filesystem::path text = rounds.scratch() / "mixed.txt";
-  if (!velbrin::bench::write_mixed_text(text, PTY_THROUGHPUT_PROGRAM, bytes)) {
+  const Workload work{
+      .text = rounds.scratch() / "mixed.txt",
+      .keys = static_cast<int>(std::max(1L, option_value(argc, argv, "--keys", 100))),
+      .cpu_keys = static_cast<int>(std::max(1L, option_value(argc, argv, "--cpu-keys", 200))),
+      .rate = static_cast<int>(std::clamp(option_value(argc, argv, "--rate", 20), 1L, 1000L)),
+      .idle_seconds = std::max(0L, option_value(argc, argv, "--idle-seconds", 10)),
+      .lines = static_cast<int>(std::clamp(option_value(argc, argv, "--lines", 10'000), 1L, 10'000'000L)),
+      .splits = static_cast<int>(std::clamp(option_value(argc, argv, "--splits", 20), 0L, 1000L)),
+  };
+  if (!velbrin::bench::write_mixed_text(work.text, PTY_THROUGHPUT_PROGRAM, bytes)) {
     fmt::print(stderr, "the mixed text could not be generated\n");
     return 1;
   }
@@ -192,8 +235,8 @@ int main(int argc, char** argv) {
   rounds.run([&](const TerminalKind& kind, const std::filesystem::path& folder, int round) {
     fmt::print("{} round {}\n", kind.name, round + 1);
     std::fflush(stdout);
-    const std::string failures = measure_all(kind, rounds.server(), rounds.server_pid(), folder, text, keys,
-                                             cpu_keys, rate, idle_seconds, samples[kind.name]);
+    const std::string failures =
+        measure_all(kind, rounds.server(), rounds.server_pid(), folder, work, samples[kind.name]);
     return failures.empty() ? std::nullopt : std::optional<std::string>(failures);
   });
   std::map<std::string, Figures> figures;
@@ -201,8 +244,8 @@ int main(int argc, char** argv) {
   fmt::print(
       "\n{}x{}, cat of {} MiB of mixed text, idle over {} s, {} keys to screen and {} keys at {}/s for CPU, "
       "{} rounds, {} busy processes:\n",
-      velbrin::bench::kColumns, velbrin::bench::kRows, bytes >> 20, idle_seconds, keys, cpu_keys, rate,
-      options.rounds, options.load);
+      velbrin::bench::kColumns, velbrin::bench::kRows, bytes >> 20, work.idle_seconds, work.keys,
+      work.cpu_keys, work.rate, options.rounds, options.load);
   print_table(rounds.kinds(), figures);
   print_ratios(rounds.kinds(), figures);
   fmt::print("\n");
@@ -211,6 +254,12 @@ int main(int argc, char** argv) {
   for (const TerminalKind& kind : rounds.kinds()) {
     if (samples.contains(kind.name) && samples[kind.name].parts)
       fmt::print("  {:<20} {}\n", kind.name, velbrin::bench::resident_parts_text(*samples[kind.name].parts));
+  }
+  fmt::print("\nresident MB each part gained after {} lines and (Velbrin) {} splits opened and closed:\n",
+             work.lines, work.splits);
+  for (const TerminalKind& kind : rounds.kinds()) {
+    if (samples.contains(kind.name) && samples[kind.name].memory)
+      fmt::print("  {:<20} {}\n", kind.name, velbrin::bench::resident_gain_text(*samples[kind.name].memory));
   }
   return 0;
 }

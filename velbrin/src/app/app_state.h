@@ -581,6 +581,8 @@ struct App {
   std::vector<SessionRow> session_rows;
   std::unordered_set<PaneId> expanded_session_rows;
   std::uint32_t spinner_frame = 0;
+  // Repaints for terminal output so far: output leaves freed memory in the allocator.
+  std::uint64_t output_repaints = 0;
   // Set by a joiner when the metadata its host publishes changed.
   std::shared_ptr<std::atomic<bool>> session_views_dirty = std::make_shared<std::atomic<bool>>(false);
   std::unordered_map<PaneId, AgentLiveStatus> pane_status;

@@ -1,12 +1,13 @@
 #pragma once
 
-// A pane's start-up (its GL objects, its first frames, the glyphs it rasterizes), its end and a
-// window's resize leave megabytes free inside the allocator's heaps: a moment after the panes
-// change, once that work is over, the free pages go back to the system.
+// A pane's start-up (its GL objects, its first frames, the glyphs it rasterizes), its end, a
+// window's resize and a burst of output leave megabytes free inside the allocator's heaps: a
+// moment after the panes change, once that work is over, the free pages go back to the system.
 
 #include <QTimer>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -19,6 +20,7 @@ namespace velbrin::app_qt {
 struct PaneWork {
   std::size_t live_panes = 0;
   std::vector<app::Size> window_sizes;
+  std::uint64_t output_repaints = 0;
   friend bool operator==(const PaneWork&, const PaneWork&) = default;
 };
 

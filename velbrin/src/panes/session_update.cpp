@@ -28,6 +28,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<SessionMessages>& message) 
       },
       [&](RepaintTick& tick) {
         const std::uint32_t spinner_frame = app.spinner_frame;
+        if ((tick.reasons & redraw::REDRAW_CONTENT) != 0) ++app.output_repaints;
         Task task = handlers::handle_session_refresh_tick(app, tick.reasons, focus_target_opener(scope));
         // Terminal output alone: the panes redraw themselves, and of what views show only the
         // working spinner may have moved.

@@ -40,11 +40,20 @@ TEST_F(FreeMemoryReleaseTest, BatchesThatChangeNoPaneReleaseNothing) {
   release.follow({1, {{800, 600}}});
   ASSERT_TRUE(QTest::qWaitFor([&] { return releases == 1; }, 2000));
   for (int i = 0; i < 3; ++i) {
-    release.follow({1, {{800, 600}}});  // typed keys, terminal output
+    release.follow({1, {{800, 600}}});  // a key that echoed nothing, a hover
     QTest::qWait(kWait.count());
   }
   EXPECT_EQ(releases, 1);
   release.follow({0, {{800, 600}}});  // the last pane closed
+  EXPECT_TRUE(QTest::qWaitFor([&] { return releases == 2; }, 2000));
+}
+
+TEST_F(FreeMemoryReleaseTest, OutputGivesAReleaseAMomentAfterIt) {
+  release.follow({1, {{800, 600}}, 0});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return releases == 1; }, 2000));
+  release.follow({1, {{800, 600}}, 1});  // output streams in
+  release.follow({1, {{800, 600}}, 2});
+  EXPECT_EQ(releases, 1) << "not while the output streams";
   EXPECT_TRUE(QTest::qWaitFor([&] { return releases == 2; }, 2000));
 }
 

@@ -288,6 +288,21 @@ TEST(PaneHandlers, AShellThatExitsLosesItsTabAtTheNextStateRepaint) {
   EXPECT_FALSE(w.tree().find_pane(leaving).has_value());
 }
 
+TEST(PaneHandlers, OnlyRepaintsForTerminalOutputAreCountedAsOutput) {
+  Workspace w;
+  const struct {
+    redraw::RedrawReasons reasons;
+    std::uint64_t counted;
+  } repaints[] = {{redraw::REDRAW_CONTENT, 1},
+                  {redraw::REDRAW_STATE, 0},
+                  {redraw::REDRAW_CONTENT | redraw::REDRAW_STATE, 1}};
+  for (const auto& repaint : repaints) {
+    const std::uint64_t before = w.app.output_repaints;
+    w.send(RepaintTick{repaint.reasons});
+    EXPECT_EQ(w.app.output_repaints - before, repaint.counted) << "reasons " << int{repaint.reasons};
+  }
+}
+
 TEST(PaneHandlers, AnUnwatchedChildsExitIsPolledAndItsEmptiedDetachedWindowCloses) {
   Workspace w;
   const WindowId detached{2};
