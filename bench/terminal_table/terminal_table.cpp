@@ -8,7 +8,8 @@
 // - cat: N MiB (default 64) of mixed text and colour changes, the rate until its last byte is on
 //   screen (best round);
 // - resident memory with one tab and an idle shell, and the idle CPU with a blinking cursor over S
-//   seconds (default 10; median of rounds); where the memory lies is printed after the table;
+//   seconds (default 10; median of rounds); where the memory lies, and which threads ran while
+//   idle, are printed after the table;
 // - key-to-screen (median of N keys, default 100, over all rounds) and CPU per echoed key, the X
 //   server's included (N keys, default 200, at K a second, default 20; median of rounds).
 // The terminals take turns in each of R rounds (default 3), so a change of the machine's load
@@ -45,6 +46,7 @@ struct Samples {
   std::vector<double> latency;   // ms, every key
   std::vector<double> key_cpu;   // ms a key
   std::optional<velbrin::testing_support::ResidentParts> parts;
+  std::string threads_run;  // who woke while idle, last round
 };
 
 struct Figures {
@@ -93,6 +95,7 @@ std::string measure_all(const TerminalKind& kind, const std::string& server, pid
       samples.resident.push_back(idle->resident_megabytes);
       samples.idle.push_back(idle->core_percent);
       samples.parts = idle->parts;
+      samples.threads_run = velbrin::bench::thread_runs_text(idle->threads_run, idle->seconds);
     } else {
       failed("idle", "the terminal did not start");
     }
@@ -211,6 +214,11 @@ int main(int argc, char** argv) {
   for (const TerminalKind& kind : rounds.kinds()) {
     if (samples.contains(kind.name) && samples[kind.name].parts)
       fmt::print("  {:<20} {}\n", kind.name, velbrin::bench::resident_parts_text(*samples[kind.name].parts));
+  }
+  fmt::print("\nthreads that ran while idle with a blinking cursor (runs a second, share of a core):\n");
+  for (const TerminalKind& kind : rounds.kinds()) {
+    if (samples.contains(kind.name) && !samples[kind.name].threads_run.empty())
+      fmt::print("  {:<20} {}\n", kind.name, samples[kind.name].threads_run);
   }
   return 0;
 }

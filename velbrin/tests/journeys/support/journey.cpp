@@ -337,6 +337,15 @@ std::string file_bytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+long number_in(const std::filesystem::path& path) {
+  const std::string text = file_bytes(path);
+  try {
+    return text.empty() ? 0 : std::stol(text);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
 std::string escaped(std::string_view bytes) {
   std::string text;
   for (const char c : bytes) {
