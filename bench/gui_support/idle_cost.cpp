@@ -63,8 +63,8 @@ std::optional<IdleCost> idle_cost(const TerminalKind& kind, const std::string& s
 std::string thread_runs_text(const std::vector<ThreadActivity>& threads, double seconds) {
   std::string text;
   for (const ThreadActivity& thread : threads)
-    text += fmt::format("{}{} {:.1f}/s {:.3f}%", text.empty() ? "" : ", ", thread.name,
-                        static_cast<double>(thread.runs) / seconds,
+    text += fmt::format("{}{}{} {:.1f}/s {:.3f}%", text.empty() ? "" : ", ", thread.name,
+                        thread.main ? " (main)" : "", static_cast<double>(thread.runs) / seconds,
                         100.0 * static_cast<double>(thread.run_nanoseconds) / 1e9 / seconds);
   return text.empty() ? "none" : text;
 }

@@ -42,7 +42,8 @@ std::optional<IdleCost> idle_cost(const TerminalKind& kind, const std::string& s
                                   const std::filesystem::path& folder, const CursorKind& cursor,
                                   long seconds);
 
-// "gui 2.0/s 0.05%, ...": how often each thread that ran was put on a CPU, and its share of a core.
+// "velbrin (main) 2.0/s 0.050%, ...": how often each thread that ran was put on a CPU, and its share
+// of a core.
 std::string thread_runs_text(const std::vector<testing_support::ThreadActivity>& threads, double seconds);
 
 // "llvm 12.3, gl driver 4.5, ...": the megabytes of each part.

@@ -18,6 +18,7 @@ namespace velbrin::testing_support {
 // One thread's name and what schedstat says of it so far.
 struct ThreadActivity {
   std::string name;
+  bool main = false;  // the process's first thread
   long long run_nanoseconds = 0;
   long long runs = 0;  // times it was put on a CPU: its wake-ups, and its preemptions
 };
@@ -32,7 +33,9 @@ inline std::map<long, ThreadActivity> thread_activities(pid_t pid) {
     if (!(std::ifstream(task.path() / "schedstat") >> activity.run_nanoseconds >> waited >> activity.runs))
       continue;
     std::getline(std::ifstream(task.path() / "comm"), activity.name);
-    activities[std::strtol(task.path().filename().c_str(), nullptr, 10)] = std::move(activity);
+    const long thread = std::strtol(task.path().filename().c_str(), nullptr, 10);
+    activity.main = thread == pid;
+    activities[thread] = std::move(activity);
   }
   return activities;
 }
