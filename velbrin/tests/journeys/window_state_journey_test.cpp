@@ -113,7 +113,7 @@ TEST(WindowStateJourney, AMinimisedWindowStopsDrawingItsPanesAndCatchesUpWhenRes
 }
 
 // Qt knows nothing of this state and keeps painting what it is given: only the program's own
-// coverage poll stops the pane.
+// occlusion stream stops the pane.
 TEST(WindowStateJourney, AHiddenWindowStopsDrawingItsPanesAndCatchesUpWhenShown) {
   PrintingPane pane;
   ASSERT_TRUE(pane.started());

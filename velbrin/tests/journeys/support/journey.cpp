@@ -241,7 +241,7 @@ Shot Journey::shot_of(Window target, std::string_view name) {
 }
 
 bool Journey::quiet_for(std::chrono::milliseconds span) {
-  // A trace of work is allowed: the occlusion poll and a cursor blink wake the program on their own.
+  // A trace of work is allowed: a cursor blink wakes the program on its own.
   constexpr long long kQuietNanoseconds = 5'000'000;
   const pid_t pid = program_ ? program_->pid() : 0;
   const auto ran_before = testing_support::thread_run_times(pid);

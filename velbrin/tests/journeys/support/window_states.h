@@ -2,7 +2,7 @@
 
 // A window manager's part in the journeys, whose private X server runs none: the ICCCM WM_STATE
 // (Iconic and back to Normal), which Qt reads to tell the program the window was minimised or
-// restored; _NET_WM_STATE_HIDDEN, which the program's coverage poll reads; and a window over the
+// restored; _NET_WM_STATE_HIDDEN, which the program's occlusion stream reads; and a window over the
 // whole screen. The window itself stays mapped, so a journey still reads what the program draws.
 
 #include <X11/Xatom.h>
