@@ -19,8 +19,9 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::process_usage;
 using testing_support::ProcessUsage;
-using testing_support::run_nanoseconds_since;
-using testing_support::thread_run_times;
+using testing_support::thread_activities;
+using testing_support::thread_activities_since;
+using testing_support::ThreadActivity;
 
 constexpr double kResidentAimMegabytes = 150;
 constexpr double kBlinkingAimPercent = 0.2;
@@ -38,21 +39,34 @@ std::optional<IdleCost> idle_cost(const TerminalKind& kind, const std::string& s
   }
   std::this_thread::sleep_for(3s);  // start-up work is over
   const ProcessUsage before = process_usage(run.pid());
-  const std::map<long, long long> run_before = thread_run_times(run.pid());
+  const std::map<long, ThreadActivity> run_before = thread_activities(run.pid());
   const auto start = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  const std::map<long, long long> run_after = thread_run_times(run.pid());
+  std::vector<ThreadActivity> threads_run = thread_activities_since(run_before, thread_activities(run.pid()));
   const ProcessUsage after = process_usage(run.pid());
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const auto megabytes = [](long kib) { return static_cast<double>(kib) / 1024.0; };
-  return IdleCost{100.0 * static_cast<double>(run_nanoseconds_since(run_before, run_after)) / 1e9 / elapsed,
+  long long ran = 0;
+  for (const ThreadActivity& thread : threads_run) ran += thread.run_nanoseconds;
+  return IdleCost{100.0 * static_cast<double>(ran) / 1e9 / elapsed,
                   static_cast<double>(after.switches - before.switches) / elapsed,
                   megabytes(after.resident_kib),
                   megabytes(after.anonymous_kib),
                   megabytes(after.file_kib),
                   megabytes(after.shared_kib),
                   after.threads,
-                  testing_support::resident_parts(run.pid())};
+                  testing_support::resident_parts(run.pid()),
+                  std::move(threads_run),
+                  elapsed};
+}
+
+std::string thread_runs_text(const std::vector<ThreadActivity>& threads, double seconds) {
+  std::string text;
+  for (const ThreadActivity& thread : threads)
+    text += fmt::format("{}{}{} {:.1f}/s {:.3f}%", text.empty() ? "" : ", ", thread.name,
+                        thread.main ? " (main)" : "", static_cast<double>(thread.runs) / seconds,
+                        100.0 * static_cast<double>(thread.run_nanoseconds) / 1e9 / seconds);
+  return text.empty() ? "none" : text;
 }
 
 std::string resident_parts_text(const testing_support::ResidentParts& parts) {
@@ -88,6 +102,8 @@ std::map<std::string, IdleCost> print_idle_costs_with(const CursorKind& cursor,
         ratio_text(ours.core_percent, cost.core_percent),
         ratio_text(ours.resident_megabytes, cost.resident_megabytes));
     fmt::print("  {:<14} resident MB by part: {}\n", "", resident_parts_text(cost.parts));
+    if (kind.velbrin)
+      fmt::print("  {:<14} threads that ran: {}\n", "", thread_runs_text(cost.threads_run, cost.seconds));
   }
   return costs;
 }

@@ -11,6 +11,7 @@
 
 #include "terminal_rig.h"
 #include "testing/resident_parts.h"
+#include "testing/thread_times.h"
 
 namespace velbrin::bench {
 
@@ -22,7 +23,9 @@ struct IdleCost {
   double file_megabytes = 0;
   double shared_megabytes = 0;
   int threads = 0;
-  testing_support::ResidentParts parts;  // where the resident memory lies
+  testing_support::ResidentParts parts;                      // where the resident memory lies
+  std::vector<testing_support::ThreadActivity> threads_run;  // those that ran while watched
+  double seconds = 0;                                        // how long it was watched
 };
 
 // DECSCUSR shapes: a steady block, and a blinking one whose every blink is a frame.
@@ -38,6 +41,10 @@ inline constexpr CursorKind kBlinking{"blinking", "1"};
 std::optional<IdleCost> idle_cost(const TerminalKind& kind, const std::string& server,
                                   const std::filesystem::path& folder, const CursorKind& cursor,
                                   long seconds);
+
+// "velbrin (main) 2.0/s 0.050%, ...": how often each thread that ran was put on a CPU, and its share
+// of a core.
+std::string thread_runs_text(const std::vector<testing_support::ThreadActivity>& threads, double seconds);
 
 // "llvm 12.3, gl driver 4.5, ...": the megabytes of each part.
 std::string resident_parts_text(const testing_support::ResidentParts& parts);

@@ -9,7 +9,8 @@
 // - cat: N MiB (default 64) of mixed text and colour changes, the rate until its last byte is on
 //   screen (best round);
 // - resident memory with one tab and an idle shell, and the idle CPU with a blinking cursor over S
-//   seconds (default 10; median of rounds); where the memory lies is printed after the table;
+//   seconds (default 10; median of rounds); where the memory lies, and which threads ran while
+//   idle, are printed after the table;
 // - resident memory again in a terminal of its own: with one tab, after its shell printed N lines
 //   (default 10,000), and (Velbrin) after N splits (default 20) were opened and closed, with what
 //   each part gained (median of rounds);
@@ -54,6 +55,7 @@ struct Samples {
   std::vector<double> after_splits;
   std::optional<velbrin::testing_support::ResidentParts> parts;
   std::optional<velbrin::bench::MemoryCost> memory;  // the last round's
+  std::string threads_run;                           // who woke while idle, last round
 };
 
 struct Figures {
@@ -115,6 +117,7 @@ std::string measure_all(const TerminalKind& kind, const std::string& server, pid
       samples.resident.push_back(idle->resident_megabytes);
       samples.idle.push_back(idle->core_percent);
       samples.parts = idle->parts;
+      samples.threads_run = velbrin::bench::thread_runs_text(idle->threads_run, idle->seconds);
     } else {
       failed("idle", "the terminal did not start");
     }
@@ -260,6 +263,11 @@ int main(int argc, char** argv) {
   for (const TerminalKind& kind : rounds.kinds()) {
     if (samples.contains(kind.name) && samples[kind.name].memory)
       fmt::print("  {:<20} {}\n", kind.name, velbrin::bench::resident_gain_text(*samples[kind.name].memory));
+  }
+  fmt::print("\nthreads that ran while idle with a blinking cursor (runs a second, share of a core):\n");
+  for (const TerminalKind& kind : rounds.kinds()) {
+    if (samples.contains(kind.name) && !samples[kind.name].threads_run.empty())
+      fmt::print("  {:<20} {}\n", kind.name, samples[kind.name].threads_run);
   }
   return 0;
 }

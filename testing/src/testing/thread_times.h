@@ -1,30 +1,51 @@
 #pragma once
 
-// What a process's threads are doing, read from /proc: the time each has run so far, and which
-// of them are on a CPU or waiting for one.
+// What a process's threads are doing, read from /proc: the time each has run so far, how often
+// each was put on a CPU, and which of them are on a CPU or waiting for one.
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace velbrin::testing_support {
+
+// One thread's name and what schedstat says of it so far.
+struct ThreadActivity {
+  std::string name;
+  bool main = false;  // the process's first thread
+  long long run_nanoseconds = 0;
+  long long runs = 0;  // times it was put on a CPU: its wake-ups, and its preemptions
+};
+
+inline std::map<long, ThreadActivity> thread_activities(pid_t pid) {
+  std::map<long, ThreadActivity> activities;
+  std::error_code ignored;
+  for (const auto& task : std::filesystem::directory_iterator(
+           std::filesystem::path("/proc") / std::to_string(pid) / "task", ignored)) {
+    ThreadActivity activity;
+    long long waited = 0;
+    if (!(std::ifstream(task.path() / "schedstat") >> activity.run_nanoseconds >> waited >> activity.runs))
+      continue;
+    std::getline(std::ifstream(task.path() / "comm"), activity.name);
+    const long thread = std::strtol(task.path().filename().c_str(), nullptr, 10);
+    activity.main = thread == pid;
+    activities[thread] = std::move(activity);
+  }
+  return activities;
+}
 
 // Time on a CPU so far of each of the process's threads, in nanoseconds, by thread id, from
 // schedstat: the clock-tick count of /proc/PID/stat is too coarse for an idle process (one tick
 // over 10 s is 0.1 % of a core).
 inline std::map<long, long long> thread_run_times(pid_t pid) {
   std::map<long, long long> times;
-  std::error_code ignored;
-  for (const auto& task : std::filesystem::directory_iterator(
-           std::filesystem::path("/proc") / std::to_string(pid) / "task", ignored)) {
-    long long nanoseconds = 0;
-    if (std::ifstream(task.path() / "schedstat") >> nanoseconds)
-      times[std::strtol(task.path().filename().c_str(), nullptr, 10)] = nanoseconds;
-  }
+  for (const auto& [thread, activity] : thread_activities(pid)) times[thread] = activity.run_nanoseconds;
   return times;
 }
 
@@ -38,6 +59,25 @@ inline long long run_nanoseconds_since(const std::map<long, long long>& before,
     nanoseconds += time - (earlier == before.end() ? 0 : earlier->second);
   }
   return nanoseconds;
+}
+
+// What each thread alive at the end did since `before` (one that started in between counted
+// whole), those that ran at all, the busiest first.
+inline std::vector<ThreadActivity> thread_activities_since(const std::map<long, ThreadActivity>& before,
+                                                           const std::map<long, ThreadActivity>& after) {
+  std::vector<ThreadActivity> ran;
+  for (const auto& [thread, now] : after) {
+    const auto earlier = before.find(thread);
+    ThreadActivity since = now;
+    if (earlier != before.end()) {
+      since.run_nanoseconds -= earlier->second.run_nanoseconds;
+      since.runs -= earlier->second.runs;
+    }
+    if (since.runs > 0) ran.push_back(std::move(since));
+  }
+  std::sort(ran.begin(), ran.end(),
+            [](const ThreadActivity& a, const ThreadActivity& b) { return a.runs > b.runs; });
+  return ran;
 }
 
 // The process's threads that are running or waiting for a CPU (state R): work it has yet to do,

@@ -67,7 +67,7 @@ bool scheduled_input_pending(const App& app) {
                      });
 }
 
-// Occlusion polling over every window whose native handle is known, ordered by window id so the
+// Occlusion watching over every window whose native handle is known, ordered by window id so the
 // stream keeps its identity while the window table is unchanged.
 std::optional<Subscription> window_occlusion_row(const App& app) {
   app_streams::WindowOcclusionWatch watch{{}, app.occlusion_epoch};

@@ -35,7 +35,6 @@ PaneSurface::PaneSurface(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   blink_timer_.setInterval(pane_state::kCursorBlinkInterval);
   connect(&blink_timer_, &QTimer::timeout, this, [this] { blink_tick(); });
-  blink_timer_.start();
 }
 
 PaneSurface::~PaneSurface() {
@@ -98,7 +97,24 @@ void PaneSurface::blink_tick() {
     style = pane->screen->screen.cursor_style;
     stamp = pane->screen->screen.change_counter;
   }
-  if (blink_.tick(style, stamp)) refresh();
+  if (blink_.tick(style, stamp)) show_next(Cause::Blink);
+}
+
+void PaneSurface::time_blinks(const PaneFrameSource* pane) {
+  bool blinks = false;
+  if (drawn_ && isVisible() && pane && pane->screen && pane->focused) {
+    std::lock_guard lock(pane->screen->mutex);
+    const vt::TerminalScreen& screen = pane->screen->screen;
+    blinks = screen.cursor_visible && pane_state::is_blinking(screen.cursor_style);
+  }
+  if (blinks == blink_timer_.isActive()) return;
+  if (blinks) {
+    blink_timer_.start();
+  } else {
+    blink_timer_.stop();
+    // Blinking again later, the cursor starts lit.
+    blink_ = {};
+  }
 }
 
 void PaneSurface::resizeEvent(QResizeEvent* event) {
@@ -151,6 +167,7 @@ void PaneSurface::ask_for_draw() {
 QRect PaneSurface::draw() {
   draw_asked_ = false;
   std::optional<gpu::TerminalPrimitive> frame = std::exchange(pending_, std::nullopt);
+  const bool blink = std::exchange(pending_blink_, false) && frame;
   // Another pane may have grown the shared glyph atlas since: the renderer would drop the frame.
   if (!frame || !atlas_is_current(*frame)) frame = current_frame();
   // The native surface over the pane shows it; the widget beneath keeps its last picture, but for
@@ -165,7 +182,7 @@ QRect PaneSurface::draw() {
   if (!shown_natively) native_.portable_prepared();
   buffer_drawn_ = true;
   QRect changed;
-  if (frame && draw_frame(*frame, changed)) {
+  if (frame && draw_frame(*frame, blink, changed)) {
     picture_kept_ = true;
     background_ = background_of(*frame);
     shown_ = std::move(frame);
@@ -183,14 +200,14 @@ QRect PaneSurface::draw() {
   return changed;
 }
 
-bool PaneSurface::draw_frame(const gpu::TerminalPrimitive& frame, QRect& changed) {
+bool PaneSurface::draw_frame(const gpu::TerminalPrimitive& frame, bool blink, QRect& changed) {
   const qreal ratio = devicePixelRatioF();
   const QSize pixels(qRound(width() * ratio), qRound(height() * ratio));
   // A picture of another size holds nothing to draw over.
   const bool over_last = picture_.size() == pixels;
   if (over_last && shown_) {
-    if (const std::optional<gpu::ChangedRows> rows = toggle_.show(picture_, frame)) {
-      changed = widget_rows(rows->first, rows->end);
+    if (const std::optional<QRect> area = toggle_.show(picture_, frame)) {
+      changed = widget_area(*area);
       return true;
     }
   }
@@ -205,19 +222,29 @@ bool PaneSurface::draw_frame(const gpu::TerminalPrimitive& frame, QRect& changed
   if (drawn.drawn) {
     gpu::ChangedRows rows =
         drawn.rows.value_or(gpu::ChangedRows{0, static_cast<std::uint32_t>(pixels.height())});
-    if (!over_last || !shown_) {
-      toggle_.forget();
-    } else if (const std::optional<gpu::ChangedRows> stale = toggle_.stale_rows()) {
-      // The image shows the other kept picture there, the framebuffer this one's.
-      rows = rows.first < rows.end
-                 ? gpu::ChangedRows{std::min(rows.first, stale->first), std::max(rows.end, stale->end)}
-                 : *stale;
+    if (over_last && shown_) {
+      if (const std::optional<gpu::ChangedRows> stale = toggle_.stale_rows()) {
+        // The image shows the other kept picture there, the framebuffer this one's.
+        rows = rows.first < rows.end
+                   ? gpu::ChangedRows{std::min(rows.first, stale->first), std::max(rows.end, stale->end)}
+                   : *stale;
+      }
     }
-    const bool read_any = rows.first < rows.end;
-    if (over_last && shown_ && read_any) toggle_.before_read(picture_, *shown_, rows);
+    // Only a blink's two pictures come back: keeping those of other draws would copy rows for nothing.
+    const bool keep = blink && over_last && shown_ && rows.first < rows.end;
+    if (keep) {
+      toggle_.before_read(picture_, *shown_, rows);
+    } else {
+      toggle_.forget();
+    }
     picture_.read(rows.first, rows.end);
-    if (over_last && shown_ && read_any) toggle_.after_read(picture_, frame);
-    changed = over_last ? widget_rows(rows.first, rows.end) : rect();
+    // A blink's read changes the image in the cursor's cell alone.
+    const std::optional<QRect> kept = keep ? toggle_.after_read(picture_, frame) : std::nullopt;
+    if (kept) {
+      changed = widget_area(*kept);
+    } else {
+      changed = over_last ? widget_rows(rows.first, rows.end) : rect();
+    }
   }
   gl_->done_current();
   return drawn.drawn;
@@ -229,6 +256,16 @@ QRect PaneSurface::widget_rows(std::uint32_t first, std::uint32_t end) const {
   const int top = static_cast<int>(std::floor(first / ratio));
   const int bottom = static_cast<int>(std::ceil(end / ratio));
   return QRect(0, top, width(), bottom - top);
+}
+
+QRect PaneSurface::widget_area(const QRect& pixels) const {
+  if (pixels.isEmpty()) return {};
+  const qreal ratio = devicePixelRatioF();
+  const int left = static_cast<int>(std::floor(pixels.left() / ratio));
+  const int top = static_cast<int>(std::floor(pixels.top() / ratio));
+  const int right = static_cast<int>(std::ceil((pixels.right() + 1) / ratio));
+  const int bottom = static_cast<int>(std::ceil((pixels.bottom() + 1) / ratio));
+  return QRect(left, top, right - left, bottom - top);
 }
 
 QRectF PaneSurface::beside_grid() const {
@@ -290,8 +327,7 @@ std::array<float, 2> PaneSurface::physical_size() const {
           pane_state::grid_device_pixels(height(), ratio)};
 }
 
-std::optional<PaneFrameSource> PaneSurface::drawn_source() const {
-  std::optional<PaneFrameSource> drawn = source();
+std::optional<PaneFrameSource> PaneSurface::as_drawn(std::optional<PaneFrameSource> drawn) const {
   if (!drawn) return std::nullopt;
   drawn->cursor_blinked_out = blink_.dark();
   drawn->blinked_out_at = blink_.stamp();
@@ -299,8 +335,8 @@ std::optional<PaneFrameSource> PaneSurface::drawn_source() const {
   return drawn;
 }
 
-std::optional<gpu::TerminalPrimitive> PaneSurface::current_frame() {
-  const std::optional<PaneFrameSource> drawn = drawn_source();
+std::optional<gpu::TerminalPrimitive> PaneSurface::current_frame(
+    const std::optional<PaneFrameSource>& drawn) {
   if (!drawn) return std::nullopt;
   return build_pane_frame(*drawn, &frame_memory_);
 }
@@ -355,17 +391,18 @@ void PaneSurface::set_drawn(bool drawn) {
   if (drawn == drawn_) return;
   drawn_ = drawn;
   if (!drawn_) {
-    blink_timer_.stop();
+    time_blinks(nullptr);
     native_.pause();
     return;
   }
-  blink_timer_.start();
   refresh();
 }
 
-void PaneSurface::refresh() {
+void PaneSurface::show_next(Cause cause) {
   if (!drawn_) return;
-  std::optional<gpu::TerminalPrimitive> frame = current_frame();
+  std::optional<PaneFrameSource> pane = source();
+  if (cause == Cause::Change) time_blinks(pane ? &*pane : nullptr);
+  std::optional<gpu::TerminalPrimitive> frame = current_frame(as_drawn(std::move(pane)));
   // Shown by the native surface, the pane costs the window no composition at all.
   if (offer_native(frame ? &*frame : nullptr)) {
     pending_.reset();
@@ -380,6 +417,7 @@ void PaneSurface::refresh() {
     return;
   }
   pending_ = std::move(frame);
+  pending_blink_ = cause == Cause::Blink;
   ask_for_draw();
 }
 
@@ -393,6 +431,7 @@ void PaneSurface::hideEvent(QHideEvent* event) {
   native_.leave();
   claim_.drop();
   QWidget::hideEvent(event);
+  time_blinks(nullptr);
 }
 
 void PaneSurface::showEvent(QShowEvent* event) {

@@ -44,7 +44,7 @@ class PaneSurface final : public QWidget {
   }
   std::uint64_t pane() const { return pane_; }
   // Asks for a paint when the pane's picture differs from the one shown.
-  void refresh();
+  void refresh() { show_next(Cause::Change); }
   // A pane at rest needs no scrolling picture in the painter: it goes, and the next frame draws its
   // rows whole.
   void let_go_of_painter_picture();
@@ -90,7 +90,8 @@ class PaneSurface final : public QWidget {
                Qt::KeyboardModifiers modifiers);
   std::optional<PaneFrameSource> source() const;
   // The source as this widget draws it: its size and the cursor's blink phase.
-  std::optional<PaneFrameSource> drawn_source() const;
+  std::optional<PaneFrameSource> drawn_source() const { return as_drawn(source()); }
+  std::optional<PaneFrameSource> as_drawn(std::optional<PaneFrameSource> pane) const;
   // Widget pixels across the grid.
   int grid_width() const;
   // Width and height in physical pixels of the grid's area, as the pane is drawn.
@@ -101,7 +102,8 @@ class PaneSurface final : public QWidget {
   // the widget (its own pixels) to paint again.
   QRect draw();
   // Draws in the window's context; false (the pane then shows a plain background) without one.
-  bool draw_frame(const gpu::TerminalPrimitive& frame, QRect& changed);
+  // `blink`: the frame differs from the one shown by the cursor's blink alone.
+  bool draw_frame(const gpu::TerminalPrimitive& frame, bool blink, QRect& changed);
   // A draw after the events at hand: the refreshes of one pass cost one draw.
   void ask_for_draw();
   // After the window's backing store was flushed: the pane's picture is on screen.
@@ -111,10 +113,14 @@ class PaneSurface final : public QWidget {
   QRectF beside_grid() const;
   // The rows [first, end) of the picture (physical pixels) as widget pixels.
   QRect widget_rows(std::uint32_t first, std::uint32_t end) const;
+  // An area of the picture (physical pixels) as widget pixels.
+  QRect widget_area(const QRect& pixels) const;
   // Makes the window's context current for the painter and the picture, first giving back what
   // they hold in another window's context.
   bool make_current();
-  std::optional<gpu::TerminalPrimitive> current_frame();
+  std::optional<gpu::TerminalPrimitive> current_frame() { return current_frame(drawn_source()); }
+  // The frame of the source as this widget draws it.
+  std::optional<gpu::TerminalPrimitive> current_frame(const std::optional<PaneFrameSource>& drawn);
   // True when the window's native surface shows the frame instead of this widget; without a
   // frame the pane goes back to this widget.
   bool offer_native(const gpu::TerminalPrimitive* frame);
@@ -124,7 +130,13 @@ class PaneSurface final : public QWidget {
   void place_claimed_surface();
   static bool atlas_is_current(const gpu::TerminalPrimitive& frame);
   void report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs);
+  // What made the pane's picture change: a blink's next phase, or anything else.
+  enum class Cause : std::uint8_t { Change, Blink };
+  void show_next(Cause cause);
   void blink_tick();
+  // The blink timer runs only while a blink can show: a focused pane, seen, whose program shows a
+  // blinking cursor. Stopped, it forgets the phase, so that the cursor comes back lit.
+  void time_blinks(const PaneFrameSource* pane);
   // While the native surface shows the pane, the painter's kept picture of it only costs memory.
   void let_go_of_kept_picture();
   // Frees what the painter and the picture hold in the window's context, before that context goes:
@@ -139,13 +151,14 @@ class PaneSurface final : public QWidget {
   bool link_cursor_ = false;  // the pointing hand is shown
   PanePainter painter_;
   PanePicture picture_;
-  PictureToggle toggle_;  // the two pictures of a blinking cursor
+  PictureToggle toggle_;          // the two pictures of a blinking cursor
   QPointer<WindowGl> gl_;         // the context the painter and the picture hold objects in
   PaneFrameMemory frame_memory_;  // rows of the last frame built, so the next rebuilds only changed ones
   pane_state::CursorBlink blink_;
   QTimer blink_timer_;
   std::vector<QPair<QRect, QColor>> washes_;
   std::optional<gpu::TerminalPrimitive> pending_;  // built by the last refresh, not yet painted
+  bool pending_blink_ = false;                     // `pending_` came from a blink
   std::optional<gpu::TerminalPrimitive> shown_;    // the picture in the widget; none: a plain background
   bool buffer_drawn_ = false;                      // false until drawn after the last resize
   QColor background_ = Qt::black;                  // beside the grid

@@ -3,12 +3,14 @@
 // The two pictures a pane goes back and forth between while only a band of rows differs, as with
 // a blinking cursor: the band of each is kept, so going back is a copy into the shown image, with
 // no draw in the GL context and no read back (on a software renderer, a draw wakes every one of
-// its threads).
+// its threads), and what is shown again is only where the two differ (the cursor's cell).
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+#include <QRect>
 
 #include "app_qt/pane_picture.h"
 #include "gpu/terminal_pipeline.h"
@@ -25,11 +27,12 @@ class PictureToggle {
   std::optional<gpu::ChangedRows> stale_rows() const;
   // Before rows `rows` of the picture are read back for a draw after `shown` (the image shows it).
   void before_read(const PanePicture& picture, const gpu::TerminalPrimitive& shown, gpu::ChangedRows rows);
-  // After that read: `drawn` is what the framebuffer and the image now hold.
-  void after_read(const PanePicture& picture, const gpu::TerminalPrimitive& drawn);
+  // After that read: `drawn` is what the framebuffer and the image now hold. Gives where the read
+  // changed the image (picture pixels) when the band was kept.
+  std::optional<QRect> after_read(const PanePicture& picture, const gpu::TerminalPrimitive& drawn);
   // When `next` is the kept picture the image does not show, puts its band into the image and gives
-  // the band's rows; none otherwise.
-  std::optional<gpu::ChangedRows> show(PanePicture& picture, const gpu::TerminalPrimitive& next);
+  // where in the band the two pictures differ (picture pixels); none otherwise.
+  std::optional<QRect> show(PanePicture& picture, const gpu::TerminalPrimitive& next);
   void forget();
 
  private:
@@ -38,6 +41,7 @@ class PictureToggle {
     std::vector<std::uint32_t> pixels;
   };
   std::optional<gpu::ChangedRows> rows_;
+  QRect differing_;  // where the kept pictures differ
   std::array<std::optional<Kept>, 2> kept_;
   int in_image_ = 0;  // which of kept_ the image shows
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-// Whether an application window is hidden or covered, as the occlusion poll found it.
+// Whether an application window is hidden or covered, as the occlusion stream found it.
 
 #include <cstdint>
 

@@ -1,10 +1,13 @@
 #pragma once
 
-// Polls every 250 ms whether each watched application window is hidden or covered.
+// Whether each watched application window is hidden or covered, looked at again whenever the X
+// server tells of a change that may change an answer, and at least every kFullLookPeriod: while
+// nothing happens on the screen the stream sleeps.
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,9 +18,10 @@
 
 namespace velbrin::app_streams {
 
-inline constexpr std::chrono::milliseconds kWindowOcclusionPeriod{250};
-// The kept connection asks again only after an X event that may change the answer, and at least
-// every this many ticks.
+// Events miss a few things (a covering window turning translucent): a full look this often.
+inline constexpr std::chrono::milliseconds kFullLookPeriod{4000};
+// Called without waiting in between, the kept connection asks again only after an X event that
+// may change the answer, and at least every this many calls.
 inline constexpr int kTicksBetweenFullLooks = 16;
 
 struct WatchedWindow {
@@ -45,19 +49,29 @@ using WindowOcclusionJob = std::function<WindowOcclusionReport(WindowOcclusionWa
 
 // Tests each window on the display of DISPLAY; without a display every window counts as visible.
 WindowOcclusionReport window_occlusion_job(WindowOcclusionWatch watch);
-// The same job keeping its connection from one tick to the next (opened again once broken): a
-// quiet tick costs one round trip, not a connection and its set-up, four times a second.
-WindowOcclusionJob kept_connection_occlusion_job();
+
+// The same job keeping its connection from one call to the next (opened again once broken), and
+// what the stream waits with between calls. Copies share the connection; one thread uses them.
+class KeptOcclusion {
+ public:
+  KeptOcclusion();
+  WindowOcclusionReport operator()(WindowOcclusionWatch watch) const;
+  // Until the X server tells of something that may change an answer, `wake` (a descriptor, or -1)
+  // can be read, or `longest` passed; the next call looks in full.
+  void wait_for_change(int wake, std::chrono::milliseconds longest) const;
+
+ private:
+  struct Kept;
+  std::shared_ptr<Kept> kept_;
+};
+KeptOcclusion kept_connection_occlusion_job();
 
 std::string window_occlusion_stream_key(const WindowOcclusionWatch& watch);
 
 inline constexpr char kWindowOcclusionStreamName[] = "window occlusion";
 
-using WindowOcclusionPolicy =
-    DirectPolicy<OnFailure::SkipTick, kWindowOcclusionStreamName, WindowOcclusionWatch, WindowOcclusionJob>;
-
+// Sends the first answer, then each that differs from the last sent.
 app::Subscription window_occlusion_stream_subscription(
-    WindowOcclusionWatch watch, std::function<app::AppMessage(WindowOcclusionReport)> wrap,
-    WindowOcclusionJob job = kept_connection_occlusion_job());
+    WindowOcclusionWatch watch, std::function<app::AppMessage(WindowOcclusionReport)> wrap);
 
 }  // namespace velbrin::app_streams

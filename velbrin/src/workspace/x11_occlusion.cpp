@@ -1,5 +1,6 @@
 #include "workspace/x11_occlusion.h"
 
+#include <poll.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -107,6 +108,17 @@ struct X11Screen::Impl {
       std::free(event);
     }
     return changed;
+  }
+
+  void wait_for_events(int wake, std::chrono::milliseconds longest) {
+    // Read with a reply earlier, an event may wait in the connection's queue, not in the socket.
+    if (xcb_generic_event_t* queued = xcb_poll_for_queued_event(connection)) {
+      std::free(queued);
+      return;
+    }
+    xcb_flush(connection);
+    std::array<pollfd, 2> ready{{{xcb_get_file_descriptor(connection), POLLIN, 0}, {wake, POLLIN, 0}}};
+    ::poll(ready.data(), wake >= 0 ? 2 : 1, static_cast<int>(longest.count()));
   }
 
   ~Impl() {
@@ -317,6 +329,10 @@ bool X11Screen::window_is_occluded(std::uint64_t handle) { return impl_->window_
 
 bool X11Screen::changed_since_last_call(std::span<const std::uint64_t> handles) {
   return impl_->changed_since_last_call(handles);
+}
+
+void X11Screen::wait_for_events(int wake, std::chrono::milliseconds longest) {
+  impl_->wait_for_events(wake, longest);
 }
 
 bool X11Screen::stale() const { return xcb_connection_has_error(impl_->connection) != 0; }

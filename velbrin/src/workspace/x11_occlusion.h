@@ -4,6 +4,7 @@
 // stacking order. Every failed query counts as not occluded: a wrong "visible" only costs a
 // redraw, a wrong "covered" would freeze a window the user sees.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,6 +34,9 @@ class X11Screen {
   // (stacking, mapping and geometry of the top-level windows, the active window, the handles'
   // own states) and tells whether any came since the last call; true for a handle not seen before.
   bool changed_since_last_call(std::span<const std::uint64_t> handles);
+  // Blocks until the server may have told of such a change (an event came, which may have been
+  // taken here), `wake` (a descriptor, or -1) can be read, or `longest` passed.
+  void wait_for_events(int wake, std::chrono::milliseconds longest);
   // The connection broke (the server went away): a new one would answer.
   bool stale() const;
 

@@ -38,14 +38,7 @@ std::string counting_then_filling(const std::filesystem::path& folder) {
       .string();
 }
 
-long counted(const std::filesystem::path& folder) {
-  const std::string text = file_bytes(folder / "count");
-  try {
-    return text.empty() ? 0 : std::stol(text);
-  } catch (const std::exception&) {
-    return 0;  // read between the truncation and the write
-  }
-}
+long counted(const std::filesystem::path& folder) { return number_in(folder / "count"); }
 
 TEST(TinyWindowJourney, TheSurfaceStopsPresentingWhileTheWindowIsTinyAndShowsTheScreenWhenItGrows) {
   TempFolder scratch;

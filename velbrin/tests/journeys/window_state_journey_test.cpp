@@ -3,51 +3,28 @@
 // lying under another window until that one goes.
 //
 // The private X server runs no window manager, so the tests do a window manager's part on the
-// window's properties: the ICCCM WM_STATE set to Iconic and back to Normal, which Qt reads to tell
-// the program the window was minimised or restored; and _NET_WM_STATE_HIDDEN, which the program's
-// coverage poll reads. The window stays mapped, so the tests still read what the program draws.
+// window's properties (support/window_states.h).
 
-#include <X11/Xatom.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "support/journey_names.h"
+#include "support/window_states.h"
 
 namespace {
+
+using velbrin::journeys::cover_screen;
+using velbrin::journeys::kIconicState;
+using velbrin::journeys::kNormalState;
+using velbrin::journeys::set_hidden;
+using velbrin::journeys::set_wm_state;
 
 // Inside the first tab's pane at the main window's first size, clear of the tab strip.
 constexpr Rect kPane{300, 70, 600, 400};
 
-// ICCCM window states.
-constexpr long kNormalState = 1;
-constexpr long kIconicState = 3;
-
-void set_wm_state(Display* display, Window window, long state) {
-  const Atom wm_state = XInternAtom(display, "WM_STATE", False);
-  const long data[2] = {state, None};
-  XChangeProperty(display, window, wm_state, wm_state, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(data), 2);
-  XFlush(display);
-}
-
-void set_hidden(Display* display, Window window, bool hidden) {
-  const Atom net_wm_state = XInternAtom(display, "_NET_WM_STATE", False);
-  const Atom states[1] = {XInternAtom(display, "_NET_WM_STATE_HIDDEN", False)};
-  XChangeProperty(display, window, net_wm_state, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(states), hidden ? 1 : 0);
-  XFlush(display);
-}
-
 // How many lines the pane's program has printed; it writes the number to a file after each line.
-long lines_printed(const std::filesystem::path& count) {
-  const std::string text = file_bytes(count);
-  try {
-    return text.empty() ? 0 : std::stol(text);
-  } catch (const std::exception&) {
-    return 0;  // caught between the truncation and the write
-  }
-}
+long lines_printed(const std::filesystem::path& count) { return number_in(count); }
 
 bool same_size(const Shot& a, const Shot& b) {
   return a.width > 0 && a.width == b.width && a.height == b.height;
@@ -136,7 +113,7 @@ TEST(WindowStateJourney, AMinimisedWindowStopsDrawingItsPanesAndCatchesUpWhenRes
 }
 
 // Qt knows nothing of this state and keeps painting what it is given: only the program's own
-// coverage poll stops the pane.
+// occlusion stream stops the pane.
 TEST(WindowStateJourney, AHiddenWindowStopsDrawingItsPanesAndCatchesUpWhenShown) {
   PrintingPane pane;
   ASSERT_TRUE(pane.started());
@@ -154,16 +131,7 @@ TEST(WindowStateJourney, AWindowUnderAnOpaqueWindowIsCoveredUntilItGoes) {
   Journey journey(JourneyOptions{.environment = {{"VELBRIN_DEBUG", "1"}}});
   ASSERT_TRUE(journey.shown());
   Display* display = journey.display();
-  // Larger than the screen on every side, so that it hides the whole window even after the band
-  // that a window's shadow and borders take.
-  XSetWindowAttributes attributes{};
-  attributes.override_redirect = True;
-  attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
-  const Window cover =
-      XCreateWindow(display, DefaultRootWindow(display), -100, -100, 1800, 1200, 0, CopyFromParent,
-                    InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
-  XMapRaised(display, cover);
-  XFlush(display);
+  const Window cover = cover_screen(display);
   EXPECT_TRUE(eventually(
       [&] { return journey.log().find("occlusion changed: covered") != std::string::npos; }, kHangDeadline))
       << journey.log();

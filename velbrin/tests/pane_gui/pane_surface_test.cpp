@@ -73,12 +73,18 @@ class PaneSurfaceFixture : public ::testing::Test {
 
   void set_sources(std::shared_ptr<const PaneSourceLookup> sources) { sources_ = std::move(sources); }
 
-  // Each output in turn drawn over the last picture of one pane (`before_each` done to it first),
-  // then a second pane drawing the screen whole: true once both show the same pixels (they may be
-  // caught in different phases of the cursor's blink, and agree within a phase).
-  ::testing::AssertionResult matches_whole(std::initializer_list<std::string_view> outputs,
-                                           const std::function<void(PaneSurface&)>& before_each = {}) {
+  // Each output in turn drawn over the last picture of one pane (after `before`, which may fail,
+  // and with `before_each` done to it before each output), then a second pane drawing the screen
+  // whole: true once both show the same pixels (they may be caught in different phases of the
+  // cursor's blink, and agree within a phase).
+  ::testing::AssertionResult matches_whole(
+      std::initializer_list<std::string_view> outputs,
+      const std::function<::testing::AssertionResult(PaneSurface&)>& before = {},
+      const std::function<void(PaneSurface&)>& before_each = {}) {
     PaneSurface* changed = shown_pane(*windows_[0], 1, 0);
+    if (before) {
+      if (::testing::AssertionResult done = before(*changed); !done) return done;
+    }
     for (const std::string_view output : outputs) {
       if (before_each) before_each(*changed);
       const std::size_t from = painted_[changed].size();
@@ -273,16 +279,32 @@ TEST_F(PaneSurfacePictureTest, APictureBuiltFromChangedRowsMatchesOneDrawnWhole)
       << "the rows drawn one frame at a time left another picture";
 }
 
-// Going back to a picture shown a moment ago (a blink's other phase) puts its kept rows back;
-// the rows the next frame changes must then be read against what the framebuffer holds, not the
-// image: here the last output leaves the prompt's row as the framebuffer has it and changes another.
-// The cursor holds steady, so no blink draws the prompt's row again.
+// The pane's cursor blinks out and back in: its lit picture is shown again from what was kept of it,
+// while the framebuffer holds the dark one.
+::testing::AssertionResult blinks_out_and_back(PaneSurface& pane) {
+  const QImage lit = pane.grab().toImage();
+  if (!eventually_with_events([&] { return pane.grab().toImage() != lit; }))
+    return ::testing::AssertionFailure() << "the cursor did not blink out";
+  if (!eventually_with_events([&] { return pane.grab().toImage() == lit; }))
+    return ::testing::AssertionFailure() << "the lit picture did not come back";
+  return ::testing::AssertionSuccess();
+}
+
+// Going back to a picture shown a moment ago puts its kept rows back; the rows the next frame
+// changes must then be read against what the framebuffer holds, not the image. First, with a
+// steady cursor, ordinary draws (which keep nothing): a typed character erased again, then output
+// on two rows. Then a blink's lit picture is back while the framebuffer holds the dark one, and the
+// cursor leaves its row: the framebuffer's row, without a cursor, is as the next frame has it; only
+// the image still shows the cursor there.
 TEST_F(PaneSurfacePictureTest, APictureShownAgainAndThenChangedMatchesOneDrawnWhole) {
   EXPECT_TRUE(matches_whole({"\x1b[2 qx", "\b \b",
                              "\x1b"
                              "7\x1b[1;1Hzz\x1b"
                              "8x"}))
       << "the picture shown again left rows of itself in the next one";
+  session::process_terminal_output(*terminal_, std::string_view("\x1b[1 q"));
+  EXPECT_TRUE(matches_whole({"\x1b[H"}, blinks_out_and_back))
+      << "the blink's picture shown again left its cursor in the next one";
 }
 
 // At rest, a pane gives back the picture its painter keeps for scrolling; its next frames, which
@@ -290,7 +312,7 @@ TEST_F(PaneSurfacePictureTest, APictureShownAgainAndThenChangedMatchesOneDrawnWh
 TEST_F(PaneSurfacePictureTest, APaneThatLetGoOfItsScrollingPictureDrawsOnAsOneDrawnWhole) {
   int let_go = 0;
   EXPECT_TRUE(matches_whole(
-      {"ls\r\n", "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix\r\n$ ", "\x1b[1mbold\x1b[0m\r\n$ "},
+      {"ls\r\n", "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix\r\n$ ", "\x1b[1mbold\x1b[0m\r\n$ "}, {},
       [&](PaneSurface& pane) {
         const GlNames kept = live_objects(pane);
         pane.let_go_of_painter_picture();

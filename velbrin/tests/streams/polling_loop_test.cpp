@@ -21,6 +21,9 @@ using testing::RunningStream;
 using testing::Sent;
 using testing::StreamChannel;
 using States = std::vector<ClaudeLiveState>;
+// The occlusion stream's records in a polling stream of their own.
+using WindowOcclusionPolicy =
+    DirectPolicy<OnFailure::SkipTick, kWindowOcclusionStreamName, WindowOcclusionWatch, WindowOcclusionJob>;
 
 const States kBusy = {ClaudeLiveState{7, "s-7", kClaudeBusy, std::nullopt}};
 const States kIdle = {ClaudeLiveState{7, "s-7", kClaudeIdle, "named"}};

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../streams/stream_channel.h"
 #include "../support/private_x_server.h"
 #include "workspace/window_occlusion_stream.h"
 #include "workspace/x11_occlusion.h"
@@ -337,6 +338,43 @@ TEST_F(WindowOcclusionTest, TheKeptJobLooksAgainInFullEverySoManyQuietTicks) {
   }
   EXPECT_TRUE(covered);
   EXPECT_EQ(ticks, kTicksBetweenFullLooks) << "the answer came from a look on a quiet tick, or never";
+}
+
+// The stream sleeps until the server tells of a change: each answer comes as the stacking changes,
+// and a dropped subscription ends the stream's wait at once (the full look's time would be long).
+TEST_F(WindowOcclusionTest, TheStreamTellsOfEachChangeAsItComesAndEndsAtOnceWhenDropped) {
+  const char* before = std::getenv("DISPLAY");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  ::setenv("DISPLAY", server_->name().c_str(), 1);
+  testing::StreamChannel channel;
+  testing::Sent<WindowOcclusionReport> sent;
+  const app::Subscription subscription = window_occlusion_stream_subscription(
+      {{{1, watched_}}, 7}, [&](WindowOcclusionReport report) { return sent.record(std::move(report)); });
+  testing::RunningStream stream(std::get<app::StreamRecipe>(subscription.recipe).body, channel);
+  const auto answers = [&](std::size_t count) {
+    // Sooner than the full look: the change woke the stream.
+    const auto deadline = std::chrono::steady_clock::now() + kFullLookPeriod / 2;
+    while (sent.items().size() < count && std::chrono::steady_clock::now() < deadline)
+      channel.receive(std::chrono::milliseconds(5));
+    return sent.items().size() >= count;
+  };
+  const bool first = answers(1);
+  const xcb_window_t cover = client_->window(50, 50, 500, 400);
+  const bool covered = answers(2);
+  client_->lower(cover);
+  const bool lowered = answers(3);
+  channel.drop();
+  const bool ended = stream.ended_within(kFullLookPeriod / 2);
+  if (saved) {
+    ::setenv("DISPLAY", saved->c_str(), 1);
+  } else {
+    ::unsetenv("DISPLAY");
+  }
+  EXPECT_TRUE(first && covered && lowered);
+  EXPECT_EQ(sent.items(),
+            (std::vector<WindowOcclusionReport>{
+                {{{1, watched_, false}}, 7}, {{{1, watched_, true}}, 7}, {{{1, watched_, false}}, 7}}));
+  EXPECT_TRUE(ended) << "the stream waited on after its subscription was dropped";
 }
 
 TEST_F(WindowOcclusionTest, TheJobAnswersEveryWindowInOrderOnTheDisplayOfTheEnvironment) {

@@ -241,7 +241,7 @@ Shot Journey::shot_of(Window target, std::string_view name) {
 }
 
 bool Journey::quiet_for(std::chrono::milliseconds span) {
-  // A trace of work is allowed: the occlusion poll and a cursor blink wake the program on their own.
+  // A trace of work is allowed: a cursor blink wakes the program on its own.
   constexpr long long kQuietNanoseconds = 5'000'000;
   const pid_t pid = program_ ? program_->pid() : 0;
   const auto ran_before = testing_support::thread_run_times(pid);
@@ -335,6 +335,15 @@ std::vector<TtySize> tty_sizes_in(const std::filesystem::path& file) {
 std::string file_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+long number_in(const std::filesystem::path& path) {
+  const std::string text = file_bytes(path);
+  try {
+    return text.empty() ? 0 : std::stol(text);
+  } catch (const std::exception&) {
+    return 0;
+  }
 }
 
 std::string escaped(std::string_view bytes) {

@@ -187,6 +187,9 @@ std::string search_path_with(const std::filesystem::path& folder);
 
 // The whole file, or empty when it does not exist yet.
 std::string file_bytes(const std::filesystem::path& path);
+// The number a program last wrote to the file (a count it keeps there); 0 before the first, and
+// when read between the file's truncation and the write.
+long number_in(const std::filesystem::path& path);
 
 // Bytes as a C-style escaped text, for readable failures ("\x1bOP").
 std::string escaped(std::string_view bytes);

@@ -35,6 +35,7 @@ using velbrin::journeys::kSettingsSearchField;
 using velbrin::journeys::kViewButtonX;
 using velbrin::journeys::kViewStripWidth;
 using velbrin::journeys::notes_last_started_with;
+using velbrin::journeys::number_in;
 using velbrin::journeys::one_project_toml;
 using velbrin::journeys::open_popups;
 using velbrin::journeys::open_settings_searching;
