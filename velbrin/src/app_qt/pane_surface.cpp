@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QWheelEvent>
 #include <cmath>
 #include <mutex>
@@ -36,6 +37,9 @@ PaneSurface::PaneSurface(QWidget* parent) : QWidget(parent) {
   blink_timer_.setInterval(pane_state::kCursorBlinkInterval);
   connect(&blink_timer_, &QTimer::timeout, this, [this] { blink_tick(); });
   blink_timer_.start();
+  paced_draw_.setSingleShot(true);
+  paced_draw_.setTimerType(Qt::PreciseTimer);
+  connect(&paced_draw_, &QTimer::timeout, this, [this] { draw_as_asked(); });
 }
 
 PaneSurface::~PaneSurface() {
@@ -133,19 +137,26 @@ void PaneSurface::place(const QRect& geometry, int grid_width) {
 
 void PaneSurface::ask_for_draw() {
   if (std::exchange(draw_asked_, true)) return;
+  const DrawPacing::Clock::duration wait = pacing_.wait(
+      DrawPacing::Clock::now(), DrawPacing::frame_period(screen() ? screen()->refreshRate() : 0));
+  if (wait > DrawPacing::Clock::duration::zero()) {
+    paced_draw_.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+    return;
+  }
   QMetaObject::invokeMethod(
-      this,
-      [this] {
-        // Hidden or in a window nobody sees, the pane draws at the refresh that comes when it is
-        // seen again.
-        if (!std::exchange(draw_asked_, false)) return;
-        if (isVisible() && drawn_) update(draw());
-      },
-      Qt::QueuedConnection);
+      this, [this] { draw_as_asked(); }, Qt::QueuedConnection);
+}
+
+void PaneSurface::draw_as_asked() {
+  // Hidden or in a window nobody sees, the pane draws at the refresh that comes when it is seen
+  // again.
+  if (!std::exchange(draw_asked_, false)) return;
+  if (isVisible() && drawn_) update(draw());
 }
 
 QRect PaneSurface::draw() {
   draw_asked_ = false;
+  pacing_.drew(DrawPacing::Clock::now());
   std::optional<gpu::TerminalPrimitive> frame = std::exchange(pending_, std::nullopt);
   // Another pane may have grown the shared glyph atlas since: the renderer would drop the frame.
   if (!frame || !atlas_is_current(*frame)) frame = current_frame();
