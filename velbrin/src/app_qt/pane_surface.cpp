@@ -372,6 +372,12 @@ void PaneSurface::set_drawn(bool drawn) {
 
 void PaneSurface::refresh() {
   if (!drawn_) return;
+  // A draw is on its way and builds the frame as the screen is then: output that streams faster
+  // than the pane draws builds no frames in between.
+  if (draw_asked_) {
+    pending_.reset();
+    return;
+  }
   std::optional<gpu::TerminalPrimitive> frame = current_frame();
   // Shown by the native surface, the pane costs the window no composition at all.
   if (offer_native(frame ? &*frame : nullptr)) {
