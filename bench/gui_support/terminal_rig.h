@@ -24,7 +24,7 @@
 namespace velbrin::bench {
 
 inline constexpr int kColumns = 120;
-inline constexpr int kRows = 40;
+inline constexpr int kRows = 41;
 // Room for the biggest of the windows: one partly off the screen cannot be read back.
 inline constexpr const char* kScreen = "2560x1600x24";
 

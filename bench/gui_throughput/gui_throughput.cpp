@@ -4,7 +4,7 @@
 //   gui_throughput [--megabytes N] [--rounds R] [--load L] [--terminals a,b,...]
 //   gui_throughput --in-process [--megabytes N]
 //
-// Each terminal shows `cat` of N MiB (default 16) of source text in a 120x40 window on one private
+// Each terminal shows `cat` of N MiB (default 16) of source text in a 120x41 window on one private
 // X server; the child times its own `cat` (from its start to its end, so the time the terminal
 // takes to read it all) and then clears the screen, and the time until the clear is on screen
 // gives the rate shown. The terminals take turns for R rounds (default 3) and the best round of

@@ -4,7 +4,7 @@
 //   key_cpu [--keys N] [--rate K] [--rounds R] [--load L] [--terminals a,b,...]
 //
 // Each terminal runs a program that echoes what it reads (raw mode, so the echo is the program's
-// own) in a 120x40 window on one private X server. Once the terminal has settled, N keys (default
+// own) in a 120x41 window on one private X server. Once the terminal has settled, N keys (default
 // 200) go in through XTest at K a second (default 20), on a fixed schedule that does not wait for
 // the echoes. The figure is the CPU time (user and system, from /proc) of all the terminal's
 // threads plus that of the X server, from just before the first key until every key was received

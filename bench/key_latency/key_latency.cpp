@@ -4,7 +4,7 @@
 //   key_latency [--keys N] [--rounds R] [--load L] [--terminals a,b,...] [--idle-seconds S]
 //   key_latency --in-process [--keys N]
 //
-// Each terminal runs `cat` (raw mode, so the echo is cat's own) in a 120x40 window on one private
+// Each terminal runs `cat` (raw mode, so the echo is cat's own) in a 120x41 window on one private
 // X server. A key goes in through XTest and the clock runs until the pixels of the cursor's band
 // change, as a camera on the screen would see it; keys go one at a time, after the previous echo
 // was drawn and a pause. The terminals take turns, R rounds of N keys each, so a change of the

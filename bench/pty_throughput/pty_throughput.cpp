@@ -3,8 +3,8 @@
 //   pty_throughput [--megabytes N] [--pairs P]     (defaults 256 and 5)
 //
 // A child (this program run with --generate) writes N MB of mixed terminal text into its
-// pseudo-terminal; the parent drains the master without parsing with the session reader's
-// 4096-byte reads: the ceiling that parsing into the screen is measured against. Right after
+// pseudo-terminal; the parent drains the master without parsing in 4096-byte reads (it hands
+// over no more at a time): the ceiling that parsing into the screen is measured against. After
 // each such drain the same child runs as a terminal session whose threads read and parse
 // everything into the screen; each pair prints both rates and their ratio, and the ratios' range
 // and median close the run. Then one drain with 64 KiB reads and the parse alone in memory.

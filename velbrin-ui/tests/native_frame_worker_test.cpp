@@ -106,6 +106,29 @@ TEST(NativeFrameWorkerTest, TerminalOutputReRendersAFreshFrame) {
   EXPECT_FALSE(listener()) << "a gone worker";
 }
 
+TEST(NativeFrameWorkerTest, OutputWhileAReRenderIsOwedWakesNobodyAndTheReRenderShowsIt) {
+  Pane pane;
+  submit_native_frame(*pane.worker, pane.job());
+  ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
+  const std::function<bool()> listener = native_frame_listener(pane.worker, kOwner);
+  const auto wakes = [&] { return pane.locked([](const NativeFrameShared& s) { return s.wake_word; }); };
+  for (int round = 0; round < 3; ++round) {
+    // A burst of output: the first asks for a re-render, the rest come while it is owed (re-renders
+    // are paced, so a few at most run meanwhile, each owing the next).
+    const std::uint64_t before = wakes();
+    constexpr int kBurst = 50;
+    for (int i = 0; i < kBurst; ++i) EXPECT_TRUE(listener());
+    EXPECT_LT(wakes() - before, static_cast<std::uint64_t>(kBurst) / 2) << "round " << round;
+    EXPECT_TRUE(eventually(
+        [&] {
+          return pane.locked(
+              [](const NativeFrameShared& s) { return s.rendered_sequence == s.frame_sequence; });
+        },
+        seconds(20)))
+        << "round " << round;
+  }
+}
+
 TEST(NativeFrameWorkerTest, AReRenderThatFindsNothingNewPresentsNothing) {
   Pane pane;
   NativeFrameJob job = pane.job();

@@ -453,7 +453,10 @@ std::function<bool()> native_frame_listener(const std::shared_ptr<NativeFrameWor
     NativeFrameShared& s = *held->shared;
     std::lock_guard lock(s.mutex);
     if (!s.stopped && s.pending && s.pending->owner == owner && drawing(s)) {
-      if (bump(s, s.frame_sequence)) wake(s);
+      // A re-render already owed shows this output too when it runs: only the first output
+      // since the last render wakes the worker.
+      const bool owed = s.frame_sequence != s.rendered_sequence;
+      if (bump(s, s.frame_sequence) && !owed) wake(s);
     }
     return s.state == NativeFrameState::Exclusive;
   };

@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QWheelEvent>
 #include <cmath>
 #include <mutex>
@@ -35,6 +36,9 @@ PaneSurface::PaneSurface(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   blink_timer_.setInterval(pane_state::kCursorBlinkInterval);
   connect(&blink_timer_, &QTimer::timeout, this, [this] { blink_tick(); });
+  paced_draw_.setSingleShot(true);
+  paced_draw_.setTimerType(Qt::PreciseTimer);
+  connect(&paced_draw_, &QTimer::timeout, this, [this] { draw_as_asked(); });
 }
 
 PaneSurface::~PaneSurface() {
@@ -153,19 +157,26 @@ void PaneSurface::place(const QRect& geometry, int grid_width) {
 
 void PaneSurface::ask_for_draw() {
   if (std::exchange(draw_asked_, true)) return;
+  const DrawPacing::Clock::duration wait = pacing_.wait(
+      DrawPacing::Clock::now(), DrawPacing::frame_period(screen() ? screen()->refreshRate() : 0));
+  if (wait > DrawPacing::Clock::duration::zero()) {
+    paced_draw_.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+    return;
+  }
   QMetaObject::invokeMethod(
-      this,
-      [this] {
-        // Hidden or in a window nobody sees, the pane draws at the refresh that comes when it is
-        // seen again.
-        if (!std::exchange(draw_asked_, false)) return;
-        if (isVisible() && drawn_) update(draw());
-      },
-      Qt::QueuedConnection);
+      this, [this] { draw_as_asked(); }, Qt::QueuedConnection);
+}
+
+void PaneSurface::draw_as_asked() {
+  // Hidden or in a window nobody sees, the pane draws at the refresh that comes when it is seen
+  // again.
+  if (!std::exchange(draw_asked_, false)) return;
+  if (isVisible() && drawn_) update(draw());
 }
 
 QRect PaneSurface::draw() {
   draw_asked_ = false;
+  pacing_.drew(DrawPacing::Clock::now());
   std::optional<gpu::TerminalPrimitive> frame = std::exchange(pending_, std::nullopt);
   const bool blink = std::exchange(pending_blink_, false) && frame;
   // Another pane may have grown the shared glyph atlas since: the renderer would drop the frame.
@@ -402,6 +413,12 @@ void PaneSurface::show_next(Cause cause) {
   if (!drawn_) return;
   std::optional<PaneFrameSource> pane = source();
   if (cause == Cause::Change) time_blinks(pane ? &*pane : nullptr);
+  // A draw is on its way and builds the frame as the screen is then: output that streams faster
+  // than the pane draws builds no frames in between.
+  if (draw_asked_) {
+    pending_.reset();
+    return;
+  }
   std::optional<gpu::TerminalPrimitive> frame = current_frame(as_drawn(std::move(pane)));
   // Shown by the native surface, the pane costs the window no composition at all.
   if (offer_native(frame ? &*frame : nullptr)) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "app_qt/draw_pacing.h"
 #include "app_qt/pane_native_frame.h"
 #include "app_qt/pane_painter.h"
 #include "app_qt/pane_picture.h"
@@ -104,8 +105,10 @@ class PaneSurface final : public QWidget {
   // Draws in the window's context; false (the pane then shows a plain background) without one.
   // `blink`: the frame differs from the one shown by the cursor's blink alone.
   bool draw_frame(const gpu::TerminalPrimitive& frame, bool blink, QRect& changed);
-  // A draw after the events at hand: the refreshes of one pass cost one draw.
+  // A draw after the events at hand (the refreshes of one pass cost one draw), once a display
+  // frame has passed since the last.
   void ask_for_draw();
+  void draw_as_asked();
   // After the window's backing store was flushed: the pane's picture is on screen.
   void ask_for_presented();
   void presented();
@@ -163,6 +166,8 @@ class PaneSurface final : public QWidget {
   bool buffer_drawn_ = false;                      // false until drawn after the last resize
   QColor background_ = Qt::black;                  // beside the grid
   bool draw_asked_ = false;
+  DrawPacing pacing_;
+  QTimer paced_draw_;
   bool presented_asked_ = false;
   bool picture_kept_ = false;  // the painter keeps a picture of the pane
   PaneNativeFrame native_;

@@ -4,23 +4,25 @@
 
 namespace velbrin::session {
 
-ChunkQueue::ChunkQueue(std::size_t slot_count, std::size_t slot_size)
-    : slot_count_(std::max<std::size_t>(slot_count, 1)),
-      slot_size_(std::max<std::size_t>(slot_size, 1)),
-      storage_(slot_count_ * slot_size_),
-      sizes_(slot_count_) {}
+ChunkQueue::ChunkQueue(std::size_t capacity, std::size_t read_size)
+    : capacity_(std::max<std::size_t>(capacity, 1)),
+      read_size_(std::clamp<std::size_t>(read_size, 1, capacity_)),
+      storage_(new char[capacity_]) {}
 
-std::span<char> ChunkQueue::free_slot() {
+std::span<char> ChunkQueue::free_space() {
   std::unique_lock lock(lock_);
-  freed_.wait(lock, [&] { return filled_ < slot_count_; });
-  return {storage_.data() + slot_offset(head_ + filled_), slot_size_};
+  freed_.wait(lock, [&] { return written_ - taken_ < capacity_; });
+  const std::size_t at = offset(written_);
+  const std::size_t room = capacity_ - static_cast<std::size_t>(written_ - taken_);
+  return {storage_.get() + at, std::min({room, capacity_ - at, read_size_})};
 }
 
 void ChunkQueue::publish(std::size_t size) {
   {
     std::lock_guard lock(lock_);
-    sizes_[(head_ + filled_) % slot_count_] = std::min(size, slot_size_);
-    ++filled_;
+    const std::size_t at = offset(written_);
+    const std::size_t room = capacity_ - static_cast<std::size_t>(written_ - taken_);
+    written_ += std::min({size, room, capacity_ - at, read_size_});
   }
   published_.notify_one();
 }
@@ -36,23 +38,15 @@ void ChunkQueue::close(OutputEnd end) {
 QueuedOutput ChunkQueue::next(std::size_t batch_limit) {
   std::unique_lock lock(lock_);
   if (held_ != 0) {
-    head_ = (head_ + held_) % slot_count_;
-    filled_ -= held_;
-    held_ = 0;
+    taken_ += std::exchange(held_, 0);
     freed_.notify_one();
   }
-  published_.wait(lock, [&] { return filled_ > 0 || end_; });
-  if (filled_ == 0) return *end_;
-  std::size_t bytes = sizes_[head_];
-  held_ = 1;
-  while (held_ < filled_) {
-    const std::size_t last = (head_ + held_ - 1) % slot_count_;
-    const std::size_t following = (last + 1) % slot_count_;
-    if (sizes_[last] != slot_size_ || following == 0 || bytes + sizes_[following] > batch_limit) break;
-    bytes += sizes_[following];
-    ++held_;
-  }
-  return std::string_view(storage_.data() + slot_offset(head_), bytes);
+  published_.wait(lock, [&] { return written_ != taken_ || end_; });
+  if (written_ == taken_) return *end_;
+  const std::size_t at = offset(taken_);
+  held_ = std::min(
+      {static_cast<std::size_t>(written_ - taken_), capacity_ - at, std::max<std::size_t>(batch_limit, 1)});
+  return std::string_view(storage_.get() + at, held_);
 }
 
 }  // namespace velbrin::session

@@ -1,19 +1,21 @@
 #pragma once
 
 // The child's output on its way from the thread that reads the pseudo-terminal to the one that
-// parses it: a fixed ring of equal slots, so the reader keeps draining the terminal while the
-// previous chunks are parsed, and waits (the child's writes then block) once every slot is full.
+// parses it: a ring of bytes that each read appends to, so the reader keeps draining the terminal
+// while earlier output is parsed, and the parser takes all that waits in one view however small
+// the reads were. The reader waits (the child's writes then block) once the ring is full.
 // One producer and one consumer.
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 namespace velbrin::session {
 
@@ -22,40 +24,41 @@ struct OutputEnd {
   std::optional<std::string> error;
 };
 
-// A chunk of output, or the end once every chunk before it was taken.
+// Output in the order read, or the end once everything before it was taken.
 using QueuedOutput = std::variant<std::string_view, OutputEnd>;
 
 class ChunkQueue {
  public:
-  ChunkQueue(std::size_t slot_count, std::size_t slot_size);
+  // At most `capacity` bytes wait for the parser; one read takes at most `read_size` of them.
+  ChunkQueue(std::size_t capacity, std::size_t read_size);
 
-  // Reader side. The next free slot to read into; waits while every slot holds a chunk.
-  std::span<char> free_slot();
-  // The slot `free_slot` gave now holds its first `size` bytes.
+  // Reader side. The room to read into next, right after what was published (never past the
+  // ring's end, so it may be short there); waits while the ring is full.
+  std::span<char> free_space();
+  // The room `free_space` gave now holds its first `size` bytes.
   void publish(std::size_t size);
-  // Nothing follows the chunks published so far.
+  // Nothing follows the output published so far.
   void close(OutputEnd end);
 
-  // Parser side. Gives the slots of the chunks it returned last back to the reader, then waits
-  // for the next chunk. Chunks that are already waiting behind it come in the same view, up to
-  // `batch_limit` bytes, as long as each before them filled its slot (so that they follow it in
-  // the ring); the view stays valid until the next call.
-  QueuedOutput next(std::size_t batch_limit = 0);
+  // Parser side. Gives the bytes it returned last back to the reader, then waits for output and
+  // returns all that waits, up to `batch_limit` bytes and up to the ring's end, in one view that
+  // stays valid until the next call.
+  QueuedOutput next(std::size_t batch_limit);
 
  private:
-  std::size_t slot_offset(std::size_t index) const { return (index % slot_count_) * slot_size_; }
+  std::size_t offset(std::uint64_t position) const { return static_cast<std::size_t>(position % capacity_); }
 
-  const std::size_t slot_count_;
-  const std::size_t slot_size_;
-  std::vector<char> storage_;
-  std::vector<std::size_t> sizes_;  // per slot, the bytes of its chunk
+  const std::size_t capacity_;
+  const std::size_t read_size_;
+  std::unique_ptr<char[]> storage_;
 
   std::mutex lock_;
   std::condition_variable published_;
   std::condition_variable freed_;
-  std::size_t head_ = 0;    // the oldest chunk's slot (guarded by lock_)
-  std::size_t filled_ = 0;  // chunks published and not given back, the one being parsed included
-  std::size_t held_ = 0;    // chunks from head_ on that the parser holds
+  // Bytes published and bytes given back since the start (guarded by lock_).
+  std::uint64_t written_ = 0;
+  std::uint64_t taken_ = 0;
+  std::size_t held_ = 0;  // bytes from taken_ on that the parser holds
   std::optional<OutputEnd> end_;
 };
 

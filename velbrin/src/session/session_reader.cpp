@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kDrainStackSize = 256 * 1024;
 // Output parsed under one hold of the screen lock at most, so that a frame never waits for the
 // lock longer than parsing this much takes.
-constexpr std::size_t kParseBatchLimit = 8 * kReaderBufferSize;
+constexpr std::size_t kParseBatchLimit = 32 * 1024;
 
 // Hands the chunk to the scanner; true when what it knows changed with this chunk.
 bool scan_chunk(ScannerState& state, std::string_view bytes) {
@@ -57,7 +57,7 @@ void mark_exited(ParserContext& context) {
 void drain_output(os::PtyReader& reader, ChunkQueue& queue) {
   std::uint64_t total = 0;
   while (true) {
-    auto count = reader.read(queue.free_slot());
+    auto count = reader.read(queue.free_space());
     if (!count) {
       queue.close({fmt::format("{} after {} bytes", count.error().message, total)});
       return;
@@ -71,10 +71,10 @@ void drain_output(os::PtyReader& reader, ChunkQueue& queue) {
   }
 }
 
-// The parsing thread's body: every chunk in the order read, then the end and the exit. Chunks
-// that wait behind the first are taken with it (up to kParseBatchLimit bytes), so the parser and
-// screen locks are taken, and the redraw asked for after they are released, once per run of
-// waiting output rather than once per read.
+// The parsing thread's body: the output in the order read, then the end and the exit. All that
+// waits is taken at once (up to kParseBatchLimit bytes), so the parser and screen locks are
+// taken, and the redraw asked for after they are released, once per run of waiting output
+// rather than once per read.
 void parse_output(ParserContext& context, ChunkQueue& queue) {
   Terminal& terminal = *context.terminal;
   std::uint64_t total = 0;
@@ -147,7 +147,7 @@ expected<void, std::string> start_session_reader(const os::ChildProcessHandle& h
                         .scanner = std::move(parts.scanner),
                         .signal = signal,
                         .output_copy = std::move(parts.output_copy)};
-  auto queue = std::make_shared<ChunkQueue>(kReadAheadChunks, kReaderBufferSize);
+  auto queue = std::make_shared<ChunkQueue>(kReadAheadBytes, kReadSize);
   auto parser =
       os::start_thread({.stack_size = kReaderStackSize},
                        [context = std::move(context), queue]() mutable { parse_output(context, *queue); });

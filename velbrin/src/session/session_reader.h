@@ -20,9 +20,10 @@
 
 namespace velbrin::session {
 
-inline constexpr std::size_t kReaderBufferSize = 4096;
-// Chunks read ahead of the parser at most: the child's writes wait once these are full.
-inline constexpr std::size_t kReadAheadChunks = 32;
+// Output read ahead of the parser at most: the child's writes wait once this much waits.
+inline constexpr std::size_t kReadAheadBytes = 256 * 1024;
+// One read's most; a pseudo-terminal hands over less at a time.
+inline constexpr std::size_t kReadSize = 64 * 1024;
 inline constexpr std::size_t kReaderStackSize = 2 * 1024 * 1024;
 
 struct CapturedAgentSession {

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "testing/eventually.h"
 
@@ -16,157 +15,119 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Chunk `index`: its own length (0 to slot size) and bytes, so a lost, repeated, reordered or
-// overwritten chunk shows.
-std::string chunk_bytes(std::size_t index, std::size_t slot_size) {
-  const std::size_t length = (index * 7 + 1) % (slot_size + 1);
-  std::string bytes(length, '\0');
-  for (std::size_t at = 0; at < length; ++at) bytes[at] = static_cast<char>('a' + (index + at) % 26);
-  return bytes;
+// Byte `at` of the stream: a lost, repeated, reordered or overwritten byte shows.
+char stream_byte(std::size_t at) {
+  return static_cast<char>(static_cast<std::uint32_t>(at * 2654435761u) >> 24);
 }
 
-void publish_chunks(ChunkQueue& queue, std::size_t count, std::size_t slot_size,
+// Publishes `total` bytes of the stream in reads of changing sizes (from 1 to `read_size`, cut to
+// the room given), counting the bytes published in `done`.
+void publish_stream(ChunkQueue& queue, std::size_t total, std::size_t read_size,
                     std::atomic<std::size_t>& done) {
-  for (std::size_t index = 0; index < count; ++index) {
-    const std::string bytes = chunk_bytes(index, slot_size);
-    std::span<char> slot = queue.free_slot();
-    EXPECT_EQ(slot.size(), slot_size);
-    std::memcpy(slot.data(), bytes.data(), bytes.size());
-    queue.publish(bytes.size());
-    done = index + 1;
+  std::size_t at = 0;
+  for (std::size_t read = 0; at < total; ++read) {
+    std::span<char> room = queue.free_space();
+    EXPECT_FALSE(room.empty());
+    EXPECT_LE(room.size(), read_size);
+    const std::size_t count = std::min({room.size(), total - at, 1 + read * 13 % read_size});
+    for (std::size_t i = 0; i < count; ++i) room[i] = stream_byte(at + i);
+    queue.publish(count);
+    at += count;
+    done = at;
   }
 }
 
-// The chunk `next` gave, or a text no chunk holds when it gave the end. The checks below never
-// stop early: a parser that stopped taking chunks would leave the reader waiting for ever.
-std::string chunk_text(const QueuedOutput& next) {
-  const auto* chunk = std::get_if<std::string_view>(&next);
-  return chunk ? std::string(*chunk) : std::string("<end>");
+std::string stream_text(std::size_t from, std::size_t count) {
+  std::string text(count, '\0');
+  for (std::size_t i = 0; i < count; ++i) text[i] = stream_byte(from + i);
+  return text;
 }
 
 struct Shape {
-  std::size_t slots;
-  std::size_t slot_size;
+  std::size_t capacity;
+  std::size_t read_size;
+  std::size_t batch_limit;
 };
 
-TEST(ChunkQueue, ChunksComeOutInOrderWhileTheReaderRunsAheadThenTheEnd) {
-  for (const Shape shape : {Shape{1, 1}, Shape{1, 16}, Shape{2, 5}, Shape{3, 64}, Shape{32, 4096}}) {
+// The checks below never stop early: a parser that stopped taking output would leave the reader
+// waiting for ever.
+TEST(ChunkQueue, OutputComesOutInOrderWhateverTheReadsThenTheEnd) {
+  for (const Shape shape : {Shape{1, 1, 1}, Shape{16, 16, 4}, Shape{10, 3, 7}, Shape{64, 64, 1000},
+                            Shape{256 * 1024, 64 * 1024, 32 * 1024}, Shape{100, 30, 0}}) {
     for (const bool with_error : {false, true}) {
-      SCOPED_TRACE(testing::Message() << shape.slots << " slots of " << shape.slot_size);
-      ChunkQueue queue(shape.slots, shape.slot_size);
-      constexpr std::size_t kChunks = 500;
+      SCOPED_TRACE(testing::Message() << shape.capacity << " bytes read " << shape.read_size
+                                      << " at most, taken " << shape.batch_limit);
+      ChunkQueue queue(shape.capacity, shape.read_size);
+      const std::size_t total = 20 * shape.capacity + 77;
       std::atomic<std::size_t> done{0};
       std::thread reader([&] {
-        publish_chunks(queue, kChunks, shape.slot_size, done);
+        publish_stream(queue, total, shape.read_size, done);
         queue.close(with_error ? OutputEnd{"read failed"} : OutputEnd{});
       });
-      for (std::size_t index = 0; index < kChunks; ++index) {
-        // Now and then the parser is slow, so that the reader fills every slot and wraps round.
-        if (index % 97 == 0) std::this_thread::sleep_for(2ms);
-        EXPECT_EQ(chunk_text(queue.next()), chunk_bytes(index, shape.slot_size)) << "chunk " << index;
+      std::string taken;
+      QueuedOutput next;
+      for (std::size_t view = 0;; ++view) {
+        // Now and then the parser is slow, so that the reader fills the ring and wraps round.
+        if (view % 97 == 0) std::this_thread::sleep_for(1ms);
+        next = queue.next(shape.batch_limit);
+        const auto* bytes = std::get_if<std::string_view>(&next);
+        if (bytes == nullptr) break;
+        EXPECT_FALSE(bytes->empty());
+        EXPECT_LE(bytes->size(), std::max<std::size_t>(shape.batch_limit, 1));
+        taken.append(*bytes);
       }
-      QueuedOutput last = queue.next();
       reader.join();
-      ASSERT_TRUE(std::holds_alternative<OutputEnd>(last));
-      EXPECT_EQ(std::get<OutputEnd>(last).error,
+      EXPECT_EQ(taken.size(), total);
+      EXPECT_TRUE(taken == stream_text(0, total)) << "the output came out changed";
+      EXPECT_EQ(std::get<OutputEnd>(next).error,
                 with_error ? std::optional<std::string>("read failed") : std::nullopt);
     }
   }
 }
 
-TEST(ChunkQueue, TheReaderWaitsOnceEverySlotHoldsAChunk) {
-  for (const std::size_t slots : {1u, 4u, 32u}) {
-    SCOPED_TRACE(testing::Message() << slots << " slots");
-    ChunkQueue queue(slots, 8);
+TEST(ChunkQueue, TheReaderWaitsOnceTheRingIsFullUntilTheParserGivesBytesBack) {
+  for (const Shape shape : {Shape{1, 1, 1}, Shape{8, 3, 5}, Shape{64, 64, 16}}) {
+    SCOPED_TRACE(testing::Message() << shape.capacity << " bytes");
+    ChunkQueue queue(shape.capacity, shape.read_size);
     std::atomic<std::size_t> done{0};
-    std::thread reader([&] { publish_chunks(queue, 3 * slots + 2, 8, done); });
-    // The parser takes nothing: the reader fills every slot and then must wait.
-    EXPECT_TRUE(testing_support::eventually([&] { return done.load() >= slots; }));
+    const std::size_t total = 3 * shape.capacity + 2;
+    std::thread reader([&] { publish_stream(queue, total, shape.read_size, done); });
+    // The parser takes nothing: the reader fills the ring and then must wait.
+    EXPECT_TRUE(testing_support::eventually([&] { return done.load() >= shape.capacity; }));
     std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(done.load(), slots);
-    // The chunk the parser holds keeps its slot until it asks for the next.
-    EXPECT_EQ(chunk_text(queue.next()), chunk_bytes(0, 8));
+    EXPECT_EQ(done.load(), shape.capacity);
+    // The bytes the parser holds keep their room until it asks for more.
+    QueuedOutput first = queue.next(shape.batch_limit);
+    const std::string held = std::string(std::get<std::string_view>(first));
+    EXPECT_EQ(held, stream_text(0, std::min(shape.capacity, shape.batch_limit)));
     std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(done.load(), slots) << "a held chunk's slot was handed back early";
-    for (std::size_t index = 1; index < 3 * slots + 2; ++index) {
-      EXPECT_EQ(chunk_text(queue.next()), chunk_bytes(index, 8)) << "chunk " << index;
-    }
+    EXPECT_EQ(done.load(), shape.capacity) << "held bytes were handed back early";
+    std::string taken = held;
+    while (taken.size() < total) taken.append(std::get<std::string_view>(queue.next(shape.batch_limit)));
     reader.join();
-    EXPECT_EQ(done.load(), 3 * slots + 2);
+    EXPECT_TRUE(taken == stream_text(0, total));
   }
 }
 
-// Chunk `index` of a stream in which most reads fill their slot, as they do while the parser is
-// behind: every third chunk is short.
-std::string mostly_full_chunk(std::size_t index, std::size_t slot_size) {
-  const std::size_t length = index % 3 == 2 ? 1 + index * 5 % (slot_size - 1) : slot_size;
-  std::string bytes(length, '\0');
-  for (std::size_t at = 0; at < length; ++at) bytes[at] = static_cast<char>('a' + (index * 3 + at) % 26);
-  return bytes;
-}
-
-TEST(ChunkQueue, WaitingChunksComeInOneViewOnlyWhileEachBeforeFilledItsSlot) {
-  struct Batching {
-    std::size_t slots;
-    std::size_t slot_size;
-    std::size_t limit;
+TEST(ChunkQueue, ShortReadsThatWaitComeInOneViewUpToTheLimitAndTheRingsEnd) {
+  ChunkQueue queue(32, 16);
+  const auto publish = [&](std::string_view bytes) {
+    std::span<char> room = queue.free_space();
+    ASSERT_GE(room.size(), bytes.size());
+    std::memcpy(room.data(), bytes.data(), bytes.size());
+    queue.publish(bytes.size());
   };
-  for (const Batching shape : {Batching{1, 8, 64}, Batching{2, 8, 16}, Batching{5, 8, 24},
-                               Batching{32, 64, 512}, Batching{7, 16, 1000}}) {
-    SCOPED_TRACE(testing::Message() << shape.slots << " slots of " << shape.slot_size << ", limit "
-                                    << shape.limit);
-    ChunkQueue queue(shape.slots, shape.slot_size);
-    constexpr std::size_t kChunks = 400;
-    std::vector<std::string> chunks;
-    for (std::size_t index = 0; index < kChunks; ++index)
-      chunks.push_back(mostly_full_chunk(index, shape.slot_size));
-    std::thread reader([&] {
-      for (const std::string& bytes : chunks) {
-        std::span<char> slot = queue.free_slot();
-        std::memcpy(slot.data(), bytes.data(), bytes.size());
-        queue.publish(bytes.size());
-      }
-      queue.close({});
-    });
-    std::size_t index = 0;
-    for (std::size_t taken = 0;; ++taken) {
-      // A slow parser: the reader fills every slot now and then.
-      if (taken % 20 == 0) std::this_thread::sleep_for(2ms);
-      const QueuedOutput next = queue.next(shape.limit);
-      if (std::holds_alternative<OutputEnd>(next)) break;
-      std::string_view view = std::get<std::string_view>(next);
-      ASSERT_LT(index, kChunks) << "more output than was published";
-      // The view is whole chunks in order; every one but its last filled its slot.
-      std::size_t in_view = 0;
-      for (bool more = true; more; ++index, ++in_view) {
-        ASSERT_LT(index, kChunks);
-        ASSERT_TRUE(view.starts_with(chunks[index])) << "chunk " << index;
-        view.remove_prefix(chunks[index].size());
-        more = !view.empty();
-        if (more) {
-          EXPECT_EQ(chunks[index].size(), shape.slot_size) << "joined after a short chunk " << index;
-        }
-      }
-      if (in_view > 1) EXPECT_LE(std::get<std::string_view>(next).size(), shape.limit);
-    }
-    reader.join();
-    EXPECT_EQ(index, kChunks);
-    // Whether the threads above ever left chunks waiting depends on the machine's load, so the
-    // joining itself is shown with two full chunks already waiting.
-    if (shape.slots > 1 && shape.limit >= 2 * shape.slot_size) {
-      ChunkQueue waiting(shape.slots, shape.slot_size);
-      const std::string first(shape.slot_size, 'a');
-      const std::string second(shape.slot_size, 'b');
-      for (const std::string* bytes : {&first, &second}) {
-        std::span<char> slot = waiting.free_slot();
-        std::memcpy(slot.data(), bytes->data(), bytes->size());
-        waiting.publish(bytes->size());
-      }
-      const QueuedOutput next = waiting.next(shape.limit);
-      ASSERT_TRUE(std::holds_alternative<std::string_view>(next));
-      EXPECT_EQ(std::get<std::string_view>(next), first + second) << "two full waiting chunks in one view";
-    }
-  }
+  for (std::string_view read : {"ab", "c", "defg"}) publish(read);
+  EXPECT_EQ(std::get<std::string_view>(queue.next(100)), "abcdefg");
+  for (std::string_view read : {"hijk", "lmnopq", "rs"}) publish(read);
+  EXPECT_EQ(std::get<std::string_view>(queue.next(5)), "hijkl") << "cut at the limit";
+  EXPECT_EQ(std::get<std::string_view>(queue.next(100)), "mnopqrs");
+  // 19 bytes went through: the room ends with the ring, 13 bytes on, and then starts over.
+  EXPECT_EQ(queue.free_space().size(), 13u);
+  publish("0123456789abc");
+  publish("ABCDEF");
+  EXPECT_EQ(std::get<std::string_view>(queue.next(100)), "0123456789abc") << "cut at the ring's end";
+  EXPECT_EQ(std::get<std::string_view>(queue.next(100)), "ABCDEF");
 }
 
 }  // namespace
