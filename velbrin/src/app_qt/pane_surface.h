@@ -134,9 +134,11 @@ class PaneSurface final : public QWidget {
 
   pane_pointer::PaneInteraction interaction_;
   bool link_cursor_ = false;  // the pointing hand is shown
-  PanePainter painter_;
+  // The picture's framebuffer keeps each frame drawn into it: a frame draws only its changed rows
+  // there, with no surface of the pane's own to draw into first and copy from.
+  PanePainter painter_{gpu::PipelineOptions{.target_keeps_frames = true}};
   PanePicture picture_;
-  PictureToggle toggle_;  // the two pictures of a blinking cursor
+  PictureToggle toggle_;          // the two pictures of a blinking cursor
   QPointer<WindowGl> gl_;         // the context the painter and the picture hold objects in
   PaneFrameMemory frame_memory_;  // rows of the last frame built, so the next rebuilds only changed ones
   pane_state::CursorBlink blink_;
