@@ -211,9 +211,10 @@ bool PaneSurface::draw_frame(const gpu::TerminalPrimitive& frame, QRect& changed
     }
     const bool read_any = rows.first < rows.end;
     if (over_last && shown_ && read_any) toggle_.before_read(picture_, *shown_, rows);
-    picture_.read(rows.first, rows.end);
+    const PanePicture::Columns columns = picture_.read(rows.first, rows.end);
     if (over_last && shown_ && read_any) toggle_.after_read(picture_, frame);
-    changed = over_last ? widget_rows(rows.first, rows.end) : rect();
+    // A widget that showed a plain background shows none of the image yet.
+    changed = over_last && shown_ ? widget_area(rows, columns) : rect();
   }
   gl_->done_current();
   return drawn.drawn;
@@ -225,6 +226,15 @@ QRect PaneSurface::widget_rows(std::uint32_t first, std::uint32_t end) const {
   const int top = static_cast<int>(std::floor(first / ratio));
   const int bottom = static_cast<int>(std::ceil(end / ratio));
   return QRect(0, top, width(), bottom - top);
+}
+
+QRect PaneSurface::widget_area(gpu::ChangedRows rows, PanePicture::Columns columns) const {
+  const QRect band = widget_rows(rows.first, rows.end);
+  if (band.isEmpty() || columns.first >= columns.end) return {};
+  const qreal ratio = devicePixelRatioF();
+  const int left = static_cast<int>(std::floor(columns.first / ratio));
+  const int right = static_cast<int>(std::ceil(columns.end / ratio));
+  return QRect(left, band.y(), right - left, band.height());
 }
 
 QRectF PaneSurface::beside_grid() const {

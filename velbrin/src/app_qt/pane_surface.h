@@ -1,7 +1,7 @@
 #pragma once
 
 // The child widget a terminal pane is shown in. It draws the pane (and blinks its cursor) into a
-// framebuffer of its window's offscreen GL context, shows the rows each frame changed, and reports
+// framebuffer of its window's offscreen GL context, shows the cells each frame changed, and reports
 // its size in physical pixels and the input method's preedit and commit to the pane's messages.
 
 #include <QColor>
@@ -108,6 +108,8 @@ class PaneSurface final : public QWidget {
   QRectF beside_grid() const;
   // The rows [first, end) of the picture (physical pixels) as widget pixels.
   QRect widget_rows(std::uint32_t first, std::uint32_t end) const;
+  // The columns of those rows the picture changed in, as widget pixels; empty when none did.
+  QRect widget_area(gpu::ChangedRows rows, PanePicture::Columns columns) const;
   // Makes the window's context current for the painter and the picture, first giving back what
   // they hold in another window's context.
   bool make_current();
