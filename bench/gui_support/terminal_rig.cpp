@@ -271,6 +271,9 @@ std::optional<std::string> TerminalRun::split_in_four() {
   chord({XK_Alt_L, XK_Left});
   chord({XK_Control_L, XK_Shift_L, XK_backslash});
   if (!started(3)) return "the second split below did not start its pane";
+  // The new panes' programs start and are drawn before anyone types: the first pane measured is
+  // not charged with them.
+  std::this_thread::sleep_for(1s);
   return std::nullopt;
 }
 
