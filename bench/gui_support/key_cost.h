@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "pane_round.h"
 #include "terminal_rig.h"
 
 namespace velbrin::bench {
@@ -20,10 +22,12 @@ struct KeyCost {
   double total() const { return terminal_ms + server_ms; }
 };
 
-// One terminal's turn: `keys` keys at `rate` a second into a program that echoes what it reads;
-// a line saying what went wrong on failure.
-std::variant<KeyCost, std::string> measure_key_cost(const TerminalKind& kind, const std::string& server,
-                                                    pid_t server_pid, const std::filesystem::path& folder,
-                                                    int keys, int rate);
+// One terminal's turn: `keys` keys at `rate` a second into a program that echoes what it reads, in
+// each pane in turn. The cost of each pane's keys (panes in the order they started); a line saying
+// what went wrong on failure.
+std::variant<std::vector<KeyCost>, std::string> measure_key_cost(const TerminalKind& kind,
+                                                                 const std::string& server, pid_t server_pid,
+                                                                 const std::filesystem::path& folder,
+                                                                 int keys, int rate, Panes panes);
 
 }  // namespace velbrin::bench

@@ -71,18 +71,13 @@ std::optional<std::pair<int, int>> echo_rows(TerminalRun& run) {
   return rows;
 }
 
-}  // namespace
-
-std::optional<std::string> measure_key_to_screen(const TerminalKind& kind, const std::string& server,
-                                                 const std::filesystem::path& folder, int keys,
-                                                 std::vector<double>& latencies) {
-  TerminalRun run(kind, server, folder,
-                  "stty raw -echo\nprintf '\\033[2 q\\033[H\\033[2JREADY\\r\\n'\ntouch ready\nexec cat\n");
-  if (std::optional<std::string> failed = run.start()) return failed;
+// `keys` keys into the focused pane, appended to `latencies`.
+std::optional<std::string> measure_focused_pane(TerminalRun& run, int keys, std::vector<double>& latencies) {
   const std::optional<std::pair<int, int>> rows = echo_rows(run);
   if (!rows) {
-    test_support::screenshot(run.display(), run.window(), run.width(), run.height(), folder / "shown.ppm");
-    return fmt::format("no echo was seen (what it showed: {})", (folder / "shown.ppm").string());
+    const std::filesystem::path shown = run.folder() / "shown.ppm";
+    test_support::screenshot(run.display(), run.window(), run.width(), run.height(), shown);
+    return fmt::format("no echo was seen (what it showed: {})", shown.string());
   }
   constexpr int kMargin = 3;
   const int top = std::max(0, rows->first - kMargin);
@@ -95,6 +90,29 @@ std::optional<std::string> measure_key_to_screen(const TerminalKind& kind, const
     const std::optional<double> took = key_to_change(run, band, typed_key(i));
     if (!took) return fmt::format("key {} was not drawn within {} s", i, kKeyLimit.count());
     latencies.push_back(*took);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> measure_key_to_screen(const TerminalKind& kind, const std::string& server,
+                                                 const std::filesystem::path& folder, int keys, Panes panes,
+                                                 std::vector<std::vector<double>>& latencies) {
+  TerminalRun run(kind, server, folder, echo_body_per_pane());
+  if (std::optional<std::string> failed = run.start()) return failed;
+  PaneRound round(run, panes);
+  if (std::optional<std::string> failed = round.split()) return failed;
+  if (latencies.size() < static_cast<std::size_t>(round.count()))
+    latencies.resize(static_cast<std::size_t>(round.count()));
+  for (int visit = 0; visit < round.count(); ++visit) {
+    round.enter(visit);
+    std::vector<double> measured;
+    if (std::optional<std::string> failed = measure_focused_pane(run, keys, measured)) return failed;
+    const std::optional<int> pane = round.reached();
+    if (!pane) return fmt::format("visit {} did not reach a pane of its own", visit + 1);
+    std::vector<double>& into = latencies[static_cast<std::size_t>(*pane)];
+    into.insert(into.end(), measured.begin(), measured.end());
   }
   return std::nullopt;
 }

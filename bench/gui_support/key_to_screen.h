@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "pane_round.h"
 #include "terminal_rig.h"
 
 namespace velbrin::bench {
 
-// One terminal's turn: `keys` keys typed into `cat` (raw mode, so the echo is cat's own).
-// Appends the latencies in milliseconds; a line saying what went wrong on failure.
+// One terminal's turn: `keys` keys typed into an echoing program (raw mode, so the echo is the
+// program's own) in each pane in turn. Appends the latencies in milliseconds to the pane's entry
+// of `latencies` (panes in the order they started); a line saying what went wrong on failure.
 std::optional<std::string> measure_key_to_screen(const TerminalKind& kind, const std::string& server,
-                                                 const std::filesystem::path& folder, int keys,
-                                                 std::vector<double>& latencies);
+                                                 const std::filesystem::path& folder, int keys, Panes panes,
+                                                 std::vector<std::vector<double>>& latencies);
 
 }  // namespace velbrin::bench

@@ -249,6 +249,34 @@ bool TerminalRun::size_velbrin_grid() {
   return true;
 }
 
+void TerminalRun::chord(std::initializer_list<unsigned long> keysyms) {
+  for (const unsigned long keysym : keysyms)
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), True, CurrentTime);
+  for (auto keysym = std::rbegin(keysyms); keysym != std::rend(keysyms); ++keysym)
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *keysym), False, CurrentTime);
+  XFlush(display_);
+}
+
+std::optional<std::string> TerminalRun::split_in_four() {
+  if (!kind_.velbrin) return "only Velbrin splits its window";
+  // Beside the first pane, below that one, then back to the first and below it.
+  const auto started = [&](int pane) {
+    return wait_for([&] { return std::filesystem::exists(folder_ / fmt::format("pane{}", pane) / "ready"); },
+                    20s);
+  };
+  chord({XK_Control_L, XK_backslash});
+  if (!started(1)) return "the split beside did not start its pane";
+  chord({XK_Control_L, XK_Shift_L, XK_backslash});
+  if (!started(2)) return "the split below did not start its pane";
+  chord({XK_Alt_L, XK_Left});
+  chord({XK_Control_L, XK_Shift_L, XK_backslash});
+  if (!started(3)) return "the second split below did not start its pane";
+  // The new panes' programs start and are drawn before anyone types: the first pane measured is
+  // not charged with them.
+  std::this_thread::sleep_for(1s);
+  return std::nullopt;
+}
+
 void TerminalRun::tap(unsigned long keysym) {
   const KeyCode code = XKeysymToKeycode(display_, keysym);
   XTestFakeKeyEvent(display_, code, True, CurrentTime);

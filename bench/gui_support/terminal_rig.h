@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,6 +69,11 @@ class TerminalRun {
 
   // Types one key as the keyboard would (press and release).
   void tap(unsigned long keysym);
+  // Presses the keys in order and releases them in reverse.
+  void chord(std::initializer_list<unsigned long> keysyms);
+  // Velbrin only, after start: splits the window into 2x2 panes by its own keys, each pane a new
+  // login shell (which body_per_pane gives a folder of its own). A line saying what went wrong.
+  std::optional<std::string> split_in_four();
 
  private:
   bool open_velbrin_tab();

@@ -1,7 +1,7 @@
 // CPU time per echoed key of Velbrin, on its portable renderer ("velbrin") and on its native
 // surface ("velbrin-native"), beside the Linux terminals that are installed.
 //
-//   key_cpu [--keys N] [--rate K] [--rounds R] [--load L] [--terminals a,b,...]
+//   key_cpu [--keys N] [--rate K] [--rounds R] [--load L] [--terminals a,b,...] [--split]
 //
 // Each terminal runs a program that echoes what it reads (raw mode, so the echo is the program's
 // own) in a 120x41 window on one private X server. Once the terminal has settled, N keys (default
@@ -9,13 +9,16 @@
 // the echoes. The figure is the CPU time (user and system, from /proc) of all the terminal's
 // threads plus that of the X server, from just before the first key until every key was received
 // and a moment for the last echo to be drawn, divided by N. The terminals take turns, R rounds
-// each (the median is printed); L busy processes load the machine meanwhile (0: none).
+// each (the median is printed); L busy processes load the machine meanwhile (0: none). With --split,
+// Velbrin's window is split 2x2 by its own keys and N keys go into each pane in turn, each pane's
+// figure printed.
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -45,29 +48,39 @@ int main(int argc, char** argv) {
       static_cast<int>(std::clamp(velbrin::bench::option_value(argc, argv, "--rate", 20), 1L, 1000L));
   velbrin::bench::TerminalRounds rounds(options);
   if (!rounds.started()) return 1;
+  const bool split = std::find(argv + 1, argv + argc, std::string_view("--split")) != argv + argc;
+  // Each pane's rounds, under the terminal's name and the pane's number when split.
   std::map<std::string, std::vector<KeyCost>> costs;
+  std::vector<std::string> names;
   rounds.run([&](const TerminalKind& kind, const std::filesystem::path& folder, int) {
-    auto cost =
-        velbrin::bench::measure_key_cost(kind, rounds.server(), rounds.server_pid(), folder, keys, rate);
+    const auto panes = split && kind.velbrin ? velbrin::bench::Panes::Four : velbrin::bench::Panes::One;
+    auto cost = velbrin::bench::measure_key_cost(kind, rounds.server(), rounds.server_pid(), folder, keys,
+                                                 rate, panes);
     if (auto* failed = std::get_if<std::string>(&cost)) return std::optional<std::string>(std::move(*failed));
-    costs[kind.name].push_back(std::get<KeyCost>(cost));
+    const std::vector<KeyCost>& per_pane = std::get<std::vector<KeyCost>>(cost);
+    for (std::size_t pane = 0; pane < per_pane.size(); ++pane) {
+      const std::string name =
+          per_pane.size() > 1 ? fmt::format("{} pane {}", kind.name, pane + 1) : kind.name;
+      if (!costs.contains(name)) names.push_back(name);
+      costs[name].push_back(per_pane[pane]);
+    }
     return std::optional<std::string>();
   });
   const auto total = [](const KeyCost& cost) { return cost.total(); };
-  const double ours = costs.contains("velbrin") ? median_of(costs["velbrin"], total) : 0;
+  const std::string reference = costs.contains("velbrin") ? "velbrin" : "velbrin pane 1";
+  const double ours = costs.contains(reference) ? median_of(costs[reference], total) : 0;
   fmt::print(
       "cpu_per_key, {} keys at {}/s into an echoing program in {}x{}, {} busy processes, median of rounds:\n",
       keys, rate, velbrin::bench::kColumns, velbrin::bench::kRows, options.load);
-  for (const TerminalKind& kind : rounds.kinds()) {
-    const std::vector<KeyCost>& measured = costs[kind.name];
-    if (measured.empty()) continue;
+  for (const std::string& name : names) {
+    const std::vector<KeyCost>& measured = costs[name];
     const double all = median_of(measured, total);
     fmt::print(
-        "  {:<14} {:6.2f} ms a key  (terminal {:6.2f} ms, X server {:6.2f} ms)  over {} rounds  velbrin/{} "
+        "  {:<22} {:6.2f} ms a key  (terminal {:6.2f} ms, X server {:6.2f} ms)  over {} rounds  {}/{} "
         "{}\n",
-        kind.name, all, median_of(measured, [](const KeyCost& cost) { return cost.terminal_ms; }),
-        median_of(measured, [](const KeyCost& cost) { return cost.server_ms; }), measured.size(), kind.name,
-        velbrin::bench::ratio_text(ours, all));
+        name, all, median_of(measured, [](const KeyCost& cost) { return cost.terminal_ms; }),
+        median_of(measured, [](const KeyCost& cost) { return cost.server_ms; }), measured.size(), reference,
+        name, velbrin::bench::ratio_text(ours, all));
   }
   return 0;
 }

@@ -15,7 +15,10 @@
 //   (default 10,000), and (Velbrin) after N splits (default 20) were opened and closed, with what
 //   each part gained (median of rounds);
 // - key-to-screen (median of N keys, default 100, over all rounds) and CPU per echoed key, the X
-//   server's included (N keys, default 200, at K a second, default 20; median of rounds).
+//   server's included (N keys, default 200, at K a second, default 20; median of rounds);
+// - the same two for Velbrin in a 2x2 split opened by its own keys, into each pane in turn (a
+//   quarter of the N keys to screen each, and all N keys for CPU, whose clock counts in 10 ms
+//   steps): the slowest pane's figure in the table, each pane's after it.
 // The terminals take turns in each of R rounds (default 3), so a change of the machine's load
 // hits all of them alike; L busy processes load the machine meanwhile (0: none).
 
@@ -53,6 +56,9 @@ struct Samples {
   std::vector<double> first_tab;  // MB, the memory measurement's own start
   std::vector<double> after_lines;
   std::vector<double> after_splits;
+  // The same in each pane of a 2x2 split (Velbrin only), panes in the order they started.
+  std::vector<std::vector<double>> split_latency;
+  std::vector<std::vector<double>> split_key_cpu;
   std::optional<velbrin::testing_support::ResidentParts> parts;
   std::optional<velbrin::bench::MemoryCost> memory;  // the last round's
   std::string threads_run;                           // who woke while idle, last round
@@ -68,6 +74,11 @@ struct Figures {
   double first_tab = 0;
   double after_lines = 0;
   double after_splits = 0;
+  // The slowest pane's of a 2x2 split, and each pane's.
+  double split_latency = 0;
+  double split_key_cpu = 0;
+  std::vector<double> pane_latency;
+  std::vector<double> pane_key_cpu;
 };
 
 // Not measured: printed as "-", and no ratio. A terminal may well measure 0 (idle, no blink).
@@ -82,9 +93,19 @@ double median(const std::vector<double>& values) {
 }
 
 Figures figures_of(const Samples& samples) {
-  return {best(samples.shown_rate),  best(samples.read_rate),     median(samples.resident),
-          median(samples.idle),      median(samples.latency),     median(samples.key_cpu),
-          median(samples.first_tab), median(samples.after_lines), median(samples.after_splits)};
+  Figures figures{best(samples.shown_rate),  best(samples.read_rate),     median(samples.resident),
+                  median(samples.idle),      median(samples.latency),     median(samples.key_cpu),
+                  median(samples.first_tab), median(samples.after_lines), median(samples.after_splits)};
+  figures.split_latency = figures.split_key_cpu = kMissing;
+  for (const std::vector<double>& pane : samples.split_latency) {
+    figures.pane_latency.push_back(median(pane));
+    figures.split_latency = std::max(figures.split_latency, median(pane));
+  }
+  for (const std::vector<double>& pane : samples.split_key_cpu) {
+    figures.pane_key_cpu.push_back(median(pane));
+    figures.split_key_cpu = std::max(figures.split_key_cpu, median(pane));
+  }
+  return figures;
 }
 
 struct Workload {
@@ -131,16 +152,33 @@ std::string measure_all(const TerminalKind& kind, const std::string& server, pid
   } else {
     failed("memory", std::get<std::string>(memory));
   }
-  if (std::optional<std::string> why =
-          velbrin::bench::measure_key_to_screen(kind, server, folder / "keys", work.keys, samples.latency))
+  using velbrin::bench::Panes;
+  std::vector<std::vector<double>> latency;
+  if (std::optional<std::string> why = velbrin::bench::measure_key_to_screen(kind, server, folder / "keys",
+                                                                             work.keys, Panes::One, latency))
     failed("key-to-screen", *why);
-  auto key_cost = velbrin::bench::measure_key_cost(kind, server, server_pid, folder / "key-cpu",
-                                                   work.cpu_keys, work.rate);
-  if (const auto* cost = std::get_if<velbrin::bench::KeyCost>(&key_cost)) {
-    samples.key_cpu.push_back(cost->total());
-  } else {
-    failed("cpu per key", std::get<std::string>(key_cost));
-  }
+  if (!latency.empty()) samples.latency.insert(samples.latency.end(), latency[0].begin(), latency[0].end());
+  const auto key_cost = [&](Panes panes, const std::string& where, std::vector<std::vector<double>>& into) {
+    auto cost = velbrin::bench::measure_key_cost(kind, server, server_pid, folder / where, work.cpu_keys,
+                                                 work.rate, panes);
+    if (const auto* per_pane = std::get_if<std::vector<velbrin::bench::KeyCost>>(&cost)) {
+      into.resize(std::max(into.size(), per_pane->size()));
+      for (std::size_t pane = 0; pane < per_pane->size(); ++pane)
+        into[pane].push_back((*per_pane)[pane].total());
+    } else {
+      failed(where, std::get<std::string>(cost));
+    }
+  };
+  std::vector<std::vector<double>> key_cpu;
+  key_cost(Panes::One, "key-cpu", key_cpu);
+  if (!key_cpu.empty()) samples.key_cpu.insert(samples.key_cpu.end(), key_cpu[0].begin(), key_cpu[0].end());
+  if (!kind.velbrin) return failures;
+  // In a 2x2 split: into each pane in turn.
+  if (std::optional<std::string> why = velbrin::bench::measure_key_to_screen(
+          kind, server, folder / "split-keys", std::max(1, work.keys / 4), Panes::Four,
+          samples.split_latency))
+    failed("key-to-screen in a split", *why);
+  key_cost(Panes::Four, "split-key-cpu", samples.split_key_cpu);
   return failures;
 }
 
@@ -150,15 +188,17 @@ std::string figure_text(double value, int width, int decimals) {
 }
 
 void print_table(const std::vector<TerminalKind>& kinds, const std::map<std::string, Figures>& figures) {
-  fmt::print("{:<20} {:>11} {:>10} {:>9} {:>12} {:>12} {:>11} {:>10} {:>11}\n", "terminal", "cat MB/s",
-             "(read)", "rss MB", "idle blink %", "key→screen", "cpu/key ms", "rss +lines", "rss +splits");
+  fmt::print("{:<20} {:>11} {:>10} {:>9} {:>12} {:>12} {:>11} {:>10} {:>11} {:>12} {:>11}\n", "terminal",
+             "cat MB/s", "(read)", "rss MB", "idle blink %", "key→screen", "cpu/key ms", "rss +lines",
+             "rss +splits", "2x2 k→s", "2x2 cpu/k");
   for (const TerminalKind& kind : kinds) {
     if (!figures.contains(kind.name)) continue;
     const Figures& f = figures.at(kind.name);
-    fmt::print("{:<20} {} {} {} {} {} {} {} {}\n", kind.name, figure_text(f.shown_rate, 11, 1),
+    fmt::print("{:<20} {} {} {} {} {} {} {} {} {} {}\n", kind.name, figure_text(f.shown_rate, 11, 1),
                figure_text(f.read_rate, 10, 1), figure_text(f.resident, 9, 1), figure_text(f.idle, 12, 2),
                figure_text(f.latency, 12, 2), figure_text(f.key_cpu, 11, 2),
-               figure_text(f.after_lines, 10, 1), figure_text(f.after_splits, 11, 1));
+               figure_text(f.after_lines, 10, 1), figure_text(f.after_splits, 11, 1),
+               figure_text(f.split_latency, 12, 2), figure_text(f.split_key_cpu, 11, 2));
   }
 }
 
@@ -206,9 +246,45 @@ void print_aims(const std::vector<TerminalKind>& kinds, const std::map<std::stri
           "aim: {} resident memory after the lines and splits within 5% of one tab's {:.1f} MB: {:.1f} MB "
           "({:+.1f}%), {}\n",
           kind.name, f.first_tab, last, 100.0 * (last / f.first_tab - 1), met(last <= 1.05 * f.first_tab));
+    if (f.split_latency != kMissing && f.latency != kMissing)
+      fmt::print(
+          "aim: {} key-to-screen in every pane of a 2x2 split within 10% of one pane's {:.2f} ms: "
+          "slowest pane {:.2f} ms, {}\n",
+          kind.name, f.latency, f.split_latency, met(f.split_latency <= 1.1 * f.latency));
+    if (f.split_key_cpu != kMissing && f.key_cpu != kMissing)
+      fmt::print(
+          "aim: {} cpu per key in every pane of a 2x2 split within 10% of one pane's {:.2f} ms: "
+          "dearest pane {:.2f} ms, {}\n",
+          kind.name, f.key_cpu, f.split_key_cpu, met(f.split_key_cpu <= 1.1 * f.key_cpu));
     if (alacritty && alacritty->idle != kMissing && f.idle != kMissing)
       fmt::print("aim: {} idle with a blinking cursor at most alacritty's {:.2f}%: {:.2f}%, {}\n", kind.name,
                  alacritty->idle, f.idle, met(f.idle <= alacritty->idle));
+  }
+}
+
+// Each pane's figures of the 2x2 split, and the portable renderer's cost over the native surface's.
+void print_panes(const std::vector<TerminalKind>& kinds, const std::map<std::string, Figures>& figures) {
+  fmt::print(
+      "\nin a 2x2 split, each pane (in the order the panes opened: top left, top right, bottom right, "
+      "bottom left):\n");
+  for (const TerminalKind& kind : kinds) {
+    if (!figures.contains(kind.name)) continue;
+    const Figures& f = figures.at(kind.name);
+    if (f.pane_latency.empty() && f.pane_key_cpu.empty()) continue;
+    std::string line = fmt::format("  {:<20} key→screen ms", kind.name);
+    for (const double value : f.pane_latency) line += figure_text(value, 7, 2);
+    line += "   cpu/key ms";
+    for (const double value : f.pane_key_cpu) line += figure_text(value, 7, 2);
+    fmt::print("{}\n", line);
+  }
+  for (const std::string suffix : {"", "-base"}) {
+    const std::string portable = "velbrin" + suffix, native = "velbrin-native" + suffix;
+    if (!figures.contains(portable) || !figures.contains(native)) continue;
+    const Figures& p = figures.at(portable);
+    const Figures& n = figures.at(native);
+    fmt::print("aim: {} cpu per key at most 1.2x the native surface's: one pane {}, 2x2 split {}\n", portable,
+               velbrin::bench::ratio_text(p.key_cpu, n.key_cpu),
+               velbrin::bench::ratio_text(p.split_key_cpu, n.split_key_cpu));
   }
 }
 
@@ -253,6 +329,7 @@ int main(int argc, char** argv) {
   print_ratios(rounds.kinds(), figures);
   fmt::print("\n");
   print_aims(rounds.kinds(), figures);
+  print_panes(rounds.kinds(), figures);
   fmt::print("\nresident MB by part, one tab and an idle shell:\n");
   for (const TerminalKind& kind : rounds.kinds()) {
     if (samples.contains(kind.name) && samples[kind.name].parts)

@@ -519,7 +519,9 @@ void TerminalPipeline::trim(Clock::time_point now) {
       it = state_->panes.erase(it);
       continue;
     }
-    if (elapsed >= 1) let_go_of_surface(slot);
+    // A target that keeps its frames lends the pane no surface: there is nothing to let go of,
+    // and the pane's next frame still draws only its changed rows.
+    if (elapsed >= 1 && state_->retained.own_surfaces) let_go_of_surface(slot);
     ++it;
   }
 }

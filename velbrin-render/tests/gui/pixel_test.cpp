@@ -363,6 +363,29 @@ TEST_P(PixelTest, OverATargetThatKeepsItsFramesOnlyChangedRowsAreDrawnWithoutASu
   EXPECT_FALSE(pipeline_->pane(4)->retained_surface);
 }
 
+// With no surface to let go of, a pane that drew nothing for a while is not drawn whole for its
+// next change: only the changed rows, and the pane still goes after long enough.
+TEST_P(PixelTest, OverATargetThatKeepsItsFramesAnIdlePaneStillDrawsOnlyItsChangedRows) {
+  keep_frames_in_the_target();
+  TestScreen s(3, 4);
+  s.write(0, 0, U"ab", kFg, kBg);
+  const uint32_t W = 4 * geometry_.width, H = 3 * geometry_.height;
+  OffscreenTarget target(W, H);
+  auto frame = build_frame(s, *raster_, 7);
+  render(frame, target);
+  const auto now = gpu::TerminalPipeline::Clock::now();
+  pipeline_->set_last_prepared(7, now - std::chrono::milliseconds(1500));
+  pipeline_->trim(now);
+
+  s.write(1, 0, U"cd", kRed, kBg);
+  frame = build_frame(s, *raster_, 7);
+  EXPECT_EQ(draw_changed_rows(frame, target), (gpu::ChangedRows{geometry_.height, 2 * geometry_.height}));
+  expect_matches_reference(frame, target.read(), W, H, {0, 0, 0, 0});
+  pipeline_->set_last_prepared(7, now - std::chrono::seconds(31));
+  pipeline_->trim(now);
+  EXPECT_FALSE(pipeline_->pane(7));
+}
+
 // A frame built before the atlas grew cannot be drawn: the target keeps showing the pane's last
 // frame, and the next frame is drawn whole.
 TEST_P(PixelTest, OverATargetThatKeepsItsFramesAStaleFrameLeavesThePictureAsItIs) {

@@ -24,8 +24,14 @@ class PanePicture {
   bool resize(QSize pixels);
   QSize size() const { return size_; }
   gpu::RenderTarget target() const { return framebuffer_.target(); }
+  // Columns [first, end) of the image, in physical pixels; empty when first >= end.
+  struct Columns {
+    std::uint32_t first = 0;
+    std::uint32_t end = 0;
+  };
   // Copies rows [first, end) of the framebuffer, top row 0, into the image; the context current.
-  void read(std::uint32_t first, std::uint32_t end);
+  // The columns in which the image changed (all of them when the image was drawn whole).
+  Columns read(std::uint32_t first, std::uint32_t end);
   const QImage& image() const { return image_; }
   // Rows [first, end) of the image, row by row; put_rows writes such rows back (false when they do
   // not fit the image as it is now).

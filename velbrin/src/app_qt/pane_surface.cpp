@@ -248,13 +248,14 @@ bool PaneSurface::draw_frame(const gpu::TerminalPrimitive& frame, bool blink, QR
     } else {
       toggle_.forget();
     }
-    picture_.read(rows.first, rows.end);
+    const PanePicture::Columns columns = picture_.read(rows.first, rows.end);
     // A blink's read changes the image in the cursor's cell alone.
     const std::optional<QRect> kept = keep ? toggle_.after_read(picture_, frame) : std::nullopt;
     if (kept) {
       changed = widget_area(*kept);
     } else {
-      changed = over_last ? widget_rows(rows.first, rows.end) : rect();
+      // A widget that showed a plain background shows none of the image yet.
+      changed = over_last && shown_ ? widget_area(rows, columns) : rect();
     }
   }
   gl_->done_current();
@@ -277,6 +278,15 @@ QRect PaneSurface::widget_area(const QRect& pixels) const {
   const int right = static_cast<int>(std::ceil((pixels.right() + 1) / ratio));
   const int bottom = static_cast<int>(std::ceil((pixels.bottom() + 1) / ratio));
   return QRect(left, top, right - left, bottom - top);
+}
+
+QRect PaneSurface::widget_area(gpu::ChangedRows rows, PanePicture::Columns columns) const {
+  const QRect band = widget_rows(rows.first, rows.end);
+  if (band.isEmpty() || columns.first >= columns.end) return {};
+  const qreal ratio = devicePixelRatioF();
+  const int left = static_cast<int>(std::floor(columns.first / ratio));
+  const int right = static_cast<int>(std::ceil(columns.end / ratio));
+  return QRect(left, band.y(), right - left, band.height());
 }
 
 QRectF PaneSurface::beside_grid() const {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The child widget a terminal pane is shown in. It draws the pane (and blinks its cursor) into a
-// framebuffer of its window's offscreen GL context, shows the rows each frame changed, and reports
+// framebuffer of its window's offscreen GL context, shows the cells each frame changed, and reports
 // its size in physical pixels and the input method's preedit and commit to the pane's messages.
 
 #include <QColor>
@@ -118,6 +118,8 @@ class PaneSurface final : public QWidget {
   QRect widget_rows(std::uint32_t first, std::uint32_t end) const;
   // An area of the picture (physical pixels) as widget pixels.
   QRect widget_area(const QRect& pixels) const;
+  // The columns of those rows the picture changed in, as widget pixels; empty when none did.
+  QRect widget_area(gpu::ChangedRows rows, PanePicture::Columns columns) const;
   // Makes the window's context current for the painter and the picture, first giving back what
   // they hold in another window's context.
   bool make_current();
@@ -152,7 +154,9 @@ class PaneSurface final : public QWidget {
 
   pane_pointer::PaneInteraction interaction_;
   bool link_cursor_ = false;  // the pointing hand is shown
-  PanePainter painter_;
+  // The picture's framebuffer keeps each frame drawn into it: a frame draws only its changed rows
+  // there, with no surface of the pane's own to draw into first and copy from.
+  PanePainter painter_{gpu::PipelineOptions{.target_keeps_frames = true}};
   PanePicture picture_;
   PictureToggle toggle_;          // the two pictures of a blinking cursor
   QPointer<WindowGl> gl_;         // the context the painter and the picture hold objects in

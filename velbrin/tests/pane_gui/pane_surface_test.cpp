@@ -1,6 +1,6 @@
 // Pane surfaces on a private X server. A pane leaving its window gives back what its renderer made
 // in the window's GL context: the panes of a window share it, so whatever a closed or moved pane
-// leaves there stays until the window goes. A pane's picture reaches the window as the rows a frame
+// leaves there stays until the window goes. A pane's picture reaches the window as the cells a frame
 // changed, and the window itself stays a raster surface.
 
 #include "app_qt/pane_surface.h"
@@ -258,7 +258,7 @@ TEST_F(PaneSurfacePictureTest, TheWindowOfAShownPaneStaysARasterSurface) {
   EXPECT_EQ(windows_[0]->winId(), before) << "the window was made anew for its pane";
 }
 
-TEST_F(PaneSurfacePictureTest, OutputOnOneRowRepaintsOnlyThatRowsBand) {
+TEST_F(PaneSurfacePictureTest, OutputOnOneRowRepaintsOnlyTheCellsItChanged) {
   PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
   const int ink_before = ink_pixels(pane->grab().toImage());
   QApplication::processEvents();
@@ -268,7 +268,8 @@ TEST_F(PaneSurfacePictureTest, OutputOnOneRowRepaintsOnlyThatRowsBand) {
   ASSERT_TRUE(eventually_with_events([&] { return painted_[pane].size() > from; }))
       << "the output was not painted";
   const QRect band = painted_since(painted_[pane], from);
-  EXPECT_EQ(band.width(), pane->width());
+  EXPECT_GT(band.width(), 0);
+  EXPECT_LT(band.width(), pane->width() / 2) << "more than the typed text's cells were painted again";
   EXPECT_GT(band.height(), 0);
   EXPECT_LT(band.height(), pane->height() / 4) << "more than the prompt's row was painted again";
   EXPECT_GT(ink_pixels(pane->grab().toImage()), ink_before) << "the typed text is not in the picture";
