@@ -16,7 +16,6 @@
 #include "app_runtime/blocking_pool.h"
 #include "base/log.h"
 #include "orchestrator/session_host_boot.h"
-#include "os/free_memory.h"
 #include "self_update/update_configured.h"
 #include "workspace/app_view.h"
 #include "workspace/shutdown.h"
@@ -50,12 +49,7 @@ ApplicationLoop::ApplicationLoop(bool isolated)
                [this](app::WindowId) { return app::interface_scale(app_.zoom_level); }),
       runtime_(
           executor_, toolkit_, [this](app::AppMessage message) { dispatch(std::move(message)); },
-          app_runtime::default_blocking_threads()),
-      // What the painters keep for scrolling goes before the allocator gives the free pages back.
-      free_memory_([this] {
-        toolkit_.let_go_of_painter_pictures();
-        os::release_free_memory();
-      }) {}
+          app_runtime::default_blocking_threads()) {}
 
 void ApplicationLoop::boot() {
   app_ = app_boot::app_boot();

@@ -76,10 +76,6 @@ void PaneSurface::release_gl() {
 
 void PaneSurface::let_go_of_kept_picture() {
   toggle_.forget();
-  let_go_of_painter_picture();
-}
-
-void PaneSurface::let_go_of_painter_picture() {
   if (!std::exchange(picture_kept_, false) || !gl_ || !gl_->make_current()) return;
   painter_.drop_kept_pictures();
   gl_->done_current();

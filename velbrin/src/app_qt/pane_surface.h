@@ -46,9 +46,6 @@ class PaneSurface final : public QWidget {
   std::uint64_t pane() const { return pane_; }
   // Asks for a paint when the pane's picture differs from the one shown.
   void refresh() { show_next(Cause::Change); }
-  // A pane at rest needs no scrolling picture in the painter: it goes, and the next frame draws its
-  // rows whole.
-  void let_go_of_painter_picture();
   // The pane of a window nobody sees neither blinks nor asks for paints; seen again, it catches up.
   void set_drawn(bool drawn);
   // Translucent layers the window stacks over the pane (a drop highlight), in widget pixels; the

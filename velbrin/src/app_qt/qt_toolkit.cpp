@@ -143,12 +143,6 @@ void QtToolkit::refresh_panes(app::WindowId id) {
   if (WindowHost* target = host(id)) target->refresh_panes();
 }
 
-void QtToolkit::let_go_of_painter_pictures() {
-  for (auto& [id, window] : windows_) {
-    if (window) window->host().let_go_of_painter_pictures();
-  }
-}
-
 void QtToolkit::set_window_drawn(app::WindowId id, bool drawn) {
   if (WindowHost* target = host(id)) target->set_drawn(drawn);
 }

@@ -46,8 +46,6 @@ class QtToolkit final : public app::ToolkitDriver {
                  std::optional<app::Size> built_for = std::nullopt);
   // The window keeps its tree; its panes repaint where their picture changed.
   void refresh_panes(app::WindowId id);
-  // Every window's panes at rest let go of what their painters keep for the next scroll.
-  void let_go_of_painter_pictures();
   // Whether the window is seen; its panes stop drawing while it is not.
   void set_window_drawn(app::WindowId id, bool drawn);
   // Handed to every window's host, those open and those opened later.

@@ -60,8 +60,6 @@ class WindowHost final : public QWidget {
   // Repaints the pane surfaces and scroll bars (only those of `pane` when given) whose picture
   // changed: terminal output, or a scroll or selection one of them made.
   void refresh_panes(std::optional<std::uint64_t> pane = std::nullopt);
-  // Once the panes are at rest: what their painters keep for the next scroll goes.
-  void let_go_of_painter_pictures();
 
   // Focuses the field with this widget id, looked up inside the container `scope_id` when given
   // (ids repeated in every window are told apart by their window's root container).

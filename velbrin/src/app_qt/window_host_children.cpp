@@ -303,12 +303,6 @@ void WindowHost::refresh_panes(std::optional<std::uint64_t> pane) {
   }
 }
 
-void WindowHost::let_go_of_painter_pictures() {
-  for (auto& [key, child] : children_) {
-    if (auto* surface = dynamic_cast<PaneSurface*>(child.widget.data())) surface->let_go_of_painter_picture();
-  }
-}
-
 bool WindowHost::under_tint(const Child& child, std::uint32_t node, const std::vector<Wash>& washes) const {
   const Rect visible = layout_[node].bounds.intersect(layout_[node].clip);
   const Rect& window = layout_[0].bounds;

@@ -73,20 +73,17 @@ class PaneSurfaceFixture : public ::testing::Test {
 
   void set_sources(std::shared_ptr<const PaneSourceLookup> sources) { sources_ = std::move(sources); }
 
-  // Each output in turn drawn over the last picture of one pane (after `before`, which may fail,
-  // and with `before_each` done to it before each output), then a second pane drawing the screen
-  // whole: true once both show the same pixels (they may be caught in different phases of the
-  // cursor's blink, and agree within a phase).
+  // Each output in turn drawn over the last picture of one pane (after `before`, which may
+  // fail), then a second pane drawing the screen whole: true once both show the same pixels (they
+  // may be caught in different phases of the cursor's blink, and agree within a phase).
   ::testing::AssertionResult matches_whole(
       std::initializer_list<std::string_view> outputs,
-      const std::function<::testing::AssertionResult(PaneSurface&)>& before = {},
-      const std::function<void(PaneSurface&)>& before_each = {}) {
+      const std::function<::testing::AssertionResult(PaneSurface&)>& before = {}) {
     PaneSurface* changed = shown_pane(*windows_[0], 1, 0);
     if (before) {
       if (::testing::AssertionResult done = before(*changed); !done) return done;
     }
     for (const std::string_view output : outputs) {
-      if (before_each) before_each(*changed);
       const std::size_t from = painted_[changed].size();
       session::process_terminal_output(*terminal_, output);
       changed->refresh();
@@ -306,21 +303,6 @@ TEST_F(PaneSurfacePictureTest, APictureShownAgainAndThenChangedMatchesOneDrawnWh
   session::process_terminal_output(*terminal_, std::string_view("\x1b[1 q"));
   EXPECT_TRUE(matches_whole({"\x1b[H"}, blinks_out_and_back))
       << "the blink's picture shown again left its cursor in the next one";
-}
-
-// At rest, a pane gives back the picture its painter keeps for scrolling; its next frames, which
-// scroll, are drawn as if whole.
-TEST_F(PaneSurfacePictureTest, APaneThatLetGoOfItsScrollingPictureDrawsOnAsOneDrawnWhole) {
-  int let_go = 0;
-  EXPECT_TRUE(matches_whole(
-      {"ls\r\n", "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix\r\n$ ", "\x1b[1mbold\x1b[0m\r\n$ "}, {},
-      [&](PaneSurface& pane) {
-        const GlNames kept = live_objects(pane);
-        pane.let_go_of_painter_picture();
-        if (live_objects(pane).size() < kept.size()) ++let_go;
-      }))
-      << "the rows drawn after the picture went left another picture";
-  EXPECT_EQ(let_go, 3) << "a picture drawn was not given back";
 }
 
 }  // namespace
