@@ -138,9 +138,11 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void on_head(beast::error_code ec) {
     reading_head_ = false;
+    // A connection whose client has gone stays one to let go until it is gone: counted as busy, it
+    // could have a real request refused in the moment it takes to close.
+    if (ec) return close();
     set_waiting(false);
     stream_.expires_never();
-    if (ec) return close();
     shared_->connections.mark_requested(id_);
     const RequestHead head = request_head(*parser_);
     std::visit(
