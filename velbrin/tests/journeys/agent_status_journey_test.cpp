@@ -175,13 +175,8 @@ TEST(AgentStatusJourney, TwoCodexSessionsInOneFolderEachKeepTheirOwnConversation
   journey.click(velbrin::journeys::kViewButtonX, velbrin::journeys::kAgentDockButtonY);
 
   std::string cards;
-  EXPECT_TRUE(eventually(
-      [&] {
-        cards = velbrin::journeys::read_text(journey.shot(), kSidePanel);
-        return velbrin::journeys::says(cards, "First conversation") &&
-               velbrin::journeys::says(cards, "Second conversation");
-      },
-      kHangDeadline))
+  EXPECT_TRUE(velbrin::journeys::comes_to_say(journey, kSidePanel,
+                                              {"First conversation", "Second conversation"}, cards))
       << "the cards read:\n"
       << cards << "\n"
       << journey.log();

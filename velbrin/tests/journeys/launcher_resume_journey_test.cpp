@@ -35,12 +35,8 @@ TEST(LauncherResumeJourney, ResumingASessionWhoseAgentIsMissingSaysWhyInTheMenu)
 
   journey.click(kFirstRow.x + kFirstRow.width / 2, kFirstRow.y + kFirstRow.height / 2);
   std::string text;
-  EXPECT_TRUE(eventually(
-      [&] {
-        text = read_text(journey.shot(), kMenu);
-        return says(text, "Could not open this session.") && says(text, "program not found on PATH: claude");
-      },
-      kHangDeadline))
+  EXPECT_TRUE(comes_to_say(journey, kMenu,
+                           {"Could not open this session.", "program not found on PATH: claude"}, text))
       << "the menu says: " << text << "\n"
       << journey.log();
   EXPECT_TRUE(says(text, "claude --resume s-alpha")) << text;

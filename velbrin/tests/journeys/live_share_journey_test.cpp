@@ -154,12 +154,7 @@ class SharedPane {
   std::string menu_saying(const std::string& words) {
     std::string text;
     journey_.click(kPaneMenuX, kPaneMenuY, 3);
-    eventually(
-        [&] {
-          text = read_text(journey_.shot(), kMenuArea);
-          return says(text, words);
-        },
-        kHangDeadline);
+    comes_to_say(journey_, kMenuArea, {words}, text);
     journey_.shot("live_share_menu");
     journey_.tap(XK_Escape);
     return text;
@@ -221,12 +216,7 @@ namespace {
 // Reads `area` until it holds `words`; the last reading otherwise.
 std::string text_saying(Journey& journey, Rect area, const std::string& words) {
   std::string text;
-  eventually(
-      [&] {
-        text = read_text(journey.shot(), area);
-        return says(text, words);
-      },
-      kHangDeadline);
+  comes_to_say(journey, area, {words}, text);
   return text;
 }
 

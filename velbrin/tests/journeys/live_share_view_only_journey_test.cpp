@@ -44,12 +44,7 @@ TEST(LiveShareViewOnlyJourney, ARefusedKeyShowsTheRoomIsViewOnlyAndNothingMoreIs
   ASSERT_TRUE(first && !first->text) << "the first key did not reach the broker";
   peer->send_control(control::Error{{relay::ControlErrorCode::InputDisabled}});
   std::string tab;
-  EXPECT_TRUE(eventually(
-      [&] {
-        tab = read_text(journey.shot(), kTabBar);
-        return says(tab, "view only");
-      }, kHangDeadline))
-      << tab;
+  EXPECT_TRUE(comes_to_say(journey, kTabBar, {"view only"}, tab)) << tab;
   journey.shot("joined_view_only");
 
   journey.type("bcd");

@@ -28,13 +28,8 @@ TEST(SettingsFieldsJourney, AnUnsetPresentModeReadsAsItsAutoChoice) {
   Journey journey;
   ASSERT_TRUE(open_settings_searching(journey, "present")) << "the settings did not open\n" << journey.log();
   std::string text;
-  EXPECT_TRUE(eventually(
-      [&] {
-        text = read_text(journey.shot(), kPresentChoice);
-        // The reader may take a bracket for a brace: the words are what counts.
-        return says(text, "Auto") && says(text, "backend default)");
-      },
-      kHangDeadline))
+  // The reader may take a bracket for a brace: the words are what counts.
+  EXPECT_TRUE(comes_to_say(journey, kPresentChoice, {"Auto", "backend default)"}, text))
       << "the present mode's field reads: '" << text << "'";
   journey.shot("settings-present-mode");
 }
@@ -44,12 +39,7 @@ TEST(SettingsFieldsJourney, TheFamilyNoteNamesTheStoredFamilyThatIsNotInstalled)
   Journey journey;
   ASSERT_TRUE(open_settings_searching(journey, "family")) << "the settings did not open\n" << journey.log();
   std::string text;
-  EXPECT_TRUE(eventually(
-      [&] {
-        text = read_text(journey.shot(), kFamilyNotes);
-        return says(text, "Drawn with JetBrains Mono");
-      },
-      kHangDeadline))
+  EXPECT_TRUE(comes_to_say(journey, kFamilyNotes, {"Drawn with JetBrains Mono"}, text))
       << "no note under the family field: '" << text << "'\n"
       << journey.log();
   EXPECT_TRUE(says(text, "Consolas (not installed)")) << "the note reads: '" << text << "'";

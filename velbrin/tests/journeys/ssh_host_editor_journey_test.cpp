@@ -55,15 +55,6 @@ int ring_pixels(const Shot& shot, const Rect& area) {
       velbrin::journeys::rgb_of(velbrin::theme::default_theme_colors().color(ThemeSlot::border_focus)));
 }
 
-// Waits until `area` of the window reads `words`; what it read last is left in `read`.
-bool comes_to_say(Journey& journey, const Rect& area, const std::string& words, std::string& read) {
-  return eventually(
-      [&] {
-        read = read_text(journey.shot(), area);
-        return says(read, words);
-      }, kHangDeadline);
-}
-
 // Space on the alias list, which has the keyboard, opens it; false when no popup came.
 bool open_alias_list(Journey& journey) {
   const int popups = velbrin::journeys::open_popups(journey.display());
@@ -198,7 +189,7 @@ TEST(SshHostEditorJourney, TheFocusedControlWearsARingAndSpaceOrEnterPressesIt) 
   // Space presses "Manual": its fields show.
   journey.tap(XK_space);
   std::string card;
-  EXPECT_TRUE(comes_to_say(journey, kCard, "Hostname", card))
+  EXPECT_TRUE(comes_to_say(journey, kCard, {"Hostname"}, card))
       << "Space did not choose Manual; the card reads:\n"
       << card;
   journey.shot("ssh-host-editor-manual-by-key");
@@ -206,7 +197,7 @@ TEST(SshHostEditorJourney, TheFocusedControlWearsARingAndSpaceOrEnterPressesIt) 
   // Shift+Tab goes back to "SSH config", and Enter presses it.
   journey.chord({XK_Shift_L, XK_Tab});
   journey.tap(XK_Return);
-  EXPECT_TRUE(comes_to_say(journey, kCard, "SSH config alias", card))
+  EXPECT_TRUE(comes_to_say(journey, kCard, {"SSH config alias"}, card))
       << "Enter did not choose SSH config; the card reads:\n"
       << card;
 
@@ -216,7 +207,7 @@ TEST(SshHostEditorJourney, TheFocusedControlWearsARingAndSpaceOrEnterPressesIt) 
   ASSERT_TRUE(open_alias_list(journey)) << "Space did not open the alias list";
   journey.tap(XK_Down);
   journey.tap(XK_Return);
-  EXPECT_TRUE(comes_to_say(journey, kCard, "buildbox", card))
+  EXPECT_TRUE(comes_to_say(journey, kCard, {"buildbox"}, card))
       << "the alias chosen by key is not shown; the card reads:\n"
       << card;
   journey.shot("ssh-host-editor-alias-by-key");
@@ -252,7 +243,7 @@ TEST(SshHostEditorJourney, TheAliasesAroundWhatCannotBeReadAreOfferedAndTheLogSa
   journey.tap(XK_Down);
   journey.tap(XK_Return);
   std::string field;
-  EXPECT_TRUE(comes_to_say(journey, kAliasField, "lastbox", field))
+  EXPECT_TRUE(comes_to_say(journey, kAliasField, {"lastbox"}, field))
       << "the alias after them is not offered; the field reads:\n"
       << field;
   journey.shot("ssh-host-editor-alias-after-bad-lines");
@@ -281,7 +272,7 @@ TEST(SshHostEditorJourney, TheAddSshHostTipShowsWholeOverTheTerminalPane) {
   const Rect tip{274, 134, 86, 14};  // inside the tip under "+H", across the panel's edge into the pane
   journey.move_pointer(kAddHostX, kAddHostY);
   std::string said;
-  EXPECT_TRUE(comes_to_say(journey, tip, "Add SSH host", said)) << "the tip reads \"" << said << "\"";
+  EXPECT_TRUE(comes_to_say(journey, tip, {"Add SSH host"}, said)) << "the tip reads \"" << said << "\"";
   journey.shot("ssh-host-tip-over-pane");
 }
 

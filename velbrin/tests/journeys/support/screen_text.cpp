@@ -90,4 +90,13 @@ bool says(const std::string& text, const std::string& words) {
   return folded(text).find(folded(words)) != std::string::npos;
 }
 
+bool comes_to_say(Journey& journey, Rect area, std::initializer_list<std::string> words, std::string& read) {
+  return testing_support::eventually(
+      [&] {
+        read = read_text(journey.shot(), area);
+        return std::all_of(words.begin(), words.end(), [&](const std::string& w) { return says(read, w); });
+      },
+      kHangDeadline);
+}
+
 }  // namespace velbrin::journeys
