@@ -193,7 +193,7 @@ class FrameLoop {
         shown_->claim_sequence == claim->claim_sequence)
       return presented(job.owner, submitted, sequence);
     const std::optional<native_pane::FrameTicket> ticket =
-        native_pane::submit_native_surface_frame(*claim, *rect, picture, picture->background);
+        native_pane::submit_native_surface_frame(*claim, *rect, picture, picture->background, job.blink);
     if (!ticket) return not_shown(false, submitted);
     switch (native_pane::wait_native_surface_present(*claim, *ticket, kPresentPatience)) {
       case PresentWaitResult::Presented:
