@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +26,7 @@ using velbrin::journeys::expect_no_blink_work_unseen;
 using velbrin::journeys::pixels_of;
 using velbrin::journeys::runs_of;
 using velbrin::journeys::same_pixels;
+using velbrin::journeys::took_whole_window;
 
 // Unset, the switch leaves the native surface on: the default is what is tested.
 JourneyOptions native(std::string shell) {
@@ -85,15 +86,7 @@ TEST(NativeBlinkJourney, ABlinkBringsBackTheSamePicturesWithoutDrawingAndFollows
 
   DrawnAreas drawn(journey.display_name(), journey.mapped_child_windows().front());
   ASSERT_TRUE(drawn.watching()) << "the X server reports no drawing";
-  // The watch starts with the whole window as drawn.
-  ASSERT_TRUE(eventually(
-      [&] {
-        const std::vector<Rect> rects = drawn.take();
-        return std::any_of(rects.begin(), rects.end(), [&](const Rect& rect) {
-          return rect.width == pane.width && rect.height == pane.height;
-        });
-      },
-      kHangDeadline));
+  ASSERT_TRUE(took_whole_window(drawn, pane.width, pane.height));
   const pid_t pid = journey.program().pid();
   const long long renderer_before = runs_of(pid, renderer_thread);
   // Each phase comes back as it was, twice over, and the renderer draws neither again.

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +24,7 @@ using velbrin::journeys::DrawnAreas;
 using velbrin::journeys::expect_no_blink_work_unseen;
 using velbrin::journeys::pixels_of;
 using velbrin::journeys::same_pixels;
+using velbrin::journeys::took_whole_window;
 
 TEST(PortableBlinkJourney, ABlinkDrawsOnlyTheCursorsRowAndBringsBackTheSamePictures) {
   TempFolder scratch;
@@ -60,15 +60,7 @@ TEST(PortableBlinkJourney, ABlinkDrawsOnlyTheCursorsRowAndBringsBackTheSamePictu
   ASSERT_TRUE(window.has_value());
   DrawnAreas drawn(journey.display_name(), *window);
   ASSERT_TRUE(drawn.watching()) << "the X server reports no drawing";
-  // The watch starts with the whole window as drawn.
-  ASSERT_TRUE(eventually(
-      [&] {
-        const std::vector<Rect> rects = drawn.take();
-        return std::any_of(rects.begin(), rects.end(), [&](const Rect& rect) {
-          return rect.width == lit.width && rect.height == lit.height;
-        });
-      },
-      kHangDeadline));
+  ASSERT_TRUE(took_whole_window(drawn, lit.width, lit.height));
   // Each phase comes back as it was, twice over.
   Shot now_dark;
   for (int phase = 0; phase < 4; ++phase) {

@@ -88,6 +88,17 @@ inline std::string blinking_recorder(const std::filesystem::path& script,
       .string();
 }
 
+// A watch starts with its whole window (`width` by `height`) as drawn: true once that came.
+inline bool took_whole_window(DrawnAreas& drawn, int width, int height) {
+  return testing_support::eventually(
+      [&] {
+        const std::vector<Rect> rects = drawn.take();
+        return std::any_of(rects.begin(), rects.end(),
+                           [&](const Rect& rect) { return rect.width == width && rect.height == height; });
+      },
+      kHangDeadline);
+}
+
 // The window's picture changes by itself: the cursor blinks.
 inline bool blinks(Journey& journey) {
   if (!journey.idle()) return false;
