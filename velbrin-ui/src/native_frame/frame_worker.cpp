@@ -116,7 +116,9 @@ class FrameLoop {
         return true;
       }
     }
-    const NativeFrameJob job = *s.pending;
+    NativeFrameJob job = *s.pending;
+    // A re-render shows output since the submission: not a blink's picture.
+    job.blink = job.blink && fresh;
     const std::uint64_t submitted = s.submit_count;
     const std::uint64_t sequence = s.frame_sequence;
     std::optional<native_pane::SurfaceClaim> claim = s.claim;
