@@ -106,6 +106,24 @@ TEST(NativeFrameWorkerTest, TerminalOutputReRendersAFreshFrame) {
   EXPECT_FALSE(listener()) << "a gone worker";
 }
 
+TEST(NativeFrameWorkerTest, OnlyABlinksOwnRenderTellsTheSurfaceItIsABlink) {
+  Pane pane;
+  submit_native_frame(*pane.worker, pane.job());
+  ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
+  pane.log->take();
+  NativeFrameJob blink = pane.job();
+  blink.picture = std::make_shared<const gpu::TerminalPrimitive>();
+  blink.blink = true;
+  submit_native_frame(*pane.worker, blink);
+  const auto drawn = [&](const std::string& call) {
+    return eventually([&] { return pane.log_has(call); }, seconds(20));
+  };
+  EXPECT_TRUE(drawn("draw 2 300x200 blink")) << "the blink's own render";
+  // Output after the blink: its re-render shows more than the blink.
+  EXPECT_TRUE(native_frame_listener(pane.worker, kOwner)());
+  EXPECT_TRUE(drawn("draw 3 300x200")) << "the re-render after output";
+}
+
 TEST(NativeFrameWorkerTest, OutputWhileAReRenderIsOwedWakesNobodyAndTheReRenderShowsIt) {
   Pane pane;
   submit_native_frame(*pane.worker, pane.job());

@@ -52,7 +52,7 @@ class FakeSurfaceDevice final : public native_pane::NativeSurfaceDevice {
     return add(fmt::format("resize {}x{}", w, h));
   }
   Status draw(const native_pane::NativeSurfaceFrame& frame, std::uint32_t w, std::uint32_t h) override {
-    return add(fmt::format("draw {} {}x{}", frame.frame_sequence, w, h));
+    return add(fmt::format("draw {} {}x{}{}", frame.frame_sequence, w, h, frame.blink ? " blink" : ""));
   }
   Status paint_diagnostic() override { return add("fill"); }
   Status present() override {

@@ -257,7 +257,7 @@ HideWaitResult wait_native_surface_frame(NativeTerminalSurface& surface, Release
 
 std::optional<FrameTicket> submit_native_surface_frame(const SurfaceClaim& claim, SurfacePlacement placement,
                                                        std::shared_ptr<const gpu::TerminalPrimitive> picture,
-                                                       std::array<float, 4> clear) {
+                                                       std::array<float, 4> clear, bool blink) {
   NativeTerminalSurface& surface = *claim.surface;
   if (surface.content != SurfaceContent::Terminal) return std::nullopt;
   NativeSurfaceSignal& signal = *surface.signal;
@@ -275,6 +275,7 @@ std::optional<FrameTicket> submit_native_surface_frame(const SurfaceClaim& claim
       frame->clear = clear;
       frame->frame_sequence = s.frames_produced;
       frame->claim_sequence = s.claim_sequence;
+      frame->blink = blink;
       s.latest_frame = std::move(frame);
       ticket = FrameTicket{s.generation, s.frames_produced, s.claim_sequence};
     }

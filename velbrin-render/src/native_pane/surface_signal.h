@@ -35,6 +35,9 @@ struct NativeSurfaceFrame {
   std::array<float, 4> clear{};  // straight alpha
   std::uint64_t frame_sequence = 0;
   std::uint64_t claim_sequence = 0;
+  // The picture differs from the one before by the cursor's blink alone: the next blink may bring
+  // the one before back.
+  bool blink = false;
 };
 
 enum class WorkerState : std::uint8_t { Created = 0, Running = 1, Stopped = 2, Failed = 3 };
@@ -146,10 +149,10 @@ std::optional<SurfaceClaim> claim_native_surface_frame(const std::shared_ptr<Nat
 ReleaseTicket release_native_surface_frame(NativeTerminalSurface& surface);
 HideWaitResult wait_native_surface_frame(NativeTerminalSurface& surface, ReleaseTicket ticket,
                                          Timeout timeout);
-// Terminal content only; none when refused.
+// Terminal content only; none when refused. `blink` as in the frame.
 std::optional<FrameTicket> submit_native_surface_frame(const SurfaceClaim& claim, SurfacePlacement placement,
                                                        std::shared_ptr<const gpu::TerminalPrimitive> picture,
-                                                       std::array<float, 4> clear);
+                                                       std::array<float, 4> clear, bool blink = false);
 PresentWaitResult wait_native_surface_present(const SurfaceClaim& claim, FrameTicket ticket, Timeout timeout);
 // Diagnostic content only (a terminal surface's placements come with its frames).
 void place_native_surface(const SurfaceClaim& claim, SurfacePlacement placement);

@@ -116,7 +116,9 @@ class FrameLoop {
         return true;
       }
     }
-    const NativeFrameJob job = *s.pending;
+    NativeFrameJob job = *s.pending;
+    // A re-render shows output since the submission: not a blink's picture.
+    job.blink = job.blink && fresh;
     const std::uint64_t submitted = s.submit_count;
     const std::uint64_t sequence = s.frame_sequence;
     std::optional<native_pane::SurfaceClaim> claim = s.claim;
@@ -193,7 +195,7 @@ class FrameLoop {
         shown_->claim_sequence == claim->claim_sequence)
       return presented(job.owner, submitted, sequence);
     const std::optional<native_pane::FrameTicket> ticket =
-        native_pane::submit_native_surface_frame(*claim, *rect, picture, picture->background);
+        native_pane::submit_native_surface_frame(*claim, *rect, picture, picture->background, job.blink);
     if (!ticket) return not_shown(false, submitted);
     switch (native_pane::wait_native_surface_present(*claim, *ticket, kPresentPatience)) {
       case PresentWaitResult::Presented:

@@ -52,6 +52,7 @@ struct NativeFrameJob {
   NativeFramePlacement placement;
   std::shared_ptr<const gpu::TerminalPrimitive> picture;
   std::function<std::shared_ptr<const gpu::TerminalPrimitive>()> rebuild;
+  bool blink = false;  // the picture differs from the one shown before by the cursor's blink alone
 };
 
 struct HandOver {

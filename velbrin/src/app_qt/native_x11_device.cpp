@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app_qt/pane_painter.h"
+#include "app_qt/picture_toggle.h"
 #include "app_qt/shm_present.h"
 #include "base/log.h"
 #include "gpu/backend_choice.h"
@@ -109,7 +110,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     // The EGL surface takes the window's new size at its next swap; the window is unmapped while
     // it is resized, so this swap shows nothing.
     if (!eglSwapBuffers(display_, surface_)) return fail(egl_error("eglSwapBuffers"));
-    kept_widget_.reset();
+    forget_shared_picture();
     if (shm_ && !shm_->resize(width, height)) drop_shm();
     return round_trip();
   }
@@ -122,20 +123,41 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     last_frame_ = std::make_shared<native_pane::NativeSurfaceFrame>(frame);
     last_width_ = width;
     last_height_ = height;
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     const gpu::RenderTarget into = target(width, height);
     // The shared picture's framebuffer keeps the pane's last frame: only what changed is drawn.
     const bool kept = shm_ && kept_widget_ == picture->widget_id;
+    drawn_picture_.reset();
+    keep_ = false;
+    kept_area_.reset();
+    // A blink back to the picture before: its kept band goes into the shared picture, with no
+    // draw (on a software renderer, a draw wakes every one of its threads).
+    if (kept && shared_picture_) {
+      if (const std::optional<QRect> area = toggle_.show(shm_->shown(), *picture)) {
+        kept_area_ = *area;
+        shared_picture_ = picture;
+        return {};
+      }
+    }
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     const PanePainter::Repainted painted =
         kept ? painter_.repaint(*picture, into) : PanePainter::Repainted{painter_.paint(*picture, into)};
     if (!painted.drawn) return fail(std::string("the cell renderer could not draw in the surface's context"));
     drawn_rows_ = painted.rows;
+    if (kept && painted.rows) drawn_rows_ = toggle_.rows_to_read(*painted.rows);
+    // Only a blink's two pictures come back: keeping those of other draws would copy rows for nothing.
+    keep_ = frame.blink && kept && shared_picture_ && drawn_rows_;
+    if (keep_) {
+      toggle_.before_read(shm_->shown(), *shared_picture_, *drawn_rows_);
+    } else {
+      toggle_.forget();
+    }
+    drawn_picture_ = picture;
     if (shm_) kept_widget_ = picture->widget_id;
     return device_alive();
   }
 
   DeviceStatus paint_diagnostic() override {
-    kept_widget_.reset();
+    forget_shared_picture();
     drawn_rows_.reset();
     glBindFramebuffer(GL_FRAMEBUFFER, shm_ ? shm_->target().framebuffer : 0);
     glClearColor(kDiagnostic[0], kDiagnostic[1], kDiagnostic[2], kDiagnostic[3]);
@@ -146,7 +168,13 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   DeviceStatus present() override {
     if (DeviceStatus alive = device_alive(); !alive) return alive;
     if (shm_) {
+      if (const std::optional<QRect> area = std::exchange(kept_area_, std::nullopt)) {
+        shm_->send(*area);
+        return round_trip();
+      }
       if (DeviceStatus sent = shm_->present(std::exchange(drawn_rows_, std::nullopt)); !sent) return sent;
+      if (std::exchange(keep_, false) && drawn_picture_) toggle_.after_read(shm_->shown(), *drawn_picture_);
+      shared_picture_ = std::exchange(drawn_picture_, nullptr);
       return round_trip();
     }
     if (!eglSwapBuffers(display_, surface_)) {
@@ -329,7 +357,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   gpu::RenderTarget target(std::uint32_t width, std::uint32_t height) {
     if (!shm_) return {0, width, height};
     if (shm_->target().width != width || shm_->target().height != height) {
-      kept_widget_.reset();
+      forget_shared_picture();
       if (!shm_->resize(width, height)) {
         drop_shm();
         return {0, width, height};
@@ -338,8 +366,19 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     return shm_->target();
   }
 
+  // The shared picture no longer holds the pane's frames.
+  void forget_shared_picture() {
+    kept_widget_.reset();
+    shared_picture_.reset();
+    drawn_picture_.reset();
+    toggle_.forget();
+    keep_ = false;
+    kept_area_.reset();
+  }
+
   // Back to the swap (the context is current).
   void drop_shm() {
+    forget_shared_picture();
     shm_->release_gl();
     shm_.reset();
     report_present_path();
@@ -367,6 +406,11 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   std::unique_ptr<ShmPresent> shm_;             // none: the swap presents
   std::optional<std::uint64_t> kept_widget_;    // the pane whose last frame the shared picture holds
   std::optional<gpu::ChangedRows> drawn_rows_;  // what the last draw touched; none: everything
+  // The frame the shared picture holds, and the one the framebuffer holds until it is presented.
+  std::shared_ptr<const gpu::TerminalPrimitive> shared_picture_, drawn_picture_;
+  PictureToggle toggle_;            // the two pictures of a blinking cursor, in the shared picture
+  bool keep_ = false;               // the last draw's band is kept once presented
+  std::optional<QRect> kept_area_;  // what the last draw brought back of a kept picture, to send
   bool repaint_after_map_ = false;
   std::shared_ptr<const native_pane::NativeSurfaceFrame> last_frame_;  // none: the probe's fill
   std::uint32_t last_width_ = 0, last_height_ = 0;

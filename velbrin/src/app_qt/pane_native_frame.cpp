@@ -102,7 +102,7 @@ std::uint64_t PaneNativeFrame::next_serial() {
 }
 
 bool PaneNativeFrame::offer(const PaneFrameSource& source, const gpu::TerminalPrimitive& frame,
-                            const native_frame::NativeFramePlacement& placement) {
+                            const native_frame::NativeFramePlacement& placement, bool blink) {
   const std::shared_ptr<native_frame::NativeFrameWorker> wanted =
       placement.visible_rect ? source.native_frame : nullptr;
   if (worker_.lock() != wanted || pane_ != source.widget_id) give_up();
@@ -121,7 +121,7 @@ bool PaneNativeFrame::offer(const PaneFrameSource& source, const gpu::TerminalPr
     picture_ = std::make_shared<const gpu::TerminalPrimitive>(frame);
   listen(source, wanted);
   const NativeFrameState submitted = native_frame::submit_native_frame(
-      *wanted, {source.widget_id, placement, picture_, rebuild_of(source, worker_builds_)});
+      *wanted, {source.widget_id, placement, picture_, rebuild_of(source, worker_builds_), blink});
   // The surface still shows another pane, which may never draw again (a split leaves it as it
   // was): this pane's own portable draw is the hand-over the surface waits for before it hides.
   if (submitted == NativeFrameState::FallingBack) give_up();

@@ -41,9 +41,10 @@ class PaneNativeFrame {
   // worker is to show (another pane has the focus, something is drawn over it) asks for the
   // hand-over to the portable draw instead, and so does a pane that claims the surface while it
   // still shows another. Nothing is submitted while the worker is falling back, so that the
-  // hand-over it waits for is not cancelled.
+  // hand-over it waits for is not cancelled. `blink`: the frame differs from the one offered
+  // before by the cursor's blink alone.
   bool offer(const PaneFrameSource& source, const gpu::TerminalPrimitive& frame,
-             const native_frame::NativeFramePlacement& placement);
+             const native_frame::NativeFramePlacement& placement, bool blink = false);
   // The pane has nothing to offer (its session is gone): the portable draw takes it back.
   void withdraw() { give_up(); }
   // The pane is hidden or gone: no portable draw will follow, so the surface lets go at once.

@@ -46,28 +46,10 @@ PanePicture::Columns PanePicture::read(std::uint32_t first, std::uint32_t end) {
   return changed.first < changed.end ? changed : Columns{};
 }
 
-std::vector<std::uint32_t> PanePicture::copy_rows(std::uint32_t first, std::uint32_t end) const {
-  const auto width = static_cast<std::uint32_t>(image_.width());
-  end = std::min(end, static_cast<std::uint32_t>(image_.height()));
-  std::vector<std::uint32_t> pixels;
-  if (first >= end) return pixels;
-  pixels.reserve(std::size_t{end - first} * width);
-  for (std::uint32_t y = first; y < end; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(image_.constScanLine(static_cast<int>(y)));
-    pixels.insert(pixels.end(), row, row + width);
-  }
-  return pixels;
-}
-
-bool PanePicture::put_rows(std::uint32_t first, std::uint32_t end, const std::vector<std::uint32_t>& pixels) {
-  const auto width = static_cast<std::uint32_t>(image_.width());
-  if (first >= end || end > static_cast<std::uint32_t>(image_.height()) ||
-      pixels.size() != std::size_t{end - first} * width)
-    return false;
-  for (std::uint32_t y = first; y < end; ++y)
-    std::copy_n(pixels.data() + std::size_t{y - first} * width, width,
-                reinterpret_cast<std::uint32_t*>(image_.scanLine(static_cast<int>(y))));
-  return true;
+PixelRows PanePicture::rows() {
+  // A 32-bit image's rows follow one another with no gap.
+  return {reinterpret_cast<std::uint32_t*>(image_.bits()), static_cast<std::uint32_t>(image_.width()),
+          static_cast<std::uint32_t>(image_.height())};
 }
 
 void PanePicture::release_gl() {

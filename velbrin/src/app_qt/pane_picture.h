@@ -6,9 +6,9 @@
 #include <QImage>
 #include <QSize>
 #include <cstdint>
-#include <vector>
 
 #include "app_qt/offscreen_framebuffer.h"
+#include "app_qt/pixel_rows.h"
 #include "gpu/terminal_pipeline.h"
 
 namespace velbrin::app_qt {
@@ -33,10 +33,8 @@ class PanePicture {
   // The columns in which the image changed (all of them when the image was drawn whole).
   Columns read(std::uint32_t first, std::uint32_t end);
   const QImage& image() const { return image_; }
-  // Rows [first, end) of the image, row by row; put_rows writes such rows back (false when they do
-  // not fit the image as it is now).
-  std::vector<std::uint32_t> copy_rows(std::uint32_t first, std::uint32_t end) const;
-  bool put_rows(std::uint32_t first, std::uint32_t end, const std::vector<std::uint32_t>& pixels);
+  // The image's pixels, to change in place.
+  PixelRows rows();
   // Deletes the framebuffer while the context is current; the next resize makes a new one.
   void release_gl();
   bool holds_gl_objects() const { return framebuffer_.holds_gl_objects(); }

@@ -175,13 +175,21 @@ QRect PaneSurface::draw() {
   pacing_.drew(DrawPacing::Clock::now());
   std::optional<gpu::TerminalPrimitive> frame = std::exchange(pending_, std::nullopt);
   const bool blink = std::exchange(pending_blink_, false) && frame;
+  std::optional<PaneFrameSource> drawn;
   // Another pane may have grown the shared glyph atlas since: the renderer would drop the frame.
-  if (!frame || !atlas_is_current(*frame)) frame = current_frame();
+  // A frame built here is the first since the screen changed (the refresh that built one before
+  // dropped it): the blinks are timed as it is now.
+  if (!frame || !atlas_is_current(*frame)) {
+    drawn = as_drawn(source_timing_blinks());
+    frame = current_frame(drawn);
+  } else {
+    drawn = drawn_source();
+  }
   // The native surface over the pane shows it; the widget beneath keeps its last picture, but for
   // the strip beside the grid, which shows under the scroll bar and is painted afresh. A resize
   // leaves the widget no picture while the surface hides to take the new size, so the pane is
   // drawn beneath it all the same.
-  const bool shown_natively = offer_native(frame ? &*frame : nullptr);
+  const bool shown_natively = offer_native(drawn, frame ? &*frame : nullptr, blink);
   if (shown_natively && buffer_drawn_) {
     background_ = background_of(*frame);
     return beside_grid().toAlignedRect();
@@ -213,7 +221,7 @@ bool PaneSurface::draw_frame(const gpu::TerminalPrimitive& frame, bool blink, QR
   // A picture of another size holds nothing to draw over.
   const bool over_last = picture_.size() == pixels;
   if (over_last && shown_) {
-    if (const std::optional<QRect> area = toggle_.show(picture_, frame)) {
+    if (const std::optional<QRect> area = toggle_.show(picture_.rows(), frame)) {
       changed = widget_area(*area);
       return true;
     }
@@ -229,24 +237,17 @@ bool PaneSurface::draw_frame(const gpu::TerminalPrimitive& frame, bool blink, QR
   if (drawn.drawn) {
     gpu::ChangedRows rows =
         drawn.rows.value_or(gpu::ChangedRows{0, static_cast<std::uint32_t>(pixels.height())});
-    if (over_last && shown_) {
-      if (const std::optional<gpu::ChangedRows> stale = toggle_.stale_rows()) {
-        // The image shows the other kept picture there, the framebuffer this one's.
-        rows = rows.first < rows.end
-                   ? gpu::ChangedRows{std::min(rows.first, stale->first), std::max(rows.end, stale->end)}
-                   : *stale;
-      }
-    }
+    if (over_last && shown_) rows = toggle_.rows_to_read(rows);
     // Only a blink's two pictures come back: keeping those of other draws would copy rows for nothing.
     const bool keep = blink && over_last && shown_ && rows.first < rows.end;
     if (keep) {
-      toggle_.before_read(picture_, *shown_, rows);
+      toggle_.before_read(picture_.rows(), *shown_, rows);
     } else {
       toggle_.forget();
     }
     const PanePicture::Columns columns = picture_.read(rows.first, rows.end);
     // A blink's read changes the image in the cursor's cell alone.
-    const std::optional<QRect> kept = keep ? toggle_.after_read(picture_, frame) : std::nullopt;
+    const std::optional<QRect> kept = keep ? toggle_.after_read(picture_.rows(), frame) : std::nullopt;
     if (kept) {
       changed = widget_area(*kept);
     } else {
@@ -380,14 +381,13 @@ native_frame::NativeFramePlacement PaneSurface::native_placement() const {
            static_cast<std::uint32_t>(qRound(client.height() * ratio))}};
 }
 
-bool PaneSurface::offer_native(const gpu::TerminalPrimitive* frame) {
-  // The worker builds the pane's next pictures as this widget would draw them.
-  const std::optional<PaneFrameSource> pane = drawn_source();
-  if (!pane || !frame) {
+bool PaneSurface::offer_native(const std::optional<PaneFrameSource>& drawn,
+                               const gpu::TerminalPrimitive* frame, bool blink) {
+  if (!drawn || !frame) {
     native_.withdraw();
     return false;
   }
-  return native_.offer(*pane, *frame, native_placement());
+  return native_.offer(*drawn, *frame, native_placement(), blink);
 }
 
 void PaneSurface::place_claimed_surface() {
@@ -417,17 +417,17 @@ void PaneSurface::set_drawn(bool drawn) {
 
 void PaneSurface::show_next(Cause cause) {
   if (!drawn_) return;
-  std::optional<PaneFrameSource> pane = source();
-  if (cause == Cause::Change) time_blinks(pane ? &*pane : nullptr);
-  // A draw is on its way and builds the frame as the screen is then: output that streams faster
-  // than the pane draws builds no frames in between.
+  // A draw is on its way and builds the frame (and times the blinks) as the screen is then: output
+  // that streams faster than the pane draws builds no frames in between.
   if (draw_asked_) {
     pending_.reset();
     return;
   }
-  std::optional<gpu::TerminalPrimitive> frame = current_frame(as_drawn(std::move(pane)));
+  const std::optional<PaneFrameSource> drawn =
+      as_drawn(cause == Cause::Change ? source_timing_blinks() : source());
+  std::optional<gpu::TerminalPrimitive> frame = current_frame(drawn);
   // Shown by the native surface, the pane costs the window no composition at all.
-  if (offer_native(frame ? &*frame : nullptr)) {
+  if (offer_native(drawn, frame ? &*frame : nullptr, cause == Cause::Blink)) {
     pending_.reset();
     let_go_of_kept_picture();
     return;
@@ -566,6 +566,12 @@ std::optional<QRectF> PaneSurface::composition_cell() const {
 std::optional<PaneFrameSource> PaneSurface::source() const {
   if (!sources_ || !*sources_) return std::nullopt;
   return (*sources_)(pane_);
+}
+
+std::optional<PaneFrameSource> PaneSurface::source_timing_blinks() {
+  std::optional<PaneFrameSource> pane = source();
+  time_blinks(pane ? &*pane : nullptr);
+  return pane;
 }
 
 namespace {

@@ -87,6 +87,8 @@ class PaneSurface final : public QWidget {
   void pointer(const pane_pointer::PointerAction& action, std::optional<QPointF> at,
                Qt::KeyboardModifiers modifiers);
   std::optional<PaneFrameSource> source() const;
+  // The source, the blink timer started or stopped for what its screen shows now.
+  std::optional<PaneFrameSource> source_timing_blinks();
   // The source as this widget draws it: its size and the cursor's blink phase.
   std::optional<PaneFrameSource> drawn_source() const { return as_drawn(source()); }
   std::optional<PaneFrameSource> as_drawn(std::optional<PaneFrameSource> pane) const;
@@ -120,12 +122,13 @@ class PaneSurface final : public QWidget {
   // Makes the window's context current for the painter and the picture, first giving back what
   // they hold in another window's context.
   bool make_current();
-  std::optional<gpu::TerminalPrimitive> current_frame() { return current_frame(drawn_source()); }
   // The frame of the source as this widget draws it.
   std::optional<gpu::TerminalPrimitive> current_frame(const std::optional<PaneFrameSource>& drawn);
-  // True when the window's native surface shows the frame instead of this widget; without a
-  // frame the pane goes back to this widget.
-  bool offer_native(const gpu::TerminalPrimitive* frame);
+  // True when the window's native surface shows the frame of the `drawn` source instead of this
+  // widget; without a frame the pane goes back to this widget. `blink`: the frame differs from the
+  // one before by the cursor's blink alone.
+  bool offer_native(const std::optional<PaneFrameSource>& drawn, const gpu::TerminalPrimitive* frame,
+                    bool blink);
   // Where the window's native surface may show the pane.
   native_frame::NativeFramePlacement native_placement() const;
   // After a portable draw: a surface of its own content the pane holds goes over the pane.

@@ -8,6 +8,22 @@
 namespace velbrin::app_qt {
 namespace {
 
+// Rows [first, end) of the image, row by row.
+std::vector<std::uint32_t> copy_rows(PixelRows image, std::uint32_t first, std::uint32_t end) {
+  end = std::min(end, image.height);
+  if (first >= end) return {};
+  return {image.pixels + std::size_t{first} * image.width, image.pixels + std::size_t{end} * image.width};
+}
+
+// Writes such rows back; false when they do not fit the image as it is now.
+bool put_rows(PixelRows image, std::uint32_t first, std::uint32_t end,
+              const std::vector<std::uint32_t>& pixels) {
+  if (first >= end || end > image.height || pixels.size() != std::size_t{end - first} * image.width)
+    return false;
+  std::copy(pixels.begin(), pixels.end(), image.pixels + std::size_t{first} * image.width);
+  return true;
+}
+
 // Where two copies of rows [first, ...) of one picture differ, in picture pixels; empty when
 // they do not.
 QRect differing_area(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
@@ -33,34 +49,34 @@ QRect differing_area(const std::vector<std::uint32_t>& a, const std::vector<std:
 
 }  // namespace
 
-std::optional<gpu::ChangedRows> PictureToggle::stale_rows() const {
+gpu::ChangedRows PictureToggle::rows_to_read(gpu::ChangedRows drawn) const {
   // The framebuffer holds the picture drawn last, kept_[1].
-  if (!rows_ || !kept_[1] || in_image_ == 1) return std::nullopt;
-  return rows_;
+  if (!rows_ || !kept_[1] || in_image_ == 1) return drawn;
+  if (drawn.first >= drawn.end) return *rows_;
+  return {std::min(drawn.first, rows_->first), std::max(drawn.end, rows_->end)};
 }
 
-void PictureToggle::before_read(const PanePicture& picture, const gpu::TerminalPrimitive& shown,
-                                gpu::ChangedRows rows) {
+void PictureToggle::before_read(PixelRows image, const gpu::TerminalPrimitive& shown, gpu::ChangedRows rows) {
   forget();
   if (rows.first >= rows.end || rows.end - rows.first > kMostRows) return;
   rows_ = rows;
-  kept_[0] = Kept{shown, picture.copy_rows(rows.first, rows.end)};
+  kept_[0] = Kept{shown, copy_rows(image, rows.first, rows.end)};
 }
 
-std::optional<QRect> PictureToggle::after_read(const PanePicture& picture,
-                                               const gpu::TerminalPrimitive& drawn) {
+std::optional<QRect> PictureToggle::after_read(PixelRows image, const gpu::TerminalPrimitive& drawn) {
   if (!rows_ || !kept_[0]) return std::nullopt;
-  kept_[1] = Kept{drawn, picture.copy_rows(rows_->first, rows_->end)};
-  differing_ = differing_area(kept_[0]->pixels, kept_[1]->pixels, rows_->first, picture.size().width());
+  kept_[1] = Kept{drawn, copy_rows(image, rows_->first, rows_->end)};
+  differing_ =
+      differing_area(kept_[0]->pixels, kept_[1]->pixels, rows_->first, static_cast<int>(image.width));
   in_image_ = 1;
   return differing_;
 }
 
-std::optional<QRect> PictureToggle::show(PanePicture& picture, const gpu::TerminalPrimitive& next) {
+std::optional<QRect> PictureToggle::show(PixelRows image, const gpu::TerminalPrimitive& next) {
   if (!rows_ || !kept_[0] || !kept_[1]) return std::nullopt;
   const int other = 1 - in_image_;
   if (!same_picture(next, kept_[other]->frame)) return std::nullopt;
-  if (!picture.put_rows(rows_->first, rows_->end, kept_[other]->pixels)) {
+  if (!put_rows(image, rows_->first, rows_->end, kept_[other]->pixels)) {
     forget();
     return std::nullopt;
   }

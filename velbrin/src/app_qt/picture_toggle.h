@@ -12,7 +12,7 @@
 
 #include <QRect>
 
-#include "app_qt/pane_picture.h"
+#include "app_qt/pixel_rows.h"
 #include "gpu/terminal_pipeline.h"
 
 namespace velbrin::app_qt {
@@ -22,17 +22,18 @@ class PictureToggle {
   // Taller bands are not kept: they are not a blink, and would cost memory.
   static constexpr std::uint32_t kMostRows = 128;
 
-  // Rows the image shows of the kept picture that the framebuffer no longer holds: the next draw
-  // reads them back too.
-  std::optional<gpu::ChangedRows> stale_rows() const;
-  // Before rows `rows` of the picture are read back for a draw after `shown` (the image shows it).
-  void before_read(const PanePicture& picture, const gpu::TerminalPrimitive& shown, gpu::ChangedRows rows);
+  // The rows to read back after a draw that changed `drawn`: with them, those where the image shows
+  // the kept picture that the framebuffer no longer holds.
+  gpu::ChangedRows rows_to_read(gpu::ChangedRows drawn) const;
+  // Before rows `rows` of the framebuffer are read back into `image` for a draw after `shown` (the
+  // image shows it).
+  void before_read(PixelRows image, const gpu::TerminalPrimitive& shown, gpu::ChangedRows rows);
   // After that read: `drawn` is what the framebuffer and the image now hold. Gives where the read
   // changed the image (picture pixels) when the band was kept.
-  std::optional<QRect> after_read(const PanePicture& picture, const gpu::TerminalPrimitive& drawn);
+  std::optional<QRect> after_read(PixelRows image, const gpu::TerminalPrimitive& drawn);
   // When `next` is the kept picture the image does not show, puts its band into the image and gives
   // where in the band the two pictures differ (picture pixels); none otherwise.
-  std::optional<QRect> show(PanePicture& picture, const gpu::TerminalPrimitive& next);
+  std::optional<QRect> show(PixelRows image, const gpu::TerminalPrimitive& next);
   void forget();
 
  private:

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "native_pane/frame_damage.h"
 
@@ -129,6 +130,15 @@ expected<void, std::string> ShmPresent::present(std::optional<gpu::ChangedRows> 
        native_pane::take_damage({{drawn.get(), pixels}, width_, count, true}, {shown, pixels}))
     put(band.x, rows->first + band.y, band.width, band.height);
   return {};
+}
+
+void ShmPresent::send(const QRect& area) {
+  if (shown_ == nullptr || width_ == 0) return;
+  if (std::exchange(whole_next_, false)) return put(0, 0, width_, height_);
+  const QRect within = area.intersected(QRect(0, 0, static_cast<int>(width_), static_cast<int>(height_)));
+  if (!within.isEmpty())
+    put(static_cast<std::uint32_t>(within.x()), static_cast<std::uint32_t>(within.y()),
+        static_cast<std::uint32_t>(within.width()), static_cast<std::uint32_t>(within.height()));
 }
 
 void ShmPresent::expose(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height) {

@@ -8,12 +8,14 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <QRect>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app_qt/offscreen_framebuffer.h"
+#include "app_qt/pixel_rows.h"
 #include "base/expected.h"
 #include "gpu/terminal_pipeline.h"
 
@@ -38,6 +40,11 @@ class ShmPresent {
   // Sends the changed bands of what was drawn into the target, looking only at `rows` when the
   // drawing touched no others (none: all of them); the caller's round trip waits.
   expected<void, std::string> present(std::optional<gpu::ChangedRows> rows);
+  // The shared picture, top row first: what the window shows once sent.
+  PixelRows shown() const { return {shown_, width_, height_}; }
+  // Sends `area` of the shared picture, changed in place (all of it when the server lost the
+  // window's picture); the caller's round trip waits.
+  void send(const QRect& area);
   // Sends again what the window shows in a rectangle the server lost.
   void expose(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
   // The GL objects go while the context is current.

@@ -3,6 +3,7 @@
 // window beneath again once released.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>
@@ -11,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../support/private_x_server.h"
@@ -23,6 +25,7 @@
 #include "native_pane/surface_worker.h"
 #include "raster/raster_rebuild.h"
 #include "session/terminal.h"
+#include "testing/thread_times.h"
 #include "theme/builtin_themes.h"
 // Xlib last: its macros (None, Always) would rename the project's enumerators.
 #include "../support/x_client.h"
@@ -211,6 +214,86 @@ TEST_F(NativeSurfaceTest, TheSurfaceWindowTakesNoPointerInput) {
   EXPECT_EQ(attributes.x, kLeft);
   EXPECT_EQ(attributes.width, kWidth);
   XFree(children);
+}
+
+// How often the software renderer's threads were put on a CPU so far: each draw wakes them.
+long long renderer_runs() {
+  long long runs = 0;
+  for (const auto& [thread, activity] : testing_support::thread_activities(::getpid()))
+    if (activity.name.starts_with("llvmpipe")) runs += activity.runs;
+  return runs;
+}
+
+TEST_F(NativeSurfaceTest, ABlinkBringsThePictureBeforeBackWithoutDrawingAndNeverAStaleOne) {
+  session::process_terminal_output(*terminal_, std::string_view("\x1b[1 q"));
+  // The pane's picture with the cursor lit or in its dark phase, as the screen is now.
+  const auto picture = [&](bool dark) {
+    PaneFrameSource pane = source();
+    pane.focused = true;
+    pane.cursor_blinked_out = dark;
+    {
+      std::lock_guard lock(terminal_->screen()->mutex);
+      pane.blinked_out_at = terminal_->screen()->screen.change_counter;
+    }
+    std::optional<gpu::TerminalPrimitive> built = build_pane_frame(pane);
+    EXPECT_TRUE(built);
+    return std::make_shared<const gpu::TerminalPrimitive>(built.value_or(gpu::TerminalPrimitive{}));
+  };
+  // Built anew, the lit picture again is the same picture.
+  const auto lit = picture(false), dark = picture(true), lit_again = picture(false);
+  // A key typed meanwhile: the cursor moves on, and blinks at its new place.
+  session::process_terminal_output(*terminal_, std::string_view("x"));
+  const auto typed = picture(false), typed_dark = picture(true);
+  ASSERT_FALSE(same_picture(*lit, *dark));
+  ASSERT_FALSE(same_picture(*typed_dark, *dark));
+
+  struct Step {
+    std::shared_ptr<const gpu::TerminalPrimitive> frame;
+    bool blink;  // the frame differs from the one before by the blink alone
+    bool drawn;  // the renderer draws it; otherwise a kept picture comes back
+  };
+  const std::vector<Step> steps = {
+      {lit, false, true},
+      {dark, true, true},
+      {lit_again, true, false},
+      {dark, true, false},
+      {lit, true, false},
+      {typed, false, true},
+      // Neither kept picture is this one any more: the dark one before the key must not show.
+      {typed_dark, true, true},
+      {typed, true, false},
+      {typed_dark, true, false},
+  };
+  // Drawn in this process's own context first: the renderer's threads run for these.
+  std::vector<std::vector<std::array<int, 3>>> expected;
+  for (const Step& step : steps) expected.push_back(portable_pixels(*step.frame));
+
+  const auto surface = native_surface();
+  ASSERT_TRUE(surface);
+  const auto claim = native_pane::claim_native_surface_frame(surface, 1);
+  ASSERT_TRUE(claim);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    const long long runs_before = renderer_runs();
+    const auto ticket = native_pane::submit_native_surface_frame(
+        *claim, {kLeft, kTop, kWidth, kHeight}, steps[i].frame, steps[i].frame->background, steps[i].blink);
+    ASSERT_TRUE(ticket);
+    ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
+              native_pane::PresentWaitResult::Presented)
+        << native_surface_status(*surface).text;
+    const long long runs = renderer_runs() - runs_before;
+    if (steps[i].drawn) {
+      EXPECT_GT(runs, 0) << "the frame was not drawn";
+    } else {
+      EXPECT_EQ(runs, 0) << "the kept picture was drawn again";
+    }
+    const std::vector<std::array<int, 3>> shown = screen_pixels();
+    ASSERT_EQ(shown.size(), expected[i].size());
+    int differing = 0;
+    for (std::size_t p = 0; p < shown.size(); ++p) differing += distance(shown[p], expected[i][p]) > 2;
+    EXPECT_EQ(differing, 0) << "pixels that differ from the frame's picture";
+  }
+  EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
 }
 
 }  // namespace
