@@ -125,6 +125,7 @@ static_assert(offsetof(Cell, link) == 4 && offsetof(Cell, width) == 18 && sizeof
 constexpr std::uint64_t kLinkBits = 0xFFFF'FFFFu;
 constexpr int kWidthShift = 48;
 constexpr std::uint64_t kWidthBits = std::uint64_t{0xFF} << kWidthShift;
+constexpr std::uint64_t kNarrowWidth = std::uint64_t{1} << kWidthShift;
 
 CellWords words_of(const Cell& cell) {
   CellWords words;
@@ -172,9 +173,16 @@ std::optional<std::size_t> code_point_runs(std::span<const Cell> kept, Sink& sin
   const CellWords first = words_of(kept[0]);
   std::uint64_t run_link_fg = first.link_fg;
   std::uint64_t run_bg_rest = first.bg_rest & ~kWidthBits;
+  // The run's rendition as a one-column cell has it, width included.
+  std::uint64_t run_narrow_bg_rest = run_bg_rest | kNarrowWidth;
   std::size_t runs = 0;
   for (std::size_t i = 0; i < kept.size(); ++i) {
     const CellWords cell = words_of(kept[i]);
+    // Most cells: a one-column character in the run's rendition.
+    if (cell.link_fg == run_link_fg && cell.bg_rest == run_narrow_bg_rest && (cell.ch & kWideLeft) == 0) {
+      sink.point(i, cell.ch);
+      continue;
+    }
     const auto width = static_cast<std::uint8_t>(cell.bg_rest >> kWidthShift);
     if ((cell.ch & kWideLeft) != 0 || width - 1u > 1u || (width == 2 && cell.ch == 0)) return std::nullopt;
     const std::uint64_t bg_rest = cell.bg_rest & ~kWidthBits;
@@ -183,6 +191,7 @@ std::optional<std::size_t> code_point_runs(std::span<const Cell> kept, Sink& sin
       ++runs;
       run_link_fg = cell.link_fg;
       run_bg_rest = bg_rest;
+      run_narrow_bg_rest = bg_rest | kNarrowWidth;
       sink.run(StyleRun{static_cast<std::uint32_t>(i), code_point_style(kept[i])});
     }
     if (width == 1) {
