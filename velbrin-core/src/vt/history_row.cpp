@@ -391,9 +391,10 @@ bool store_compact_form(std::span<const Cell> kept, ScrollbackRow& out) {
   return false;
 }
 
-// Stores `kept`, one-column characters and whole pairs in one rendition (but for the width), as
-// text when they are all ASCII, else as code points.
-void store_one_rendition(std::span<const Cell> kept, ScrollbackRow& out) {
+// Stores the characters of `kept`, one-column characters and whole pairs whose runs are known (the
+// caller stores them), as text when they are all ASCII, else as code points; out.style is the
+// first cell's rendition.
+void store_characters(std::span<const Cell> kept, ScrollbackRow& out) {
   std::u32string& storage = out.wide_storage();
   keep_room_for(storage, kept.size());
   storage.resize(kept.size());
@@ -549,17 +550,13 @@ void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, S
   // The trailing run of cells equal to the fill goes, as compress_row_into trims it (cells past
   // the text are default blanks, which the fill is then too).
   std::size_t end = std::min<std::size_t>(plain.end, row.empty() ? 0 : row.size() - 1);
+  end = plain.ascii ? trim_plain_text(plain, end, out.fill) : trim_trailing(row.data(), end, out.fill);
   std::size_t runs = 0;
-  if (!plain.ascii) {
-    end = trim_trailing(row.data(), end, out.fill);
-  } else {
-    end = trim_plain_text(plain, end, out.fill);
-    while (runs < plain.runs.size() && plain.runs[runs].start < end) ++runs;
-    // Runs that do not pay leave the row to the general compaction, which keeps it whole.
-    if (runs > most_compact_runs(end, kTextBytesPerCell)) {
-      store_row_cells(row.first(end), out, spare);
-      return;
-    }
+  while (runs < plain.runs.size() && plain.runs[runs].start < end) ++runs;
+  // Runs that do not pay leave the row to the general compaction, which keeps it whole.
+  if (runs > most_compact_runs(end, plain.ascii ? kTextBytesPerCell : kCodePointBytesPerCell)) {
+    store_row_cells(row.first(end), out, spare);
+    return;
   }
   if (end == 0) {
     store_row_cells({}, out, spare);
@@ -568,11 +565,10 @@ void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, S
   out.runs.clear();
   if (plain.ascii) {
     store_plain_text(plain, end, out);
-    if (runs != 0)
-      out.runs.assign(plain.runs.begin(), plain.runs.begin() + static_cast<std::ptrdiff_t>(runs));
   } else {
-    store_one_rendition(row.first(end), out);
+    store_characters(row.first(end), out);
   }
+  if (runs != 0) out.runs.assign(plain.runs.begin(), plain.runs.begin() + static_cast<std::ptrdiff_t>(runs));
   drop_cells(out, spare);
 }
 

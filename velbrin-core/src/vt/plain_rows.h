@@ -112,9 +112,8 @@ class PlainRowNotes {
   }
 
  private:
-  // Columns [start, end) of ASCII in the rendition of `pen` right after the record's ASCII text
-  // (start == append_at_). Returns false when that takes more runs than the record keeps: the
-  // record is void then.
+  // Columns [start, end) in the rendition of `pen` right after the record's text (start ==
+  // end_). Returns false when that takes more runs than the record keeps: the record is void then.
   [[gnu::always_inline]] bool append(std::size_t start, std::size_t end, const PenWords& pen) {
     if (last_ == pen) {
       end_ = end;
@@ -130,7 +129,7 @@ class PlainRowNotes {
       last_start_ = start;
       end_ = end;
     }
-    append_at_ = end;
+    append_at_ = ascii_ ? end : kNowhere;
     written_ = std::max(written_, end);
     return true;
   }
@@ -155,6 +154,12 @@ class PlainRowNotes {
       last_start_ = 0;
       // The blanks before text written after a gap.
       if (ascii && start != 0) std::fill_n(text_room().data(), start, ' ');
+    } else if (held_ && start == end_ && end_ != 0) {
+      // Text right after the record's text, not all ASCII (without a link, as checked above): a
+      // row of code points is known in runs too.
+      ascii_ = ascii && ascii_;
+      append(start, end, pen);
+      return;
     } else if (ascii && append_at_ != kNowhere && start > append_at_ && written_ <= append_at_) {
       // ASCII after a gap (a tab, a cursor move) past the record's ASCII text, over default
       // blanks nothing was written over: the blanks join the text, in their own rendition.
