@@ -24,6 +24,7 @@
 
 #include <fmt/format.h>
 
+#include "mixed_text/mixed_text.h"
 #include "os/pty_process.h"
 #include "redraw/redraw_signal.h"
 #include "session/session_reader.h"
@@ -35,40 +36,8 @@ namespace {
 using namespace velbrin::os;
 using Clock = std::chrono::steady_clock;
 
-// About 64 KiB of what terminals see: plain lines, colour changes, CJK and box drawing, prompts.
-std::string mixed_text_block() {
-  std::string block;
-  int line = 0;
-  while (block.size() < 64 * 1024) {
-    switch (line % 6) {
-      case 0:
-        block +=
-            fmt::format("{:6} src/terminal/screen.cpp: line {} of the build log, all fine\n", line, line * 7);
-        break;
-      case 1:
-        block += fmt::format("\x1b[1;32m✔\x1b[0m test {} passed \x1b[2m({} ms)\x1b[0m\n", line, line % 97);
-        break;
-      case 2:
-        block += "\x1b[38;5;208mwarning\x1b[39m: 未使用的变量 `value` — ┌──┬──┐ │ │ │ └──┴──┘\n";
-        break;
-      case 3:
-        block += fmt::format("\x1b[38;2;90;160;255m{:>12}\x1b[m {:08x} {:08x} {:08x}\n", "0x7fff", line,
-                             line * 31, line * 131);
-        break;
-      case 4:
-        block += "user@host:~/project$ ls -la\r\n";
-        break;
-      default:
-        block += "drwxr-xr-x  5 user user  4096 Dec 17 10:00 velbrin-platform\tsome\ttabs\n";
-        break;
-    }
-    ++line;
-  }
-  return block;
-}
-
 int generate(std::uint64_t bytes) {
-  const std::string block = mixed_text_block();
+  const std::string block = velbrin::bench::mixed_text_block();
   std::uint64_t written = 0;
   while (written < bytes) {
     const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), bytes - written));
@@ -126,7 +95,7 @@ DrainResult drain_case(std::string_view name, std::uint64_t megabytes, std::size
 // The parser and screen alone on the same text, in the reader's chunk size: what the output
 // road costs beside the pseudo-terminal itself.
 void parse_only_case(std::uint64_t megabytes) {
-  const std::string block = mixed_text_block();
+  const std::string block = velbrin::bench::mixed_text_block();
   auto terminal = velbrin::session::new_terminal(velbrin::vt::make_locked_screen(200, 50));
   const std::uint64_t bytes = megabytes * 1000 * 1000;
   std::uint64_t done = 0;

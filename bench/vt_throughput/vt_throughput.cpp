@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
   }
   report_history_memory("source text lines", bench::source_text_lines(4u << 20));
   report_history_memory("full-width lines", prefill_bytes());
+  report_history_memory("mixed text lines", bench::mixed_text_lines(4u << 20));
   // Lines of coloured words (a rendition change every few columns).
   for (const auto& workload : workloads) {
     if (workload.name.starts_with("SGR")) report_history_memory("coloured words", workload.bytes);

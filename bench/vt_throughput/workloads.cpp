@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "mixed_text/mixed_text.h"
+
 namespace velbrin::bench {
 namespace {
 
@@ -139,12 +141,22 @@ std::string screenful_then(const std::string& finish, std::size_t target) {
 
 }  // namespace
 
+std::string mixed_text_lines(std::size_t target_bytes) {
+  std::string lines;
+  for (const char c : mixed_text_block()) {
+    if (c == '\n') lines += '\r';  // the tty's output translation
+    lines += c;
+  }
+  return repeat_to(lines, target_bytes);
+}
+
 std::string source_text_lines(std::size_t target_bytes) { return repeat_to(source_corpus(), target_bytes); }
 
 std::vector<Workload> build_workloads(std::size_t target_bytes) {
   return {
       {"plain ASCII source", source_text_lines(target_bytes)},
       {"SGR-heavy colour", sgr_heavy(target_bytes)},
+      {"mixed text, as cat", mixed_text_lines(target_bytes)},
       {"CJK and emoji", cjk_and_emoji(target_bytes)},
       {"combining marks and ZWJ", combining_and_zwj(target_bytes)},
       {"full-screen TUI redraw", tui_redraws(target_bytes)},

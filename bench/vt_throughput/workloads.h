@@ -8,7 +8,8 @@
 namespace velbrin::bench {
 
 inline constexpr int kColumns = 120;
-inline constexpr int kRows = 40;
+// The grid of the end-to-end output benchmarks.
+inline constexpr int kRows = 41;
 
 struct Workload {
   std::string name;
@@ -23,6 +24,9 @@ struct Workload {
 inline constexpr int kJoinerSide = 1024;
 
 std::vector<Workload> build_workloads(std::size_t target_bytes);
+
+// The mixed text of the end-to-end cat (mixed_text_block), as the tty delivers it: CR LF.
+std::string mixed_text_lines(std::size_t target_bytes);
 
 // Lines of real source text (this repository's own files), as a terminal receives them.
 std::string source_text_lines(std::size_t target_bytes);

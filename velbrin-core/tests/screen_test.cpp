@@ -198,7 +198,8 @@ ScrollbackRow stored_one_cell_at_a_time(const std::vector<Cell>& row) {
 // Random rows (ASCII in a few renditions, now and then a link, a non-ASCII character, a wide pair
 // or a coloured tail) come back byte for byte, whichever form they were stored in, also when
 // stored over a row that held another form before; the form is the one worked out cell by cell,
-// whatever the row's length against the blocks the compaction compares at a time.
+// whatever the row's length against the blocks the compaction compares at a time and against the
+// longest row it stores in one pass (a tenth of the rows are a few hundred cells long).
 TEST(ScrollbackRows, EveryRowComesBackByteForByte) {
   std::mt19937 random(3);
   const Pen pens[] = {{}, {Color::indexed(2), {}, 0}, {{}, Color::rgb(1, 2, 3), attrs::BOLD}};
@@ -209,7 +210,7 @@ TEST(ScrollbackRows, EveryRowComesBackByteForByte) {
   int many_run_rows = 0;
   int many_run_cells = 0;
   for (int round = 0; round < 2000; ++round) {
-    std::vector<Cell> row(1 + random() % 60, blank_cell());
+    std::vector<Cell> row(round % 10 == 9 ? 200 + random() % 120 : 1 + random() % 60, blank_cell());
     const std::size_t written = random() % (row.size() + 1);
     Pen pen = pens[0];
     // A third of the rows are mostly wide and other non-ASCII characters; in half the rows the

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -124,6 +125,7 @@ static_assert(offsetof(Cell, link) == 4 && offsetof(Cell, width) == 18 && sizeof
 constexpr std::uint64_t kLinkBits = 0xFFFF'FFFFu;
 constexpr int kWidthShift = 48;
 constexpr std::uint64_t kWidthBits = std::uint64_t{0xFF} << kWidthShift;
+constexpr std::uint64_t kNarrowWidth = std::uint64_t{1} << kWidthShift;
 
 CellWords words_of(const Cell& cell) {
   CellWords words;
@@ -149,75 +151,6 @@ bool is_right_half_of(const Cell& right, const CellWords& left) {
          words.bg_rest == (left.bg_rest & ~kWidthBits);
 }
 
-// The code point form of `kept`, when every cell is a one-column character or a whole wide pair
-// (a left half may end the cells: its right half is the fill) and runs pay. `each(i, point, new_run)`
-// sees every stored position's code point, new_run telling whether a run starts there.
-template <class Each>
-std::optional<std::size_t> code_point_runs(std::span<const Cell> kept, Each&& each) {
-  const std::size_t most_runs = most_compact_runs(kept.size(), kCodePointBytesPerCell);
-  const CellWords first = words_of(kept[0]);
-  std::uint64_t run_link_fg = first.link_fg;
-  std::uint64_t run_bg_rest = first.bg_rest & ~kWidthBits;
-  std::size_t runs = 0;
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    const CellWords cell = words_of(kept[i]);
-    const auto width = static_cast<std::uint8_t>(cell.bg_rest >> kWidthShift);
-    if ((cell.ch & kWideLeft) != 0 || width - 1u > 1u || (width == 2 && cell.ch == 0)) return std::nullopt;
-    const std::uint64_t bg_rest = cell.bg_rest & ~kWidthBits;
-    const bool new_run = cell.link_fg != run_link_fg || bg_rest != run_bg_rest;
-    if (new_run) {
-      if (runs == most_runs) return std::nullopt;
-      ++runs;
-      run_link_fg = cell.link_fg;
-      run_bg_rest = bg_rest;
-    }
-    if (width == 1) {
-      each(i, cell.ch, new_run);
-      continue;
-    }
-    each(i, cell.ch | kWideLeft, new_run);
-    if (i + 1 == kept.size()) break;
-    if (!is_right_half_of(kept[++i], cell)) return std::nullopt;
-    each(i, kRightHalf, false);
-  }
-  return runs;
-}
-
-Compaction code_points(std::span<const Cell> kept) {
-  const auto runs = code_point_runs(kept, [](std::size_t, char32_t, bool) {});
-  return runs ? Compaction{RowForm::CodePoints, *runs} : Compaction{};
-}
-
-// The form of `kept`: text when every cell is a one-column ASCII character (compared a block at a
-// time), code points when other characters need it, cells when neither takes them or more runs
-// than pay. Nothing is stored, so that rows which end up whole cost no allocation for an attempt.
-Compaction compact_runs(std::span<const Cell> kept) {
-  if (kept.empty()) return {};
-  if (kept[0].width != 1 || kept[0].ch >= 0x80) return code_points(kept);
-  // Beyond this many runs, whole cells take less room.
-  const std::size_t most_runs = most_compact_runs(kept.size(), kTextBytesPerCell);
-  const unsigned char* rendition = rendition_bytes(kept[0]);
-  std::size_t runs = 0;
-  std::size_t i = 1;
-  while (i < kept.size()) {
-    i = same_rendition_prefix(kept, i);
-    // Cell by cell from the block that differed, up to and including the cell that differed.
-    for (; i < kept.size(); ++i) {
-      const Cell& cell = kept[i];
-      if (cell.ch >= 0x80) return code_points(kept);
-      if (same_rendition(cell, rendition)) continue;
-      if (cell.width != 1) return code_points(kept);
-      // All one-column ASCII so far: code points would need as many runs.
-      if (runs == most_runs) return {};
-      ++runs;
-      rendition = rendition_bytes(cell);
-      ++i;
-      break;
-    }
-  }
-  return {RowForm::Text, runs};
-}
-
 // The characters of one-column ASCII cells, a byte each: four cells' bytes make one store
 // (little-endian, as the block compare assumes).
 void gather_bytes(std::span<const Cell> cells, char* text) {
@@ -229,6 +162,141 @@ void gather_bytes(std::span<const Cell> cells, char* text) {
   }
   for (; i < cells.size(); ++i) text[i] = static_cast<char>(cells[i].ch);
 }
+
+// The code point form of `kept`, when every cell is a one-column character or a whole wide pair
+// (a left half may end the cells: its right half is the fill) and runs pay: how many runs after
+// the first it needs. The sink is given every stored position's code point and each later run.
+template <class Sink>
+std::optional<std::size_t> code_point_runs(std::span<const Cell> kept, Sink& sink) {
+  sink.restart();
+  const std::size_t most_runs = most_compact_runs(kept.size(), kCodePointBytesPerCell);
+  const CellWords first = words_of(kept[0]);
+  std::uint64_t run_link_fg = first.link_fg;
+  std::uint64_t run_bg_rest = first.bg_rest & ~kWidthBits;
+  // The run's rendition as a one-column cell has it, width included.
+  std::uint64_t run_narrow_bg_rest = run_bg_rest | kNarrowWidth;
+  std::size_t runs = 0;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const CellWords cell = words_of(kept[i]);
+    // Most cells: a one-column character in the run's rendition.
+    if (cell.link_fg == run_link_fg && cell.bg_rest == run_narrow_bg_rest && (cell.ch & kWideLeft) == 0) {
+      sink.point(i, cell.ch);
+      continue;
+    }
+    const auto width = static_cast<std::uint8_t>(cell.bg_rest >> kWidthShift);
+    if ((cell.ch & kWideLeft) != 0 || width - 1u > 1u || (width == 2 && cell.ch == 0)) return std::nullopt;
+    const std::uint64_t bg_rest = cell.bg_rest & ~kWidthBits;
+    if (cell.link_fg != run_link_fg || bg_rest != run_bg_rest) {
+      if (runs == most_runs) return std::nullopt;
+      ++runs;
+      run_link_fg = cell.link_fg;
+      run_bg_rest = bg_rest;
+      run_narrow_bg_rest = bg_rest | kNarrowWidth;
+      sink.run(StyleRun{static_cast<std::uint32_t>(i), code_point_style(kept[i])});
+    }
+    if (width == 1) {
+      sink.point(i, cell.ch);
+      continue;
+    }
+    sink.point(i, cell.ch | kWideLeft);
+    if (i + 1 == kept.size()) break;
+    if (!is_right_half_of(kept[++i], cell)) return std::nullopt;
+    sink.point(i, kRightHalf);
+  }
+  return runs;
+}
+
+template <class Sink>
+Compaction code_points(std::span<const Cell> kept, Sink& sink) {
+  const auto runs = code_point_runs(kept, sink);
+  return runs ? Compaction{RowForm::CodePoints, *runs} : Compaction{};
+}
+
+// The form of `kept`: text when every cell is a one-column ASCII character (compared a block at a
+// time), code points when other characters need it, cells when neither takes them or more runs
+// than pay. The sink is given the form's characters and its runs after the first (a text form's
+// runs are taken back by restart() when the row turns out to need code points).
+template <class Sink>
+Compaction compact_runs(std::span<const Cell> kept, Sink& sink) {
+  if (kept.empty()) return {};
+  if (kept[0].width != 1 || kept[0].ch >= 0x80) return code_points(kept, sink);
+  // Beyond this many runs, whole cells take less room.
+  const std::size_t most_runs = most_compact_runs(kept.size(), kTextBytesPerCell);
+  const unsigned char* rendition = rendition_bytes(kept[0]);
+  std::size_t runs = 0;
+  std::size_t i = 1;
+  while (i < kept.size()) {
+    i = same_rendition_prefix(kept, i);
+    // Cell by cell from the block that differed, up to and including the cell that differed.
+    for (; i < kept.size(); ++i) {
+      const Cell& cell = kept[i];
+      if (cell.ch >= 0x80) return code_points(kept, sink);
+      if (same_rendition(cell, rendition)) continue;
+      if (cell.width != 1) return code_points(kept, sink);
+      // All one-column ASCII so far: code points would need as many runs.
+      if (runs == most_runs) return {};
+      ++runs;
+      StyleRun run{static_cast<std::uint32_t>(i), cell};
+      run.style.ch = 0;
+      sink.run(run);
+      rendition = rendition_bytes(cell);
+      ++i;
+      break;
+    }
+  }
+  sink.text(kept);
+  return {RowForm::Text, runs};
+}
+
+// A sink that keeps nothing: the form alone, before the row's storage is sized for it.
+struct CountOnly {
+  void restart() {}
+  void run(const StyleRun&) {}
+  void point(std::size_t, char32_t) {}
+  void text(std::span<const Cell>) {}
+};
+
+// A sink that writes into a row's storage, sized for the form beforehand (its runs reserved).
+struct RowStorage {
+  ScrollbackRow& out;
+  char* bytes = nullptr;
+  char32_t* point_room = nullptr;
+
+  void restart() { out.runs.clear(); }
+  void run(const StyleRun& run) { out.runs.push_back(run); }
+  void point(std::size_t i, char32_t point) { point_room[i] = point; }
+  void text(std::span<const Cell> cells) { gather_bytes(cells, bytes); }
+};
+
+// A sink on the stack for rows of up to kCells cells: the characters and runs of a row found in
+// the same pass as its form, without allocating for a row that ends up as cells. Nothing in it is
+// initialised before it is written.
+class StagedRow {
+ public:
+  static constexpr std::size_t kCells = 256;
+
+  StagedRow() {}
+  void restart() { runs_ = 0; }
+  void run(const StyleRun& run) { std::construct_at(&slots_.runs[runs_++], run); }
+  void point(std::size_t i, char32_t point) { points_[i] = point; }
+  void text(std::span<const Cell> cells) { gather_bytes(cells, bytes_); }
+
+  const char* bytes() const { return bytes_; }
+  const char32_t* point_data() const { return points_; }
+  std::span<const StyleRun> runs() const { return {slots_.runs, runs_}; }
+
+ private:
+  // Text runs pay up to this many, code point runs fewer.
+  static constexpr std::size_t kMostRuns = most_compact_runs(kCells, kTextBytesPerCell);
+  union RunSlots {
+    RunSlots() {}
+    StyleRun runs[kMostRuns];
+  };
+  char bytes_[kCells];
+  char32_t points_[kCells];
+  RunSlots slots_;
+  std::size_t runs_ = 0;
+};
 
 // The capacity for `count` characters once the allocation is rounded up to the allocator's 16-byte
 // steps (8 bytes of each go to its header): the room past `count` costs no memory, and spares a
@@ -268,49 +336,65 @@ void keep_room_empty(String& storage) {
   storage.clear();
 }
 
-// Stores `kept` (which compact_runs found text, with `runs` runs after the first) as text. out.runs
-// is empty.
-void store_text(std::span<const Cell> kept, std::size_t runs, ScrollbackRow& out) {
+// Sizes the row's storage for the form found, as text or code points, and its runs.
+char* text_room(ScrollbackRow& out, const Cell& first, std::size_t count, std::size_t runs) {
   std::string& storage = out.text_storage();
-  keep_room_for(storage, kept.size());
-  storage.resize(kept.size());
-  char* const text = storage.data();
-  if (runs == 0) {
-    gather_bytes(kept, text);
-  } else {
-    out.runs.reserve(runs);
-    const unsigned char* rendition = rendition_bytes(kept[0]);
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-      const Cell& cell = kept[i];
-      text[i] = static_cast<char>(cell.ch);
-      if (same_rendition(cell, rendition)) continue;
-      out.runs.push_back(StyleRun{static_cast<std::uint32_t>(i), cell});
-      out.runs.back().style.ch = 0;
-      rendition = rendition_bytes(cell);
-    }
-  }
-  out.style = kept[0];
+  keep_room_for(storage, count);
+  storage.resize(count);
+  if (runs != 0) out.runs.reserve(runs);
+  out.style = first;
   out.style.ch = 0;
+  return storage.data();
 }
-
-// Stores `kept` (which compact_runs found code points, with `runs` runs after the first) as code
-// points. out.runs is empty.
-void store_code_points(std::span<const Cell> kept, std::size_t runs, ScrollbackRow& out) {
+char32_t* code_point_room(ScrollbackRow& out, const Cell& first, std::size_t count, std::size_t runs) {
   std::u32string& storage = out.wide_storage();
-  keep_room_for(storage, kept.size());
-  storage.resize(kept.size());
-  out.runs.reserve(runs);
-  out.style = code_point_style(kept[0]);
-  char32_t* const points = storage.data();
-  code_point_runs(kept, [&](std::size_t i, char32_t point, bool new_run) {
-    points[i] = point;
-    if (new_run) out.runs.push_back(StyleRun{static_cast<std::uint32_t>(i), code_point_style(kept[i])});
-  });
+  keep_room_for(storage, count);
+  storage.resize(count);
+  if (runs != 0) out.runs.reserve(runs);
+  out.style = code_point_style(first);
+  return storage.data();
 }
 
-// Stores `kept`, one-column characters and whole pairs in one rendition (but for the width), as
-// text when they are all ASCII, else as code points.
-void store_one_rendition(std::span<const Cell> kept, ScrollbackRow& out) {
+// Stores `kept` in the compact form compact_runs finds, out.runs empty before: a row of up to
+// StagedRow::kCells cells in one pass over its cells, a longer one in two (the form, then the
+// storage sized for it). Returns whether a compact form takes the row.
+bool store_compact_form(std::span<const Cell> kept, ScrollbackRow& out) {
+  if (kept.size() <= StagedRow::kCells) {
+    StagedRow staged;
+    const Compaction compaction = compact_runs(kept, staged);
+    if (compaction.form == RowForm::Cells) return false;
+    const auto runs = staged.runs();
+    if (compaction.form == RowForm::Text) {
+      std::memcpy(text_room(out, kept[0], kept.size(), 0), staged.bytes(), kept.size());
+    } else {
+      std::memcpy(code_point_room(out, kept[0], kept.size(), 0), staged.point_data(),
+                  kept.size() * sizeof(char32_t));
+    }
+    out.runs.assign(runs.begin(), runs.end());
+    return true;
+  }
+  CountOnly count;
+  const Compaction compaction = compact_runs(kept, count);
+  RowStorage storage{out};
+  switch (compaction.form) {
+    case RowForm::Text:
+      storage.bytes = text_room(out, kept[0], kept.size(), compaction.runs);
+      compact_runs(kept, storage);
+      return true;
+    case RowForm::CodePoints:
+      storage.point_room = code_point_room(out, kept[0], kept.size(), compaction.runs);
+      code_point_runs(kept, storage);
+      return true;
+    case RowForm::Cells:
+      break;
+  }
+  return false;
+}
+
+// Stores the characters of `kept`, one-column characters and whole pairs whose runs are known (the
+// caller stores them), as text when they are all ASCII, else as code points; out.style is the
+// first cell's rendition.
+void store_characters(std::span<const Cell> kept, ScrollbackRow& out) {
   std::u32string& storage = out.wide_storage();
   keep_room_for(storage, kept.size());
   storage.resize(kept.size());
@@ -324,7 +408,7 @@ void store_one_rendition(std::span<const Cell> kept, ScrollbackRow& out) {
     any |= points[i];
   }
   if (any < 0x80) {
-    store_text(kept, 0, out);
+    gather_bytes(kept, text_room(out, kept[0], kept.size(), 0));
     return;
   }
   out.style = code_point_style(kept[0]);
@@ -347,7 +431,7 @@ std::size_t trim_plain_text(const PlainRow& plain, std::size_t end, const Cell& 
 }
 
 // Stores the first `end` characters of the ASCII row known as `plain` as text in its first run's
-// rendition, as store_text would from the row's cells. out.runs is empty.
+// rendition, as store_compact_text would from the row's cells. out.runs is empty.
 void store_plain_text(const PlainRow& plain, std::size_t end, ScrollbackRow& out) {
   std::string& storage = out.text_storage();
   keep_room_for(storage, end);
@@ -399,17 +483,7 @@ bool store_default_text(std::size_t cols, const PlainRow& plain, ScrollbackRow& 
 
 bool store_compact_text(std::span<const Cell> kept, ScrollbackRow& out) {
   out.runs.clear();
-  const Compaction compaction = compact_runs(kept);
-  switch (compaction.form) {
-    case RowForm::Text:
-      store_text(kept, compaction.runs, out);
-      return true;
-    case RowForm::CodePoints:
-      store_code_points(kept, compaction.runs, out);
-      return true;
-    case RowForm::Cells:
-      break;
-  }
+  if (store_compact_form(kept, out)) return true;
   std::visit([](auto& stored) { stored.clear(); }, out.chars);
   return false;
 }
@@ -476,17 +550,13 @@ void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, S
   // The trailing run of cells equal to the fill goes, as compress_row_into trims it (cells past
   // the text are default blanks, which the fill is then too).
   std::size_t end = std::min<std::size_t>(plain.end, row.empty() ? 0 : row.size() - 1);
+  end = plain.ascii ? trim_plain_text(plain, end, out.fill) : trim_trailing(row.data(), end, out.fill);
   std::size_t runs = 0;
-  if (!plain.ascii) {
-    end = trim_trailing(row.data(), end, out.fill);
-  } else {
-    end = trim_plain_text(plain, end, out.fill);
-    while (runs < plain.runs.size() && plain.runs[runs].start < end) ++runs;
-    // Runs that do not pay leave the row to the general compaction, which keeps it whole.
-    if (runs > most_compact_runs(end, kTextBytesPerCell)) {
-      store_row_cells(row.first(end), out, spare);
-      return;
-    }
+  while (runs < plain.runs.size() && plain.runs[runs].start < end) ++runs;
+  // Runs that do not pay leave the row to the general compaction, which keeps it whole.
+  if (runs > most_compact_runs(end, plain.ascii ? kTextBytesPerCell : kCodePointBytesPerCell)) {
+    store_row_cells(row.first(end), out, spare);
+    return;
   }
   if (end == 0) {
     store_row_cells({}, out, spare);
@@ -495,11 +565,10 @@ void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, S
   out.runs.clear();
   if (plain.ascii) {
     store_plain_text(plain, end, out);
-    if (runs != 0)
-      out.runs.assign(plain.runs.begin(), plain.runs.begin() + static_cast<std::ptrdiff_t>(runs));
   } else {
-    store_one_rendition(row.first(end), out);
+    store_characters(row.first(end), out);
   }
+  if (runs != 0) out.runs.assign(plain.runs.begin(), plain.runs.begin() + static_cast<std::ptrdiff_t>(runs));
   drop_cells(out, spare);
 }
 

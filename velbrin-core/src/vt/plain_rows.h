@@ -92,22 +92,7 @@ class PlainRowNotes {
     const std::size_t end = start + columns;
     // Coloured text goes this way: ASCII right after the record's ASCII text.
     if (start == append_at_ && ascii) {
-      if (last_ == pen) {
-        end_ = end;
-      } else if (runs_ == PlainRuns::kCapacity) {
-        plain_ = nullptr;
-        return;
-      } else {
-        // In another rendition: a run of its own.
-        StyleRun& run = plain_->runs.slot(runs_++);
-        run.start = static_cast<std::uint32_t>(start);
-        pen.store(run.style);
-        last_ = pen;
-        last_start_ = start;
-        end_ = end;
-      }
-      append_at_ = end;
-      written_ = std::max(written_, end);
+      append(start, end, pen);
       return;
     }
     note_other_span(start, end, pen, ascii);
@@ -127,6 +112,28 @@ class PlainRowNotes {
   }
 
  private:
+  // Columns [start, end) in the rendition of `pen` right after the record's text (start ==
+  // end_). Returns false when that takes more runs than the record keeps: the record is void then.
+  [[gnu::always_inline]] bool append(std::size_t start, std::size_t end, const PenWords& pen) {
+    if (last_ == pen) {
+      end_ = end;
+    } else if (runs_ == PlainRuns::kCapacity) {
+      plain_ = nullptr;
+      return false;
+    } else {
+      // In another rendition: a run of its own.
+      StyleRun& run = plain_->runs.slot(runs_++);
+      run.start = static_cast<std::uint32_t>(start);
+      pen.store(run.style);
+      last_ = pen;
+      last_start_ = start;
+      end_ = end;
+    }
+    append_at_ = ascii_ ? end : kNowhere;
+    written_ = std::max(written_, end);
+    return true;
+  }
+
   // note_span for a span that is not ASCII right after the record's ASCII text.
   [[gnu::always_inline]] void note_other_span(std::size_t start, std::size_t end, const PenWords& pen,
                                               bool ascii) {
@@ -147,6 +154,21 @@ class PlainRowNotes {
       last_start_ = 0;
       // The blanks before text written after a gap.
       if (ascii && start != 0) std::fill_n(text_room().data(), start, ' ');
+    } else if (held_ && start == end_ && end_ != 0) {
+      // Text right after the record's text, not all ASCII (without a link, as checked above): a
+      // row of code points is known in runs too.
+      ascii_ = ascii && ascii_;
+      append(start, end, pen);
+      return;
+    } else if (ascii && append_at_ != kNowhere && start > append_at_ && written_ <= append_at_) {
+      // ASCII after a gap (a tab, a cursor move) past the record's ASCII text, over default
+      // blanks nothing was written over: the blanks join the text, in their own rendition.
+      const std::size_t gap = append_at_;
+      if (!append(gap, start, PenWords::of(blank_cell()))) return;
+      std::fill(text_room().begin() + static_cast<std::ptrdiff_t>(gap),
+                text_room().begin() + static_cast<std::ptrdiff_t>(start), ' ');
+      append(start, end, pen);
+      return;
     } else {
       plain_ = nullptr;
       return;

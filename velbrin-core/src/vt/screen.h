@@ -155,11 +155,12 @@ class PlainRuns {
 // other change to the row moves the stamp): its cells before `end` are one-column characters and
 // whole wide pairs in the rendition of `style` (byte for byte, but for a left half's width and
 // the right half's own form; the style's character is 0), all one-column ASCII when `ascii`; the
-// rest are default blanks. ASCII rows may change rendition: from each of `runs` on (in column
-// order, each differing byte for byte from the one before, at most PlainRuns::kCapacity) the cells are in its
-// style instead. Rows with other characters than ASCII are known only in one rendition and without a link
-// (the blank a cut pair leaves has none). The characters of an `ascii` row's cells before `end` are also kept
-// in `text`, a byte each. A line feed stores such a row in the history without reading its cells.
+// rest are default blanks. Rows may change rendition: from each of `runs` on (in column order, each
+// differing byte for byte from the one before, at most PlainRuns::kCapacity) the cells are in its
+// style instead, a wide pair whole in one. Characters other than ASCII are known only without a
+// link (the blank a cut pair leaves has none). The characters of an `ascii` row's cells
+// before `end` are also kept in `text`, a byte each. A line feed stores such a row in the history
+// without comparing its cells (nor reading them when it is ASCII).
 struct PlainRow {
   std::uint64_t stamp = 0;
   std::uint16_t end = 0;
