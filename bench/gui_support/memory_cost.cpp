@@ -71,6 +71,7 @@ std::variant<MemoryCost, std::string> measure_memory(const TerminalKind& kind, c
     test_support::press_chord(run.display(), {XK_Control_L, XK_backslash});
     if (!wait_for([&] { return shells(run.pid()) == 2; }, 10s))
       return fmt::format("split {} did not open", i + 1);
+    if (i == 0) cost.open_split_megabytes = settled_megabytes(run.pid());
     test_support::press_chord(run.display(), {XK_Control_L, XK_Shift_L, XK_w});
     if (!wait_for([&] { return shells(run.pid()) == 1; }, 10s))
       return fmt::format("split {} did not close", i + 1);

@@ -1,8 +1,8 @@
 #pragma once
 
 // Whether a terminal's resident memory stays where it started: one tab with an idle shell, then
-// after the shell printed many lines, then (Velbrin) after many splits were opened and closed
-// again, each figure taken once the terminal settled.
+// after the shell printed many lines, then (Velbrin) with the first of many splits open and after
+// they were all opened and closed again, each figure taken once the terminal settled.
 
 #include <filesystem>
 #include <optional>
@@ -19,6 +19,8 @@ struct MemoryCost {
   double after_lines_megabytes = 0;
   // None for a peer: splits are Velbrin's own keys.
   std::optional<double> after_splits_megabytes;
+  // While the first split is open: what a live split costs over the one pane after its lines.
+  std::optional<double> open_split_megabytes;
   testing_support::ResidentParts one_tab_parts;
   testing_support::ResidentParts last_parts;  // after the lines, or after the splits
 };

@@ -13,7 +13,7 @@
 //   idle, are printed after the table;
 // - resident memory again in a terminal of its own: with one tab, after its shell printed N lines
 //   (default 10,000), and (Velbrin) after N splits (default 20) were opened and closed, with what
-//   each part gained (median of rounds);
+//   each part gained (median of rounds), and what the first split cost while it was open;
 // - key-to-screen (median of N keys, default 100, over all rounds) and CPU per echoed key, the X
 //   server's included (N keys, default 200, at K a second, default 20; median of rounds);
 // - the same two for Velbrin in a 2x2 split opened by its own keys, into each pane in turn (a
@@ -340,6 +340,14 @@ int main(int argc, char** argv) {
   for (const TerminalKind& kind : rounds.kinds()) {
     if (samples.contains(kind.name) && samples[kind.name].memory)
       fmt::print("  {:<20} {}\n", kind.name, velbrin::bench::resident_gain_text(*samples[kind.name].memory));
+  }
+  fmt::print("\nresident MB with the first split open, and what it added to the one pane after its lines:\n");
+  for (const TerminalKind& kind : rounds.kinds()) {
+    if (!samples.contains(kind.name) || !samples[kind.name].memory) continue;
+    const velbrin::bench::MemoryCost& cost = *samples[kind.name].memory;
+    if (cost.open_split_megabytes)
+      fmt::print("  {:<20} {:.1f} ({:+.1f})\n", kind.name, *cost.open_split_megabytes,
+                 *cost.open_split_megabytes - cost.after_lines_megabytes);
   }
   fmt::print("\nthreads that ran while idle with a blinking cursor (runs a second, share of a core):\n");
   for (const TerminalKind& kind : rounds.kinds()) {

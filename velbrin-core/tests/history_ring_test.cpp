@@ -49,7 +49,8 @@ void expect_same_rows(const HistoryRows& ring, const std::deque<ScrollbackRow>& 
 
 // Every operation the history uses, at random, against a plain deque: the ring wraps around many
 // times, grows while wrapped (pushing rows or extending into blank slots), recycles rows in place (written
-// over with rows of another form), drops its oldest or its newest rows, empties and is copied.
+// over with rows of another form), drops its oldest or its newest rows, shrinks to its rows,
+// empties and is copied.
 TEST(HistoryRing, BehavesAsADequeThroughWrapAroundAndReuse) {
   std::mt19937 random(11);
   HistoryRows ring;
@@ -79,8 +80,11 @@ TEST(HistoryRing, BehavesAsADequeThroughWrapAroundAndReuse) {
     } else if (op < 94) {
       ring.pop_back();
       model.pop_back();
-    } else if (op < 97) {
+    } else if (op < 96) {
       ring.reserve(ring.capacity() + random() % 8);
+    } else if (op < 97) {
+      ring.shrink_to_fit();
+      ASSERT_EQ(ring.capacity(), ring.size()) << "step " << step;
     } else if (op < 98) {
       ring.clear();
       model.clear();

@@ -592,5 +592,36 @@ TEST(ReflowProperty, RandomScreensStaySoundThroughResizes) {
   }
 }
 
+// A full history narrowed (its lines cut in two) and widened back, as a split opened and closed
+// beside its pane does, holds room for about the rows it keeps: a ring regrown in a re-wrap would
+// keep twice the room, every slot of it a row.
+TEST(Reflow, AFullHistoryNarrowedAndWidenedBackHoldsRoomForTheRowsItKeeps) {
+  Harness h(120, 41);
+  h.screen().scrollback_limit = 2000;
+  std::string lines;
+  for (int i = 0; i < 3000; ++i)
+    lines += "\x1b[3" + std::to_string(i % 8) + "m" + std::to_string(100000 + i) +
+             "\x1b[0m the quick brown fox \x1b[1mjumps\x1b[0m over the lazy dog, \x1b[4m" +
+             std::to_string(7919 * i) + "\x1b[0m and more text to fill a line\r\n";
+  h.feed(lines);
+  const HistoryRows& history = h.screen().primary_scrollback;
+  ASSERT_EQ(history.size(), 2000u);
+  for (int round = 0; round < 3; ++round) {
+    reflow_screen(h.screen(), 60, 41);
+    EXPECT_LE(history.capacity(), history.size() + history.size() / 4) << "narrowed, round " << round;
+    reflow_screen(h.screen(), 120, 41);
+    EXPECT_LE(history.capacity(), history.size() + history.size() / 4) << "widened, round " << round;
+  }
+  // Each line's renditions were added one by one: no row keeps room for many more. A short list
+  // may come with the room of a row before it, for up to four.
+  std::size_t most_room = 0;
+  for (const ScrollbackRow& row : history)
+    most_room =
+        std::max(most_room, row.runs.capacity() -
+                                std::min(row.runs.capacity(), std::max<std::size_t>(row.runs.size(), 4)));
+  EXPECT_EQ(most_room, 0u);
+  EXPECT_TRUE(screen_invariant_violations(h.screen()).empty());
+}
+
 }  // namespace
 }  // namespace velbrin::vt

@@ -108,6 +108,17 @@ class HistoryRing {
     head_ = 0;
   }
 
+  // Room for the rows kept and no more (the rows kept, in order).
+  void shrink_to_fit() {
+    if (count_ == capacity_) return;
+    std::vector<T> kept;
+    kept.reserve(count_);
+    for (std::size_t i = 0; i < count_; ++i) kept.push_back(std::move((*this)[i]));
+    slots_ = std::move(kept);
+    capacity_ = count_;
+    head_ = 0;
+  }
+
   template <class... Args>
   T& emplace_back(Args&&... args) {
     grow_if_full();

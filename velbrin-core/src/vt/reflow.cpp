@@ -177,6 +177,12 @@ void store_history(TerminalScreen& screen, WrappedRows& out, std::size_t end) {
     out.wrapped.pop_back();
   }
   out.release_before(first);
+  // Room was reserved for the rows the history had: widened, it holds fewer, and every slot of
+  // the room left over is a row that costs memory until the history is re-wrapped again.
+  if (out.rows.capacity() - out.rows.size() > out.rows.size() / 8) {
+    out.rows.shrink_to_fit();
+    out.wrapped.shrink_to_fit();
+  }
   std::swap(screen.primary_scrollback, out.rows);
   std::swap(screen.primary_scrollback_wrapped, out.wrapped);
   screen.scrollback_discarded_total = saturating_add(screen.scrollback_discarded_total, dropped);

@@ -215,6 +215,9 @@ TextLine::RunRange TextLine::runs_of(std::size_t start, std::size_t keep) const 
 }
 
 void TextLine::add_runs(std::size_t start, std::size_t base, RunRange runs, ScrollbackRow& row) const {
+  // Room for them all at once: a list grown run by run keeps room for up to twice as many, in
+  // every row of a history re-wrapped. At offset 0 the first run is the row's style.
+  row.runs.reserve(row.runs.size() + (runs.last - runs.first) + (base != 0 ? 1 : 0));
   for (std::size_t run = runs.first; run <= runs.last; ++run) {
     const Cell& style = runs_[run].style;
     const std::size_t at = base + std::max(runs_[run].start, start) - start;

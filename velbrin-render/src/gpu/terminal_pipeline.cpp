@@ -530,6 +530,8 @@ void TerminalPipeline::drop_retained_surfaces() {
   for (auto& [id, slot] : state_->panes) let_go_of_surface(slot);
 }
 
+void TerminalPipeline::forget_pane(uint64_t widget_id) { state_->remove_slot(widget_id); }
+
 bool TerminalPipeline::dual_source() const { return state_->dual_source; }
 uint64_t TerminalPipeline::atlas_upload_generation() const { return state_->atlas_upload_generation; }
 std::array<uint32_t, 2> TerminalPipeline::atlas_texture_size() const {

@@ -1,9 +1,9 @@
 #pragma once
 
-// The OpenGL cell renderer: one instanced quad pipeline per context, per-pane buffers and
-// retained surfaces, the shared glyph atlas texture. A toolkit hands it a current GL 3.3
-// core context and, per pane and frame, a primitive: prepare, then draw, then render when
-// draw asks for it, and trim between frames.
+// The OpenGL cell renderer: one instanced quad pipeline per context, shared by the context's
+// panes, with per-pane buffers and retained surfaces keyed by widget id, and one glyph atlas
+// texture. A toolkit hands it a current GL 3.3 core context and, per pane and frame, a primitive:
+// prepare, then draw, then render when draw asks for it, and trim between frames.
 
 #include <GL/glcorearb.h>
 
@@ -90,6 +90,9 @@ class TerminalPipeline {
   void trim(Clock::time_point now = Clock::now());
   // Frees every pane's retained surface; the next frame of each draws it whole.
   void drop_retained_surfaces();
+  // Frees what the pane holds (its buffers, cells and surface): a pane that is gone, or whose
+  // picture is kept elsewhere. Its next frame, if any, draws it whole.
+  void forget_pane(uint64_t widget_id);
 
   // The whole sequence for one pane frame.
   void render_frame(const TerminalPrimitive& primitive, const Bounds& bounds, const Viewport& viewport,

@@ -628,6 +628,33 @@ TEST_P(PixelTest, TrimDropsSurfaceThenPane) {
   EXPECT_FALSE(pipeline_->pane(6));
 }
 
+// Panes of one context share the renderer: one that is forgotten lets go of its own state alone,
+// the other still draws only its changed rows, and the forgotten one, drawn again, is drawn whole.
+TEST_P(PixelTest, AForgottenPaneLetsGoOfItsOwnStateAlone) {
+  keep_frames_in_the_target();
+  TestScreen s(2, 4);
+  s.write(0, 0, U"ab", kFg, kBg);
+  const uint32_t W = 4 * geometry_.width, H = 2 * geometry_.height;
+  OffscreenTarget forgotten_target(W, H), kept_target(W, H);
+  render(build_frame(s, *raster_, 11), forgotten_target);
+  render(build_frame(s, *raster_, 12), kept_target);
+  ASSERT_EQ(pipeline_->pane_count(), 2u);
+  pipeline_->forget_pane(11);
+  EXPECT_FALSE(pipeline_->pane(11));
+  ASSERT_TRUE(pipeline_->pane(12));
+  EXPECT_EQ(pipeline_->pane_count(), 1u);
+
+  s.write(1, 0, U"cd", kRed, kBg);
+  auto frame = build_frame(s, *raster_, 12);
+  EXPECT_EQ(draw_changed_rows(frame, kept_target),
+            (gpu::ChangedRows{geometry_.height, 2 * geometry_.height}));
+  expect_matches_reference(frame, kept_target.read(), W, H, {0, 0, 0, 0});
+  frame = build_frame(s, *raster_, 11);
+  EXPECT_FALSE(draw_changed_rows(frame, forgotten_target)) << "the forgotten pane is not drawn whole";
+  forgotten_target.clear({0, 0, 0, 0});
+  expect_matches_reference(frame, render(frame, forgotten_target), W, H, {0, 0, 0, 0});
+}
+
 TEST_P(PixelTest, DroppedSurfacesAreRedrawnWhole) {
   TestScreen s = screen();
   auto frame = build_frame(s, *raster_, 10);

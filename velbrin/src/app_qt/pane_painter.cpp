@@ -57,13 +57,13 @@ PanePainter::Repainted PanePainter::paint_rows(const gpu::TerminalPrimitive& fra
   return {true, rows};
 }
 
-void PanePainter::drop_kept_pictures() {
-  if (pipeline_) pipeline_->drop_retained_surfaces();
+void PanePainter::forget(std::uint64_t widget_id) {
+  if (pipeline_) pipeline_->forget_pane(widget_id);
 }
 
 void PanePainter::release() {
-  // A program the context still uses is only marked for deletion: the window's context, which
-  // outlives the pane, would keep it.
+  // A program the context still uses is only marked for deletion: a context that lives on would
+  // keep it.
   if (pipeline_) glUseProgram(0);
   pipeline_.reset();
   pipeline_refused_ = false;

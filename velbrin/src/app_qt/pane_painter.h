@@ -1,8 +1,10 @@
 #pragma once
 
-// Draws terminal panes into the GL context of their surface: one cell renderer per context,
-// created on the first paint and given back by `release` (both need the context current).
+// Draws terminal panes into the GL context of their surface: one cell renderer per context, shared
+// by the panes drawn there, created on the first paint and given back by `release` (both need the
+// context current). Each pane's own state in it is keyed by the frame's widget id.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -27,13 +29,13 @@ class PanePainter {
     std::optional<gpu::ChangedRows> rows;
   };
   Repainted repaint(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target);
-  // Deletes the renderer's GL objects while their context is current: a window's panes share one
-  // context, which outlives any one pane. The next paint starts a new renderer.
+  // Deletes the renderer's GL objects while their context is current, before the context goes.
+  // The next paint starts a new renderer.
   void release();
   bool holds_gl_objects() const { return pipeline_ != nullptr; }
-  // Frees the pictures the renderer keeps of its panes to redraw only their changed rows (the
-  // context current); the next paint draws each pane whole.
-  void drop_kept_pictures();
+  // Frees what the renderer keeps of one pane to redraw only its changed rows (the context
+  // current): the pane is gone, or its picture is kept elsewhere. Its next paint draws it whole.
+  void forget(std::uint64_t widget_id);
 
  private:
   Repainted paint_rows(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target, bool kept);

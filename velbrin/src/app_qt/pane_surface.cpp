@@ -64,20 +64,21 @@ bool PaneSurface::make_current() {
 void PaneSurface::release_gl() {
   disconnect(context_ending_);
   const QPointer<WindowGl> gl = std::exchange(gl_, nullptr);
+  const std::optional<std::uint64_t> kept = std::exchange(kept_widget_, std::nullopt);
   buffer_drawn_ = false;
-  picture_kept_ = false;
   toggle_.forget();
-  if (!gl || (!painter_.holds_gl_objects() && !picture_.holds_gl_objects())) return;
+  if (!gl || (!kept && !picture_.holds_gl_objects())) return;
   gl->make_current();
-  painter_.release();
+  if (kept) gl->painter().forget(*kept);
   picture_.release_gl();
   gl->done_current();
 }
 
 void PaneSurface::let_go_of_kept_picture() {
   toggle_.forget();
-  if (!std::exchange(picture_kept_, false) || !gl_ || !gl_->make_current()) return;
-  painter_.drop_kept_pictures();
+  const std::optional<std::uint64_t> kept = std::exchange(kept_widget_, std::nullopt);
+  if (!kept || !gl_ || !gl_->make_current()) return;
+  gl_->painter().forget(*kept);
   gl_->done_current();
 }
 
@@ -198,7 +199,6 @@ QRect PaneSurface::draw() {
   buffer_drawn_ = true;
   QRect changed;
   if (frame && draw_frame(*frame, blink, changed)) {
-    picture_kept_ = true;
     background_ = background_of(*frame);
     shown_ = std::move(frame);
   } else {
@@ -231,9 +231,13 @@ bool PaneSurface::draw_frame(const gpu::TerminalPrimitive& frame, bool blink, QR
     gl_->done_current();
     return false;
   }
+  PanePainter& painter = gl_->painter();
+  // A surface given another pane leaves nothing of the last one in the window's renderer.
+  if (kept_widget_ && *kept_widget_ != frame.widget_id) painter.forget(*kept_widget_);
+  kept_widget_ = frame.widget_id;
   const PanePainter::Repainted drawn = over_last
-                                           ? painter_.repaint(frame, picture_.target())
-                                           : PanePainter::Repainted{painter_.paint(frame, picture_.target())};
+                                           ? painter.repaint(frame, picture_.target())
+                                           : PanePainter::Repainted{painter.paint(frame, picture_.target())};
   if (drawn.drawn) {
     gpu::ChangedRows rows =
         drawn.rows.value_or(gpu::ChangedRows{0, static_cast<std::uint32_t>(pixels.height())});

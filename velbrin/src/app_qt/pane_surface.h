@@ -19,7 +19,6 @@
 
 #include "app_qt/draw_pacing.h"
 #include "app_qt/pane_native_frame.h"
-#include "app_qt/pane_painter.h"
 #include "app_qt/pane_picture.h"
 #include "app_qt/pane_sources.h"
 #include "app_qt/pane_surface_claim.h"
@@ -119,8 +118,8 @@ class PaneSurface final : public QWidget {
   QRect widget_area(const QRect& pixels) const;
   // The columns of those rows the picture changed in, as widget pixels; empty when none did.
   QRect widget_area(gpu::ChangedRows rows, PanePicture::Columns columns) const;
-  // Makes the window's context current for the painter and the picture, first giving back what
-  // they hold in another window's context.
+  // Makes the window's context current for its renderer and the picture, first giving back what
+  // the pane holds in another window's context.
   bool make_current();
   // The frame of the source as this widget draws it.
   std::optional<gpu::TerminalPrimitive> current_frame(const std::optional<PaneFrameSource>& drawn);
@@ -142,10 +141,11 @@ class PaneSurface final : public QWidget {
   // The blink timer runs only while a blink can show: a focused pane, seen, whose program shows a
   // blinking cursor. Stopped, it forgets the phase, so that the cursor comes back lit.
   void time_blinks(const PaneFrameSource* pane);
-  // While the native surface shows the pane, the painter's kept picture of it only costs memory.
+  // While the native surface shows the pane, what the window's renderer keeps of it only costs
+  // memory.
   void let_go_of_kept_picture();
-  // Frees what the painter and the picture hold in the window's context, before that context goes:
-  // with the widget, with its window, or when it moves to another window.
+  // Frees what the pane holds in the window's context (its state in the renderer, its picture)
+  // before that context goes: with the widget, with its window, or when it moves to another window.
   void release_gl();
   // Keeps the input method's composition (and committed text until it is echoed) in the view.
   void compose(const QInputMethodEvent& event);
@@ -154,12 +154,9 @@ class PaneSurface final : public QWidget {
 
   pane_pointer::PaneInteraction interaction_;
   bool link_cursor_ = false;  // the pointing hand is shown
-  // The picture's framebuffer keeps each frame drawn into it: a frame draws only its changed rows
-  // there, with no surface of the pane's own to draw into first and copy from.
-  PanePainter painter_{gpu::PipelineOptions{.target_keeps_frames = true}};
   PanePicture picture_;
   PictureToggle toggle_;          // the two pictures of a blinking cursor
-  QPointer<WindowGl> gl_;         // the context the painter and the picture hold objects in
+  QPointer<WindowGl> gl_;         // the context the picture and the pane's renderer state live in
   PaneFrameMemory frame_memory_;  // rows of the last frame built, so the next rebuilds only changed ones
   pane_state::CursorBlink blink_;
   QTimer blink_timer_;
@@ -173,7 +170,9 @@ class PaneSurface final : public QWidget {
   DrawPacing pacing_;
   QTimer paced_draw_;
   bool presented_asked_ = false;
-  bool picture_kept_ = false;  // the painter keeps a picture of the pane
+  // The widget id the window's renderer keeps the pane's last frame under, to redraw only the
+  // rows the next one changes.
+  std::optional<std::uint64_t> kept_widget_;
   PaneNativeFrame native_;
   PaneSurfaceClaim claim_;
   std::optional<QRect> native_area_;

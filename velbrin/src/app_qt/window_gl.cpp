@@ -33,6 +33,13 @@ WindowGl::WindowGl(QWidget& window) : QObject(&window) {
   if (!created_) log::write_line(log::kApp, "terminal pane: no offscreen GL context for the window's panes");
 }
 
+WindowGl::~WindowGl() {
+  // The renderer's objects go while their context is still there to take them.
+  if (!painter_.holds_gl_objects() || !make_current()) return;
+  painter_.release();
+  done_current();
+}
+
 bool WindowGl::make_current() { return created_ && context_.makeCurrent(&surface_); }
 
 void WindowGl::done_current() {

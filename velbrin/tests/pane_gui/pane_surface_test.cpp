@@ -14,6 +14,7 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QWindow>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -201,6 +202,63 @@ TEST_F(PaneSurfaceReleaseTest, APaneLeavingItsWindowLeavesNoneOfItsRenderersObje
       delete leaving;
     }
   }
+}
+
+std::size_t names_of_kind(const GlNames& names, char kind) {
+  return static_cast<std::size_t>(
+      std::count_if(names.begin(), names.end(), [kind](const auto& name) { return name.first == kind; }));
+}
+
+TEST_F(PaneSurfaceReleaseTest, AWindowsPanesDrawWithOneRendererAndOneGlyphAtlas) {
+  PaneSurface* first = shown_pane(*windows_[0], 1, 0);
+  const GlNames one_pane = live_objects(*first);
+  PaneSurface* second = shown_pane(*windows_[0], 2, 320);
+  const GlNames two_panes = live_objects(*first);
+  EXPECT_EQ(names_of_kind(two_panes, 'p'), names_of_kind(one_pane, 'p'))
+      << "the second pane's renderer compiled shaders of its own";
+  // The atlas is the only texture: the pictures are renderbuffers.
+  EXPECT_EQ(names_of_kind(two_panes, 't'), names_of_kind(one_pane, 't'))
+      << "the second pane's renderer made a glyph atlas of its own";
+  EXPECT_GT(names_of_kind(two_panes, 'r'), names_of_kind(one_pane, 'r')) << "the second pane has no picture";
+  EXPECT_GT(ink_pixels(second->grab().toImage()), 50) << "the second pane drew no text";
+}
+
+TEST_F(PaneSurfacePictureTest, PanesSharingTheirWindowsRendererEachShowTheirOwnScreen) {
+  // Odd panes show one terminal, even panes another.
+  const std::shared_ptr<session::Terminal> other = session::new_terminal(vt::make_locked_screen(24, 8));
+  set_sources(std::make_shared<const PaneSourceLookup>([this, other](std::uint64_t pane) {
+    const std::shared_ptr<session::Terminal>& shown = pane % 2 == 1 ? terminal_ : other;
+    return std::optional<PaneFrameSource>(
+        PaneFrameSource{shown->screen(), raster_, theme::default_theme_colors(), pane, true});
+  }));
+  const std::array<PaneSurface*, 2> sharing = {shown_pane(*windows_[0], 1, 0),
+                                               shown_pane(*windows_[0], 2, 320)};
+  const std::array<std::shared_ptr<session::Terminal>, 2> terminals = {terminal_, other};
+  // The panes take turns, each drawing over its last picture.
+  const std::array<std::array<std::string_view, 2>, 4> outputs = {{{"one\r\n", "\x1b[2J\x1b[Htwo\r\n"},
+                                                                   {"three  four\r\n", "\x1b[7mfive\x1b[0m"},
+                                                                   {"\x1b[1msix\x1b[0m", "\r\x1b[K$ "},
+                                                                   {"\r\x1b[K$ ", "seven\r\neight"}}};
+  for (std::size_t step = 0; step < outputs.size() * 2; ++step) {
+    const std::size_t which = step % 2;
+    const std::size_t from = painted_[sharing[which]].size();
+    session::process_terminal_output(*terminals[which], outputs[step / 2][which]);
+    sharing[which]->refresh();
+    ASSERT_TRUE(eventually_with_events([&] { return painted_[sharing[which]].size() > from; }))
+        << "pane " << which + 1 << " painted nothing at step " << step;
+  }
+  // Drawn whole in a window of their own.
+  const std::array<PaneSurface*, 2> whole = {shown_pane(*windows_[1], 3, 0),
+                                             shown_pane(*windows_[1], 4, 320)};
+  for (std::size_t which = 0; which < 2; ++which) {
+    EXPECT_TRUE(eventually_with_events([&] {
+      sharing[which]->refresh();
+      whole[which]->refresh();
+      return sharing[which]->grab().toImage() == whole[which]->grab().toImage();
+    })) << "pane "
+        << which + 1 << " does not show its own screen";
+  }
+  EXPECT_NE(whole[0]->grab().toImage(), whole[1]->grab().toImage());
 }
 
 TEST_F(PaneSurfaceReleaseTest, APaneDrawnBeneathTheNativeSurfaceAfterAResizeKeepsNoPictureOfIt) {
