@@ -219,21 +219,31 @@ std::optional<FontFace> open_builtin_face(const std::shared_ptr<FreeTypeLibrary>
   return opened;
 }
 
+std::optional<FaceSource> find_face_by_family(std::string_view family) {
+  if (fonts::builtin_font_families(family, fonts::FontStyle::Regular))
+    return FaceSource{std::string(family), true, {}, 0};
+  if (auto match = match_installed(family, fonts::FontStyle::Regular))
+    return FaceSource{std::string(family), false, std::move(match->file), match->index};
+  if (auto stand_in = stand_in_family(family)) {
+    log::info(kTag, "{} is not installed, using {}", family, stand_in->family);
+    return FaceSource{std::string(family), false, std::move(stand_in->file), stand_in->index};
+  }
+  return std::nullopt;
+}
+
+std::optional<FontFace> open_face_source(const std::shared_ptr<FreeTypeLibrary>& library,
+                                         const FaceSource& source) {
+  if (!source.builtin) return open_file(library, Match{source.file, source.index, 0, 0});
+  auto face = open_builtin_face(library, source.family, fonts::FontStyle::Regular);
+  if (face) log::info(kTag, "loaded bundled font family {}", source.family);
+  return face;
+}
+
 std::optional<FontFace> load_face_by_family(const std::shared_ptr<FreeTypeLibrary>& library,
                                             std::string_view family) {
-  if (auto face = open_builtin_face(library, family, fonts::FontStyle::Regular)) {
-    log::info(kTag, "loaded bundled font family {}", family);
-    return face;
-  }
-  auto match = match_installed(family, fonts::FontStyle::Regular);
-  if (!match) {
-    if (auto stand_in = stand_in_family(family)) {
-      log::info(kTag, "{} is not installed, using {}", family, stand_in->family);
-      match = Match{std::move(stand_in->file), stand_in->index, 0, 0};
-    }
-  }
-  if (!match) return std::nullopt;
-  return open_file(library, *match);
+  const std::optional<FaceSource> source = find_face_by_family(family);
+  if (!source) return std::nullopt;
+  return open_face_source(library, *source);
 }
 
 FontFace load_styled_face(const std::shared_ptr<FreeTypeLibrary>& library, std::string_view family,

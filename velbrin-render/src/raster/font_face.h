@@ -54,6 +54,17 @@ struct CellMetrics {
 
 std::optional<FontFace> open_builtin_face(const std::shared_ptr<FreeTypeLibrary>& library,
                                           std::string_view family, fonts::FontStyle style);
+// Where a family's regular face is, found without opening it: opening maps the file and reads its
+// tables, a megabyte or more for a large collection that may never be drawn from.
+struct FaceSource {
+  std::string family;  // as asked
+  bool builtin = false;
+  std::string file;  // an installed font or a stand-in; empty for a built-in family
+  int index = 0;
+};
+std::optional<FaceSource> find_face_by_family(std::string_view family);
+std::optional<FontFace> open_face_source(const std::shared_ptr<FreeTypeLibrary>& library,
+                                         const FaceSource& source);
 std::optional<FontFace> load_face_by_family(const std::shared_ptr<FreeTypeLibrary>& library,
                                             std::string_view family);
 FontFace load_styled_face(const std::shared_ptr<FreeTypeLibrary>& library, std::string_view family,

@@ -145,9 +145,19 @@ TEST(RasterizerFallback, UnknownPrimaryFallsBackToBundled) {
   EXPECT_NE(err.find("[velbrin-render] Segoe UI Emoji is not installed, using Noto Color Emoji"),
             std::string::npos)
       << err;
-  EXPECT_NE(err.find("[velbrin-render] loaded fallback font: \"Segoe UI Emoji\""), std::string::npos);
+  EXPECT_NE(err.find("[velbrin-render] found fallback font: \"Segoe UI Emoji\""), std::string::npos);
   EXPECT_NE(err.find("[velbrin-render] fallback font not found: \"No Such Family 123\""), std::string::npos);
   EXPECT_EQ(rasterizer->fallback_count(), 1u);
+  // A fallback font is opened once a character is looked up in it, not before.
+  EXPECT_EQ(err.find("loaded fallback font"), std::string::npos) << err;
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(rasterizer->glyph_index(U'\U0001F680', 1, fonts::FontStyle::Regular).found);
+  EXPECT_TRUE(rasterizer->color_slot(1));
+  const std::string opened = testing::internal::GetCapturedStderr();
+  EXPECT_NE(opened.find("[velbrin-render] loaded fallback font: \"Segoe UI Emoji\""), std::string::npos)
+      << opened;
+  EXPECT_EQ(opened.find("loaded fallback font", opened.find("loaded fallback font") + 1), std::string::npos)
+      << "opened once: " << opened;
 }
 
 TEST(RasterizerFallback, InstalledRegularOnlyFamilyIsSimulated) {
