@@ -12,6 +12,7 @@
 #include "../../support/forked_run.h"
 #include "app/app_boot.h"
 #include "app_paths/app_paths.h"
+#include "raster/raster_rebuild.h"
 #include "secrets/memory_secret_store.h"
 #include "stores/launch_config.h"
 #include "stores/recent_sessions.h"
@@ -99,7 +100,8 @@ std::string describe(const app::App& app) {
   line("windows", app.window_states.size() + (app.main_window ? 1 : 0) + (app.last_focused_window ? 1 : 0));
   line("scale_factor", app.scale_factor);
   const bool raster_ready = app.font_raster && app.font_raster->resolver && app.cell_size.width > 0 &&
-                            app.cell_size.height > 0 && app.font_raster->atlas.width() == 1024;
+                            app.cell_size.height > 0 &&
+                            app.font_raster->atlas.width() == raster::kRasterAtlasSide;
   line("raster", raster_ready ? "ready" : "missing");
   line("shortcut_labels", app.shortcut_labels == app::ShortcutLabels{} ? "default" : "changed");
   return text;
@@ -461,7 +463,7 @@ TEST(AppBoot, IsolatedSessionStaysInsideItsRoot) {
                 "string delimiter, saw '[' at line 1 column 3\n"
                 "[velbrin] profiles.toml could not be loaded; sidebar will fall back to bare shell\n"
                 "[velbrin] no projects.toml found; project view will be empty\n"
-            "[velbrin] loaded 2 provider(s) from " +
+                "[velbrin] loaded 2 provider(s) from " +
                 (root / "config" / "providers.toml").string() + "\n[velbrin] raster_scale=1 ...\n");
   // Recent launches are not repaired; restart settling still applies and is saved.
   EXPECT_EQ(test_support::read_whole_file(root / "data" / "recent_sessions.json"), kRecentLaunches);
