@@ -13,7 +13,6 @@
 #include "app/app_boot.h"
 #include "app_paths/app_paths.h"
 #include "raster/raster_rebuild.h"
-#include "secrets/memory_secret_store.h"
 #include "stores/launch_config.h"
 #include "stores/recent_sessions.h"
 #include "stores/scheduled_inputs_store.h"
@@ -54,8 +53,8 @@ std::string describe(const app::App& app) {
         fmt::format("{}:{}:{}:{}", row.entry.id, row.has_key, row.balance.has_value(), row.balance_loading));
   }
   line("provider_rows", fmt::to_string(fmt::join(rows, ",")));
-  line("secret_store",
-       dynamic_cast<secrets::MemorySecretStore*>(app.secret_store.get()) ? "memory" : "other");
+  // Asking makes the store's choice, and its line, if no request made it during boot.
+  line("secret_store", app.secret_store->outlives_program() ? "other" : "memory");
   line("mru_store", shown(app.mru_store));
   line("recent_launch_store", shown(app.recent_launch_store));
   line("recent_location_store", shown(app.recent_location_store));
@@ -229,9 +228,10 @@ TEST(AppBoot, WithoutAnyFolderTheAppIsStillComplete) {
   EXPECT_EQ(boot_lines(run.standard_error),
             "[velbrin] no profiles.toml found; sidebar will fall back to bare shell\n"
             "[velbrin] no projects.toml found; project view will be empty\n"
-            "[velbrin-platform] no session bus answers; secrets are kept in memory until the program ends\n"
             "[velbrin] no providers.toml found; provider settings will be empty\n"
-            "[velbrin] raster_scale=1 ...\n");
+            "[velbrin] raster_scale=1 ...\n"
+            // No secret was needed to boot: the bus is first asked when the store is described.
+            "[velbrin-platform] no session bus answers; secrets are kept in memory until the program ends\n");
 }
 
 constexpr std::string_view kConfigToml = R"(theme = "light_plus"
@@ -363,8 +363,9 @@ TEST(AppBoot, NormalSessionReadsSettingsAndStoresButNothingOfTheWorkingFolder) {
           "[velbrin] profiles.toml could not be loaded; sidebar will fall back to bare shell\n"
           "[velbrin] loaded 2 project(s) from " +
           store("projects.toml") + "\n" +
-          "[velbrin-platform] no session bus answers; secrets are kept in memory until the program ends\n" +
           "[velbrin] loaded 2 provider(s) from " + store("providers.toml") + "\n" +
+          // The providers' rows ask for their keys: the first request chooses the store.
+          "[velbrin-platform] no session bus answers; secrets are kept in memory until the program ends\n" +
           "[velbrin] raster_scale=1 ...\n");
   EXPECT_TRUE(fs::is_directory(config / "sessions"));
 
