@@ -129,18 +129,11 @@ FreeTypeLibrary::~FreeTypeLibrary() {
   if (library_) FT_Done_FreeType(library_);
 }
 
-const FontFace& PrimaryFaces::of(fonts::FontStyle style) const {
-  switch (style) {
-    case fonts::FontStyle::Bold:
-      return bold;
-    case fonts::FontStyle::Italic:
-      return italic;
-    case fonts::FontStyle::BoldItalic:
-      return bold_italic;
-    case fonts::FontStyle::Regular:
-      break;
-  }
-  return regular;
+const FontFace& PrimaryFaces::of(fonts::FontStyle style, const std::shared_ptr<FreeTypeLibrary>& library) const {
+  if (style == fonts::FontStyle::Regular) return regular_;
+  std::optional<FontFace>& styled = styled_[static_cast<std::size_t>(style) - 1];
+  if (!styled) styled = load_styled_face(library, family_, style, regular_);
+  return *styled;
 }
 
 namespace {
@@ -274,14 +267,7 @@ std::optional<PrimaryFaces> load_primary_faces(const std::shared_ptr<FreeTypeLib
                                                std::string_view family) {
   std::string name(family);
   for (;;) {
-    if (auto regular = load_face_by_family(library, name)) {
-      PrimaryFaces faces;
-      faces.regular = *regular;
-      faces.bold = load_styled_face(library, name, fonts::FontStyle::Bold, *regular);
-      faces.italic = load_styled_face(library, name, fonts::FontStyle::Italic, *regular);
-      faces.bold_italic = load_styled_face(library, name, fonts::FontStyle::BoldItalic, *regular);
-      return faces;
-    }
+    if (auto regular = load_face_by_family(library, name)) return PrimaryFaces(std::move(name), std::move(*regular));
     if (fonts::equals_ascii_ignore_case(name, fonts::kBundledFamily)) return std::nullopt;
     log::info(kTag, "primary family {} not found, using bundled {}", name, fonts::kBundledFamily);
     name = std::string(fonts::kBundledFamily);
@@ -289,7 +275,7 @@ std::optional<PrimaryFaces> load_primary_faces(const std::shared_ptr<FreeTypeLib
 }
 
 CellMetrics measure_cell_metrics(const PrimaryFaces& faces, float em) {
-  FT_Face face = faces.regular.get();
+  FT_Face face = faces.regular().get();
   const float units = face->units_per_EM ? static_cast<float>(face->units_per_EM) : 1.0f;
   const float k = em / units;
   const float ascent = static_cast<float>(face->ascender) * k;

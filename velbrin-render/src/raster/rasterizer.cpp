@@ -92,7 +92,7 @@ GlyphCanvas glyph_canvas(uint32_t cell_width, uint32_t cell_height, uint8_t cell
 }
 
 const FontFace* FreeTypeRasterizer::face_for(uint16_t slot, fonts::FontStyle style) const {
-  if (slot == 0) return &primary_.of(style);
+  if (slot == 0) return &primary_.of(style, library_);
   if (slot > fallbacks_.size()) return nullptr;
   Fallback& fallback = fallbacks_[slot - 1];
   if (!std::exchange(fallback.tried, true)) {

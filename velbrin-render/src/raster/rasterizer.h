@@ -109,7 +109,7 @@ class FreeTypeRasterizer final : public GlyphRasterizer {
  private:
   friend std::unique_ptr<FreeTypeRasterizer> build_font_rasterizer(const fonts::TerminalFontSettings&, float,
                                                                    CoverageMode);
-  // A fallback font is opened the first time a slot asks for it.
+  // A fallback font, and a style of the primary family, is opened the first time it is asked for.
   const FontFace* face_for(uint16_t slot, fonts::FontStyle style) const;
 
   struct Fallback {
