@@ -345,7 +345,14 @@ int main(int argc, char** argv) {
   // (about 4 MB; now opened with the first request), the fallback fonts opened whole (about 2 MB
   // of file pages and FreeType heap; now opened when a character needs one), a 1024-pixel atlas
   // texture the driver zeroes whole (4.1 MB; now 1 MB at 512) and shaders kept attached (0.4
-  // MB). Together: 167.0 -> 156.9 MB portable, 197.7 -> 183.4 MB native, in one run.
+  // MB). Together: 167.0 -> 156.9 MB portable, 197.7 -> 183.4 MB native, in one run. Then: the
+  // secret store asks the session bus when a secret is first needed (about 1 MB of gio and glib
+  // pages), relative relocations packed (450 kB of relocation records read at start), the bold
+  // and italic faces opened by their first glyph (0.1-0.3 MB); in one run 164.9 (main) -> 154.8
+  // MB portable, 194.0 -> 179.8 MB native, alacritty 124.1. Own code stays 11-13 MB: the kernel
+  // maps the page cache's large folios whole on a fault, so some 80 faults at start-up, spread
+  // over 16 MB of text, make 8-10 MB of it resident; less needs the start-up code laid out
+  // together (per-function sections and a linker ordering them) or less code in the program.
   fmt::print("\nresident MB by part, one tab and an idle shell:\n");
   for (const TerminalKind& kind : rounds.kinds()) {
     if (samples.contains(kind.name) && samples[kind.name].parts)
