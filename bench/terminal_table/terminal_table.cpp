@@ -330,6 +330,29 @@ int main(int argc, char** argv) {
   fmt::print("\n");
   print_aims(rounds.kinds(), figures);
   print_panes(rounds.kinds(), figures);
+  // Where one tab's memory lies (smaps and heaptrack; one run at 120x41, portable renderer 156.9
+  // MB, alacritty 124.1): llvm 56.4 and the GL driver 11.1 are the software renderer's, as
+  // alacritty's; Qt 13.5 and the window image Qt shares with the X server 8.6 are the toolkit's;
+  // own code 13.7 is the program's text and read-only data touched at start-up (about 2 MB of it
+  // moves with the page cache from run to run); other files 21.5 are mostly the system's libraries
+  // (libc, libstdc++, ICU and glib for Qt, OpenSSL, X11, HarfBuzz, FreeType) and Qt's interface
+  // font; heaps 31.9 hold the driver's shader compiler state (about 10 MB), the offscreen
+  // context, the pane's framebuffer and the image read back from it (6 MB each at 120x41) and
+  // the atlas texture. The native surface adds a second context on its own thread (its own
+  // compiled shaders, atlas texture and framebuffer: about 20 MB of heap) and its shared segment.
+  // What start-up no longer pays, each measured alone: every symbol exported (1.5-2.4 MB of
+  // symbol tables; now only our own), libcurl and libssh with their libraries mapped at start
+  // (about 4 MB; now opened with the first request), the fallback fonts opened whole (about 2 MB
+  // of file pages and FreeType heap; now opened when a character needs one), a 1024-pixel atlas
+  // texture the driver zeroes whole (4.1 MB; now 1 MB at 512) and shaders kept attached (0.4
+  // MB). Together: 167.0 -> 156.9 MB portable, 197.7 -> 183.4 MB native, in one run. Then: the
+  // secret store asks the session bus when a secret is first needed (about 1 MB of gio and glib
+  // pages), relative relocations packed (450 kB of relocation records read at start), the bold
+  // and italic faces opened by their first glyph (0.1-0.3 MB); in one run 164.9 (main) -> 154.8
+  // MB portable, 194.0 -> 179.8 MB native, alacritty 124.1. Own code stays 11-13 MB: the kernel
+  // maps the page cache's large folios whole on a fault, so some 80 faults at start-up, spread
+  // over 16 MB of text, make 8-10 MB of it resident; less needs the start-up code laid out
+  // together (per-function sections and a linker ordering them) or less code in the program.
   fmt::print("\nresident MB by part, one tab and an idle shell:\n");
   for (const TerminalKind& kind : rounds.kinds()) {
     if (samples.contains(kind.name) && samples[kind.name].parts)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "library_first_use.h"
 #include "testing/http_stub_server.h"
 
 namespace velbrin::http_fetch {
@@ -54,6 +55,19 @@ TEST(HttpFetch, FailuresAreValues) {
   request = HttpRequest{};
   request.url = "file:///etc/passwd";
   EXPECT_FALSE(http_fetch(request));
+}
+
+// The HTTP library is not mapped at start-up, only once a request needs it, and it serves that
+// request.
+TEST(HttpFetch, LoadsItsLibraryWithTheFirstRequest) {
+  const std::string seen = test_support::mapped_around_first_use("libcurl.so.4", [] {
+    HttpStubServer server(200, "answer");
+    HttpRequest request;
+    request.url = server.url("/");
+    const auto response = http_fetch(request);
+    return response ? response->body : "failed: " + response.error().message;
+  });
+  EXPECT_EQ(seen, "unmapped answer mapped");
 }
 
 TEST(HttpStatusText, StandardPhrases) {

@@ -67,6 +67,16 @@ TEST_F(KeyringWithoutBus, StartUpFallsBackToAnEmptyMemoryStore) {
   }
 }
 
+TEST_F(KeyringWithoutBus, TheGuiStoreChosenOnFirstUseIsTheMemoryStore) {
+  for (bool isolated : {false, true}) {
+    SharedSecretStore store = secret_store_chosen_on_first_use(isolated);
+    EXPECT_FALSE(store->outlives_program());
+    EXPECT_EQ(store->get("provider:work"), SecretResult<std::optional<std::string>>(std::nullopt));
+    ASSERT_TRUE(store->set("provider:work", "key"));
+    EXPECT_EQ(store->get("provider:work"), SecretResult<std::optional<std::string>>("key"));
+  }
+}
+
 TEST_F(KeyringWithoutBus, UnusableUserNamesAreRefusedBeforeTheBusIsAsked) {
   struct Case {
     std::string user;

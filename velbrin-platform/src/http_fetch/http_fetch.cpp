@@ -1,10 +1,10 @@
 #include "http_fetch/http_fetch.h"
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <memory>
-#include <mutex>
+
+#include "http_fetch/curl_library.h"
 
 namespace velbrin::http_fetch {
 namespace {
@@ -36,16 +36,13 @@ std::size_t write_body(char* data, std::size_t size, std::size_t count, void* us
   return bytes;
 }
 
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct CurlDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+  const CurlLibrary* library;
+  void operator()(CURL* curl) const { library->curl_easy_cleanup(curl); }
 };
 struct HeaderListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  const CurlLibrary* library;
+  void operator()(curl_slist* list) const { library->curl_slist_free_all(list); }
 };
 
 bool has_header(const HttpRequest& request, std::string_view name) {
@@ -99,16 +96,18 @@ constexpr Reason kReasons[] = {
 }  // namespace
 
 expected<HttpResponse, HttpError> http_fetch(const HttpRequest& request) {
-  init_curl_once();
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  const auto library = curl_library();
+  if (!library) return fail(HttpError{library.error()});
+  const CurlLibrary& lib = **library;
+  std::unique_ptr<CURL, CurlDeleter> curl(lib.curl_easy_init(), CurlDeleter{&lib});
   if (!curl) return fail(HttpError{"could not start an HTTP client"});
   CURL* handle = curl.get();
   HttpResponse response;
   BodySink sink{&response.body, &request.body_sink, request.body_limit};
 
-  std::unique_ptr<curl_slist, HeaderListDeleter> headers;
+  std::unique_ptr<curl_slist, HeaderListDeleter> headers(nullptr, HeaderListDeleter{&lib});
   auto add_header = [&](const std::string& line) {
-    curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+    curl_slist* grown = lib.curl_slist_append(headers.get(), line.c_str());
     if (grown) {
       (void)headers.release();
       headers.reset(grown);
@@ -120,31 +119,31 @@ expected<HttpResponse, HttpError> http_fetch(const HttpRequest& request) {
   if (request.body && !has_header(request, "Content-Type")) add_header("Content-Type:");
 
   char error_text[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
-  curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, write_body);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
+  lib.curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
+  lib.curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+  lib.curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib.curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  lib.curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+  lib.curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+  lib.curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+  lib.curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, write_body);
+  lib.curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
   if (request.body) {
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body->data());
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+    lib.curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body->data());
+    lib.curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
   }
   if (request.method != "GET" && request.method != "POST") {
-    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    lib.curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   } else if (request.method == "POST" && !request.body) {
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, "");
+    lib.curl_easy_setopt(handle, CURLOPT_POSTFIELDS, "");
   }
 
-  const CURLcode result = curl_easy_perform(handle);
+  const CURLcode result = lib.curl_easy_perform(handle);
   if (sink.overflowed) return fail(HttpError{fmt::format("answer exceeds {} bytes", request.body_limit)});
   if (sink.refused) return fail(HttpError{"the answer's receiver stopped the transfer"});
   if (result != CURLE_OK)
-    return fail(HttpError{error_text[0] != '\0' ? error_text : curl_easy_strerror(result)});
-  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
+    return fail(HttpError{error_text[0] != '\0' ? error_text : lib.curl_easy_strerror(result)});
+  lib.curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
   return response;
 }
 

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "secrets/keyring_secret_store.h"
 #include "secrets/memory_secret_store.h"
+#include "secrets/secret_store_on_first_use.h"
 
 namespace velbrin::secrets {
 
@@ -25,6 +26,10 @@ SharedSecretStore choose_secret_store(bool isolated) {
   if (session_bus_answers()) return std::make_shared<KeyringSecretStore>();
   log::info(log::kPlatform, "no session bus answers; secrets are kept in memory until the program ends");
   return std::make_shared<MemorySecretStore>();
+}
+
+SharedSecretStore secret_store_chosen_on_first_use(bool isolated) {
+  return std::make_shared<SecretStoreOnFirstUse>([isolated] { return choose_secret_store(isolated); });
 }
 
 }  // namespace velbrin::secrets

@@ -12,25 +12,26 @@ namespace velbrin::sftp_browse {
 namespace {
 
 namespace rb = remote_browse;
+using Handles = SftpBrowseSession::Handles;
 
-std::optional<std::string> real_path(sftp_session sftp, const std::string& path) {
-  char* resolved = sftp_canonicalize_path(sftp, path.c_str());
+std::optional<std::string> real_path(const Handles& handles, const std::string& path) {
+  char* resolved = handles.lib.sftp_canonicalize_path(handles.sftp, path.c_str());
   if (!resolved) return std::nullopt;
   std::string out(resolved);
-  ssh_string_free_char(resolved);
+  handles.lib.ssh_string_free_char(resolved);
   return out;
 }
 
 // The failure's display text, worded so that the mapping above can tell its kind.
-std::string sftp_failure_text(sftp_session sftp) {
-  switch (sftp_get_error(sftp)) {
+std::string sftp_failure_text(const Handles& handles) {
+  switch (handles.lib.sftp_get_error(handles.sftp)) {
     case SSH_FX_NO_SUCH_FILE:
     case SSH_FX_NO_SUCH_PATH:
       return "No such file";
     case SSH_FX_PERMISSION_DENIED:
       return "Permission denied";
     default:
-      return ssh_get_error(sftp->session);
+      return handles.lib.ssh_get_error(handles.ssh);
   }
 }
 
@@ -41,12 +42,12 @@ std::string child_path(const std::string& folder, const std::string& name) {
   return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
-bool is_folder(sftp_session sftp, const std::string& folder, sftp_attributes entry) {
+bool is_folder(const Handles& handles, const std::string& folder, sftp_attributes entry) {
   if (entry->flags & SSH_FILEXFER_ATTR_PERMISSIONS) return is_folder_mode(entry->permissions);
-  sftp_attributes target = sftp_stat(sftp, child_path(folder, entry->name).c_str());
+  sftp_attributes target = handles.lib.sftp_stat(handles.sftp, child_path(folder, entry->name).c_str());
   if (!target) return false;
   bool folder_found = (target->flags & SSH_FILEXFER_ATTR_PERMISSIONS) && is_folder_mode(target->permissions);
-  sftp_attributes_free(target);
+  handles.lib.sftp_attributes_free(target);
   return folder_found;
 }
 
@@ -68,22 +69,24 @@ rb::RemoteBrowseError browse_error_from_text(const std::string& text) {
 
 expected<RemoteFolderListing, rb::RemoteBrowseError> sftp_browse_ops(SftpBrowseSession& session,
                                                                      const std::string& path) {
-  sftp_session sftp = session.handles().sftp;
-  const std::string home = real_path(sftp, ".").value_or(".");
+  const Handles& handles = session.handles();
+  const SshLibrary& lib = handles.lib;
+  sftp_session sftp = handles.sftp;
+  const std::string home = real_path(handles, ".").value_or(".");
   RemoteFolderListing listing{expand_home(path, home), {}};
-  const std::string folder = real_path(sftp, listing.path).value_or(listing.path);
+  const std::string folder = real_path(handles, listing.path).value_or(listing.path);
 
-  sftp_dir dir = sftp_opendir(sftp, folder.c_str());
-  if (!dir) return fail(browse_error_from_text(sftp_failure_text(sftp)));
-  while (sftp_attributes entry = sftp_readdir(sftp, dir)) {
+  sftp_dir dir = lib.sftp_opendir(sftp, folder.c_str());
+  if (!dir) return fail(browse_error_from_text(sftp_failure_text(handles)));
+  while (sftp_attributes entry = lib.sftp_readdir(sftp, dir)) {
     std::string name = entry->name ? entry->name : "";
-    if (name != "." && name != ".." && is_folder(sftp, folder, entry))
+    if (name != "." && name != ".." && is_folder(handles, folder, entry))
       listing.folders.push_back(std::move(name));
-    sftp_attributes_free(entry);
+    lib.sftp_attributes_free(entry);
   }
-  const bool complete = sftp_dir_eof(dir);
-  std::string failure = complete ? std::string() : sftp_failure_text(sftp);
-  if (sftp_closedir(dir) != SSH_NO_ERROR && complete) failure = sftp_failure_text(sftp);
+  const bool complete = lib.sftp_dir_eof(dir);
+  std::string failure = complete ? std::string() : sftp_failure_text(handles);
+  if (lib.sftp_closedir(dir) != SSH_NO_ERROR && complete) failure = sftp_failure_text(handles);
   if (!failure.empty()) return fail(browse_error_from_text(failure));
 
   std::stable_sort(listing.folders.begin(), listing.folders.end(), [](const auto& a, const auto& b) {

@@ -1,20 +1,22 @@
 #pragma once
 
-#include <libssh/libssh.h>
-#include <libssh/sftp.h>
-
 #include "sftp_browse/sftp_session.h"
+#include "sftp_browse/ssh_library.h"
 
 namespace velbrin::sftp_browse {
 
 struct SftpBrowseSession::Handles {
+  const SshLibrary& lib;
   ssh_session ssh = nullptr;
   sftp_session sftp = nullptr;
+  explicit Handles(const SshLibrary& library) : lib(library) {}
+  Handles(const Handles&) = delete;
+  Handles& operator=(const Handles&) = delete;
   ~Handles() {
-    if (sftp) sftp_free(sftp);
+    if (sftp) lib.sftp_free(sftp);
     if (ssh) {
-      if (ssh_is_connected(ssh)) ssh_disconnect(ssh);
-      ssh_free(ssh);
+      if (lib.ssh_is_connected(ssh)) lib.ssh_disconnect(ssh);
+      lib.ssh_free(ssh);
     }
   }
 };

@@ -24,8 +24,9 @@ std::string user_name(const SshBrowseTarget& target) {
 }
 
 // Accepts the server's key only when known_hosts records the same key for this host.
-expected<void, std::string> check_host_key(ssh_session ssh, const SshBrowseTarget& target) {
-  switch (ssh_session_is_known_server(ssh)) {
+expected<void, std::string> check_host_key(const SshLibrary& lib, ssh_session ssh,
+                                           const SshBrowseTarget& target) {
+  switch (lib.ssh_session_is_known_server(ssh)) {
     case SSH_KNOWN_HOSTS_OK:
       return {};
     case SSH_KNOWN_HOSTS_CHANGED:
@@ -36,19 +37,20 @@ expected<void, std::string> check_host_key(ssh_session ssh, const SshBrowseTarge
     case SSH_KNOWN_HOSTS_NOT_FOUND:
       return fail(fmt::format("the host key of {} is not recorded in known_hosts", target.host));
     default:
-      return fail(std::string(ssh_get_error(ssh)));
+      return fail(std::string(lib.ssh_get_error(ssh)));
   }
 }
 
-bool authenticated_with_keys(ssh_session ssh, const std::optional<std::filesystem::path>& ssh_folder) {
+bool authenticated_with_keys(const SshLibrary& lib, ssh_session ssh,
+                             const std::optional<std::filesystem::path>& ssh_folder) {
   if (!ssh_folder) return false;
   for (const char* name : kKeyFiles) {
     auto path = *ssh_folder / name;
     ssh_key key = nullptr;
     // No passphrase and no prompt: a protected key is skipped.
-    if (ssh_pki_import_privkey_file(path.c_str(), nullptr, nullptr, nullptr, &key) != SSH_OK) continue;
-    int result = ssh_userauth_publickey(ssh, nullptr, key);
-    ssh_key_free(key);
+    if (lib.ssh_pki_import_privkey_file(path.c_str(), nullptr, nullptr, nullptr, &key) != SSH_OK) continue;
+    int result = lib.ssh_userauth_publickey(ssh, nullptr, key);
+    lib.ssh_key_free(key);
     if (result == SSH_AUTH_SUCCESS) return true;
   }
   return false;
@@ -71,8 +73,11 @@ SftpBrowseSession::~SftpBrowseSession() = default;
 
 Opened sftp_open_session(const SshBrowseTarget& target, const std::optional<std::string>& password,
                          const std::optional<std::filesystem::path>& ssh_folder) {
-  auto handles = std::make_unique<SftpBrowseSession::Handles>();
-  handles->ssh = ssh_new();
+  const auto library = ssh_library();
+  if (!library) return fail(rb::RemoteBrowseError(rb::Other{library.error()}));
+  const SshLibrary& lib = **library;
+  auto handles = std::make_unique<SftpBrowseSession::Handles>(lib);
+  handles->ssh = lib.ssh_new();
   if (!handles->ssh) return fail(rb::RemoteBrowseError(rb::Other{"cannot create an SSH session"}));
   ssh_session ssh = handles->ssh;
   const unsigned int port = target.port == 0 ? kDefaultSshPort : target.port;
@@ -80,32 +85,34 @@ Opened sftp_open_session(const SshBrowseTarget& target, const std::optional<std:
   const int no = 0;
   const std::string user = user_name(target);
   // Only the inputs given here count: no SSH configuration file is read.
-  ssh_options_set(ssh, SSH_OPTIONS_PROCESS_CONFIG, &no);
-  ssh_options_set(ssh, SSH_OPTIONS_HOST, target.host.c_str());
-  ssh_options_set(ssh, SSH_OPTIONS_PORT, &port);
-  ssh_options_set(ssh, SSH_OPTIONS_USER, user.c_str());
-  ssh_options_set(ssh, SSH_OPTIONS_TIMEOUT, &timeout_seconds);
+  lib.ssh_options_set(ssh, SSH_OPTIONS_PROCESS_CONFIG, &no);
+  lib.ssh_options_set(ssh, SSH_OPTIONS_HOST, target.host.c_str());
+  lib.ssh_options_set(ssh, SSH_OPTIONS_PORT, &port);
+  lib.ssh_options_set(ssh, SSH_OPTIONS_USER, user.c_str());
+  lib.ssh_options_set(ssh, SSH_OPTIONS_TIMEOUT, &timeout_seconds);
   const std::string known_hosts =
       ssh_folder ? (*ssh_folder / "known_hosts").string() : std::string("/dev/null");
-  ssh_options_set(ssh, SSH_OPTIONS_KNOWNHOSTS, known_hosts.c_str());
-  ssh_options_set(ssh, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null");
+  lib.ssh_options_set(ssh, SSH_OPTIONS_KNOWNHOSTS, known_hosts.c_str());
+  lib.ssh_options_set(ssh, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null");
 
-  if (ssh_connect(ssh) != SSH_OK) return fail(rb::RemoteBrowseError(rb::CannotReachHost{ssh_get_error(ssh)}));
-  if (auto known = check_host_key(ssh, target); !known) {
+  if (lib.ssh_connect(ssh) != SSH_OK)
+    return fail(rb::RemoteBrowseError(rb::CannotReachHost{lib.ssh_get_error(ssh)}));
+  if (auto known = check_host_key(lib, ssh, target); !known) {
     return fail(rb::RemoteBrowseError(rb::CannotReachHost{known.error()}));
   }
-  if (!authenticated_with_keys(ssh, ssh_folder)) {
+  if (!authenticated_with_keys(lib, ssh, ssh_folder)) {
     if (!password) return fail(rb::RemoteBrowseError(rb::AuthenticationRequired{}));
-    int result = ssh_userauth_password(ssh, nullptr, password->c_str());
+    int result = lib.ssh_userauth_password(ssh, nullptr, password->c_str());
     if (result == SSH_AUTH_DENIED || result == SSH_AUTH_PARTIAL) {
       return fail(rb::RemoteBrowseError(rb::IncorrectPassword{}));
     }
-    if (result != SSH_AUTH_SUCCESS) return fail(rb::RemoteBrowseError(rb::Other{ssh_get_error(ssh)}));
+    if (result != SSH_AUTH_SUCCESS) return fail(rb::RemoteBrowseError(rb::Other{lib.ssh_get_error(ssh)}));
   }
-  handles->sftp = sftp_new(ssh);
-  if (!handles->sftp) return fail(rb::RemoteBrowseError(rb::Other{ssh_get_error(ssh)}));
-  if (sftp_init(handles->sftp) != SSH_OK) {
-    return fail(rb::RemoteBrowseError(rb::Other{fmt::format("SFTP start failed: {}", ssh_get_error(ssh))}));
+  handles->sftp = lib.sftp_new(ssh);
+  if (!handles->sftp) return fail(rb::RemoteBrowseError(rb::Other{lib.ssh_get_error(ssh)}));
+  if (lib.sftp_init(handles->sftp) != SSH_OK) {
+    return fail(
+        rb::RemoteBrowseError(rb::Other{fmt::format("SFTP start failed: {}", lib.ssh_get_error(ssh))}));
   }
   return SftpBrowseSession(std::move(handles));
 }

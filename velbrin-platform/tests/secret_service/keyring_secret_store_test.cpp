@@ -245,5 +245,15 @@ TEST_F(PrivateKeyring, StartUpPicksTheKeyringUnlessIsolated) {
   EXPECT_EQ(store_.get("provider:work"), present("key"));
 }
 
+TEST_F(PrivateKeyring, TheGuiStoreChosenOnFirstUseIsTheKeyringUnlessIsolated) {
+  ASSERT_TRUE(store_.set("provider:work", "key"));
+  SharedSecretStore chosen = secret_store_chosen_on_first_use(false);
+  EXPECT_TRUE(chosen->outlives_program());
+  EXPECT_EQ(chosen->get("provider:work"), present("key"));
+  SharedSecretStore isolated = secret_store_chosen_on_first_use(true);
+  EXPECT_FALSE(isolated->outlives_program());
+  EXPECT_EQ(isolated->get("provider:work"), absent());
+}
+
 }  // namespace
 }  // namespace velbrin::secrets

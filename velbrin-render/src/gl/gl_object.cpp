@@ -73,7 +73,10 @@ Program link_program(const char* label, const std::string& vertex, const std::st
   glAttachShader(program.get(), vs);
   glAttachShader(program.get(), fs);
   glLinkProgram(program.get());
-  // The shader objects are released once the program exists.
+  // The shader objects are released once the program exists; attached, they would stay with it
+  // (and the driver with each one's compiled form) until the program goes.
+  glDetachShader(program.get(), vs);
+  glDetachShader(program.get(), fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = GL_FALSE;

@@ -129,18 +129,11 @@ FreeTypeLibrary::~FreeTypeLibrary() {
   if (library_) FT_Done_FreeType(library_);
 }
 
-const FontFace& PrimaryFaces::of(fonts::FontStyle style) const {
-  switch (style) {
-    case fonts::FontStyle::Bold:
-      return bold;
-    case fonts::FontStyle::Italic:
-      return italic;
-    case fonts::FontStyle::BoldItalic:
-      return bold_italic;
-    case fonts::FontStyle::Regular:
-      break;
-  }
-  return regular;
+const FontFace& PrimaryFaces::of(fonts::FontStyle style, const std::shared_ptr<FreeTypeLibrary>& library) const {
+  if (style == fonts::FontStyle::Regular) return regular_;
+  std::optional<FontFace>& styled = styled_[static_cast<std::size_t>(style) - 1];
+  if (!styled) styled = load_styled_face(library, family_, style, regular_);
+  return *styled;
 }
 
 namespace {
@@ -219,21 +212,31 @@ std::optional<FontFace> open_builtin_face(const std::shared_ptr<FreeTypeLibrary>
   return opened;
 }
 
+std::optional<FaceSource> find_face_by_family(std::string_view family) {
+  if (fonts::builtin_font_families(family, fonts::FontStyle::Regular))
+    return FaceSource{std::string(family), true, {}, 0};
+  if (auto match = match_installed(family, fonts::FontStyle::Regular))
+    return FaceSource{std::string(family), false, std::move(match->file), match->index};
+  if (auto stand_in = stand_in_family(family)) {
+    log::info(kTag, "{} is not installed, using {}", family, stand_in->family);
+    return FaceSource{std::string(family), false, std::move(stand_in->file), stand_in->index};
+  }
+  return std::nullopt;
+}
+
+std::optional<FontFace> open_face_source(const std::shared_ptr<FreeTypeLibrary>& library,
+                                         const FaceSource& source) {
+  if (!source.builtin) return open_file(library, Match{source.file, source.index, 0, 0});
+  auto face = open_builtin_face(library, source.family, fonts::FontStyle::Regular);
+  if (face) log::info(kTag, "loaded bundled font family {}", source.family);
+  return face;
+}
+
 std::optional<FontFace> load_face_by_family(const std::shared_ptr<FreeTypeLibrary>& library,
                                             std::string_view family) {
-  if (auto face = open_builtin_face(library, family, fonts::FontStyle::Regular)) {
-    log::info(kTag, "loaded bundled font family {}", family);
-    return face;
-  }
-  auto match = match_installed(family, fonts::FontStyle::Regular);
-  if (!match) {
-    if (auto stand_in = stand_in_family(family)) {
-      log::info(kTag, "{} is not installed, using {}", family, stand_in->family);
-      match = Match{std::move(stand_in->file), stand_in->index, 0, 0};
-    }
-  }
-  if (!match) return std::nullopt;
-  return open_file(library, *match);
+  const std::optional<FaceSource> source = find_face_by_family(family);
+  if (!source) return std::nullopt;
+  return open_face_source(library, *source);
 }
 
 FontFace load_styled_face(const std::shared_ptr<FreeTypeLibrary>& library, std::string_view family,
@@ -264,14 +267,7 @@ std::optional<PrimaryFaces> load_primary_faces(const std::shared_ptr<FreeTypeLib
                                                std::string_view family) {
   std::string name(family);
   for (;;) {
-    if (auto regular = load_face_by_family(library, name)) {
-      PrimaryFaces faces;
-      faces.regular = *regular;
-      faces.bold = load_styled_face(library, name, fonts::FontStyle::Bold, *regular);
-      faces.italic = load_styled_face(library, name, fonts::FontStyle::Italic, *regular);
-      faces.bold_italic = load_styled_face(library, name, fonts::FontStyle::BoldItalic, *regular);
-      return faces;
-    }
+    if (auto regular = load_face_by_family(library, name)) return PrimaryFaces(std::move(name), std::move(*regular));
     if (fonts::equals_ascii_ignore_case(name, fonts::kBundledFamily)) return std::nullopt;
     log::info(kTag, "primary family {} not found, using bundled {}", name, fonts::kBundledFamily);
     name = std::string(fonts::kBundledFamily);
@@ -279,7 +275,7 @@ std::optional<PrimaryFaces> load_primary_faces(const std::shared_ptr<FreeTypeLib
 }
 
 CellMetrics measure_cell_metrics(const PrimaryFaces& faces, float em) {
-  FT_Face face = faces.regular.get();
+  FT_Face face = faces.regular().get();
   const float units = face->units_per_EM ? static_cast<float>(face->units_per_EM) : 1.0f;
   const float k = em / units;
   const float ascent = static_cast<float>(face->ascender) * k;

@@ -3,6 +3,7 @@
 // Font faces on FreeType: built-in faces from memory, installed families through fontconfig,
 // bold and oblique simulated where a family has no real face; and the cell metrics.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -40,9 +41,20 @@ struct FontFace {
   FT_FaceRec_* get() const { return face.get(); }
 };
 
-struct PrimaryFaces {
-  FontFace regular, bold, italic, bold_italic;
-  const FontFace& of(fonts::FontStyle style) const;
+// The primary family: its regular face, and its bold, italic and bold italic faces opened when a
+// glyph is first drawn in that style (each face costs hundreds of kilobytes of FreeType state).
+class PrimaryFaces {
+ public:
+  PrimaryFaces() = default;
+  PrimaryFaces(std::string family, FontFace regular) : family_(std::move(family)), regular_(std::move(regular)) {}
+
+  const FontFace& regular() const { return regular_; }
+  const FontFace& of(fonts::FontStyle style, const std::shared_ptr<FreeTypeLibrary>& library) const;
+
+ private:
+  std::string family_;
+  FontFace regular_;
+  mutable std::array<std::optional<FontFace>, 3> styled_;  // bold, italic, bold italic
 };
 
 struct CellMetrics {
@@ -54,6 +66,17 @@ struct CellMetrics {
 
 std::optional<FontFace> open_builtin_face(const std::shared_ptr<FreeTypeLibrary>& library,
                                           std::string_view family, fonts::FontStyle style);
+// Where a family's regular face is, found without opening it: opening maps the file and reads its
+// tables, a megabyte or more for a large collection that may never be drawn from.
+struct FaceSource {
+  std::string family;  // as asked
+  bool builtin = false;
+  std::string file;  // an installed font or a stand-in; empty for a built-in family
+  int index = 0;
+};
+std::optional<FaceSource> find_face_by_family(std::string_view family);
+std::optional<FontFace> open_face_source(const std::shared_ptr<FreeTypeLibrary>& library,
+                                         const FaceSource& source);
 std::optional<FontFace> load_face_by_family(const std::shared_ptr<FreeTypeLibrary>& library,
                                             std::string_view family);
 FontFace load_styled_face(const std::shared_ptr<FreeTypeLibrary>& library, std::string_view family,

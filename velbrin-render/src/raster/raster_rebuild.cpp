@@ -31,6 +31,12 @@ float raster_pixel_size(float font_size, float raster_scale) {
   return font_size * kPointsToPixels * at_least_epsilon(raster_scale);
 }
 
+uint16_t raster_atlas_side(float raster_scale) {
+  uint32_t side = kRasterAtlasSide;
+  while (side < atlas::kMaxAtlasSide && static_cast<float>(side) < kRasterAtlasSide * raster_scale) side *= 2;
+  return static_cast<uint16_t>(std::min<uint32_t>(side, atlas::kMaxAtlasSide));
+}
+
 TerminalFontRaster assemble_terminal_font_raster(std::unique_ptr<GlyphRasterizer> rasterizer,
                                                  uint16_t font_count, bool ms_gothic, float font_size,
                                                  float raster_scale, float view_scale) {
@@ -44,7 +50,8 @@ TerminalFontRaster assemble_terminal_font_raster(std::unique_ptr<GlyphRasterizer
   const TerminalCellSize cell = terminal_cell_size(metrics, view_scale);
 
   // The side is a constant, so only running out of memory can fail here, and that ends the program.
-  atlas::GlyphAtlas atlas = atlas::GlyphAtlas::create(kRasterAtlasSide, kRasterAtlasSide).value();
+  const uint16_t side = raster_atlas_side(raster_scale);
+  atlas::GlyphAtlas atlas = atlas::GlyphAtlas::create(side, side).value();
   const uint64_t atlas_id = atlas.version();
 
   log::info(log::kApp,

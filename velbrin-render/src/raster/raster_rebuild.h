@@ -17,9 +17,15 @@ namespace velbrin::raster {
 
 inline constexpr float kScaleEpsilon = 1.1920929e-7f;  // single-precision machine epsilon
 inline constexpr float kPointsToPixels = 1.3333334f;   // 96 pixels per inch
-inline constexpr uint16_t kRasterAtlasSide = 1024;
+// The first atlas's side at raster scale 1: room for a few hundred glyphs, and a full atlas grows.
+// The software renderer zeroes a texture's whole size, so a larger start costs megabytes at once.
+inline constexpr uint16_t kRasterAtlasSide = 512;
 inline constexpr float kMinTerminalFontSize = 4.0f;
 inline constexpr float kMaxTerminalFontSize = 96.0f;
+
+// The first atlas's side for glyphs drawn at this scale: as many glyphs as kRasterAtlasSide holds
+// at scale 1, a power of two, at most the largest atlas.
+uint16_t raster_atlas_side(float raster_scale);
 
 // Cell size in physical pixels (whole, at least 1) and in view units (physical / view scale).
 struct TerminalCellSize {

@@ -92,9 +92,18 @@ GlyphCanvas glyph_canvas(uint32_t cell_width, uint32_t cell_height, uint8_t cell
 }
 
 const FontFace* FreeTypeRasterizer::face_for(uint16_t slot, fonts::FontStyle style) const {
-  if (slot == 0) return &primary_.of(style);
-  if (slot <= fallback_faces_.size()) return &fallback_faces_[slot - 1];
-  return nullptr;
+  if (slot == 0) return &primary_.of(style, library_);
+  if (slot > fallbacks_.size()) return nullptr;
+  Fallback& fallback = fallbacks_[slot - 1];
+  if (!std::exchange(fallback.tried, true)) {
+    fallback.face = open_face_source(library_, fallback.source);
+    if (fallback.face) {
+      log::info(kTag, "loaded fallback font: {:?}", fallback.source.family);
+    } else {
+      log::info(kTag, "fallback font could not be opened: {:?}", fallback.source.family);
+    }
+  }
+  return fallback.face ? &*fallback.face : nullptr;
 }
 
 std::optional<RasterizedGlyph> FreeTypeRasterizer::rasterize_glyph(uint16_t glyph, uint16_t slot,
@@ -222,12 +231,6 @@ bool FreeTypeRasterizer::color_slot(uint16_t slot) const {
   return font != nullptr && is_color_bitmap_face(font->get());
 }
 
-std::vector<bool> FreeTypeRasterizer::color_slots() const {
-  std::vector<bool> slots(fallback_faces_.size() + 1);
-  for (uint16_t slot = 0; slot < slots.size(); ++slot) slots[slot] = color_slot(slot);
-  return slots;
-}
-
 GlyphIndexResult FreeTypeRasterizer::glyph_index(char32_t c, uint16_t slot, fonts::FontStyle style) {
   const FontFace* font = face_for(slot, style);
   if (!font || !font->face) return {};
@@ -254,9 +257,9 @@ std::unique_ptr<FreeTypeRasterizer> build_font_rasterizer(const fonts::TerminalF
   rasterizer->pixel_size_ = settings.size * 1.3333334f * std::max(raster_scale, 1.1920929e-7f);
   rasterizer->metrics_ = measure_cell_metrics(rasterizer->primary_, rasterizer->pixel_size_);
   for (const auto& name : settings.fallback) {
-    if (auto face = load_face_by_family(library, name)) {
-      rasterizer->fallback_faces_.push_back(std::move(*face));
-      log::info(kTag, "loaded fallback font: {:?}", name);
+    if (auto source = find_face_by_family(name)) {
+      rasterizer->fallbacks_.push_back({std::move(*source)});
+      log::info(kTag, "found fallback font: {:?}", name);
     } else {
       log::info(kTag, "fallback font not found: {:?}", name);
     }
@@ -267,7 +270,6 @@ std::unique_ptr<FreeTypeRasterizer> build_font_rasterizer(const fonts::TerminalF
 GlyphResolver::GlyphResolver(std::unique_ptr<GlyphRasterizer> rasterizer, uint16_t font_count,
                              float pixel_size, bool ms_gothic)
     : rasterizer_(std::move(rasterizer)),
-      color_slots_(rasterizer_->color_slots()),
       metrics_(rasterizer_->cell_metrics(pixel_size)),
       pixel_size_(pixel_size),
       font_count_(font_count),

@@ -59,8 +59,8 @@ class GlyphRasterizer {
                                                                                     float size) = 0;
   virtual GlyphIndexResult glyph_index(char32_t c, uint16_t slot, fonts::FontStyle style) = 0;
   virtual CellMetrics cell_metrics(float size) = 0;
-  // Whether each slot's font draws colour glyphs (emoji); none do unless told.
-  virtual std::vector<bool> color_slots() const { return {}; }
+  // Whether the slot's font draws colour glyphs (emoji); none do unless told.
+  virtual bool color_slot(uint16_t /*slot*/) const { return false; }
   // The glyphs of a grapheme cluster as the slot's font shapes it (its ligatures, composed forms
   // and mark positions); none when the font cannot shape.
   virtual std::vector<ShapedGlyph> shape_cluster(std::u32string_view /*text*/, uint16_t /*slot*/,
@@ -102,18 +102,24 @@ class FreeTypeRasterizer final : public GlyphRasterizer {
 
   float pixel_size() const { return pixel_size_; }
   const CellMetrics& metrics() const { return metrics_; }
-  size_t fallback_count() const { return fallback_faces_.size(); }
-  // Whether the font in this slot draws colour glyphs (emoji).
-  bool color_slot(uint16_t slot) const;
-  std::vector<bool> color_slots() const override;
+  size_t fallback_count() const { return fallbacks_.size(); }
+  // Whether the font in this slot draws colour glyphs (emoji); opens that font.
+  bool color_slot(uint16_t slot) const override;
 
  private:
   friend std::unique_ptr<FreeTypeRasterizer> build_font_rasterizer(const fonts::TerminalFontSettings&, float,
                                                                    CoverageMode);
+  // A fallback font, and a style of the primary family, is opened the first time it is asked for.
   const FontFace* face_for(uint16_t slot, fonts::FontStyle style) const;
 
+  struct Fallback {
+    FaceSource source;
+    bool tried = false;
+    std::optional<FontFace> face;
+  };
+
   std::shared_ptr<FreeTypeLibrary> library_;
-  std::vector<FontFace> fallback_faces_;
+  mutable std::vector<Fallback> fallbacks_;
   PrimaryFaces primary_;
   CoverageMode mode_ = CoverageMode::Subpixel;
   CellMetrics metrics_;
@@ -142,7 +148,7 @@ class GlyphResolver {
   // The chain's first colour font that has the character, for a character shown as emoji (two
   // cells); else the whole chain as resolve_glyph_font asks it.
   ResolvedGlyph resolve_emoji_font(char32_t c, fonts::FontStyle style);
-  bool color_slot(uint16_t slot) const { return slot < color_slots_.size() && color_slots_[slot]; }
+  bool color_slot(uint16_t slot) const { return slot < font_count_ && rasterizer_->color_slot(slot); }
   // The rasterizer's shaping of a cluster at the resolver's size; answers are cached.
   const std::vector<ShapedGlyph>& shape_cluster(std::u32string_view text, uint16_t slot,
                                                 fonts::FontStyle style);
@@ -158,7 +164,6 @@ class GlyphResolver {
   std::unique_ptr<GlyphRasterizer> rasterizer_;
   std::unordered_map<uint64_t, ResolvedGlyph> cache_;
   std::unordered_map<std::u32string, std::vector<ShapedGlyph>> shaped_;
-  std::vector<bool> color_slots_;
   CellMetrics metrics_;
   float pixel_size_;
   uint16_t font_count_;

@@ -86,6 +86,19 @@ TEST(RasterPixelSizeTest, PointsToPixelsAtTheRasterScale) {
   EXPECT_FLOAT_EQ(raster_pixel_size(12, -2.0f), 12 * kPointsToPixels * kScaleEpsilon);
 }
 
+TEST(RasterAtlasSideTest, HoldsAsManyGlyphsAtEveryScale) {
+  struct Case {
+    float raster_scale;
+    uint16_t side;
+  };
+  for (const Case c : {Case{1.0f, 512}, Case{0.5f, 512}, Case{0.0f, 512}, Case{1.25f, 1024}, Case{2.0f, 1024},
+                       Case{3.0f, 2048}, Case{4.0f, 2048}, Case{6.0f, 4096}, Case{100.0f, 4096}})
+    EXPECT_EQ(raster_atlas_side(c.raster_scale), c.side) << c.raster_scale;
+  // A raster at twice the scale starts with the larger atlas.
+  std::vector<float> asked;
+  EXPECT_EQ(fixed_raster({8, 16, 12}, 14, 2, 1, &asked).atlas.width(), 1024);
+}
+
 TEST(AssembleRasterTest, MeasuresAtThePixelSizeAndClampsScales) {
   std::vector<float> asked;
   const TerminalFontRaster raster = fixed_raster({0.2f, 17.5f, 13}, 12, 1.5f, 0.0f, &asked);
@@ -104,9 +117,9 @@ TEST(AssembleRasterTest, AtlasIsEmptyZeroFilledAndNumberedInSequence) {
   std::vector<float> asked;
   const TerminalFontRaster first = fixed_raster({8, 16, 12}, 14, 1, 1, &asked);
   const TerminalFontRaster second = fixed_raster({8, 16, 12}, 14, 1, 1, &asked);
-  EXPECT_EQ(first.atlas.width(), 1024);
-  EXPECT_EQ(first.atlas.height(), 1024);
-  EXPECT_EQ(first.atlas.pixels().size(), 4194304u);
+  EXPECT_EQ(first.atlas.width(), 512);
+  EXPECT_EQ(first.atlas.height(), 512);
+  EXPECT_EQ(first.atlas.pixels().size(), 1048576u);
   EXPECT_TRUE(std::all_of(first.atlas.pixels().begin(), first.atlas.pixels().end(),
                           [](uint8_t b) { return b == 0; }));
   EXPECT_EQ(first.atlas.entry_count(), 0u);
@@ -122,7 +135,7 @@ TEST(AssembleRasterTest, WritesTheRasterReportLine) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(err,
             "[velbrin] raster_scale=1 view_scale=1.25 font_size=12 cell=8x17.6 (view) phys_cell=10x22 "
-            "atlas=1024x1024\n");
+            "atlas=512x512\n");
 }
 
 TEST(AssembleRasterTest, SharedRasterTakesResolverAndAtlas) {
@@ -134,7 +147,7 @@ TEST(AssembleRasterTest, SharedRasterTakesResolverAndAtlas) {
   std::lock_guard lock(shared->mutex);
   EXPECT_EQ(shared->resolver.get(), resolver);
   EXPECT_EQ(shared->atlas.version(), id);
-  EXPECT_EQ(shared->atlas.width(), 1024);
+  EXPECT_EQ(shared->atlas.width(), kRasterAtlasSide);
 }
 
 fonts::TerminalFontSettings bundled_font() {

@@ -140,22 +140,41 @@ TEST(RasterizerFallback, UnknownPrimaryFallsBackToBundled) {
             std::string::npos)
       << err;
   EXPECT_NE(err.find("[velbrin-render] loaded bundled font family JetBrains Mono"), std::string::npos);
-  EXPECT_NE(err.find("[velbrin-render] JetBrains Mono Bold: bundled face"), std::string::npos);
+  // The bold face is opened by the first bold glyph, not before.
+  EXPECT_EQ(err.find("Bold: bundled face"), std::string::npos) << err;
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(rasterizer->glyph_index('A', 0, fonts::FontStyle::Bold).found);
+  EXPECT_TRUE(rasterizer->glyph_index('B', 0, fonts::FontStyle::Bold).found);
+  const std::string bold = testing::internal::GetCapturedStderr();
+  EXPECT_NE(bold.find("[velbrin-render] JetBrains Mono Bold: bundled face"), std::string::npos) << bold;
+  EXPECT_EQ(bold.find("bundled face", bold.find("bundled face") + 1), std::string::npos) << "opened once: " << bold;
   // A family of another system loads what stands in for it here; a family nobody has is skipped.
   EXPECT_NE(err.find("[velbrin-render] Segoe UI Emoji is not installed, using Noto Color Emoji"),
             std::string::npos)
       << err;
-  EXPECT_NE(err.find("[velbrin-render] loaded fallback font: \"Segoe UI Emoji\""), std::string::npos);
+  EXPECT_NE(err.find("[velbrin-render] found fallback font: \"Segoe UI Emoji\""), std::string::npos);
   EXPECT_NE(err.find("[velbrin-render] fallback font not found: \"No Such Family 123\""), std::string::npos);
   EXPECT_EQ(rasterizer->fallback_count(), 1u);
+  // A fallback font is opened once a character is looked up in it, not before.
+  EXPECT_EQ(err.find("loaded fallback font"), std::string::npos) << err;
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(rasterizer->glyph_index(U'\U0001F680', 1, fonts::FontStyle::Regular).found);
+  EXPECT_TRUE(rasterizer->color_slot(1));
+  const std::string opened = testing::internal::GetCapturedStderr();
+  EXPECT_NE(opened.find("[velbrin-render] loaded fallback font: \"Segoe UI Emoji\""), std::string::npos)
+      << opened;
+  EXPECT_EQ(opened.find("loaded fallback font", opened.find("loaded fallback font") + 1), std::string::npos)
+      << "opened once: " << opened;
 }
 
 TEST(RasterizerFallback, InstalledRegularOnlyFamilyIsSimulated) {
   // Noto Sans CJK has no italic: those styles are simulated from the regular face.
   testing::internal::CaptureStderr();
   auto rasterizer = build_font_rasterizer(settings_with("Noto Sans CJK SC", {}), 1.0f);
-  const std::string err = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(rasterizer);
+  for (fonts::FontStyle style : {fonts::FontStyle::Italic, fonts::FontStyle::BoldItalic})
+    EXPECT_TRUE(rasterizer->glyph_index(0x4E2D, 0, style).found);
+  const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("Noto Sans CJK SC Italic: simulated (sim=FONT_SIMULATIONS(2))"), std::string::npos)
       << err;
   EXPECT_NE(err.find("Noto Sans CJK SC BoldItalic: simulated (sim=FONT_SIMULATIONS(3))"), std::string::npos)

@@ -61,7 +61,7 @@ app::App app_boot() {
   app.last_agent_by_project = last_agent_by_project(stores::load_recent_launches(app.recent_launch_store));
   app.project_entries = project_entries(app.project_catalog);
 
-  app.secret_store = secrets::choose_secret_store(isolated);
+  app.secret_store = secrets::secret_store_chosen_on_first_use(isolated);
   BootProviders providers = load_boot_providers(config_file_candidates("providers.toml"));
   app.providers = std::move(providers.file);
   app.provider_rows = provider_rows(app.providers, *app.secret_store);

@@ -12,7 +12,7 @@
 #include "../../support/forked_run.h"
 #include "app/app_boot.h"
 #include "app_paths/app_paths.h"
-#include "secrets/memory_secret_store.h"
+#include "raster/raster_rebuild.h"
 #include "stores/launch_config.h"
 #include "stores/recent_sessions.h"
 #include "stores/scheduled_inputs_store.h"
@@ -53,8 +53,8 @@ std::string describe(const app::App& app) {
         fmt::format("{}:{}:{}:{}", row.entry.id, row.has_key, row.balance.has_value(), row.balance_loading));
   }
   line("provider_rows", fmt::to_string(fmt::join(rows, ",")));
-  line("secret_store",
-       dynamic_cast<secrets::MemorySecretStore*>(app.secret_store.get()) ? "memory" : "other");
+  // Asking makes the store's choice, and its line, if no request made it during boot.
+  line("secret_store", app.secret_store->outlives_program() ? "other" : "memory");
   line("mru_store", shown(app.mru_store));
   line("recent_launch_store", shown(app.recent_launch_store));
   line("recent_location_store", shown(app.recent_location_store));
@@ -99,7 +99,8 @@ std::string describe(const app::App& app) {
   line("windows", app.window_states.size() + (app.main_window ? 1 : 0) + (app.last_focused_window ? 1 : 0));
   line("scale_factor", app.scale_factor);
   const bool raster_ready = app.font_raster && app.font_raster->resolver && app.cell_size.width > 0 &&
-                            app.cell_size.height > 0 && app.font_raster->atlas.width() == 1024;
+                            app.cell_size.height > 0 &&
+                            app.font_raster->atlas.width() == raster::kRasterAtlasSide;
   line("raster", raster_ready ? "ready" : "missing");
   line("shortcut_labels", app.shortcut_labels == app::ShortcutLabels{} ? "default" : "changed");
   return text;
@@ -227,9 +228,10 @@ TEST(AppBoot, WithoutAnyFolderTheAppIsStillComplete) {
   EXPECT_EQ(boot_lines(run.standard_error),
             "[velbrin] no profiles.toml found; sidebar will fall back to bare shell\n"
             "[velbrin] no projects.toml found; project view will be empty\n"
-            "[velbrin-platform] no session bus answers; secrets are kept in memory until the program ends\n"
             "[velbrin] no providers.toml found; provider settings will be empty\n"
-            "[velbrin] raster_scale=1 ...\n");
+            "[velbrin] raster_scale=1 ...\n"
+            // No secret was needed to boot: the bus is first asked when the store is described.
+            "[velbrin-platform] no session bus answers; secrets are kept in memory until the program ends\n");
 }
 
 constexpr std::string_view kConfigToml = R"(theme = "light_plus"
@@ -361,8 +363,9 @@ TEST(AppBoot, NormalSessionReadsSettingsAndStoresButNothingOfTheWorkingFolder) {
           "[velbrin] profiles.toml could not be loaded; sidebar will fall back to bare shell\n"
           "[velbrin] loaded 2 project(s) from " +
           store("projects.toml") + "\n" +
-          "[velbrin-platform] no session bus answers; secrets are kept in memory until the program ends\n" +
           "[velbrin] loaded 2 provider(s) from " + store("providers.toml") + "\n" +
+          // The providers' rows ask for their keys: the first request chooses the store.
+          "[velbrin-platform] no session bus answers; secrets are kept in memory until the program ends\n" +
           "[velbrin] raster_scale=1 ...\n");
   EXPECT_TRUE(fs::is_directory(config / "sessions"));
 
@@ -461,7 +464,7 @@ TEST(AppBoot, IsolatedSessionStaysInsideItsRoot) {
                 "string delimiter, saw '[' at line 1 column 3\n"
                 "[velbrin] profiles.toml could not be loaded; sidebar will fall back to bare shell\n"
                 "[velbrin] no projects.toml found; project view will be empty\n"
-            "[velbrin] loaded 2 provider(s) from " +
+                "[velbrin] loaded 2 provider(s) from " +
                 (root / "config" / "providers.toml").string() + "\n[velbrin] raster_scale=1 ...\n");
   // Recent launches are not repaired; restart settling still applies and is saved.
   EXPECT_EQ(test_support::read_whole_file(root / "data" / "recent_sessions.json"), kRecentLaunches);
