@@ -14,9 +14,9 @@ std::function<pathlink::LinkContext()> LinkFolderMemo::remembered(
       counter = screen->screen.change_counter;
     }
     std::lock_guard lock(kept->mutex);
-    if (!kept->context || kept->screen != screen.get() || kept->change_counter != counter) {
+    if (!kept->context || kept->screen.lock() != screen || kept->change_counter != counter) {
       kept->context = read();
-      kept->screen = screen.get();
+      kept->screen = screen;
       kept->change_counter = counter;
     }
     return *kept->context;

@@ -24,7 +24,7 @@ class LinkFolderMemo {
  private:
   struct Kept {
     std::mutex mutex;
-    const vt::LockedScreen* screen = nullptr;
+    std::weak_ptr<const vt::LockedScreen> screen;  // a session started again has another
     std::uint64_t change_counter = 0;
     std::optional<pathlink::LinkContext> context;
   };
