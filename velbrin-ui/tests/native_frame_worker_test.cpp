@@ -124,6 +124,23 @@ TEST(NativeFrameWorkerTest, OnlyABlinksOwnRenderTellsTheSurfaceItIsABlink) {
   EXPECT_TRUE(drawn("draw 3 300x200")) << "the re-render after output";
 }
 
+TEST(NativeFrameWorkerTest, ABlinkOnAnUnchangedScreenIsShownAsPreparedWithNoRebuild) {
+  for (const bool unchanged : {true, false}) {
+    SCOPED_TRACE(unchanged ? "screen unchanged" : "screen changed since the picture was prepared");
+    Pane pane;
+    submit_native_frame(*pane.worker, pane.job());
+    ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
+    const int rebuilds = pane.rebuilds.load();
+    NativeFrameJob blink = pane.job();
+    blink.picture = std::make_shared<const gpu::TerminalPrimitive>();
+    blink.blink = true;
+    blink.screen_unchanged = [unchanged] { return unchanged; };
+    submit_native_frame(*pane.worker, blink);
+    EXPECT_TRUE(eventually([&] { return pane.log_has("draw 2 300x200 blink"); }, seconds(20)));
+    EXPECT_EQ(pane.rebuilds.load() - rebuilds, unchanged ? 0 : 1);
+  }
+}
+
 TEST(NativeFrameWorkerTest, OutputWhileAReRenderIsOwedWakesNobodyAndTheReRenderShowsIt) {
   Pane pane;
   submit_native_frame(*pane.worker, pane.job());

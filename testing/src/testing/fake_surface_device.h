@@ -23,6 +23,7 @@ struct DeviceLog {
   std::atomic<std::uint32_t> client_width{800}, client_height{600};
   // Presents after this many succeed fail as a lost device; none: never.
   std::atomic<int> presents_left{-1};
+  std::atomic<int> size_asks{0};  // client_size calls, each a round trip on a real display
 
   void add(std::string call) {
     std::lock_guard lock(mutex);
@@ -40,6 +41,7 @@ class FakeSurfaceDevice final : public native_pane::NativeSurfaceDevice {
   explicit FakeSurfaceDevice(std::shared_ptr<DeviceLog> log) : log_(std::move(log)) {}
   Status init(native_pane::SurfaceContent) override { return add("init"); }
   expected<native_pane::ClientSize, std::string> client_size() override {
+    ++log_->size_asks;
     return native_pane::ClientSize{log_->client_width.load(), log_->client_height.load()};
   }
   Status set_shown(bool shown) override { return add(shown ? "map" : "unmap"); }

@@ -119,20 +119,27 @@ class Worker {
     if (!input.placement) return skip(input);
     if (content_ == SurfaceContent::Terminal && !frame) return skip(input);
 
-    const expected<ClientSize, std::string> client = device_.client_size();
-    if (!client) return fail(client.error());
-    if (!visual_.last)
-      log::info(log::kPlatform, "native terminal surface client={}x{} physical px", client->width,
-                client->height);
     const SurfacePlacement& placement = *input.placement;
-    const std::uint32_t right = std::min(saturating_sum(placement.x, placement.width), client->width);
-    const std::uint32_t bottom = std::min(saturating_sum(placement.y, placement.height), client->height);
-    if (right <= placement.x || bottom <= placement.y) return skip(input);
-    const SurfacePlacement shown{placement.x, placement.y, right - placement.x, bottom - placement.y};
-    // A terminal frame is drawn for the whole pane: one reaching outside the window is not shown.
-    if (content_ == SurfaceContent::Terminal &&
-        (shown.width != placement.width || shown.height != placement.height))
-      return skip(input);
+    // A blink where the last frame shows asks the window no size: a window that changed size
+    // since gives the pane a new placement, and a blink shows only where the last frame was
+    // already on screen.
+    const bool blink_in_place = frame && frame->blink && visual_.attached && visual_.last == placement;
+    SurfacePlacement shown = placement;
+    if (!blink_in_place) {
+      const expected<ClientSize, std::string> client = device_.client_size();
+      if (!client) return fail(client.error());
+      if (!visual_.last)
+        log::info(log::kPlatform, "native terminal surface client={}x{} physical px", client->width,
+                  client->height);
+      const std::uint32_t right = std::min(saturating_sum(placement.x, placement.width), client->width);
+      const std::uint32_t bottom = std::min(saturating_sum(placement.y, placement.height), client->height);
+      if (right <= placement.x || bottom <= placement.y) return skip(input);
+      shown = {placement.x, placement.y, right - placement.x, bottom - placement.y};
+      // A terminal frame is drawn for the whole pane: one reaching outside the window is not shown.
+      if (content_ == SurfaceContent::Terminal &&
+          (shown.width != placement.width || shown.height != placement.height))
+        return skip(input);
+    }
 
     const bool moved = visual_.last != shown;
     if (visual_.last && (visual_.last->x != shown.x || visual_.last->y != shown.y) && visual_.attached) {

@@ -27,9 +27,9 @@ struct Rig {
     if (made) surface = *made;
   }
   // Submits a frame and waits for the worker's answer.
-  PresentWaitResult show(const SurfaceClaim& claim, SurfacePlacement placement) {
-    const auto ticket = submit_native_surface_frame(claim, placement,
-                                                    std::make_shared<gpu::TerminalPrimitive>(), {0, 0, 0, 1});
+  PresentWaitResult show(const SurfaceClaim& claim, SurfacePlacement placement, bool blink = false) {
+    const auto ticket = submit_native_surface_frame(
+        claim, placement, std::make_shared<gpu::TerminalPrimitive>(), {0, 0, 0, 1}, blink);
     if (!ticket) return PresentWaitResult::WorkerExited;
     return wait_native_surface_present(claim, *ticket, kPatience);
   }
@@ -51,6 +51,34 @@ TEST(NativeSurfaceWorkerTest, FirstFrameResizesMovesDrawsPresentsAndShows) {
             (std::vector<std::string>{"unmap", "commit", "wait", "move 40,20", "draw 3 300x200", "present",
                                       "map", "commit", "wait"}));
   EXPECT_EQ(native_surface_status(*rig.surface).kind, SurfaceStatus::Kind::Running);
+}
+
+TEST(NativeSurfaceWorkerTest, OnlyABlinkWhereTheLastFrameShowsAsksTheWindowNoSize) {
+  struct Case {
+    const char* name;
+    SurfacePlacement placement;
+    bool blink;
+    int size_asks;
+  };
+  const Case cases[] = {
+      {"blink in place", {10, 20, 300, 200}, true, 0},
+      {"frame in place", {10, 20, 300, 200}, false, 1},
+      {"blink moved", {40, 20, 300, 200}, true, 1},
+      {"blink resized", {10, 20, 200, 200}, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    const auto claim = claim_native_surface_frame(rig.surface, 7);
+    ASSERT_EQ(rig.show(*claim, {10, 20, 300, 200}), PresentWaitResult::Presented);
+    rig.log->size_asks = 0;
+    rig.log->take();
+    ASSERT_EQ(rig.show(*claim, c.placement, c.blink), PresentWaitResult::Presented);
+    EXPECT_EQ(rig.log->size_asks.load(), c.size_asks);
+    // In place the present alone shows it; elsewhere the window is shown again.
+    const bool in_place = c.placement == SurfacePlacement{10, 20, 300, 200};
+    EXPECT_EQ(rig.log->take().back(), in_place ? "present" : "wait");
+  }
 }
 
 TEST(NativeSurfaceWorkerTest, ReleaseHidesAndIsAcknowledged) {

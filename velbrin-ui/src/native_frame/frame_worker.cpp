@@ -187,8 +187,10 @@ class FrameLoop {
     if (!rect) return not_shown(false, submitted);
     // The pane is drawn as its screen is now: output that came after the draw prepared its picture
     // told only this worker (the terminal then asks for no redraw of its own), so the draw's
-    // picture may be older than what the listener asked for.
-    std::shared_ptr<const gpu::TerminalPrimitive> picture = job.rebuild ? job.rebuild() : job.picture;
+    // picture may be older than what the listener asked for. A blink on a screen unchanged since
+    // has its picture already.
+    const bool current = job.blink && job.screen_unchanged && job.screen_unchanged();
+    std::shared_ptr<const gpu::TerminalPrimitive> picture = job.rebuild && !current ? job.rebuild() : job.picture;
     if (!picture) return not_shown(false, submitted);
     // The listener and the draw often ask for the same screen one after the other.
     if (shown_ && shown_->picture == picture && shown_->placement == job.placement &&

@@ -53,6 +53,9 @@ struct NativeFrameJob {
   std::shared_ptr<const gpu::TerminalPrimitive> picture;
   std::function<std::shared_ptr<const gpu::TerminalPrimitive>()> rebuild;
   bool blink = false;  // the picture differs from the one shown before by the cursor's blink alone
+  // A blink's: true while the pane's screen is as it was before `picture` was prepared, which the
+  // surface is then given as it is, with no rebuild.
+  std::function<bool()> screen_unchanged;
 };
 
 struct HandOver {

@@ -168,9 +168,11 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   DeviceStatus present() override {
     if (DeviceStatus alive = device_alive(); !alive) return alive;
     if (shm_) {
+      // A blink waits for no reply: the requests of a later hide or present follow it on the
+      // connection, so nothing sent after it can reach the screen before it.
       if (const std::optional<QRect> area = std::exchange(kept_area_, std::nullopt)) {
         shm_->send(*area);
-        return round_trip();
+        return flush_and_repair();
       }
       if (DeviceStatus sent = shm_->present(std::exchange(drawn_rows_, std::nullopt)); !sent) return sent;
       if (std::exchange(keep_, false) && drawn_picture_) toggle_.after_read(shm_->shown(), *drawn_picture_);
@@ -220,7 +222,18 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     Reply<xcb_get_input_focus_reply_t> reply(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     if (!reply) return fail(std::string("the X connection failed"));
-    // Exposures only: what the server lost is sent again from the shared picture.
+    repair_exposures();
+    return {};
+  }
+
+  DeviceStatus flush_and_repair() {
+    if (DeviceStatus sent = commit(); !sent) return sent;
+    repair_exposures();
+    return {};
+  }
+
+  // Exposures only: what the server lost is sent again from the shared picture.
+  void repair_exposures() {
     bool exposed = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
       if (shm_ && (event->response_type & 0x7f) == XCB_EXPOSE) {
@@ -231,7 +244,6 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
       std::free(event);
     }
     if (exposed) xcb_flush(connection_);
-    return {};
   }
 
   DeviceStatus init_egl() {

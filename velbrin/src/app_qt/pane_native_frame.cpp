@@ -120,8 +120,14 @@ bool PaneNativeFrame::offer(const PaneFrameSource& source, const gpu::TerminalPr
   if (!picture_ || !same_picture(frame, *picture_))
     picture_ = std::make_shared<const gpu::TerminalPrimitive>(frame);
   listen(source, wanted);
-  const NativeFrameState submitted = native_frame::submit_native_frame(
-      *wanted, {source.widget_id, placement, picture_, rebuild_of(source, worker_builds_), blink});
+  native_frame::NativeFrameJob job{source.widget_id, placement, picture_, rebuild_of(source, worker_builds_), blink};
+  // The blink's tick read the screen's change counter before its picture was prepared.
+  if (blink && source.screen)
+    job.screen_unchanged = [screen = source.screen, stamp = source.blinked_out_at] {
+      std::lock_guard lock(screen->mutex);
+      return screen->screen.change_counter == stamp;
+    };
+  const NativeFrameState submitted = native_frame::submit_native_frame(*wanted, std::move(job));
   // The surface still shows another pane, which may never draw again (a split leaves it as it
   // was): this pane's own portable draw is the hand-over the surface waits for before it hides.
   if (submitted == NativeFrameState::FallingBack) give_up();

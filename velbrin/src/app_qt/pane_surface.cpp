@@ -569,7 +569,9 @@ std::optional<QRectF> PaneSurface::composition_cell() const {
 
 std::optional<PaneFrameSource> PaneSurface::source() const {
   if (!sources_ || !*sources_) return std::nullopt;
-  return (*sources_)(pane_);
+  std::optional<PaneFrameSource> pane = (*sources_)(pane_);
+  if (pane) pane->link_context = link_folder_.remembered(pane->screen, std::move(pane->link_context));
+  return pane;
 }
 
 std::optional<PaneFrameSource> PaneSurface::source_timing_blinks() {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app_qt/draw_pacing.h"
+#include "app_qt/link_folder_memo.h"
 #include "app_qt/pane_native_frame.h"
 #include "app_qt/pane_picture.h"
 #include "app_qt/pane_sources.h"
@@ -80,6 +81,7 @@ class PaneSurface final : public QWidget {
   std::function<void(element::PaneEvent)> report_;
   std::shared_ptr<const PaneSourceLookup> sources_;
   std::uint64_t pane_ = 0;
+  LinkFolderMemo link_folder_;
   bool drawn_ = true;
   std::function<void(std::uint64_t)> view_listener_;
   // Runs the pane's pointer handling and reports what it asks for; `at` in widget pixels.
