@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velbrin::testing_support {
@@ -81,12 +82,18 @@ inline std::vector<ThreadActivity> thread_activities_since(const std::map<long, 
 }
 
 // The process's threads that are running or waiting for a CPU (state R): work it has yet to do,
-// such as input the X server has handed it and it has not read.
-inline int runnable_threads(pid_t pid) {
+// such as input the X server has handed it and it has not read. Only threads whose name starts
+// with `name_prefix`, when one is given.
+inline int runnable_threads(pid_t pid, std::string_view name_prefix = {}) {
   int runnable = 0;
   std::error_code ignored;
   for (const auto& task : std::filesystem::directory_iterator(
            std::filesystem::path("/proc") / std::to_string(pid) / "task", ignored)) {
+    if (!name_prefix.empty()) {
+      std::string name;
+      std::getline(std::ifstream(task.path() / "comm"), name);
+      if (!name.starts_with(name_prefix)) continue;
+    }
     std::string line;
     std::getline(std::ifstream(task.path() / "stat"), line);
     const std::size_t close = line.rfind(')');

@@ -25,6 +25,7 @@
 #include "native_pane/surface_worker.h"
 #include "raster/raster_rebuild.h"
 #include "session/terminal.h"
+#include "testing/eventually.h"
 #include "testing/thread_times.h"
 #include "theme/builtin_themes.h"
 // Xlib last: its macros (None, Always) would rename the project's enumerators.
@@ -274,6 +275,10 @@ TEST_F(NativeSurfaceTest, ABlinkBringsThePictureBeforeBackWithoutDrawingAndNever
   ASSERT_TRUE(claim);
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE("step " + std::to_string(i));
+    // The threads of the draw before may still be winding down after its present.
+    ASSERT_TRUE(testing_support::eventually(
+        [] { return testing_support::runnable_threads(::getpid(), "llvmpipe") == 0; },
+        testing_support::kHangDeadline));
     const long long runs_before = renderer_runs();
     const auto ticket = native_pane::submit_native_surface_frame(
         *claim, {kLeft, kTop, kWidth, kHeight}, steps[i].frame, steps[i].frame->background, steps[i].blink);
