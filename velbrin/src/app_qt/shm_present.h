@@ -43,7 +43,8 @@ class ShmPresent {
   // The shared picture, top row first: what the window shows once sent.
   PixelRows shown() const { return {shown_, width_, height_}; }
   // Sends `area` of the shared picture, changed in place (all of it when the server lost the
-  // window's picture); the caller's round trip waits.
+  // window's picture); the caller flushes, and needs no round trip: a later request on the
+  // connection cannot reach the screen before it.
   void send(const QRect& area);
   // Sends again what the window shows in a rectangle the server lost.
   void expose(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
