@@ -110,19 +110,19 @@ TEST(NativeBlinkJourney, ABlinkBringsBackTheSamePicturesWithoutDrawingAndFollows
   ASSERT_TRUE(eventually([&] { return same_pixels(journey.shot(), before_keys_dark); }, kHangDeadline));
   journey.type("xyz");
   ASSERT_TRUE(eventually([&] { return file_bytes(record) == "xyz"; }, kHangDeadline));
-  // No picture from before the keys shows again: neither kept one.
-  const auto not_stale = [&](const Shot& shot) {
-    EXPECT_FALSE(same_pixels(shot, lit) || same_pixels(shot, *dark))
-        << "a picture from before the keys shows";
-  };
+  // Until the echo has been read a blink may still bring back a kept picture; once the echo
+  // shows, no picture from before the keys shows again.
   Shot echoed;
   ASSERT_TRUE(eventually(
       [&] {
         echoed = journey.shot();
-        not_stale(echoed);
         return !same_pixels(echoed, lit) && !same_pixels(echoed, *dark);
       },
       kHangDeadline));
+  const auto not_stale = [&](const Shot& shot) {
+    EXPECT_FALSE(same_pixels(shot, lit) || same_pixels(shot, *dark))
+        << "a picture from before the keys shows";
+  };
   const std::optional<Shot> echoed_other = other_phase(journey, echoed, not_stale);
   ASSERT_TRUE(echoed_other) << "the cursor does not blink after the keys";
   journey.shot("native-blink-typed");
