@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/utf8.h"
+#include "settings/settings_schema.h"
 #include "ui_text/dynamic_translation.h"
 #include "ui_text/interface_language.h"
 #include "ui_text/translation_table.h"
@@ -17,7 +18,7 @@ std::string lookup(std::string_view text) {
 
 TEST(TranslationTable, TableShape) {
   auto entries = translation_entries();
-  ASSERT_EQ(entries.size(), 781u);
+  ASSERT_EQ(entries.size(), 783u);
   std::set<std::string_view> keys;
   std::size_t identity = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -38,6 +39,23 @@ TEST(TranslationTable, TableShape) {
     EXPECT_EQ(translate_ui_text(e.english), e.chinese);
   }
   EXPECT_EQ(identity, 7u);
+}
+
+// A Chinese interface shows no English on the settings pages: every title, label and help text
+// of the schema has its translation.
+TEST(TranslationTable, EverySettingsTextHasATranslation) {
+  for (const settings::SettingsSection& section : settings::settings_schema()) {
+    EXPECT_TRUE(translate_ui_text(section.title)) << section.title;
+    for (const settings::SettingsGroup& group : section.groups) {
+      EXPECT_TRUE(translate_ui_text(group.title)) << group.title;
+      const auto* rows = std::get_if<std::vector<settings::SettingsRow>>(&group.body);
+      if (rows == nullptr) continue;
+      for (const settings::SettingsRow& row : *rows) {
+        EXPECT_TRUE(translate_ui_text(row.label)) << row.label;
+        EXPECT_TRUE(translate_ui_text(row.help)) << row.help;
+      }
+    }
+  }
 }
 
 TEST(TranslationTable, ExactLookups) {

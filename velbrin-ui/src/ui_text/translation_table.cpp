@@ -519,6 +519,7 @@ constexpr TranslationEntry kEntries[] = {
     {"Authentication required", "需要身份验证"},
     {"Checking for updates…", "正在检查更新…"},
     {"Current task acceptance", "当前任务验收"},
+    {"Grapheme cluster widths", "字素簇宽度"},
     {"Keep agent pane on exit", "退出时保留智能体窗格"},
     {"Last connected just now", "上次连接于刚刚"},
     {"No recent live sessions", "没有最近的实时会话"},
@@ -851,6 +852,9 @@ constexpr TranslationEntry kEntries[] = {
     {"Leave username blank to use the local username. The password is used for this connection only and is "
      "never saved.",
      "用户名留空则使用本地用户名。密码仅用于本次连接，不会保存。"},
+    {"Start new terminals in mode 2027: an emoji sequence takes the cells it is drawn in instead of the "
+     "widths programs count with.",
+     "新终端以模式 2027 启动：表情符号序列占用它绘制所需的单元格，而不是程序计算的宽度。"},
     {"Anyone with the invite can view this terminal, type commands, send files, and download files the "
      "session can access until you stop sharing.",
      "任何持有邀请的人都可以查看此终端、输入命令、发送文件，并下载该会话可访问的文件，直到你停止共享。"},
