@@ -334,29 +334,36 @@ void report_private_mode(TerminalScreen& screen, std::uint16_t mode) {
 using Eraser = void (*)(TerminalScreen&, std::size_t start, std::size_t count);
 
 // Rows ED blanks whole become single-size again; the selective forms keep them. Every form ends a
-// pending wrap, as EL does.
+// pending wrap, as EL does. A top row blanked whole ends the history's newest line there. Mode 3
+// erases the saved lines, as xterm's does; its selective form nothing.
 Outcome erase_display(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t mode, Eraser erase) {
   const std::size_t total = static_cast<std::size_t>(grid.cols) * grid.rows;
   const std::size_t cursor = static_cast<std::size_t>(grid.row) * grid.cols + grid.col;
   const bool resize_lines = erase == erase_cells;
+  const auto erase_span = [&](std::size_t start, std::size_t end) {
+    erase(screen, start, end - start);
+    if (start == 0 && end >= std::max<std::size_t>(grid.cols, 1)) end_history_line_at_top(screen);
+  };
   if (mode <= 2) grid.pending_wrap = false;
   switch (mode) {
     case 0:
-      erase(screen, cursor, total);
+      erase_span(cursor, total);
       if (resize_lines)
         reset_line_sizes(grid, static_cast<std::uint16_t>(grid.col == 0 ? grid.row : grid.row + 1u),
                          grid.rows);
       return Outcome::Changed;
     case 1:
-      erase(screen, 0, cursor + 1);
+      erase_span(0, cursor + 1);
       if (resize_lines)
         reset_line_sizes(grid, 0,
                          static_cast<std::uint16_t>(grid.col == last_col(grid) ? grid.row + 1u : grid.row));
       return Outcome::Changed;
     case 2:
-      erase(screen, 0, total);
+      erase_span(0, total);
       if (resize_lines) reset_line_sizes(grid, 0, grid.rows);
       return Outcome::Changed;
+    case 3:
+      return erase == erase_cells && erase_saved_lines(screen) ? Outcome::Changed : Outcome::Nothing;
     default:
       return Outcome::Nothing;
   }

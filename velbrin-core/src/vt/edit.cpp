@@ -250,10 +250,19 @@ void carry_cursor(const ScreenGrid& from, ScreenGrid& to) {
   to.pending_wrap = from.pending_wrap;
 }
 
+struct ActiveHistory {
+  HistoryRows& rows;
+  WrapFlags& wrapped;
+};
+
+// The history of the screen shown: each screen keeps its own.
+ActiveHistory active_history(TerminalScreen& screen) {
+  if (screen.alternate_active) return {screen.alternate_scrollback, screen.alternate_scrollback_wrapped};
+  return {screen.primary_scrollback, screen.primary_scrollback_wrapped};
+}
+
 void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count) {
-  auto& history = screen.alternate_active ? screen.alternate_scrollback : screen.primary_scrollback;
-  auto& flags =
-      screen.alternate_active ? screen.alternate_scrollback_wrapped : screen.primary_scrollback_wrapped;
+  auto [history, flags] = active_history(screen);
   auto& spare = screen.spare_history_storage;
   const std::uint64_t limit = screen.scrollback_limit;
   screen.scrollback_pushed_total = saturating_add(screen.scrollback_pushed_total, count);
@@ -652,6 +661,20 @@ void erase_cells(TerminalScreen& screen, std::size_t start, std::size_t count) {
     blank_span(grid, r, from, to, blank);
     index += to - from;
   }
+}
+
+void end_history_line_at_top(TerminalScreen& screen) {
+  WrapFlags& flags = active_history(screen).wrapped;
+  if (!flags.empty()) flags.back() = 0;
+}
+
+bool erase_saved_lines(TerminalScreen& screen) {
+  const ActiveHistory history = active_history(screen);
+  if (history.rows.empty()) return false;
+  screen.scrollback_discarded_total = saturating_add(screen.scrollback_discarded_total, history.rows.size());
+  history.rows.clear();
+  history.wrapped.clear();
+  return true;
 }
 
 void selective_erase_cells(TerminalScreen& screen, std::size_t start, std::size_t count) {
