@@ -1,6 +1,6 @@
-// `clear` in a shell sends CSI H CSI 2J CSI 3J: the screen is blanked and, as in xterm, the history
-// erased. A pane resized afterwards (a split halves its width) must show the new prompt at its top
-// and nothing of the old output, whether or not the history went too.
+// `clear` in a shell sends CSI H CSI 2J CSI 3J: the screen is blanked and the history kept (CSI 3J
+// erases nothing). A pane resized afterwards (a split halves its width) must show the new prompt at
+// its top and nothing of the old output, which stays in the history.
 
 #include <gtest/gtest.h>
 
@@ -61,15 +61,14 @@ TEST(ReflowAfterClear, AResizedPaneShowsOnlyTheNewPromptAtItsTop) {
     const char* name;
     std::string clear;
     std::uint16_t cols;
-    bool history_kept;
   };
   const Case cases[] = {
-      {"clear, then narrower", "\x1b[H\x1b[2J\x1b[3J", 40, false},
-      {"clear, then wider", "\x1b[H\x1b[2J\x1b[3J", 120, false},
-      {"clear keeping the history, then narrower", "\x1b[H\x1b[2J", 40, true},
-      {"clear keeping the history, then wider", "\x1b[H\x1b[2J", 120, true},
-      {"erase below from home, then narrower", "\x1b[H\x1b[J", 40, true},
-      {"erase above from the last cell, then narrower", "\x1b[24;80H\x1b[1J\x1b[H", 40, true},
+      {"clear, then narrower", "\x1b[H\x1b[2J\x1b[3J", 40},
+      {"clear, then wider", "\x1b[H\x1b[2J\x1b[3J", 120},
+      {"clear without CSI 3J, then narrower", "\x1b[H\x1b[2J", 40},
+      {"clear without CSI 3J, then wider", "\x1b[H\x1b[2J", 120},
+      {"erase below from home, then narrower", "\x1b[H\x1b[J", 40},
+      {"erase above from the last cell, then narrower", "\x1b[24;80H\x1b[1J\x1b[H", 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,7 +86,7 @@ TEST(ReflowAfterClear, AResizedPaneShowsOnlyTheNewPromptAtItsTop) {
     EXPECT_EQ(h.screen_text(), prompt_over_blank_rows(kRows));
     EXPECT_EQ(h.grid().row, 0);
     EXPECT_EQ(h.grid().col, 2);
-    EXPECT_EQ(history_lines(h), c.history_kept ? old_history : std::vector<std::string>{});
+    EXPECT_EQ(history_lines(h), old_history);
     EXPECT_TRUE(screen_invariant_violations(h.screen()).empty());
   }
 }
@@ -116,51 +115,6 @@ TEST(ReflowAfterClear, OnlyAnEraseInDisplayOverTheTopRowEndsTheHistorysLine) {
     ASSERT_TRUE(h.screen().primary_scrollback_wrapped.back());
     h.feed(c.erase);
     EXPECT_EQ(h.screen().primary_scrollback_wrapped.back() == 0, c.line_ended);
-  }
-}
-
-// CSI 3J erases the saved lines, as xterm's does: the active screen's history goes, the screen
-// and the other screen's history stay, and the rows gone count as discarded (as rows that fell off
-// the history's limit do) so that what names rows by number still finds them.
-TEST(EraseSavedLines, TheActiveScreensHistoryGoesAndTheScreenStays) {
-  struct Case {
-    const char* name;
-    std::string output;
-  };
-  std::string lines;
-  for (int i = 0; i < 12; ++i) lines += "line " + std::to_string(i) + "\r\n";
-  const Case cases[] = {
-      {"primary", lines + "$ "},
-      {"alternate", lines + "\x1b[?1049h" + lines + "> "},
-      {"alternate over an empty primary history", "\x1b[?1049h" + lines},
-      {"no history", "$ "},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Harness h(20, 5);
-    h.feed(c.output);
-    TerminalScreen& s = h.screen();
-    HistoryRows& active = s.alternate_active ? s.alternate_scrollback : s.primary_scrollback;
-    const HistoryRows& other = s.alternate_active ? s.primary_scrollback : s.alternate_scrollback;
-    const std::size_t erased = active.size();
-    const std::size_t kept = other.size();
-    const std::string screen = h.screen_text();
-    const std::uint16_t row = h.grid().row, col = h.grid().col;
-    const std::uint64_t discarded = s.scrollback_discarded_total;
-    const std::uint64_t changes = s.change_counter;
-
-    h.feed("\x1b[3J");
-
-    EXPECT_TRUE(active.empty());
-    EXPECT_EQ((s.alternate_active ? s.alternate_scrollback_wrapped : s.primary_scrollback_wrapped).size(),
-              0u);
-    EXPECT_EQ(other.size(), kept);
-    EXPECT_EQ(h.screen_text(), screen);
-    EXPECT_EQ(h.grid().row, row);
-    EXPECT_EQ(h.grid().col, col);
-    EXPECT_EQ(s.scrollback_discarded_total, discarded + erased);
-    EXPECT_EQ(s.change_counter, changes + (erased > 0 ? 1 : 0));
-    EXPECT_TRUE(screen_invariant_violations(s).empty());
   }
 }
 

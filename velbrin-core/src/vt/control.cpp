@@ -334,8 +334,7 @@ void report_private_mode(TerminalScreen& screen, std::uint16_t mode) {
 using Eraser = void (*)(TerminalScreen&, std::size_t start, std::size_t count);
 
 // Rows ED blanks whole become single-size again; the selective forms keep them. Every form ends a
-// pending wrap, as EL does. A top row blanked whole ends the history's newest line there. Mode 3
-// erases the saved lines, as xterm's does; its selective form nothing.
+// pending wrap, as EL does. A top row blanked whole ends the history's newest line there.
 Outcome erase_display(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t mode, Eraser erase) {
   const std::size_t total = static_cast<std::size_t>(grid.cols) * grid.rows;
   const std::size_t cursor = static_cast<std::size_t>(grid.row) * grid.cols + grid.col;
@@ -362,8 +361,6 @@ Outcome erase_display(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t mo
       erase_span(0, total);
       if (resize_lines) reset_line_sizes(grid, 0, grid.rows);
       return Outcome::Changed;
-    case 3:
-      return erase == erase_cells && erase_saved_lines(screen) ? Outcome::Changed : Outcome::Nothing;
     default:
       return Outcome::Nothing;
   }

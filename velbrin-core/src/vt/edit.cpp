@@ -668,15 +668,6 @@ void end_history_line_at_top(TerminalScreen& screen) {
   if (!flags.empty()) flags.back() = 0;
 }
 
-bool erase_saved_lines(TerminalScreen& screen) {
-  const ActiveHistory history = active_history(screen);
-  if (history.rows.empty()) return false;
-  screen.scrollback_discarded_total = saturating_add(screen.scrollback_discarded_total, history.rows.size());
-  history.rows.clear();
-  history.wrapped.clear();
-  return true;
-}
-
 void selective_erase_cells(TerminalScreen& screen, std::size_t start, std::size_t count) {
   ScreenGrid& grid = screen.active_grid();
   if (is_empty(grid)) return;

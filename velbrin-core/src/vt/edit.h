@@ -47,8 +47,6 @@ void erase_cells(TerminalScreen& screen, std::size_t start, std::size_t count);
 // what is written there next is new output, not the rest of that row's line (which a re-wrap would
 // otherwise pull back onto the screen).
 void end_history_line_at_top(TerminalScreen& screen);
-// ED 3: empties the active screen's history, counting its rows as discarded; false when it held none.
-bool erase_saved_lines(TerminalScreen& screen);
 void erase_chars(TerminalScreen& screen, std::uint16_t count);
 void insert_chars(TerminalScreen& screen, std::uint16_t count);
 void delete_chars(TerminalScreen& screen, std::uint16_t count);

@@ -65,63 +65,52 @@ Screen screen_of(const Shot& shot, int between) {
 }
 
 TEST(ClearThenSplitJourney, TheClearedPaneShowsOnlyItsPromptWhenNarrowedAndWidenedAgain) {
-  const struct {
-    const char* name;
-    const char* command;
-    bool history_kept;
-  } cases[] = {
-      {"clear", "clear", false},
-      {"clear keeping the history", "clear -x", true},
+  TempFolder scratch;
+  Journey journey(JourneyOptions{.shell = prompting_bash(scratch.path())});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(scratch.path() / "started"); }))
+      << journey.log();
+  const int whole = journey.shot().width;
+  Screen seen;
+  const auto shows = [&](int between, const std::function<bool(const Screen&)>& wanted) {
+    return eventually(
+        [&] {
+          seen = screen_of(journey.shot(), between);
+          return wanted(seen);
+        },
+        kHangDeadline);
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempFolder scratch;
-    Journey journey(JourneyOptions{.shell = prompting_bash(scratch.path())});
-    ASSERT_TRUE(journey.shown());
-    ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(scratch.path() / "started"); }))
+  ASSERT_TRUE(shows(whole, [](const Screen& s) { return s.left_prompt.has_value(); }))
+      << seen << journey.log();
+
+  journey.type(long_lines(scratch.path()).string() + "\n");
+  ASSERT_TRUE(shows(whole, [](const Screen& s) { return s.red > 20000; })) << seen;
+  journey.type("clear\n");
+  ASSERT_TRUE(shows(whole, [](const Screen& s) { return s.red == 0 && s.left_prompt; })) << seen;
+  journey.settled_shot();
+  const Rect top = *screen_of(journey.shot(), whole).left_prompt;
+  // A quarter of the way across the pane, whose left edge is the prompt's: right of the prompt,
+  // left of where a split beside starts.
+  const int between = top.x + (whole - top.x) / 4;
+
+  const struct {
+    const char* step;
+    std::vector<KeySym> chord;
+    bool split;
+  } steps[] = {
+      {"split-beside", {XK_Control_L, XK_backslash}, true},
+      {"split-closed", {XK_Control_L, XK_Shift_L, XK_w}, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    journey.chord(step.chord);
+    // The new pane's prompt comes after the first pane has its new size.
+    ASSERT_TRUE(shows(between, [&](const Screen& s) { return (s.right_green > 0) == step.split; }))
+        << seen << "\n"
         << journey.log();
-    const int whole = journey.shot().width;
-    Screen seen;
-    const auto shows = [&](int between, const std::function<bool(const Screen&)>& wanted) {
-      return eventually(
-          [&] {
-            seen = screen_of(journey.shot(), between);
-            return wanted(seen);
-          },
-          kHangDeadline);
-    };
-    ASSERT_TRUE(shows(whole, [](const Screen& s) { return s.left_prompt.has_value(); }))
-        << seen << journey.log();
-
-    journey.type(long_lines(scratch.path()).string() + "\n");
-    ASSERT_TRUE(shows(whole, [](const Screen& s) { return s.red > 20000; })) << seen;
-    journey.type(std::string(c.command) + "\n");
-    ASSERT_TRUE(shows(whole, [](const Screen& s) { return s.red == 0 && s.left_prompt; })) << seen;
-    journey.settled_shot();
-    const Rect top = *screen_of(journey.shot(), whole).left_prompt;
-    // A quarter of the way across the pane, whose left edge is the prompt's: right of the prompt,
-    // left of where a split beside starts.
-    const int between = top.x + (whole - top.x) / 4;
-
-    const struct {
-      const char* step;
-      std::vector<KeySym> chord;
-      bool split;
-    } steps[] = {
-        {"split-beside", {XK_Control_L, XK_backslash}, true},
-        {"split-closed", {XK_Control_L, XK_Shift_L, XK_w}, false},
-    };
-    for (const auto& step : steps) {
-      SCOPED_TRACE(step.step);
-      journey.chord(step.chord);
-      // The new pane's prompt comes after the first pane has its new size.
-      ASSERT_TRUE(shows(between, [&](const Screen& s) { return (s.right_green > 0) == step.split; }))
-          << seen << "\n"
-          << journey.log();
-      EXPECT_TRUE(shows(between, [&](const Screen& s) { return s.red == 0 && s.left_prompt == top; }))
-          << seen << ", the prompt was at " << top.x << "," << top.y;
-      journey.shot(std::string("clear-then-split-") + (c.history_kept ? "kept-" : "") + step.step);
-    }
+    EXPECT_TRUE(shows(between, [&](const Screen& s) { return s.red == 0 && s.left_prompt == top; }))
+        << seen << ", the prompt was at " << top.x << "," << top.y;
+    journey.shot(std::string("clear-then-split-") + step.step);
   }
 }
 
