@@ -163,6 +163,10 @@ class FrameLoop {
 
   void hide(std::uint64_t generation) {
     NativeFrameShared& s = *shared_;
+    {
+      std::lock_guard lock(s.mutex);
+      s.shown.reset();
+    }
     const native_pane::ReleaseTicket ticket = native_pane::release_native_surface_frame(*s.surface);
     const native_pane::HideWaitResult hidden =
         native_pane::wait_native_surface_frame(*s.surface, ticket, kHidePatience);
@@ -171,7 +175,6 @@ class FrameLoop {
     {
       std::lock_guard lock(s.mutex);
       if (s.stopped || s.state != NativeFrameState::FallingBack || s.generation != generation) return;
-      s.shown.reset();
       if (hidden != native_pane::HideWaitResult::Hidden) {
         s.hide_request = s.generation;  // the next pass asks again at once
         return;
