@@ -47,6 +47,15 @@ struct Pane {
     };
     return job;
   }
+  // A job whose every rebuild finds the screen unchanged: the same picture each time.
+  NativeFrameJob job_rebuilding_to(std::shared_ptr<const gpu::TerminalPrimitive> same) {
+    NativeFrameJob job = this->job();
+    job.rebuild = [this, same = std::move(same)] {
+      ++rebuilds;
+      return same;
+    };
+    return job;
+  }
   bool reaches(NativeFrameState state) {
     return eventually([&] { return native_frame_status(*worker) == state; }, seconds(20));
   }
@@ -141,6 +150,33 @@ TEST(NativeFrameWorkerTest, ABlinkOnAnUnchangedScreenIsShownAsPreparedWithNoRebu
   }
 }
 
+TEST(NativeFrameWorkerTest, ABlinkOnAnUnchangedScreenGoesToTheSurfaceWithoutWakingTheWorker) {
+  Pane pane;
+  const NativeFrameJob job = pane.job_rebuilding_to(std::make_shared<const gpu::TerminalPrimitive>());
+  submit_native_frame(*pane.worker, job);
+  ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
+  EXPECT_EQ(pane.draws(), 1);
+  const auto wakes = [&] { return pane.locked([](const NativeFrameShared& s) { return s.wake_word; }); };
+  const std::uint64_t before = wakes();
+  const int rebuilds = pane.rebuilds.load();
+  // Dark, then lit again: each blink reaches the surface, and the worker is woken for neither.
+  for (int blink = 0; blink < 2; ++blink) {
+    NativeFrameJob next = job;
+    next.picture = std::make_shared<const gpu::TerminalPrimitive>();
+    next.blink = true;
+    next.screen_unchanged = [] { return true; };
+    EXPECT_EQ(submit_native_frame(*pane.worker, next), NativeFrameState::Exclusive);
+    EXPECT_TRUE(eventually([&] { return pane.draws() == 1; }, seconds(20))) << "blink " << blink;
+  }
+  EXPECT_EQ(wakes(), before);
+  EXPECT_EQ(pane.rebuilds.load(), rebuilds);
+  // Output after the blinks: the rebuild finds the lit picture the worker showed before the blinks,
+  // which the surface no longer shows, so it is drawn again.
+  EXPECT_TRUE(native_frame_listener(pane.worker, kOwner)());
+  EXPECT_TRUE(eventually([&] { return pane.draws() == 1; }, seconds(20)))
+      << "the surface kept a blink's picture after output";
+}
+
 TEST(NativeFrameWorkerTest, OutputWhileAReRenderIsOwedWakesNobodyAndTheReRenderShowsIt) {
   Pane pane;
   submit_native_frame(*pane.worker, pane.job());
@@ -166,12 +202,7 @@ TEST(NativeFrameWorkerTest, OutputWhileAReRenderIsOwedWakesNobodyAndTheReRenderS
 
 TEST(NativeFrameWorkerTest, AReRenderThatFindsNothingNewPresentsNothing) {
   Pane pane;
-  NativeFrameJob job = pane.job();
-  const auto same = std::make_shared<const gpu::TerminalPrimitive>();
-  job.rebuild = [&pane, same] {
-    ++pane.rebuilds;
-    return same;
-  };
+  NativeFrameJob job = pane.job_rebuilding_to(std::make_shared<const gpu::TerminalPrimitive>());
   submit_native_frame(*pane.worker, job);
   ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
   EXPECT_EQ(pane.draws(), 1);

@@ -79,6 +79,39 @@ void count_submission(NativeFrameShared& s) {
   s.immediate_through = s.frame_sequence;
 }
 
+// Only a rectangle wholly on the surface is drawn.
+std::optional<native_pane::SurfacePlacement> surface_rect(const NativeFramePlacement& placement) {
+  if (!placement.visible_rect) return std::nullopt;
+  const FrameRect& logical = *placement.visible_rect;
+  const std::optional<PixelRect> rect =
+      scale_rect_to_pixels(logical.x, logical.y, logical.width, logical.height, placement.scale);
+  if (!rect) return std::nullopt;
+  const std::uint64_t right = std::uint64_t{rect->left} + rect->width;
+  const std::uint64_t bottom = std::uint64_t{rect->top} + rect->height;
+  if (right > placement.surface_size[0] || bottom > placement.surface_size[1]) return std::nullopt;
+  return native_pane::SurfacePlacement{rect->left, rect->top, rect->width, rect->height};
+}
+
+// A blink on a screen unchanged since the worker last showed it needs nothing built: the caller's
+// thread gives its picture to the surface as it is, and waits for no acknowledgement. The worker,
+// idle meanwhile, is not woken for it (twice: for the frame, and for the surface's answer). Under
+// the lock; false, leaving `job` as it was, when the worker must show it.
+bool present_blink_at_once(NativeFrameShared& s, NativeFrameJob& job) {
+  const bool idle = s.state == NativeFrameState::Exclusive && !s.stopped && !s.hide_request &&
+                    s.frame_sequence == s.rendered_sequence;
+  if (!job.blink || !idle || !s.claim || !s.shown || !s.pending || s.pending->owner != job.owner ||
+      s.shown->placement != job.placement || s.shown->claim_sequence != s.claim->claim_sequence ||
+      !job.picture || !job.screen_unchanged || !job.screen_unchanged())
+    return false;
+  const std::optional<native_pane::SurfacePlacement> rect = surface_rect(job.placement);
+  if (!rect ||
+      !native_pane::submit_native_surface_frame(*s.claim, *rect, job.picture, job.picture->background, true))
+    return false;
+  s.shown = SurfaceShows{job.picture, job.placement, s.claim->claim_sequence};
+  s.pending = std::move(job);
+  return true;
+}
+
 class FrameLoop {
  public:
   explicit FrameLoop(std::shared_ptr<NativeFrameShared> shared) : shared_(std::move(shared)) {}
@@ -129,8 +162,11 @@ class FrameLoop {
   }
 
   void hide(std::uint64_t generation) {
-    shown_.reset();
     NativeFrameShared& s = *shared_;
+    {
+      std::lock_guard lock(s.mutex);
+      s.shown.reset();
+    }
     const native_pane::ReleaseTicket ticket = native_pane::release_native_surface_frame(*s.surface);
     const native_pane::HideWaitResult hidden =
         native_pane::wait_native_surface_frame(*s.surface, ticket, kHidePatience);
@@ -190,18 +226,19 @@ class FrameLoop {
     // picture may be older than what the listener asked for. A blink on a screen unchanged since
     // has its picture already.
     const bool current = job.blink && job.screen_unchanged && job.screen_unchanged();
-    std::shared_ptr<const gpu::TerminalPrimitive> picture = job.rebuild && !current ? job.rebuild() : job.picture;
+    std::shared_ptr<const gpu::TerminalPrimitive> picture =
+        job.rebuild && !current ? job.rebuild() : job.picture;
     if (!picture) return not_shown(false, submitted);
     // The listener and the draw often ask for the same screen one after the other.
-    if (shown_ && shown_->picture == picture && shown_->placement == job.placement &&
-        shown_->claim_sequence == claim->claim_sequence)
-      return presented(job.owner, submitted, sequence);
+    if (shows(picture, job.placement, *claim)) return presented(job.owner, submitted, sequence);
     const std::optional<native_pane::FrameTicket> ticket =
         native_pane::submit_native_surface_frame(*claim, *rect, picture, picture->background, job.blink);
     if (!ticket) return not_shown(false, submitted);
     switch (native_pane::wait_native_surface_present(*claim, *ticket, kPresentPatience)) {
-      case PresentWaitResult::Presented:
-        shown_ = Shown{picture, job.placement, claim->claim_sequence};
+      case PresentWaitResult::Presented: {
+        std::lock_guard lock(s.mutex);
+        s.shown = SurfaceShows{picture, job.placement, claim->claim_sequence};
+      }
         return presented(job.owner, submitted, sequence);
       case PresentWaitResult::Superseded:
         return not_shown(false, submitted);
@@ -212,17 +249,12 @@ class FrameLoop {
     }
   }
 
-  // Only a rectangle wholly on the surface is drawn.
-  static std::optional<native_pane::SurfacePlacement> surface_rect(const NativeFramePlacement& placement) {
-    if (!placement.visible_rect) return std::nullopt;
-    const FrameRect& logical = *placement.visible_rect;
-    const std::optional<PixelRect> rect =
-        scale_rect_to_pixels(logical.x, logical.y, logical.width, logical.height, placement.scale);
-    if (!rect) return std::nullopt;
-    const std::uint64_t right = std::uint64_t{rect->left} + rect->width;
-    const std::uint64_t bottom = std::uint64_t{rect->top} + rect->height;
-    if (right > placement.surface_size[0] || bottom > placement.surface_size[1]) return std::nullopt;
-    return native_pane::SurfacePlacement{rect->left, rect->top, rect->width, rect->height};
+  bool shows(const std::shared_ptr<const gpu::TerminalPrimitive>& picture,
+             const NativeFramePlacement& placement, const native_pane::SurfaceClaim& claim) {
+    NativeFrameShared& s = *shared_;
+    std::lock_guard lock(s.mutex);
+    return s.shown && s.shown->picture == picture && s.shown->placement == placement &&
+           s.shown->claim_sequence == claim.claim_sequence;
   }
 
   void presented(std::uint64_t owner, std::uint64_t submitted, std::uint64_t sequence) {
@@ -253,11 +285,11 @@ class FrameLoop {
   }
 
   void not_shown(bool fall_back, std::uint64_t submitted) {
-    shown_.reset();
     NativeFrameShared& s = *shared_;
     bool redraw = false;
     {
       std::lock_guard lock(s.mutex);
+      s.shown.reset();
       if (s.stopped) return;
       if (fall_back) s.native_visible = true;
       if (s.submit_count == submitted) {
@@ -281,10 +313,10 @@ class FrameLoop {
   }
 
   void fail() {
-    shown_.reset();
     NativeFrameShared& s = *shared_;
     {
       std::lock_guard lock(s.mutex);
+      s.shown.reset();
       s.stopped = true;
       s.state = NativeFrameState::Stopped;
       s.pending.reset();
@@ -302,14 +334,6 @@ class FrameLoop {
 
   std::shared_ptr<NativeFrameShared> shared_;
   std::optional<Clock::time_point> last_rerender_;  // the start of the last render after output
-  // What the surface shows under the claim: rendering the same picture at the same place again
-  // presents nothing.
-  struct Shown {
-    std::shared_ptr<const gpu::TerminalPrimitive> picture;
-    NativeFramePlacement placement;
-    std::uint64_t claim_sequence = 0;
-  };
-  std::optional<Shown> shown_;
 };
 
 }  // namespace
@@ -393,6 +417,7 @@ NativeFrameState submit_native_frame(NativeFrameWorker& worker, NativeFrameJob j
   }
   const bool unchanged = s.pending && s.pending->owner == job.owner && s.pending->picture == job.picture &&
                          s.pending->placement == job.placement;
+  if (!unchanged && present_blink_at_once(s, job)) return s.state;
   s.pending = std::move(job);
   if (unchanged && s.state != NativeFrameState::Portable) return s.state;
   count_submission(s);

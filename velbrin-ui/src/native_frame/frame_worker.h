@@ -64,6 +64,14 @@ struct HandOver {
   std::uint8_t status = 2;  // 0 waiting for that portable frame's present, 1 it was presented, 2 none
 };
 
+// What the surface shows under a claim, whoever gave it: giving it the same picture at the same
+// place again presents nothing.
+struct SurfaceShows {
+  std::shared_ptr<const gpu::TerminalPrimitive> picture;
+  NativeFramePlacement placement;
+  std::uint64_t claim_sequence = 0;
+};
+
 // The record every party shares; one mutex guards it, `wake` wakes the worker and the waiters.
 struct NativeFrameShared {
   std::mutex mutex;
@@ -85,6 +93,7 @@ struct NativeFrameShared {
   std::uint64_t rendered_sequence = 0;
   std::uint64_t immediate_through = 0;
   std::optional<native_pane::SurfaceClaim> claim;
+  std::optional<SurfaceShows> shown;
   std::uint64_t generation = 0;
   bool stopped = false;
   bool native_visible = false;  // native content may be on screen for this pane

@@ -1,5 +1,7 @@
 #include "app/runtime.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -154,6 +156,8 @@ struct Runtime::Impl {
     auto state = make_stream_state(core, recipe.capacity);
     auto finished = std::make_shared<std::atomic<bool>>(false);
     std::jthread thread([state, finished, body = std::move(recipe.body)] {
+      // Named, so that what wakes an idle program can be told apart from the GUI's own threads.
+      pthread_setname_np(pthread_self(), "velbrin-stream");
       body(*state);
       finished->store(true);
     });
