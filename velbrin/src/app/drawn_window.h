@@ -1,12 +1,27 @@
 #pragma once
 
-// Whether a window is drawn: a window nobody can see (minimised, or covered by other windows) has
-// no view built, and its panes are neither repainted nor animated.
+// Whether a window is drawn: a window nobody can see (minimised, too small to show anything, or
+// covered by other windows) has no view built, and its panes are neither repainted nor animated.
 
 #include "app/app_state.h"
 
 namespace velbrin::handlers {
 
+// A side below this many logical units leaves no room for the window's content.
+inline constexpr float kSmallestShownSide = 200;
+
+inline bool too_small_to_show(app::Size size) {
+  return size.width < kSmallestShownSide || size.height < kSmallestShownSide;
+}
+
 inline bool window_is_drawn(const app::WindowState& window) { return !window.minimized && !window.covered; }
+
+// A window nobody sees lets its native terminal surface go at once: the surface shows nothing
+// more until a pane claims it again.
+void release_window_native_frame(app::WindowState& window);
+
+// Takes the window's new logical size. Too small to show, the window counts as minimised until a
+// size large enough clears it, and lets its native frame go.
+void take_window_size(app::WindowState& window, app::Size size);
 
 }  // namespace velbrin::handlers

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/drawn_window.h"
 #include "app_qt/app_window.h"
 #include "app_qt/frame_release.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/window_actions.h"
 #include "app_qt/window_placement.h"
-#include "workspace/window_view.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -199,7 +199,7 @@ void QtToolkit::open(const app::OpenWindow& open) {
     window->setWindowIcon(QIcon(QPixmap::fromImage(image.copy())));
   }
   window->host().set_pane_sources(pane_sources_);
-  window->host().set_collapsed_below(view::kCollapsedBelow);
+  window->host().set_collapsed_below(handlers::kSmallestShownSide);
   windows_[open.window] = window;
   if (!settings.visible) return;
   if (settings.fullscreen) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/drawn_window.h"
 #include "base/log.h"
 #include "config/config_file.h"
 #include "fonts/font_settings.h"
@@ -76,11 +77,12 @@ void set_interface_zoom(app::App& app, float level, bool persist, const Optional
     }
     return;
   }
-  // Windows keep their physical size, so their logical size changes by the scale's ratio.
+  // Windows keep their physical size, so their logical size changes by the scale's ratio and may
+  // now be too small to show, or large enough again.
   const float ratio =
       std::max(app::interface_scale(saved), kEpsilon) / std::max(app::interface_scale(wanted), kEpsilon);
   for (auto& [id, window] : app.window_states) {
-    window.window_size = scaled(window.window_size, ratio);
+    take_window_size(window, scaled(window.window_size, ratio));
     window.normal_size = scaled(window.normal_size, ratio);
     if (window.position) window.position = scaled(*window.position, ratio);
     if (window.normal_position) window.normal_position = scaled(*window.normal_position, ratio);
@@ -118,12 +120,9 @@ void handle_window_size_after_rescale(app::App& app, const app::WindowSizeAfterR
       std::bit_cast<std::uint32_t>(pending->second) != std::bit_cast<std::uint32_t>(answer.scale_factor))
     return;
   app.pending_rescales.erase(pending);
-  const bool large_enough = answer.size.width >= 200 && answer.size.height >= 200;
-  if (const auto found = app.window_states.find(answer.window); found != app.window_states.end()) {
-    found->second.window_size = answer.size;
-    found->second.minimized = !large_enough;
-  }
-  if (large_enough) relayout_window(app, answer.window);
+  if (const auto found = app.window_states.find(answer.window); found != app.window_states.end())
+    take_window_size(found->second, answer.size);
+  if (!too_small_to_show(answer.size)) relayout_window(app, answer.window);
 }
 
 std::optional<float> font_size_for_action(const app::App& app, shortcuts::KeyAction action) {

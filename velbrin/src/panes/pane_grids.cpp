@@ -23,7 +23,7 @@ constexpr dock::PaneId kPaneToStart{std::numeric_limits<std::uint64_t>::max()};
 // The grids of `window` standing in for the window's state.
 std::vector<GroupGrid> group_grids_of(const app::App& app, app::WindowId id, const app::WindowState& window) {
   const app::Size size = window.window_size;
-  if (window_collapsed(window) || !(size.width > 0) || !(size.height > 0)) return {};
+  if (window.minimized || !(size.width > 0) || !(size.height > 0)) return {};
   const AppElement content = window_content_view(app, id, window);
   const element::FlatTree tree = element::flatten(content);
   // Only text heights shape the dock, and every measurer gives lines × size × line height.

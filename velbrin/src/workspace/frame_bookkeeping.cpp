@@ -2,14 +2,10 @@
 
 #include <cmath>
 
-#include "workspace/window_view.h"
+#include "app/drawn_window.h"
 
 namespace velbrin::view {
 namespace {
-
-bool window_shows_panes(const app::WindowState& window) {
-  return !window_collapsed(window) && !window.covered;
-}
 
 void add_active_panes(const app::WindowState& window, std::unordered_set<dock::PaneId>& out) {
   for (const dock::NodeId group : window.dock.all_leaves()) {
@@ -23,7 +19,7 @@ void add_active_panes(const app::WindowState& window, std::unordered_set<dock::P
 std::unordered_set<dock::PaneId> shown_panes(const app::App& app) {
   std::unordered_set<dock::PaneId> shown;
   for (const auto& [id, window] : app.window_states) {
-    if (window_shows_panes(window)) add_active_panes(window, shown);
+    if (handlers::window_is_drawn(window)) add_active_panes(window, shown);
   }
   return shown;
 }
@@ -33,7 +29,7 @@ std::vector<redraw::FrameIntervalWindow> frame_interval_windows(const app::App& 
   for (const auto& [id, window] : app.window_states) {
     std::unordered_set<dock::PaneId> panes;
     add_active_panes(window, panes);
-    windows.push_back({.shown = window_shows_panes(window),
+    windows.push_back({.shown = handlers::window_is_drawn(window),
                        .has_visible_pane = !panes.empty(),
                        .width = window.window_size.width,
                        .height = window.window_size.height,

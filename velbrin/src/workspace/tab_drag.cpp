@@ -45,8 +45,8 @@ std::int32_t truncated(float value) {
 }
 
 bool window_contains(const app::WindowState& window, app::Point screen) {
-  // A minimized or tiny window shows no dock to drop on.
-  if (!window.position || view::window_collapsed(window)) return false;
+  // A minimized window (a tiny one counts as one) shows no dock to drop on.
+  if (!window.position || window.minimized) return false;
   const app::Point at = *window.position;
   return screen.x >= at.x && screen.x < at.x + window.window_size.width && screen.y >= at.y &&
          screen.y < at.y + window.window_size.height;

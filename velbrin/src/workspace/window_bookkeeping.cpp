@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/dock_actions.h"
+#include "app/drawn_window.h"
 #include "app/input_claims.h"
 #include "app/status_notice.h"
 #include "live_share/join_dialog.h"
@@ -11,7 +12,6 @@
 #include "panes/terminal_sizes.h"
 #include "project_catalog/sidebar.h"
 #include "workspace/tab_drag.h"
-#include "workspace/window_view.h"
 #include "workspace/window_visibility.h"
 
 namespace velbrin::app {
@@ -98,15 +98,9 @@ Task handle_window_geometry(App& app, const WindowGeometryChanged& changed) {
     if (normal) window.normal_position = *changed.position;
   }
   if (!changed.size) return {};
-  window.window_size = *changed.size;
   if (normal) window.normal_size = *changed.size;
-  // Too small to show anything: the window counts as minimized until it grows again.
-  window.minimized =
-      changed.size->width < view::kCollapsedBelow || changed.size->height < view::kCollapsedBelow;
-  if (window.minimized) {
-    handlers::release_window_native_frame(window);
-    return {};
-  }
+  handlers::take_window_size(window, *changed.size);
+  if (window.minimized) return {};
   // After a scale change the relayout waits for the size measured after it.
   if (!app.pending_rescales.contains(changed.window)) handlers::relayout_window(app, changed.window);
   return {};

@@ -87,13 +87,6 @@ AppElement window_content_view(const app::App& app, app::WindowId id, const app:
   return ui::container(std::move(column)).width(Length::fill()).height(Length::fill()).style(base);
 }
 
-bool window_collapsed(const app::WindowState& window) {
-  const app::Size size = window.window_size;
-  // A size of zero is one not reported yet: the window is drawn until it is known.
-  const auto small = [](float length) { return length > 0 && length < kCollapsedBelow; };
-  return window.minimized || small(size.width) || small(size.height);
-}
-
 dock::IntRect dock_area_rect(const app::WindowState& window) {
   const float left = side_panel_inset(window);
   const auto whole = [](float length) {
@@ -112,7 +105,8 @@ AppElement window_view(const app::App& app, app::WindowId id) {
   const auto found = app.window_states.find(id);
   if (found == app.window_states.end()) return ui::container(ui::text(ui_text::fixed_text("loading…")));
   const app::WindowState& window = found->second;
-  if (window_collapsed(window)) return ui::container(ui::text(""));
+  // Minimised, or too small to show anything (which counts as minimised).
+  if (window.minimized) return ui::container(ui::text(""));
 
   // One stack whose first layer is always the window's content: the content keeps its place in
   // the tree while menus and dialogs come and go above it, so the host keeps its widgets (the

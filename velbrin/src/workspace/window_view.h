@@ -12,16 +12,12 @@ namespace velbrin::view {
 
 inline constexpr float kResizeEdge = 8;
 inline constexpr float kResizeCorner = 14;
-inline constexpr float kCollapsedBelow = 200;
 
 AppElement window_view(const app::App& app, app::WindowId id);
 
 // The window's content below its menus and dialogs: title bar, main row and status bar. `window`
 // may be a state the window has not taken yet (a dock with a pane about to be added).
 AppElement window_content_view(const app::App& app, app::WindowId id, const app::WindowState& window);
-
-// Minimized, or reported smaller than 200 units in width or height.
-bool window_collapsed(const app::WindowState& window);
 
 // Where the dock area lies in the window (logical units): below the title bar, above the status
 // bar, right of the side panel and its handle while the panel is shown.

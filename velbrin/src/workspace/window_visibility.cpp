@@ -1,7 +1,6 @@
 #include "workspace/window_visibility.h"
 
 #include "base/log.h"
-#include "native_pane/surface_signal.h"
 #include "panes/held_presses.h"
 
 namespace velbrin::handlers {
@@ -13,10 +12,6 @@ app::WindowState* window_state(app::App& app, app::WindowId window) {
 }
 
 }  // namespace
-
-void release_window_native_frame(app::WindowState& window) {
-  if (window.native_surface) native_pane::release_native_surface_frame(*window.native_surface);
-}
 
 app::Task native_handle_query(app::WindowId window) {
   return app::window_action_task({window, app::ResolveRootWindow{}}, [window](app::WindowReply reply) {

@@ -12,10 +12,6 @@
 
 namespace velbrin::handlers {
 
-// A window nobody sees lets its native terminal surface go at once: the surface shows nothing
-// more until a pane claims it again.
-void release_window_native_frame(app::WindowState& window);
-
 // Asks the toolkit for the window's native handle; answers with WindowHandleReported.
 app::Task native_handle_query(app::WindowId window);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -135,24 +136,29 @@ TEST(WindowsJourney, ProfilePanesComeBackAndTheEmptyGroupsBesideThemDoNot) {
       << journey.log();
 }
 
-// The mapped top-level window of the program other than `main`, looked up anew (Qt replaces a
-// window's native window when its first terminal pane appears).
-std::optional<Window> other_window(Display* display, Window main) {
+// The program's mapped top-level windows other than those in `known`, looked up anew (Qt replaces
+// a window's native window when its first terminal pane appears).
+std::vector<Window> other_windows(Display* display, const std::vector<Window>& known) {
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-    return std::nullopt;
-  std::optional<Window> found;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return {};
+  std::vector<Window> found;
   for (unsigned int i = 0; i < count; ++i) {
     XWindowAttributes attributes;
-    if (children[i] != main && XGetWindowAttributes(display, children[i], &attributes) &&
-        attributes.map_state == IsViewable &&
+    if (std::find(known.begin(), known.end(), children[i]) == known.end() &&
+        XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
         velbrin::test_support::utf8_property(display, children[i], "_NET_WM_NAME") == "Velbrin")
-      found = children[i];
+      found.push_back(children[i]);
   }
   if (children != nullptr) XFree(children);
   return found;
+}
+
+// The one mapped top-level window of the program other than `main`.
+std::optional<Window> other_window(Display* display, Window main) {
+  const std::vector<Window> others = other_windows(display, {main});
+  return others.size() == 1 ? std::optional(others.front()) : std::nullopt;
 }
 
 // A top-level window's place on the screen (no window manager: its own coordinates are the root's).
@@ -475,6 +481,85 @@ TEST(WindowsJourney, ATornOffTabGoesBackThroughItsMenuWithoutADrag) {
       << back_x << " vs " << first_tab->first << "\n"
       << journey.log();
   journey.shot("windows-docked-back-from-menu");
+}
+
+// A window too small to show anything counts as minimized: a tab dragged over it finds no dock to
+// join there and opens a window of its own instead; grown again, the window takes a tab let go at
+// the same point.
+TEST(WindowsJourney, AWindowTooSmallToShowTakesNoTabUntilItGrowsAgain) {
+  Journey journey(JourneyOptions{.screen = "1920x1200x24"});
+  std::optional<Window> main;
+  std::optional<std::pair<int, int>> tab;
+  ASSERT_TRUE(open_two_tabs(journey, main, tab));
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 3; }));
+  const std::optional<Rect> main_place = journey.geometry();
+  ASSERT_TRUE(main_place);
+  Display* display = journey.display();
+  const auto main_tab = [&] {
+    std::optional<std::pair<int, int>> found;
+    EXPECT_TRUE(eventually([&] { return (found = active_tab(journey.shot())).has_value(); }, kHangDeadline));
+    return std::pair{main_place->x + found.value_or(std::pair{0, 0}).first,
+                     main_place->y + found.value_or(std::pair{0, 0}).second};
+  };
+  // The tab strip of a window without side panel, once it is drawn.
+  const auto tab_of = [&](Window window) -> std::optional<std::pair<int, int>> {
+    const std::optional<Rect> place = placement(display, window);
+    const Shot shot = journey.shot_of(window);
+    const std::optional<std::pair<int, int>> found = active_tab(shot, {0, kDock.y, shot.width, 80});
+    if (!place || !found) return std::nullopt;
+    return std::pair{place->x + found->first, place->y + found->second};
+  };
+
+  // One tab goes off into a window of its own, which is then made 500 × 150, right of the main one.
+  drag(journey, main_tab(), {1700, 1100});
+  std::optional<Window> tiny;
+  ASSERT_TRUE(
+      eventually([&] { return (tiny = other_window(display, *main)) && tab_of(*tiny); }, kHangDeadline))
+      << journey.log();
+  const Rect small{main_place->x + main_place->width + 40, 100, 500, 150};
+  ASSERT_LE(small.x + small.width, 1920) << "the main window leaves no room beside it";
+  XMoveResizeWindow(display, *tiny, small.x, small.y, small.width, small.height);
+  XSync(display, False);
+  ASSERT_TRUE(eventually([&] { return placement(display, *tiny) == small; }, kHangDeadline));
+  // The program has taken the new size once it has nothing more to do.
+  ASSERT_TRUE(journey.idle());
+  journey.shot_of(*tiny, "windows-tiny");
+
+  // A tab let go over it opens a third window: the tiny one offered no place to drop.
+  const std::pair<int, int> drop{small.x + small.width / 2, small.y + small.height / 2};
+  drag(journey, main_tab(), drop);
+  std::vector<Window> opened;
+  ASSERT_TRUE(eventually(
+      [&] {
+        return (opened = other_windows(display, {*main, *tiny})).size() == 1;
+      },
+      kHangDeadline))
+      << journey.log();
+  const Window third = opened.front();
+  // Out of the way, below the main window.
+  XMoveWindow(display, third, main_place->x, main_place->y + main_place->height + 20);
+  XSync(display, False);
+
+  // Grown again, the window takes the third window's only tab let go at the same point: the third
+  // window closes.
+  const Rect grown{small.x, small.y, small.width, 400};
+  XResizeWindow(display, *tiny, grown.width, grown.height);
+  XSync(display, False);
+  std::optional<std::pair<int, int>> moved;
+  ASSERT_TRUE(eventually([&] { return placement(display, *tiny) == grown && (moved = tab_of(third)); },
+                         kHangDeadline))
+      << journey.log();
+  ASSERT_TRUE(journey.idle());
+  drag(journey, *moved, drop);
+  EXPECT_TRUE(eventually(
+      [&] {
+        return other_windows(display, {*main, *tiny}).empty();
+      },
+      kHangDeadline))
+      << journey.log();
+  EXPECT_EQ(other_window(display, *main), tiny) << "the grown window stays";
+  EXPECT_EQ(journey.children_named("sh"), 3);
+  journey.shot_of(*tiny, "windows-grown-took-tab");
 }
 
 TEST(WindowsJourney, AtScaleFactorTwoTheMainWindowIsNoWiderThanItsScreen) {

@@ -24,6 +24,7 @@
 #include "../support/qt_events.h"
 #include "app/app_update.h"
 #include "app/dock_actions.h"
+#include "app/drawn_window.h"
 #include "app/event_filters.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/pane_sources.h"
@@ -40,7 +41,6 @@
 #include "vt/screen_text.h"
 #include "workspace/app_view.h"
 #include "workspace/window_bookkeeping.h"
-#include "workspace/window_view.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -453,7 +453,7 @@ TEST_F(TerminalWindowTest, ACancelledCompositionIsNotLeftDrawnOnceTheInputMethod
 // before the application hears of the size (this window never tells it), so no pane is drawn at
 // that size; grown again, the same pane shows.
 TEST_F(TerminalWindowTest, AWindowShrunkBelowItsCollapseSizeHidesItsPanesBeforeItsViewHearsOfIt) {
-  host().set_collapsed_below(view::kCollapsedBelow);
+  host().set_collapsed_below(handlers::kSmallestShownSide);
   key(std::string("t"), app::kCtrl | app::kShift);
   ASSERT_TRUE(eventually_with_events([&] {
     return focused().has_value() && surface(*focused()) != nullptr && surface(*focused())->isVisible();
@@ -462,7 +462,7 @@ TEST_F(TerminalWindowTest, AWindowShrunkBelowItsCollapseSizeHidesItsPanesBeforeI
   const QPointer<PaneSurface> drawn = surface(pane);
   const QRect placed = drawn->geometry();
 
-  const int below = static_cast<int>(view::kCollapsedBelow) - 1;
+  const int below = static_cast<int>(handlers::kSmallestShownSide) - 1;
   for (const QSize tiny : {QSize(kWidth, below), QSize(below, kHeight)}) {
     SCOPED_TRACE(tiny.width());
     host().resize(tiny);

@@ -53,6 +53,19 @@ TEST(InterfaceScale, StepsAreSavedAndWindowsKeepTheirPhysicalSize) {
   EXPECT_NEAR(s.size().height, 720, 1e-1);
 }
 
+TEST(InterfaceScale, AWindowTheScaleLeavesUnder200UnitsCountsAsMinimizedUntilItIsLargeEnoughAgain) {
+  Scaled s;  // 1000 × 500 at level 0
+  struct Case {
+    float level;
+    bool minimized;
+  };
+  // 500 / 1.2^5 is about 201 units high, 500 / 1.2^5.5 about 183.
+  for (const Case c : {Case{5, false}, {5.5f, true}, {0, false}}) {
+    set_interface_zoom(s.app, c.level, false, s.toml());
+    EXPECT_EQ(s.app.window_states.at(kWindow).minimized, c.minimized) << c.level << ": " << s.size().height;
+  }
+}
+
 TEST(InterfaceScale, ClampedLevelsAndNonFiniteLevels) {
   Scaled s;
   s.app.zoom_level = 8;

@@ -13,7 +13,9 @@
 #include "app/app_update.h"
 #include "app/subscriptions.h"
 #include "native_pane/surface_signal.h"
+#include "session/terminal.h"
 #include "testing/temp_folder.h"
+#include "vt/shared_screen.h"
 #include "workspace/window_occlusion_stream.h"
 #include "workspace/window_visibility.h"
 
@@ -144,23 +146,37 @@ TEST_F(WindowStateReports, AMinimizedReportForTheLastFocusedWindowIsIgnoredAndAn
   EXPECT_FALSE(claimed(state(kDetached)));
 }
 
-TEST_F(WindowStateReports, AWindowUnder200UnitsEitherWayCountsAsMinimizedAndReleasesItsSurface) {
+TEST_F(WindowStateReports, AWindowUnder200UnitsEitherWayCountsAsMinimizedReleasesItsSurfaceAndIsNotLaidOut) {
   open(kMain, WindowKind::Main);
+  app.cell_size = {10, 20};
+  state(kMain).side_panel_collapsed = true;
+  const dock::PaneId pane =
+      app.panes.insert({.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
+  state(kMain).dock.insert_tab(state(kMain).dock.root, 0, pane);
+  const auto grid = [&] {
+    const auto& screen = app.panes.find(pane)->terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    return std::pair<int, int>{screen->screen.cols, screen->screen.rows};
+  };
   struct Case {
     Size size;
     bool minimized;
   };
   const Case cases[] = {
-      {{199.5f, 600}, true}, {{200, 600}, false}, {{600, 199.5f}, true},
-      {{200, 200}, false},   {{0, 0}, true},      {{1280, 800}, false},
+      {{199, 600}, true}, {{199.5f, 600}, true}, {{200, 600}, false}, {{201, 600}, false},
+      {{600, 199}, true}, {{600, 199.5f}, true}, {{600, 200}, false}, {{600, 201}, false},
+      {{199, 199}, true}, {{200, 200}, false},   {{0, 0}, true},      {{1280, 800}, false},
   };
   for (const Case& c : cases) {
     const std::string size = std::to_string(c.size.width) + " x " + std::to_string(c.size.height);
+    update(WindowGeometryChanged{kMain, std::nullopt, Size{1000, 700}});
+    const std::pair<int, int> before = grid();
     state(kMain).native_surface = claimed_surface();
     update(WindowGeometryChanged{kMain, std::nullopt, c.size});
     EXPECT_EQ(state(kMain).window_size, c.size) << size;
     EXPECT_EQ(state(kMain).minimized, c.minimized) << size;
-    EXPECT_EQ(claimed(state(kMain)), !c.minimized) << size;
+    EXPECT_EQ(claimed(state(kMain)), !c.minimized) << size << ": the pending native frame is let go";
+    EXPECT_EQ(grid() == before, c.minimized) << size << ": only a window large enough is laid out";
   }
   // A move alone says nothing of the size.
   update(WindowGeometryChanged{kMain, Point{5, 6}, Size{100, 100}});

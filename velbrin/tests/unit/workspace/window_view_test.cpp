@@ -80,21 +80,24 @@ TEST(WindowView, AWindowWithoutStateShowsOnlyLoading) {
   EXPECT_EQ(probe.tree().size(), 2u);
 }
 
-TEST(WindowView, CollapsedWindowsShowNothing) {
+TEST(WindowView, AMinimizedWindowAndOneTooSmallToShowShowNothing) {
   const struct {
-    bool minimized;
-    app::Size size;
-    bool collapsed;
+    const char* name;
+    std::optional<app::Size> reported;
+    bool minimized_by_the_window_system;
+    bool shown;
   } cases[] = {
-      {true, {1280, 800}, true},  {false, {199, 800}, true}, {false, {800, 150}, true},
-      {false, {200, 200}, false}, {false, {0, 0}, false},  // size not reported yet
+      {"1280 x 800", app::Size{1280, 800}, false, true}, {"minimized", app::Size{1280, 800}, true, false},
+      {"199 wide", app::Size{199, 800}, false, false},   {"150 high", app::Size{800, 150}, false, false},
+      {"200 x 200", app::Size{200, 200}, false, true},   {"size not reported yet", std::nullopt, false, true},
   };
   for (const auto& c : cases) {
     Fixture f;
-    f.window().minimized = c.minimized;
-    f.window().window_size = c.size;
-    EXPECT_EQ(window_collapsed(f.window()), c.collapsed) << c.size.width << "x" << c.size.height;
-    EXPECT_EQ(f.probe().find_id(window_root_id(kWindow)).has_value(), !c.collapsed);
+    f.window().window_size = {};
+    if (c.reported)
+      app::handle_window_geometry(f.app, app::WindowGeometryChanged{kWindow, std::nullopt, *c.reported});
+    if (c.minimized_by_the_window_system) f.window().minimized = true;
+    EXPECT_EQ(f.probe().find_id(window_root_id(kWindow)).has_value(), c.shown) << c.name;
   }
 }
 
