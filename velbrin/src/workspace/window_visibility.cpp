@@ -61,6 +61,8 @@ app::Task take_window_occlusion(app::App& app, const app::WindowOcclusionReporte
     if (state->covered != entry.covered)
       log::debug(log::kApp, "window {} occlusion changed: {}", app::window_id_text(entry.window),
                  entry.covered ? "covered" : "visible");
+    // A covered window's surface draws nothing anyone sees: its pending frame goes now.
+    if (entry.covered) release_window_native_frame(*state);
     state->covered = entry.covered;
   }
   return {};

@@ -206,9 +206,12 @@ TEST_F(WindowStateReports, OcclusionReportsOfTheCurrentFocusSetTheCoveredFlag) {
   update(WindowHandleReported{0x62, kDetached});
   const std::uint64_t sequence = app.occlusion_epoch;
 
+  for (const WindowId window : {kMain, kDetached}) state(window).native_surface = claimed_surface();
   update(WindowOcclusionReported{{{kMain, 0x61, true}, {kDetached, 0x62, false}}, sequence});
   EXPECT_TRUE(state(kMain).covered);
   EXPECT_FALSE(state(kDetached).covered);
+  EXPECT_FALSE(claimed(state(kMain))) << "a covered window's pending native frame is let go";
+  EXPECT_TRUE(claimed(state(kDetached)));
 
   // A handle that is no longer the window's, and a window that is gone, change nothing.
   update(WindowOcclusionReported{{{kDetached, 0x99, true}, {WindowId{99}, 0x62, true}}, sequence});
