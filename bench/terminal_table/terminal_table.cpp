@@ -358,6 +358,17 @@ int main(int argc, char** argv) {
     if (samples.contains(kind.name) && samples[kind.name].parts)
       fmt::print("  {:<20} {}\n", kind.name, velbrin::bench::resident_parts_text(*samples[kind.name].parts));
   }
+  // What the lines and the splits add (smaps and heaptrack, portable renderer, one run): the lines
+  // about 8 MB, which stay while the history does: its rows 2.2 MB and the ring holding them (2.2
+  // MB reserved by doubling, 1.4 touched), the software renderer's shader variants compiled as the
+  // output streams 2.2 MB, the frame caches 0.7 MB. A closed split leaves nothing that the next one
+  // adds to: with one line of history 20 splits add 0.6 MB, and the live heap after them is the one
+  // after the lines (38.3 against 39.6 MB). They add 1.6-4 MB that is free but stays resident: each
+  // split re-wraps the first pane's history twice, moving its rows from its reader thread's heap to
+  // the main one, between small blocks that keep their pages. Blocks of 1 MiB and more kept on pages
+  // of their own (pictures, framebuffers; before, they were cut from the main heap once one had
+  // been freed), in three runs: 0.3-3 MB less after the splits for the portable renderer, 4-8 MB
+  // for the native surface (5-7 MB of it already with one tab, whose sizing frees pictures too).
   fmt::print("\nresident MB each part gained after {} lines and (Velbrin) {} splits opened and closed:\n",
              work.lines, work.splits);
   for (const TerminalKind& kind : rounds.kinds()) {

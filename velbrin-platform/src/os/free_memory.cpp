@@ -6,4 +6,6 @@ namespace velbrin::os {
 
 void release_free_memory() { malloc_trim(0); }
 
+void keep_large_blocks_apart() { mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOwnPagesBytes)); }
+
 }  // namespace velbrin::os

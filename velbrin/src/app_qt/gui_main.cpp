@@ -14,6 +14,7 @@
 #include "fonts/startup_fonts.h"
 #include "gpu/backend_choice.h"
 #include "legacy_copy/legacy_copy.h"
+#include "os/free_memory.h"
 #include "os/renderer_threads.h"
 
 namespace velbrin::app_qt {
@@ -53,6 +54,7 @@ void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QStr
 expected<void, std::string> run_gui(int& argc, char** argv) {
   // Before anything else, so the renderer never runs without them.
   register_toolkit_hooks();
+  os::keep_large_blocks_apart();
   legacy_copy::migrate_legacy_files();
   gpu::select_gpu_backend();
   os::limit_software_renderer_threads();
