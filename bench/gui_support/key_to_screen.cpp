@@ -71,6 +71,14 @@ std::optional<std::pair<int, int>> echo_rows(TerminalRun& run) {
   return rows;
 }
 
+// Every key the measurement types, once, ending with Return at the start of the row. A glyph is
+// rasterized at its first use in a window: unwarmed, the first pane of a split would pay that for
+// nearly all of its keys, one pane alone for only its first few.
+void type_every_key(TerminalRun& run) {
+  constexpr int kDistinctKeys = 50;  // typed_key repeats after this many
+  for (int i = 0; i < kDistinctKeys; ++i) run.tap(typed_key(i));
+}
+
 // `keys` keys into the focused pane, appended to `latencies`.
 std::optional<std::string> measure_focused_pane(TerminalRun& run, int keys, std::vector<double>& latencies) {
   const std::optional<std::pair<int, int>> rows = echo_rows(run);
@@ -103,6 +111,7 @@ std::optional<std::string> measure_key_to_screen(const TerminalKind& kind, const
   if (std::optional<std::string> failed = run.start()) return failed;
   PaneRound round(run, panes);
   if (std::optional<std::string> failed = round.split()) return failed;
+  type_every_key(run);
   if (latencies.size() < static_cast<std::size_t>(round.count()))
     latencies.resize(static_cast<std::size_t>(round.count()));
   for (int visit = 0; visit < round.count(); ++visit) {

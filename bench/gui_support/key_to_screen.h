@@ -2,7 +2,8 @@
 
 // Key-to-screen latency as a camera on the screen would see it: a key goes in through XTest and
 // the clock runs until the pixels of the rows the echo touches change. Keys go one at a time,
-// after the previous echo was drawn and a pause of their own.
+// after the previous echo was drawn and a pause of their own; each key was typed once before the
+// clock first runs, so that no glyph is drawn for the first time while it does.
 
 #include <filesystem>
 #include <optional>

@@ -43,6 +43,11 @@ std::optional<AtlasEntry> GlyphAtlas::lookup(const GlyphKey& key) const {
 }
 
 void GlyphAtlas::write_atlas_pixels(const AtlasRect& rect, std::span<const uint8_t> bytes) {
+  store_pixels(rect, bytes);
+  rewritten_version_ = version_;
+}
+
+void GlyphAtlas::store_pixels(const AtlasRect& rect, std::span<const uint8_t> bytes) {
   const uint64_t v = next_version();
   version_ = v;
   if (change_log_.size() < kChangeLogCapacity) {
@@ -89,7 +94,7 @@ expected<AtlasEntry, AtlasError> GlyphAtlas::insert_glyph(const GlyphKey& key, u
     shelves_.push_back(AtlasShelf{static_cast<uint16_t>(y), height, width});
     rect = AtlasRect{0, static_cast<uint16_t>(y), width, height};
   }
-  write_atlas_pixels(*rect, bytes);
+  store_pixels(*rect, bytes);
   AtlasEntry entry{*rect, placement};
   entries_[key] = entry;
   return entry;
@@ -106,6 +111,11 @@ AtlasUpdates GlyphAtlas::atlas_updates_since(std::optional<uint64_t> version) co
     return regions;
   }
   return Whole{};
+}
+
+bool GlyphAtlas::only_added_since(uint64_t version) const {
+  // Outside the change log, nothing is known of what changed.
+  return oldest_version_ <= version && version <= version_ && rewritten_version_ <= version;
 }
 
 RegionCopy GlyphAtlas::copy_atlas_region(const AtlasRect& rect) const {

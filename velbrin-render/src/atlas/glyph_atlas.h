@@ -89,8 +89,12 @@ class GlyphAtlas {
   std::optional<AtlasEntry> lookup(const GlyphKey& key) const;
   expected<AtlasEntry, AtlasError> insert_glyph(const GlyphKey& key, uint16_t width, uint16_t height,
                                                 uint64_t placement, std::span<const uint8_t> bytes);
+  // Writes over what the rectangle held: glyphs placed there before show other pixels.
   void write_atlas_pixels(const AtlasRect& rect, std::span<const uint8_t> bytes);
   AtlasUpdates atlas_updates_since(std::optional<uint64_t> version) const;
+  // True when the atlas has only gained glyphs since `version`: a picture drawn with it then
+  // would look the same drawn now.
+  bool only_added_since(uint64_t version) const;
   RegionCopy copy_atlas_region(const AtlasRect& rect) const;
 
   std::span<const uint8_t> pixels() const { return pixels_.bytes(); }
@@ -106,6 +110,8 @@ class GlyphAtlas {
 
  private:
   GlyphAtlas() = default;
+  // Records the write in the change log and copies the pixels in.
+  void store_pixels(const AtlasRect& rect, std::span<const uint8_t> bytes);
 
   ZeroedBytes pixels_;  // pages take memory once a glyph is written into them
   std::vector<AtlasShelf> shelves_;
@@ -113,6 +119,7 @@ class GlyphAtlas {
   std::unordered_map<GlyphKey, AtlasEntry, GlyphKeyHash> entries_;
   uint64_t version_ = 0;
   uint64_t oldest_version_ = 0;
+  uint64_t rewritten_version_ = 0;  // the last write over pixels already in use
   uint32_t row_pitch_ = 0;
   uint16_t width_ = 0;
   uint16_t height_ = 0;

@@ -119,6 +119,51 @@ TEST(GlyphAtlas, ChangeLogOverflowForcesWholeUpload) {
   EXPECT_EQ(atlas.atlas_updates_since(atlas.version()), AtlasUpdates{UpToDate{}});
 }
 
+TEST(GlyphAtlas, OnlyAddedSinceHoldsWhileGlyphsAreOnlyAdded) {
+  struct Case {
+    const char* what;
+    void (*change)(GlyphAtlas&);
+    bool only_added;
+  };
+  const Case cases[] = {
+      {"nothing", [](GlyphAtlas&) {}, true},
+      {"a new glyph",
+       [](GlyphAtlas& a) {
+         (void)a.insert_glyph({2, 0, 1, 1}, 3, 3, 0, filled(3, 3, 2));
+       },
+       true},
+      {"the glyph stored again",
+       [](GlyphAtlas& a) {
+         (void)a.insert_glyph({1, 0, 1, 1}, 3, 3, 5, filled(3, 3, 9));
+       },
+       false},
+      {"pixels written over",
+       [](GlyphAtlas& a) {
+         a.write_atlas_pixels({0, 0, 1, 1}, filled(1, 1, 9));
+       },
+       false},
+      {"more writes than the log keeps",
+       [](GlyphAtlas& a) {
+         for (uint16_t i = 0; i <= kChangeLogCapacity; ++i)
+           (void)a.insert_glyph({static_cast<uint16_t>(10 + i), 0, 1, 1}, 1, 1, 0, filled(1, 1, 1));
+       },
+       false},
+      {"grown", [](GlyphAtlas& a) { ASSERT_TRUE(grow_glyph_atlas(a)); }, false},
+  };
+  for (const Case& c : cases) {
+    auto atlas = make();
+    ASSERT_TRUE(atlas.insert_glyph({1, 0, 1, 1}, 3, 3, 0, filled(3, 3, 1)));
+    const uint64_t drawn_with = atlas.version();
+    c.change(atlas);
+    EXPECT_EQ(atlas.only_added_since(drawn_with), c.only_added) << c.what;
+    EXPECT_TRUE(atlas.only_added_since(atlas.version())) << c.what;
+  }
+  // A version this atlas never had: one of another atlas made later.
+  auto atlas = make();
+  const uint64_t later = make().version();
+  EXPECT_FALSE(atlas.only_added_since(later));
+}
+
 TEST(GlyphAtlas, ShortBitmapLeavesLastRows) {
   auto atlas = make();
   atlas.write_atlas_pixels({0, 0, 2, 2}, filled(2, 2, 5));

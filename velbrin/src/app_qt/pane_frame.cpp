@@ -41,6 +41,15 @@ std::optional<std::uint32_t> current_match_id(const pane_state::FindState& find)
   return find.matches[*find.current].match_id;
 }
 
+// The glyphs both frames point at show the same pixels: the atlas only gained glyphs in between.
+// A new glyph in one pane of a window changes no other pane's picture.
+bool same_glyph_places(const gpu::TerminalPrimitive& a, const gpu::TerminalPrimitive& b) {
+  if (a.atlas_version == b.atlas_version) return true;
+  if (!a.raster) return false;
+  std::lock_guard lock(a.raster->mutex);
+  return a.raster->atlas.only_added_since(std::min(a.atlas_version, b.atlas_version));
+}
+
 }  // namespace
 
 std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster) {
@@ -157,9 +166,9 @@ bool same_picture(const gpu::TerminalPrimitive& a, const gpu::TerminalPrimitive&
   const auto same_row = [](const auto& x, const auto& y) {
     return x == y || (x && y && (x->version == y->version || x->layers == y->layers));
   };
-  return a.raster == b.raster && a.atlas_version == b.atlas_version && a.widget_id == b.widget_id &&
-         a.background == b.background && a.uniforms == b.uniforms && a.row_count == b.row_count &&
-         a.row_height == b.row_height && a.quads == b.quads && std::ranges::equal(a.rows, b.rows, same_row);
+  return a.raster == b.raster && a.widget_id == b.widget_id && a.background == b.background &&
+         a.uniforms == b.uniforms && a.row_count == b.row_count && a.row_height == b.row_height &&
+         a.quads == b.quads && std::ranges::equal(a.rows, b.rows, same_row) && same_glyph_places(a, b);
 }
 
 }  // namespace velbrin::app_qt

@@ -82,7 +82,7 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
                                                        PaneFrameMemory* memory = nullptr);
 
 // True when the two frames draw the same picture: the same quads (or rows of quads) with the same
-// glyph atlas, uniforms and background.
+// glyphs, uniforms and background. Takes the raster's lock when the atlas changed in between.
 bool same_picture(const gpu::TerminalPrimitive& a, const gpu::TerminalPrimitive& b);
 
 }  // namespace velbrin::app_qt

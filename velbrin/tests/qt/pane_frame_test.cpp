@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "atlas/glyph_atlas.h"
 #include "cell_frame/cell_instances.h"
 #include "fonts/font_settings.h"
 #include "raster/raster_rebuild.h"
@@ -73,6 +74,47 @@ TEST(PaneFrame, FramesOfTheSameScreenDrawTheSamePicture) {
   EXPECT_FALSE(same_picture(pane.frame(false), shown)) << "the cursor went";
   session::process_terminal_output(*pane.terminal, std::string_view("x"));
   EXPECT_FALSE(same_picture(pane.frame(true), shown)) << "new output";
+}
+
+// The panes of a window share one raster: glyphs another pane adds to its atlas leave this pane's
+// picture as it was, while glyphs written over, or an atlas made anew, do not.
+TEST(PaneFrame, OnlyGlyphsAddedElsewhereKeepThePicture) {
+  struct Case {
+    const char* what;
+    void (*change)(Pane& pane, Pane& other);
+    bool same;
+  };
+  const Case cases[] = {
+      {"another pane shows new letters",
+       [](Pane&, Pane& other) {
+         session::process_terminal_output(*other.terminal, std::string_view("wxyz"));
+         (void)other.frame(true);
+       },
+       true},
+      {"a glyph written over",
+       [](Pane& pane, Pane&) {
+         std::lock_guard lock(pane.raster->mutex);
+         pane.raster->atlas.write_atlas_pixels({0, 0, 1, 1}, std::vector<std::uint8_t>(4, 9));
+       },
+       false},
+      {"the atlas made anew",
+       [](Pane& pane, Pane&) {
+         std::lock_guard lock(pane.raster->mutex);
+         ASSERT_TRUE(atlas::grow_glyph_atlas(pane.raster->atlas));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    Pane pane;
+    Pane other;
+    other.raster = pane.raster;
+    session::process_terminal_output(*pane.terminal, std::string_view("$ ls"));
+    const gpu::TerminalPrimitive shown = pane.frame(true);
+    c.change(pane, other);
+    const gpu::TerminalPrimitive next = pane.frame(true);
+    ASSERT_NE(next.atlas_version, shown.atlas_version) << c.what;
+    EXPECT_EQ(same_picture(next, shown), c.same) << c.what;
+  }
 }
 
 // A joined pane's screen keeps its host's size: the frame scales its cells to the pane instead.
