@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWheelEvent>
@@ -298,8 +299,10 @@ QRectF PaneSurface::beside_grid() const {
 void PaneSurface::paintEvent(QPaintEvent* event) {
   // A resize asks for the whole widget at once, before a queued draw would run.
   if ((draw_asked_ && drawn_) || !buffer_drawn_) {
-    const QRect changed = draw();
-    if (!event->rect().contains(changed)) update(changed);
+    // The paint's region may be the scattered rest of earlier updates, whose bounding box holds
+    // the whole change: what the region leaves out of it is painted next.
+    const QRegion unpainted = QRegion(draw()) - event->region();
+    if (!unpainted.isEmpty()) update(unpainted);
   }
   QPainter painter(this);
   if (!shown_ || picture_.image().isNull()) {

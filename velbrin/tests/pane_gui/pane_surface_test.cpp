@@ -330,6 +330,40 @@ TEST_F(PaneSurfacePictureTest, OutputOnOneRowRepaintsOnlyTheCellsItChanged) {
   EXPECT_GT(ink_pixels(pane->grab().toImage()), ink_before) << "the typed text is not in the picture";
 }
 
+// Where two pictures of one size differ; empty when they do not.
+QRect differing(const QImage& a, const QImage& b) {
+  QRegion differs;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) != b.pixel(x, y)) differs += QRect(x, y, 1, 1);
+    }
+  }
+  return differs.boundingRect();
+}
+
+// A draw can fall to a paint of only part of the pane: one left of earlier updates at opposite
+// corners, whose bounding box holds the whole pane. What the draw changed elsewhere is painted too.
+TEST_F(PaneSurfacePictureTest, ADrawInAPaintOfPartOfThePaneStillPaintsAllItChanged) {
+  PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
+  QApplication::processEvents();
+  const QImage before = pane->grab().toImage();
+  const std::size_t from = painted_[pane].size();
+  session::process_terminal_output(*terminal_, std::string_view("\x1b[5;8Hmiddle"));
+  pane->refresh();
+  const QRegion corners = QRegion(0, 0, 4, 4) + QRegion(pane->width() - 4, pane->height() - 4, 4, 4);
+  pane->repaint(corners);
+  const std::size_t before_grab = painted_[pane].size();
+  const QRect changed = differing(before, pane->grab().toImage());
+  // The grab paints the widget whole into a picture of its own, not into the window.
+  painted_[pane].resize(before_grab);
+  ASSERT_FALSE(changed.isEmpty()) << "the output is not in the picture";
+  EXPECT_TRUE(eventually_with_events([&] {
+    QRegion covered;
+    for (std::size_t i = from; i < painted_[pane].size(); ++i) covered += painted_[pane][i];
+    return (QRegion(changed) - covered).isEmpty();
+  })) << "the cells the output changed were never painted";
+}
+
 TEST_F(PaneSurfacePictureTest, APictureBuiltFromChangedRowsMatchesOneDrawnWhole) {
   EXPECT_TRUE(matches_whole({"ls\r\n", "one  two\r\n", "$ \x1b[1mbold\x1b[0m", "\r\x1b[K$ "}))
       << "the rows drawn one frame at a time left another picture";
