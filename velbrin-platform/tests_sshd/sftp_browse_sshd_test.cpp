@@ -1,9 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 
 #include "sftp_browse/sftp_browse_ops.h"
+#include "testing/eventually.h"
 #include "testing/loopback_sshd.h"
 
 namespace velbrin::sftp_browse {
@@ -105,6 +111,49 @@ TEST_F(SftpBrowseOverSsh, UnknownOrChangedHostKeyIsRefused) {
   ASSERT_TRUE(std::holds_alternative<rb::CannotReachHost>(again.error()));
   EXPECT_EQ(std::get<rb::CannotReachHost>(again.error()).detail,
             "the host key of 127.0.0.1 differs from the one recorded in known_hosts");
+}
+
+// Started from a terminal, the browser never asks there for a key's passphrase: the protected
+// key (a PEM one, which the key reader would otherwise ask for) is skipped and the next signs in.
+TEST_F(SftpBrowseOverSsh, AProtectedKeyIsSkippedAndItsPassphraseNeverAskedForOnTheTerminal) {
+  fs::rename(ssh_folder_ / "id_ed25519", ssh_folder_ / "id_rsa");
+  ASSERT_EQ(testing_support::LoopbackSshd::run({"ssh-keygen", "-q", "-t", "rsa", "-b", "2048", "-m", "PEM",
+                                                "-N", "locked", "-f", (ssh_folder_ / "id_ed25519").string()}),
+            0);
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const std::string terminal_name = ::ptsname(terminal);
+  auto b = browser();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // A session of its own whose controlling terminal is the new one.
+    ::setsid();
+    if (::open(terminal_name.c_str(), O_RDWR) < 0) ::_exit(2);
+    ::_exit(run_ssh_blocking(b, "~") ? 0 : 1);
+  }
+  ASSERT_GT(child, 0);
+  std::string written;
+  const auto read_terminal = [&] {
+    char chunk[256];
+    for (ssize_t count; (count = ::read(terminal, chunk, sizeof chunk)) > 0;) written.append(chunk, count);
+  };
+  int status = 0;
+  const bool ended = testing_support::eventually([&] {
+    read_terminal();
+    return ::waitpid(child, &status, WNOHANG) == child;
+  });
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  read_terminal();
+  ::close(terminal);
+  ASSERT_TRUE(ended) << "the browser waits for a passphrase; the terminal shows: " << written;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the key after the protected one did not sign in";
+  EXPECT_EQ(written, "") << "written to the terminal";
 }
 
 }  // namespace

@@ -41,14 +41,19 @@ expected<void, std::string> check_host_key(const SshLibrary& lib, ssh_session ss
   }
 }
 
+// Stands in for the passphrase prompt: without one the key reader would ask for a PEM key's
+// passphrase on the terminal the program was started from, and wait there.
+int refuse_passphrase(const char*, char*, std::size_t, int, int, void*) { return SSH_ERROR; }
+
 bool authenticated_with_keys(const SshLibrary& lib, ssh_session ssh,
                              const std::optional<std::filesystem::path>& ssh_folder) {
   if (!ssh_folder) return false;
   for (const char* name : kKeyFiles) {
     auto path = *ssh_folder / name;
     ssh_key key = nullptr;
-    // No passphrase and no prompt: a protected key is skipped.
-    if (lib.ssh_pki_import_privkey_file(path.c_str(), nullptr, nullptr, nullptr, &key) != SSH_OK) continue;
+    // No passphrase is ever asked for: a protected key is skipped.
+    if (lib.ssh_pki_import_privkey_file(path.c_str(), nullptr, refuse_passphrase, nullptr, &key) != SSH_OK)
+      continue;
     int result = lib.ssh_userauth_publickey(ssh, nullptr, key);
     lib.ssh_key_free(key);
     if (result == SSH_AUTH_SUCCESS) return true;
