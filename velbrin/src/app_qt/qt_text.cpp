@@ -24,8 +24,9 @@ QTextOption::WrapMode wrap_mode(element::Wrapping wrapping) {
   return QTextOption::WordWrap;
 }
 
-// Half a pixel, so a text laid out at its own width is never cut by rounding.
-constexpr float kElideSlack = 0.5f;
+// Half a pixel, so a text laid out at its own width is never cut or broken by rounding: a box
+// sized to a text of whole pixels (Chinese glyphs) comes back from widget pixels a hair narrower.
+constexpr float kWidthSlack = 0.5f;
 
 }  // namespace
 
@@ -52,15 +53,14 @@ LaidOutText lay_out_text(const QString& text, const element::TextFont& font, flo
   const float line_height = font.size * font.line_height * scale;
   // Centres the glyphs' ascent and descent inside the taller line.
   const float baseline_shift = (line_height - static_cast<float>(metrics.height())) / 2;
-  const float limit = std::isfinite(max_width) ? max_width * scale : 1e7f;
+  const float limit = std::isfinite(max_width) ? max_width * scale + kWidthSlack : 1e7f;
   QTextOption option;
   option.setWrapMode(wrap_mode(wrapping));
   const bool elide = wrapping == element::Wrapping::elide;
   float y = 0;
   for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
     auto layout = std::make_unique<QTextLayout>(
-        elide && std::isfinite(max_width) ? metrics.elidedText(paragraph, Qt::ElideRight, limit + kElideSlack)
-                                          : paragraph,
+        elide && std::isfinite(max_width) ? metrics.elidedText(paragraph, Qt::ElideRight, limit) : paragraph,
         qfont);
     layout->setTextOption(option);
     layout->beginLayout();

@@ -527,6 +527,11 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut:
       update();
       break;
+    case QEvent::Enter:
+      // Qt tells the window nothing when the pointer goes from its own drawing straight into a
+      // child (a pane): without this, what the pointer left, a tooltip among them, stays hovered.
+      update_pointer(logical(mapFromGlobal(static_cast<QEnterEvent*>(event)->globalPosition())));
+      break;
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       // A right press outside the focused field takes its focus away.

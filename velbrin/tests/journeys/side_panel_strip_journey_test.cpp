@@ -101,9 +101,9 @@ TEST(SidePanelStripJourney, TheIconsSwitchTheViewAndStayWhileThePanelIsCollapsed
   EXPECT_TRUE(strip_becomes(journey, {{false, false, true}, true})) << "pressing the Orchestrators icon";
 }
 
-TEST(SidePanelStripJourney, HoveringAnIconShowsItsNameToTheRight) {
-  Journey journey;
-  ASSERT_TRUE(journey.shown());
+// Hovers each icon in turn: its name shows in a tooltip to the right, and goes once the pointer
+// moves on to the dock area's middle.
+void each_icon_shows_its_name_until_the_pointer_leaves(Journey& journey) {
   const Shot before = journey.settled_shot();
   for (std::size_t i = 0; i < kButtons.size(); ++i) {
     const Rect at = centre_of(kButtons[i]);
@@ -126,6 +126,20 @@ TEST(SidePanelStripJourney, HoveringAnIconShowsItsNameToTheRight) {
         kHangDeadline))
         << "the " << kNames[i] << " tooltip stayed after the pointer left";
   }
+}
+
+TEST(SidePanelStripJourney, HoveringAnIconShowsItsNameToTheRight) {
+  Journey journey;
+  ASSERT_TRUE(journey.shown());
+  each_icon_shows_its_name_until_the_pointer_leaves(journey);
+}
+
+// The pointer leaves the icon straight into a terminal pane, a child window of its own.
+TEST(SidePanelStripJourney, AnIconsNameGoesWhenThePointerMovesIntoAPane) {
+  Journey journey;
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") > 0; })) << journey.log();
+  each_icon_shows_its_name_until_the_pointer_leaves(journey);
 }
 
 }  // namespace

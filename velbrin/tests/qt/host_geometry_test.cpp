@@ -47,6 +47,26 @@ TEST_F(HostGeometry, TextHeightIsLinesTimesTheLineHeightAndWrappingFollowsTheWid
   EXPECT_EQ(layouts.size(), 0u);
 }
 
+// A box as wide as its text holds it on one line, as layout measured it, also where the text can
+// break between any two characters (Chinese) and its width is a whole number of pixels; the painter
+// asks for the box's width back from widget pixels.
+TEST_F(HostGeometry, ATextFitsOnOneLineInABoxOfItsOwnWidth) {
+  TextLayouts layouts;
+  for (const float scale : {1.0f, 1.2f, 1.25f, 1.5f, 1.75f, 2.0f}) {
+    const QtTextMeasurer measurer(layouts, scale);
+    for (const float size : {9.0f, 10.0f, 11.0f, 14.0f}) {
+      const element::TextFont font{size, 1.3f, {}, false};
+      for (const char* text : {"新建标签页", "切换侧面板", "关闭当前窗格/标签页", "增大终端字号",
+                               "Close pane", "Scroll forward a page"}) {
+        const element::Size one = measurer.measure(text, font, element::kUnbounded, Wrapping::word);
+        const float painted = one.width * scale / scale;
+        EXPECT_FLOAT_EQ(measurer.measure(text, font, painted, Wrapping::word).height, one.height)
+            << text << " at size " << size << ", scale " << scale;
+      }
+    }
+  }
+}
+
 NodeLayout scrolled(float content_height, float offset) {
   NodeLayout l;
   l.bounds = {10, 20, 100, 50};
