@@ -75,8 +75,7 @@ std::optional<std::pair<int, int>> echo_rows(TerminalRun& run) {
 // rasterized at its first use in a window: unwarmed, the first pane of a split would pay that for
 // nearly all of its keys, one pane alone for only its first few.
 void type_every_key(TerminalRun& run) {
-  constexpr int kDistinctKeys = 50;  // typed_key repeats after this many
-  for (int i = 0; i < kDistinctKeys; ++i) run.tap(typed_key(i));
+  for (int i = 0; i < kTypedKeyCycle; ++i) run.tap(typed_key(i));
 }
 
 // `keys` keys into the focused pane, appended to `latencies`.

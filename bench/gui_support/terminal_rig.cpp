@@ -382,7 +382,7 @@ double percentile(std::vector<double> values, double fraction) {
 }
 
 unsigned long typed_key(int i) {
-  return i % 50 == 49 ? XK_Return : XK_a + static_cast<unsigned long>(i % 26);
+  return i % kTypedKeyCycle == kTypedKeyCycle - 1 ? XK_Return : XK_a + static_cast<unsigned long>(i % 26);
 }
 
 std::string ratio_text(double velbrin, double peer) {

@@ -139,7 +139,10 @@ bool wait_for(const std::function<bool()>& condition, std::chrono::milliseconds 
 
 double percentile(std::vector<double> values, double fraction);
 
-// The keysym of the i-th key typed: the letters in turn, and Return every fiftieth key.
+// typed_key repeats after this many keys.
+inline constexpr int kTypedKeyCycle = 50;
+
+// The keysym of the i-th key typed: the letters in turn, and Return as the last of each cycle.
 unsigned long typed_key(int i);
 
 // "12.3" or, without a Velbrin figure, "-".
