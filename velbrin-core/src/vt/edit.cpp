@@ -607,12 +607,62 @@ class OverwriteScope {
   bool was_;
 };
 
+// Whether copies of `ch` (mapped, one column wide, joining nothing) that wrap fill whole rows:
+// each row after a wrap then holds only copies, whatever it held and whether they were inserted.
+bool copies_fill_rows(const TerminalScreen& screen, const ScreenGrid& grid, std::uint32_t ch,
+                      std::size_t width) {
+  return width == 1 && screen.autowrap && !grid.has_side_margins() &&
+         (ch < 0x80 || !may_join_cluster(screen, ch, width));
+}
+
+// With the cursor waiting to wrap, wraps and writes `copy` over the whole of the row reached, as
+// printing one copy a column would; returns the copies written (0 when the row shows half its
+// columns, which the general print fills).
+std::size_t fill_next_row_with(TerminalScreen& screen, ScreenGrid& grid, const Cell& copy) {
+  grid.pending_wrap = false;
+  wrap_to_next_line(screen, grid);
+  if (grid.line_size(grid.row) != LineSize::Single) return 0;
+  fill_row(grid, grid.row, copy);
+  grid.damage.touch(grid.row_map[grid.row]);
+  grid.wrapped[grid.row] = 0;
+  grid.col = static_cast<std::uint16_t>(grid.cols - 1);
+  grid.pending_wrap = true;
+  return grid.cols;
+}
+
+// Prints up to `count` copies of `ch` through the general print, no further than the end of the
+// row the first copy lands on when `to_row_end`; returns how many.
+std::size_t print_copies(TerminalScreen& screen, ScreenGrid& grid, std::uint32_t ch, std::size_t count,
+                         std::size_t width, bool to_row_end) {
+  static constexpr std::size_t kBatch = 256;
+  std::array<std::uint32_t, kBatch> copies;
+  copies.fill(ch);
+  if (to_row_end)
+    count = std::min<std::size_t>(count, grid.pending_wrap ? grid.cols : grid.print_end() - grid.col);
+  if (screen.insert_mode) {
+    count = insert_room_for_copies(grid, count, width);
+    // A copy that wraps first or does not fit goes the general way.
+    if (count == 0) {
+      screen_print(screen, ch);
+      return 1;
+    }
+  }
+  const OverwriteScope overwriting(screen);
+  for (std::size_t left = count; left > 0;) {
+    const std::size_t n = std::min(left, kBatch);
+    screen_print_run(screen, std::span<const std::uint32_t>(copies.data(), n));
+    left -= n;
+  }
+  return count;
+}
+
 }  // namespace
 
 void repeat_character(TerminalScreen& screen, std::uint32_t ch, std::size_t count) {
   ScreenGrid& grid = screen.active_grid();
-  if (is_empty(grid)) return;
-  const int shown_width = char_width(map_charset(grid.charsets.active(), ch));
+  if (is_empty(grid) || count == 0) return;
+  const std::uint32_t shown = map_charset(grid.charsets.active(), ch);
+  const int shown_width = char_width(shown);
   // A character of no width prints nothing, however often.
   if (shown_width <= 0) return;
   const auto width = static_cast<std::size_t>(shown_width);
@@ -629,21 +679,15 @@ void repeat_character(TerminalScreen& screen, std::uint32_t ch, std::size_t coun
     const std::size_t enough = lead + per_row * (std::size_t{grid.rows} + 2);
     if (count > enough) count -= (count - enough) / per_row * per_row;
   }
-  std::array<std::uint32_t, 256> copies;
-  copies.fill(ch);
+  const bool fills_rows = copies_fill_rows(screen, grid, shown, width);
+  const Pen& pen = grid.pen;
+  const Cell copy{shown, screen.current_link, pen.fg, pen.bg, pen.attrs, 1, underline_slot(screen, pen)};
   while (count > 0) {
-    std::size_t n = std::min(count, copies.size());
-    if (!screen.insert_mode) {
-      screen_print_run(screen, std::span<const std::uint32_t>(copies.data(), n));
-    } else if ((n = insert_room_for_copies(grid, n, width)) == 0) {
-      // A copy that wraps first or does not fit goes the general way.
-      screen_print(screen, ch);
-      n = 1;
+    if (fills_rows && grid.pending_wrap && count >= grid.cols) {
+      count -= fill_next_row_with(screen, grid, copy);
     } else {
-      const OverwriteScope overwriting(screen);
-      screen_print_run(screen, std::span<const std::uint32_t>(copies.data(), n));
+      count -= print_copies(screen, grid, ch, count, width, fills_rows);
     }
-    count -= n;
   }
 }
 
