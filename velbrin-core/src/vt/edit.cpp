@@ -615,19 +615,38 @@ bool copies_fill_rows(const TerminalScreen& screen, const ScreenGrid& grid, std:
          (ch < 0x80 || !may_join_cluster(screen, ch, width));
 }
 
-// With the cursor waiting to wrap, wraps and writes `copy` over the whole of the row reached, as
-// printing one copy a column would; returns the copies written (0 when the row shows half its
-// columns, which the general print fills).
-std::size_t fill_next_row_with(TerminalScreen& screen, ScreenGrid& grid, const Cell& copy) {
+// Row `r` becomes `copy` in every cell, as printing a copy a column from its start leaves it.
+void fill_row_with_copies(ScreenGrid& grid, std::uint16_t r, const Cell& copy) {
+  fill_row(grid, r, copy);
+  grid.damage.touch(grid.row_map[r]);
+  grid.wrapped[r] = 0;
+}
+
+// With the cursor waiting to wrap, wraps and writes `copy` over up to `rows` whole rows, as
+// printing one copy a column would; returns the copies written (0 when the row reached shows
+// half its columns, which the general print fills). At the region's bottom the rows come in with
+// one scroll: while no more than the region's height scroll, the same rows leave for the history.
+std::size_t fill_rows_with(TerminalScreen& screen, ScreenGrid& grid, const Cell& copy, std::size_t rows) {
   grid.pending_wrap = false;
-  wrap_to_next_line(screen, grid);
-  if (grid.line_size(grid.row) != LineSize::Single) return 0;
-  fill_row(grid, grid.row, copy);
-  grid.damage.touch(grid.row_map[grid.row]);
-  grid.wrapped[grid.row] = 0;
+  if (grid.row == grid.bottom && rows > 1) {
+    const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(rows, grid.bottom - grid.top + 1u));
+    grid.wrapped[grid.row] = 1;
+    grid.col = grid.line_start(screen.origin_mode);
+    scroll_region_up(screen, grid.top, grid.bottom, n);
+    for (std::uint16_t r = grid.bottom + 1u - n; r <= grid.bottom; ++r) {
+      fill_row_with_copies(grid, r, copy);
+      if (r != grid.bottom) grid.wrapped[r] = 1;
+    }
+    rows = n;
+  } else {
+    wrap_to_next_line(screen, grid);
+    if (grid.line_size(grid.row) != LineSize::Single) return 0;
+    fill_row_with_copies(grid, grid.row, copy);
+    rows = 1;
+  }
   grid.col = static_cast<std::uint16_t>(grid.cols - 1);
   grid.pending_wrap = true;
-  return grid.cols;
+  return rows * grid.cols;
 }
 
 // Prints up to `count` copies of `ch` through the general print, no further than the end of the
@@ -684,7 +703,7 @@ void repeat_character(TerminalScreen& screen, std::uint32_t ch, std::size_t coun
   const Cell copy{shown, screen.current_link, pen.fg, pen.bg, pen.attrs, 1, underline_slot(screen, pen)};
   while (count > 0) {
     if (fills_rows && grid.pending_wrap && count >= grid.cols) {
-      count -= fill_next_row_with(screen, grid, copy);
+      count -= fill_rows_with(screen, grid, copy, count / grid.cols);
     } else {
       count -= print_copies(screen, grid, ch, count, width, fills_rows);
     }
