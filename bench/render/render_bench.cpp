@@ -187,6 +187,29 @@ void BM_RasterizeAndFill5000(benchmark::State& state) {
 }
 BENCHMARK(BM_RasterizeAndFill5000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The first emoji a pane shows with the default fallback chain: resolved, drawn in colour. The
+// chain is built before the clock runs; what the lookup opens is timed.
+void BM_FirstEmoji(benchmark::State& state) {
+  const auto settings = velbrin::fonts::default_font_section();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto resolver = velbrin::raster::build_glyph_resolver(settings, 1.0f);
+    state.ResumeTiming();
+    if (!resolver) {
+      state.SkipWithError("no fonts");
+      return;
+    }
+    const auto found = resolver->resolve_emoji_font(U'\U0001F600', velbrin::fonts::FontStyle::Regular);
+    auto glyph = resolver->rasterizer().rasterize_index_cells(
+        found.glyph_index, found.font_slot, velbrin::fonts::FontStyle::Regular, resolver->pixel_size(), 2);
+    benchmark::DoNotOptimize(glyph);
+    state.PauseTiming();
+    resolver.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstEmoji)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -173,6 +173,7 @@ std::vector<Workload> build_workloads(std::size_t target_bytes) {
       {"screenful, clear screen", screenful_then("\x1b[H\x1b[2J", target_bytes / 4)},
       {"repeat, count 65535", repeat_to("x\x1b[65535b", target_bytes / 1024)},
       {"insert repeat, 65535", "\x1b[4h" + repeat_to("x\x1b[65535b", target_bytes / 4096)},
+      {"insert chars, 65535", repeat_to("x\x1b[65535@", target_bytes / 64)},
       {"alignment pattern", repeat_to("\x1b#8", target_bytes / 256)},
       {"alignment, then a letter", repeat_to("\x1b#8x", target_bytes / 256)},
       // What a host can make a joiner's screen do: the same streams on the largest grid it takes.

@@ -607,12 +607,81 @@ class OverwriteScope {
   bool was_;
 };
 
+// Whether copies of `ch` (mapped, one column wide, joining nothing) that wrap fill whole rows:
+// each row after a wrap then holds only copies, whatever it held and whether they were inserted.
+bool copies_fill_rows(const TerminalScreen& screen, const ScreenGrid& grid, std::uint32_t ch,
+                      std::size_t width) {
+  return width == 1 && screen.autowrap && !grid.has_side_margins() &&
+         (ch < 0x80 || !may_join_cluster(screen, ch, width));
+}
+
+// Row `r` becomes `copy` in every cell, as printing a copy a column from its start leaves it.
+void fill_row_with_copies(ScreenGrid& grid, std::uint16_t r, const Cell& copy) {
+  fill_row(grid, r, copy);
+  grid.damage.touch(grid.row_map[r]);
+  grid.wrapped[r] = 0;
+}
+
+// With the cursor waiting to wrap, wraps and writes `copy` over up to `rows` whole rows, as
+// printing one copy a column would; returns the copies written (0 when the row reached shows
+// half its columns, which the general print fills). At the region's bottom the rows come in with
+// one scroll: while no more than the region's height scroll, the same rows leave for the history.
+std::size_t fill_rows_with(TerminalScreen& screen, ScreenGrid& grid, const Cell& copy, std::size_t rows) {
+  grid.pending_wrap = false;
+  if (grid.row == grid.bottom && rows > 1) {
+    const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(rows, grid.bottom - grid.top + 1u));
+    grid.wrapped[grid.row] = 1;
+    grid.col = grid.line_start(screen.origin_mode);
+    scroll_region_up(screen, grid.top, grid.bottom, n);
+    for (std::uint16_t r = grid.bottom + 1u - n; r <= grid.bottom; ++r) {
+      fill_row_with_copies(grid, r, copy);
+      if (r != grid.bottom) grid.wrapped[r] = 1;
+    }
+    rows = n;
+  } else {
+    wrap_to_next_line(screen, grid);
+    if (grid.line_size(grid.row) != LineSize::Single) return 0;
+    fill_row_with_copies(grid, grid.row, copy);
+    rows = 1;
+  }
+  grid.col = static_cast<std::uint16_t>(grid.cols - 1);
+  grid.pending_wrap = true;
+  return rows * grid.cols;
+}
+
+// Prints up to `count` copies of `ch` through the general print, no further than the end of the
+// row the first copy lands on when `to_row_end`; returns how many.
+std::size_t print_copies(TerminalScreen& screen, ScreenGrid& grid, std::uint32_t ch, std::size_t count,
+                         std::size_t width, bool to_row_end) {
+  static constexpr std::size_t kBatch = 256;
+  std::array<std::uint32_t, kBatch> copies;
+  copies.fill(ch);
+  if (to_row_end)
+    count = std::min<std::size_t>(count, grid.pending_wrap ? grid.cols : grid.print_end() - grid.col);
+  if (screen.insert_mode) {
+    count = insert_room_for_copies(grid, count, width);
+    // A copy that wraps first or does not fit goes the general way.
+    if (count == 0) {
+      screen_print(screen, ch);
+      return 1;
+    }
+  }
+  const OverwriteScope overwriting(screen);
+  for (std::size_t left = count; left > 0;) {
+    const std::size_t n = std::min(left, kBatch);
+    screen_print_run(screen, std::span<const std::uint32_t>(copies.data(), n));
+    left -= n;
+  }
+  return count;
+}
+
 }  // namespace
 
 void repeat_character(TerminalScreen& screen, std::uint32_t ch, std::size_t count) {
   ScreenGrid& grid = screen.active_grid();
-  if (is_empty(grid)) return;
-  const int shown_width = char_width(map_charset(grid.charsets.active(), ch));
+  if (is_empty(grid) || count == 0) return;
+  const std::uint32_t shown = map_charset(grid.charsets.active(), ch);
+  const int shown_width = char_width(shown);
   // A character of no width prints nothing, however often.
   if (shown_width <= 0) return;
   const auto width = static_cast<std::size_t>(shown_width);
@@ -629,21 +698,15 @@ void repeat_character(TerminalScreen& screen, std::uint32_t ch, std::size_t coun
     const std::size_t enough = lead + per_row * (std::size_t{grid.rows} + 2);
     if (count > enough) count -= (count - enough) / per_row * per_row;
   }
-  std::array<std::uint32_t, 256> copies;
-  copies.fill(ch);
+  const bool fills_rows = copies_fill_rows(screen, grid, shown, width);
+  const Pen& pen = grid.pen;
+  const Cell copy{shown, screen.current_link, pen.fg, pen.bg, pen.attrs, 1, underline_slot(screen, pen)};
   while (count > 0) {
-    std::size_t n = std::min(count, copies.size());
-    if (!screen.insert_mode) {
-      screen_print_run(screen, std::span<const std::uint32_t>(copies.data(), n));
-    } else if ((n = insert_room_for_copies(grid, n, width)) == 0) {
-      // A copy that wraps first or does not fit goes the general way.
-      screen_print(screen, ch);
-      n = 1;
+    if (fills_rows && grid.pending_wrap && count >= grid.cols) {
+      count -= fill_rows_with(screen, grid, copy, count / grid.cols);
     } else {
-      const OverwriteScope overwriting(screen);
-      screen_print_run(screen, std::span<const std::uint32_t>(copies.data(), n));
+      count -= print_copies(screen, grid, ch, count, width, fills_rows);
     }
-    count -= n;
   }
 }
 

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace velbrin::raster {
@@ -23,6 +24,27 @@ int strike_for(FT_Face face, std::uint32_t height) {
 }
 
 }  // namespace
+
+bool may_hold_color_glyphs(std::span<const std::uint8_t> font_file) {
+  auto word = [&](std::size_t at) {
+    return std::uint32_t{font_file[at]} << 24 | std::uint32_t{font_file[at + 1]} << 16 |
+           std::uint32_t{font_file[at + 2]} << 8 | font_file[at + 3];
+  };
+  constexpr std::size_t kDirectory = 12;
+  constexpr std::size_t kRecord = 16;
+  if (font_file.size() < kDirectory) return true;
+  const std::uint32_t version = word(0);
+  if (version != 0x00010000 && version != 0x4F54544F /* OTTO */ && version != 0x74727565 /* true */)
+    return true;
+  const std::size_t tables = std::size_t{font_file[4]} << 8 | font_file[5];
+  if (font_file.size() < kDirectory + tables * kRecord) return true;
+  constexpr std::array<std::uint32_t, 5> kColorTables = {0x43424C43, 0x43424454, 0x73626978, 0x434F4C52,
+                                                         0x53564720};  // CBLC CBDT sbix COLR "SVG "
+  for (std::size_t i = 0; i < tables; ++i) {
+    if (std::ranges::find(kColorTables, word(kDirectory + i * kRecord)) != kColorTables.end()) return true;
+  }
+  return false;
+}
 
 bool is_color_bitmap_face(FT_FaceRec_* face) {
   return face != nullptr && FT_HAS_COLOR(face) && FT_HAS_FIXED_SIZES(face) && face->num_fixed_sizes > 0;

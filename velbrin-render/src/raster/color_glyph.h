@@ -17,6 +17,11 @@ namespace velbrin::raster {
 // Whether the face draws its glyphs from colour bitmaps rather than outlines.
 bool is_color_bitmap_face(FT_FaceRec_* face);
 
+// Whether the font file's table directory names a table of colour glyphs (CBLC, CBDT, sbix,
+// COLR or SVG), without opening the font: FreeType counts only such fonts as colour ones. True
+// as well for what cannot be read that way (a collection, a short or unknown file).
+bool may_hold_color_glyphs(std::span<const std::uint8_t> font_file);
+
 // Premultiplied B, G, R, A pixels of `width` x `height` (rows of `pitch` bytes) averaged down to
 // `out_width` x `out_height`; each output pixel is the mean of the source pixels whose centres
 // fall in its footprint (at least the nearest one).

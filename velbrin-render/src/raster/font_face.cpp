@@ -11,6 +11,7 @@
 
 #include "base/log.h"
 #include "raster/cell_fit.h"
+#include "raster/color_glyph.h"
 
 namespace velbrin::raster {
 namespace {
@@ -46,7 +47,15 @@ struct Match {
   int index = 0;
   int weight = 0;
   int slant = 0;
+  bool may_be_color = true;
 };
+
+// fontconfig reads a font's colour flag from the font itself: a font it calls monochrome has no
+// colour glyphs. Without the flag, nothing is known.
+bool may_be_color(FcPattern* pattern) {
+  FcBool color = FcTrue;
+  return FcPatternGetBool(pattern, FC_COLOR, 0, &color) != FcResultMatch || color != FcFalse;
+}
 
 bool has_family(FcPattern* pattern, std::string_view family) {
   FcChar8* value = nullptr;
@@ -91,6 +100,7 @@ std::optional<Match> match_installed(std::string_view family, fonts::FontStyle s
     FcPatternGetInteger(found, FC_INDEX, 0, &match->index);
     FcPatternGetInteger(found, FC_WEIGHT, 0, &match->weight);
     FcPatternGetInteger(found, FC_SLANT, 0, &match->slant);
+    match->may_be_color = may_be_color(found);
   }
   FcPatternDestroy(found);
   return match;
@@ -129,7 +139,8 @@ FreeTypeLibrary::~FreeTypeLibrary() {
   if (library_) FT_Done_FreeType(library_);
 }
 
-const FontFace& PrimaryFaces::of(fonts::FontStyle style, const std::shared_ptr<FreeTypeLibrary>& library) const {
+const FontFace& PrimaryFaces::of(fonts::FontStyle style,
+                                 const std::shared_ptr<FreeTypeLibrary>& library) const {
   if (style == fonts::FontStyle::Regular) return regular_;
   std::optional<FontFace>& styled = styled_[static_cast<std::size_t>(style) - 1];
   if (!styled) styled = load_styled_face(library, family_, style, regular_);
@@ -188,7 +199,8 @@ std::optional<StandIn> stand_in_family(std::string_view family) {
       FcCharSetHasChar(charset, query->sample) && (!query->color || color) &&
       FcPatternGetString(found, FC_FAMILY, 0, &name) == FcResultMatch &&
       FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
-    stand_in = StandIn{reinterpret_cast<const char*>(name), reinterpret_cast<const char*>(file), 0};
+    stand_in = StandIn{reinterpret_cast<const char*>(name), reinterpret_cast<const char*>(file), 0,
+                       may_be_color(found)};
     FcPatternGetInteger(found, FC_INDEX, 0, &stand_in->index);
   }
   FcPatternDestroy(found);
@@ -213,13 +225,14 @@ std::optional<FontFace> open_builtin_face(const std::shared_ptr<FreeTypeLibrary>
 }
 
 std::optional<FaceSource> find_face_by_family(std::string_view family) {
-  if (fonts::builtin_font_families(family, fonts::FontStyle::Regular))
-    return FaceSource{std::string(family), true, {}, 0};
+  if (auto builtin = fonts::builtin_font_families(family, fonts::FontStyle::Regular))
+    return FaceSource{std::string(family), true, {}, 0, may_hold_color_glyphs(builtin->bytes)};
   if (auto match = match_installed(family, fonts::FontStyle::Regular))
-    return FaceSource{std::string(family), false, std::move(match->file), match->index};
+    return FaceSource{std::string(family), false, std::move(match->file), match->index, match->may_be_color};
   if (auto stand_in = stand_in_family(family)) {
     log::info(kTag, "{} is not installed, using {}", family, stand_in->family);
-    return FaceSource{std::string(family), false, std::move(stand_in->file), stand_in->index};
+    return FaceSource{std::string(family), false, std::move(stand_in->file), stand_in->index,
+                      stand_in->may_be_color};
   }
   return std::nullopt;
 }
@@ -267,7 +280,8 @@ std::optional<PrimaryFaces> load_primary_faces(const std::shared_ptr<FreeTypeLib
                                                std::string_view family) {
   std::string name(family);
   for (;;) {
-    if (auto regular = load_face_by_family(library, name)) return PrimaryFaces(std::move(name), std::move(*regular));
+    if (auto regular = load_face_by_family(library, name))
+      return PrimaryFaces(std::move(name), std::move(*regular));
     if (fonts::equals_ascii_ignore_case(name, fonts::kBundledFamily)) return std::nullopt;
     log::info(kTag, "primary family {} not found, using bundled {}", name, fonts::kBundledFamily);
     name = std::string(fonts::kBundledFamily);

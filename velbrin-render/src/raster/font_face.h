@@ -46,7 +46,8 @@ struct FontFace {
 class PrimaryFaces {
  public:
   PrimaryFaces() = default;
-  PrimaryFaces(std::string family, FontFace regular) : family_(std::move(family)), regular_(std::move(regular)) {}
+  PrimaryFaces(std::string family, FontFace regular)
+      : family_(std::move(family)), regular_(std::move(regular)) {}
 
   const FontFace& regular() const { return regular_; }
   const FontFace& of(fonts::FontStyle style, const std::shared_ptr<FreeTypeLibrary>& library) const;
@@ -73,6 +74,9 @@ struct FaceSource {
   bool builtin = false;
   std::string file;  // an installed font or a stand-in; empty for a built-in family
   int index = 0;
+  // False when the font is known to have no colour glyphs (from fontconfig, or the built-in
+  // file's tables): it need not be opened to ask.
+  bool may_be_color = true;
 };
 std::optional<FaceSource> find_face_by_family(std::string_view family);
 std::optional<FontFace> open_face_source(const std::shared_ptr<FreeTypeLibrary>& library,
@@ -107,6 +111,7 @@ struct StandIn {
   std::string family;
   std::string file;
   int index = 0;
+  bool may_be_color = true;
 };
 std::optional<StandIn> stand_in_family(std::string_view family);
 

@@ -227,6 +227,8 @@ std::optional<std::pair<uint16_t, RasterizedGlyph>> FreeTypeRasterizer::rasteriz
 }
 
 bool FreeTypeRasterizer::color_slot(uint16_t slot) const {
+  // Asking every slot for an emoji would otherwise open every fallback font.
+  if (slot >= 1 && slot <= fallbacks_.size() && !fallbacks_[slot - 1].source.may_be_color) return false;
   const FontFace* font = face_for(slot, fonts::FontStyle::Regular);
   return font != nullptr && is_color_bitmap_face(font->get());
 }

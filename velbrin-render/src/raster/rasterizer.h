@@ -103,7 +103,8 @@ class FreeTypeRasterizer final : public GlyphRasterizer {
   float pixel_size() const { return pixel_size_; }
   const CellMetrics& metrics() const { return metrics_; }
   size_t fallback_count() const { return fallbacks_.size(); }
-  // Whether the font in this slot draws colour glyphs (emoji); opens that font.
+  // Whether the font in this slot draws colour glyphs (emoji); opens that font unless fontconfig
+  // knows it has none.
   bool color_slot(uint16_t slot) const override;
 
  private:

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace velbrin::raster {
 namespace {
@@ -33,6 +35,43 @@ TEST(DownscaleBgra, AveragesTheSourcePixelsOfEachFootprint) {
   // Rows padded beyond their pixels read only the pixels.
   std::vector<std::uint8_t> padded = {10, 20, 30, 40, 99, 99, 99, 99, 50, 60, 70, 80, 99, 99, 99, 99};
   EXPECT_EQ(downscale_bgra(padded, 1, 2, 8, 1, 1), (std::vector<std::uint8_t>{30, 40, 50, 60}));
+}
+
+// The start of a font file: its version and a table directory naming `tags` (offsets left 0).
+std::vector<std::uint8_t> font_file_start(std::string_view version, std::vector<std::string_view> tags) {
+  std::vector<std::uint8_t> file(version.begin(), version.end());
+  file.insert(file.end(), {0, static_cast<std::uint8_t>(tags.size()), 0, 0, 0, 0, 0, 0});
+  for (std::string_view tag : tags) {
+    file.insert(file.end(), tag.begin(), tag.end());
+    file.resize(file.size() + 12, 0);
+  }
+  return file;
+}
+
+TEST(ColourTables, TheTableDirectorySaysWhetherAFontMayHoldColourGlyphs) {
+  const std::string_view truetype("\0\1\0\0", 4);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> file;
+    bool may;
+  };
+  std::vector<std::uint8_t> cut = font_file_start(truetype, {"cmap", "glyf"});
+  cut.resize(cut.size() - 1);
+  const Case cases[] = {
+      {"outlines only", font_file_start(truetype, {"cmap", "glyf", "head"}), false},
+      {"CFF outlines only", font_file_start("OTTO", {"CFF ", "cmap"}), false},
+      {"colour bitmaps", font_file_start(truetype, {"CBDT", "CBLC", "cmap"}), true},
+      {"layered colour", font_file_start("OTTO", {"CFF ", "COLR", "CPAL"}), true},
+      {"Apple bitmaps", font_file_start("true", {"glyf", "sbix"}), true},
+      {"SVG glyphs", font_file_start(truetype, {"SVG ", "glyf"}), true},
+      {"a collection", font_file_start("ttcf", {}), true},
+      {"a directory cut short", cut, true},
+      {"too short for a directory", {0, 1, 0, 0}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(may_hold_color_glyphs(c.file), c.may) << c.what;
+  const auto builtin = fonts::builtin_font_families(fonts::kBundledFamily, fonts::FontStyle::Regular);
+  ASSERT_TRUE(builtin);
+  EXPECT_FALSE(may_hold_color_glyphs(builtin->bytes)) << "the bundled family draws outlines";
 }
 
 class ColourEmoji : public ::testing::Test {

@@ -147,7 +147,8 @@ TEST(RasterizerFallback, UnknownPrimaryFallsBackToBundled) {
   EXPECT_TRUE(rasterizer->glyph_index('B', 0, fonts::FontStyle::Bold).found);
   const std::string bold = testing::internal::GetCapturedStderr();
   EXPECT_NE(bold.find("[velbrin-render] JetBrains Mono Bold: bundled face"), std::string::npos) << bold;
-  EXPECT_EQ(bold.find("bundled face", bold.find("bundled face") + 1), std::string::npos) << "opened once: " << bold;
+  EXPECT_EQ(bold.find("bundled face", bold.find("bundled face") + 1), std::string::npos)
+      << "opened once: " << bold;
   // A family of another system loads what stands in for it here; a family nobody has is skipped.
   EXPECT_NE(err.find("[velbrin-render] Segoe UI Emoji is not installed, using Noto Color Emoji"),
             std::string::npos)
@@ -165,6 +166,49 @@ TEST(RasterizerFallback, UnknownPrimaryFallsBackToBundled) {
       << opened;
   EXPECT_EQ(opened.find("loaded fallback font", opened.find("loaded fallback font") + 1), std::string::npos)
       << "opened once: " << opened;
+}
+
+// The fallback fonts each lookup opened, in the order of the chain.
+std::vector<std::string> opened_fallbacks(const std::string& log, const std::vector<std::string>& chain) {
+  std::vector<std::string> opened;
+  for (const std::string& name : chain) {
+    if (log.find("loaded fallback font: \"" + name + "\"") != std::string::npos) opened.push_back(name);
+  }
+  return opened;
+}
+
+TEST(RasterizerFallback, LookupsOpenOnlyTheFontsTheyNeed) {
+  const std::vector<std::string> chain = {"Symbols Nerd Font Mono", "Microsoft YaHei", "Segoe UI Symbol",
+                                          "Segoe UI Emoji"};
+  auto resolver = build_glyph_resolver(settings_with("JetBrains Mono", chain), 1.0f);
+  ASSERT_TRUE(resolver);
+  ASSERT_EQ(resolver->font_count(), 5) << "every family of the chain is installed or stood in for";
+  struct Lookup {
+    const char* what;
+    char32_t ch;
+    bool emoji;
+    uint16_t slot;
+    std::vector<std::string> opens;
+  };
+  // Fonts known to be monochrome are not opened to ask for colour; a plain lookup opens the chain
+  // in order up to the font that has the character.
+  const Lookup lookups[] = {
+      {"the first emoji", U'\U0001F600', true, 4, {"Segoe UI Emoji"}},
+      {"wide text no colour font has", U'\u6C49', true, 2, {"Symbols Nerd Font Mono", "Microsoft YaHei"}},
+      {"an emoji again", U'\U0001F680', true, 4, {}},
+      {"a symbol", U'\u2680', false, 3, {"Segoe UI Symbol"}},
+  };
+  for (const Lookup& l : lookups) {
+    testing::internal::CaptureStderr();
+    const ResolvedGlyph found = l.emoji ? resolver->resolve_emoji_font(l.ch, fonts::FontStyle::Regular)
+                                        : resolver->resolve_glyph_font(l.ch, fonts::FontStyle::Regular);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(found.found) << l.what;
+    EXPECT_EQ(found.font_slot, l.slot) << l.what;
+    EXPECT_EQ(opened_fallbacks(log, chain), l.opens) << l.what << ": " << log;
+  }
+  EXPECT_TRUE(resolver->color_slot(4));
+  EXPECT_FALSE(resolver->color_slot(2));
 }
 
 TEST(RasterizerFallback, InstalledRegularOnlyFamilyIsSimulated) {
