@@ -10,7 +10,7 @@
 // gives the rate shown. The terminals take turns for R rounds (default 3) and the best round of
 // each is printed beside Velbrin's; L busy processes load the machine meanwhile (0: none). Each
 // round opens with the row "pty": the same cat on a bare pty of the same size, drained by a plain
-// reader, the ceiling no terminal can pass in that run.
+// reader: the most any reader of the pty gets in that run.
 // --in-process measures a pane inside this process beside the headless session instead.
 
 #include <algorithm>

@@ -21,8 +21,8 @@
 //   steps): the slowest pane's figure in the table, each pane's after it.
 // The terminals take turns in each of R rounds (default 3), so a change of the machine's load
 // hits all of them alike; L busy processes load the machine meanwhile (0: none).
-// Each round opens with the row "pty": the same cat on a bare pty of the same size, read by a plain
-// reader; no terminal reads faster, so it is the ceiling the cat aim is set against in that run.
+// Each round opens with "pty": the same cat on a bare pty of the same size read by a plain reader,
+// the most any reader of it gets then: the ceiling the cat aim is printed beside.
 
 #include <algorithm>
 #include <cstdio>
