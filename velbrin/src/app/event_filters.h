@@ -9,7 +9,7 @@
 
 #include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/runtime_event.h"
+#include "app_runtime/runtime_event.h"
 
 namespace velbrin::app {
 

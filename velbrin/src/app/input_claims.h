@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/input_claim.h"
+#include "app_runtime/input_claim.h"
 
 namespace velbrin::app {
 

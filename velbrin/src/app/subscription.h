@@ -15,7 +15,7 @@
 #include <variant>
 
 #include "app/app_message.h"
-#include "app/runtime_event.h"
+#include "app_runtime/runtime_event.h"
 #include "app_runtime/tick_schedule.h"
 
 namespace velbrin::app {

@@ -6,7 +6,7 @@
 #include "app/event_filters.h"
 #include "app/input_claims.h"
 #include "app/input_epochs.h"
-#include "app/key_conversion.h"
+#include "app_runtime/key_conversion.h"
 #include "shortcuts/shortcuts.h"
 
 namespace velbrin::handlers {
