@@ -21,15 +21,6 @@ struct ClaimWindow {
   friend bool operator==(const ClaimWindow&, const ClaimWindow&) = default;
 };
 
-// A key press whose logical key is Escape, or whose key sits at the Escape position.
-bool is_escape_press(const KeyPressed& press);
-// Tab without Ctrl, Alt or the logo key: forward (true), or backward with Shift; none otherwise.
-std::optional<bool> tab_press_forward(const KeyPressed& press);
-// The Escape key counts as Escape whatever the keyboard layout makes of it; every other key keeps its
-// logical key.
-LogicalKey normalize_escape_key(LogicalKey key, PhysicalKey physical);
-bool is_escape_key(const RuntimeEvent& event);
-
 // While no claim is held: input-method closing always, other uncaptured input (not cursor moves,
 // only the file-drag window events) as `WindowEvent`.
 std::optional<AppMessage> general_event_filter(const RuntimeEvent& event, Capture capture, WindowId window);
