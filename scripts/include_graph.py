@@ -3,12 +3,13 @@
 
 Run from anywhere inside the checkout: scripts/include_graph.py [--all]
 Prints each arrow (including folder -> included folder) with its number of include lines and
-flags the arrows that run up: below the features sit the other areas and the runtime (`app/`),
-above them the Qt host (`app_qt/`) and on top the entry (`cli/`, main.cpp). With --all the
-arrows that do not run up are listed too. The runtime's composition root (the files of `app/`
-that join every feature, as velbrin/CMakeLists.txt names them in `app_composition_root`)
-includes each feature by design; its lines are counted apart. Last, the pairs of features that
-include each other.
+flags the arrows that run up: below the features sit the other areas and, above them, the
+runtime (`app_runtime/`); above the features the composition root (`app/`), then the Qt host
+(`app_qt/`) and on top the entry (`cli/`, main.cpp). With --all the arrows that do not run up
+are listed too. The features' includes of the composition root are the runtime pieces still bound
+to the application's message and state: their count is the debt left. Of `app/`, only the files
+velbrin/CMakeLists.txt names in `app_composition_root` should include a feature; the lines of
+the others are counted. Last, the pairs of features that include each other.
 """
 
 import collections
@@ -20,14 +21,15 @@ import sys
 APP_SRC = "velbrin/src"
 TOP = {"cli", "main.cpp"}
 HOST = {"app_qt"}
-RUNTIME = {"app"}
+ROOT = {"app"}
+RUNTIME = {"app_runtime"}
 FEATURES = {
     "live_share", "agents", "project_catalog", "settings_dialog", "panes", "workspace", "orchestrator",
     "bridge", "model_providers", "scheduled_input", "self_update", "native_surface", "palette", "test_loop",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 ROOT_LIST = re.compile(r"set\(app_composition_root([^)]*)\)")
-LEVELS = {"area": 0, "runtime": 1, "feature": 2, "host": 3, "top": 4}
+LEVELS = {"area": 0, "runtime": 1, "feature": 2, "root": 3, "host": 4, "top": 5}
 
 
 def level_of(folder):
@@ -35,6 +37,8 @@ def level_of(folder):
         return "top"
     if folder in HOST:
         return "host"
+    if folder in ROOT:
+        return "root"
     if folder in FEATURES:
         return "feature"
     if folder in RUNTIME:
@@ -58,7 +62,7 @@ def main():
     src = os.path.join(top, APP_SRC)
     root_files = composition_root(top)
     arrows = collections.Counter()
-    from_root = collections.Counter()
+    outside_root = collections.Counter()
     for folder, _, names in os.walk(src):
         for name in names:
             if not name.endswith((".h", ".cpp")):
@@ -76,21 +80,23 @@ def main():
                 there = folder_of(os.path.relpath(target, src))
                 if there != here:
                     arrows[(here, there)] += 1
-                    if relative in root_files:
-                        from_root[(here, there)] += 1
+                    if here in ROOT and level_of(there) == "feature" and relative not in root_files:
+                        outside_root[relative] += 1
     up = {arrow for arrow in arrows if LEVELS[level_of(arrow[0])] < LEVELS[level_of(arrow[1])]}
     show_all = "--all" in sys.argv[1:]
     for (here, there), lines in sorted(arrows.items()):
         if show_all or (here, there) in up:
             mark = "UP " if (here, there) in up else "   "
-            root = f" ({from_root[(here, there)]} from the composition root)" if from_root[(here, there)] else ""
-            print(f"{mark}{here} ({level_of(here)}) -> {there} ({level_of(there)}): {lines}{root}")
+            print(f"{mark}{here} ({level_of(here)}) -> {there} ({level_of(there)}): {lines}")
     folders = {folder for arrow in arrows for folder in arrow}
     print(f"folders {len(folders)}, arrows {len(arrows)}, include lines {sum(arrows.values())}, "
           f"upward arrows {len(up)} ({sum(arrows[a] for a in up)} lines)")
-    beyond_root = {arrow for arrow in up if arrows[arrow] > from_root[arrow]}
-    print(f"upward arrows beyond the composition root {len(beyond_root)} "
-          f"({sum(arrows[a] - from_root[a] for a in beyond_root)} lines)")
+    into_root = {arrow for arrow in up if level_of(arrow[0]) == "feature" and level_of(arrow[1]) == "root"}
+    print(f"features including the composition root {len(into_root)} "
+          f"({sum(arrows[a] for a in into_root)} lines)")
+    print(f"files of the composition root's folder outside its list that include a feature "
+          f"{len(outside_root)} ({sum(outside_root.values())} lines)"
+          + "".join(f"\n  {name}" for name in sorted(outside_root)))
     ties = sorted((here, there) for here, there in arrows
                   if here < there and level_of(here) == level_of(there) == "feature" and (there, here) in arrows)
     print(f"two-way ties between features {len(ties)}: "

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 #include "project_view/agent_kind.h"
 
 namespace velbrin::app {

@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "agents/typed_input_records.h"
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 
 namespace velbrin::handlers {
 

@@ -6,8 +6,8 @@
 #include <unordered_set>
 
 #include "agents/launcher/launch_records.h"
-#include "app/message_records.h"
-#include "app/message_type_list.h"
+#include "app_runtime/message_records.h"
+#include "app_runtime/message_type_list.h"
 #include "scheduled_input/schedule_records.h"
 
 namespace velbrin::app {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 #include "palette/common_prompts.h"
 #include "pane_table/pane_table.h"
 #include "scheduled_input/schedule_records.h"

@@ -1,6 +1,6 @@
 #include "app/app_message.h"
 
-#include "app/message_catalogue.h"
+#include "app_runtime/message_catalogue.h"
 
 namespace velbrin::app {
 

@@ -15,7 +15,7 @@
 #include "agents/session_history_messages.h"
 #include "agents/session_palette_messages.h"
 #include "agents/status/messages.h"
-#include "app/message_type_list.h"
+#include "app_runtime/message_type_list.h"
 #include "bridge/messages.h"
 #include "live_share/messages.h"
 #include "model_providers/messages.h"

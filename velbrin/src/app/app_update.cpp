@@ -5,10 +5,10 @@
 
 #include "app/family_updates.h"
 #include "app/input_claims.h"
-#include "app/message_catalogue.h"
-#include "app/message_stats.h"
-#include "app/ui_trace.h"
 #include "app_paths/app_paths.h"
+#include "app_runtime/message_catalogue.h"
+#include "app_runtime/message_stats.h"
+#include "app_runtime/ui_trace.h"
 #include "panes/context_menu.h"
 
 namespace velbrin::app {

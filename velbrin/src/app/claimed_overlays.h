@@ -5,7 +5,7 @@
 // reaches every feature whose overlay takes a claim.
 
 #include "app/app_state.h"
-#include "app/input_claim.h"
+#include "app_runtime/input_claim.h"
 
 namespace velbrin::handlers {
 

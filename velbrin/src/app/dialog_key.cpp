@@ -1,6 +1,7 @@
 #include "app/dialog_key.h"
 
 #include "app/event_filters.h"
+#include "app_runtime/key_presses.h"
 
 namespace velbrin::handlers {
 

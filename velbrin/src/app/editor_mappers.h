@@ -4,7 +4,7 @@
 // the one conversion of what the editor widget reports into the application's editor action.
 
 #include "app/app_element.h"
-#include "app/editor_content.h"
+#include "app_runtime/editor_content.h"
 #include "element/events.h"
 
 namespace velbrin::view {

@@ -1,16 +1,13 @@
 #include "app/event_filters.h"
 
+#include "app_runtime/key_presses.h"
+
 namespace velbrin::app {
 namespace {
 
 template <class T>
 bool is(const RuntimeEvent& event) {
   return std::holds_alternative<T>(event);
-}
-
-bool is_named(const LogicalKey& key, NamedKey named) {
-  const NamedKey* found = std::get_if<NamedKey>(&key);
-  return found != nullptr && *found == named;
 }
 
 bool is_window_event(const RuntimeEvent& event) {
@@ -22,25 +19,6 @@ bool is_window_event(const RuntimeEvent& event) {
 }
 
 }  // namespace
-
-bool is_escape_press(const KeyPressed& press) {
-  return is_named(press.key, NamedKey::Escape) || press.physical == PhysicalKey::Escape;
-}
-
-std::optional<bool> tab_press_forward(const KeyPressed& press) {
-  if (!is_named(press.key, NamedKey::Tab) || (press.modifiers & (kCtrl | kAlt | kLogo)) != 0)
-    return std::nullopt;
-  return (press.modifiers & kShift) == 0;
-}
-
-LogicalKey normalize_escape_key(LogicalKey key, PhysicalKey physical) {
-  return physical == PhysicalKey::Escape ? LogicalKey(NamedKey::Escape) : std::move(key);
-}
-
-bool is_escape_key(const RuntimeEvent& event) {
-  const auto* press = std::get_if<KeyPressed>(&event);
-  return press != nullptr && is_escape_press(*press);
-}
 
 std::optional<AppMessage> general_event_filter(const RuntimeEvent& event, Capture capture, WindowId window) {
   if (is<ImeClosed>(event)) return WindowImeClosed{window};
@@ -82,7 +60,7 @@ std::optional<AppMessage> claim_release_filter(const ClaimWindow& claim, const R
 std::optional<AppMessage> dialog_escape_filter(const AppMessage& message, const RuntimeEvent& event,
                                                Capture capture) {
   const auto* press = std::get_if<KeyPressed>(&event);
-  if (press == nullptr || capture != Capture::Captured || !is_named(press->key, NamedKey::Escape))
+  if (press == nullptr || capture != Capture::Captured || !is_named_key(press->key, NamedKey::Escape))
     return std::nullopt;
   return message;
 }
@@ -94,8 +72,8 @@ std::optional<AppMessage> agent_bridge_escape_filter(const RuntimeEvent& event, 
 std::optional<AppMessage> editor_key_filter(const RuntimeEvent& event, Capture capture, WindowId window) {
   const auto* press = std::get_if<KeyPressed>(&event);
   if (press == nullptr || capture != Capture::Captured) return std::nullopt;
-  const bool escape = is_named(press->key, NamedKey::Escape);
-  const bool submit = is_named(press->key, NamedKey::Enter) && (press->modifiers & (kCtrl | kLogo)) != 0;
+  const bool escape = is_named_key(press->key, NamedKey::Escape);
+  const bool submit = is_named_key(press->key, NamedKey::Enter) && (press->modifiers & (kCtrl | kLogo)) != 0;
   if (!escape && !submit) return std::nullopt;
   return ScheduleWindowKey{press->key, window, press->modifiers};
 }

@@ -9,7 +9,7 @@
 
 #include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/runtime_event.h"
+#include "app_runtime/runtime_event.h"
 
 namespace velbrin::app {
 
@@ -20,15 +20,6 @@ struct ClaimWindow {
   std::uint64_t input_epoch = 0;
   friend bool operator==(const ClaimWindow&, const ClaimWindow&) = default;
 };
-
-// A key press whose logical key is Escape, or whose key sits at the Escape position.
-bool is_escape_press(const KeyPressed& press);
-// Tab without Ctrl, Alt or the logo key: forward (true), or backward with Shift; none otherwise.
-std::optional<bool> tab_press_forward(const KeyPressed& press);
-// The Escape key counts as Escape whatever the keyboard layout makes of it; every other key keeps its
-// logical key.
-LogicalKey normalize_escape_key(LogicalKey key, PhysicalKey physical);
-bool is_escape_key(const RuntimeEvent& event);
 
 // While no claim is held: input-method closing always, other uncaptured input (not cursor moves,
 // only the file-drag window events) as `WindowEvent`.

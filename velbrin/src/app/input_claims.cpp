@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/input_epochs.h"
+#include "app_runtime/focus_targets.h"
 
 namespace velbrin::app {
 
@@ -32,10 +33,6 @@ bool focus_target_alive(const App& app, FocusTargetKind kind, std::uint64_t owne
   return false;
 }
 
-WindowId requested_window(const FocusTarget& target) {
-  return WindowId{target.kind == FocusTargetKind::PaneInput ? target.second : target.owner};
-}
-
 namespace {
 
 std::vector<WindowId> open_windows(const App& app) {
@@ -54,10 +51,6 @@ bool kind_passes(const InputClaim& claim, WindowId window) {
 }
 
 }  // namespace
-
-bool covers_every_window(FocusTargetKind kind) {
-  return kind == FocusTargetKind::ShortcutOverlay || kind == FocusTargetKind::LauncherOverlay;
-}
 
 void install_input_claim(App& app, std::uint64_t sequence, const FocusTarget& target, WindowId window) {
   std::vector<WindowId> windows{window};
@@ -92,11 +85,6 @@ void remove_input_claim(App& app, std::uint64_t claim_id) {
   }
   for (const WindowId window : claim_windows(app, found->second)) bump_native_input_epoch(app, window);
   app.input_claims.erase(found);
-}
-
-bool target_of_kind(const FocusTarget& target, FocusTargetKind kind, std::uint64_t key) {
-  if (target.kind != kind) return false;
-  return (kind != FocusTargetKind::WindowDialog && kind != FocusTargetKind::PaneInput) || target.owner == key;
 }
 
 namespace {

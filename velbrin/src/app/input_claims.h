@@ -7,19 +7,13 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/input_claim.h"
+#include "app_runtime/input_claim.h"
 
 namespace velbrin::app {
 
 // Whether the overlay of the kind is open; the owner names the window of a pane menu and the pane
 // of a find bar.
 bool focus_target_alive(const App& app, FocusTargetKind kind, std::uint64_t owner);
-
-// The window the target was asked for in.
-WindowId requested_window(const FocusTarget& target);
-
-// Overlays of the whole application: their claims cover every window.
-bool covers_every_window(FocusTargetKind kind);
 
 // A new pending claim under the sequence for a target requested in the window (replacing one
 // under the same sequence): it covers that window, and every open window for an overlay of the
@@ -37,10 +31,6 @@ std::vector<WindowId> claim_windows(const App& app, const InputClaim& claim);
 // stamped with an older epoch is refused) and its held-back input is dropped. Unknown ids
 // change nothing.
 void remove_input_claim(App& app, std::uint64_t claim_id);
-
-// Whether the target is of the kind and, for a context menu (its window) or a find bar (its
-// pane), of that key; other kinds ignore the key.
-bool target_of_kind(const FocusTarget& target, FocusTargetKind kind, std::uint64_t key);
 
 // An overlay of the kind closed: its recorded targets are forgotten and its active claims removed.
 void remove_input_claims_of_kind(App& app, FocusTargetKind kind, std::uint64_t key);

@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #include "app/app_message.h"
-#include "app/message_catalogue.h"
+#include "app_runtime/message_catalogue.h"
 
 namespace velbrin::app {
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <utility>
 
-#include "app/outcome.h"
 #include "app/task.h"
+#include "app_runtime/outcome.h"
 
 namespace velbrin::app {
 

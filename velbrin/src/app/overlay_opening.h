@@ -6,10 +6,10 @@
 
 #include <utility>
 
-#include "app/input_claim.h"
 #include "app/overlay_request.h"
 #include "app/task.h"
 #include "app/update_scope.h"
+#include "app_runtime/input_claim.h"
 #include "native_surface/overlay_apply.h"
 #include "settings_dialog/settings_editor.h"
 

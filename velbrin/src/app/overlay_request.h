@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "app/input_claim.h"
 #include "app/task.h"
+#include "app_runtime/input_claim.h"
 
 namespace velbrin::app {
 class UpdateScope;

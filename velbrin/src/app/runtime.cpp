@@ -11,8 +11,9 @@
 #include <thread>
 
 #include "app/event_filters.h"
-#include "app/job_outcome.h"
 #include "app_runtime/blocking_pool.h"
+#include "app_runtime/job_outcome.h"
+#include "app_runtime/key_presses.h"
 #include "base/log.h"
 
 namespace velbrin::app {

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "app/message_catalogue.h"
+#include "app_runtime/message_catalogue.h"
 
 namespace velbrin::app {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/app_message.h"
-#include "app/job_outcome.h"
-#include "app/toolkit_action.h"
-#include "app/window_action.h"
+#include "app_runtime/job_outcome.h"
+#include "app_runtime/toolkit_action.h"
+#include "app_runtime/window_action.h"
 
 namespace velbrin::app {
 

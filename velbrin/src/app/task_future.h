@@ -9,9 +9,9 @@
 #include <string_view>
 #include <utility>
 
-#include "app/job_outcome.h"
-#include "app/outcome.h"
 #include "app/task.h"
+#include "app_runtime/job_outcome.h"
+#include "app_runtime/outcome.h"
 
 namespace velbrin::app {
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/toolkit_action.h"
+#include "app_runtime/toolkit_action.h"
 
 namespace velbrin::app_qt {
 

@@ -6,10 +6,10 @@
 #include <QWidget>
 #include <optional>
 
-#include "app/ids.h"
 #include "app_qt/qt_toolkit.h"
 #include "app_qt/window_host.h"
 #include "app_qt/window_input.h"
+#include "app_runtime/ids.h"
 
 namespace velbrin::app_qt {
 

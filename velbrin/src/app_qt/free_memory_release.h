@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 
 namespace velbrin::app_qt {
 

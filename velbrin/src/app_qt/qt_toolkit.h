@@ -11,9 +11,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/runtime_event.h"
-#include "app/toolkit_action.h"
 #include "app_qt/pane_sources.h"
+#include "app_runtime/runtime_event.h"
+#include "app_runtime/toolkit_action.h"
 #include "element/default_styles.h"
 
 namespace velbrin::app_qt {

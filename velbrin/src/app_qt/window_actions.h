@@ -2,7 +2,7 @@
 
 // Work on a window's native handle, run on the GUI thread for a window action task.
 
-#include "app/window_action.h"
+#include "app_runtime/window_action.h"
 
 class QWidget;
 

@@ -12,7 +12,6 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "app/input_trace.h"
 #include "app_qt/choice_field.h"
 #include "app_qt/menu_palette.h"
 #include "app_qt/pane_surface.h"
@@ -20,6 +19,7 @@
 #include "app_qt/standard_text_editor.h"
 #include "app_qt/standard_text_input.h"
 #include "app_qt/tree_painter.h"
+#include "app_runtime/input_trace.h"
 #include "element/default_styles.h"
 #include "element/hit_test.h"
 #include "element/operations.h"

@@ -17,13 +17,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/runtime_event.h"
 #include "app_qt/edit_menu.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/pane_sources.h"
 #include "app_qt/qt_text.h"
 #include "app_qt/svg_pictures.h"
 #include "app_qt/window_input.h"
+#include "app_runtime/runtime_event.h"
 #include "element/default_styles.h"
 #include "element/layout.h"
 #include "element/reconcile.h"

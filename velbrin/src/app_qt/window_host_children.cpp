@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "app/window_action.h"
 #include "app_qt/choice_field.h"
 #include "app_qt/pane_scrollbar.h"
 #include "app_qt/pane_surface.h"
@@ -14,6 +13,7 @@
 #include "app_qt/standard_text_input.h"
 #include "app_qt/tree_painter.h"
 #include "app_qt/window_input.h"
+#include "app_runtime/window_action.h"
 #include "element/default_styles.h"
 #include "element/operations.h"
 #include "element/pixel_span.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/runtime_event.h"
+#include "app_runtime/runtime_event.h"
 
 class QInputMethodEvent;
 class QKeyEvent;

@@ -1,7 +1,7 @@
 #include "bridge/dialog.h"
 
-#include "app/event_filters.h"
-#include "app/generation_counter.h"
+#include "app_runtime/generation_counter.h"
+#include "app_runtime/key_presses.h"
 #include "base/overloaded.h"
 #include "bridge/client.h"
 #include "bridge/engine/route_self_test.h"

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 #include "base/expected.h"
 #include "bridge/dialog_messages.h"
 

@@ -3,8 +3,8 @@
 // The Agent Bridge: its dialog, host and client. Each variant keeps its catalogue number
 // (message_catalogue.h).
 
-#include "app/message_records.h"
-#include "app/message_type_list.h"
+#include "app_runtime/message_records.h"
+#include "app_runtime/message_type_list.h"
 #include "bridge/dialog_messages.h"
 
 namespace velbrin::app {

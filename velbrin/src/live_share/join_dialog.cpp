@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "agents/session_palette.h"
-#include "app/generation_counter.h"
+#include "app_runtime/generation_counter.h"
 #include "live_share/engine/invite_input.h"
 #include "live_share/engine/joined_share.h"
 #include "live_share/engine/recent_share_job.h"

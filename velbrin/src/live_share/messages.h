@@ -3,8 +3,8 @@
 // Live Share: sharing a pane, joining a shared session, saved invites and relayed file transfers.
 // Each variant keeps its catalogue number (message_catalogue.h).
 
-#include "app/message_records.h"
-#include "app/message_type_list.h"
+#include "app_runtime/message_records.h"
+#include "app_runtime/message_type_list.h"
 #include "live_share/room_and_transfer_results.h"
 
 namespace velbrin::app {

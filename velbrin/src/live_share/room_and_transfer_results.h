@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 
 namespace velbrin::live_share {
 class JoinedShare;

@@ -3,8 +3,8 @@
 // Providers: the provider editor, balances and the GitHub Copilot sign-in. Each variant keeps its
 // catalogue number (message_catalogue.h).
 
-#include "app/message_records.h"
-#include "app/message_type_list.h"
+#include "app_runtime/message_records.h"
+#include "app_runtime/message_type_list.h"
 #include "model_providers/provider_records.h"
 
 namespace velbrin::app {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <variant>
 
-#include "app/input_claim.h"
+#include "app_runtime/input_claim.h"
 
 namespace velbrin::native_pane {
 class NativeTerminalSurface;

@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/ids.h"
-#include "app/input_claim.h"
+#include "app_runtime/ids.h"
+#include "app_runtime/input_claim.h"
 
 namespace velbrin::native_surface {
 

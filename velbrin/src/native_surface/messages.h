@@ -3,9 +3,9 @@
 // Native pane surfaces: the answers of their attach, stop, show and hide tasks. Each variant keeps
 // its catalogue number (message_catalogue.h).
 
-#include "app/message_records.h"
-#include "app/message_type_list.h"
-#include "app/native_surface.h"
+#include "app_runtime/message_records.h"
+#include "app_runtime/message_type_list.h"
+#include "app_runtime/native_surface.h"
 #include "native_pane/wait_results.h"
 #include "native_surface/stop_kind.h"
 

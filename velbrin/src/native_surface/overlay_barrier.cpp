@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/input_claims.h"
+#include "app_runtime/focus_targets.h"
 
 namespace velbrin::native_surface {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "app/ids.h"
-#include "app/input_claim.h"
+#include "app_runtime/ids.h"
+#include "app_runtime/input_claim.h"
 #include "base/expected.h"
 #include "native_surface/barrier_jobs.h"
 

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 #include "base/expected.h"
 #include "native_pane/surface_signal.h"
 #include "native_surface/redock_state.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 
 namespace velbrin::native_surface {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <variant>
 
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 
 namespace velbrin::native_pane {
 class NativeTerminalSurface;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/app_message.h"
-#include "app/job_outcome.h"
+#include "app_runtime/job_outcome.h"
 
 namespace velbrin::native_surface {
 

@@ -3,8 +3,8 @@
 // The side panel's views and the Orchestrator panel: its browser, workbench and setup form. Each
 // variant keeps its catalogue number (message_catalogue.h).
 
-#include "app/message_records.h"
-#include "app/message_type_list.h"
+#include "app_runtime/message_records.h"
+#include "app_runtime/message_type_list.h"
 #include "orchestrator/panel_records.h"
 
 namespace velbrin::app {

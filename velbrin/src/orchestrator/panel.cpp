@@ -1,6 +1,6 @@
 #include "orchestrator/panel.h"
 
-#include "app/event_filters.h"
+#include "app_runtime/key_presses.h"
 
 namespace velbrin::handlers {
 

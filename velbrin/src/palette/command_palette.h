@@ -11,7 +11,7 @@
 
 #include "agents/launcher/launch_records.h"
 #include "agents/launcher/state.h"
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 #include "palette/palette_entry.h"
 
 namespace velbrin::palette {

@@ -3,8 +3,8 @@
 // The command palette. Each variant keeps its catalogue number (message_catalogue.h).
 
 #include "agents/launcher/launch_records.h"
-#include "app/message_records.h"
-#include "app/message_type_list.h"
+#include "app_runtime/message_records.h"
+#include "app_runtime/message_type_list.h"
 
 namespace velbrin::app {
 

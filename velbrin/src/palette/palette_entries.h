@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "agents/launcher/state.h"
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 #include "palette/palette_entry.h"
 
 namespace velbrin::palette {

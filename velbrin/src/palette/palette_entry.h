@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "agents/launcher/launch_records.h"
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 
 namespace velbrin::palette {
 

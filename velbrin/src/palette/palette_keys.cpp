@@ -1,7 +1,7 @@
 #include "palette/palette_keys.h"
 
-#include "app/event_filters.h"
-#include "app/key_conversion.h"
+#include "app_runtime/key_conversion.h"
+#include "app_runtime/key_presses.h"
 #include "shortcuts/shortcuts.h"
 
 namespace velbrin::handlers {

@@ -6,7 +6,8 @@
 #include "app/event_filters.h"
 #include "app/input_claims.h"
 #include "app/input_epochs.h"
-#include "app/key_conversion.h"
+#include "app_runtime/key_conversion.h"
+#include "app_runtime/key_presses.h"
 #include "shortcuts/shortcuts.h"
 
 namespace velbrin::handlers {

@@ -8,8 +8,8 @@
 
 #include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/input_claim.h"
 #include "app/task.h"
+#include "app_runtime/input_claim.h"
 
 namespace velbrin::handlers {
 

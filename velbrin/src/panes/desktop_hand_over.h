@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/outcome.h"
 #include "app/task.h"
+#include "app_runtime/outcome.h"
 #include "desktop/desktop_opener.h"
 
 namespace velbrin::handlers {

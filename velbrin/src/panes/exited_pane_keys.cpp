@@ -1,7 +1,7 @@
 #include "panes/exited_pane_keys.h"
 
 #include "app/dock_actions.h"
-#include "app/letter_key.h"
+#include "app_runtime/letter_key.h"
 
 namespace velbrin::handlers {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "agents/launcher/launch_records.h"
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 #include "pathlink/link_target.h"
 
 namespace velbrin::app {

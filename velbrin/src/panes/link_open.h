@@ -9,7 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/task.h"
-#include "app/terminal_event.h"
+#include "app_runtime/terminal_event.h"
 #include "desktop/desktop_opener.h"
 
 namespace velbrin::handlers {

@@ -3,8 +3,8 @@
 // Terminal panes: their events, sizes, pastes and input claims. Each variant keeps its catalogue
 // number (message_catalogue.h).
 
-#include "app/message_records.h"
-#include "app/message_type_list.h"
+#include "app_runtime/message_records.h"
+#include "app_runtime/message_type_list.h"
 
 namespace velbrin::app {
 

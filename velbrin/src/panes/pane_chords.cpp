@@ -1,6 +1,6 @@
 #include "panes/pane_chords.h"
 
-#include "app/letter_key.h"
+#include "app_runtime/letter_key.h"
 
 namespace velbrin::handlers {
 namespace {

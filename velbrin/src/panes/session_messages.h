@@ -3,8 +3,8 @@
 // Sessions: the repaint tick, exits and reaping, restarts, the session host and the sidebar's
 // session rows. Each variant keeps its catalogue number (message_catalogue.h).
 
-#include "app/message_records.h"
-#include "app/message_type_list.h"
+#include "app_runtime/message_records.h"
+#include "app_runtime/message_type_list.h"
 #include "orchestrator/session_host_request.h"
 
 namespace velbrin::app {

@@ -9,7 +9,7 @@
 
 #include "agents/status/attention_state.h"
 #include "agents/status/status_records.h"
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 #include "pane_table/pane_table.h"
 #include "providers/provider_balance.h"
 #include "vt/screen.h"

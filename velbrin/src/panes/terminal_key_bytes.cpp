@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/letter_key.h"
+#include "app_runtime/letter_key.h"
 #include "vt/input_encoders.h"
 
 namespace velbrin::handlers {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/outcome.h"
+#include "app_runtime/outcome.h"
 #include "projects/catalog_store.h"
 
 namespace velbrin::handlers {

@@ -4,8 +4,8 @@
 // Each variant keeps its catalogue number (message_catalogue.h).
 
 #include "agents/launcher/launch_records.h"
-#include "app/message_records.h"
-#include "app/message_type_list.h"
+#include "app_runtime/message_records.h"
+#include "app_runtime/message_type_list.h"
 #include "project_catalog/project_folder_listing.h"
 
 namespace velbrin::app {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/app_message.h"
-#include "app/outcome.h"
 #include "app/task.h"
+#include "app_runtime/outcome.h"
 #include "projects/catalog.h"
 #include "sftp_browse/sftp_session.h"
 #include "ssh_config/ssh_config_aliases.h"

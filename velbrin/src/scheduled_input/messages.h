@@ -3,8 +3,8 @@
 // Scheduled input: the editor, the panel and the timer. Each variant keeps its catalogue number
 // (message_catalogue.h).
 
-#include "app/message_records.h"
-#include "app/message_type_list.h"
+#include "app_runtime/message_records.h"
+#include "app_runtime/message_type_list.h"
 #include "scheduled_input/schedule_records.h"
 
 namespace velbrin::app {

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 
 namespace velbrin::app {
 

@@ -3,8 +3,8 @@
 // Self-update: checking the release channel, preparing and installing. Each variant keeps its
 // catalogue number (message_catalogue.h).
 
-#include "app/message_records.h"
-#include "app/message_type_list.h"
+#include "app_runtime/message_records.h"
+#include "app_runtime/message_type_list.h"
 #include "self_update/offer_records.h"
 
 namespace velbrin::app {

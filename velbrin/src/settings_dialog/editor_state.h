@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 #include "settings/settings.h"
 #include "settings_dialog/launch_presets_state.h"
 #include "theme/tokens.h"

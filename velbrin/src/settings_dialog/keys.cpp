@@ -1,6 +1,6 @@
 #include "settings_dialog/keys.h"
 
-#include "app/key_conversion.h"
+#include "app_runtime/key_conversion.h"
 #include "shortcuts/shortcuts.h"
 
 namespace velbrin::handlers {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "agent_usage/codex_config.h"
-#include "app/editor_content.h"
+#include "app_runtime/editor_content.h"
 #include "stores/launch_config.h"
 #include "ui_rules/settings_choices.h"
 

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "agents/launcher/launch_records.h"
-#include "app/message_records.h"
-#include "app/message_type_list.h"
+#include "app_runtime/message_records.h"
+#include "app_runtime/message_type_list.h"
 #include "ui_rules/font_family.h"
 
 namespace velbrin::app {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/outcome.h"
 #include "app/task.h"
+#include "app_runtime/outcome.h"
 
 namespace velbrin::tasks {
 

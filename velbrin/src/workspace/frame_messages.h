@@ -3,8 +3,8 @@
 // The window frame's own messages: the empty message, the status notice and the project load
 // animation. Each variant keeps its catalogue number (message_catalogue.h).
 
-#include "app/message_records.h"
-#include "app/message_type_list.h"
+#include "app_runtime/message_records.h"
+#include "app_runtime/message_type_list.h"
 
 namespace velbrin::app {
 

@@ -1,6 +1,6 @@
 #include "workspace/overlay_keys.h"
 
-#include "app/event_filters.h"
+#include "app_runtime/key_presses.h"
 
 namespace velbrin::handlers {
 namespace {

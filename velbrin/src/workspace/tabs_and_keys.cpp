@@ -6,7 +6,7 @@
 #include "agents/codex/prompt_erase.h"
 #include "app/dock_actions.h"
 #include "app/input_claims.h"
-#include "app/key_conversion.h"
+#include "app_runtime/key_conversion.h"
 #include "panes/attachments.h"
 #include "panes/copy_paste.h"
 #include "panes/exited_pane_keys.h"

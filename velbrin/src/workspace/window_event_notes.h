@@ -4,7 +4,7 @@
 // whether files are being dragged over the window.
 
 #include "app/app_state.h"
-#include "app/runtime_event.h"
+#include "app_runtime/runtime_event.h"
 
 namespace velbrin::handlers {
 

@@ -4,8 +4,8 @@
 // the window's keyboard and mouse events. Each variant keeps its catalogue number
 // (message_catalogue.h).
 
-#include "app/message_records.h"
-#include "app/message_type_list.h"
+#include "app_runtime/message_records.h"
+#include "app_runtime/message_type_list.h"
 #include "workspace/window_occlusion.h"
 
 namespace velbrin::app {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 
 namespace velbrin::app {
 

@@ -9,7 +9,7 @@
 #include <stop_token>
 #include <vector>
 
-#include "app/stream_key.h"
+#include "app_runtime/stream_key.h"
 #include "workspace/x11_occlusion.h"
 
 namespace velbrin::app_streams {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "app/app_state.h"
-#include "app/toolkit_action.h"
+#include "app_runtime/toolkit_action.h"
 
 namespace velbrin::handlers {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "agents/codex/capacity_retry.h"
-#include "app/letter_key.h"
+#include "app_runtime/letter_key.h"
 #include "clipboard/erase_keys.h"
 #include "pane_state/selection_text.h"
 #include "session/terminal.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 #include "projects/project_target.h"
 
 namespace velbrin::handlers {

@@ -9,8 +9,8 @@
 
 #include "agent_usage/codex_config.h"
 #include "agents/launcher/launch_records.h"
-#include "app/editor_content.h"
-#include "app/ids.h"
+#include "app_runtime/editor_content.h"
+#include "app_runtime/ids.h"
 #include "stores/launch_config.h"
 #include "ui_rules/launch_options_form.h"
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 #include "projects/catalog.h"
 #include "projects/project_target.h"
 

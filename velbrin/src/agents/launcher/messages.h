@@ -4,8 +4,8 @@
 // (message_catalogue.h).
 
 #include "agents/launcher/launch_records.h"
-#include "app/message_records.h"
-#include "app/message_type_list.h"
+#include "app_runtime/message_records.h"
+#include "app_runtime/message_type_list.h"
 #include "remote_hosts/remote_claude_files.h"
 
 namespace velbrin::app {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "agents/launcher/launch_records.h"
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 
 namespace velbrin::app {
 

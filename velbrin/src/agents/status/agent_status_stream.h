@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/ids.h"
 #include "app/polling_loop.h"
 #include "app/subscription.h"
+#include "app_runtime/ids.h"
 
 namespace velbrin::app_streams {
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "app/stream_key.h"
 #include "app_paths/app_paths.h"
+#include "app_runtime/stream_key.h"
 #include "project_view/claude_process_session.h"
 
 namespace velbrin::app_streams {

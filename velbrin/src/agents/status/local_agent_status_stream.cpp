@@ -1,6 +1,6 @@
 #include "agents/status/local_agent_status_stream.h"
 
-#include "app/stream_key.h"
+#include "app_runtime/stream_key.h"
 
 namespace velbrin::app_streams {
 namespace {

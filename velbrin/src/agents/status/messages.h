@@ -6,8 +6,8 @@
 #include "agents/status/local_status_target.h"
 #include "agents/status/opencode_target.h"
 #include "agents/status/status_records.h"
-#include "app/message_records.h"
-#include "app/message_type_list.h"
+#include "app_runtime/message_records.h"
+#include "app_runtime/message_type_list.h"
 #include "remote_hosts/session_status_records.h"
 
 namespace velbrin::app {

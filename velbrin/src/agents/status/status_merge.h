@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "agents/status/status_records.h"
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 
 namespace velbrin::handlers {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 #include "projects/project_target.h"
 
 namespace velbrin::app {

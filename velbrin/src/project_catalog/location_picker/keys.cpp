@@ -1,6 +1,6 @@
 #include "project_catalog/location_picker/keys.h"
 
-#include "app/event_filters.h"
+#include "app_runtime/key_presses.h"
 
 namespace velbrin::handlers {
 

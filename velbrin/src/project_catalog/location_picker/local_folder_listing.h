@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/outcome.h"
+#include "app_runtime/outcome.h"
 #include "project_catalog/location_picker/picker_listing.h"
 
 namespace velbrin::handlers {

@@ -3,8 +3,8 @@
 // The location picker: local folders, SSH destinations and WSL distributions. Each variant keeps
 // its catalogue number (message_catalogue.h).
 
-#include "app/message_records.h"
-#include "app/message_type_list.h"
+#include "app_runtime/message_records.h"
+#include "app_runtime/message_type_list.h"
 #include "project_catalog/location_picker/picker_listing.h"
 
 namespace velbrin::app {

@@ -2,8 +2,8 @@
 
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
-#include "app/editor_content.h"
 #include "app/editor_mappers.h"
+#include "app_runtime/editor_content.h"
 #include "element/probe.h"
 
 namespace velbrin::view {

@@ -6,8 +6,8 @@
 #include "../../support/message_printer.h"
 
 #include "app/app_message.h"
-#include "app/message_catalogue.h"
 #include "app/message_family.h"
+#include "app_runtime/message_catalogue.h"
 
 namespace velbrin::app {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "../../support/recording_pane.h"
-#include "app/key_conversion.h"
+#include "app_runtime/key_conversion.h"
 #include "element/probe.h"
 #include "pane_pointer/pointer_input.h"
 #include "panes/find_bar.h"

@@ -8,8 +8,8 @@
 
 #include "app/app_update.h"
 #include "app/input_claims.h"
-#include "app/message_catalogue.h"
-#include "app/ui_trace.h"
+#include "app_runtime/message_catalogue.h"
+#include "app_runtime/ui_trace.h"
 
 namespace velbrin::app {
 namespace {

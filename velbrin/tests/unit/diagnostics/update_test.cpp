@@ -6,8 +6,8 @@
 
 #include "../../support/message_printer.h"
 
-#include "app/message_catalogue.h"
-#include "app/message_stats.h"
+#include "app_runtime/message_catalogue.h"
+#include "app_runtime/message_stats.h"
 #include "diagnostics/panic.h"
 #include "testing/temp_folder.h"
 

@@ -15,6 +15,7 @@
 #include "app/app_update.h"
 #include "app/input_claims.h"
 #include "app/input_epochs.h"
+#include "app_runtime/focus_targets.h"
 #include "native_surface/deferred_steps.h"
 #include "native_surface/overlay_trigger.h"
 #include "panes/terminal_sizes.h"

@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/ids.h"
-#include "app/window_action.h"
+#include "app_runtime/ids.h"
+#include "app_runtime/window_action.h"
 
 namespace velbrin::app {
 

@@ -3,7 +3,7 @@
 // The runtime's key press in the toolkit-free key model that shortcuts and the terminal's key
 // encoders read.
 
-#include "app/runtime_event.h"
+#include "app_runtime/runtime_event.h"
 #include "input/key_event.h"
 
 namespace velbrin::app {

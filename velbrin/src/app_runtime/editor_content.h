@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/text_editor_action.h"
+#include "app_runtime/text_editor_action.h"
 
 namespace velbrin::app {
 

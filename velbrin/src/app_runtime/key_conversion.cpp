@@ -1,4 +1,4 @@
-#include "app/key_conversion.h"
+#include "app_runtime/key_conversion.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "app/editor_content.h"
+#include "app_runtime/editor_content.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "app/message_stats.h"
+#include "app_runtime/message_stats.h"
 
 #include <unistd.h>
 

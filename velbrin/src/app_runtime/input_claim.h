@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 
 namespace velbrin::app {
 

@@ -2,7 +2,7 @@
 
 // The isolated GUI's trace of user-interface actions: at most 128 numbered lines on standard
 // error for the life of the process, numbered in one sequence with the input trace of its windows
-// (app/input_trace.h).
+// (app_runtime/input_trace.h).
 
 #include <chrono>
 #include <cstdint>
@@ -13,8 +13,8 @@
 #include <utility>
 #include <variant>
 
-#include "app/ids.h"
-#include "app/trace_sequence.h"
+#include "app_runtime/ids.h"
+#include "app_runtime/trace_sequence.h"
 
 namespace velbrin::app {
 

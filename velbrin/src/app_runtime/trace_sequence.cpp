@@ -1,4 +1,4 @@
-#include "app/trace_sequence.h"
+#include "app_runtime/trace_sequence.h"
 
 namespace velbrin::app {
 

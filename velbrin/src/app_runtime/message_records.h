@@ -11,11 +11,11 @@
 #include <variant>
 #include <vector>
 
-#include "app/ids.h"
-#include "app/outcome.h"
-#include "app/runtime_event.h"
-#include "app/terminal_event.h"
-#include "app/text_editor_action.h"
+#include "app_runtime/ids.h"
+#include "app_runtime/outcome.h"
+#include "app_runtime/runtime_event.h"
+#include "app_runtime/terminal_event.h"
+#include "app_runtime/text_editor_action.h"
 #include "projects/catalog.h"
 #include "settings/settings.h"
 #include "shortcuts/shortcuts.h"

@@ -1,4 +1,4 @@
-#include "app/job_outcome.h"
+#include "app_runtime/job_outcome.h"
 
 #include <fmt/format.h>
 

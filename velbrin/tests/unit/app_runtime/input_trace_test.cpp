@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/input_trace.h"
-#include "app/ui_trace.h"
+#include "app_runtime/input_trace.h"
+#include "app_runtime/ui_trace.h"
 
 namespace velbrin::app {
 namespace {

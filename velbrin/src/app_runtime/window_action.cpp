@@ -1,4 +1,4 @@
-#include "app/window_action.h"
+#include "app_runtime/window_action.h"
 
 namespace velbrin::app {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/message_catalogue.h"
+#include "app_runtime/message_catalogue.h"
 
 namespace velbrin::app {
 

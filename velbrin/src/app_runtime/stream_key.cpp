@@ -1,4 +1,4 @@
-#include "app/stream_key.h"
+#include "app_runtime/stream_key.h"
 
 #include <fmt/format.h>
 

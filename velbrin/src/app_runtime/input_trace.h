@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/ids.h"
-#include "app/runtime_event.h"
-#include "app/trace_sequence.h"
+#include "app_runtime/ids.h"
+#include "app_runtime/runtime_event.h"
+#include "app_runtime/trace_sequence.h"
 
 namespace velbrin::app {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <variant>
 
-#include "app/ids.h"
-#include "app/native_surface.h"
-#include "app/outcome.h"
+#include "app_runtime/ids.h"
+#include "app_runtime/native_surface.h"
+#include "app_runtime/outcome.h"
 
 namespace velbrin::app {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <variant>
 
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 
 namespace velbrin::app {
 

@@ -1,4 +1,4 @@
-#include "app/ids.h"
+#include "app_runtime/ids.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "app/message_catalogue.h"
+#include "app_runtime/message_catalogue.h"
 
 namespace velbrin::app {
 namespace {

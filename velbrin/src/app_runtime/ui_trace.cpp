@@ -1,4 +1,4 @@
-#include "app/ui_trace.h"
+#include "app_runtime/ui_trace.h"
 
 #include <array>
 #include <string_view>

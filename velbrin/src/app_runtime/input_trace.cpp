@@ -1,8 +1,8 @@
-#include "app/input_trace.h"
+#include "app_runtime/input_trace.h"
 
 #include <fmt/format.h>
 
-#include "app/ui_trace.h"
+#include "app_runtime/ui_trace.h"
 #include "base/log.h"
 
 namespace velbrin::app {
