@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/utf8.h"
+#include "projects/project_form.h"
+#include "projects/ssh_host_form.h"
 #include "settings/settings_schema.h"
 #include "ui_text/dynamic_translation.h"
 #include "ui_text/interface_language.h"
@@ -18,7 +20,7 @@ std::string lookup(std::string_view text) {
 
 TEST(TranslationTable, TableShape) {
   auto entries = translation_entries();
-  ASSERT_EQ(entries.size(), 783u);
+  ASSERT_EQ(entries.size(), 798u);
   std::set<std::string_view> keys;
   std::size_t identity = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -56,6 +58,30 @@ TEST(TranslationTable, EverySettingsTextHasATranslation) {
       }
     }
   }
+}
+
+// The reasons a project or SSH host form gives under an empty or refused field are shown in the
+// Chinese interface too.
+TEST(TranslationTable, EveryFormFieldReasonHasATranslation) {
+  std::vector<std::string> reasons;
+  projects::ProjectForm project;
+  project.name = " ";
+  for (const projects::ProjectFormProblem& problem : projects::project_form_problems(project))
+    reasons.push_back(problem.text);
+  const auto host = [](bool manual, std::string hostname, std::string user, std::string port) {
+    projects::SshHostForm form;
+    form.manual = manual;
+    form.hostname = std::move(hostname);
+    form.user = std::move(user);
+    form.port = std::move(port);
+    return form;
+  };
+  for (const projects::SshHostForm& form : {host(false, "", "", "0"), host(true, "", "", ""),
+                                            host(true, "h", "", ""), host(true, "-h", "-u", "")})
+    for (const projects::SshHostFormProblem& problem : projects::ssh_host_form_problems(form))
+      reasons.push_back(problem.text);
+  EXPECT_EQ(std::set<std::string>(reasons.begin(), reasons.end()).size(), 8u);
+  for (const std::string& reason : reasons) EXPECT_TRUE(translate_ui_text(reason)) << reason;
 }
 
 TEST(TranslationTable, ExactLookups) {

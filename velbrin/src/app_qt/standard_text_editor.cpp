@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTextBlock>
 #include <chrono>
 
@@ -11,6 +12,9 @@ namespace velbrin::app_qt {
 
 StandardTextEditor::StandardTextEditor(QWidget* parent) : TextFieldWidget(parent) {
   setFrameShape(QFrame::NoFrame);
+  // The node's padding is the text's margin: with the document's own on top, an editor sized to
+  // its lines has a line too few in view and scrolls one out of sight.
+  document()->setDocumentMargin(0);
   setUndoRedoEnabled(false);  // the field's own history replaces Qt's
   connect(this, &QPlainTextEdit::textChanged, this, [this] { report_edit(); });
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { report_selection(); });

@@ -1,5 +1,6 @@
 #include "scheduled_input/scheduled_editor.h"
 
+#include "agents/session_palette.h"
 #include "app/status_notice.h"
 #include "palette/palette_toggle.h"
 #include "pane_table/session_token.h"
@@ -21,6 +22,8 @@ app::EditorContent continue_selected() { return app::EditorContent{"continue", 8
 
 app::Task open_scheduled_input_editor(app::App& app, app::WindowId window, dock::PaneId pane,
                                       LocalDate today) {
+  // The session menu that offered the editor has done its job, whether the editor opens or not.
+  handlers::close_session_palette(app);
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (!session) {
     handlers::show_status_notice(app, "session not available");

@@ -19,8 +19,9 @@ constexpr int kShortcutsButtonX = 1208, kShortcutsButtonY = 585;
 // Where the card lies between the title bar and the status bar.
 constexpr int kCardTop = 40, kCardBottom = 575;
 // The card's columns at the default interface scale (1.2 per unit): the chords in a box 150 wide,
-// then 8 of spacing, then the action names.
-constexpr int kChordWidth = 150 * 6 / 5, kActionsFromChords = 158 * 6 / 5, kActionWidth = 120;
+// then 8 of spacing, then the action names, looked at short of the list's scroll bar: the card is
+// as wide as its longest row, and with every name in Chinese the bar starts 118 right of them.
+constexpr int kChordWidth = 150 * 6 / 5, kActionsFromChords = 158 * 6 / 5, kActionWidth = 110;
 
 Rgb accent() { return rgb_of(velbrin::theme::default_theme_colors().color(ThemeSlot::accent)); }
 

@@ -222,7 +222,7 @@ TEST(OverlaysJourney, AnOpenOverlayTakesWhatIsTypedAndTheKeyAfterItClosesReaches
        {40, 281, 678, 110},  // its text starts selected: typing replaces it
        true,
        true,
-       2,  // the editor, then the session menu it was opened from
+       1,  // the editor: the session menu closed when it opened the editor
        show_an_agents_card},
   };
   for (const FieldOverlay& overlay : overlays) {
@@ -268,6 +268,39 @@ TEST(OverlaysJourney, AnOpenOverlayTakesWhatIsTypedAndTheKeyAfterItClosesReaches
         << "Escape did not close the overlay";
     EXPECT_TRUE(desk.next_key_arrives_first());
   }
+}
+
+// "Schedule input…" in an agent's session menu opens the editor in place of the menu: once the
+// editor closes, the window shows what it showed before the menu opened.
+TEST(OverlaysJourney, TheSessionMenuClosesWhenItOpensTheScheduleEditor) {
+  OverlayDesk desk(kProjectFiles, kWsl);  // with programs, the stand-in Claude Code is on PATH
+  ASSERT_TRUE(desk.ready());
+  Journey& journey = desk.journey();
+  show_an_agents_card(journey);
+  const Rect menu{400, 175, 200, 35};  // "No common prompts", under the menu's first row
+  const Rect editor_field{40, 281, 678, 110};
+  const auto before = journey.settled_shot();
+
+  journey.click(kStrip + 257, 153);  // the card's session menu
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), menu) > 100; }, kHangDeadline))
+      << "the session menu did not open\n"
+      << journey.log();
+  const auto with_menu = journey.settled_shot();
+  journey.click(388, 169);  // "Schedule input…"
+  ASSERT_TRUE(
+      eventually([&] { return count_changed(with_menu, journey.shot(), editor_field) > 100; }, kHangDeadline))
+      << "the editor did not open";
+  journey.settled_shot();
+  journey.shot("session-menu-editor");
+
+  journey.tap(XK_Escape);
+  EXPECT_TRUE(
+      eventually([&] { return count_changed(before, journey.shot(), editor_field) < 20; }, kHangDeadline))
+      << "Escape did not close the editor";
+  journey.settled_shot();
+  journey.shot("session-menu-after-editor");
+  EXPECT_LT(count_changed(before, journey.shot(), menu), 20) << "the session menu came back";
+  EXPECT_TRUE(desk.next_key_arrives_first());
 }
 
 TEST(OverlaysJourney, EnterAndShiftEnterInTheFindBarStepThroughTheMatchesAndNeverReachTheProgram) {

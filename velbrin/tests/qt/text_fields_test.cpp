@@ -349,6 +349,31 @@ TEST_F(TextFields, EditorReportsScrollingByTheUserOnly) {
   EXPECT_EQ(scrolls().size(), 2u) << "a text replaced by the application scrolls without a report";
 }
 
+// An editor whose height follows its text (the launch options' environment variables) shows all of
+// its lines: none is scrolled out of sight behind a scroll bar.
+TEST_F(TextFields, AnEditorSizedToItsTextShowsEveryLine) {
+  WindowHost host;
+  host.resize(400, 300);
+  host.show();
+  for (const std::string text : {"", "ONE=1", "ONE=1\nTWO=2", "ONE=1\nTWO=2\nTHREE_3=3"}) {
+    SCOPED_TRACE(text);
+    auto editor = ui::text_editor(text)
+                      .placeholder("KEY=VALUE per line")
+                      .id("env")
+                      .padding(5)
+                      .on_edit([](element::EditorAction action) {
+                        return Msg{"edit", {}, std::move(action)};
+                      });
+    host.show_tree(
+        std::make_unique<TypedHostTree<Msg>>(ui::column(std::move(editor)).padding(10), [](Msg) {}));
+    auto* shown = dynamic_cast<StandardTextEditor*>(host.child_widget("env"));
+    ASSERT_NE(shown, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(shown->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(shown->verticalScrollBar()->value(), 0);
+  }
+}
+
 TEST_F(TextFields, ButtonPressThroughHitTesting) {
   const element::Layout& layout = app->host.current_layout();
   const element::FlatTree& flat = app->host.tree()->flat();

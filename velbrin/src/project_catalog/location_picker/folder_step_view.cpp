@@ -17,6 +17,7 @@ using app::LocationTargetKind;
 using Palette = theme::ThemeTokens;
 
 constexpr std::size_t kShownNameLength = 58;
+constexpr float kScrollbarWidth = element::Scrollbar{}.width;
 constexpr const char* kPickerSshUserField = "velbrin-location-picker-ssh-user";
 constexpr const char* kPickerSshPasswordField = "velbrin-location-picker-ssh-password";
 
@@ -162,7 +163,10 @@ AppElement folder_list(const app::LocationPicker& picker, const Palette& p) {
                        .width(Length::fill())
                        .padding(8)
                        .align_x(element::Align::center));
-  return ui::container(ui::scrollable(ui::column(std::move(rows)).spacing(2)).width(Length::fill()))
+  // The scroll bar lies over the list's right edge: the rows end short of it so "Open" stays whole.
+  AppElement list =
+      ui::container(ui::column(std::move(rows)).spacing(2)).padding(Padding{0, kScrollbarWidth, 0, 0});
+  return ui::container(ui::scrollable(std::move(list)).width(Length::fill()))
       .width(Length::fill())
       .height(Length::fill())
       .padding(2)

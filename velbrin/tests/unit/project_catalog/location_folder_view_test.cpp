@@ -44,6 +44,29 @@ TEST(LocationFolderView, RowsOpenTheirFullNamesBelowTheParentRow) {
   EXPECT_TRUE(probe.find_text("No subfolders \u2014 you can start in this folder.").empty());
 }
 
+// A list longer than the dialog scrolls, and its bar, lying over the list's right edge, covers
+// no "Open" of a row.
+TEST(LocationFolderView, TheScrollBarCoversNoRowsOpenLabel) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < 30; ++i) entries.push_back("folder" + std::to_string(i));
+  const app::LocationPicker picker = browsing(LocationTargetKind::Local, std::move(entries));
+  const AppElement view = location_folder_view(picker, theme::default_theme_colors());
+  Probe<app::AppMessage> probe(view, {620, 500});
+  const std::vector<std::uint32_t> scrollables = probe.find_role(element::Role::scrollable);
+  ASSERT_EQ(scrollables.size(), 1u);
+  const std::uint32_t list = scrollables.front();
+  const element::Rect area = probe.rect(list);
+  EXPECT_GT(probe.layout()[list].content.height, area.height);
+  const float bar_left = area.x + area.width - element::Scrollbar{}.width;
+  const std::vector<std::uint32_t> opens = probe.find_text("Open");
+  ASSERT_EQ(opens.size(), 31u);
+  for (const std::uint32_t open : opens) {
+    const element::Rect label = probe.rect(open);
+    EXPECT_GT(label.width, 0);
+    EXPECT_LE(label.x + label.width, bar_left) << label.x << " + " << label.width;
+  }
+}
+
 TEST(LocationFolderView, HiddenFoldersRemoteLabelsAndAnEmptyFolder) {
   const app::LocationPicker shown = browsing(LocationTargetKind::Ssh, {".config"}, true);
   const AppElement view = location_folder_view(shown, theme::default_theme_colors());

@@ -60,6 +60,22 @@ TEST(ScheduledEditor, OpensOnlyForPanesThatTakeInput) {
             app::ToolkitAction(app::FocusTextInput{std::string(kEditorTextId), ""}));
 }
 
+// "Schedule input…" in a session's menu closes the menu: also when the editor cannot open, and
+// the menu does not come back once the editor closes.
+TEST(ScheduledEditor, OpeningFromTheSessionMenuClosesTheMenu) {
+  AgentWindow w;
+  const dock::PaneId agent = w.start_recorder("out");
+  for (const dock::PaneId pane : {dock::PaneId{99}, agent}) {
+    w.send(app::OpenSessionPalette{w.window, agent});
+    ASSERT_TRUE(w.app.session_palette);
+    w.send(app::OpenScheduleEditor{w.window, pane});
+    EXPECT_FALSE(w.app.session_palette) << pane.value;
+  }
+  ASSERT_TRUE(w.app.scheduled_input_editor);
+  w.send(app::CloseScheduleEditor{});
+  EXPECT_FALSE(w.app.session_palette);
+}
+
 TEST(ScheduledEditor, CreatesARecordThatTheTickTypesIntoThePane) {
   AgentWindow w;
   const dock::PaneId agent = w.start_recorder("out");

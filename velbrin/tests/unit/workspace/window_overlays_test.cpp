@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <set>
 
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
 #include "element/probe.h"
 #include "testing/temp_folder.h"
+#include "ui_text/interface_language.h"
+#include "ui_text/translation_table.h"
 #include "workspace/window_bookkeeping.h"
 #include "workspace/window_view.h"
 
@@ -62,6 +66,38 @@ TEST(ShortcutsOverlay, TogglesAndListsTheChordsWithTheModifierLabels) {
   EXPECT_EQ(probe.press_at({100, 400}), Messages{app::ToggleShortcutOverlay{}});
   f.send(app::ToggleShortcutOverlay{});
   EXPECT_FALSE(f.probe().find_id("shortcuts-overlay"));
+}
+
+std::multiset<std::string> shown_texts(const Probe<app::AppMessage>& probe) {
+  std::multiset<std::string> texts;
+  for (std::uint32_t i = 0; i < probe.tree().size(); ++i)
+    if (const auto* text = std::get_if<element::TextProps>(&probe.tree().node(i).props))
+      texts.insert(text->content);
+  return texts;
+}
+
+// Every heading and action name of the card has a Chinese text, and the Chinese card shows none of
+// them in English; the key texts (each holding a '+') stay as composed.
+TEST(ShortcutsOverlay, ChineseInterfaceShowsEveryHeadingAndActionTranslated) {
+  Fixture f;
+  const std::multiset<std::string> window_texts = shown_texts(f.probe());
+  f.send(app::ToggleShortcutOverlay{});
+  std::vector<std::string> names;
+  for (const std::string& text : shown_texts(f.probe()))
+    if (!window_texts.contains(text) && text.find('+') == std::string::npos) names.push_back(text);
+  EXPECT_GE(names.size(), 20u);
+  for (const char* heading : {"Window", "Panes", "Font size", "Terminal", "Scroll to the top"})
+    EXPECT_NE(std::find(names.begin(), names.end(), heading), names.end()) << heading;
+
+  ui_text::set_active_interface_language(settings::InterfaceLanguage::Chinese);
+  const std::multiset<std::string> chinese = shown_texts(f.probe());
+  ui_text::set_active_interface_language(settings::InterfaceLanguage::English);
+  for (const std::string& name : names) {
+    const std::optional<std::string_view> translated = ui_text::translate_ui_text(name);
+    ASSERT_TRUE(translated) << name;
+    EXPECT_FALSE(chinese.contains(name)) << name;
+    EXPECT_TRUE(chinese.contains(std::string(*translated))) << name;
+  }
 }
 
 TEST(CloseConfirmation, AsksInTheMainWindowAndCancelOrConfirmAnswers) {
