@@ -152,6 +152,7 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
   const cell_frame::Rgba background = cell_frame::resolve_terminal_color(source.theme, vt::Color{}, false);
   frame.background = {background[0], background[1], background[2], background[3]};
   frame.widget_id = source.widget_id;
+  frame.redraw = source.redraw;
   frame.row_height = cell->height;
   // The quads keep whole cell pixels; the cell shaders scale them by the content scale.
   frame.uniforms.cell_size = {cell_width * scale, cell_height * scale};

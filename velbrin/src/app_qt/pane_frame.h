@@ -56,6 +56,9 @@ struct PaneFrameSource {
   // A window's surface without a frame worker, showing content of its own: the pane places it
   // over itself after each portable draw.
   std::shared_ptr<native_pane::NativeTerminalSurface> native_surface;
+  // Asks for the pane to be drawn again, from any thread: the renderer drops a frame built before
+  // the shared glyph atlas was replaced, which would otherwise leave the last picture up.
+  std::function<void()> redraw;
 };
 
 // A cell as drawn, in whole physical pixels; none when the raster has no font. The caller holds

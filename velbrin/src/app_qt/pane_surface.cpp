@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QScreen>
@@ -352,8 +353,17 @@ std::array<float, 2> PaneSurface::physical_size() const {
           pane_state::grid_device_pixels(height(), ratio)};
 }
 
-std::optional<PaneFrameSource> PaneSurface::as_drawn(std::optional<PaneFrameSource> drawn) const {
+std::optional<PaneFrameSource> PaneSurface::as_drawn(std::optional<PaneFrameSource> drawn) {
   if (!drawn) return std::nullopt;
+  // The renderer may ask on the native frame worker's thread: the pane refreshes on its own.
+  drawn->redraw = [surface = QPointer<PaneSurface>(this)] {
+    QMetaObject::invokeMethod(
+        qApp,
+        [surface] {
+          if (surface) surface->refresh();
+        },
+        Qt::QueuedConnection);
+  };
   drawn->cursor_blinked_out = blink_.dark();
   drawn->blinked_out_at = blink_.stamp();
   drawn->fit_size = physical_size();

@@ -90,9 +90,10 @@ class PaneSurface final : public QWidget {
   std::optional<PaneFrameSource> source() const;
   // The source, the blink timer started or stopped for what its screen shows now.
   std::optional<PaneFrameSource> source_timing_blinks();
-  // The source as this widget draws it: its size and the cursor's blink phase.
-  std::optional<PaneFrameSource> drawn_source() const { return as_drawn(source()); }
-  std::optional<PaneFrameSource> as_drawn(std::optional<PaneFrameSource> pane) const;
+  // The source as this widget draws it: its size, the cursor's blink phase, and how to ask for the
+  // pane again when the renderer drops a frame.
+  std::optional<PaneFrameSource> drawn_source() { return as_drawn(source()); }
+  std::optional<PaneFrameSource> as_drawn(std::optional<PaneFrameSource> pane);
   // Widget pixels across the grid.
   int grid_width() const;
   // Width and height in physical pixels of the grid's area, as the pane is drawn.

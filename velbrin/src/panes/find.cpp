@@ -15,18 +15,23 @@ namespace {
 
 using namespace app::terminal_event;
 
-// The view scrolls so that the current match shows, out from under the find bar.
+// The view scrolls so that the current match shows, out from under the find bar. The offset is
+// measured against the history as it is now, so the next draw follows only lines pushed later.
 void reveal_current(pane_state::PaneViewState& view, vt::LockedScreen& screen,
                     const pane_state::FindBarCover& cover) {
   std::uint64_t history = 0;
+  std::uint64_t pushed = 0;
   std::uint32_t columns = 0;
   {
     std::lock_guard lock(screen.mutex);
     history = pane_state::active_scrollback_length(screen.screen);
+    pushed = screen.screen.scrollback_pushed_total;
     columns = screen.screen.cols;
   }
-  if (const auto offset = pane_state::scroll_offset_for_match(*view.find, history, columns, cover))
+  if (const auto offset = pane_state::scroll_offset_for_match(*view.find, history, columns, cover)) {
     view.scroll_offset = *offset;
+    view.seen_pushed_lines = pushed;
+  }
 }
 
 // Runs the search of an open find state over the pane's text and shows its first match. View

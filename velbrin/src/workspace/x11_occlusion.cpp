@@ -125,9 +125,13 @@ struct X11Screen::Impl {
     if (connection != nullptr) xcb_disconnect(connection);
   }
 
-  Reply<xcb_query_tree_reply_t> tree(xcb_window_t window) {
+  // Requests go out together and their replies are read after: one round trip per batch, where
+  // each reply read in turn would cost one each.
+  xcb_query_tree_cookie_t tree_request(xcb_window_t window) { return xcb_query_tree(connection, window); }
+
+  Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_cookie_t cookie) {
     xcb_generic_error_t* error = nullptr;
-    auto* reply = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), &error);
+    auto* reply = xcb_query_tree_reply(connection, cookie, &error);
     return take(reply, error);
   }
 
@@ -149,6 +153,12 @@ struct X11Screen::Impl {
     return {data, static_cast<std::size_t>(xcb_get_property_value_length(reply.get()) / 4)};
   }
 
+  static std::span<const xcb_window_t> children_of(const Reply<xcb_query_tree_reply_t>& tree) {
+    if (!tree) return {};
+    return {xcb_query_tree_children(tree.get()),
+            static_cast<std::size_t>(xcb_query_tree_children_length(tree.get()))};
+  }
+
   bool has_atom(const Reply<xcb_get_property_reply_t>& state, Atom atom) const {
     if (atoms[atom] == XCB_ATOM_NONE) return false;
     for (std::uint32_t value : values(state)) {
@@ -163,118 +173,192 @@ struct X11Screen::Impl {
     return !state.empty() && state[0] == kIconicState;
   }
 
-  Reply<xcb_get_property_reply_t> net_wm_state(xcb_window_t window) {
-    return property(property_request(window, kNetWmState, XCB_ATOM_ATOM, 64));
+  xcb_get_property_cookie_t net_wm_state_request(xcb_window_t window) {
+    return property_request(window, kNetWmState, XCB_ATOM_ATOM, 64);
+  }
+  xcb_get_property_cookie_t wm_state_presence_request(xcb_window_t window) {
+    return property_request(window, kWmState, XCB_GET_PROPERTY_TYPE_ANY, 0);
+  }
+  xcb_get_property_cookie_t opacity_request(xcb_window_t window) {
+    return property_request(window, kWindowOpacity, XCB_ATOM_CARDINAL, 1);
   }
 
-  bool has_wm_state(xcb_window_t window) {
-    const auto reply = property(property_request(window, kWmState, XCB_GET_PROPERTY_TYPE_ANY, 0));
+  bool has_wm_state(xcb_get_property_cookie_t cookie) {
+    const auto reply = property(cookie);
     return reply && reply->type != XCB_ATOM_NONE;
   }
 
-  // The application's own window inside a window manager's frame: the frame itself or the
-  // nearest descendant carrying WM_STATE (two levels down at most); the frame when none does.
-  xcb_window_t client_window(xcb_window_t frame) {
-    if (has_wm_state(frame)) return frame;
-    std::vector<xcb_window_t> level{frame};
-    for (int depth = 0; depth < 2 && !level.empty(); ++depth) {
-      std::vector<xcb_window_t> next;
-      for (xcb_window_t window : level) {
-        const auto children = tree(window);
-        if (!children) continue;
-        const xcb_window_t* ids = xcb_query_tree_children(children.get());
-        for (int i = 0; i < xcb_query_tree_children_length(children.get()); ++i) {
-          if (has_wm_state(ids[i])) return ids[i];
-          next.push_back(ids[i]);
-        }
-      }
-      level = std::move(next);
-    }
-    return frame;
-  }
-
-  bool translucent(xcb_window_t window) {
-    const auto values_reply = property(property_request(window, kWindowOpacity, XCB_ATOM_CARDINAL, 1));
-    const auto opacity = values(values_reply);
+  bool translucent(xcb_get_property_cookie_t cookie) {
+    const auto opacity = values(property(cookie));
     return !opacity.empty() && opacity[0] < kOpaque;
   }
 
-  // What a viewable window above the tested one hides: none when it hides nothing for sure.
-  std::optional<Rect> cover_of(xcb_window_t frame, const Rect& bounds) {
-    const xcb_window_t client = client_window(frame);
-    const auto state = net_wm_state(client);
-    if (has_atom(state, kStateHidden)) return std::nullopt;
-    if (translucent(frame) || (client != frame && translucent(client))) return std::nullopt;
-    const bool maximized = (has_atom(state, kStateMaximizedVert) && has_atom(state, kStateMaximizedHorz)) ||
-                           has_atom(state, kStateFullscreen);
-    if (maximized) return bounds;
-    const Rect shrunk = bounds.shrunk(kCoverShrink);
+  // A viewable window above the tested one whose bounds hold the tested area.
+  struct Candidate {
+    xcb_window_t frame = XCB_WINDOW_NONE;
+    Rect bounds;
+    xcb_window_t client = XCB_WINDOW_NONE;  // the application's window in the frame, once known
+    bool translucent = false;
+    Reply<xcb_get_property_reply_t> state;  // the client's _NET_WM_STATE
+  };
+
+  // Windows below a frame that are looked at for WM_STATE, in the order they are looked at.
+  struct Descendant {
+    std::size_t candidate = 0;
+    xcb_window_t window = XCB_WINDOW_NONE;
+  };
+
+  // Looks the descendants up for WM_STATE (and, but for the last level, for their children): the
+  // first that has it is their candidate's client. The next level, in the same order.
+  std::vector<Descendant> find_clients(std::vector<Candidate>& candidates,
+                                       const std::vector<Descendant>& level, bool last_level) {
+    std::vector<xcb_get_property_cookie_t> states;
+    std::vector<xcb_query_tree_cookie_t> trees;
+    for (const Descendant& descendant : level) {
+      states.push_back(wm_state_presence_request(descendant.window));
+      if (!last_level) trees.push_back(tree_request(descendant.window));
+    }
+    std::vector<Descendant> next;
+    for (std::size_t i = 0; i < level.size(); ++i) {
+      Candidate& candidate = candidates[level[i].candidate];
+      const bool found = has_wm_state(states[i]);
+      const auto children = last_level ? Reply<xcb_query_tree_reply_t>() : tree(trees[i]);
+      if (candidate.client != XCB_WINDOW_NONE) continue;
+      if (found) {
+        candidate.client = level[i].window;
+        continue;
+      }
+      for (const xcb_window_t child : children_of(children)) next.push_back({level[i].candidate, child});
+    }
+    std::erase_if(next,
+                  [&](const Descendant& d) { return candidates[d.candidate].client != XCB_WINDOW_NONE; });
+    return next;
+  }
+
+  // Each frame's client: the frame itself or the nearest descendant carrying WM_STATE (two levels
+  // down at most), the frame when none does; with the client's state and whether either is
+  // translucent. One round trip per level looked at, for all candidates at once.
+  void read_clients(std::vector<Candidate>& candidates) {
+    std::vector<xcb_get_property_cookie_t> frame_wm_states, frame_states, frame_opacities;
+    std::vector<xcb_query_tree_cookie_t> frame_trees;
+    for (const Candidate& candidate : candidates) {
+      frame_wm_states.push_back(wm_state_presence_request(candidate.frame));
+      frame_states.push_back(net_wm_state_request(candidate.frame));
+      frame_opacities.push_back(opacity_request(candidate.frame));
+      frame_trees.push_back(tree_request(candidate.frame));
+    }
+    std::vector<Descendant> level;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      Candidate& candidate = candidates[i];
+      const bool framed_client = has_wm_state(frame_wm_states[i]);
+      candidate.state = property(frame_states[i]);  // the client's, when none is found below
+      candidate.translucent = translucent(frame_opacities[i]);
+      const auto children = tree(frame_trees[i]);
+      if (framed_client) {
+        candidate.client = candidate.frame;
+        continue;
+      }
+      for (const xcb_window_t child : children_of(children)) level.push_back({i, child});
+    }
+    for (int depth = 0; depth < 2 && !level.empty(); ++depth)
+      level = find_clients(candidates, level, depth == 1);
+    std::vector<std::size_t> inside;
+    std::vector<xcb_get_property_cookie_t> client_states, client_opacities;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      Candidate& candidate = candidates[i];
+      if (candidate.client == XCB_WINDOW_NONE) candidate.client = candidate.frame;
+      if (candidate.client == candidate.frame) continue;
+      client_states.push_back(net_wm_state_request(candidate.client));
+      client_opacities.push_back(opacity_request(candidate.client));
+      inside.push_back(i);
+    }
+    for (std::size_t k = 0; k < inside.size(); ++k) {
+      Candidate& candidate = candidates[inside[k]];
+      candidate.state = property(client_states[k]);
+      if (translucent(client_opacities[k])) candidate.translucent = true;
+    }
+  }
+
+  // What a candidate hides: none when it hides nothing for sure.
+  std::optional<Rect> cover_of(const Candidate& candidate) const {
+    if (has_atom(candidate.state, kStateHidden)) return std::nullopt;
+    if (candidate.translucent) return std::nullopt;
+    const bool maximized =
+        (has_atom(candidate.state, kStateMaximizedVert) && has_atom(candidate.state, kStateMaximizedHorz)) ||
+        has_atom(candidate.state, kStateFullscreen);
+    if (maximized) return candidate.bounds;
+    const Rect shrunk = candidate.bounds.shrunk(kCoverShrink);
     if (shrunk.empty()) return std::nullopt;
     return shrunk;
   }
 
-  bool covered_by_windows_above(xcb_window_t root, xcb_window_t top_level, const Rect& area) {
-    const auto stack = tree(root);
-    if (!stack) return false;
-    const xcb_window_t* children = xcb_query_tree_children(stack.get());
-    const int count = xcb_query_tree_children_length(stack.get());
-    int index = 0;
-    while (index < count && children[index] != top_level) ++index;
-    if (index == count) return false;
-    // Nearest first; all requests go out before the first answer is read.
-    const int first = index + 1;
-    const int last = std::min(count, first + kMaxWindowsAbove);
+  bool covered_by_windows_above(std::span<const xcb_window_t> stack, xcb_window_t top_level,
+                                const Rect& area) {
+    const auto found = std::find(stack.begin(), stack.end(), top_level);
+    if (found == stack.end()) return false;
+    // Nearest first.
+    const auto after = static_cast<std::size_t>(found - stack.begin()) + 1;
+    const std::span<const xcb_window_t> above =
+        stack.subspan(after, std::min<std::size_t>(stack.size() - after, kMaxWindowsAbove));
     std::vector<xcb_get_window_attributes_cookie_t> attribute_cookies;
     std::vector<xcb_get_geometry_cookie_t> geometry_cookies;
-    for (int i = first; i < last; ++i) {
-      attribute_cookies.push_back(xcb_get_window_attributes(connection, children[i]));
-      geometry_cookies.push_back(xcb_get_geometry(connection, children[i]));
+    for (const xcb_window_t window : above) {
+      attribute_cookies.push_back(xcb_get_window_attributes(connection, window));
+      geometry_cookies.push_back(xcb_get_geometry(connection, window));
     }
-    std::vector<std::pair<xcb_window_t, Rect>> candidates;
-    for (int i = first; i < last; ++i) {
+    std::vector<Candidate> candidates;
+    for (std::size_t i = 0; i < above.size(); ++i) {
       xcb_generic_error_t* error = nullptr;
       const auto attributes =
-          take(xcb_get_window_attributes_reply(connection, attribute_cookies[i - first], &error), error);
+          take(xcb_get_window_attributes_reply(connection, attribute_cookies[i], &error), error);
       error = nullptr;
-      const auto geometry =
-          take(xcb_get_geometry_reply(connection, geometry_cookies[i - first], &error), error);
+      const auto geometry = take(xcb_get_geometry_reply(connection, geometry_cookies[i], &error), error);
       if (!attributes || !geometry) continue;
       if (attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
       // Input-only windows draw nothing; per-pixel alpha windows may show what is below.
       if (attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT || geometry->depth == kArgbDepth) continue;
       const Rect bounds = outer_bounds(*geometry);
-      if (bounds.contains(area)) candidates.emplace_back(children[i], bounds);
+      if (bounds.contains(area)) candidates.push_back(Candidate{.frame = above[i], .bounds = bounds});
     }
-    for (const auto& [window, bounds] : candidates) {
-      const std::optional<Rect> cover = cover_of(window, bounds);
-      if (cover && cover->contains(area)) return true;
-    }
-    return false;
+    read_clients(candidates);
+    return std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& candidate) {
+      const std::optional<Rect> cover = cover_of(candidate);
+      return cover && cover->contains(area);
+    });
   }
 
   bool window_is_occluded(std::uint64_t handle) {
     if (handle == 0 || handle > std::numeric_limits<std::uint32_t>::max()) return false;
     const auto window = static_cast<xcb_window_t>(handle);
-    const auto own_tree = tree(window);
-    if (!own_tree) return false;  // no such window
-    const xcb_window_t root = own_tree->root;
-
+    const auto own_tree_cookie = tree_request(window);
     const auto attributes_cookie = xcb_get_window_attributes(connection, window);
     const auto geometry_cookie = xcb_get_geometry(connection, window);
-    const auto position_cookie = xcb_translate_coordinates(connection, window, root, 0, 0);
-    const auto state_cookie = property_request(window, kNetWmState, XCB_ATOM_ATOM, 64);
+    const auto state_cookie = net_wm_state_request(window);
     const auto wm_state_cookie = property_request(window, kWmState, XCB_GET_PROPERTY_TYPE_ANY, 1);
-    const auto active_cookie = property_request(root, kActiveWindow, XCB_ATOM_WINDOW, 1);
+    const auto own_tree = tree(own_tree_cookie);
     xcb_generic_error_t* error = nullptr;
     const auto attributes =
         take(xcb_get_window_attributes_reply(connection, attributes_cookie, &error), error);
     error = nullptr;
     const auto geometry = take(xcb_get_geometry_reply(connection, geometry_cookie, &error), error);
-    error = nullptr;
-    const auto position = take(xcb_translate_coordinates_reply(connection, position_cookie, &error), error);
     const auto state = property(state_cookie);
     const auto wm_state = property(wm_state_cookie);
+    if (!own_tree) return false;  // no such window
+    const xcb_window_t root = own_tree->root;
+
+    // The root's children are the stacking order; the window's parent starts the way up to ours.
+    const auto position_cookie = xcb_translate_coordinates(connection, window, root, 0, 0);
+    const auto active_cookie = property_request(root, kActiveWindow, XCB_ATOM_WINDOW, 1);
+    const auto stack_cookie = tree_request(root);
+    const xcb_window_t parent = own_tree->parent;
+    const bool parent_is_root = parent == root || parent == XCB_WINDOW_NONE;
+    std::optional<xcb_query_tree_cookie_t> parent_cookie;
+    if (!parent_is_root) parent_cookie = tree_request(parent);
+    error = nullptr;
+    const auto position = take(xcb_translate_coordinates_reply(connection, position_cookie, &error), error);
     const auto active = property(active_cookie);
+    const auto stack = tree(stack_cookie);
+    auto up = parent_cookie ? tree(*parent_cookie) : Reply<xcb_query_tree_reply_t>();
 
     const auto active_window = values(active);
     if (!active_window.empty() && active_window[0] == window) return false;
@@ -285,18 +369,22 @@ struct X11Screen::Impl {
     if (has_atom(state, kStateHidden) || iconic(wm_state)) return true;
     if (attributes->map_state != XCB_MAP_STATE_VIEWABLE) return true;
 
-    // The stacking order is that of the root's children: find ours (the frame, under a
-    // reparenting window manager).
+    // Our top-level window: the frame, under a reparenting window manager.
     xcb_window_t top_level = window;
-    xcb_window_t parent = own_tree->parent;
-    for (int depth = 0; parent != root; ++depth) {
-      if (depth == kMaxTreeDepth || parent == XCB_WINDOW_NONE) return false;
+    if (parent == XCB_WINDOW_NONE) return false;
+    if (!parent_is_root) {
       top_level = parent;
-      const auto up = tree(top_level);
-      if (!up) return false;
-      parent = up->parent;
+      for (int depth = 1;; ++depth) {
+        if (!up) return false;
+        const xcb_window_t next = up->parent;
+        if (next == root) break;
+        if (depth == kMaxTreeDepth || next == XCB_WINDOW_NONE) return false;
+        top_level = next;
+        up = tree(tree_request(top_level));
+      }
     }
-    return covered_by_windows_above(root, top_level, area);
+    if (!stack) return false;
+    return covered_by_windows_above(children_of(stack), top_level, area);
   }
 };
 

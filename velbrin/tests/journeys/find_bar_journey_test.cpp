@@ -1,8 +1,8 @@
 // A user searches a long scrollback from the find bar: the match Enter goes to is shown below the
 // bar, never under it, also when it sits at the right end of its line where the bar lies; keys
-// typed while one of the bar's buttons has the keyboard stay out of the program. On a screen with
-// no history to scroll, a match on the top row under the bar moves the bar down to the bottom,
-// while one left of the bar leaves it where it is.
+// typed while one of the bar's buttons has the keyboard stay out of the program; a match found
+// while output streams is shown. On a screen with no history to scroll, a match on the top row
+// under the bar moves the bar down to the bottom, while one left of the bar leaves it where it is.
 
 #include <gtest/gtest.h>
 
@@ -70,6 +70,40 @@ TEST(FindBarJourney, TheMatchEnterGoesToShowsBelowTheBar) {
   journey.type("k");
   EXPECT_TRUE(eventually([&] { return file_bytes(record) == "k"; }, kHangDeadline))
       << "the program received \"" << escaped(file_bytes(record)) << "\"";
+}
+
+// Thirty lines, "needle", then, while it records what it reads, some 40,000 numbered lines
+// streamed a few at a time: a search mostly comes while output the last draw missed waits.
+std::string streaming_shell(const std::filesystem::path& folder, const std::filesystem::path& record) {
+  return painting_shell(folder / "streaming-shell",
+                        "i=0; while [ $i -lt 30 ]; do echo \"tick $i\"; i=$((i+1)); done\n"
+                        "echo needle\n"
+                        "( i=0; while [ $i -lt 40000 ]; do printf 'tick %d\\r\\n' $(seq $i $((i+9))); "
+                        "i=$((i+10)); sleep 0.001; done ) &\n",
+                        record);
+}
+
+// The whole pane, the rows beside the bar included.
+constexpr Rect kWholePane{350, 76, 880, 490};
+
+TEST(FindBarJourney, AMatchFoundWhileOutputStreamsIsShown) {
+  TempFolder scratch;
+  const std::filesystem::path record = scratch.path() / "received";
+  Journey journey(JourneyOptions{.shell = streaming_shell(scratch.path(), record)});
+  ASSERT_TRUE(journey.shown() && journey.open_tab([&] { return std::filesystem::exists(record); }))
+      << journey.log();
+  // The screen never settles while the lines stream.
+  const Shot before = journey.shot();
+  journey.chord({XK_Control_L, XK_f});
+  ASSERT_TRUE(
+      eventually([&] { return count_changed(before, journey.shot(), kFindField) > 100; }, kHangDeadline))
+      << "the find bar did not open\n"
+      << journey.log();
+  journey.type("needle");
+  EXPECT_TRUE(
+      eventually([&] { return current_match_pixels(journey.shot(), kWholePane) > 300; }, kHangDeadline))
+      << "the match is not in view";
+  journey.shot("find-match-while-streaming");
 }
 
 // A cleared screen with "needle" at the left end of its top row and "pin" near the right end,

@@ -26,6 +26,7 @@
 #include "../support/private_x_server.h"
 #include "../support/qt_events.h"
 #include "app_qt/window_gl.h"
+#include "atlas/atlas_growth.h"
 #include "fonts/font_settings.h"
 #include "native_frame/frame_worker.h"
 #include "native_pane/surface_worker.h"
@@ -339,6 +340,30 @@ QRect differing(const QImage& a, const QImage& b) {
     }
   }
   return differs.boundingRect();
+}
+
+// The native frame worker may replace the window's shared glyph atlas between a draw's own check
+// of it and the renderer's: here the pane's source lookups replace it, the draw's among them.
+TEST_F(PaneSurfacePictureTest, AFrameTheRendererDropsForAReplacedAtlasIsDrawnAgain) {
+  int replacements = 0;  // still to make, one at each lookup
+  set_sources(std::make_shared<const PaneSourceLookup>([this, &replacements](std::uint64_t pane) {
+    if (replacements > 0) {
+      --replacements;
+      std::lock_guard lock(raster_->mutex);
+      atlas::make_atlas_room(raster_->atlas);
+    }
+    // Unfocused: no cursor blinks, whose ticks would draw the pane again anyway.
+    return std::optional<PaneFrameSource>(
+        PaneFrameSource{terminal_->screen(), raster_, theme::default_theme_colors(), pane, false});
+  }));
+  PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
+  replacements = 3;
+  session::process_terminal_output(*terminal_, std::string_view("\x1b[5;3Hafter the change"));
+  pane->refresh();
+  ASSERT_TRUE(eventually_with_events([&] { return replacements == 0; })) << "the pane never drew";
+  PaneSurface* whole = shown_pane(*windows_[1], 2, 0);
+  EXPECT_TRUE(eventually_with_events([&] { return pane->grab().toImage() == whole->grab().toImage(); }))
+      << "the pane still shows its picture from before the output";
 }
 
 // A draw can fall to a paint of only part of the pane: one left of earlier updates at opposite

@@ -236,6 +236,29 @@ TEST_F(WindowOcclusionTest, FramesOfAWindowManagerAreStackedAndReadThroughTheirC
   EXPECT_FALSE(occluded(own));
 }
 
+TEST_F(WindowOcclusionTest, EachFrameAboveIsReadThroughItsOwnClientAtAnyDepth) {
+  // Frame a holds its client two levels down; frame b, above a, holds one a level down and a
+  // window without WM_STATE beside it.
+  const xcb_window_t frame_a = client_->window(80, 60, 340, 260);
+  const xcb_window_t middle = client_->window(0, 0, 340, 260, true, frame_a);
+  const xcb_window_t deep = client_->window(0, 0, 340, 260, true, middle);
+  client_->managed(deep);
+  const xcb_window_t frame_b = client_->window(80, 60, 340, 260);
+  client_->window(0, 0, 10, 10, true, frame_b);
+  const xcb_window_t near = client_->window(0, 0, 340, 260, true, frame_b);
+  client_->managed(near);
+  EXPECT_FALSE(occluded()) << "both frames shrunk miss the watched area";
+  client_->states(deep, {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"});
+  EXPECT_TRUE(occluded()) << "a's deep client is maximized";
+  client_->states(near, {"_NET_WM_STATE_HIDDEN"});
+  EXPECT_TRUE(occluded()) << "b's hidden client takes nothing from a";
+  client_->states(deep, {"_NET_WM_STATE_HIDDEN"});
+  client_->states(near, {"_NET_WM_STATE_FULLSCREEN"});
+  EXPECT_TRUE(occluded()) << "b's client is full screen";
+  client_->opacity(near, 0x80000000u);
+  EXPECT_FALSE(occluded()) << "b's client is translucent and a's hidden";
+}
+
 TEST_F(WindowOcclusionTest, TheJobThatKeepsItsConnectionSeesEachTicksStacking) {
   const char* before = std::getenv("DISPLAY");
   const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;

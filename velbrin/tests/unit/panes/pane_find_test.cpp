@@ -9,6 +9,8 @@
 
 #include "app/app_update.h"
 #include "app/subscriptions.h"
+#include "pane_state/pane_frame.h"
+#include "pane_state/selection_text.h"
 #include "panes/find_bar.h"
 #include "session/terminal.h"
 #include "workspace/window_bookkeeping.h"
@@ -41,6 +43,18 @@ struct FindFixture {
     return app::app_update(app, app::PaneTerminalEvent{std::move(event), pane}, {});
   }
   pane_state::PaneViewState& view() { return *app.panes.find(pane)->view; }
+  vt::LockedScreen& screen() { return *app.panes.find(pane)->terminal->screen(); }
+  void output(const std::string& text) {
+    session::process_terminal_output(*app.panes.find(pane)->terminal, text);
+  }
+  // What a draw shows on the view's top row.
+  std::string top_row_drawn() {
+    const pane_state::PaneFrameView frame =
+        pane_state::prepare_pane_frame(view(), screen(), false, std::chrono::steady_clock::now());
+    std::lock_guard lock(screen().mutex);
+    const std::vector<pane_state::SearchLine> lines = pane_state::build_search_lines(screen().screen);
+    return lines.at(frame.history_length - frame.scroll_offset).text;
+  }
   std::optional<pane_state::FindState> find() {
     std::lock_guard lock(view().lock);
     return view().find;
@@ -94,6 +108,22 @@ TEST(PaneFind, OpenSearchStepAndClose) {
 
   f.send(CloseFind{});
   EXPECT_FALSE(f.find());
+}
+
+TEST(PaneFind, AMatchFoundWhileOutputWaitsForTheDrawIsTheRowDrawn) {
+  FindFixture f;
+  f.send(OpenFind{});
+  f.top_row_drawn();
+  // Output arrives after that draw and before the search.
+  f.output("hay 10\r\nhay 11\r\nhay 12\r\nhay 13\r\n");
+  f.send(SetFindQuery{"needle"});
+  EXPECT_EQ(f.top_row_drawn().substr(0, 8), "needle 1");
+  f.output("hay 14\r\nhay 15\r\n");
+  f.send(FindNext{});
+  EXPECT_EQ(f.top_row_drawn().substr(0, 8), "needle 7");
+  // Output after the search keeps the match where it was drawn.
+  f.output("hay 16\r\n");
+  EXPECT_EQ(f.top_row_drawn().substr(0, 8), "needle 7");
 }
 
 TEST(PaneFind, CtrlFOpensAndEscapeClosesOnlyAnOpenBar) {
