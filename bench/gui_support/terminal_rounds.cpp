@@ -31,9 +31,10 @@ TerminalRounds::~TerminalRounds() {
   if (!failures_ && !scratch_.empty()) std::filesystem::remove_all(scratch_, ignored);
 }
 
-void TerminalRounds::run(const TerminalTurn& turn) {
+void TerminalRounds::run(const TerminalTurn& turn, const RoundOpening& opening) {
   Spinners load(options_.load);
   for (int round = 0; round < options_.rounds; ++round) {
+    if (opening) opening(round);
     for (const TerminalKind& kind : kinds_) {
       if (std::optional<std::string> failed =
               turn(kind, scratch_ / fmt::format("{}-{}", kind.name, round), round)) {

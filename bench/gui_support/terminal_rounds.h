@@ -20,6 +20,8 @@ namespace velbrin::bench {
 // what failed.
 using TerminalTurn = std::function<std::optional<std::string>(
     const TerminalKind& kind, const std::filesystem::path& folder, int round)>;
+// What a round does before the terminals' turns (counted from 0), under the same load.
+using RoundOpening = std::function<void(int round)>;
 
 class TerminalRounds {
  public:
@@ -36,8 +38,9 @@ class TerminalRounds {
   const std::vector<TerminalKind>& kinds() const { return kinds_; }
   const std::filesystem::path& scratch() const { return scratch_; }
 
-  // Every terminal's turn in every round, under the load; a failed turn's line is printed.
-  void run(const TerminalTurn& turn);
+  // Every terminal's turn in every round, under the load, each round after `opening` when given;
+  // a failed turn's line is printed.
+  void run(const TerminalTurn& turn, const RoundOpening& opening = {});
 
  private:
   RigOptions options_;

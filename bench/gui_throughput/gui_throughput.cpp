@@ -8,7 +8,9 @@
 // X server; the child times its own `cat` (from its start to its end, so the time the terminal
 // takes to read it all) and then clears the screen, and the time until the clear is on screen
 // gives the rate shown. The terminals take turns for R rounds (default 3) and the best round of
-// each is printed beside Velbrin's; L busy processes load the machine meanwhile (0: none).
+// each is printed beside Velbrin's; L busy processes load the machine meanwhile (0: none). Each
+// round opens with the row "pty": the same cat on a bare pty of the same size, drained by a plain
+// reader, the ceiling no terminal can pass in that run.
 // --in-process measures a pane inside this process beside the headless session instead.
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <fmt/format.h>
 
 #include "../gui_support/cat_cost.h"
+#include "../gui_support/pty_ceiling.h"
 #include "../gui_support/terminal_rig.h"
 #include "../gui_support/terminal_rounds.h"
 #include "gui_throughput_modes.h"
@@ -28,6 +31,7 @@
 namespace {
 
 using velbrin::bench::CatCost;
+using velbrin::bench::kPtyRow;
 using velbrin::bench::TerminalKind;
 
 }  // namespace
@@ -50,31 +54,44 @@ int main(int argc, char** argv) {
   std::map<std::string, std::vector<double>> rates;
   std::map<std::string, std::vector<double>> shown;
   std::map<std::string, std::vector<double>> cpu;
-  rounds.run([&](const TerminalKind& kind, const std::filesystem::path& folder, int round) {
-    auto result = velbrin::bench::measure_cat(kind, rounds.server(), rounds.server_pid(), folder, text);
-    if (auto* failed = std::get_if<std::string>(&result))
-      return std::optional<std::string>(std::move(*failed));
-    const CatCost& cost = std::get<CatCost>(result);
-    rates[kind.name].push_back(cost.read_megabytes_per_second);
-    shown[kind.name].push_back(cost.shown_megabytes_per_second);
-    cpu[kind.name].push_back(cost.cpu_ms_per_mebibyte);
-    fmt::print("{} round {}: {:.1f} MB/s read, {:.1f} MB/s shown, {:.1f} ms CPU a MiB\n", kind.name,
-               round + 1, cost.read_megabytes_per_second, cost.shown_megabytes_per_second,
-               cost.cpu_ms_per_mebibyte);
-    return std::optional<std::string>();
-  });
+  const auto measure_pty = [&](int round) {
+    if (const std::optional<double> rate = velbrin::bench::pty_cat_round(text, round)) {
+      rates[kPtyRow].push_back(*rate);
+      shown[kPtyRow].push_back(*rate);
+    }
+  };
+  rounds.run(
+      [&](const TerminalKind& kind, const std::filesystem::path& folder, int round) {
+        auto result = velbrin::bench::measure_cat(kind, rounds.server(), rounds.server_pid(), folder, text);
+        if (auto* failed = std::get_if<std::string>(&result))
+          return std::optional<std::string>(std::move(*failed));
+        const CatCost& cost = std::get<CatCost>(result);
+        rates[kind.name].push_back(cost.read_megabytes_per_second);
+        shown[kind.name].push_back(cost.shown_megabytes_per_second);
+        cpu[kind.name].push_back(cost.cpu_ms_per_mebibyte);
+        fmt::print("{} round {}: {:.1f} MB/s read, {:.1f} MB/s shown, {:.1f} ms CPU a MiB\n", kind.name,
+                   round + 1, cost.read_megabytes_per_second, cost.shown_megabytes_per_second,
+                   cost.cpu_ms_per_mebibyte);
+        return std::optional<std::string>();
+      },
+      measure_pty);
   const auto best_of = [](const std::vector<double>& all) {
     return all.empty() ? 0.0 : *std::max_element(all.begin(), all.end());
   };
   fmt::print("cat of {} MiB of source text, {}x{}, {} busy processes (best of {}):\n", bytes >> 20,
              velbrin::bench::kColumns, velbrin::bench::kRows, options.load, options.rounds);
-  for (const TerminalKind& kind : rounds.kinds()) {
-    if (rates[kind.name].empty()) continue;
-    fmt::print(
-        "  {:<20} {:7.1f} MB/s read, {:7.1f} MB/s shown  velbrin/{} {}  {:7.1f} ms CPU a MiB (median)\n",
-        kind.name, best_of(rates[kind.name]), best_of(shown[kind.name]), kind.name,
-        velbrin::bench::ratio_text(best_of(shown["velbrin"]), best_of(shown[kind.name])),
-        velbrin::bench::percentile(cpu[kind.name], 0.5));
+  std::vector<std::string> names;
+  for (const TerminalKind& kind : rounds.kinds()) names.push_back(kind.name);
+  // The pty alone shows nothing: its read rate is the shown one, and it spends no terminal's CPU.
+  names.emplace_back(kPtyRow);
+  for (const std::string& name : names) {
+    if (rates[name].empty()) continue;
+    const std::string cpu_text = cpu[name].empty()
+                                     ? fmt::format("{:>7}", "-")
+                                     : fmt::format("{:7.1f}", velbrin::bench::percentile(cpu[name], 0.5));
+    fmt::print("  {:<20} {:7.1f} MB/s read, {:7.1f} MB/s shown  velbrin/{} {}  {} ms CPU a MiB (median)\n",
+               name, best_of(rates[name]), best_of(shown[name]), name,
+               velbrin::bench::ratio_text(best_of(shown["velbrin"]), best_of(shown[name])), cpu_text);
   }
   return 0;
 }

@@ -20,12 +20,14 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "mixed_text/mixed_text.h"
 #include "os/pty_process.h"
+#include "pty_drain/pty_drain.h"
 #include "redraw/redraw_signal.h"
 #include "session/session_reader.h"
 #include "session/session_spawn.h"
@@ -70,25 +72,16 @@ struct DrainResult {
 };
 
 DrainResult drain_case(std::string_view name, std::uint64_t megabytes, std::size_t read_size) {
-  auto child = spawn_pty_child(self_request({"--generate", std::to_string(megabytes)}));
-  if (!child) {
-    fmt::print(stderr, "cannot start the generator: {}\n", child.error().message);
+  auto drained =
+      velbrin::bench::drain_pty(self_request({"--generate", std::to_string(megabytes)}), read_size);
+  if (const auto* failed = std::get_if<std::string>(&drained)) {
+    fmt::print(stderr, "{}\n", *failed);
     std::exit(1);
   }
-  auto reader = child->clone_reader();
-  std::vector<char> buffer(read_size);
-  std::uint64_t total = 0;
-  const auto start = Clock::now();
-  while (true) {
-    auto count = reader->read(buffer);
-    if (!count || *count == 0) break;
-    total += *count;
-  }
-  const std::chrono::duration<double> elapsed = Clock::now() - start;
-  child->wait();
-  const double rate = static_cast<double>(total) / 1e6 / elapsed.count();
-  fmt::print("{}: {:.1f} MB/s ({} bytes read in {:.3f} s, {}-byte reads)\n", name, rate, total,
-             elapsed.count(), read_size);
+  const auto& [total, seconds] = std::get<velbrin::bench::PtyDrain>(drained);
+  const double rate = static_cast<double>(total) / 1e6 / seconds;
+  fmt::print("{}: {:.1f} MB/s ({} bytes read in {:.3f} s, {}-byte reads)\n", name, rate, total, seconds,
+             read_size);
   return {rate, total};
 }
 

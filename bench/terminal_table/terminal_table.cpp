@@ -21,6 +21,8 @@
 //   steps): the slowest pane's figure in the table, each pane's after it.
 // The terminals take turns in each of R rounds (default 3), so a change of the machine's load
 // hits all of them alike; L busy processes load the machine meanwhile (0: none).
+// Each round opens with the row "pty": the same cat on a bare pty of the same size, read by a plain
+// reader; no terminal reads faster, so it is the ceiling the cat aim is set against in that run.
 
 #include <algorithm>
 #include <cstdio>
@@ -38,11 +40,13 @@
 #include "../gui_support/key_cost.h"
 #include "../gui_support/key_to_screen.h"
 #include "../gui_support/memory_cost.h"
+#include "../gui_support/pty_ceiling.h"
 #include "../gui_support/terminal_rig.h"
 #include "../gui_support/terminal_rounds.h"
 
 namespace {
 
+using velbrin::bench::kPtyRow;
 using velbrin::bench::percentile;
 using velbrin::bench::TerminalKind;
 
@@ -187,14 +191,24 @@ std::string figure_text(double value, int width, int decimals) {
                            : fmt::format("{:>{}}", "-", width);
 }
 
+// The terminals' names, then the pty's, which has the cat figures alone.
+std::vector<std::string> row_names(const std::vector<TerminalKind>& kinds, bool with_velbrin) {
+  std::vector<std::string> names;
+  for (const TerminalKind& kind : kinds) {
+    if (with_velbrin || !kind.velbrin) names.push_back(kind.name);
+  }
+  names.emplace_back(kPtyRow);
+  return names;
+}
+
 void print_table(const std::vector<TerminalKind>& kinds, const std::map<std::string, Figures>& figures) {
   fmt::print("{:<20} {:>11} {:>10} {:>9} {:>12} {:>12} {:>11} {:>10} {:>11} {:>12} {:>11}\n", "terminal",
              "cat MB/s", "(read)", "rss MB", "idle blink %", "key→screen", "cpu/key ms", "rss +lines",
              "rss +splits", "2x2 k→s", "2x2 cpu/k");
-  for (const TerminalKind& kind : kinds) {
-    if (!figures.contains(kind.name)) continue;
-    const Figures& f = figures.at(kind.name);
-    fmt::print("{:<20} {} {} {} {} {} {} {} {} {} {}\n", kind.name, figure_text(f.shown_rate, 11, 1),
+  for (const std::string& name : row_names(kinds, true)) {
+    if (!figures.contains(name)) continue;
+    const Figures& f = figures.at(name);
+    fmt::print("{:<20} {} {} {} {} {} {} {} {} {} {}\n", name, figure_text(f.shown_rate, 11, 1),
                figure_text(f.read_rate, 10, 1), figure_text(f.resident, 9, 1), figure_text(f.idle, 12, 2),
                figure_text(f.latency, 12, 2), figure_text(f.key_cpu, 11, 2),
                figure_text(f.after_lines, 10, 1), figure_text(f.after_splits, 11, 1),
@@ -209,11 +223,11 @@ void print_ratios(const std::vector<TerminalKind>& kinds, const std::map<std::st
   for (const TerminalKind& ours : kinds) {
     if (!ours.velbrin || !figures.contains(ours.name)) continue;
     const Figures& o = figures.at(ours.name);
-    for (const TerminalKind& peer : kinds) {
-      if (peer.velbrin || !figures.contains(peer.name)) continue;
-      const Figures& p = figures.at(peer.name);
+    for (const std::string& peer : row_names(kinds, false)) {
+      if (!figures.contains(peer)) continue;
+      const Figures& p = figures.at(peer);
       using velbrin::bench::ratio_text;
-      fmt::print("{:<36} {:>8} {:>8} {:>12} {:>11} {:>9}\n", ours.name + "/" + peer.name,
+      fmt::print("{:<36} {:>8} {:>8} {:>12} {:>11} {:>9}\n", ours.name + "/" + peer,
                  ratio_text(o.shown_rate, p.shown_rate), ratio_text(o.resident, p.resident),
                  ratio_text(o.idle, p.idle), ratio_text(o.latency, p.latency),
                  ratio_text(o.key_cpu, p.key_cpu));
@@ -223,9 +237,20 @@ void print_ratios(const std::vector<TerminalKind>& kinds, const std::map<std::st
 
 void print_aims(const std::vector<TerminalKind>& kinds, const std::map<std::string, Figures>& figures) {
   double fastest_peer = 0;
+  std::string fastest_name;
   for (const TerminalKind& kind : kinds) {
-    if (!kind.velbrin && figures.contains(kind.name))
-      fastest_peer = std::max(fastest_peer, figures.at(kind.name).shown_rate);
+    if (!kind.velbrin && figures.contains(kind.name) && figures.at(kind.name).shown_rate > fastest_peer) {
+      fastest_peer = figures.at(kind.name).shown_rate;
+      fastest_name = kind.name;
+    }
+  }
+  if (fastest_peer > 0 && figures.contains(kPtyRow) && figures.at(kPtyRow).shown_rate != kMissing) {
+    const double aim = 1.5 * fastest_peer, ceiling = figures.at(kPtyRow).shown_rate;
+    fmt::print(
+        "aim: cat at least 1.5x the fastest peer's ({} {:.1f} MB/s): {:.1f} MB/s; the pty's own ceiling in "
+        "this run {:.1f} MB/s, the aim {:.2f}x it ({})\n",
+        fastest_name, fastest_peer, aim, ceiling, aim / ceiling,
+        aim > ceiling ? "above what any reader of the pty gets" : "within reach of a reader of the pty");
   }
   const std::optional<Figures> alacritty =
       figures.contains("alacritty") ? std::optional(figures.at("alacritty")) : std::nullopt;
@@ -311,13 +336,21 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::map<std::string, Samples> samples;
-  rounds.run([&](const TerminalKind& kind, const std::filesystem::path& folder, int round) {
-    fmt::print("{} round {}\n", kind.name, round + 1);
-    std::fflush(stdout);
-    const std::string failures =
-        measure_all(kind, rounds.server(), rounds.server_pid(), folder, work, samples[kind.name]);
-    return failures.empty() ? std::nullopt : std::optional<std::string>(failures);
-  });
+  const auto measure_pty = [&](int round) {
+    if (const std::optional<double> rate = velbrin::bench::pty_cat_round(work.text, round)) {
+      samples[kPtyRow].shown_rate.push_back(*rate);
+      samples[kPtyRow].read_rate.push_back(*rate);
+    }
+  };
+  rounds.run(
+      [&](const TerminalKind& kind, const std::filesystem::path& folder, int round) {
+        fmt::print("{} round {}\n", kind.name, round + 1);
+        std::fflush(stdout);
+        const std::string failures =
+            measure_all(kind, rounds.server(), rounds.server_pid(), folder, work, samples[kind.name]);
+        return failures.empty() ? std::nullopt : std::optional<std::string>(failures);
+      },
+      measure_pty);
   std::map<std::string, Figures> figures;
   for (const auto& [name, measured] : samples) figures[name] = figures_of(measured);
   fmt::print(
