@@ -4,24 +4,6 @@
 #include <utility>
 
 namespace velbrin::app_qt {
-namespace {
-
-// The image is opaque: the window shows no alpha a translucent background would leave.
-constexpr std::uint32_t kOpaque = 0xff000000u;
-
-// Copies the drawn row into the shown one from its first changed pixel to its last; the columns
-// copied, none when the row is unchanged.
-PanePicture::Columns copy_changed(const std::uint32_t* drawn, std::uint32_t* shown, std::uint32_t width) {
-  std::uint32_t first = 0;
-  while (first < width && (drawn[first] | kOpaque) == shown[first]) ++first;
-  if (first == width) return {};
-  std::uint32_t end = width;
-  while ((drawn[end - 1] | kOpaque) == shown[end - 1]) --end;
-  for (std::uint32_t x = first; x < end; ++x) shown[x] = drawn[x] | kOpaque;
-  return {first, end};
-}
-
-}  // namespace
 
 bool PanePicture::resize(QSize pixels) {
   size_ = {};
@@ -51,7 +33,7 @@ PanePicture::Columns PanePicture::read(std::uint32_t first, std::uint32_t end) {
     for (; y < band.end; ++y) {
       const std::uint32_t* from = band.pixels + std::size_t{band.end - 1 - y} * width;
       auto* to = reinterpret_cast<std::uint32_t*>(image_.scanLine(static_cast<int>(y)));
-      const Columns row = copy_changed(from, to, width);
+      const RowColumns row = copy_opaque_changes({from, width}, {to, width});
       if (row.first >= row.end) continue;
       changed.first = std::min(changed.first, row.first);
       changed.end = std::max(changed.end, row.end);
