@@ -1,5 +1,7 @@
 #include "app_qt/offscreen_framebuffer.h"
 
+#include <algorithm>
+
 namespace velbrin::app_qt {
 
 bool OffscreenFramebuffer::resize(std::uint32_t width, std::uint32_t height) {
@@ -8,6 +10,8 @@ bool OffscreenFramebuffer::resize(std::uint32_t width, std::uint32_t height) {
     glGenRenderbuffers(1, &colour_);
   }
   width_ = height_ = 0;
+  band_.reset();
+  band_rows_ = 0;
   glBindRenderbuffer(GL_RENDERBUFFER, colour_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -18,16 +22,20 @@ bool OffscreenFramebuffer::resize(std::uint32_t width, std::uint32_t height) {
   return true;
 }
 
-std::unique_ptr<std::uint32_t[]> OffscreenFramebuffer::read_rows(std::uint32_t first,
-                                                                 std::uint32_t end) const {
-  const std::uint32_t count = end - first;
-  auto band = std::make_unique_for_overwrite<std::uint32_t[]>(std::size_t{width_} * count);
+OffscreenFramebuffer::Band OffscreenFramebuffer::read_band(std::uint32_t first, std::uint32_t end) {
+  if (!band_) {
+    band_rows_ = std::max<std::uint32_t>(
+        1, static_cast<std::uint32_t>(kBandBytes /
+                                      (sizeof(std::uint32_t) * std::max<std::uint32_t>(width_, 1))));
+    band_ = std::make_unique_for_overwrite<std::uint32_t[]>(std::size_t{width_} * band_rows_);
+  }
+  end = std::min(end, first + band_rows_);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   glReadPixels(0, static_cast<GLint>(height_ - end), static_cast<GLsizei>(width_),
-               static_cast<GLsizei>(count), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, band.get());
-  return band;
+               static_cast<GLsizei>(end - first), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, band_.get());
+  return {band_.get(), first, end};
 }
 
 void OffscreenFramebuffer::release() {
@@ -35,6 +43,8 @@ void OffscreenFramebuffer::release() {
   if (colour_ != 0) glDeleteRenderbuffers(1, &colour_);
   framebuffer_ = colour_ = 0;
   width_ = height_ = 0;
+  band_.reset();
+  band_rows_ = 0;
 }
 
 }  // namespace velbrin::app_qt

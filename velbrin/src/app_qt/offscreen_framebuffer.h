@@ -3,6 +3,7 @@
 // A colour framebuffer of the current GL context that frames are drawn into and read back from a
 // band of rows at a time: the pane pictures and the native surface's shared-memory present.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -20,17 +21,28 @@ class OffscreenFramebuffer {
   // framebuffer is incomplete. The context current.
   bool resize(std::uint32_t width, std::uint32_t height);
   gpu::RenderTarget target() const { return {framebuffer_, width_, height_}; }
-  // Rows [first, end) of what was drawn (top row 0, `first` < `end` <= the height) as BGRA words,
-  // bottom-up as OpenGL keeps them: row `end - 1` comes first. The context current.
-  std::unique_ptr<std::uint32_t[]> read_rows(std::uint32_t first, std::uint32_t end) const;
+  // Rows of what was drawn (top row 0, `first` < `end` <= the height) as BGRA words: as many of
+  // [first, end) from `first` on as fit in the memory kept for reading (at least one), bottom-up
+  // as OpenGL keeps them (row `end - 1` first), valid until the next read. The context current.
+  // A frame read band by band this way maps and faults in no fresh memory each frame.
+  struct Band {
+    const std::uint32_t* pixels = nullptr;
+    std::uint32_t first = 0, end = 0;
+  };
+  Band read_band(std::uint32_t first, std::uint32_t end);
   // Deletes the objects while the context is current; the next resize makes new ones.
   void release();
   bool holds_gl_objects() const { return framebuffer_ != 0; }
 
  private:
+  // Under the size from which the allocator gives a block pages of its own.
+  static constexpr std::size_t kBandBytes = 256 * 1024;
+
   GLuint framebuffer_ = 0;
   GLuint colour_ = 0;
   std::uint32_t width_ = 0, height_ = 0;
+  std::unique_ptr<std::uint32_t[]> band_;
+  std::uint32_t band_rows_ = 0;  // rows band_ holds at the current width
 };
 
 }  // namespace velbrin::app_qt

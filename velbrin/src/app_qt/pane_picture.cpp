@@ -26,20 +26,17 @@ PanePicture::Columns PanePicture::read(std::uint32_t first, std::uint32_t end) {
   }
   end = std::min(end, height);
   if (first >= end || width == 0) return {};
-  const std::uint32_t count = end - first;
-  const std::unique_ptr<std::uint32_t[]> band = framebuffer_.read_rows(first, end);
   // Only the cells a key changed go to the window: the rows are compared as they are copied.
   Columns changed{width, 0};
-  for (std::uint32_t y = 0; y < count; ++y) {
-    const std::uint32_t* from = band.get() + std::size_t{count - 1 - y} * width;
-    auto* to = reinterpret_cast<std::uint32_t*>(image_.scanLine(static_cast<int>(first + y)));
-    for (std::uint32_t x = 0; x < width; ++x) {
-      // The image is opaque: the window shows no alpha a translucent background would leave.
-      const std::uint32_t pixel = from[x] | 0xff000000u;
-      if (pixel == to[x]) continue;
-      to[x] = pixel;
-      changed.first = std::min(changed.first, x);
-      changed.end = std::max(changed.end, x + 1);
+  for (std::uint32_t y = first; y < end;) {
+    const OffscreenFramebuffer::Band band = framebuffer_.read_band(y, end);
+    for (; y < band.end; ++y) {
+      const std::uint32_t* from = band.pixels + std::size_t{band.end - 1 - y} * width;
+      auto* to = reinterpret_cast<std::uint32_t*>(image_.scanLine(static_cast<int>(y)));
+      const RowColumns row = copy_opaque_changes({from, width}, {to, width});
+      if (row.first >= row.end) continue;
+      changed.first = std::min(changed.first, row.first);
+      changed.end = std::max(changed.end, row.end);
     }
   }
   if (whole) return {0, width};

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "app_qt/offscreen_framebuffer.h"
+#include "app_qt/opaque_row_copy.h"
 #include "app_qt/pixel_rows.h"
 #include "gpu/terminal_pipeline.h"
 
@@ -24,11 +25,8 @@ class PanePicture {
   bool resize(QSize pixels);
   QSize size() const { return size_; }
   gpu::RenderTarget target() const { return framebuffer_.target(); }
-  // Columns [first, end) of the image, in physical pixels; empty when first >= end.
-  struct Columns {
-    std::uint32_t first = 0;
-    std::uint32_t end = 0;
-  };
+  // Columns of the image, in physical pixels.
+  using Columns = RowColumns;
   // Copies rows [first, end) of the framebuffer, top row 0, into the image; the context current.
   // The columns in which the image changed (all of them when the image was drawn whole).
   Columns read(std::uint32_t first, std::uint32_t end);

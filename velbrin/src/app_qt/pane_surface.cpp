@@ -170,7 +170,9 @@ void PaneSurface::draw_as_asked() {
   // Hidden or in a window nobody sees, the pane draws at the refresh that comes when it is seen
   // again.
   if (!std::exchange(draw_asked_, false)) return;
-  if (isVisible() && drawn_) update(draw());
+  if (!isVisible() || !drawn_) return;
+  update(draw());
+  draw_paint_pending_ = true;
 }
 
 QRect PaneSurface::draw() {
@@ -298,8 +300,12 @@ QRectF PaneSurface::beside_grid() const {
 }
 
 void PaneSurface::paintEvent(QPaintEvent* event) {
-  // A resize asks for the whole widget at once, before a queued draw would run.
-  if ((draw_asked_ && drawn_) || !buffer_drawn_) {
+  // A resize asks for the whole widget at once, before a queued draw would run. The paint the last
+  // draw asked for, though, leaves a draw waiting for its frame to wait: while output streams it
+  // would otherwise draw a second frame within the display's one.
+  const bool last_draws_paint = std::exchange(draw_paint_pending_, false);
+  const bool waits = last_draws_paint && paced_draw_.isActive();
+  if ((draw_asked_ && drawn_ && !waits) || !buffer_drawn_) {
     // The paint's region may be the scattered rest of earlier updates, whose bounding box holds
     // the whole change: what the region leaves out of it is painted next.
     const QRegion unpainted = QRegion(draw()) - event->region();

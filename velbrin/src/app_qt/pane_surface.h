@@ -170,6 +170,7 @@ class PaneSurface final : public QWidget {
   bool buffer_drawn_ = false;                      // false until drawn after the last resize
   QColor background_ = Qt::black;                  // beside the grid
   bool draw_asked_ = false;
+  bool draw_paint_pending_ = false;  // an asked-for draw called for a paint not yet come
   DrawPacing pacing_;
   QTimer paced_draw_;
   bool presented_asked_ = false;

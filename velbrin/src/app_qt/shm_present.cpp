@@ -112,23 +112,27 @@ expected<void, std::string> ShmPresent::present(std::optional<gpu::ChangedRows> 
   if (whole_next_ || !rows) rows = gpu::ChangedRows{0, height_};
   rows->end = std::min(rows->end, height_);
   if (rows->first >= rows->end) return {};
-  const std::uint32_t count = rows->end - rows->first;
-  // Only the band is read back, into memory of its own for this present, bottom-up as OpenGL
-  // stores rows: the window's whole picture is kept once, in the shared segment, not twice.
-  const std::unique_ptr<std::uint32_t[]> drawn = framebuffer_.read_rows(rows->first, rows->end);
-  std::uint32_t* shown = shown_ + std::size_t{rows->first} * width_;
-  if (whole_next_) {
-    for (std::uint32_t y = 0; y < count; ++y)
-      std::memcpy(shown + std::size_t{y} * width_, drawn.get() + std::size_t{count - 1 - y} * width_,
-                  std::size_t{width_} * sizeof(std::uint32_t));
-    put(0, 0, width_, height_);
-    whole_next_ = false;
-    return {};
+  // Only the changed rows are read back, a few at a time into the framebuffer's small read memory,
+  // bottom-up as OpenGL stores rows: the window's whole picture is kept once, in the shared
+  // segment, not twice.
+  const bool whole = std::exchange(whole_next_, false);
+  for (std::uint32_t y = rows->first; y < rows->end;) {
+    const OffscreenFramebuffer::Band band = framebuffer_.read_band(y, rows->end);
+    const std::uint32_t count = band.end - band.first;
+    std::uint32_t* shown = shown_ + std::size_t{band.first} * width_;
+    const std::size_t pixels = std::size_t{width_} * count;
+    if (whole) {
+      for (std::uint32_t row = 0; row < count; ++row)
+        std::memcpy(shown + std::size_t{row} * width_, band.pixels + std::size_t{count - 1 - row} * width_,
+                    std::size_t{width_} * sizeof(std::uint32_t));
+    } else {
+      for (const native_pane::DamageBand& damage :
+           native_pane::take_damage({{band.pixels, pixels}, width_, count, true}, {shown, pixels}))
+        put(damage.x, band.first + damage.y, damage.width, damage.height);
+    }
+    y = band.end;
   }
-  const std::size_t pixels = std::size_t{width_} * count;
-  for (const native_pane::DamageBand& band :
-       native_pane::take_damage({{drawn.get(), pixels}, width_, count, true}, {shown, pixels}))
-    put(band.x, rows->first + band.y, band.width, band.height);
+  if (whole) put(0, 0, width_, height_);
   return {};
 }
 
