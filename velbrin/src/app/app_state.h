@@ -28,6 +28,7 @@
 #include "agents/status/attention_state.h"
 #include "agents/status/status_records.h"
 #include "agents/typed_input_records.h"
+#include "app/task_fwd.h"
 #include "app_boot/boot_records.h"
 #include "app_runtime/editor_content.h"
 #include "app_runtime/ids.h"
@@ -213,7 +214,6 @@ struct CloseWindowAfterShutdown {
   WindowId window;
 };
 struct ExitAfterShutdown {};
-struct Task;
 
 // The confirmed update installs once the sessions have stopped; `install` is its installer task.
 struct RestartForUpdateAfterShutdown {

@@ -1,84 +1,58 @@
 #include "app/task.h"
 
-#include <atomic>
-#include <optional>
+namespace velbrin::app_runtime {
+
+template class BlockingJobOf<app::AppMessage>;
+template TaskOf<app::AppMessage> task_done(app::AppMessage);
+template TaskOf<app::AppMessage> action_task(app::ToolkitAction, std::optional<app::AppMessage>);
+template TaskOf<app::AppMessage> job_task(std::function<app::AppMessage()>,
+                                          JobFailureMessageOf<app::AppMessage>);
+template TaskOf<app::AppMessage> job_task(std::function<app::AppMessage()>, app::AppMessage);
+template TaskOf<app::AppMessage> window_action_task(
+    app::WindowAction, std::function<app::AppMessage(app::WindowReply)>);
+template TaskOf<app::AppMessage> map_task(TaskOf<app::AppMessage>,
+                                          std::function<app::AppMessage(app::AppMessage)>);
+template TaskOf<app::AppMessage> batch_tasks(std::vector<TaskOf<app::AppMessage>>);
+template TaskOf<app::AppMessage> batch_two_tasks(TaskOf<app::AppMessage>, TaskOf<app::AppMessage>);
+template std::pair<app::WindowId, TaskOf<app::AppMessage>> open_window(
+    app::WindowSettings, std::function<app::AppMessage(app::WindowId)>);
+
+}  // namespace velbrin::app_runtime
 
 namespace velbrin::app {
 
-WindowId next_window_id() {
-  static std::atomic<std::uint64_t> counter{1};
-  return WindowId{counter.fetch_add(1, std::memory_order_relaxed)};
-}
-
-Task task_done(AppMessage message) { return Task{{ReadyMessage{std::move(message)}}, 1}; }
+Task task_done(AppMessage message) { return app_runtime::task_done<AppMessage>(std::move(message)); }
 
 Task action_task(ToolkitAction action, std::optional<AppMessage> reply) {
-  return Task{{ActionItem{std::move(action), std::move(reply)}}, 1};
-}
-
-AppMessage BlockingJob::run() const {
-  std::optional<AppMessage> message;
-  const JobOutcome<void> ran = run_caught([&] { message.emplace(body_()); });
-  if (!ran) return failed_(ran.error());
-  return std::move(*message);
-}
-
-void BlockingJob::map(std::function<AppMessage(AppMessage)> conversion) {
-  body_ = [body = std::move(body_), conversion] { return conversion(body()); };
-  failed_ = [failed = std::move(failed_), conversion](const JoinFailure& failure) {
-    return conversion(failed(failure));
-  };
+  return app_runtime::action_task<AppMessage>(std::move(action), std::move(reply));
 }
 
 Task job_task(std::function<AppMessage()> body, JobFailureMessage failed) {
-  return Task{{BlockingJob{std::move(body), std::move(failed)}}, 1};
+  return app_runtime::job_task<AppMessage>(std::move(body), std::move(failed));
 }
 
 Task job_task(std::function<AppMessage()> body, AppMessage message_on_failure) {
-  return job_task(std::move(body),
-                  [message = std::move(message_on_failure)](const JoinFailure&) { return message; });
+  return app_runtime::job_task<AppMessage>(std::move(body), std::move(message_on_failure));
 }
 
 Task window_action_task(WindowAction action, std::function<AppMessage(WindowReply)> reply) {
-  return Task{{WindowActionItem{std::move(action), std::move(reply)}}, 1};
+  return app_runtime::window_action_task<AppMessage>(std::move(action), std::move(reply));
 }
 
 Task map_task(Task task, std::function<AppMessage(AppMessage)> conversion) {
-  for (TaskItem& item : task.items) {
-    if (auto* ready = std::get_if<ReadyMessage>(&item)) {
-      ready->message = conversion(std::move(ready->message));
-    } else if (auto* action = std::get_if<ActionItem>(&item)) {
-      if (action->reply) action->reply = conversion(std::move(*action->reply));
-    } else if (auto* job = std::get_if<BlockingJob>(&item)) {
-      job->map(conversion);
-    } else if (auto* window = std::get_if<WindowActionItem>(&item)) {
-      window->reply = [reply = std::move(window->reply), conversion](WindowReply answer) {
-        return conversion(reply(std::move(answer)));
-      };
-    }
-  }
-  return task;
+  return app_runtime::map_task<AppMessage>(std::move(task), std::move(conversion));
 }
 
 Task batch_tasks(std::vector<Task> tasks) {
-  Task batch;
-  for (Task& task : tasks) {
-    batch.units += task.units;
-    for (TaskItem& item : task.items) batch.items.push_back(std::move(item));
-  }
-  return batch;
+  return app_runtime::batch_tasks<AppMessage>(std::move(tasks));
 }
 
 Task batch_two_tasks(Task first, Task second) {
-  std::vector<Task> tasks;
-  tasks.push_back(std::move(first));
-  tasks.push_back(std::move(second));
-  return batch_tasks(std::move(tasks));
+  return app_runtime::batch_two_tasks<AppMessage>(std::move(first), std::move(second));
 }
 
 std::pair<WindowId, Task> open_window(WindowSettings settings, std::function<AppMessage(WindowId)> opened) {
-  const WindowId id = next_window_id();
-  return {id, action_task(OpenWindow{id, std::move(settings)}, opened(id))};
+  return app_runtime::open_window<AppMessage>(std::move(settings), std::move(opened));
 }
 
 }  // namespace velbrin::app
