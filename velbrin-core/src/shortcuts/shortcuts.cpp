@@ -1,6 +1,7 @@
 #include "shortcuts/shortcuts.h"
 
 #include "base/unicode_text.h"
+#include "shortcuts/chord_match.h"
 #include "textutil/utf32.h"
 
 namespace velbrin::shortcuts {
@@ -232,24 +233,27 @@ expected<KeyChord, std::string> validate_application_shortcut(const input::Logic
   return chord;
 }
 
+bool chord_matches(const KeyChord& chord, const input::LogicalKey& key, const input::Modifiers& modifiers,
+                   input::KeyLocation location) {
+  if (location == input::KeyLocation::numpad && !keypad_key_allowed(key)) return false;
+  const std::optional<std::string> name = format_key_name(key);
+  if (!name) return false;
+  const bool shift_ignored =
+      modifiers.shift && !chord.shift && (chord.key == "=" || chord.key == "-") && is_one_char(*name);
+  if (shift_ignored) {
+    if (modifiers.ctrl != chord.ctrl || *name != chord.key) return false;
+  } else if (modifiers.shift != chord.shift || modifiers.ctrl != chord.ctrl) {
+    return false;
+  }
+  if (modifiers.alt != chord.alt || modifiers.logo != chord.command) return false;
+  return ascii_equal_ignoring_case(*name, chord.key);
+}
+
 std::optional<KeyAction> match_shortcut(const Keybindings& bindings, const input::LogicalKey& key,
                                         const input::Modifiers& modifiers, input::KeyLocation location) {
-  if (location == input::KeyLocation::numpad && !keypad_key_allowed(key)) return std::nullopt;
-  auto name = format_key_name(key);
-  if (!name) return std::nullopt;
   for (KeyAction action : kKeyActionDisplayOrder) {
-    const auto& chord = bindings.at(action);
-    if (!chord) continue;
-    bool shift_ignored =
-        modifiers.shift && !chord->shift && (chord->key == "=" || chord->key == "-") && is_one_char(*name);
-    if (shift_ignored) {
-      if (modifiers.ctrl != chord->ctrl || *name != chord->key) continue;
-    } else if (modifiers.shift != chord->shift || modifiers.ctrl != chord->ctrl) {
-      continue;
-    }
-    if (modifiers.alt != chord->alt || modifiers.logo != chord->command) continue;
-    if (!ascii_equal_ignoring_case(*name, chord->key)) continue;
-    return action;
+    const std::optional<KeyChord>& chord = bindings.at(action);
+    if (chord && chord_matches(*chord, key, modifiers, location)) return action;
   }
   return std::nullopt;
 }

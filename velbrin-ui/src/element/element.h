@@ -194,6 +194,9 @@ class Element {
   Element icon(std::string glyph) && {
     return std::move(with<TextInputProps>([&](TextInputProps& p) { p.icon = std::move(glyph); }));
   }
+  Element leave_on(std::optional<shortcuts::KeyChord> chord) && {
+    return std::move(with<TextInputProps>([&](TextInputProps& p) { p.leave_chord = std::move(chord); }));
+  }
   Element read_only(bool on = true) && {
     return std::move(with<TextEditorProps>([&](TextEditorProps& p) { p.read_only = on; }));
   }

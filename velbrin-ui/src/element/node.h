@@ -14,6 +14,7 @@
 
 #include "element/geometry.h"
 #include "element/style.h"
+#include "shortcuts/shortcuts.h"
 
 namespace velbrin::tab_strip {
 struct TabStripMetrics;  // shared with the tab-drag handling
@@ -141,6 +142,9 @@ struct TextInputProps {
   Align align_x = Align::start;
   std::optional<std::string> icon;  // a glyph drawn at the start
   TextInputStyleFn style;
+  // A chord that, like Escape, takes the keyboard out of the field the moment it is pressed: the
+  // keys typed after it never land in a field its overlay is about to drop.
+  std::optional<shortcuts::KeyChord> leave_chord;
 };
 
 struct TextEditorProps {

@@ -20,11 +20,13 @@
 #include "app_qt/standard_text_input.h"
 #include "app_qt/tree_painter.h"
 #include "app_runtime/input_trace.h"
+#include "app_runtime/key_conversion.h"
 #include "element/default_styles.h"
 #include "element/hit_test.h"
 #include "element/operations.h"
 #include "element/reconcile.h"
 #include "element/same_picture.h"
+#include "shortcuts/chord_match.h"
 #include "tab_strip/tab_scroll.h"
 
 namespace velbrin::app_qt {
@@ -604,6 +606,19 @@ void WindowHost::keyPressEvent(QKeyEvent* event) {
   press.from_field = true;
   report(press, false);
   event->accept();
+  // The keys after it go to the window, reported after this one: they reach what the window
+  // shows once this key has been handled, never the field it closes.
+  if (leaves_focused_field(press)) focus_window();
+}
+
+bool WindowHost::leaves_focused_field(const app::KeyPressed& press) const {
+  if (!tree_) return false;
+  const std::uint32_t node = focused_node();
+  if (node == kNoNode) return false;
+  const auto* input = std::get_if<TextInputProps>(&tree_->flat().node(node).props);
+  if (input == nullptr || !input->leave_chord) return false;
+  const input::KeyPress key = app::to_input_key(press);
+  return shortcuts::chord_matches(*input->leave_chord, key.key, key.modifiers, key.location);
 }
 
 bool WindowHost::field_has_focus() const {

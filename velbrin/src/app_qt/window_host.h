@@ -130,6 +130,8 @@ class WindowHost final : public QWidget {
   bool wheel_tab_strip(const QWheelEvent& event);
   // The keyboard is in one of this host's text fields (a line, an editor, a drop-down's query).
   bool field_has_focus() const;
+  // The key a focused line let pass is the line's leave chord.
+  bool leaves_focused_field(const app::KeyPressed& press) const;
   void reconcile_children();
   Child& child_for(std::uint32_t node);
   // A child whose node is gone: out of sight and out of the keyboard's way at once.

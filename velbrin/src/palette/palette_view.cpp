@@ -4,6 +4,7 @@
 
 #include "icons/icon_set.h"
 #include "palette/palette_toggle.h"
+#include "shortcuts/shortcuts.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/input_styles.h"
@@ -53,7 +54,9 @@ AppElement search_input(const app::App& app, const std::string& query) {
                                                token(app, ThemeSlot::text_primary),
                                                token(app, ThemeSlot::text_muted), 4))
       .on_input([](std::string text) { return app::AppMessage(app::PaletteQueryChanged{std::move(text)}); })
-      .on_submit(app::RunPaletteSelection{});
+      .on_submit(app::RunPaletteSelection{})
+      // Its chord closes the palette; what is typed next is for the pane.
+      .leave_on(app.keybindings.at(shortcuts::KeyAction::command_palette));
 }
 
 AppElement category_tabs(const app::App& app, std::uint8_t chosen) {

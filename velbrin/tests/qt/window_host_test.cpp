@@ -25,6 +25,7 @@
 #include "element/builders.h"
 #include "element/default_styles.h"
 #include "offscreen_application.h"
+#include "shortcuts/shortcuts.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -532,6 +533,37 @@ TEST_F(Host, FocusedFieldCapturesTypedKeysButLeavesTabToTheApplication) {
   // Without a focused field the host leaves keys to its window.
   QTest::keyClick(&host, Qt::Key_Tab);
   EXPECT_EQ(key_captures.size(), 3u);
+}
+
+// A line's leave chord, like Escape, takes the keyboard out of it at once (the overlay the chord
+// closes must not get the keys typed after it); it still goes on to the application as the
+// line's key. Other chords, and lines without one, keep the keyboard.
+TEST_F(Host, ALinesLeaveChordTakesTheKeyboardOutOfItAndGoesOnAsItsKey) {
+  const shortcuts::KeyChord palette{.key = "P", .ctrl = true, .shift = true};
+  struct Case {
+    const char* name;
+    std::optional<shortcuts::KeyChord> leave;
+    Qt::KeyboardModifiers modifiers;
+    bool leaves;
+  };
+  const Case cases[] = {
+      {"its chord", palette, Qt::ControlModifier | Qt::ShiftModifier, true},
+      {"the letter without Shift", palette, Qt::ControlModifier, false},
+      {"a line without a leave chord", std::nullopt, Qt::ControlModifier | Qt::ShiftModifier, false},
+  };
+  const auto typed = [](std::string text) { return text; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    keys.clear();
+    show(ui::text_input("Search", "").id("search").leave_on(c.leave).on_input(typed));
+    QWidget* field = host.child_widget("search");
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_P, c.modifiers);
+    EXPECT_EQ(field->hasFocus(), !c.leaves);
+    // The modifiers' own presses come first; the letter's is the last one reported.
+    ASSERT_FALSE(keys.empty());
+    EXPECT_TRUE(keys.back().from_field);
+  }
 }
 
 TEST_F(Host, EnterInAFieldSubmitsShiftEnterItsOwnMessageAndBothGoOnAsTheFieldsKeys) {

@@ -169,6 +169,12 @@ void Journey::tap(KeySym key) {
   test_support::XKeyboard(display_).tap(key);
 }
 
+void Journey::key(KeySym key, bool down) {
+  aim_keys();
+  XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), down ? True : False, CurrentTime);
+  XFlush(display_);
+}
+
 void Journey::tap_keycode(KeyCode keycode) {
   aim_keys();
   XTestFakeKeyEvent(display_, keycode, True, CurrentTime);

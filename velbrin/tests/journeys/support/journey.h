@@ -93,6 +93,8 @@ class Journey {
   void chord(std::initializer_list<KeySym> keys);
   void chord(const std::vector<KeySym>& keys);
   void tap(KeySym key);
+  // One key pressed or released alone: for a key held across others, as a hand holds Shift.
+  void key(KeySym key, bool down);
   // The key at this X keycode, whatever the keyboard mapping puts there.
   void tap_keycode(KeyCode keycode);
   void type(std::string_view ascii);
