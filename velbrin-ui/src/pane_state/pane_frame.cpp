@@ -61,12 +61,16 @@ PaneFrameView prepare_pane_frame(PaneViewState& state, vt::LockedScreen& shared,
 }
 
 ScrollbarMetrics scrollbar_metrics(vt::LockedScreen& shared, PaneViewState& state) {
+  return measured_scrollbar(shared, state).metrics;
+}
+
+MeasuredScrollbar measured_scrollbar(vt::LockedScreen& shared, PaneViewState& state) {
   std::lock_guard state_lock(state.lock);
   std::lock_guard screen_lock(shared.mutex);
   const vt::TerminalScreen& screen = shared.screen;
   const std::uint64_t history = active_history(screen).size();
   follow_scrollback(state, history, screen.scrollback_pushed_total);
-  return scrollbar_metrics_for(state, history, screen.rows);
+  return {scrollbar_metrics_for(state, history, screen.rows), screen.scrollback_pushed_total};
 }
 
 }  // namespace velbrin::pane_state

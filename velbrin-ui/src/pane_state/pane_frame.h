@@ -56,4 +56,12 @@ PaneFrameView prepare_pane_frame(PaneViewState& state, vt::LockedScreen& screen,
 // Locks the view state, then the screen; follows the history before measuring.
 ScrollbarMetrics scrollbar_metrics(vt::LockedScreen& screen, PaneViewState& state);
 
+// The same metrics with the pushed-lines counter they were measured at, for an offset worked out
+// from them (see `scroll_view_to`).
+struct MeasuredScrollbar {
+  ScrollbarMetrics metrics;
+  std::uint64_t pushed_lines = 0;
+};
+MeasuredScrollbar measured_scrollbar(vt::LockedScreen& screen, PaneViewState& state);
+
 }  // namespace velbrin::pane_state

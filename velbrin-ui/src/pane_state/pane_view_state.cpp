@@ -68,6 +68,13 @@ void follow_scrollback(PaneViewState& state, std::uint64_t scrollback_lines, std
   state.scroll_offset = offset;
 }
 
+bool scroll_view_to(PaneViewState& state, std::uint32_t offset, std::uint64_t pushed_lines) {
+  if (state.scroll_offset == offset && state.seen_pushed_lines == pushed_lines) return false;
+  state.scroll_offset = offset;
+  state.seen_pushed_lines = pushed_lines;
+  return true;
+}
+
 std::optional<CellPosition> stable_cursor_position(PaneViewState& state, CellPosition cursor,
                                                    std::uint16_t rows, Instant now,
                                                    std::chrono::nanoseconds hold) {

@@ -92,6 +92,11 @@ bool track_selection_rows(PaneViewState& state, std::uint64_t evicted_lines, boo
 // live screen stays there) and clamps the offset to the scrollback.
 void follow_scrollback(PaneViewState& state, std::uint64_t scrollback_lines, std::uint64_t pushed_lines);
 
+// Puts the view `offset` lines back, measured against the history as it stood when the screen's
+// pushed-lines counter read `pushed_lines`: the next scroll follow adds only the lines pushed
+// after that. False when the view was there already.
+bool scroll_view_to(PaneViewState& state, std::uint32_t offset, std::uint64_t pushed_lines);
+
 // The cursor position to show with cursor anchoring: a cursor parked at column 0 of the last
 // row (as programs do while repainting) is never shown there.
 std::optional<CellPosition> stable_cursor_position(PaneViewState& state, CellPosition cursor,

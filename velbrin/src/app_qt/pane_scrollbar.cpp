@@ -29,10 +29,10 @@ std::optional<PaneFrameSource> PaneScrollbar::source() const {
   return (*sources_)(pane_);
 }
 
-std::optional<pane_state::ScrollbarMetrics> PaneScrollbar::metrics() const {
+std::optional<pane_state::MeasuredScrollbar> PaneScrollbar::metrics() const {
   const std::optional<PaneFrameSource> pane = source();
   if (!pane || !pane->view || !pane->screen) return std::nullopt;
-  return pane_state::scrollbar_metrics(*pane->screen, *pane->view);
+  return pane_state::measured_scrollbar(*pane->screen, *pane->view);
 }
 
 std::optional<PaneScrollbar::Thumb> PaneScrollbar::thumb_of(
@@ -44,8 +44,8 @@ std::optional<PaneScrollbar::Thumb> PaneScrollbar::thumb_of(
 }
 
 std::optional<PaneScrollbar::Thumb> PaneScrollbar::thumb() const {
-  const std::optional<pane_state::ScrollbarMetrics> now = metrics();
-  return now ? thumb_of(*now) : std::nullopt;
+  const std::optional<pane_state::MeasuredScrollbar> now = metrics();
+  return now ? thumb_of(now->metrics) : std::nullopt;
 }
 
 PaneScrollbar::Look PaneScrollbar::look() const {
@@ -71,13 +71,12 @@ void PaneScrollbar::paintEvent(QPaintEvent*) {
       kThumbRadius, kThumbRadius);
 }
 
-void PaneScrollbar::scroll_to(std::uint32_t offset) {
+void PaneScrollbar::scroll_to(std::uint32_t offset, std::uint64_t pushed_lines) {
   const std::optional<PaneFrameSource> pane = source();
   if (!pane || !pane->view) return;
   {
     std::lock_guard lock(pane->view->lock);
-    if (pane->view->scroll_offset == offset) return;
-    pane->view->scroll_offset = offset;
+    if (!pane_state::scroll_view_to(*pane->view, offset, pushed_lines)) return;
   }
   update();
   if (on_scrolled_) on_scrolled_(pane_);
@@ -85,25 +84,28 @@ void PaneScrollbar::scroll_to(std::uint32_t offset) {
 
 void PaneScrollbar::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  const std::optional<pane_state::ScrollbarMetrics> now = metrics();
-  const std::optional<Thumb> shown = now ? thumb_of(*now) : std::nullopt;
+  const std::optional<pane_state::MeasuredScrollbar> now = metrics();
+  const std::optional<Thumb> shown = now ? thumb_of(now->metrics) : std::nullopt;
   if (!shown) return;
   const auto y = static_cast<float>(event->position().y());
   const auto track = static_cast<float>(height());
   // A press on the thumb holds it where it was taken; on the track the thumb centres there.
-  std::uint32_t offset = now->offset;
+  std::uint32_t offset = now->metrics.offset;
+  const std::uint32_t history = now->metrics.history_lines;
   if (y < shown->top || y >= shown->top + shown->length) {
-    offset = ui_text::scroll_offset_at_pointer(y, shown->length, track, now->history_lines);
-    scroll_to(offset);
+    offset = ui_text::scroll_offset_at_pointer(y, shown->length, track, history);
+    scroll_to(offset, now->pushed_lines);
   }
-  drag_ = ui_text::ScrollDrag{y, offset, now->history_lines, track, shown->length};
+  drag_ = HeldThumb{ui_text::ScrollDrag{y, offset, history, track, shown->length}, now->pushed_lines};
   update();
   event->accept();
 }
 
 void PaneScrollbar::mouseMoveEvent(QMouseEvent* event) {
   if (!drag_) return;
-  scroll_to(ui_text::scroll_offset_after_drag(*drag_, static_cast<float>(event->position().y())));
+  // The drag's offsets are measured against the history as it was when the thumb was taken.
+  scroll_to(ui_text::scroll_offset_after_drag(drag_->drag, static_cast<float>(event->position().y())),
+            drag_->pushed_lines);
   event->accept();
 }
 

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "app_qt/pane_sources.h"
-#include "pane_state/pane_view_state.h"
+#include "pane_state/pane_frame.h"
 #include "ui_text/scroll_mapping.h"
 
 namespace velbrin::app_qt {
@@ -48,16 +48,21 @@ class PaneScrollbar final : public QWidget {
   };
   std::optional<PaneFrameSource> source() const;
   // The pane's history and place in it, read once per use; none without a pane.
-  std::optional<pane_state::ScrollbarMetrics> metrics() const;
+  std::optional<pane_state::MeasuredScrollbar> metrics() const;
   std::optional<Thumb> thumb_of(const pane_state::ScrollbarMetrics& metrics) const;
   std::optional<Thumb> thumb() const;
   Look look() const;
-  void scroll_to(std::uint32_t offset);
+  // `offset` as measured when the history had had `pushed_lines` lines pushed into it.
+  void scroll_to(std::uint32_t offset, std::uint64_t pushed_lines);
 
   std::shared_ptr<const PaneSourceLookup> sources_;
   std::uint64_t pane_ = 0;
   std::function<void(std::uint64_t)> on_scrolled_;
-  std::optional<ui_text::ScrollDrag> drag_;  // while the thumb is held
+  struct HeldThumb {
+    ui_text::ScrollDrag drag;
+    std::uint64_t pushed_lines = 0;  // the history's pushed-lines counter when the thumb was taken
+  };
+  std::optional<HeldThumb> drag_;  // while the thumb is held
   std::optional<Look> painted_;
 };
 

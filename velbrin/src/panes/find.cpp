@@ -29,8 +29,7 @@ void reveal_current(pane_state::PaneViewState& view, vt::LockedScreen& screen,
     columns = screen.screen.cols;
   }
   if (const auto offset = pane_state::scroll_offset_for_match(*view.find, history, columns, cover)) {
-    view.scroll_offset = *offset;
-    view.seen_pushed_lines = pushed;
+    pane_state::scroll_view_to(view, *offset, pushed);
   }
 }
 

@@ -20,8 +20,8 @@ namespace velbrin::app_streams {
 
 // Events miss a few things (a covering window turning translucent): a full look this often.
 inline constexpr std::chrono::milliseconds kFullLookPeriod{4000};
-// Called without waiting in between, the kept connection asks again only after an X event that
-// may change the answer, and at least every this many calls.
+// Between full looks, with or without a wait between calls, the kept connection asks again only
+// after an X event that may change the answer, and at least every this many calls.
 inline constexpr int kTicksBetweenFullLooks = 16;
 
 struct WatchedWindow {
@@ -54,10 +54,12 @@ WindowOcclusionReport window_occlusion_job(WindowOcclusionWatch watch);
 // what the stream waits with between calls. Copies share the connection; one thread uses them.
 class KeptOcclusion {
  public:
-  KeptOcclusion();
+  explicit KeptOcclusion(std::chrono::milliseconds full_look_period = kFullLookPeriod);
   WindowOcclusionReport operator()(WindowOcclusionWatch watch) const;
-  // Until the X server tells of something that may change an answer, `wake` (a descriptor, or -1)
-  // can be read, or `longest` passed; the next call looks in full.
+  // Until the X server tells of something, `wake` (a descriptor, or -1) can be read, `longest`
+  // passed, or the full look's time comes. After events that cannot change an answer the next
+  // call answers from the last look, as it does between calls without a wait; once the full
+  // look's time has come it looks in full.
   void wait_for_change(int wake, std::chrono::milliseconds longest) const;
 
  private:

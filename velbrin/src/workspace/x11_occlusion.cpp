@@ -9,6 +9,7 @@
 #include <limits>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velbrin::app_streams {
@@ -80,6 +81,7 @@ struct X11Screen::Impl {
   xcb_connection_t* connection = nullptr;
   std::array<xcb_atom_t, kAtomCount> atoms{};
   std::vector<xcb_window_t> watched;  // windows whose events this connection asked for
+  bool taken_change = false;          // a wait took an event that may change an answer
 
   void select_events(xcb_window_t window, std::uint32_t mask) {
     xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
@@ -92,7 +94,7 @@ struct X11Screen::Impl {
   }
 
   bool changed_since_last_call(std::span<const std::uint64_t> handles) {
-    bool changed = false;
+    bool changed = std::exchange(taken_change, false);
     for (const std::uint64_t handle : handles) {
       if (handle == 0 || handle > std::numeric_limits<std::uint32_t>::max()) continue;
       const auto window = static_cast<xcb_window_t>(handle);
@@ -104,15 +106,25 @@ struct X11Screen::Impl {
     // One round trip: every event the server made before answering it is in hand.
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-      changed = true;
+      changed = may_change_answer(*event) || changed;
       std::free(event);
     }
     return changed;
   }
 
+  // A property the look never reads (a title, a user time) cannot change an answer; every other
+  // event (stacking, mapping, geometry, an error) may.
+  bool may_change_answer(const xcb_generic_event_t& event) const {
+    if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return true;
+    const xcb_atom_t atom = reinterpret_cast<const xcb_property_notify_event_t&>(event).atom;
+    return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
+  }
+
   void wait_for_events(int wake, std::chrono::milliseconds longest) {
-    // Read with a reply earlier, an event may wait in the connection's queue, not in the socket.
+    // Read with a reply earlier, an event may wait in the connection's queue, not in the socket;
+    // taken here, it still counts at the next call.
     if (xcb_generic_event_t* queued = xcb_poll_for_queued_event(connection)) {
+      taken_change = may_change_answer(*queued) || taken_change;
       std::free(queued);
       return;
     }

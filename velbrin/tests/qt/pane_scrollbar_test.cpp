@@ -10,6 +10,8 @@
 #include <mutex>
 
 #include "offscreen_application.h"
+#include "pane_state/pane_frame.h"
+#include "pane_state/selection_text.h"
 #include "session/terminal.h"
 #include "theme/builtin_themes.h"
 
@@ -35,6 +37,21 @@ class PaneScrollbarTest : public ::testing::Test {
     std::string text;
     for (int i = 0; i < lines; ++i) text += "line\r\n";
     session::process_terminal_output(*terminal_, text);
+  }
+  // Lines "row <first>" to "row <first + count - 1>", through the pane's parser.
+  void output_rows(int first, int count) {
+    std::string text;
+    for (int i = first; i < first + count; ++i) text += "row " + std::to_string(i) + "\r\n";
+    session::process_terminal_output(*terminal_, text);
+  }
+  // What a draw shows on the view's top row.
+  std::string top_row_drawn() {
+    const pane_state::PaneFrameView frame =
+        pane_state::prepare_pane_frame(*view_, *terminal_->screen(), false, std::chrono::steady_clock::now());
+    std::lock_guard lock(terminal_->screen()->mutex);
+    return pane_state::build_search_lines(terminal_->screen()->screen)
+        .at(frame.history_length - frame.scroll_offset)
+        .text;
   }
   std::uint32_t offset() {
     std::lock_guard lock(view_->lock);
@@ -105,6 +122,29 @@ TEST_F(PaneScrollbarTest, AThumbTakenByThePointerMovesWithItWithoutAJump) {
   EXPECT_NEAR(static_cast<double>(offset()), 15.5, 1.0);
   mouse(QEvent::MouseMove, middle - 1000, Qt::LeftButton);
   EXPECT_EQ(offset(), 31u) << "past the top: the oldest line";
+  mouse(QEvent::MouseButtonRelease, middle - 1000, Qt::NoButton);
+}
+
+// Output drawn while the thumb is held moves no text under it: the drag's offsets are counted in
+// the history as it was when the thumb was taken, and later lines push the view as they push any
+// view scrolled back.
+TEST_F(PaneScrollbarTest, OutputDrawnWhileTheThumbIsHeldMovesNoTextUnderIt) {
+  output_rows(0, 40);  // rows 0 to 30 in the history, 31 to 39 on the screen
+  const auto live = thumb_rows();
+  const int middle = (live.first + live.second) / 2;
+  mouse(QEvent::MouseButtonPress, middle, Qt::LeftButton);
+  output_rows(40, 4);
+  EXPECT_EQ(top_row_drawn().rfind("row 35", 0), 0u) << "the live screen follows the output";
+  // About half the history back as it was when taken (16 of its 31 lines).
+  mouse(QEvent::MouseMove, middle - 76, Qt::LeftButton);
+  const std::string dragged = top_row_drawn();
+  EXPECT_EQ(dragged.rfind("row 15", 0), 0u) << dragged;
+  output_rows(44, 2);
+  EXPECT_EQ(top_row_drawn(), dragged) << "output keeps the text in view";
+  mouse(QEvent::MouseMove, middle - 76, Qt::LeftButton);
+  EXPECT_EQ(top_row_drawn(), dragged) << "a pointer held still keeps it too";
+  mouse(QEvent::MouseMove, middle - 1000, Qt::LeftButton);
+  EXPECT_EQ(top_row_drawn().rfind("row 0", 0), 0u) << "past the top: the oldest line";
   mouse(QEvent::MouseButtonRelease, middle - 1000, Qt::NoButton);
 }
 

@@ -90,6 +90,10 @@ class Client {
   void opacity(xcb_window_t window, std::uint32_t value) {
     set(window, "_NET_WM_WINDOW_OPACITY", XCB_ATOM_CARDINAL, {value});
   }
+  // A property no answer reads (clients set it on each input).
+  void user_time(xcb_window_t window, std::uint32_t value) {
+    set(window, "_NET_WM_USER_TIME", XCB_ATOM_CARDINAL, {value});
+  }
   // The ICCCM state a window manager gives a client: 1 normal, 3 iconic (minimized).
   void managed(xcb_window_t window, std::uint32_t state = 1) {
     set(window, "WM_STATE", atom("WM_STATE"), {state, 0});
@@ -306,6 +310,8 @@ TEST_F(WindowOcclusionTest, AKeptConnectionSeesTheEventsThatCanChangeTheAnswerAn
       {"the watched window's state changes", [&] { client_->states(watched_, {"_NET_WM_STATE_HIDDEN"}); },
        true},
       {"another window's state changes", [&] { client_->states(other, {"_NET_WM_STATE_HIDDEN"}); }, false},
+      {"the watched window's user time changes", [&] { client_->user_time(watched_, 5); }, false},
+      {"a root property no answer reads changes", [&] { client_->user_time(client_->root(), 6); }, false},
       {"the watched window is unmapped", [&] { client_->unmap(watched_); }, true},
   };
   EXPECT_TRUE(screen->changed_since_last_call(handles)) << "the window made for the steps";
@@ -361,6 +367,53 @@ TEST_F(WindowOcclusionTest, TheKeptJobLooksAgainInFullEverySoManyQuietTicks) {
   }
   EXPECT_TRUE(covered);
   EXPECT_EQ(ticks, kTicksBetweenFullLooks) << "the answer came from a look on a quiet tick, or never";
+}
+
+// The stream waits between ticks: a wait woken by events that change no answer leaves the next
+// ticks quiet, and the full look still comes every so many of them.
+TEST_F(WindowOcclusionTest, AWaitWokenByEventsThatChangeNoAnswerLeavesTheTicksQuiet) {
+  const char* before = std::getenv("DISPLAY");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  ::setenv("DISPLAY", server_->name().c_str(), 1);
+  const KeptOcclusion look;
+  const xcb_window_t cover = client_->window(50, 50, 500, 400);
+  std::vector<bool> covered = {look({{{1, watched_}}, 1}).windows.at(0).covered};
+  client_->opacity(cover, 0x80000000u);  // no event tells of it: only a full look sees it
+  for (int tick = 1; tick <= kTicksBetweenFullLooks; ++tick) {
+    client_->user_time(watched_, static_cast<std::uint32_t>(tick));
+    look.wait_for_change(-1, kFullLookPeriod);
+    covered.push_back(look({{{1, watched_}}, 1}).windows.at(0).covered);
+  }
+  if (saved) {
+    ::setenv("DISPLAY", saved->c_str(), 1);
+  } else {
+    ::unsetenv("DISPLAY");
+  }
+  std::vector<bool> expected(kTicksBetweenFullLooks, true);
+  expected.push_back(false);
+  EXPECT_EQ(covered, expected) << "one look, then quiet ticks until the full look";
+}
+
+// The full look's time ends the wait, and the tick after it looks in full.
+TEST_F(WindowOcclusionTest, AWaitThatReachesTheFullLooksTimeMakesTheNextTickLookInFull) {
+  const char* before = std::getenv("DISPLAY");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  ::setenv("DISPLAY", server_->name().c_str(), 1);
+  const KeptOcclusion look(std::chrono::milliseconds(1));
+  const xcb_window_t cover = client_->window(50, 50, 500, 400);
+  const bool first = look({{{1, watched_}}, 1}).windows.at(0).covered;
+  client_->opacity(cover, 0x80000000u);
+  const bool quiet = look({{{1, watched_}}, 1}).windows.at(0).covered;
+  look.wait_for_change(-1, kFullLookPeriod);
+  const bool after_wait = look({{{1, watched_}}, 1}).windows.at(0).covered;
+  if (saved) {
+    ::setenv("DISPLAY", saved->c_str(), 1);
+  } else {
+    ::unsetenv("DISPLAY");
+  }
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(quiet) << "without a wait the tick answers from the last look";
+  EXPECT_FALSE(after_wait) << "the translucent window was seen by a full look";
 }
 
 // The stream sleeps until the server tells of a change: each answer comes as the stacking changes,
