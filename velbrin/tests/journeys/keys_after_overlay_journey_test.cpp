@@ -16,10 +16,16 @@ constexpr Rect kPaletteField{245, 99, 740, 20};
 struct CloseThenType {
   const char* name;
   std::function<void(Journey&, const std::string&)> act;
+  const char* native_switch = "";  // VELBRIN_NATIVE_TERMINAL; empty: the default
 };
 
 void chord_then_type(Journey& journey, const std::string& text) {
   journey.chord({XK_Control_L, XK_Shift_L, XK_p});
+  journey.type(text);
+}
+
+void escape_then_type(Journey& journey, const std::string& text) {
+  journey.chord({XK_Escape});
   journey.type(text);
 }
 
@@ -40,12 +46,15 @@ TEST(KeysAfterOverlayJourney, KeysTypedAsThePaletteClosesAllReachTheProgram) {
   const std::vector<CloseThenType> closings = {
       {"by its chord", chord_then_type},
       {"by its chord with Shift held into the next letter", chord_held_into_capital},
+      {"by Escape", escape_then_type},
+      {"by Escape on the portable renderer", escape_then_type, "0"},
   };
   for (const CloseThenType& closing : closings) {
     SCOPED_TRACE(closing.name);
     velbrin::testing_support::TempFolder scratch;
     const auto record = scratch.path() / "received";
-    Journey journey(JourneyOptions{.shell = velbrin::journeys::recording_shell(scratch.path(), record)});
+    Journey journey(JourneyOptions{.shell = velbrin::journeys::recording_shell(scratch.path(), record),
+                                   .environment = {{"VELBRIN_NATIVE_TERMINAL", closing.native_switch}}});
     ASSERT_TRUE(journey.shown());
     ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));
 
