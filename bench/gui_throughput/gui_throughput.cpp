@@ -10,7 +10,8 @@
 // gives the rate shown. The terminals take turns for R rounds (default 3) and the best round of
 // each is printed beside Velbrin's; L busy processes load the machine meanwhile (0: none). Each
 // round opens with the row "pty": the same cat on a bare pty of the same size, drained by a plain
-// reader: the most any reader of the pty gets in that run.
+// reader: what a reader doing nothing else gets in that round (one sample, so under load a
+// terminal may beat it).
 // --in-process measures a pane inside this process beside the headless session instead.
 
 #include <algorithm>

@@ -22,7 +22,8 @@
 // The terminals take turns in each of R rounds (default 3), so a change of the machine's load
 // hits all of them alike; L busy processes load the machine meanwhile (0: none).
 // Each round opens with "pty": the same cat on a bare pty of the same size read by a plain reader,
-// the most any reader of it gets then: the ceiling the cat aim is printed beside.
+// what a reader doing nothing else gets then (one sample, so under load a terminal may beat it):
+// the ceiling the cat aim is printed beside.
 
 #include <algorithm>
 #include <cstdio>
