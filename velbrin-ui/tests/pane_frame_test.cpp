@@ -38,7 +38,7 @@ TEST(PaneFrame, ScrolledViewStaysOnItsTextAndCopiesTheRowsInView) {
   fixture.feed(lines(25, 3));
   EXPECT_EQ(prepare_pane_frame(live, *fixture.shared, false, now).scroll_offset, 0u)
       << "the live screen follows";
-  EXPECT_EQ(scrollbar_metrics(*fixture.shared, state),
+  EXPECT_EQ(measured_scrollbar(*fixture.shared, state).metrics,
             (ScrollbarMetrics{static_cast<std::uint32_t>(view.history_length + 3), 4, 18}));
 }
 

@@ -60,10 +60,6 @@ PaneFrameView prepare_pane_frame(PaneViewState& state, vt::LockedScreen& shared,
   return view;
 }
 
-ScrollbarMetrics scrollbar_metrics(vt::LockedScreen& shared, PaneViewState& state) {
-  return measured_scrollbar(shared, state).metrics;
-}
-
 MeasuredScrollbar measured_scrollbar(vt::LockedScreen& shared, PaneViewState& state) {
   std::lock_guard state_lock(state.lock);
   std::lock_guard screen_lock(shared.mutex);

@@ -53,11 +53,9 @@ PaneDrawView pane_draw_view(PaneViewState& state, const vt::TerminalScreen& scre
 PaneFrameView prepare_pane_frame(PaneViewState& state, vt::LockedScreen& screen, bool anchored_cursor,
                                  Instant now);
 
-// Locks the view state, then the screen; follows the history before measuring.
-ScrollbarMetrics scrollbar_metrics(vt::LockedScreen& screen, PaneViewState& state);
-
-// The same metrics with the pushed-lines counter they were measured at, for an offset worked out
-// from them (see `scroll_view_to`).
+// The scroll bar's metrics with the pushed-lines counter they were measured at, for an offset
+// worked out from them (see `scroll_view_to`). Locks the view state, then the screen; follows the
+// history before measuring.
 struct MeasuredScrollbar {
   ScrollbarMetrics metrics;
   std::uint64_t pushed_lines = 0;
