@@ -61,7 +61,9 @@ void TextFieldWidget<QtField>::perform(EditCommand command) {
 
 template <class QtField>
 void TextFieldWidget<QtField>::keyPressEvent(QKeyEvent* event) {
-  const FieldKeyPlan plan = plan_field_key(*event, this->hasFocus());
+  // The window's focus child, also while the window system has not made the window active
+  // (`hasFocus` says false then, though the keys come here).
+  const FieldKeyPlan plan = plan_field_key(*event, this->window()->focusWidget() == this);
   if (plan.command || plan.leave) {
     if (plan.command) perform(*plan.command);
     // Escape leaves the field, as a click beside it does; the window takes the keys again.

@@ -21,7 +21,6 @@
 #include "app_qt/tree_painter.h"
 #include "app_runtime/input_trace.h"
 #include "app_runtime/key_conversion.h"
-#include "app_runtime/key_presses.h"
 #include "element/default_styles.h"
 #include "element/hit_test.h"
 #include "element/operations.h"
@@ -613,9 +612,6 @@ void WindowHost::keyPressEvent(QKeyEvent* event) {
 }
 
 bool WindowHost::leaves_focused_field(const app::KeyPressed& press) const {
-  // A field leaves on Escape itself only in the active window; in one not yet made active the
-  // key comes here, and the field must leave all the same.
-  if (app::is_escape_press(press) && focused_text_field()) return true;
   if (!tree_) return false;
   const std::uint32_t node = focused_node();
   if (node == kNoNode) return false;
@@ -623,13 +619,6 @@ bool WindowHost::leaves_focused_field(const app::KeyPressed& press) const {
   if (input == nullptr || !input->leave_chord) return false;
   const input::KeyPress key = app::to_input_key(press);
   return shortcuts::chord_matches(*input->leave_chord, key.key, key.modifiers, key.location);
-}
-
-bool WindowHost::focused_text_field() const {
-  QWidget* focused = window()->focusWidget();
-  return focused != nullptr && isAncestorOf(focused) &&
-         (dynamic_cast<StandardTextInput*>(focused) != nullptr ||
-          dynamic_cast<StandardTextEditor*>(focused) != nullptr);
 }
 
 bool WindowHost::field_has_focus() const {

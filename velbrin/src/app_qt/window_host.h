@@ -130,8 +130,7 @@ class WindowHost final : public QWidget {
   bool wheel_tab_strip(const QWheelEvent& event);
   // The keyboard is in one of this host's text fields (a line, an editor, a drop-down's query).
   bool field_has_focus() const;
-  bool focused_text_field() const;  // a line or an editor, not a choice field
-  // The key a focused line let pass is Escape or the line's leave chord.
+  // The key a focused line let pass is the line's leave chord.
   bool leaves_focused_field(const app::KeyPressed& press) const;
   void reconcile_children();
   Child& child_for(std::uint32_t node);
