@@ -174,11 +174,20 @@ TEST(AgentStatusJourney, TwoCodexSessionsInOneFolderEachKeepTheirOwnConversation
   journey.settled_shot();
   journey.click(velbrin::journeys::kViewButtonX, velbrin::journeys::kAgentDockButtonY);
 
-  std::string cards;
-  EXPECT_TRUE(velbrin::journeys::comes_to_say(journey, kSidePanel,
-                                              {"First conversation", "Second conversation"}, cards))
-      << "the cards read:\n"
-      << cards << "\n"
+  // Each card is read on its own: the first launch's card, on top, names the first conversation.
+  const auto card = [](int index) { return Rect{kViewStripWidth + 6, 142 + index * 83, 268, 62}; };
+  std::string first, second;
+  EXPECT_TRUE(eventually(
+      [&] {
+        const Shot shot = journey.shot();
+        first = read_text(shot, card(0));
+        second = read_text(shot, card(1));
+        return says(first, "First conversation") && says(second, "Second conversation");
+      },
+      kHangDeadline))
+      << "the first card reads:\n"
+      << first << "\nthe second card reads:\n"
+      << second << "\n"
       << journey.log();
   journey.shot("codex-two-cards");
 }

@@ -130,14 +130,16 @@ std::optional<CodexRolloutHead> resolve_codex_dock_rollout(CodexRolloutRegistry&
     }
     index.refresh(home, false);
     const std::int64_t cutoff = window.not_before_ms - kLaunchSlackMs;
-    const CodexIndexEntry* latest = nullptr;
+    const CodexIndexEntry* chosen = nullptr;
     for (const auto& [path, entry] : index.entries()) {
       if (!is_new_project_rollout(entry, project, excluded, cutoff)) continue;
       if (window.before_ms && entry.head.started_at_ms >= *window.before_ms) continue;
-      if (!latest || entry.head.started_at_ms >= latest->head.started_at_ms) latest = &entry;
+      if (!chosen || (window.earliest ? entry.head.started_at_ms < chosen->head.started_at_ms
+                                      : entry.head.started_at_ms >= chosen->head.started_at_ms))
+        chosen = &entry;
     }
-    if (!latest) return std::nullopt;
-    return index.head_for_path(latest->head.path);
+    if (!chosen) return std::nullopt;
+    return index.head_for_path(chosen->head.path);
   });
 }
 

@@ -39,14 +39,17 @@ std::optional<CodexTokenUsage> read_codex_token_usage(const std::filesystem::pat
 std::optional<CodexThreadSettings> read_codex_thread_settings(const std::filesystem::path& rollout);
 
 // When a fresh session's rollout may have begun, in Unix milliseconds: from its launch (less two
-// seconds) until the next launch in the same folder, when there is one.
+// seconds) until the next launch in the same folder, when there is one. With `earliest`, an
+// earlier launch in the folder still waits for its rollout, which may begin after this launch's.
 struct CodexLaunchWindow {
   std::int64_t not_before_ms = 0;
   std::optional<std::int64_t> before_ms;
+  bool earliest = false;
 };
 
 // By id when known; else the latest rollout of the project begun within the launch's window
-// whose id is not excluded (there before the launch, or another session's).
+// whose id is not excluded (there before the launch, or another session's); the one begun first
+// in it when the window says `earliest`.
 std::optional<CodexRolloutHead> resolve_codex_dock_rollout(
     CodexRolloutRegistry& registry, const std::filesystem::path& home, std::string_view session_id,
     std::string_view project, const CodexLaunchWindow& window, const std::set<std::string>& excluded);

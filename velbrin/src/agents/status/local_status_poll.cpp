@@ -115,7 +115,8 @@ void fill_codex(app::AgentLiveStatus& status, const LocalStatusTarget& target,
     const pv::CodexLaunchWindow window{static_cast<std::int64_t>(launch.launched_at),
                                        launch.next_launch_at
                                            ? std::optional(static_cast<std::int64_t>(*launch.next_launch_at))
-                                           : std::nullopt};
+                                           : std::nullopt,
+                                       launch.earlier_launch_waiting};
     rollout = pv::resolve_codex_dock_rollout(registry, home, launch.rollout_id, target.cwd, window, excluded);
   }
   std::optional<pv::CodexThreadSettings> settings;

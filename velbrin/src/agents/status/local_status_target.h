@@ -20,6 +20,9 @@ struct CodexLaunch {
   // The next Codex launch in the same folder that still has to find its rollout, Unix
   // milliseconds: rollouts begun from then on are that launch's.
   std::optional<std::uint64_t> next_launch_at;
+  // An earlier Codex launch in the same folder still has to find its rollout: of the rollouts
+  // begun after this launch, a later one may be that launch's.
+  bool earlier_launch_waiting = false;
   friend bool operator==(const CodexLaunch&, const CodexLaunch&) = default;
 };
 

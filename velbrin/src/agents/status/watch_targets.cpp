@@ -38,8 +38,9 @@ bool local_codex_pane(const PaneSession& session) {
 }
 
 // Two Codex sessions in one folder: each follows only its own rollout. Another pane's known
-// rollout is never this one's, and a rollout begun after a later launch in the folder that has
-// yet to find its own belongs to that launch.
+// rollout is never this one's, a rollout begun after a later launch in the folder that has yet
+// to find its own belongs to that launch, and while an earlier launch has yet to find its own,
+// this one takes the rollout begun first after it.
 void keep_to_own_rollout(const app::App& app, dock::PaneId pane, const PaneSession& session,
                          app_streams::CodexLaunch& launch) {
   for (const dock::PaneId other : app.panes.live_panes()) {
@@ -50,11 +51,11 @@ void keep_to_own_rollout(const app::App& app, dock::PaneId pane, const PaneSessi
       launch.claimed_ids.insert(followed);
       continue;
     }
+    if (!project_view::same_project_folder(rival.cwd.value_or(""), session.cwd.value_or(""))) continue;
     const std::uint64_t launched = codex_launched_at_ms(app, other, rival);
-    if (launched > launch.launched_at &&
-        project_view::same_project_folder(rival.cwd.value_or(""), session.cwd.value_or("")) &&
-        (!launch.next_launch_at || launched < *launch.next_launch_at))
+    if (launched > launch.launched_at && (!launch.next_launch_at || launched < *launch.next_launch_at))
       launch.next_launch_at = launched;
+    if (launched < launch.launched_at) launch.earlier_launch_waiting = true;
   }
 }
 

@@ -312,22 +312,33 @@ TEST(CodexBindingPoll, TheNewRolloutOfTheProjectIsBoundOnceItGrowsAndNamesTheClo
   EXPECT_EQ(launches[0].agent, "codex");
 }
 
-// Two Codex sessions started half a minute apart in one folder: each card follows its own
-// rollout, also while the other's is the newer one, and binds only to it.
-TEST(CodexBindingPoll, TwoSessionsInOneFolderEachFollowOnlyTheirOwnRollout) {
+// Two Codex panes in one folder, the later one launched `later_ms` after the other, polled as the
+// status stream polls them.
+struct TwoLaunches {
   CodexHome codex;
-  const std::string first = "0199e000-1111-7222-8333-444455556666";
-  const std::string second = "0199f000-1111-7222-8333-444455556666";
   Desk desk;
-  const dock::PaneId early = desk.codex_pane("/work/app");
-  const dock::PaneId late = desk.codex_pane("/work/app");
-  desk.app.codex_watch_table[late].launch.launched_at = *unix_ms_to_file_time(kLaunchMs + 30'000);
+  dock::PaneId early = desk.codex_pane("/work/app");
+  dock::PaneId late = desk.codex_pane("/work/app");
   project_view::CodexRolloutRegistry registry;
-  const auto poll = [&] {
+  explicit TwoLaunches(std::int64_t later_ms) {
+    desk.app.codex_watch_table[late].launch.launched_at = *unix_ms_to_file_time(kLaunchMs + later_ms);
+  }
+  void poll() {
     const std::vector<app_streams::LocalStatusTarget> targets = watched_local_targets(desk.app);
     const app::AppMessage message = run_local_status_poll(targets, true, registry, desk.cache);
     apply_local_agent_statuses(desk.app, *message.get_if<app::LocalAgentStatusLoaded>(), desk.cache);
-  };
+  }
+};
+
+// Two Codex sessions started half a minute apart in one folder: each card follows its own
+// rollout, also while the other's is the newer one, and binds only to it.
+TEST(CodexBindingPoll, TwoSessionsInOneFolderEachFollowOnlyTheirOwnRollout) {
+  const std::string first = "0199e000-1111-7222-8333-444455556666";
+  const std::string second = "0199f000-1111-7222-8333-444455556666";
+  TwoLaunches folder(30'000);
+  const CodexHome& codex = folder.codex;
+  const Desk& desk = folder.desk;
+  const dock::PaneId early = folder.early, late = folder.late;
   const auto shown = [&](dock::PaneId pane) -> std::string {
     const auto status = desk.app.pane_status.find(pane);
     if (status == desk.app.pane_status.end() || !status->second.session_ref) return "nothing";
@@ -341,14 +352,14 @@ TEST(CodexBindingPoll, TwoSessionsInOneFolderEachFollowOnlyTheirOwnRollout) {
   // Only the later session has written its rollout yet: the earlier one shows nothing of it.
   codex.write(second, "2026-12-18T10:00:31Z", "/work/app");
   codex.grow(second, "write the docs");
-  poll();
+  folder.poll();
   EXPECT_EQ(shown(early), "nothing");
   EXPECT_EQ(shown(late), second);
 
   // Then the earlier one's, begun before the later launch.
   codex.write(first, "2026-12-18T10:00:01Z", "/work/app");
   codex.grow(first, "fix the parser");
-  poll();
+  folder.poll();
   EXPECT_EQ(shown(early), first);
   EXPECT_EQ(shown(late), second);
   EXPECT_EQ(task(early), "fix the parser");
@@ -356,35 +367,62 @@ TEST(CodexBindingPoll, TwoSessionsInOneFolderEachFollowOnlyTheirOwnRollout) {
 
   codex.grow(first, "and the lexer");
   codex.grow(second, "and the index");
-  poll();
+  folder.poll();
   EXPECT_EQ(codex_bound_session_id(desk.app, early), first);
   EXPECT_EQ(codex_bound_session_id(desk.app, late), second);
-  poll();
+  folder.poll();
   EXPECT_EQ(shown(early), first) << "a bound pane keeps its rollout";
   EXPECT_EQ(shown(late), second);
+}
+
+// Two Codex sessions started a second apart in one folder, the earlier one writing its rollout
+// only after the later one's: whether the polls begin before or after the earlier rollout is
+// written, the later launch keeps the rollout begun first after it, and the earlier launch the
+// other, though it is the newer.
+TEST(CodexBindingPoll, ALaterLaunchKeepsTheRolloutBegunFirstAfterItWhileAnEarlierOneWaits) {
+  const std::string first = "0199a200-1111-7222-8333-444455556666";
+  const std::string second = "0199b200-1111-7222-8333-444455556666";
+  struct Case {
+    const char* name;
+    bool earlier_written_before_first_poll;
+  };
+  for (const Case c : {Case{"polled once before the earlier rollout exists", false},
+                       Case{"both rollouts there at the first poll", true}}) {
+    SCOPED_TRACE(c.name);
+    TwoLaunches folder(1'000);
+    const auto write_first = [&] { folder.codex.write(first, "2026-12-18T10:00:06Z", "/work/app"); };
+
+    folder.codex.write(second, "2026-12-18T10:00:02Z", "/work/app");
+    if (c.earlier_written_before_first_poll) write_first();
+    folder.poll();
+    if (!c.earlier_written_before_first_poll) write_first();
+    for (int round = 0; round < 4; ++round) {
+      folder.codex.grow(first);
+      folder.codex.grow(second);
+      folder.poll();
+    }
+    EXPECT_EQ(codex_bound_session_id(folder.desk.app, folder.early), first);
+    EXPECT_EQ(codex_bound_session_id(folder.desk.app, folder.late), second);
+  }
 }
 
 // A later launch whose rollout is bound no longer bounds the earlier one's window: a session
 // that wrote its rollout only after the later launch still finds it.
 TEST(CodexBindingPoll, ARolloutBegunAfterALaterBoundLaunchStillFindsItsSession) {
-  CodexHome codex;
   const std::string early_rollout = "0199a100-1111-7222-8333-444455556666";
   const std::string late_rollout = "0199b100-1111-7222-8333-444455556666";
-  Desk desk;
-  const dock::PaneId early = desk.codex_pane("/work/app");
-  const dock::PaneId late = desk.codex_pane("/work/app");
-  desk.app.codex_watch_table[late].launch.launched_at = *unix_ms_to_file_time(kLaunchMs + 30'000);
-  desk.app.codex_watch_table[late].bound_id = late_rollout;
-  codex.write(late_rollout, "2026-12-18T10:00:31Z", "/work/app");
-  codex.write(early_rollout, "2026-12-18T10:01:00Z", "/work/app");
-  project_view::CodexRolloutRegistry registry;
+  TwoLaunches folder(30'000);
+  const Desk& desk = folder.desk;
+  const dock::PaneId early = folder.early, late = folder.late;
+  folder.desk.app.codex_watch_table[late].bound_id = late_rollout;
+  folder.codex.write(late_rollout, "2026-12-18T10:00:31Z", "/work/app");
+  folder.codex.write(early_rollout, "2026-12-18T10:01:00Z", "/work/app");
 
   const std::vector<app_streams::LocalStatusTarget> targets = watched_local_targets(desk.app);
   ASSERT_EQ(targets.size(), 2u);
   EXPECT_EQ(targets[0].codex_launch->claimed_ids, std::set<std::string>{late_rollout});
   EXPECT_EQ(targets[0].codex_launch->next_launch_at, std::nullopt);
-  const app::AppMessage message = run_local_status_poll(targets, true, registry, desk.cache);
-  apply_local_agent_statuses(desk.app, *message.get_if<app::LocalAgentStatusLoaded>(), desk.cache);
+  folder.poll();
   ASSERT_TRUE(desk.app.pane_status.at(early).session_ref);
   EXPECT_EQ(desk.app.pane_status.at(early).session_ref->session_id, early_rollout);
   EXPECT_EQ(desk.app.pane_status.at(late).session_ref->session_id, late_rollout);
