@@ -114,11 +114,21 @@ class SharedPane {
   ::testing::AssertionResult share() {
     if (auto shown = journey_.shown(); !shown) return shown;
     if (auto tab = journey_.open_tab([&] { return std::filesystem::exists(record_); }); !tab) return tab;
+    // Each opening is told by comparing with a shot taken before the click: on a busy machine the
+    // program may draw what a click opens before the test takes its next shot.
+    const Shot desk = journey_.shot();
     journey_.click(kPaneMenuX, kPaneMenuY, 3);
     // Below the pane, where only the menu draws: the pane's surface going away is not the menu.
-    if (!changes_near(kShareItemX, kShareItemY + 16)) return ::testing::AssertionFailure() << "no pane menu";
+    const Shot menu = shown_at(journey_, desk, kShareItemX, kShareItemY + 16);
+    if (!changed_around(desk, menu, kShareItemX, kShareItemY + 16))
+      return ::testing::AssertionFailure() << "no pane menu\n" << journey_.log();
     journey_.click(kShareItemX, kShareItemY);
-    if (!changes_near(kStartX, kStartY)) return ::testing::AssertionFailure() << "no share dialog";
+    // Outside the menu, where only the dialog draws: the menu closing is not the dialog.
+    const Shot dialog = shown_at(journey_, menu, kDialogTextX, kDialogTextY);
+    if (!changed_around(menu, dialog, kDialogTextX, kDialogTextY)) {
+      journey_.shot("live_share_no_dialog");
+      return ::testing::AssertionFailure() << "no share dialog\n" << journey_.log();
+    }
     journey_.shot("live_share_dialog");
     journey_.click(kStartX, kStartY);
     const Atom clipboard = XInternAtom(journey_.display(), "CLIPBOARD", False);
@@ -165,17 +175,10 @@ class SharedPane {
 
  private:
   static constexpr int kStartX = 900, kStartY = 476;
+  // The dialog's line under its title.
+  static constexpr int kDialogTextX = 600, kDialogTextY = 140;
   static constexpr Rect kCardArea{300, 470, 450, 100};
   static constexpr Rect kMenuArea{kPaneMenuX - 10, kPaneMenuY - 10, 420, 320};
-
-  bool changes_near(int x, int y) {
-    const Shot before = journey_.shot();
-    return eventually(
-        [&] {
-          return count_changed(before, journey_.shot(), Rect{x - 40, y - 8, 80, 16}) > 50;
-        },
-        kHangDeadline);
-  }
 
   broker::testing::RunningBroker broker_;
   testing_support::TempFolder scratch_;

@@ -282,12 +282,16 @@ std::string Journey::log() { return program_ ? program_->standard_error() : std:
 
 bool Journey::running() { return program_ && !program_->wait(0ms).has_value(); }
 
+bool changed_around(const Shot& before, const Shot& now, int x, int y) {
+  return count_changed(before, now, Rect{x - 40, y - 8, 80, 16}) > 50;
+}
+
 Shot shown_at(Journey& journey, const Shot& before, int x, int y) {
   Shot now;
   eventually(
       [&] {
         now = journey.shot();
-        return count_changed(before, now, Rect{x - 40, y - 8, 80, 16}) > 50;
+        return changed_around(before, now, x, y);
       },
       kHangDeadline);
   return now;

@@ -153,8 +153,10 @@ class Journey {
   bool pointer_placed_ = false;
 };
 
-// The window once it differs from `before` around a point (what was opened last is drawn there);
-// after the hang deadline, the window as it is.
+// Whether `now` differs from `before` around a point: what was opened last is drawn there.
+bool changed_around(const Shot& before, const Shot& now, int x, int y);
+// The window once it differs from `before` around a point; after the hang deadline, the window
+// as it is.
 Shot shown_at(Journey& journey, const Shot& before, int x, int y);
 
 // A shell that puts its terminal in raw mode without echo and appends every byte it reads to
