@@ -67,7 +67,7 @@
 #include "remote_hosts/dock_stats_params.h"
 #include "scheduled_input/schedule_form.h"
 #include "secrets/secret_store.h"
-#include "self_update/offer_records.h"
+#include "self_update/state.h"
 #include "settings_dialog/editor_state.h"
 #include "shortcuts/shortcuts.h"
 #include "stores/mru_store.h"
@@ -187,22 +187,6 @@ struct WindowState {
   std::uint64_t orchestrator_focus_stamp = 0;
   std::uint8_t side_panel_blocked = 0;
   SetupFormState setup_form;
-};
-
-// The self-update client's state; `App::update_version` names the release of the states from
-// Available on.
-enum class UpdateState : std::uint8_t {
-  Unavailable,
-  StoreManaged,
-  Idle,
-  Checking,
-  UpToDate,
-  Available,
-  Downloading,
-  Ready,
-  Confirming,
-  Installing,
-  Failed,
 };
 
 struct StatusNotice {
@@ -458,7 +442,8 @@ struct SessionPlacement {
   friend bool operator==(const SessionPlacement&, const SessionPlacement&) = default;
 };
 
-struct App {
+// The features' slices are bases, so the root and every feature still read `app.<field>`.
+struct App : SelfUpdateState {
   // Windows and input.
   std::optional<WindowId> main_window;
   // The saved place the first main window opens at, until that window has opened.
@@ -483,7 +468,6 @@ struct App {
 
   // Configuration kept from the settings.
   bool confirm_on_close = false;
-  bool auto_update = true;
   bool auto_retry_capacity = true;
   bool allow_insecure_loopback = false;
   std::uint64_t remote_status_secs = 5;
@@ -494,16 +478,6 @@ struct App {
   bool keep_agent_pane_on_exit = true;
   // New terminals start in mode 2027 (grapheme cluster widths).
   bool grapheme_clusters = false;
-  UpdateState update_state = UpdateState::Unavailable;
-  std::string update_version;
-  // What the update handlers learnt: the available release's notes and date, the last failure.
-  std::optional<std::string> update_notes;
-  std::optional<std::string> update_published;
-  std::string update_failure;
-  // The verified download waiting for "Restart and update".
-  std::optional<PreparedUpdate> prepared_update;
-  // Every update job reads the "beta" channel when set, else "stable".
-  bool update_beta_channel = false;
 
   // Filled by application boot: the rest of the configuration and the shortcut help.
   ShortcutLabels shortcut_labels;
