@@ -27,6 +27,13 @@ enum class UpdateState : std::uint8_t {
   Failed,
 };
 
+// Whether a new update check may start from this state (the hourly timer and the handler agree);
+// every other state has a step under way or no channel.
+inline bool update_state_admits_check(UpdateState state) {
+  return state == UpdateState::Idle || state == UpdateState::UpToDate || state == UpdateState::Available ||
+         state == UpdateState::Failed;
+}
+
 struct SelfUpdateState {
   // Kept from the settings: whether checks and downloads start on their own.
   bool auto_update = true;

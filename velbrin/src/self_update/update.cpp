@@ -6,48 +6,37 @@
 namespace velbrin::app {
 namespace {
 
-// Checks may start only from these; every other state has a step under way or
-// no channel.
-bool startable(UpdateState state) {
-  return state == UpdateState::Idle || state == UpdateState::UpToDate ||
-         state == UpdateState::Available || state == UpdateState::Failed;
-}
-
-void show(SelfUpdateState &state, UpdateState shown, const UpdateInfo &info) {
+void show(SelfUpdateState& state, UpdateState shown, const UpdateInfo& info) {
   state.update_state = shown;
   state.update_version = info.version;
   state.update_notes = info.notes;
   state.update_published = info.published;
 }
 
-UpdateInfo shown_release(const SelfUpdateState &state) {
+UpdateInfo shown_release(const SelfUpdateState& state) {
   return {state.update_version, state.update_notes, state.update_published};
 }
 
-void show_failure(SelfUpdateState &state, std::string text) {
+void show_failure(SelfUpdateState& state, std::string text) {
   state.update_state = UpdateState::Failed;
   state.update_failure = std::move(text);
 }
 
-// The client's steps over its own slice; the shutdown they end in is the
-// workspace's.
+// The client's steps over its own slice; the shutdown they end in is the workspace's.
 class SelfUpdate {
-public:
-  SelfUpdate(SelfUpdateState &state, UpdateJobs jobs)
-      : state_(state), jobs_(std::move(jobs)) {}
+ public:
+  SelfUpdate(SelfUpdateState& state, UpdateJobs jobs) : state_(state), jobs_(std::move(jobs)) {}
 
-  Task check(const CheckForUpdates &request) {
-    if (!startable(state_.update_state) ||
-        (!request.manual && !state_.auto_update))
+  Task check(const CheckForUpdates& request) {
+    if (!update_state_admits_check(state_.update_state) || (!request.manual && !state_.auto_update))
       return {};
     state_.prepared_update.reset();
     state_.update_state = UpdateState::Checking;
     return update_check_task(jobs_, state_.update_beta_channel, request.manual);
   }
 
-  Task check_finished(UpdateCheckFinished &finished) {
-    if (state_.update_state != UpdateState::Checking)
-      return {};
+  Task check_finished(UpdateCheckFinished& finished) {
+    if (state_.update_state != UpdateState::Checking) return {};
     if (!finished.manual && !state_.auto_update) {
       state_.update_state = UpdateState::Idle;
       return {};
@@ -64,19 +53,17 @@ public:
       state_.update_state = UpdateState::UpToDate;
       return {};
     }
-    const UpdateInfo &info = **finished.result;
+    const UpdateInfo& info = **finished.result;
     if (!state_.auto_update) {
       show(state_, UpdateState::Available, info);
       return {};
     }
     show(state_, UpdateState::Downloading, info);
-    return update_prepare_task(jobs_, info, state_.update_beta_channel,
-                               finished.manual);
+    return update_prepare_task(jobs_, info, state_.update_beta_channel, finished.manual);
   }
 
-  Task prepared(UpdatePrepared &prepared) {
-    if (state_.update_state != UpdateState::Downloading ||
-        prepared.info.version != state_.update_version)
+  Task prepared(UpdatePrepared& prepared) {
+    if (state_.update_state != UpdateState::Downloading || prepared.info.version != state_.update_version)
       return {};
     if (!prepared.manual && !state_.auto_update) {
       show(state_, UpdateState::Available, prepared.info);
@@ -91,8 +78,7 @@ public:
       return {};
     }
     if (prepared.result->info.version != prepared.info.version) {
-      show_failure(state_, "The downloaded update did not match the reviewed "
-                           "version. Check again.");
+      show_failure(state_, "The downloaded update did not match the reviewed version. Check again.");
       return {};
     }
     state_.prepared_update = std::move(*prepared.result);
@@ -102,21 +88,17 @@ public:
 
   Task action_pressed() {
     if (state_.update_state == UpdateState::Ready) {
-      std::optional<PreparedUpdate> prepared =
-          std::exchange(state_.prepared_update, std::nullopt);
+      std::optional<PreparedUpdate> prepared = std::exchange(state_.prepared_update, std::nullopt);
       if (!prepared) {
-        show_failure(
-            state_, "The prepared update is no longer available. Check again.");
+        show_failure(state_, "The prepared update is no longer available. Check again.");
         return {};
       }
       if (prepared->info.version != state_.update_version) {
-        show_failure(state_, "The prepared update did not match the reviewed "
-                             "version. Check again.");
+        show_failure(state_, "The prepared update did not match the reviewed version. Check again.");
         return {};
       }
       state_.update_state = UpdateState::Confirming;
-      return update_confirm_task(jobs_, std::move(*prepared),
-                                 state_.update_beta_channel);
+      return update_confirm_task(jobs_, std::move(*prepared), state_.update_beta_channel);
     }
     if (state_.update_state == UpdateState::Available) {
       const UpdateInfo info = shown_release(state_);
@@ -126,71 +108,52 @@ public:
     return {};
   }
 
-  // The restart that installs the confirmed update, once it matches the
-  // reviewed release.
-  std::optional<RestartForUpdateAfterShutdown>
-  confirmed(UpdateConfirmed &confirmed) {
-    if (state_.update_state != UpdateState::Confirming)
-      return std::nullopt;
+  // The restart that installs the confirmed update, once it matches the reviewed release.
+  std::optional<RestartForUpdateAfterShutdown> confirmed(UpdateConfirmed& confirmed) {
+    if (state_.update_state != UpdateState::Confirming) return std::nullopt;
     if (!confirmed.result) {
       show_failure(state_, std::move(confirmed.result.error()));
       return std::nullopt;
     }
     if (confirmed.result->info.version != state_.update_version) {
-      show_failure(state_, "The confirmed update did not match the reviewed "
-                           "version. Check again.");
+      show_failure(state_, "The confirmed update did not match the reviewed version. Check again.");
       return std::nullopt;
     }
     const UpdateInfo info = confirmed.result->info;
     show(state_, UpdateState::Installing, info);
-    auto install = std::make_shared<const Task>(
-        update_install_task(jobs_, std::move(*confirmed.result)));
+    auto install = std::make_shared<const Task>(update_install_task(jobs_, std::move(*confirmed.result)));
     return RestartForUpdateAfterShutdown{info, std::move(install)};
   }
 
-  void installer_failed(std::string error) {
-    show_failure(state_, std::move(error));
-  }
+  void installer_failed(std::string error) { show_failure(state_, std::move(error)); }
 
-private:
-  SelfUpdateState &state_;
+ private:
+  SelfUpdateState& state_;
   UpdateJobs jobs_;
 };
 
-} // namespace
+}  // namespace
 
-Task update_family(UpdateScope &scope,
-                   FamilyMessage<SelfUpdateMessages> &message) {
+Task update_family(UpdateScope& scope, FamilyMessage<SelfUpdateMessages>& message) {
   // An isolated session never checks, downloads or installs.
   const bool isolated = scope.context.isolated;
-  App &app = scope.app;
-  SelfUpdate update(app, scope.context.update_jobs ? *scope.context.update_jobs
-                                                   : release_update_jobs());
+  App& app = scope.app;
+  SelfUpdate update(app, scope.context.update_jobs ? *scope.context.update_jobs : release_update_jobs());
   return message.visit(Overloaded{
-      [&](CheckForUpdates &request) {
-        return isolated ? Task{} : update.check(request);
-      },
-      [&](UpdateCheckFinished &finished) {
-        return isolated ? Task{} : update.check_finished(finished);
-      },
-      [&](UpdatePrepared &prepared) {
-        return isolated ? Task{} : update.prepared(prepared);
-      },
-      [&](UpdateConfirmed &confirmed) {
+      [&](CheckForUpdates& request) { return isolated ? Task{} : update.check(request); },
+      [&](UpdateCheckFinished& finished) { return isolated ? Task{} : update.check_finished(finished); },
+      [&](UpdatePrepared& prepared) { return isolated ? Task{} : update.prepared(prepared); },
+      [&](UpdateConfirmed& confirmed) {
         std::optional<RestartForUpdateAfterShutdown> restart;
-        if (!isolated)
-          restart = update.confirmed(confirmed);
-        return restart ? handlers::handle_close_requested(
-                             app, std::move(*restart), scope.config_dir())
+        if (!isolated) restart = update.confirmed(confirmed);
+        return restart ? handlers::handle_close_requested(app, std::move(*restart), scope.config_dir())
                        : Task{};
       },
-      [&](UpdateActionPressed &) {
-        return isolated || app.pending_shutdown ? Task{}
-                                                : update.action_pressed();
+      [&](UpdateActionPressed&) {
+        return isolated || app.pending_shutdown ? Task{} : update.action_pressed();
       },
-      [&](UpdateInstallerResult &result) {
-        if (!result.error)
-          return handlers::exit_after_shutdown(app, true);
+      [&](UpdateInstallerResult& result) {
+        if (!result.error) return handlers::exit_after_shutdown(app, true);
         app.pending_shutdown.reset();
         update.installer_failed(std::move(*result.error));
         return Task{};
@@ -198,4 +161,4 @@ Task update_family(UpdateScope &scope,
   });
 }
 
-} // namespace velbrin::app
+}  // namespace velbrin::app
