@@ -74,7 +74,7 @@
 #include "stores/recent_live_shares.h"
 #include "stores/recent_locations.h"
 #include "stores/scheduled_input.h"
-#include "test_loop/test_agent_records.h"
+#include "test_loop/state.h"
 #include "theme/builtin_themes.h"
 #include "theme/tokens.h"
 
@@ -443,7 +443,7 @@ struct SessionPlacement {
 };
 
 // The features' slices are bases, so the root and every feature still read `app.<field>`.
-struct App : SelfUpdateState {
+struct App : SelfUpdateState, TestLoopState {
   // Windows and input.
   std::optional<WindowId> main_window;
   // The saved place the first main window opens at, until that window has opened.
@@ -518,7 +518,6 @@ struct App : SelfUpdateState {
   std::vector<stores::ScheduledInput> scheduled_inputs;
   std::optional<std::filesystem::path> recent_live_share_store;
   std::optional<std::filesystem::path> launch_config_store;
-  std::optional<std::filesystem::path> testloop_hint_store;
   std::optional<std::filesystem::path> hidden_prompt_store;
   std::optional<std::filesystem::path> session_state_store;
   projects::ProjectCatalog project_catalog;
@@ -634,13 +633,6 @@ struct App : SelfUpdateState {
   bool swallow_special_key = false;
   std::optional<OverlayInputClaim> overlay_input_claim;
   std::optional<FocusInputClaim> focus_input_claim;
-  std::vector<PendingTestAgent> pending_test_agents;
-  // The "Send to test agent" dialog and its request editor, present together while it is open;
-  // the test agent of the last request sent, preselected next time; the count that names requests apart.
-  std::optional<TestAgentDialog> test_agent_dialog;
-  std::optional<EditorContent> test_request_editor;
-  std::optional<std::uint64_t> last_test_agent;
-  std::uint64_t test_request_counter = 0;
   std::optional<PaneDrag> pane_drag;
   std::unordered_map<PaneId, std::vector<UploadJob>> upload_jobs;
   std::uint64_t attachment_upload_counter = 0;  // request ids of `upload_jobs`
