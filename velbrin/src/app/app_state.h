@@ -36,7 +36,7 @@
 #include "app_runtime/message_records.h"
 #include "app_runtime/native_surface.h"
 #include "app_runtime/runtime_event.h"
-#include "bridge/dialog_state.h"
+#include "bridge/state.h"
 #include "dock/drop_target.h"
 #include "dock/geometry.h"
 #include "dock/tree.h"
@@ -443,7 +443,7 @@ struct SessionPlacement {
 };
 
 // The features' slices are bases, so the root and every feature still read `app.<field>`.
-struct App : SelfUpdateState, TestLoopState {
+struct App : SelfUpdateState, TestLoopState, BridgeState {
   // Windows and input.
   std::optional<WindowId> main_window;
   // The saved place the first main window opens at, until that window has opened.
@@ -625,12 +625,6 @@ struct App : SelfUpdateState, TestLoopState {
   std::uint64_t palette_request_counter = 0;
   std::optional<MemoryTransfer> memory_transfer;
   std::optional<WindowId> prompt_dialog;
-  std::optional<AgentBridgeDialog> agent_bridge_dialog;
-  bool agent_bridge_visible = false;
-  AgentBridgeTasks agent_bridge;
-  // Set when the Agent Bridge dialog opens; the next Escape the window passes on is dropped and
-  // clears it, and so does any message of the dialog.
-  bool swallow_special_key = false;
   std::optional<OverlayInputClaim> overlay_input_claim;
   std::optional<FocusInputClaim> focus_input_claim;
   std::optional<PaneDrag> pane_drag;
