@@ -36,7 +36,7 @@
 #include "app_runtime/message_records.h"
 #include "app_runtime/native_surface.h"
 #include "app_runtime/runtime_event.h"
-#include "bridge/dialog_state.h"
+#include "bridge/state.h"
 #include "dock/drop_target.h"
 #include "dock/geometry.h"
 #include "dock/tree.h"
@@ -67,14 +67,14 @@
 #include "remote_hosts/dock_stats_params.h"
 #include "scheduled_input/schedule_form.h"
 #include "secrets/secret_store.h"
-#include "self_update/offer_records.h"
+#include "self_update/state.h"
 #include "settings_dialog/editor_state.h"
 #include "shortcuts/shortcuts.h"
 #include "stores/mru_store.h"
 #include "stores/recent_live_shares.h"
 #include "stores/recent_locations.h"
 #include "stores/scheduled_input.h"
-#include "test_loop/test_agent_records.h"
+#include "test_loop/state.h"
 #include "theme/builtin_themes.h"
 #include "theme/tokens.h"
 
@@ -187,22 +187,6 @@ struct WindowState {
   std::uint64_t orchestrator_focus_stamp = 0;
   std::uint8_t side_panel_blocked = 0;
   SetupFormState setup_form;
-};
-
-// The self-update client's state; `App::update_version` names the release of the states from
-// Available on.
-enum class UpdateState : std::uint8_t {
-  Unavailable,
-  StoreManaged,
-  Idle,
-  Checking,
-  UpToDate,
-  Available,
-  Downloading,
-  Ready,
-  Confirming,
-  Installing,
-  Failed,
 };
 
 struct StatusNotice {
@@ -458,7 +442,8 @@ struct SessionPlacement {
   friend bool operator==(const SessionPlacement&, const SessionPlacement&) = default;
 };
 
-struct App {
+// The features' slices are bases, so the root and every feature still read `app.<field>`.
+struct App : SelfUpdateState, TestLoopState, BridgeState {
   // Windows and input.
   std::optional<WindowId> main_window;
   // The saved place the first main window opens at, until that window has opened.
@@ -483,7 +468,6 @@ struct App {
 
   // Configuration kept from the settings.
   bool confirm_on_close = false;
-  bool auto_update = true;
   bool auto_retry_capacity = true;
   bool allow_insecure_loopback = false;
   std::uint64_t remote_status_secs = 5;
@@ -494,16 +478,6 @@ struct App {
   bool keep_agent_pane_on_exit = true;
   // New terminals start in mode 2027 (grapheme cluster widths).
   bool grapheme_clusters = false;
-  UpdateState update_state = UpdateState::Unavailable;
-  std::string update_version;
-  // What the update handlers learnt: the available release's notes and date, the last failure.
-  std::optional<std::string> update_notes;
-  std::optional<std::string> update_published;
-  std::string update_failure;
-  // The verified download waiting for "Restart and update".
-  std::optional<PreparedUpdate> prepared_update;
-  // Every update job reads the "beta" channel when set, else "stable".
-  bool update_beta_channel = false;
 
   // Filled by application boot: the rest of the configuration and the shortcut help.
   ShortcutLabels shortcut_labels;
@@ -544,7 +518,6 @@ struct App {
   std::vector<stores::ScheduledInput> scheduled_inputs;
   std::optional<std::filesystem::path> recent_live_share_store;
   std::optional<std::filesystem::path> launch_config_store;
-  std::optional<std::filesystem::path> testloop_hint_store;
   std::optional<std::filesystem::path> hidden_prompt_store;
   std::optional<std::filesystem::path> session_state_store;
   projects::ProjectCatalog project_catalog;
@@ -652,21 +625,8 @@ struct App {
   std::uint64_t palette_request_counter = 0;
   std::optional<MemoryTransfer> memory_transfer;
   std::optional<WindowId> prompt_dialog;
-  std::optional<AgentBridgeDialog> agent_bridge_dialog;
-  bool agent_bridge_visible = false;
-  AgentBridgeTasks agent_bridge;
-  // Set when the Agent Bridge dialog opens; the next Escape the window passes on is dropped and
-  // clears it, and so does any message of the dialog.
-  bool swallow_special_key = false;
   std::optional<OverlayInputClaim> overlay_input_claim;
   std::optional<FocusInputClaim> focus_input_claim;
-  std::vector<PendingTestAgent> pending_test_agents;
-  // The "Send to test agent" dialog and its request editor, present together while it is open;
-  // the test agent of the last request sent, preselected next time; the count that names requests apart.
-  std::optional<TestAgentDialog> test_agent_dialog;
-  std::optional<EditorContent> test_request_editor;
-  std::optional<std::uint64_t> last_test_agent;
-  std::uint64_t test_request_counter = 0;
   std::optional<PaneDrag> pane_drag;
   std::unordered_map<PaneId, std::vector<UploadJob>> upload_jobs;
   std::uint64_t attachment_upload_counter = 0;  // request ids of `upload_jobs`

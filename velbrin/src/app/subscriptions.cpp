@@ -85,11 +85,6 @@ std::optional<Subscription> window_occlusion_row(const App& app) {
 
 }  // namespace
 
-bool update_state_admits_check(UpdateState state) {
-  return state == UpdateState::Idle || state == UpdateState::UpToDate || state == UpdateState::Available ||
-         state == UpdateState::Failed;
-}
-
 std::optional<ClaimWindow> claim_window(const App& app) {
   if (const auto& overlay = app.overlay_input_claim) {
     return ClaimWindow{overlay->claim_id, overlay->window, overlay->input_epoch};

@@ -19,9 +19,6 @@ struct SubscriptionContext {
 // Pure in the state apart from the dock drag flag, which it rewrites for the pointer tracker.
 std::vector<Subscription> build_subscriptions(const App& app, const SubscriptionContext& context);
 
-// Whether a new update check may start from this state (the hourly timer and the handler agree).
-bool update_state_admits_check(UpdateState state);
-
 // The claim the claim-aware filters are paired with: the overlay claim while held, else the
 // focus claim when it names a window.
 std::optional<ClaimWindow> claim_window(const App& app);

@@ -15,7 +15,6 @@ namespace {
 
 using agent_bridge::DesktopExecutorHandle;
 using agent_bridge_support::trimmed;
-using app::App;
 using app::ClientExecutorStep;
 using app::Task;
 
@@ -68,10 +67,11 @@ Task executor_start_task(relay::Invite invite, client_executor::ClientTarget tar
 }
 
 // Only while the form exists.
-agent_bridge_support::BridgeSide<DesktopExecutorHandle, ClientExecutorStep> executor_side(App& app) {
-  app::AgentBridgeDialog& dialog = *app.agent_bridge_dialog;
-  return {app.agent_bridge.executor,
-          app.agent_bridge.executor_pending,
+agent_bridge_support::BridgeSide<DesktopExecutorHandle, ClientExecutorStep> executor_side(
+    app::BridgeState& bridge) {
+  app::AgentBridgeDialog& dialog = *bridge.agent_bridge_dialog;
+  return {bridge.agent_bridge.executor,
+          bridge.agent_bridge.executor_pending,
           dialog.client_step,
           dialog.client_error,
           nullptr,
@@ -80,9 +80,9 @@ agent_bridge_support::BridgeSide<DesktopExecutorHandle, ClientExecutorStep> exec
 
 }  // namespace
 
-Task start_bridge_executor(App& app, bool allow_loopback) {
-  auto& dialog = app.agent_bridge_dialog;
-  if (!dialog || app.agent_bridge.executor || app.agent_bridge.executor_pending) return {};
+Task start_bridge_executor(app::BridgeState& bridge, bool allow_loopback) {
+  auto& dialog = bridge.agent_bridge_dialog;
+  if (!dialog || bridge.agent_bridge.executor || bridge.agent_bridge.executor_pending) return {};
   std::optional<relay::Invite> invite;
   {
     const relay::SecretText text(trim_unicode_white_space(dialog->invite_text));
@@ -109,21 +109,21 @@ Task start_bridge_executor(App& app, bool allow_loopback) {
   }
   client_executor::ClientExecutorPolicy commands{
       1, {{target->capability.capability_id, std::move(*argv), "", kApprovedCommandTimeoutMs}}};
-  app.agent_bridge.executor_pending = std::make_shared<app::ExecutorSlot>();
+  bridge.agent_bridge.executor_pending = std::make_shared<app::ExecutorSlot>();
   dialog->client_step = ClientExecutorStep::Connecting;
   return executor_start_task(std::move(*invite), std::move(*target), std::move(commands),
-                             app.agent_bridge.executor_pending);
+                             bridge.agent_bridge.executor_pending);
 }
 
-void take_executor_start(App& app) {
-  if (app.agent_bridge_dialog) take_bridge_start(executor_side(app), ClientExecutorStep::Connected);
+void take_executor_start(app::BridgeState& bridge) {
+  if (bridge.agent_bridge_dialog) take_bridge_start(executor_side(bridge), ClientExecutorStep::Connected);
 }
 
-Task poll_executor_status(App& app) {
-  auto& dialog = app.agent_bridge_dialog;
-  if (!dialog || !app.agent_bridge.executor) return {};
-  const agent_bridge::BridgeTaskStatus status = app.agent_bridge.executor->status().current();
-  if (std::optional<Task> released = release_if_stopped(executor_side(app), status))
+Task poll_executor_status(app::BridgeState& bridge) {
+  auto& dialog = bridge.agent_bridge_dialog;
+  if (!dialog || !bridge.agent_bridge.executor) return {};
+  const agent_bridge::BridgeTaskStatus status = bridge.agent_bridge.executor->status().current();
+  if (std::optional<Task> released = release_if_stopped(executor_side(bridge), status))
     return std::move(*released);
   dialog->client_step = std::holds_alternative<agent_bridge::bridge_status::Connected>(status)
                             ? ClientExecutorStep::Connected
@@ -131,9 +131,9 @@ Task poll_executor_status(App& app) {
   return {};
 }
 
-Task stop_bridge_executor(App& app) {
-  if (!app.agent_bridge_dialog) return {};
-  return stop_bridge(executor_side(app));
+Task stop_bridge_executor(app::BridgeState& bridge) {
+  if (!bridge.agent_bridge_dialog) return {};
+  return stop_bridge(executor_side(bridge));
 }
 
 }  // namespace velbrin::handlers

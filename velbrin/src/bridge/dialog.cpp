@@ -32,14 +32,14 @@ Task bridge_self_test_task(std::uint64_t run) {
       });
 }
 
-Task run_smoke_test(App& app) {
-  app::AgentBridgeDialog& dialog = *app.agent_bridge_dialog;
+Task run_smoke_test(app::BridgeState& bridge) {
+  app::AgentBridgeDialog& dialog = *bridge.agent_bridge_dialog;
   if (dialog.smoke_running) return {};
   dialog.smoke_running = true;
   dialog.smoke_passed.reset();
   dialog.smoke_failed.reset();
-  app.agent_bridge.self_test_generation = next_generation(app.agent_bridge.self_test_counter);
-  return bridge_self_test_task(app.agent_bridge.self_test_generation);
+  bridge.agent_bridge.self_test_generation = next_generation(bridge.agent_bridge.self_test_counter);
+  return bridge_self_test_task(bridge.agent_bridge.self_test_generation);
 }
 
 // The picker's folder goes into the field `Edit` sets; a cancelled picker empties the field.
@@ -96,9 +96,9 @@ void open_agent_bridge_dialog(App& app) {
   app.swallow_special_key = true;
 }
 
-bool swallow_escape_after_opening(App& app, const app::RuntimeEvent& event) {
-  if (!app.swallow_special_key || !app::is_escape_key(event)) return false;
-  app.swallow_special_key = false;
+bool swallow_escape_after_opening(app::BridgeState& bridge, const app::RuntimeEvent& event) {
+  if (!bridge.swallow_special_key || !app::is_escape_key(event)) return false;
+  bridge.swallow_special_key = false;
   return true;
 }
 
@@ -168,11 +168,11 @@ Task update_agent_bridge_dialog(App& app, app::AgentBridgeMessage message, clipb
       message);
 }
 
-void finish_bridge_self_test(App& app, app::AgentBridgeSelfTestDone done) {
-  auto& dialog = app.agent_bridge_dialog;
-  if (!dialog || done.request_id == 0 || done.request_id != app.agent_bridge.self_test_generation) return;
+void finish_bridge_self_test(app::BridgeState& bridge, app::AgentBridgeSelfTestDone done) {
+  auto& dialog = bridge.agent_bridge_dialog;
+  if (!dialog || done.request_id == 0 || done.request_id != bridge.agent_bridge.self_test_generation) return;
   dialog->smoke_running = false;
-  app.agent_bridge.self_test_generation = 0;
+  bridge.agent_bridge.self_test_generation = 0;
   if (done.outcome) {
     dialog->smoke_passed = std::move(*done.outcome);
     dialog->smoke_failed.reset();

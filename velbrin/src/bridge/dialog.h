@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/task.h"
+#include "bridge/state.h"
 #include "clipboard/clipboard.h"
 
 namespace velbrin::handlers {
@@ -15,8 +16,8 @@ app::Task update_agent_bridge_dialog(app::App& app, app::AgentBridgeMessage mess
                                      clipboard::Clipboard* clipboard);
 // A key press the window passes on: true (and the flag cleared) for an Escape that the opening
 // of the dialog asked to drop.
-bool swallow_escape_after_opening(app::App& app, const app::RuntimeEvent& event);
+bool swallow_escape_after_opening(app::BridgeState& bridge, const app::RuntimeEvent& event);
 // The self-test's outcome, applied only for the run the dialog waits for.
-void finish_bridge_self_test(app::App& app, app::AgentBridgeSelfTestDone done);
+void finish_bridge_self_test(app::BridgeState& bridge, app::AgentBridgeSelfTestDone done);
 
 }  // namespace velbrin::handlers

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "app/app_state.h"
 #include "app/task.h"
 #include "base/unicode_text.h"
 

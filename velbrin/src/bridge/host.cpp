@@ -44,10 +44,10 @@ Task host_start_task(std::string url, bool allow_plain_ws, std::shared_ptr<app::
 }
 
 // Only while the form exists.
-agent_bridge_support::BridgeSide<HostBridgeHandle, HostBridgeStep> host_side(App& app) {
-  app::AgentBridgeDialog& dialog = *app.agent_bridge_dialog;
-  return {app.agent_bridge.host, app.agent_bridge.host_pending, dialog.host_step,
-          dialog.host_error,     &dialog.invite_ready,          app::AgentBridgeHostTick{}};
+agent_bridge_support::BridgeSide<HostBridgeHandle, HostBridgeStep> host_side(app::BridgeState& bridge) {
+  app::AgentBridgeDialog& dialog = *bridge.agent_bridge_dialog;
+  return {bridge.agent_bridge.host, bridge.agent_bridge.host_pending, dialog.host_step, dialog.host_error,
+          &dialog.invite_ready,     app::AgentBridgeHostTick{}};
 }
 
 bool is_existing_folder(const std::string& path) {
@@ -81,9 +81,9 @@ std::optional<dock::PaneId> launch_host_agent_pane(App& app, app::BridgeAgent ag
 
 }  // namespace
 
-Task create_host_bridge(App& app) {
-  auto& dialog = app.agent_bridge_dialog;
-  if (!dialog || app.agent_bridge.host || app.agent_bridge.host_pending) return {};
+Task create_host_bridge(app::BridgeState& bridge) {
+  auto& dialog = bridge.agent_bridge_dialog;
+  if (!dialog || bridge.agent_bridge.host || bridge.agent_bridge.host_pending) return {};
   const std::string url = trimmed(dialog->broker_url);
   // The broker address rules: wss:// anywhere, plain ws:// only on this machine.
   auto parsed = relay::parse_broker_url(url, true);
@@ -92,21 +92,22 @@ Task create_host_bridge(App& app) {
     return {};
   }
   const bool plain_ws = url.starts_with("ws://");
-  app.agent_bridge.host_pending = std::make_shared<app::HostBridgeSlot>();
+  bridge.agent_bridge.host_pending = std::make_shared<app::HostBridgeSlot>();
   dialog->host_step = HostBridgeStep::Creating;
-  return host_start_task(url, plain_ws, app.agent_bridge.host_pending);
+  return host_start_task(url, plain_ws, bridge.agent_bridge.host_pending);
 }
 
-void take_host_bridge_start(App& app) {
+void take_host_bridge_start(app::BridgeState& bridge) {
   // A disconnected start's report finds no slot.
-  if (app.agent_bridge_dialog) take_bridge_start(host_side(app), HostBridgeStep::WaitingForClient);
+  if (bridge.agent_bridge_dialog) take_bridge_start(host_side(bridge), HostBridgeStep::WaitingForClient);
 }
 
-Task poll_host_bridge_status(App& app) {
-  auto& dialog = app.agent_bridge_dialog;
-  if (!dialog || !app.agent_bridge.host) return {};
-  const agent_bridge::BridgeTaskStatus status = app.agent_bridge.host->status().current();
-  if (std::optional<Task> released = release_if_stopped(host_side(app), status)) return std::move(*released);
+Task poll_host_bridge_status(app::BridgeState& bridge) {
+  auto& dialog = bridge.agent_bridge_dialog;
+  if (!dialog || !bridge.agent_bridge.host) return {};
+  const agent_bridge::BridgeTaskStatus status = bridge.agent_bridge.host->status().current();
+  if (std::optional<Task> released = release_if_stopped(host_side(bridge), status))
+    return std::move(*released);
   // A started agent keeps its step while it attaches and is served.
   if (dialog->host_step == HostBridgeStep::AgentRunning) return {};
   namespace s = agent_bridge::bridge_status;
@@ -172,9 +173,9 @@ void start_host_agent(App& app) {
   show_status_notice(app, "Host Agent started with Agent Bridge");
 }
 
-Task disconnect_host_bridge(App& app) {
-  if (!app.agent_bridge_dialog) return {};
-  return stop_bridge(host_side(app));
+Task disconnect_host_bridge(app::BridgeState& bridge) {
+  if (!bridge.agent_bridge_dialog) return {};
+  return stop_bridge(host_side(bridge));
 }
 
 }  // namespace velbrin::handlers

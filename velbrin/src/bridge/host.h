@@ -6,17 +6,18 @@
 
 #include "app/app_state.h"
 #include "app/task.h"
+#include "bridge/state.h"
 #include "clipboard/clipboard.h"
 
 namespace velbrin::handlers {
 
-app::Task create_host_bridge(app::App& app);
+app::Task create_host_bridge(app::BridgeState& bridge);
 // The start report: the handle or the failure text waiting in the pending slot.
-void take_host_bridge_start(app::App& app);
+void take_host_bridge_start(app::BridgeState& bridge);
 // Copies the bridge's state into the dialog; a stopped bridge is released.
-app::Task poll_host_bridge_status(app::App& app);
+app::Task poll_host_bridge_status(app::BridgeState& bridge);
 void copy_host_bridge_invite(app::App& app, clipboard::Clipboard* clipboard);
 void start_host_agent(app::App& app);
-app::Task disconnect_host_bridge(app::App& app);
+app::Task disconnect_host_bridge(app::BridgeState& bridge);
 
 }  // namespace velbrin::handlers

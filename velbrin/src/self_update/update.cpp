@@ -6,143 +6,129 @@
 namespace velbrin::app {
 namespace {
 
-// Checks may start only from these; every other state has a step under way or no channel.
-bool startable(UpdateState state) {
-  return state == UpdateState::Idle || state == UpdateState::UpToDate || state == UpdateState::Available ||
-         state == UpdateState::Failed;
+void show(SelfUpdateState& state, UpdateState shown, const UpdateInfo& info) {
+  state.update_state = shown;
+  state.update_version = info.version;
+  state.update_notes = info.notes;
+  state.update_published = info.published;
 }
 
-void show(App& app, UpdateState state, const UpdateInfo& info) {
-  app.update_state = state;
-  app.update_version = info.version;
-  app.update_notes = info.notes;
-  app.update_published = info.published;
+UpdateInfo shown_release(const SelfUpdateState& state) {
+  return {state.update_version, state.update_notes, state.update_published};
 }
 
-UpdateInfo shown_release(const App& app) {
-  return {app.update_version, app.update_notes, app.update_published};
+void show_failure(SelfUpdateState& state, std::string text) {
+  state.update_state = UpdateState::Failed;
+  state.update_failure = std::move(text);
 }
 
-void show_failure(App& app, std::string text) {
-  app.update_state = UpdateState::Failed;
-  app.update_failure = std::move(text);
-}
-
+// The client's steps over its own slice; the shutdown they end in is the workspace's.
 class SelfUpdate {
  public:
-  explicit SelfUpdate(UpdateScope& scope)
-      : app_(scope.app),
-        scope_(scope),
-        jobs_(scope.context.update_jobs ? *scope.context.update_jobs : release_update_jobs()) {}
+  SelfUpdate(SelfUpdateState& state, UpdateJobs jobs) : state_(state), jobs_(std::move(jobs)) {}
 
   Task check(const CheckForUpdates& request) {
-    if (!startable(app_.update_state) || (!request.manual && !app_.auto_update)) return {};
-    app_.prepared_update.reset();
-    app_.update_state = UpdateState::Checking;
-    return update_check_task(jobs_, app_.update_beta_channel, request.manual);
+    if (!update_state_admits_check(state_.update_state) || (!request.manual && !state_.auto_update))
+      return {};
+    state_.prepared_update.reset();
+    state_.update_state = UpdateState::Checking;
+    return update_check_task(jobs_, state_.update_beta_channel, request.manual);
   }
 
   Task check_finished(UpdateCheckFinished& finished) {
-    if (app_.update_state != UpdateState::Checking) return {};
-    if (!finished.manual && !app_.auto_update) {
-      app_.update_state = UpdateState::Idle;
+    if (state_.update_state != UpdateState::Checking) return {};
+    if (!finished.manual && !state_.auto_update) {
+      state_.update_state = UpdateState::Idle;
       return {};
     }
     if (!finished.result) {
       if (finished.manual) {
-        show_failure(app_, std::move(finished.result.error()));
+        show_failure(state_, std::move(finished.result.error()));
       } else {
-        app_.update_state = UpdateState::Idle;
+        state_.update_state = UpdateState::Idle;
       }
       return {};
     }
     if (!*finished.result) {
-      app_.update_state = UpdateState::UpToDate;
+      state_.update_state = UpdateState::UpToDate;
       return {};
     }
     const UpdateInfo& info = **finished.result;
-    if (!app_.auto_update) {
-      show(app_, UpdateState::Available, info);
+    if (!state_.auto_update) {
+      show(state_, UpdateState::Available, info);
       return {};
     }
-    show(app_, UpdateState::Downloading, info);
-    return update_prepare_task(jobs_, info, app_.update_beta_channel, finished.manual);
+    show(state_, UpdateState::Downloading, info);
+    return update_prepare_task(jobs_, info, state_.update_beta_channel, finished.manual);
   }
 
   Task prepared(UpdatePrepared& prepared) {
-    if (app_.update_state != UpdateState::Downloading || prepared.info.version != app_.update_version)
+    if (state_.update_state != UpdateState::Downloading || prepared.info.version != state_.update_version)
       return {};
-    if (!prepared.manual && !app_.auto_update) {
-      show(app_, UpdateState::Available, prepared.info);
+    if (!prepared.manual && !state_.auto_update) {
+      show(state_, UpdateState::Available, prepared.info);
       return {};
     }
     if (!prepared.result) {
       if (prepared.manual) {
-        show_failure(app_, std::move(prepared.result.error()));
+        show_failure(state_, std::move(prepared.result.error()));
       } else {
-        show(app_, UpdateState::Available, prepared.info);
+        show(state_, UpdateState::Available, prepared.info);
       }
       return {};
     }
     if (prepared.result->info.version != prepared.info.version) {
-      show_failure(app_, "The downloaded update did not match the reviewed version. Check again.");
+      show_failure(state_, "The downloaded update did not match the reviewed version. Check again.");
       return {};
     }
-    app_.prepared_update = std::move(*prepared.result);
-    show(app_, UpdateState::Ready, prepared.info);
+    state_.prepared_update = std::move(*prepared.result);
+    show(state_, UpdateState::Ready, prepared.info);
     return {};
   }
 
   Task action_pressed() {
-    if (app_.pending_shutdown) return {};
-    if (app_.update_state == UpdateState::Ready) {
-      std::optional<PreparedUpdate> prepared = std::exchange(app_.prepared_update, std::nullopt);
+    if (state_.update_state == UpdateState::Ready) {
+      std::optional<PreparedUpdate> prepared = std::exchange(state_.prepared_update, std::nullopt);
       if (!prepared) {
-        show_failure(app_, "The prepared update is no longer available. Check again.");
+        show_failure(state_, "The prepared update is no longer available. Check again.");
         return {};
       }
-      if (prepared->info.version != app_.update_version) {
-        show_failure(app_, "The prepared update did not match the reviewed version. Check again.");
+      if (prepared->info.version != state_.update_version) {
+        show_failure(state_, "The prepared update did not match the reviewed version. Check again.");
         return {};
       }
-      app_.update_state = UpdateState::Confirming;
-      return update_confirm_task(jobs_, std::move(*prepared), app_.update_beta_channel);
+      state_.update_state = UpdateState::Confirming;
+      return update_confirm_task(jobs_, std::move(*prepared), state_.update_beta_channel);
     }
-    if (app_.update_state == UpdateState::Available) {
-      const UpdateInfo info = shown_release(app_);
-      app_.update_state = UpdateState::Downloading;
-      return update_prepare_task(jobs_, info, app_.update_beta_channel, true);
+    if (state_.update_state == UpdateState::Available) {
+      const UpdateInfo info = shown_release(state_);
+      state_.update_state = UpdateState::Downloading;
+      return update_prepare_task(jobs_, info, state_.update_beta_channel, true);
     }
     return {};
   }
 
-  Task confirmed(UpdateConfirmed& confirmed) {
-    if (app_.update_state != UpdateState::Confirming) return {};
+  // The restart that installs the confirmed update, once it matches the reviewed release.
+  std::optional<RestartForUpdateAfterShutdown> confirmed(UpdateConfirmed& confirmed) {
+    if (state_.update_state != UpdateState::Confirming) return std::nullopt;
     if (!confirmed.result) {
-      show_failure(app_, std::move(confirmed.result.error()));
-      return {};
+      show_failure(state_, std::move(confirmed.result.error()));
+      return std::nullopt;
     }
-    if (confirmed.result->info.version != app_.update_version) {
-      show_failure(app_, "The confirmed update did not match the reviewed version. Check again.");
-      return {};
+    if (confirmed.result->info.version != state_.update_version) {
+      show_failure(state_, "The confirmed update did not match the reviewed version. Check again.");
+      return std::nullopt;
     }
     const UpdateInfo info = confirmed.result->info;
-    show(app_, UpdateState::Installing, info);
+    show(state_, UpdateState::Installing, info);
     auto install = std::make_shared<const Task>(update_install_task(jobs_, std::move(*confirmed.result)));
-    return handlers::handle_close_requested(app_, RestartForUpdateAfterShutdown{info, std::move(install)},
-                                            scope_.config_dir());
+    return RestartForUpdateAfterShutdown{info, std::move(install)};
   }
 
-  Task installer_result(UpdateInstallerResult& result) {
-    if (!result.error) return handlers::exit_after_shutdown(app_, true);
-    app_.pending_shutdown.reset();
-    show_failure(app_, std::move(*result.error));
-    return {};
-  }
+  void installer_failed(std::string error) { show_failure(state_, std::move(error)); }
 
  private:
-  App& app_;
-  UpdateScope& scope_;
+  SelfUpdateState& state_;
   UpdateJobs jobs_;
 };
 
@@ -151,14 +137,27 @@ class SelfUpdate {
 Task update_family(UpdateScope& scope, FamilyMessage<SelfUpdateMessages>& message) {
   // An isolated session never checks, downloads or installs.
   const bool isolated = scope.context.isolated;
-  SelfUpdate update(scope);
+  App& app = scope.app;
+  SelfUpdate update(app, scope.context.update_jobs ? *scope.context.update_jobs : release_update_jobs());
   return message.visit(Overloaded{
       [&](CheckForUpdates& request) { return isolated ? Task{} : update.check(request); },
       [&](UpdateCheckFinished& finished) { return isolated ? Task{} : update.check_finished(finished); },
       [&](UpdatePrepared& prepared) { return isolated ? Task{} : update.prepared(prepared); },
-      [&](UpdateConfirmed& confirmed) { return isolated ? Task{} : update.confirmed(confirmed); },
-      [&](UpdateActionPressed&) { return isolated ? Task{} : update.action_pressed(); },
-      [&](UpdateInstallerResult& result) { return update.installer_result(result); },
+      [&](UpdateConfirmed& confirmed) {
+        std::optional<RestartForUpdateAfterShutdown> restart;
+        if (!isolated) restart = update.confirmed(confirmed);
+        return restart ? handlers::handle_close_requested(app, std::move(*restart), scope.config_dir())
+                       : Task{};
+      },
+      [&](UpdateActionPressed&) {
+        return isolated || app.pending_shutdown ? Task{} : update.action_pressed();
+      },
+      [&](UpdateInstallerResult& result) {
+        if (!result.error) return handlers::exit_after_shutdown(app, true);
+        app.pending_shutdown.reset();
+        update.installer_failed(std::move(*result.error));
+        return Task{};
+      },
   });
 }
 

@@ -61,15 +61,15 @@ void open_test_agent_dialog(app::App& app, dock::PaneId pane) {
                                               std::move(choices), app.last_test_agent);
 }
 
-void edit_test_request(app::App& app, app::TextEditorAction action) {
-  if (!app.test_request_editor) return;
-  app::apply_text_editor_action(*app.test_request_editor, std::move(action));
-  if (app.test_agent_dialog) app.test_agent_dialog->requirement = app.test_request_editor->text;
+void edit_test_request(app::TestLoopState& loop, app::TextEditorAction action) {
+  if (!loop.test_request_editor) return;
+  app::apply_text_editor_action(*loop.test_request_editor, std::move(action));
+  if (loop.test_agent_dialog) loop.test_agent_dialog->requirement = loop.test_request_editor->text;
 }
 
-void close_test_agent_dialog(app::App& app) {
-  app.test_agent_dialog.reset();
-  app.test_request_editor.reset();
+void close_test_agent_dialog(app::TestLoopState& loop) {
+  loop.test_agent_dialog.reset();
+  loop.test_request_editor.reset();
 }
 
 void send_test_request(app::App& app, std::int64_t unix_ms, std::chrono::steady_clock::time_point now) {
@@ -106,15 +106,15 @@ void send_test_request(app::App& app, std::int64_t unix_ms, std::chrono::steady_
   show_status_notice(app, "sent to test agent");
 }
 
-void forget_test_loop_pane(app::App& app, dock::PaneId pane) {
-  std::erase_if(app.pending_test_agents, [&](const app::PendingTestAgent& run) {
+void forget_test_loop_pane(app::TestLoopState& loop, dock::PaneId pane) {
+  std::erase_if(loop.pending_test_agents, [&](const app::PendingTestAgent& run) {
     return run.target_session == pane.value || run.test_agent == pane.value;
   });
-  if (app.last_test_agent == pane.value) app.last_test_agent.reset();
-  if (!app.test_agent_dialog) return;
-  app::TestAgentDialog& dialog = *app.test_agent_dialog;
+  if (loop.last_test_agent == pane.value) loop.last_test_agent.reset();
+  if (!loop.test_agent_dialog) return;
+  app::TestAgentDialog& dialog = *loop.test_agent_dialog;
   if (dialog.source_session == pane.value) {
-    close_test_agent_dialog(app);
+    close_test_agent_dialog(loop);
     return;
   }
   std::erase_if(dialog.targets,

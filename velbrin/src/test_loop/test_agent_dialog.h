@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "test_loop/state.h"
 
 namespace velbrin::handlers {
 
@@ -31,9 +32,9 @@ std::string session_project_key(const pane_table::PaneSession& session);
 void open_test_agent_dialog(app::App& app, dock::PaneId pane);
 
 // An editor action after the dialog closed is dropped.
-void edit_test_request(app::App& app, app::TextEditorAction action);
+void edit_test_request(app::TestLoopState& loop, app::TextEditorAction action);
 
-void close_test_agent_dialog(app::App& app);
+void close_test_agent_dialog(app::TestLoopState& loop);
 
 // Keeps the dialog open while no test agent is chosen or the requirement is blank, and with a
 // notice when the chosen session has gone. Otherwise saves the hint, pastes the request into the
@@ -42,6 +43,6 @@ void send_test_request(app::App& app, std::int64_t unix_ms, std::chrono::steady_
 
 // A pane leaving: runs naming it stop waiting, and the dialog no longer offers it (a dialog
 // opened on it closes).
-void forget_test_loop_pane(app::App& app, dock::PaneId pane);
+void forget_test_loop_pane(app::TestLoopState& loop, dock::PaneId pane);
 
 }  // namespace velbrin::handlers
