@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "agents/history_jobs.h"
+#include "agents/session_palette_messages.h"
 #include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/task.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_message.h"
+#include "app/message_families.h"
 #include "element/inline_function.h"
 
 namespace velbrin::view {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app_message.h"
+#include "app/message_families.h"
 #include "element/inline_function.h"
 
 namespace velbrin::view {

@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/task.h"
+#include "bridge/messages.h"
 #include "clipboard/clipboard.h"
 
 namespace velbrin::handlers {

@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/task.h"
+#include "live_share/messages.h"
 
 namespace velbrin::handlers {
 

@@ -11,6 +11,7 @@
 #include "app/task.h"
 #include "desktop/desktop_opener.h"
 #include "live_share/engine/attachment_source.h"
+#include "live_share/messages.h"
 #include "pathlink/link_candidate.h"
 
 namespace velbrin::handlers {

@@ -2,6 +2,7 @@
 
 #include "app/task_future.h"
 #include "base/log.h"
+#include "model_providers/messages.h"
 #include "model_providers/provider_secrets.h"
 
 namespace velbrin::provider_ctrl {

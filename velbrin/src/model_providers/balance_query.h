@@ -9,6 +9,7 @@
 #include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/task.h"
+#include "model_providers/messages.h"
 
 namespace velbrin::provider_ctrl {
 

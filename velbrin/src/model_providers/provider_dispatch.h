@@ -10,6 +10,7 @@
 #include "app/message_family.h"
 #include "app/task.h"
 #include "desktop/desktop_opener.h"
+#include "model_providers/messages.h"
 
 namespace velbrin::provider_ctrl {
 

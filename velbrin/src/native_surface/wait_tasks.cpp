@@ -4,6 +4,7 @@
 
 #include "app/app_message.h"
 #include "app_runtime/job_outcome.h"
+#include "native_surface/messages.h"
 
 namespace velbrin::native_surface {
 

@@ -14,6 +14,7 @@
 #include "app/window_keyboard.h"
 #include "desktop/desktop_opener.h"
 #include "orchestrator/browser/browser_state.h"
+#include "orchestrator/messages.h"
 
 namespace velbrin::handlers {
 

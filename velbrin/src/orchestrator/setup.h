@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "app/task.h"
+#include "orchestrator/messages.h"
 
 namespace velbrin::handlers {
 

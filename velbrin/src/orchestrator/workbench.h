@@ -11,6 +11,7 @@
 #include "app/app_state.h"
 #include "app/task.h"
 #include "desktop/desktop_opener.h"
+#include "orchestrator/messages.h"
 #include "orchestrator/panel_records.h"
 
 namespace velbrin::handlers {

@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "app/task.h"
 #include "clipboard/clipboard.h"
+#include "live_share/messages.h"
 
 namespace velbrin::handlers {
 

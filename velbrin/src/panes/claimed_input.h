@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "app/task.h"
 #include "app_runtime/input_claim.h"
+#include "panes/messages.h"
 
 namespace velbrin::handlers {
 

@@ -12,6 +12,7 @@
 #include "app/task.h"
 #include "app_runtime/outcome.h"
 #include "desktop/desktop_opener.h"
+#include "panes/file_open_messages.h"
 
 namespace velbrin::handlers {
 

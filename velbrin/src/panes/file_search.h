@@ -11,6 +11,7 @@
 #include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/task.h"
+#include "panes/file_open_messages.h"
 #include "pathlink/link_target.h"
 
 namespace velbrin::handlers {

@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/task.h"
+#include "panes/file_open_messages.h"
 
 namespace velbrin::handlers {
 

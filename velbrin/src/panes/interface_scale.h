@@ -12,6 +12,7 @@
 #include "app/app_state.h"
 #include "app/task.h"
 #include "shortcuts/shortcuts.h"
+#include "workspace/window_messages.h"
 
 namespace velbrin::handlers {
 

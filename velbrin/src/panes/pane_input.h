@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "app/task.h"
 #include "input/key_event.h"
+#include "panes/messages.h"
 
 namespace velbrin::handlers {
 

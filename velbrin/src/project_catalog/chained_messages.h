@@ -8,6 +8,7 @@
 #include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/task.h"
+#include "project_catalog/messages.h"
 
 namespace velbrin::handlers {
 

@@ -13,6 +13,7 @@
 #include "agents/launcher/panel.h"
 #include "app/app_state.h"
 #include "app/task.h"
+#include "project_catalog/messages.h"
 
 namespace velbrin::handlers {
 

@@ -7,6 +7,7 @@
 
 #include "app/app_message.h"
 #include "project_catalog/dialog_state.h"
+#include "project_catalog/messages.h"
 #include "projects/catalog.h"
 
 namespace velbrin::handlers {

@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "app/message_family.h"
 #include "app/task.h"
+#include "project_catalog/messages.h"
 #include "project_catalog/ssh_host_editor.h"
 
 namespace velbrin::handlers {

@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/message_family.h"
 #include "app/task.h"
+#include "scheduled_input/messages.h"
 
 namespace velbrin::scheduled_input {
 

@@ -14,6 +14,7 @@
 #include "app/task.h"
 #include "desktop/desktop_opener.h"
 #include "settings_dialog/fields.h"
+#include "settings_dialog/messages.h"
 
 namespace velbrin::handlers {
 

@@ -9,6 +9,7 @@
 #include "app/app_message.h"
 #include "app/app_state.h"
 #include "settings_dialog/fields.h"
+#include "settings_dialog/messages.h"
 
 namespace velbrin::handlers {
 

@@ -6,6 +6,7 @@
 
 #include "app/task_future.h"
 #include "base/file_read.h"
+#include "test_loop/messages.h"
 
 namespace velbrin::tasks {
 

@@ -9,6 +9,7 @@
 #include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/task.h"
+#include "test_loop/messages.h"
 
 namespace velbrin::handlers {
 

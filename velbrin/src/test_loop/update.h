@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "app/message_family.h"
 #include "app/task.h"
+#include "test_loop/messages.h"
 
 namespace velbrin::handlers {
 

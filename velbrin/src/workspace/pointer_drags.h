@@ -6,6 +6,7 @@
 #include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/task.h"
+#include "workspace/dock_messages.h"
 
 namespace velbrin::handlers {
 

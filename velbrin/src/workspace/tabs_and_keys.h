@@ -8,6 +8,7 @@
 #include "app/overlay_request.h"
 #include "app/task.h"
 #include "clipboard/clipboard.h"
+#include "workspace/dock_messages.h"
 #include "workspace/dock_shortcuts.h"
 
 namespace velbrin::handlers {

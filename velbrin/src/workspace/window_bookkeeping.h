@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/task.h"
 #include "workspace/dock_shortcuts.h"
+#include "workspace/window_messages.h"
 
 namespace velbrin::app {
 

@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "app/drawn_window.h"
 #include "app/task.h"
+#include "workspace/window_messages.h"
 
 namespace velbrin::handlers {
 

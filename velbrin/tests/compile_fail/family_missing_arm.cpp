@@ -3,6 +3,7 @@
 #include "app/message_family.h"
 #include "app/task.h"
 #include "base/overloaded.h"
+#include "native_surface/messages.h"
 
 namespace velbrin::app {
 

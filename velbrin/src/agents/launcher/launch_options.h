@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "agents/launcher/launch_options_messages.h"
 #include "app/app_state.h"
 #include "app/message_family.h"
 #include "app/task.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "agents/status/local_status_target.h"
+#include "agents/status/messages.h"
 #include "agents/status/usage_cache.h"
 #include "app/app_message.h"
 #include "app/app_state.h"

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "agents/status/messages.h"
 #include "agents/status/status_records.h"
 #include "app/app_state.h"
 #include "app/task.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "agents/launcher/messages.h"
 #include "agents/launcher/panel.h"
 #include "app/app_message.h"
 #include "app/app_state.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "agents/status/agent_status_stream.h"
+#include "agents/status/messages.h"
 #include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/task.h"

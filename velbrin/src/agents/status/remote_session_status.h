@@ -3,6 +3,7 @@
 // The status of agent panes on SSH hosts as the per-host status scripts report it: which panes
 // are watched, one poll on request, and how a poll's batch reaches the per-pane status.
 
+#include "agents/status/messages.h"
 #include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/task.h"

@@ -12,6 +12,7 @@
 #include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/task.h"
+#include "project_catalog/location_picker/messages.h"
 #include "sftp_browse/sftp_session.h"
 
 namespace velbrin::handlers {

@@ -6,6 +6,7 @@
 #include "../../support/message_printer.h"
 
 #include "app/app_message.h"
+#include "app/message_families.h"
 #include "app/message_family.h"
 #include "app_runtime/message_catalogue.h"
 

@@ -6,6 +6,7 @@
 #include "../../support/manual_executor.h"
 #include "../../support/message_printer.h"
 #include "app/channel_stream.h"
+#include "app/message_families.h"
 #include "app/one_shot.h"
 #include "app/runtime.h"
 #include "app/task_future.h"
