@@ -9,10 +9,10 @@
 #include <functional>
 #include <optional>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/message_families.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
 #include "clipboard/clipboard.h"
 #include "desktop/desktop_opener.h"
 

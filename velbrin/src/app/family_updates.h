@@ -4,9 +4,9 @@
 // added without an arm does not compile; app_update routes a message to its family's update.
 
 #include "app/message_families.h"
-#include "app/message_family.h"
-#include "app/task.h"
 #include "app/update_scope.h"
+#include "app_runtime/message_family.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::app {
 

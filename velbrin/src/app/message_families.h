@@ -11,7 +11,7 @@
 #include "agents/session_history_messages.h"
 #include "agents/session_palette_messages.h"
 #include "agents/status/messages.h"
-#include "app/app_message.h"
+#include "app_runtime/app_message.h"
 #include "app_runtime/message_catalogue.h"
 #include "app_runtime/message_type_list.h"
 #include "bridge/messages.h"

@@ -6,9 +6,9 @@
 
 #include <utility>
 
-#include "app/task.h"
 #include "app/update_scope.h"
 #include "app_runtime/input_claim.h"
+#include "app_runtime/task.h"
 #include "native_surface/overlay_apply.h"
 #include "settings_dialog/settings_editor.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "app/app_update.h"
-#include "app/overlay_request.h"
+#include "app_runtime/overlay_request.h"
 
 namespace velbrin::pane_table {
 class SessionPanes;

@@ -5,7 +5,7 @@
 // report, following its status, and stopping it.
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::handlers {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "clipboard/clipboard.h"
 #include "live_share/messages.h"
 

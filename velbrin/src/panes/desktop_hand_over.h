@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/task.h"
 #include "app_runtime/outcome.h"
+#include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "panes/file_open_messages.h"
 

@@ -13,7 +13,7 @@
 #include "agents/launcher/messages.h"
 #include "app/app_state.h"
 #include "app/message_families.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "pane_table/launch_target.h"
 
 namespace velbrin::handlers {

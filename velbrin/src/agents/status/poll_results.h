@@ -11,7 +11,7 @@
 #include "agents/status/messages.h"
 #include "agents/status/status_records.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::handlers {
 

@@ -10,9 +10,9 @@
 
 #include "agents/launcher/messages.h"
 #include "agents/launcher/panel.h"
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
 #include "remote_hosts/remote_claude_files.h"
 
 namespace velbrin::handlers {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_message.h"
-#include "app/task_fwd.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task_fwd.h"
 #include "app_runtime/task_of.h"
 
 namespace velbrin::app_runtime {

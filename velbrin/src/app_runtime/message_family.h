@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "app/app_message.h"
+#include "app_runtime/app_message.h"
 #include "app_runtime/message_catalogue.h"
 #include "app_runtime/message_type_list.h"
 

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "app/task.h"
 #include "app_runtime/input_claim.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::handlers {
 

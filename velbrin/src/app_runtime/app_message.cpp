@@ -1,4 +1,4 @@
-#include "app/app_message.h"
+#include "app_runtime/app_message.h"
 
 namespace velbrin::app {
 
