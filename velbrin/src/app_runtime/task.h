@@ -13,7 +13,7 @@
 
 namespace velbrin::app_runtime {
 
-// Compiled once, in app/task.cpp.
+// Compiled once, in task.cpp.
 extern template class BlockingJobOf<app::AppMessage>;
 extern template TaskOf<app::AppMessage> task_done(app::AppMessage);
 extern template TaskOf<app::AppMessage> action_task(app::ToolkitAction,
