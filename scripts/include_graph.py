@@ -6,8 +6,8 @@ Prints each arrow (including folder -> included folder) with its number of inclu
 flags the arrows that run up: below the features sit the other areas and, above them, the
 runtime (`app_runtime/`); above the features the composition root (`app/`), then the Qt host
 (`app_qt/`) and on top the entry (`cli/`, main.cpp). With --all the arrows that do not run up
-are listed too. The features' includes of the composition root are the runtime pieces still bound
-to the application's message and state: their count is the debt left. Of `app/`, only the files
+are listed too. The features' includes of the composition root are the pieces still bound to the
+application's state and its update: their count is the debt left. Of `app/`, only the files
 velbrin/CMakeLists.txt names in `app_composition_root` should include a feature; the lines of
 the others are counted. Last, the pairs of features that include each other.
 """

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "agents/launcher/messages.h"
+#include "scheduled_input/messages.h"
 #include "stores/repeat_plan_rules.h"
 #include "widget_style/button_styles.h"
 

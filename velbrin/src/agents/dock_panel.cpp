@@ -2,7 +2,9 @@
 
 #include "agents/dock_header.h"
 #include "agents/session_card.h"
+#include "agents/session_palette_messages.h"
 #include "app/sidebar_panel.h"
+#include "panes/session_messages.h"
 #include "widget_style/other_styles.h"
 
 namespace velbrin::view {

@@ -1,5 +1,6 @@
 #include "agents/dock_show.h"
 
+#include "agents/status/messages.h"
 #include "panes/session_refresh.h"
 
 namespace velbrin::handlers {

@@ -4,7 +4,7 @@
 // rather than at the next poll.
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::handlers {
 

@@ -3,7 +3,7 @@
 // Presses on the Agent Dock's session cards that change only what the cards show.
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::handlers {
 

@@ -12,7 +12,7 @@
 
 #include "agents/history_jobs.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::handlers {
 

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "agents/agent_names.h"
+#include "agents/session_history_messages.h"
 #include "icons/icon_set.h"
 #include "palette/palette_entries.h"
 #include "palette/palette_rank.h"

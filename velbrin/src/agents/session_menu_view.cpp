@@ -4,7 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "agents/session_palette_messages.h"
 #include "panes/context_menu_view.h"
+#include "scheduled_input/messages.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"

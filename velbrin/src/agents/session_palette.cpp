@@ -8,12 +8,14 @@
 
 #include "agents/history_loads.h"
 #include "agents/launcher/overlay.h"
+#include "agents/session_palette_messages.h"
 #include "app/side_panel_geometry.h"
 #include "app/status_notice.h"
 #include "base/overloaded.h"
 #include "ledger/text_preview.h"
 #include "palette/palette_toggle.h"
 #include "panes/context_menu.h"
+#include "panes/messages.h"
 #include "panes/session_lists.h"
 
 namespace velbrin::handlers {

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "agents/history_jobs.h"
-#include "app/app_message.h"
+#include "agents/session_palette_messages.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::handlers {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
+#include "app_runtime/app_message.h"
 #include "element/builders.h"
 #include "theme/tokens.h"
 #include "ui_text/interface_language.h"

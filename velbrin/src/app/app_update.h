@@ -1,16 +1,18 @@
 #pragma once
 
 // The update function: every message passes through here on the GUI thread, changes the
-// application state and returns the follow-up task.
+// application state and returns the follow-up task. It takes a message of any family, so its
+// callers see every family (message_families.h).
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app/message_families.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
 #include "clipboard/clipboard.h"
 #include "desktop/desktop_opener.h"
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/message_families.h"
+
 namespace velbrin::view {
 namespace {
 

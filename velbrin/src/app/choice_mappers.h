@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_message.h"
+#include "app/message_families.h"
+#include "app_runtime/app_message.h"
 #include "element/inline_function.h"
 
 namespace velbrin::view {

@@ -5,9 +5,9 @@
 
 #include <optional>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::handlers {
 

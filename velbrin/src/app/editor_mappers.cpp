@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/message_families.h"
+
 namespace velbrin::view {
 
 app::TextEditorAction text_editor_action(element::EditorAction action) {

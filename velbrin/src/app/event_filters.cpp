@@ -1,5 +1,6 @@
 #include "app/event_filters.h"
 
+#include "app/message_families.h"
 #include "app_runtime/key_presses.h"
 
 namespace velbrin::app {

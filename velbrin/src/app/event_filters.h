@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
+#include "app_runtime/app_message.h"
 #include "app_runtime/runtime_event.h"
 
 namespace velbrin::app {

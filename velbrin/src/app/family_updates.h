@@ -3,9 +3,10 @@
 // The update of each message family. Each visits every variant of its family, so a variant
 // added without an arm does not compile; app_update routes a message to its family's update.
 
-#include "app/message_family.h"
-#include "app/task.h"
+#include "app/message_families.h"
 #include "app/update_scope.h"
+#include "app_runtime/message_family.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::app {
 

@@ -2,14 +2,13 @@
 
 // The overlays the updates open through the native surface's barrier: how each focus target
 // opens, with the owning feature's opener. Part of the composition root, as it reaches every
-// feature that has an overlay; `overlay_request` (overlay_request.h) is built here too.
+// feature that has an overlay; `overlay_request` (update_scope.h) is built here too.
 
 #include <utility>
 
-#include "app/overlay_request.h"
-#include "app/task.h"
 #include "app/update_scope.h"
 #include "app_runtime/input_claim.h"
+#include "app_runtime/task.h"
 #include "native_surface/overlay_apply.h"
 #include "settings_dialog/settings_editor.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/subscription.h"
-#include "app/task.h"
 #include "app_runtime/gui_executor.h"
+#include "app_runtime/subscription.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::app {
 

@@ -9,6 +9,7 @@
 #include "agents/status/opencode_status_subscription.h"
 #include "agents/status/session_status_subscription.h"
 #include "agents/status/subscriptions.h"
+#include "app/message_families.h"
 #include "app_runtime/message_catalogue.h"
 #include "orchestrator/session_host_subscription.h"
 #include "panes/find.h"

@@ -7,7 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/event_filters.h"
-#include "app/subscription.h"
+#include "app_runtime/subscription.h"
 
 namespace velbrin::app {
 

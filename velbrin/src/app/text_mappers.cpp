@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/message_families.h"
+
 namespace velbrin::view {
 
 TextMapper provider_field_message(app::ProviderFormField field) {

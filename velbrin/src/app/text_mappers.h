@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/app_message.h"
+#include "app/message_families.h"
+#include "app_runtime/app_message.h"
 #include "element/inline_function.h"
 
 namespace velbrin::view {

@@ -1,14 +1,15 @@
 #pragma once
 
 // What every family's update reaches besides the App: the update context, the folders it
-// writes to, the pane sessions (started only when a message needs them) and the chaining of a
-// message it built.
+// writes to, the pane sessions (started only when a message needs them), the chaining of a
+// message it built and the requests for overlays.
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "app/app_update.h"
+#include "app_runtime/overlay_request.h"
 
 namespace velbrin::pane_table {
 class SessionPanes;
@@ -47,5 +48,9 @@ class UpdateScope {
   std::unique_ptr<pane_table::SessionPanes> own_panes_;
   bool views_changed_ = true;
 };
+
+// A request for an overlay in the target's window. Built in overlay_opening.cpp, since opening
+// an overlay reaches whichever feature owns it.
+handlers::OverlayRequest overlay_request(UpdateScope& scope);
 
 }  // namespace velbrin::app

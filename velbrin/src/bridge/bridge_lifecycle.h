@@ -10,7 +10,7 @@
 #include <utility>
 #include <variant>
 
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "bridge/dialog_state.h"
 #include "bridge/engine/bridge_status.h"
 #include "bridge/handle_release.h"

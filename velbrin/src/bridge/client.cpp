@@ -6,6 +6,7 @@
 #include "bridge/bridge_lifecycle.h"
 #include "bridge/engine/desktop_executor_task.h"
 #include "bridge/handle_release.h"
+#include "bridge/messages.h"
 #include "bridge_launch/approved_command.h"
 #include "client_executor/capability_builders.h"
 #include "relay/invite.h"

@@ -4,7 +4,7 @@
 // the Host's invite, one approved command and one target on the blocking pool, taking its start
 // report, following its status, and stopping it.
 
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "bridge/state.h"
 
 namespace velbrin::handlers {

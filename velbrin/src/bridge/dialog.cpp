@@ -6,6 +6,7 @@
 #include "bridge/client.h"
 #include "bridge/engine/route_self_test.h"
 #include "bridge/host.h"
+#include "bridge/messages.h"
 #include "live_share/join_dialog.h"
 #include "live_share/share_dialog.h"
 #include "panes/context_menu.h"

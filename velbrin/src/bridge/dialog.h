@@ -4,7 +4,8 @@
 // The Host and Client actions are in agent_bridge_host.h and agent_bridge_client.h.
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
+#include "bridge/messages.h"
 #include "bridge/state.h"
 #include "clipboard/clipboard.h"
 

@@ -2,6 +2,7 @@
 
 #include "app/dialog_buttons.h"
 #include "app/text_mappers.h"
+#include "bridge/messages.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/button_styles.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "base/unicode_text.h"
 
 namespace velbrin::handlers::agent_bridge_support {

@@ -10,6 +10,7 @@
 #include "bridge/bridge_lifecycle.h"
 #include "bridge/engine/host_bridge_task.h"
 #include "bridge/handle_release.h"
+#include "bridge/messages.h"
 #include "bridge_launch/bridge_launch.h"
 #include "panes/pane_state_cleanup.h"
 #include "panes/session_panes.h"

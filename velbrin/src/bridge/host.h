@@ -5,7 +5,7 @@
 // in a new pane, and disconnecting.
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "bridge/state.h"
 #include "clipboard/clipboard.h"
 

@@ -8,6 +8,7 @@
 #include "live_share/engine/invite_input.h"
 #include "live_share/engine/joined_share.h"
 #include "live_share/engine/recent_share_job.h"
+#include "live_share/messages.h"
 #include "live_share/recent_shares.h"
 #include "live_share/share_dialog.h"
 #include "pane_table/terminal_settings.h"

@@ -11,7 +11,8 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
+#include "live_share/messages.h"
 
 namespace velbrin::handlers {
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "live_share/engine/share_link.h"
+#include "live_share/messages.h"
 #include "share_state/state.h"
 #include "ui_text/labels.h"
 

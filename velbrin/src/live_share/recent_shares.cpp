@@ -7,6 +7,7 @@
 #include "live_share/engine/joined_share.h"
 #include "live_share/engine/saved_invites.h"
 #include "live_share/join_dialog.h"
+#include "live_share/messages.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -13,6 +13,7 @@
 #include "live_share/engine/attachment_staging.h"
 #include "live_share/engine/host_files.h"
 #include "live_share/engine/joined_share.h"
+#include "live_share/messages.h"
 #include "panes/desktop_hand_over.h"
 #include "pathlink/link_target.h"
 

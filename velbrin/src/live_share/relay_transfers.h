@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "live_share/engine/attachment_source.h"
+#include "live_share/messages.h"
 #include "pathlink/link_candidate.h"
 
 namespace velbrin::handlers {

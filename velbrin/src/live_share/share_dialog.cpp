@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "agents/status/messages.h"
 #include "app/dock_actions.h"
 #include "app/status_notice.h"
 #include "app_runtime/generation_counter.h"
@@ -13,6 +14,7 @@
 #include "live_share/engine/share_link.h"
 #include "live_share/engine/share_room.h"
 #include "live_share/host_session_place.h"
+#include "live_share/messages.h"
 #include "live_share/share_metadata.h"
 #include "panes/context_menu.h"
 #include "panes/session_refresh.h"

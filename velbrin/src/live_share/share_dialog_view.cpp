@@ -1,6 +1,7 @@
 #include "live_share/share_dialog_view.h"
 
 #include "app/dialog_buttons.h"
+#include "live_share/messages.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
 #include "ui_text/labels.h"

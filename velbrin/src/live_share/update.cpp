@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "agents/launcher/overlay.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "base/overloaded.h"
 #include "live_share/join_dialog.h"
 #include "live_share/recent_shares.h"

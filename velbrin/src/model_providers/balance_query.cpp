@@ -1,7 +1,8 @@
 #include "model_providers/balance_query.h"
 
-#include "app/task_future.h"
+#include "app_runtime/task_future.h"
 #include "base/log.h"
+#include "model_providers/messages.h"
 #include "model_providers/provider_secrets.h"
 
 namespace velbrin::provider_ctrl {

@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
+#include "model_providers/messages.h"
 
 namespace velbrin::provider_ctrl {
 

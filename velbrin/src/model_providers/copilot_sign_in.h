@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 
 namespace velbrin::provider_ctrl {

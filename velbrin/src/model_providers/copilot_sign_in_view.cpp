@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "model_providers/messages.h"
 #include "shared_widgets/model_chip.h"
 #include "widget_style/button_styles.h"
 

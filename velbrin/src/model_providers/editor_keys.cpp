@@ -1,5 +1,7 @@
 #include "model_providers/editor_keys.h"
 
+#include "model_providers/messages.h"
+
 namespace velbrin::handlers {
 
 PickerKey provider_editor_key(const app::App& app, const app::KeyPressed& press) {

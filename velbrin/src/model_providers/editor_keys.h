@@ -4,8 +4,8 @@
 // Escape closes the editor (as a press on its backdrop does) and every other key does nothing,
 // so none reaches the settings dialog under it (Ctrl+, does not close that) or a pane.
 
-#include "app/app_message.h"
 #include "app/app_state.h"
+#include "app_runtime/app_message.h"
 #include "project_catalog/location_picker/keys.h"
 
 namespace velbrin::handlers {

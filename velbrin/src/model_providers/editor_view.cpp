@@ -4,6 +4,7 @@
 
 #include "app/text_mappers.h"
 #include "model_providers/copilot_sign_in_view.h"
+#include "model_providers/messages.h"
 #include "model_providers/provider_secrets.h"
 #include "model_providers/provider_store.h"
 #include "model_providers/provider_text.h"

@@ -7,9 +7,10 @@
 #include <optional>
 
 #include "app/app_state.h"
-#include "app/message_family.h"
-#include "app/task.h"
+#include "app_runtime/message_family.h"
+#include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
+#include "model_providers/messages.h"
 
 namespace velbrin::provider_ctrl {
 

@@ -7,6 +7,7 @@
 #include "app_boot/provider_rows.h"
 #include "base/log.h"
 #include "launch_profiles/launch_profile.h"
+#include "model_providers/messages.h"
 #include "model_providers/provider_secrets.h"
 #include "model_providers/provider_text.h"
 #include "os/atomic_write.h"

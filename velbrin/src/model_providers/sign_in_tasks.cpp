@@ -1,6 +1,7 @@
 #include "model_providers/sign_in_tasks.h"
 
-#include "app/task_future.h"
+#include "app_runtime/task_future.h"
+#include "model_providers/messages.h"
 
 namespace velbrin::provider_ctrl {
 namespace {

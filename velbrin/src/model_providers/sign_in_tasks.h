@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/task.h"
 #include "app_runtime/outcome.h"
+#include "app_runtime/task.h"
 #include "model_providers/provider_records.h"
 #include "providers/github_sign_in.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "native_surface/surface_lifecycle_state.h"
 
 namespace velbrin::native_surface {

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "app/app_state.h"
-#include "app/task.h"
 #include "app_runtime/input_claim.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::native_surface {
 

@@ -4,8 +4,8 @@
 // starts a barrier that hides the native terminal surface of its window first.
 
 #include "app/app_state.h"
-#include "app/task.h"
 #include "app_runtime/input_claim.h"
+#include "app_runtime/task.h"
 #include "native_surface/barrier_state.h"
 #include "native_surface/overlay_apply.h"
 

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "app/app_state.h"
-#include "app/task.h"
 #include "app_runtime/input_claim.h"
+#include "app_runtime/task.h"
 #include "native_surface/overlay_apply.h"
 #include "native_surface/probe_config.h"
 

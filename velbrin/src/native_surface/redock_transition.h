@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "native_surface/deferred_step.h"
 #include "native_surface/messages.h"
 

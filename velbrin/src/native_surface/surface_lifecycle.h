@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "native_surface/messages.h"
 #include "native_surface/overlay_apply.h"
 #include "workspace/window_messages.h"

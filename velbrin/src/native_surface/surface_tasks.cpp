@@ -2,10 +2,11 @@
 
 #include <utility>
 
-#include "app/app_message.h"
+#include "app_runtime/app_message.h"
 #include "app_runtime/job_outcome.h"
 #include "native_frame/frame_worker.h"
 #include "native_surface/barrier_jobs.h"
+#include "native_surface/messages.h"
 
 namespace velbrin::native_surface {
 

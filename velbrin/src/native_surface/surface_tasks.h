@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/task.h"
 #include "app_runtime/ids.h"
+#include "app_runtime/task.h"
 #include "native_pane/surface_signal.h"
 #include "native_surface/stop_kind.h"
 

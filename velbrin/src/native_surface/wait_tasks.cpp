@@ -2,8 +2,9 @@
 
 #include <utility>
 
-#include "app/app_message.h"
+#include "app_runtime/app_message.h"
 #include "app_runtime/job_outcome.h"
+#include "native_surface/messages.h"
 
 namespace velbrin::native_surface {
 

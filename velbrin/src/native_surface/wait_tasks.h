@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/task.h"
 #include "app_runtime/ids.h"
+#include "app_runtime/task.h"
 #include "native_surface/barrier_jobs.h"
 
 namespace velbrin::native_surface {

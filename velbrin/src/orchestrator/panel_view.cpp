@@ -5,6 +5,7 @@
 #include "app/sidebar_panel.h"
 #include "app/sidebar_widgets.h"
 #include "orchestrator/browser/nav_targets.h"
+#include "orchestrator/messages.h"
 #include "orchestrator/workbench.h"
 #include "widget_style/button_styles.h"
 

@@ -6,6 +6,7 @@
 #include "base/overloaded.h"
 #include "orchestrator/browser/browser_load_job.h"
 #include "orchestrator/browser/nav_targets.h"
+#include "orchestrator/messages.h"
 #include "orchestrator/panel.h"
 #include "orchestrator/setup.h"
 #include "orchestrator/setup_form.h"

@@ -12,6 +12,7 @@
 #include "base/expected.h"
 #include "ledger/ledger_state.h"
 #include "manager_storage/catalog_snapshot.h"
+#include "orchestrator/session_host_request.h"
 
 namespace velbrin::handlers {
 

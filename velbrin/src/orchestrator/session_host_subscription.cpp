@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "panes/session_messages.h"
 #include "session_host/session_host.h"
 
 namespace velbrin::app {

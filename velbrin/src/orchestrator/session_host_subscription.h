@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/app_state.h"
-#include "app/subscription.h"
+#include "app_runtime/subscription.h"
 #include "session_host/request_channel.h"
 
 namespace velbrin::app {

@@ -8,6 +8,7 @@
 #include "app_paths/app_paths.h"
 #include "base/overloaded.h"
 #include "base/utf8.h"
+#include "orchestrator/messages.h"
 #include "orchestrator/panel.h"
 #include "orchestrator/records_browser.h"
 #include "orchestrator/setup_form.h"

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
+#include "orchestrator/messages.h"
 
 namespace velbrin::handlers {
 

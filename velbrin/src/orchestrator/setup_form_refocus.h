@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "shortcuts/shortcuts.h"
 
 namespace velbrin::handlers {

@@ -6,6 +6,7 @@
 #include "app/sidebar_widgets.h"
 #include "app/text_mappers.h"
 #include "base/overloaded.h"
+#include "orchestrator/messages.h"
 #include "orchestrator/setup.h"
 #include "orchestrator/setup_form.h"
 #include "widget_style/input_styles.h"

@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "desktop/file_url.h"
 #include "manager_storage/storage_paths.h"
+#include "orchestrator/messages.h"
 #include "orchestrator/panel.h"
 #include "orchestrator/records_browser.h"
 #include "orchestrator_web/web_host.h"

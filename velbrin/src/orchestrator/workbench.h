@@ -9,8 +9,9 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
+#include "orchestrator/messages.h"
 #include "orchestrator/panel_records.h"
 
 namespace velbrin::handlers {

@@ -2,6 +2,7 @@
 
 #include "app_runtime/key_conversion.h"
 #include "app_runtime/key_presses.h"
+#include "palette/messages.h"
 #include "shortcuts/shortcuts.h"
 
 namespace velbrin::handlers {

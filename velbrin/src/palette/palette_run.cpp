@@ -2,7 +2,10 @@
 
 #include <cassert>
 
+#include "agents/launcher/messages.h"
+#include "app/message_families.h"
 #include "base/overloaded.h"
+#include "live_share/messages.h"
 #include "palette/palette_entry.h"
 #include "panes/copy_paste.h"
 #include "panes/session_lists.h"

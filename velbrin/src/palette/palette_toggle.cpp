@@ -8,6 +8,7 @@
 #include "app/input_claims.h"
 #include "live_share/join_dialog.h"
 #include "live_share/share_dialog.h"
+#include "palette/messages.h"
 #include "palette/palette_entries.h"
 #include "palette/palette_rank.h"
 #include "panes/session_lists.h"

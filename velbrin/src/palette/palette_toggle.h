@@ -10,8 +10,8 @@
 
 #include "agents/launcher/panel.h"
 #include "app/app_state.h"
-#include "app/overlay_request.h"
-#include "app/task.h"
+#include "app_runtime/overlay_request.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::handlers {
 

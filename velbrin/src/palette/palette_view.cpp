@@ -3,6 +3,7 @@
 #include <array>
 
 #include "icons/icon_set.h"
+#include "palette/messages.h"
 #include "palette/palette_toggle.h"
 #include "shortcuts/shortcuts.h"
 #include "widget_style/button_styles.h"

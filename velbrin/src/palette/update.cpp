@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "agents/launcher/panel.h"
-#include "app/overlay_request.h"
+#include "app/update_scope.h"
 #include "base/overloaded.h"
 #include "palette/palette_run.h"
 #include "palette/palette_toggle.h"

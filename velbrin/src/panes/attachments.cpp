@@ -9,6 +9,7 @@
 #include "app/status_notice.h"
 #include "clipboard/attachment_mention.h"
 #include "clipboard/clipboard_paste.h"
+#include "live_share/messages.h"
 #include "live_share/relay_transfers.h"
 #include "pane_table/session_token.h"
 #include "panes/copy_paste.h"

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "clipboard/clipboard.h"
+#include "live_share/messages.h"
 
 namespace velbrin::handlers {
 

@@ -8,6 +8,7 @@
 #include "app/input_epochs.h"
 #include "app_runtime/key_conversion.h"
 #include "app_runtime/key_presses.h"
+#include "panes/messages.h"
 #include "shortcuts/shortcuts.h"
 
 namespace velbrin::handlers {

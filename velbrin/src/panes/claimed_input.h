@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
 #include "app_runtime/input_claim.h"
+#include "app_runtime/task.h"
+#include "panes/messages.h"
 
 namespace velbrin::handlers {
 

@@ -3,10 +3,10 @@
 // The pane context menu's life: a right click opens it in the window that shows the pane; the
 // next action on that pane, one of its own items or Escape closes it.
 
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/overlay_request.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/overlay_request.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::handlers {
 

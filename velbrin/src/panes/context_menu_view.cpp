@@ -4,7 +4,9 @@
 #include <iterator>
 
 #include "app/dock_actions.h"
+#include "app/message_families.h"
 #include "live_share/pane_menu_view.h"
+#include "panes/messages.h"
 #include "shared_widgets/small_builders.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"

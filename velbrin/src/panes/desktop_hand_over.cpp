@@ -5,6 +5,8 @@
 #include "app/status_notice.h"
 #include "desktop/file_url.h"
 #include "desktop/open_safety.h"
+#include "orchestrator/messages.h"
+#include "panes/file_open_messages.h"
 
 namespace velbrin::handlers {
 

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/task.h"
 #include "app_runtime/outcome.h"
+#include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
+#include "panes/file_open_messages.h"
 
 namespace velbrin::handlers {
 

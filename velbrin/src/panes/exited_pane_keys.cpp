@@ -2,6 +2,8 @@
 
 #include "app/dock_actions.h"
 #include "app_runtime/letter_key.h"
+#include "panes/session_messages.h"
+#include "workspace/dock_messages.h"
 
 namespace velbrin::handlers {
 

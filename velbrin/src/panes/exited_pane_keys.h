@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "input/key_event.h"
 
 namespace velbrin::handlers {

@@ -7,8 +7,10 @@
 
 #include "app/dock_actions.h"
 #include "app/status_notice.h"
-#include "app/task_future.h"
+#include "app_runtime/task_future.h"
 #include "pane_table/link_context.h"
+#include "panes/file_open_messages.h"
+#include "panes/messages.h"
 #include "pathfind/found_paths.h"
 #include "project_search/project_file_search.h"
 #include "remote/remote_file_search.h"

@@ -8,9 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
+#include "panes/file_open_messages.h"
 #include "pathlink/link_target.h"
 
 namespace velbrin::handlers {

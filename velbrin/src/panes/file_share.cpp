@@ -6,6 +6,7 @@
 #include "app/dock_actions.h"
 #include "app/status_notice.h"
 #include "panes/desktop_hand_over.h"
+#include "panes/file_open_messages.h"
 #include "panes/file_search.h"
 #include "panes/remote_file_open.h"
 

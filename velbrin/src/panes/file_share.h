@@ -5,7 +5,8 @@
 // on the pane's SSH host is fetched first.
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
+#include "panes/file_open_messages.h"
 
 namespace velbrin::handlers {
 

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "app/app_state.h"
-#include "app/overlay_request.h"
-#include "app/task.h"
+#include "app_runtime/overlay_request.h"
+#include "app_runtime/task.h"
 #include "app_runtime/terminal_event.h"
 #include "input/key_event.h"
 

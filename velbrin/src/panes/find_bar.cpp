@@ -5,6 +5,7 @@
 
 #include "icons/icon_set.h"
 #include "pane_state/selection_text.h"
+#include "panes/messages.h"
 #include "panes/pane_chrome.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/button_styles.h"

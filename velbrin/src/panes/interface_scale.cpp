@@ -13,6 +13,7 @@
 #include "fonts/font_settings.h"
 #include "panes/terminal_sizes.h"
 #include "raster/raster_rebuild.h"
+#include "workspace/window_messages.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -8,10 +8,11 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
 #include "shortcuts/shortcuts.h"
+#include "workspace/window_messages.h"
 
 namespace velbrin::handlers {
 

@@ -8,7 +8,7 @@
 // for in the pane's folder. Everything else, and every refusal, leaves a status notice.
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "app_runtime/terminal_event.h"
 #include "desktop/desktop_opener.h"
 

@@ -1,5 +1,6 @@
 #include "panes/open_confirmation_view.h"
 
+#include "panes/file_open_messages.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"

@@ -15,6 +15,7 @@
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
+#include "workspace/dock_messages.h"
 
 namespace velbrin::view {
 namespace {

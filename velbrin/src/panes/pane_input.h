@@ -6,10 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
 #include "input/key_event.h"
+#include "panes/messages.h"
 
 namespace velbrin::handlers {
 

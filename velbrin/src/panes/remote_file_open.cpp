@@ -7,6 +7,7 @@
 #include "desktop/file_url.h"
 #include "desktop/open_safety.h"
 #include "pane_table/link_context.h"
+#include "panes/file_open_messages.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "panes/remote_file_fetch.h"
 

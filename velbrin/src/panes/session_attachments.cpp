@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/status_notice.h"
+#include "live_share/messages.h"
 #include "pane_table/session_token.h"
 #include "panes/file_search.h"
 #include "panes/ssh_attachment_upload.h"

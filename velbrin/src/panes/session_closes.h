@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::handlers {
 

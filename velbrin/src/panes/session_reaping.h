@@ -5,7 +5,7 @@
 // so does an agent pane while `keep_agent_pane_on_exit` is on.
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::handlers {
 

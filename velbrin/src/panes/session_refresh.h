@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "native_surface/overlay_apply.h"
 
 namespace velbrin::handlers {

@@ -1,5 +1,6 @@
 #include "panes/ssh_pane_url.h"
 
+#include "panes/file_open_messages.h"
 #include "pathlink/link_target.h"
 
 namespace velbrin::handlers {

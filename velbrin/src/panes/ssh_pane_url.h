@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "ssh_config/ssh_config_aliases.h"
 

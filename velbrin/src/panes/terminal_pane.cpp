@@ -4,6 +4,7 @@
 
 #include "app/input_epochs.h"
 #include "pane_state/pane_grid.h"
+#include "panes/messages.h"
 
 namespace velbrin::view {
 

@@ -3,7 +3,7 @@
 // Keeping a window's terminals at the size its dock gives them.
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "panes/messages.h"
 
 namespace velbrin::handlers {

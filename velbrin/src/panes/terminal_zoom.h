@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "config/config_file.h"
 
 namespace velbrin::handlers {

@@ -5,7 +5,7 @@
 
 #include "agents/session_palette.h"
 #include "app/input_epochs.h"
-#include "app/overlay_request.h"
+#include "app/update_scope.h"
 #include "base/overloaded.h"
 #include "clipboard/clipboard.h"
 #include "config/config_file.h"

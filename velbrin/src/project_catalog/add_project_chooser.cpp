@@ -1,6 +1,7 @@
 #include "project_catalog/add_project_chooser.h"
 
 #include "os/command_runner.h"
+#include "project_catalog/messages.h"
 #include "remote_browse/wsl_distros.h"
 
 namespace velbrin::handlers {

@@ -1,5 +1,6 @@
 #include "project_catalog/add_project_chooser_view.h"
 
+#include "project_catalog/messages.h"
 #include "project_catalog/target_chooser_rows.h"
 #include "projects/project_groups.h"
 #include "shared_widgets/view_widgets.h"

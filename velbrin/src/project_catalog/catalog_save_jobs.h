@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "app/task_future.h"
 #include "app_runtime/outcome.h"
+#include "app_runtime/task_future.h"
 #include "projects/catalog_store.h"
 
 namespace velbrin::handlers {

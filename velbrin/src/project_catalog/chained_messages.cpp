@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "project_catalog/location_picker/listing.h"
+#include "project_catalog/location_picker/messages.h"
 #include "project_catalog/location_picker/open.h"
+#include "project_catalog/messages.h"
 
 namespace velbrin::handlers {
 

@@ -5,9 +5,10 @@
 
 #include <optional>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
+#include "project_catalog/messages.h"
 
 namespace velbrin::handlers {
 

@@ -1,5 +1,6 @@
 #include "project_catalog/panel_rows.h"
 
+#include "project_catalog/messages.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"

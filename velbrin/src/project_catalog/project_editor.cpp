@@ -8,6 +8,7 @@
 #include "project_catalog/catalog_commit.h"
 #include "project_catalog/catalog_save_jobs.h"
 #include "project_catalog/catalog_snapshot.h"
+#include "project_catalog/messages.h"
 #include "project_catalog/project_editor_view.h"
 #include "project_catalog/project_folder_browse.h"
 

@@ -10,7 +10,8 @@
 
 #include "agents/launcher/panel.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
+#include "project_catalog/messages.h"
 #include "project_catalog/ssh_host_editor.h"
 
 namespace velbrin::handlers {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/overloaded.h"
+#include "project_catalog/messages.h"
 #include "remote_hosts/remote_folder_listing.h"
 #include "ssh_config/alias_target.h"
 

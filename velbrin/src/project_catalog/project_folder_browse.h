@@ -9,9 +9,10 @@
 #include <variant>
 #include <vector>
 
-#include "app/app_message.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
 #include "app_runtime/outcome.h"
+#include "app_runtime/task.h"
+#include "project_catalog/messages.h"
 #include "projects/catalog.h"
 #include "sftp_browse/sftp_session.h"
 #include "ssh_config/ssh_config_aliases.h"

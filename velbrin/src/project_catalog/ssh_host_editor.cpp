@@ -6,6 +6,7 @@
 #include "project_catalog/catalog_commit.h"
 #include "project_catalog/catalog_save_jobs.h"
 #include "project_catalog/catalog_snapshot.h"
+#include "project_catalog/messages.h"
 #include "project_catalog/sidebar.h"
 #include "project_catalog/ssh_host_editor_view.h"
 #include "project_catalog/ssh_host_test_job.h"

@@ -12,7 +12,8 @@
 
 #include "agents/launcher/panel.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
+#include "project_catalog/messages.h"
 
 namespace velbrin::handlers {
 

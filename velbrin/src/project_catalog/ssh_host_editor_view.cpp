@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/dialog_buttons.h"
+#include "project_catalog/messages.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/ssh_host_fields.h"
 #include "shared_widgets/view_widgets.h"

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "base/overloaded.h"
+#include "project_catalog/messages.h"
 #include "remote_browse/ssh_host_test.h"
 
 namespace velbrin::handlers {

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-#include "app/app_message.h"
+#include "app_runtime/app_message.h"
 #include "project_catalog/dialog_state.h"
+#include "project_catalog/messages.h"
 #include "projects/catalog.h"
 
 namespace velbrin::handlers {

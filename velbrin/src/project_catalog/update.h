@@ -8,8 +8,9 @@
 
 #include "agents/launcher/panel.h"
 #include "app/app_state.h"
-#include "app/message_family.h"
-#include "app/task.h"
+#include "app_runtime/message_family.h"
+#include "app_runtime/task.h"
+#include "project_catalog/messages.h"
 #include "project_catalog/ssh_host_editor.h"
 
 namespace velbrin::handlers {

@@ -4,6 +4,7 @@
 #include "app/status_notice.h"
 #include "palette/palette_toggle.h"
 #include "pane_table/session_token.h"
+#include "scheduled_input/messages.h"
 #include "scheduled_input/schedule_form_rules.h"
 #include "scheduled_input/scheduled_binding.h"
 

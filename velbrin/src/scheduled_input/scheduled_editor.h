@@ -6,10 +6,10 @@
 #include <optional>
 #include <string_view>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/dialog_key.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
 #include "scheduled_input/local_time.h"
 
 namespace velbrin::scheduled_input {

@@ -8,6 +8,7 @@
 #include "pane_table/session_token.h"
 #include "panes/session_lists.h"
 #include "scheduled_input/local_time.h"
+#include "scheduled_input/messages.h"
 #include "scheduled_input/schedule_form_rules.h"
 #include "scheduled_input/schedule_time.h"
 #include "scheduled_input/scheduled_binding.h"

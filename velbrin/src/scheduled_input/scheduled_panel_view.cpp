@@ -8,6 +8,7 @@
 #include "base/unicode_text.h"
 #include "icons/icon_set.h"
 #include "scheduled_input/local_time.h"
+#include "scheduled_input/messages.h"
 #include "scheduled_input/scheduled_binding.h"
 #include "scheduled_input/scheduled_task_open.h"
 #include "scheduled_input/scheduled_widgets.h"

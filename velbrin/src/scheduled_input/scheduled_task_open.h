@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "scheduled_input/scheduled_binding.h"
 #include "stores/scheduled_project.h"
 

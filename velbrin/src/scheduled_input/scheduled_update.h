@@ -6,8 +6,9 @@
 #include <optional>
 
 #include "app/app_state.h"
-#include "app/message_family.h"
-#include "app/task.h"
+#include "app_runtime/message_family.h"
+#include "app_runtime/task.h"
+#include "scheduled_input/messages.h"
 
 namespace velbrin::scheduled_input {
 

@@ -3,6 +3,7 @@
 #include "app_paths/app_paths.h"
 #include "base/program_version.h"
 #include "release_channel/release_channel.h"
+#include "self_update/messages.h"
 #include "self_update/program_install.h"
 #include "self_update/update_client.h"
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "app/task.h"
 #include "app_runtime/outcome.h"
+#include "app_runtime/task.h"
 #include "self_update/offer_records.h"
 
 namespace velbrin::app {

@@ -4,9 +4,11 @@
 #include <string>
 #include <utility>
 
+#include "app/message_families.h"
 #include "base/overloaded.h"
 #include "settings_dialog/about_card.h"
 #include "settings_dialog/button_styles.h"
+#include "settings_dialog/messages.h"
 #include "settings_dialog/row_control.h"
 #include "shared_widgets/view_widgets.h"
 #include "shortcuts/shortcuts.h"

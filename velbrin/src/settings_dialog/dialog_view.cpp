@@ -7,6 +7,7 @@
 #include "settings/setting_edit.h"
 #include "settings_dialog/cards.h"
 #include "settings_dialog/launch_presets_editor_view.h"
+#include "settings_dialog/messages.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
 #include "ui_text/settings_search.h"

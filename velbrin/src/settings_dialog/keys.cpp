@@ -1,6 +1,7 @@
 #include "settings_dialog/keys.h"
 
 #include "app_runtime/key_conversion.h"
+#include "settings_dialog/messages.h"
 #include "shortcuts/shortcuts.h"
 
 namespace velbrin::handlers {

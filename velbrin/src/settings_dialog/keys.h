@@ -4,8 +4,8 @@
 // closes it; Escape goes to the editor; during a shortcut capture the next key press is the
 // captured chord (Backspace or Delete disable the action, Escape cancels).
 
-#include "app/app_message.h"
 #include "app/app_state.h"
+#include "app_runtime/app_message.h"
 #include "project_catalog/location_picker/keys.h"
 
 namespace velbrin::handlers {

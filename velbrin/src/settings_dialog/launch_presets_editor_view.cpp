@@ -6,6 +6,7 @@
 
 #include "agents/launcher/launch_choice_rows.h"
 #include "settings_dialog/button_styles.h"
+#include "settings_dialog/messages.h"
 #include "shared_widgets/small_builders.h"
 #include "ui_rules/launch_options_form.h"
 

@@ -10,6 +10,7 @@
 #include "base/overloaded.h"
 #include "fonts/font_settings.h"
 #include "settings/setting_text.h"
+#include "settings_dialog/messages.h"
 #include "settings_dialog/setting_mappers.h"
 #include "settings_dialog/theme_picker.h"
 #include "shared_widgets/settings_number_field.h"

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "settings/setting_text.h"
+#include "settings_dialog/messages.h"
 #include "ui_rules/settings_choices.h"
 
 namespace velbrin::view {

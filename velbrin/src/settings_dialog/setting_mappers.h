@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_message.h"
 #include "app/choice_mappers.h"
 #include "app/text_mappers.h"
+#include "app_runtime/app_message.h"
 #include "settings/settings.h"
 
 namespace velbrin::view {

@@ -6,6 +6,7 @@
 #include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
 #include "agents/session_palette.h"
+#include "app/message_families.h"
 #include "app/subscriptions.h"
 #include "base/log.h"
 #include "base/overloaded.h"

@@ -9,11 +9,12 @@
 #include <optional>
 
 #include "app/app_state.h"
-#include "app/message_family.h"
-#include "app/overlay_request.h"
-#include "app/task.h"
+#include "app_runtime/message_family.h"
+#include "app_runtime/overlay_request.h"
+#include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "settings_dialog/fields.h"
+#include "settings_dialog/messages.h"
 
 namespace velbrin::handlers {
 

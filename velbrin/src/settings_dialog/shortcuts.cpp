@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "config/config_file.h"
+#include "settings_dialog/messages.h"
 #include "shortcuts/shortcuts.h"
 #include "ui_text/interface_language.h"
 

@@ -6,9 +6,10 @@
 
 #include <string_view>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
+#include "app_runtime/app_message.h"
 #include "settings_dialog/fields.h"
+#include "settings_dialog/messages.h"
 
 namespace velbrin::handlers {
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "settings_dialog/messages.h"
 #include "settings_dialog/row_control.h"
 #include "theme/terminal_colors.h"
 #include "ui_text/labels.h"

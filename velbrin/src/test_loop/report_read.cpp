@@ -4,8 +4,9 @@
 #include <optional>
 #include <utility>
 
-#include "app/task_future.h"
+#include "app_runtime/task_future.h"
 #include "base/file_read.h"
+#include "test_loop/messages.h"
 
 namespace velbrin::tasks {
 

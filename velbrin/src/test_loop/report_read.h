@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/task.h"
 #include "app_runtime/outcome.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::tasks {
 

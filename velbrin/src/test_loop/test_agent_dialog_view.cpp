@@ -8,6 +8,7 @@
 #include "base/unicode_text.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
+#include "test_loop/messages.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 

@@ -9,6 +9,7 @@
 
 #include "app/status_notice.h"
 #include "panes/copy_paste.h"
+#include "test_loop/messages.h"
 #include "test_loop/report_read.h"
 #include "test_loop/test_texts.h"
 

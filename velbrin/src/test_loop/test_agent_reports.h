@@ -6,9 +6,10 @@
 
 #include <chrono>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
+#include "test_loop/messages.h"
 
 namespace velbrin::handlers {
 

@@ -4,8 +4,9 @@
 // the report read back.
 
 #include "app/app_state.h"
-#include "app/message_family.h"
-#include "app/task.h"
+#include "app_runtime/message_family.h"
+#include "app_runtime/task.h"
+#include "test_loop/messages.h"
 
 namespace velbrin::handlers {
 

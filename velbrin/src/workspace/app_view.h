@@ -3,8 +3,8 @@
 // The element tree of one window, built from the application state after every batch of
 // messages. A pure function: it reads the state and returns plain records.
 
-#include "app/app_message.h"
 #include "app/app_state.h"
+#include "app_runtime/app_message.h"
 #include "element/element.h"
 
 namespace velbrin::view {

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "workspace/dock_messages.h"
 #include "workspace/window_view.h"
 
 namespace velbrin::handlers {

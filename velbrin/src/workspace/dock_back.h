@@ -3,7 +3,7 @@
 // Docking a detached window back: all of its panes return to the main window in one step.
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::handlers {
 

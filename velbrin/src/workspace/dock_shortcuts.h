@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "input/key_event.h"
 #include "panes/pane_lifecycle.h"
 #include "shortcuts/shortcuts.h"

@@ -2,6 +2,7 @@
 
 #include "dock/geometry.h"
 #include "panes/pane_chrome.h"
+#include "workspace/dock_messages.h"
 
 namespace velbrin::view {
 

@@ -5,6 +5,7 @@
 
 #include "app/app_element.h"
 #include "dock/tree.h"
+#include "workspace/dock_messages.h"
 
 namespace velbrin::view {
 

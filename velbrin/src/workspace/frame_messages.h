@@ -1,17 +1,15 @@
 #pragma once
 
-// The window frame's own messages: the empty message, the status notice and the project load
-// animation. Each variant keeps its catalogue number (message_catalogue.h).
+// The window frame's messages: the empty message (the runtime's, what a moved-from message
+// holds), the status notice and the project load animation. Each variant keeps its catalogue
+// number (message_catalogue.h).
 
+#include "app_runtime/ignored_message.h"
 #include "app_runtime/message_records.h"
 #include "app_runtime/message_type_list.h"
 
 namespace velbrin::app {
 
-struct Ignored {
-  static constexpr std::uint16_t kNumber = 0;
-  friend bool operator==(const Ignored&, const Ignored&) = default;
-};
 struct StatusNoticeTick {
   static constexpr std::uint16_t kNumber = 9;
   friend bool operator==(const StatusNoticeTick&, const StatusNoticeTick&) = default;

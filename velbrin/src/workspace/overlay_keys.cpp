@@ -1,6 +1,13 @@
 #include "workspace/overlay_keys.h"
 
+#include "agents/launcher/messages.h"
+#include "agents/session_history_messages.h"
+#include "agents/session_palette_messages.h"
 #include "app_runtime/key_presses.h"
+#include "live_share/messages.h"
+#include "project_catalog/messages.h"
+#include "workspace/dock_messages.h"
+#include "workspace/window_messages.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
+#include "app_runtime/app_message.h"
 #include "project_catalog/location_picker/keys.h"
 
 namespace velbrin::handlers {

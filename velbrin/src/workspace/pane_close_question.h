@@ -5,7 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/dock_actions.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "panes/pane_lifecycle.h"
 
 namespace velbrin::handlers {

@@ -2,6 +2,7 @@
 
 #include "panes/terminal_sizes.h"
 #include "workspace/divider_drag.h"
+#include "workspace/dock_messages.h"
 #include "workspace/tab_drag.h"
 #include "workspace/window_frame.h"
 

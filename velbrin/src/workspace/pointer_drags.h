@@ -3,9 +3,10 @@
 // The pointer while a drag is held: a tab drag follows it across windows, otherwise the window's
 // divider or side panel splitter does. The left button's release ends them all.
 
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
+#include "workspace/dock_messages.h"
 
 namespace velbrin::handlers {
 

@@ -5,7 +5,7 @@
 // detached window.
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 #include "workspace/dock_shortcuts.h"
 
 namespace velbrin::handlers {

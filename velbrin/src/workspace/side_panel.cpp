@@ -5,10 +5,12 @@
 #include "agents/dock_panel.h"
 #include "orchestrator/side_panel_view.h"
 #include "project_catalog/projects_panel.h"
+#include "settings_dialog/messages.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
+#include "workspace/dock_messages.h"
 #include "workspace/side_panel_strip.h"
 
 namespace velbrin::view {

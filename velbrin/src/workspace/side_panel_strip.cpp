@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "orchestrator/messages.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"

@@ -10,7 +10,9 @@
 #include "app/dock_actions.h"
 #include "panes/terminal_sizes.h"
 #include "tab_strip/tab_scroll.h"
+#include "workspace/dock_messages.h"
 #include "workspace/window_focus.h"
+#include "workspace/window_messages.h"
 #include "workspace/window_view.h"
 
 namespace velbrin::handlers {

@@ -7,9 +7,10 @@
 
 #include <optional>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
+#include "workspace/dock_messages.h"
 
 namespace velbrin::handlers {
 

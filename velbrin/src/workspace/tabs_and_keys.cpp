@@ -15,6 +15,7 @@
 #include "panes/pane_input.h"
 #include "panes/scrollback_keys.h"
 #include "panes/terminal_sizes.h"
+#include "workspace/dock_messages.h"
 #include "workspace/pane_close_question.h"
 #include "workspace/tab_drag.h"
 #include "workspace/window_ime.h"

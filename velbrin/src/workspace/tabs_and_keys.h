@@ -3,11 +3,12 @@
 // The handlers on the road of a key press and of the tab strip: new tabs, closing and selecting
 // tabs, dock shortcuts, and keys that go on to the focused pane's session (panes/pane_input.h).
 
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/overlay_request.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/overlay_request.h"
+#include "app_runtime/task.h"
 #include "clipboard/clipboard.h"
+#include "workspace/dock_messages.h"
 #include "workspace/dock_shortcuts.h"
 
 namespace velbrin::handlers {

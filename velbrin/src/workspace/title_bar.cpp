@@ -2,12 +2,15 @@
 
 #include <filesystem>
 
+#include "orchestrator/messages.h"
+#include "palette/messages.h"
 #include "panes/session_names.h"
 #include "ui_text/labels.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
 #include "workspace/view_icons.h"
+#include "workspace/window_messages.h"
 
 namespace velbrin::view {
 namespace {

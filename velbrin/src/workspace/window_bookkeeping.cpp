@@ -12,6 +12,7 @@
 #include "panes/terminal_sizes.h"
 #include "project_catalog/sidebar.h"
 #include "workspace/tab_drag.h"
+#include "workspace/window_messages.h"
 #include "workspace/window_visibility.h"
 
 namespace velbrin::app {

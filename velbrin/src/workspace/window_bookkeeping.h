@@ -4,10 +4,11 @@
 
 #include <chrono>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
 #include "workspace/dock_shortcuts.h"
+#include "workspace/window_messages.h"
 
 namespace velbrin::app {
 

@@ -5,8 +5,10 @@
 
 #include "app/dock_actions.h"
 #include "panes/terminal_sizes.h"
+#include "workspace/frame_messages.h"
 #include "workspace/side_panel_strip.h"
 #include "workspace/tab_drag.h"
+#include "workspace/window_messages.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -4,9 +4,10 @@
 // panel splitter. Moves and resizes are handed to the window system, which follows the pointer
 // until the button is released.
 
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
+#include "workspace/window_messages.h"
 
 namespace velbrin::handlers {
 

@@ -7,6 +7,8 @@
 #include "shortcuts/shortcuts.h"
 #include "ui_text/interface_language.h"
 #include "widget_style/container_styles.h"
+#include "workspace/dock_messages.h"
+#include "workspace/window_messages.h"
 
 namespace velbrin::view {
 namespace {

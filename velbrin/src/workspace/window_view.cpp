@@ -13,6 +13,7 @@
 #include "workspace/side_panel_strip.h"
 #include "workspace/status_bar.h"
 #include "workspace/title_bar.h"
+#include "workspace/window_messages.h"
 #include "workspace/window_overlays.h"
 
 namespace velbrin::view {

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "panes/held_presses.h"
+#include "workspace/window_messages.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -5,10 +5,11 @@
 
 #include <optional>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/drawn_window.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
+#include "workspace/window_messages.h"
 
 namespace velbrin::handlers {
 

@@ -12,6 +12,7 @@
 #include "os/private_folder.h"
 #include "panes/initial_size.h"
 #include "panes/pane_grids.h"
+#include "workspace/window_messages.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "workspace/dock_shortcuts.h"
+#include "workspace/window_messages.h"
 
 namespace velbrin::handlers {
 

@@ -1,8 +1,9 @@
 // Must not compile: a family's update that has no arm for one of its variants.
 
-#include "app/message_family.h"
-#include "app/task.h"
+#include "app_runtime/message_family.h"
+#include "app_runtime/task.h"
 #include "base/overloaded.h"
+#include "native_surface/messages.h"
 
 namespace velbrin::app {
 

@@ -7,6 +7,7 @@
 
 #include "../support/message_printer.h"
 #include "agents/launcher/menu_view.h"
+#include "app/message_families.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/window_host.h"
 #include "offscreen_application.h"

@@ -1,6 +1,7 @@
 // The Orchestrators panel as an element tree built from a window's records browser: what it shows
 // in each state and the action each button sends.
 
+#include "app/message_families.h"
 #include "orchestrator/panel_view.h"
 
 #include <gtest/gtest.h>

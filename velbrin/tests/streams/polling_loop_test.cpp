@@ -1,6 +1,6 @@
 // The common loop, driven through the streams' own policies with short periods.
 
-#include "app/polling_loop.h"
+#include "app_runtime/polling_loop.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "agents/status/claude_sessions_stream.h"
+#include "app/message_families.h"
 #include "app/runtime.h"
 
 namespace velbrin::app_streams {

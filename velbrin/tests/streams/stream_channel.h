@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/subscription.h"
 #include "app_runtime/bounded_queue.h"
+#include "app_runtime/subscription.h"
 
 namespace velbrin::app_streams::testing {
 

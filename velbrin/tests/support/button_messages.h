@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/app_message.h"
+#include "app_runtime/app_message.h"
 #include "element/probe.h"
 
 namespace velbrin::test_support {

@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "app/app_message.h"
+#include "app_runtime/app_message.h"
 #include "app_runtime/message_catalogue.h"
 
 namespace velbrin::app {

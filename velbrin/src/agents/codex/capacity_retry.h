@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::handlers {
 

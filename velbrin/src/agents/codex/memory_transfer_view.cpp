@@ -1,5 +1,6 @@
 #include "agents/codex/memory_transfer_view.h"
 
+#include "agents/session_palette_messages.h"
 #include "app/choice_mappers.h"
 #include "shared_widgets/chips.h"
 #include "widget_style/container_styles.h"

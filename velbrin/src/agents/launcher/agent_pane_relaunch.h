@@ -9,7 +9,7 @@
 #include "agent_launch/host_lookup.h"
 #include "agents/launcher/agent_session_launch.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::actions {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "agent_launch/preset_launch.h"
+#include "agents/launcher/launch_options_messages.h"
+#include "app/message_families.h"
 
 namespace velbrin::view {
 namespace {

@@ -6,9 +6,10 @@
 
 #include <cstdint>
 
+#include "agents/launcher/launch_options_messages.h"
 #include "app/app_state.h"
-#include "app/message_family.h"
-#include "app/task.h"
+#include "app_runtime/message_family.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::handlers {
 

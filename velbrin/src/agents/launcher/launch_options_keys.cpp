@@ -1,5 +1,7 @@
 #include "agents/launcher/launch_options_keys.h"
 
+#include "agents/launcher/launch_options_messages.h"
+
 namespace velbrin::handlers {
 
 PickerKey launch_options_key(const app::App& app, const app::KeyPressed& press) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "agents/launcher/launch_choice_rows.h"
+#include "agents/launcher/launch_options_messages.h"
 #include "project_view/display_text.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"

@@ -9,6 +9,8 @@
 #include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
 #include "agents/launcher/running_sessions.h"
+#include "agents/status/messages.h"
+#include "app/message_families.h"
 #include "app/status_notice.h"
 #include "panes/session_lists.h"
 #include "panes/session_refresh.h"

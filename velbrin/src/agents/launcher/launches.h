@@ -10,8 +10,10 @@
 #include <string>
 
 #include "agents/launcher/agent_session_launch.h"
+#include "agents/launcher/messages.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app/message_families.h"
+#include "app_runtime/task.h"
 #include "pane_table/launch_target.h"
 
 namespace velbrin::handlers {

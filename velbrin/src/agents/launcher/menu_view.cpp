@@ -4,8 +4,12 @@
 
 #include "agents/agent_names.h"
 #include "agents/launcher/agent_session_launch.h"
+#include "agents/launcher/launch_options_messages.h"
+#include "agents/launcher/messages.h"
+#include "app/message_families.h"
 #include "app/side_panel_geometry.h"
 #include "icons/icon_set.h"
+#include "live_share/messages.h"
 #include "panes/context_menu_view.h"
 #include "ui_text/formatters.h"
 #include "widget_style/button_styles.h"

@@ -4,7 +4,7 @@
 #include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
 #include "agents/status/remote_claude_scan.h"
-#include "app/overlay_request.h"
+#include "app/update_scope.h"
 #include "base/overloaded.h"
 
 namespace velbrin::app {

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/polling_loop.h"
-#include "app/subscription.h"
 #include "app_runtime/ids.h"
+#include "app_runtime/polling_loop.h"
+#include "app_runtime/subscription.h"
 
 namespace velbrin::app_streams {
 

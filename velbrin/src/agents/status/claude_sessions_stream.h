@@ -13,8 +13,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/polling_loop.h"
-#include "app/subscription.h"
+#include "app_runtime/polling_loop.h"
+#include "app_runtime/subscription.h"
 
 namespace velbrin::app_streams {
 

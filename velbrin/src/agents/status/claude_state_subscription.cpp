@@ -1,5 +1,7 @@
 #include "agents/status/claude_state_subscription.h"
 
+#include "agents/status/messages.h"
+
 namespace velbrin::app {
 
 std::vector<app_streams::ClaudeSessionWatch> claude_session_watches(const App& app) {

@@ -13,8 +13,8 @@
 
 #include "agents/status/local_status_target.h"
 #include "agents/status/usage_cache.h"
-#include "app/polling_loop.h"
-#include "app/subscription.h"
+#include "app_runtime/polling_loop.h"
+#include "app_runtime/subscription.h"
 
 namespace velbrin::app_streams {
 

@@ -6,6 +6,7 @@
 #include "agents/launcher/closing_launch.h"
 #include "agents/status/agent_status_stream.h"
 #include "agents/status/local_status_poll.h"
+#include "agents/status/messages.h"
 #include "agents/status/poll_acceptance.h"
 #include "agents/status/polled_prompt.h"
 #include "agents/status/status_merge.h"

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "agents/status/local_status_target.h"
+#include "agents/status/messages.h"
 #include "agents/status/usage_cache.h"
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
 #include "project_view/codex/codex_rollout_index.h"
 
 namespace velbrin::handlers {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "agents/status/opencode_target.h"
-#include "app/polling_loop.h"
-#include "app/subscription.h"
+#include "app_runtime/polling_loop.h"
+#include "app_runtime/subscription.h"
 
 namespace velbrin::app_streams {
 

@@ -1,6 +1,7 @@
 #include "agents/status/opencode_status_subscription.h"
 
 #include "agents/status/agent_status_stream.h"
+#include "agents/status/messages.h"
 #include "agents/status/opencode_sessions_stream.h"
 #include "agents/status/opencode_status_reader.h"
 #include "agents/status/watch_targets.h"

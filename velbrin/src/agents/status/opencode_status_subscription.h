@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "agents/status/opencode_target.h"
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/subscription.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/subscription.h"
 
 namespace velbrin::app {
 

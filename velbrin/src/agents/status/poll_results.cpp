@@ -1,6 +1,7 @@
 #include "agents/status/poll_results.h"
 
 #include "agents/status/attention_detection.h"
+#include "agents/status/messages.h"
 #include "agents/status/poll_acceptance.h"
 #include "agents/status/polled_prompt.h"
 #include "agents/status/status_merge.h"

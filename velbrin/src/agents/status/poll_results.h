@@ -8,9 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "agents/status/messages.h"
 #include "agents/status/status_records.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::handlers {
 

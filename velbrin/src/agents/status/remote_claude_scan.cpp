@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "agents/launcher/agent_session_launch.h"
+#include "agents/launcher/messages.h"
 #include "app_paths/app_paths.h"
 #include "stores/recent_sessions.h"
 

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "agents/launcher/messages.h"
 #include "agents/launcher/panel.h"
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
 #include "remote_hosts/remote_claude_files.h"
 
 namespace velbrin::handlers {

@@ -6,6 +6,7 @@
 #include "agents/codex/binding.h"
 #include "agents/launcher/closing_launch.h"
 #include "agents/status/dock_stats_job.h"
+#include "agents/status/messages.h"
 #include "agents/status/polled_prompt.h"
 #include "agents/status/status_merge.h"
 #include "agents/status/watch_targets.h"

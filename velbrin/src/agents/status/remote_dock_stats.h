@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "agents/status/agent_status_stream.h"
-#include "app/app_message.h"
+#include "agents/status/messages.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
 #include "remote/remote_dock_stats.h"
 
 namespace velbrin::handlers {

@@ -8,6 +8,7 @@
 #include "agents/codex/binding.h"
 #include "agents/launcher/closing_launch.h"
 #include "agents/status/agent_status_stream.h"
+#include "agents/status/messages.h"
 #include "agents/status/polled_prompt.h"
 #include "agents/status/remote_dock_stats.h"
 #include "agents/status/status_merge.h"

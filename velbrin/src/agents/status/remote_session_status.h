@@ -3,9 +3,10 @@
 // The status of agent panes on SSH hosts as the per-host status scripts report it: which panes
 // are watched, one poll on request, and how a poll's batch reaches the per-pane status.
 
-#include "app/app_message.h"
+#include "agents/status/messages.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
 #include "remote_hosts/session_status_records.h"
 
 namespace velbrin::handlers {

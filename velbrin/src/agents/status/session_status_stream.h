@@ -10,8 +10,8 @@
 #include <string>
 
 #include "agents/status/agent_status_stream.h"
-#include "app/polling_loop.h"
-#include "app/subscription.h"
+#include "app_runtime/polling_loop.h"
+#include "app_runtime/subscription.h"
 #include "remote_hosts/session_status_merge.h"
 
 namespace velbrin::remote_hosts {

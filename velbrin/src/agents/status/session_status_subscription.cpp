@@ -1,5 +1,6 @@
 #include "agents/status/session_status_subscription.h"
 
+#include "agents/status/messages.h"
 #include "agents/status/remote_session_status.h"
 #include "agents/status/session_status_stream.h"
 

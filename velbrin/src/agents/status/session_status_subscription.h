@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/app_state.h"
-#include "app/subscription.h"
+#include "app_runtime/subscription.h"
 
 namespace velbrin::app {
 

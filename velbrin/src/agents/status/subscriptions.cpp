@@ -3,6 +3,7 @@
 #include "agents/status/dock_stats_job.h"
 #include "agents/status/local_agent_status_stream.h"
 #include "agents/status/local_status_poll.h"
+#include "agents/status/messages.h"
 #include "agents/status/remote_dock_stats.h"
 #include "agents/status/watch_targets.h"
 #include "panes/session_refresh.h"

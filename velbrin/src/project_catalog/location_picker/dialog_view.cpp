@@ -4,6 +4,7 @@
 #include "project_catalog/location_picker/elements.h"
 #include "project_catalog/location_picker/folder_step_view.h"
 #include "project_catalog/location_picker/listing.h"
+#include "project_catalog/location_picker/messages.h"
 #include "project_catalog/location_picker/open.h"
 #include "project_catalog/location_picker/ssh_step.h"
 #include "project_catalog/location_picker/ssh_step_view.h"

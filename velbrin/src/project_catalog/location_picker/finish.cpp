@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "agents/launcher/messages.h"
+
 namespace velbrin::handlers {
 namespace {
 

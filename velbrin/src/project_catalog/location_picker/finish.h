@@ -7,8 +7,8 @@
 #include <string>
 
 #include "agents/launcher/launch_records.h"
-#include "app/app_message.h"
 #include "app/app_state.h"
+#include "app_runtime/app_message.h"
 #include "base/expected.h"
 
 namespace velbrin::handlers {

@@ -3,6 +3,7 @@
 #include "project_catalog/location_picker/elements.h"
 
 #include "icons/icon_set.h"
+#include "project_catalog/location_picker/messages.h"
 #include "project_catalog/location_picker/open.h"
 #include "project_view/agent_kind.h"
 #include "projects/text_rules.h"

@@ -1,6 +1,7 @@
 #include "project_catalog/location_picker/keys.h"
 
 #include "app_runtime/key_presses.h"
+#include "project_catalog/location_picker/messages.h"
 
 namespace velbrin::handlers {
 

@@ -6,9 +6,9 @@
 
 #include <optional>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/dialog_key.h"
+#include "app_runtime/app_message.h"
 
 namespace velbrin::handlers {
 

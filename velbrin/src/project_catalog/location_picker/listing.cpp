@@ -4,9 +4,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/task_future.h"
+#include "app_runtime/task_future.h"
 #include "base/unicode_text.h"
 #include "project_catalog/location_picker/local_folder_listing.h"
+#include "project_catalog/location_picker/messages.h"
 #include "remote_hosts/remote_folder_listing.h"
 #include "ssh_config/alias_target.h"
 

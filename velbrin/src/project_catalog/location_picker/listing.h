@@ -9,9 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/task.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task.h"
+#include "project_catalog/location_picker/messages.h"
 #include "sftp_browse/sftp_session.h"
 
 namespace velbrin::handlers {

@@ -9,6 +9,7 @@
 #include "app_paths/app_paths.h"
 #include "os/command_runner.h"
 #include "project_catalog/location_picker/listing.h"
+#include "project_catalog/location_picker/messages.h"
 #include "remote_browse/wsl_distros.h"
 #include "ssh_config/ssh_config_aliases.h"
 #include "stores/recent_sessions.h"

@@ -4,6 +4,7 @@
 
 #include "base/unicode_text.h"
 #include "icons/icon_set.h"
+#include "project_catalog/location_picker/messages.h"
 #include "project_catalog/location_picker/open.h"
 #include "project_catalog/location_picker/ssh_step.h"
 #include "shared_widgets/small_builders.h"

@@ -11,6 +11,7 @@
 #include "../../support/drawn_look.h"
 #include "../../support/message_printer.h"
 #include "agents/session_card.h"
+#include "app/message_families.h"
 #include "element/probe.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"

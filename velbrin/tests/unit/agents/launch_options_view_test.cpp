@@ -7,6 +7,7 @@
 
 #include "../../support/message_printer.h"
 #include "agents/launcher/launch_options_view.h"
+#include "app/message_families.h"
 #include "element/probe.h"
 #include "theme/builtin_themes.h"
 #include "workspace/dialog_layers.h"

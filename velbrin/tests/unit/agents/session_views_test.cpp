@@ -10,6 +10,7 @@
 #include "agents/session_history_dialog.h"
 #include "agents/session_history_list.h"
 #include "agents/session_menu_view.h"
+#include "app/message_families.h"
 #include "element/probe.h"
 #include "theme/builtin_themes.h"
 

@@ -1,4 +1,5 @@
 #include "app/event_filters.h"
+#include "app/message_families.h"
 #include "app_runtime/key_presses.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,10 @@
 
 #include "../../support/message_printer.h"
 
-#include "app/app_message.h"
-#include "app/message_family.h"
+#include "app/message_families.h"
+#include "app_runtime/app_message.h"
 #include "app_runtime/message_catalogue.h"
+#include "app_runtime/message_family.h"
 
 namespace velbrin::app {
 namespace {

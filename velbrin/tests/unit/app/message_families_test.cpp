@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "app/app_update.h"
-#include "app/message_family.h"
+#include "app/message_families.h"
+#include "app_runtime/message_family.h"
 #include "workspace/dock_shortcuts.h"
 #include "workspace/window_bookkeeping.h"
 

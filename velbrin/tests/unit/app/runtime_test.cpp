@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/message_families.h"
 #include "app_runtime/bounded_queue.h"
 #include "app_runtime/tick_schedule.h"
 

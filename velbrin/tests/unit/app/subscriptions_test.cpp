@@ -7,6 +7,7 @@
 
 #include "../../support/manual_executor.h"
 #include "../../support/message_printer.h"
+#include "app/message_families.h"
 #include "app/runtime.h"
 #include "redraw/redraw_signal.h"
 #include "release_channel/release_channel.h"

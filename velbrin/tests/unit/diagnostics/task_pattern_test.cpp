@@ -5,10 +5,11 @@
 
 #include "../../support/manual_executor.h"
 #include "../../support/message_printer.h"
-#include "app/channel_stream.h"
-#include "app/one_shot.h"
+#include "app/message_families.h"
 #include "app/runtime.h"
-#include "app/task_future.h"
+#include "app_runtime/channel_stream.h"
+#include "app_runtime/one_shot.h"
+#include "app_runtime/task_future.h"
 #include "diagnostics/panic.h"
 
 namespace velbrin::app {

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "../../support/message_printer.h"
+#include "app/message_families.h"
 #include "element/probe.h"
 #include "live_share/share_dialog_view.h"
 #include "theme/builtin_themes.h"

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "../idle_native_device.h"
+#include "app/message_families.h"
 #include "native_frame/frame_worker.h"
 #include "native_pane/surface_signal.h"
 #include "native_surface/surface_tasks.h"

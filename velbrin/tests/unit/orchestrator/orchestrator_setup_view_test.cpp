@@ -1,5 +1,6 @@
 // The Orchestrators panel and its setup form as element trees: what each phase offers, which
 // controls take presses, and the messages a user's presses and typing leave the view with.
+#include "app/message_families.h"
 #include "orchestrator/side_panel_view.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/message_families.h"
 #include "os/unique_fd.h"
 #include "session_host/session_host.h"
 #include "testing/temp_folder.h"

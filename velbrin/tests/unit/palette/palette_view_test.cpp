@@ -6,6 +6,7 @@
 
 #include "../../support/button_messages.h"
 #include "../../support/message_printer.h"
+#include "app/message_families.h"
 #include "element/probe.h"
 #include "palette/palette_view.h"
 #include "theme/builtin_themes.h"

@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "../../support/message_printer.h"
+#include "app/message_families.h"
 #include "element/probe.h"
 #include "icons/icon_documents.h"
 #include "pane_table/session_token.h"

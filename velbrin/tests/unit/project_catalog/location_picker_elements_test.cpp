@@ -1,5 +1,6 @@
 // The location picker's shared pieces as element trees.
 
+#include "app/message_families.h"
 #include "project_catalog/location_picker/elements.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "../../support/button_messages.h"
 #include "../../support/drawn_look.h"
 #include "../../support/message_printer.h"
+#include "app/message_families.h"
 #include "element/probe.h"
 #include "project_catalog/add_project_chooser_view.h"
 #include "project_catalog/project_editor_view.h"

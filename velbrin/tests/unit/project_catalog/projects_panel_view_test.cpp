@@ -1,5 +1,6 @@
 // The Projects panel as an element tree, built from a prepared window.
 
+#include "app/message_families.h"
 #include "project_catalog/projects_panel.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // The SSH step of the location picker as an element tree.
 
+#include "app/message_families.h"
 #include "project_catalog/location_picker/ssh_step_view.h"
 
 #include <gtest/gtest.h>

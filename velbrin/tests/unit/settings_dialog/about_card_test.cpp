@@ -1,6 +1,7 @@
 // The settings page's About card: the lines and the one button each update state shows.
 
 #include "settings_dialog/about_card.h"
+#include "app/message_families.h"
 
 #include <gtest/gtest.h>
 

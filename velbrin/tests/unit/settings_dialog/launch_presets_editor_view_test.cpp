@@ -2,6 +2,7 @@
 // summaries, the form's rows by agent, and the messages of every control.
 
 #include "settings_dialog/launch_presets_editor_view.h"
+#include "app/message_families.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The settings editor's dialog as an element tree, and the keys that open, close and capture.
 
+#include "app/message_families.h"
 #include "settings_dialog/dialog_view.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 
 #include "../../support/button_messages.h"
 #include "../../support/drawn_look.h"
+#include "app/message_families.h"
 #include "element/probe.h"
 #include "widget_style/button_styles.h"
 #include "workspace/dialog_layers.h"

@@ -5,6 +5,7 @@
 
 #include "../../support/drawn_look.h"
 #include "../../support/message_printer.h"
+#include "app/message_families.h"
 #include "element/probe.h"
 #include "panes/pane_chords.h"
 #include "panes/terminal_pane.h"

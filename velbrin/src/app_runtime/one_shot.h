@@ -11,8 +11,8 @@
 #include <optional>
 #include <utility>
 
-#include "app/task.h"
 #include "app_runtime/outcome.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::app {
 

@@ -1,4 +1,4 @@
-#include "app/subscription.h"
+#include "app_runtime/subscription.h"
 
 #include <fmt/format.h>
 

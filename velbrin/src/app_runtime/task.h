@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_message.h"
-#include "app/task_fwd.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/task_fwd.h"
 #include "app_runtime/task_of.h"
 
 namespace velbrin::app_runtime {
 
-// Compiled once, in app/task.cpp.
+// Compiled once, in task.cpp.
 extern template class BlockingJobOf<app::AppMessage>;
 extern template TaskOf<app::AppMessage> task_done(app::AppMessage);
 extern template TaskOf<app::AppMessage> action_task(app::ToolkitAction,

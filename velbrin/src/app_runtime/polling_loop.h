@@ -22,7 +22,7 @@
 #include <utility>
 #include <variant>
 
-#include "app/subscription.h"
+#include "app_runtime/subscription.h"
 #include "app_runtime/tick_schedule.h"
 #include "base/log.h"
 

@@ -1,15 +1,16 @@
 #pragma once
 
-// Message families: the feature a message belongs to, and a view of a message known to hold one
-// of a family's variants, whose visit must name every variant of the family. A family's update
-// therefore does not compile while one of its variants has no arm.
+// A view of a message known to hold one of a family's variants, whose visit must name every
+// variant of the family. A family's update therefore does not compile while one of its variants
+// has no arm.
 
 #include <array>
 #include <cstdint>
 #include <type_traits>
 
-#include "app/app_message.h"
+#include "app_runtime/app_message.h"
 #include "app_runtime/message_catalogue.h"
+#include "app_runtime/message_type_list.h"
 
 namespace velbrin::app {
 
@@ -26,23 +27,7 @@ constexpr std::array<std::uint8_t, kMessageCount> positions_in(MessageTypeList<T
   return positions;
 }
 
-template <class... Family>
-constexpr std::array<std::uint8_t, kMessageCount> families_of(MessageFamilyList<Family...>) {
-  std::array<std::uint8_t, kMessageCount> families{};
-  std::uint8_t index = 0;
-  const auto mark = [&]<class... T>(MessageTypeList<T...>) {
-    ((families[T::kNumber] = index), ...);
-    ++index;
-  };
-  (mark(Family{}), ...);
-  return families;
-}
-
 }  // namespace message_detail
-
-// The position in AppMessageFamilies of the family each catalogue number belongs to.
-inline constexpr std::array<std::uint8_t, kMessageCount> kFamilyOfNumber =
-    message_detail::families_of(AppMessageFamilies{});
 
 template <class Family>
 class FamilyMessage;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <utility>
 
-#include "app/subscription.h"
 #include "app_runtime/bounded_queue.h"
+#include "app_runtime/subscription.h"
 
 namespace velbrin::app {
 

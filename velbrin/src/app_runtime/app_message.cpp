@@ -1,6 +1,4 @@
-#include "app/app_message.h"
-
-#include "app_runtime/message_catalogue.h"
+#include "app_runtime/app_message.h"
 
 namespace velbrin::app {
 
@@ -33,25 +31,5 @@ bool operator==(const AppMessage& a, const AppMessage& b) {
 }
 
 std::uint16_t message_number(const AppMessage& message) { return message.number(); }
-
-namespace {
-
-// Every catalogue number has exactly one variant, in exactly one family.
-template <class... Family>
-constexpr bool families_partition_catalogue(MessageFamilyList<Family...>) {
-  std::array<int, kMessageCount> seen{};
-  bool in_range = true;
-  const auto count = [&]<class... T>(MessageTypeList<T...>) {
-    ((T::kNumber < kMessageCount ? ++seen[T::kNumber] : (in_range = false, 0)), ...);
-  };
-  (count(Family{}), ...);
-  for (const int times : seen) {
-    if (times != 1) return false;
-  }
-  return in_range;
-}
-static_assert(families_partition_catalogue(AppMessageFamilies{}));
-
-}  // namespace
 
 }  // namespace velbrin::app

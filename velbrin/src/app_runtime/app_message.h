@@ -1,50 +1,18 @@
 #pragma once
 
-// AppMessage: every change the GUI asks of the application state. Its variants are grouped in
-// families by feature (each feature's messages.h), each family with its own update; every variant carries its
-// number in the catalogue (message_catalogue.h), which is its statistics index.
+// AppMessage: every change the GUI asks of the application state. It holds any variant that
+// carries its number in the catalogue (message_catalogue.h), which is its statistics index; the
+// variants are grouped in families by feature (each feature's messages.h), listed by the
+// composition root (app/message_families.h), each family with its own update.
 
-#include <array>
 #include <concepts>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
 
-#include "agents/launcher/launch_options_messages.h"
-#include "agents/launcher/messages.h"
-#include "agents/session_history_messages.h"
-#include "agents/session_palette_messages.h"
-#include "agents/status/messages.h"
-#include "app_runtime/message_type_list.h"
-#include "bridge/messages.h"
-#include "live_share/messages.h"
-#include "model_providers/messages.h"
-#include "native_surface/messages.h"
-#include "orchestrator/messages.h"
-#include "palette/messages.h"
-#include "panes/file_open_messages.h"
-#include "panes/messages.h"
-#include "panes/session_messages.h"
-#include "project_catalog/location_picker/messages.h"
-#include "project_catalog/messages.h"
-#include "scheduled_input/messages.h"
-#include "self_update/messages.h"
-#include "settings_dialog/messages.h"
-#include "test_loop/messages.h"
-#include "workspace/dock_messages.h"
-#include "workspace/frame_messages.h"
-#include "workspace/window_messages.h"
+#include "app_runtime/ignored_message.h"
 
 namespace velbrin::app {
-
-// Every family; each catalogue number belongs to exactly one (checked in app_message.cpp).
-using AppMessageFamilies =
-    MessageFamilyList<FrameMessages, WindowMessages, PaneMessages, DockMessages, SessionMessages,
-                      AgentStatusMessages, ProviderMessages, LiveShareMessages, FileOpenMessages,
-                      BridgeMessages, OrchestratorMessages, ProjectMessages, SessionHistoryMessages,
-                      SessionPaletteMessages, PaletteMessages, ScheduleMessages, LauncherMessages,
-                      LaunchOptionsMessages, LocationPickerMessages, SettingsMessages, SelfUpdateMessages,
-                      NativeSurfaceMessages, TestLoopMessages>;
 
 template <class T>
 concept MessageVariant = requires {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_message.h"
+#include "app_runtime/app_message.h"
 #include "app_runtime/subscription_of.h"
 
 namespace velbrin::app {

@@ -1,4 +1,4 @@
-#include "app/task.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::app_runtime {
 

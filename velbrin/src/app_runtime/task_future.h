@@ -9,9 +9,9 @@
 #include <string_view>
 #include <utility>
 
-#include "app/task.h"
 #include "app_runtime/job_outcome.h"
 #include "app_runtime/outcome.h"
+#include "app_runtime/task.h"
 
 namespace velbrin::app {
 
