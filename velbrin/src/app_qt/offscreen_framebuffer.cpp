@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app_qt/byte_order.h"
+
 namespace velbrin::app_qt {
 
 bool OffscreenFramebuffer::resize(std::uint32_t width, std::uint32_t height) {
@@ -33,8 +35,11 @@ OffscreenFramebuffer::Band OffscreenFramebuffer::read_band(std::uint32_t first, 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  // In the order the software renderer keeps the bytes, which it copies as they stand; asked for
+  // blue first, it would convert them one pixel at a time.
   glReadPixels(0, static_cast<GLint>(height_ - end), static_cast<GLsizei>(width_),
-               static_cast<GLsizei>(end - first), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, band_.get());
+               static_cast<GLsizei>(end - first), GL_RGBA, GL_UNSIGNED_BYTE, band_.get());
+  red_blue_swap({band_.get(), std::size_t{width_} * (end - first)});
   return {band_.get(), first, end};
 }
 

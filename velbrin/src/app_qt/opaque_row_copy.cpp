@@ -18,6 +18,10 @@ bool block_same(const std::uint32_t* drawn, const std::uint32_t* shown) {
   return differs == 0;
 }
 
+void copy_block(const std::uint32_t* __restrict drawn, std::uint32_t* __restrict shown) {
+  for (std::size_t i = 0; i < kBlock; ++i) shown[i] = drawn[i] | kOpaque;
+}
+
 }  // namespace
 
 RowColumns copy_opaque_changes(std::span<const std::uint32_t> drawn, std::span<std::uint32_t> shown) {
@@ -30,7 +34,10 @@ RowColumns copy_opaque_changes(std::span<const std::uint32_t> drawn, std::span<s
   std::size_t end = width;
   while (end - first >= kBlock && block_same(&drawn[end - kBlock], &shown[end - kBlock])) end -= kBlock;
   while (same(drawn[end - 1], shown[end - 1])) --end;
-  for (std::size_t x = first; x < end; ++x) shown[x] = drawn[x] | kOpaque;
+  // Whole blocks where it can: a row that streaming output changed is copied nearly whole.
+  std::size_t x = first;
+  for (; x + kBlock <= end; x += kBlock) copy_block(&drawn[x], &shown[x]);
+  for (; x < end; ++x) shown[x] = drawn[x] | kOpaque;
   return {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end)};
 }
 

@@ -52,6 +52,8 @@ class PaneNativeFrame {
   // Nobody sees the pane's window: the worker is no longer told of its output, and the surface
   // keeps its last picture until the pane is offered again.
   void pause() { stop_listening(); }
+  // The pane was last offered to a worker, whose surface may show it.
+  bool engaged() const { return !worker_.expired(); }
   // A portable draw must reach the screen before the surface lets go of the pane.
   bool awaits_portable_frame() const { return awaiting_; }
   // The portable renderer prepared a picture of the pane, and later presented it.

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <mutex>
 
 #include "pane_state/pane_frame.h"
@@ -22,6 +23,9 @@ QColor thumb_colour(const theme::ThemeTokens& theme, bool held) {
 PaneScrollbar::PaneScrollbar(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::NoFocus);
+  paced_check_.setSingleShot(true);
+  paced_check_.setTimerType(Qt::PreciseTimer);
+  connect(&paced_check_, &QTimer::timeout, this, [this] { check(); });
 }
 
 std::optional<PaneFrameSource> PaneScrollbar::source() const {
@@ -56,6 +60,18 @@ PaneScrollbar::Look PaneScrollbar::look() const {
 }
 
 void PaneScrollbar::refresh() {
+  if (paced_check_.isActive()) return;
+  const DrawPacing::Clock::duration wait = pacing_.wait(
+      DrawPacing::Clock::now(), DrawPacing::frame_period(screen() ? screen()->refreshRate() : 0));
+  if (wait > DrawPacing::Clock::duration::zero()) {
+    paced_check_.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+    return;
+  }
+  check();
+}
+
+void PaneScrollbar::check() {
+  pacing_.drew(DrawPacing::Clock::now());
   if (look() != painted_) update();
 }
 

@@ -5,12 +5,14 @@
 // scrolls the pane's view; it draws nothing while the pane has no history.
 
 #include <QColor>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "app_qt/draw_pacing.h"
 #include "app_qt/pane_sources.h"
 #include "pane_state/pane_frame.h"
 #include "ui_text/scroll_mapping.h"
@@ -23,7 +25,8 @@ class PaneScrollbar final : public QWidget {
   void set_sources(std::shared_ptr<const PaneSourceLookup> sources) { sources_ = std::move(sources); }
   void set_pane(std::uint64_t pane) { pane_ = pane; }
   std::uint64_t pane() const { return pane_; }
-  // Asks for a paint when the thumb differs from the one shown.
+  // Asks for a paint when the thumb differs from the one shown, looking at most once a display
+  // frame: output wakes the window far more often, and each look takes the screen's lock.
   void refresh();
   // Called with the pane after the bar changed its view's scroll offset.
   void set_on_scrolled(std::function<void(std::uint64_t)> scrolled) { on_scrolled_ = std::move(scrolled); }
@@ -52,6 +55,8 @@ class PaneScrollbar final : public QWidget {
   std::optional<Thumb> thumb_of(const pane_state::ScrollbarMetrics& metrics) const;
   std::optional<Thumb> thumb() const;
   Look look() const;
+  // Compares the thumb with the one shown now.
+  void check();
   // `offset` as measured when the history had had `pushed_lines` lines pushed into it.
   void scroll_to(std::uint32_t offset, std::uint64_t pushed_lines);
 
@@ -64,6 +69,8 @@ class PaneScrollbar final : public QWidget {
   };
   std::optional<HeldThumb> drag_;  // while the thumb is held
   std::optional<Look> painted_;
+  DrawPacing pacing_;  // when the thumb was last looked at
+  QTimer paced_check_;
 };
 
 }  // namespace velbrin::app_qt

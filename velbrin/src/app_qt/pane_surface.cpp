@@ -154,11 +154,16 @@ void PaneSurface::place(const QRect& geometry, int grid_width) {
   refresh();
 }
 
+DrawPacing::Clock::duration PaneSurface::draw_wait() const {
+  return pacing_.wait(DrawPacing::Clock::now(),
+                      DrawPacing::frame_period(screen() ? screen()->refreshRate() : 0));
+}
+
 void PaneSurface::ask_for_draw() {
   if (std::exchange(draw_asked_, true)) return;
-  const DrawPacing::Clock::duration wait = pacing_.wait(
-      DrawPacing::Clock::now(), DrawPacing::frame_period(screen() ? screen()->refreshRate() : 0));
-  if (wait > DrawPacing::Clock::duration::zero()) {
+  const DrawPacing::Clock::duration wait = draw_wait();
+  draw_paced_ = wait > DrawPacing::Clock::duration::zero();
+  if (draw_paced_) {
     paced_draw_.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
     return;
   }
@@ -177,6 +182,7 @@ void PaneSurface::draw_as_asked() {
 
 QRect PaneSurface::draw() {
   draw_asked_ = false;
+  last_draw_paced_ = std::exchange(draw_paced_, false);
   pacing_.drew(DrawPacing::Clock::now());
   std::optional<gpu::TerminalPrimitive> frame = std::exchange(pending_, std::nullopt);
   const bool blink = std::exchange(pending_blink_, false) && frame;
@@ -444,6 +450,15 @@ void PaneSurface::show_next(Cause cause) {
   // that streams faster than the pane draws builds no frames in between.
   if (draw_asked_) {
     pending_.reset();
+    return;
+  }
+  // Output streams faster than the display shows it (the last draw waited for its frame, and the
+  // next waits too): more of it comes before that draw, so a frame built now would go unused, and
+  // the draw builds its own. A pane the native surface may show is offered each frame as it comes.
+  if (cause == Cause::Change && last_draw_paced_ && !native_.engaged() && !native_.awaits_portable_frame() &&
+      draw_wait() > DrawPacing::Clock::duration::zero()) {
+    pending_.reset();
+    ask_for_draw();
     return;
   }
   const std::optional<PaneFrameSource> drawn =

@@ -109,6 +109,8 @@ class PaneSurface final : public QWidget {
   // A draw after the events at hand (the refreshes of one pass cost one draw), once a display
   // frame has passed since the last.
   void ask_for_draw();
+  // How long a draw asked for now waits for the display frame of the last one to pass.
+  DrawPacing::Clock::duration draw_wait() const;
   void draw_as_asked();
   // After the window's backing store was flushed: the pane's picture is on screen.
   void ask_for_presented();
@@ -173,6 +175,8 @@ class PaneSurface final : public QWidget {
   bool draw_paint_pending_ = false;  // an asked-for draw called for a paint not yet come
   DrawPacing pacing_;
   QTimer paced_draw_;
+  bool draw_paced_ = false;       // the draw asked for waits for its display frame
+  bool last_draw_paced_ = false;  // the last draw did
   bool presented_asked_ = false;
   // The widget id the window's renderer keeps the pane's last frame under, to redraw only the
   // rows the next one changes.

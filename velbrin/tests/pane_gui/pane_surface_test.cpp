@@ -422,5 +422,27 @@ TEST_F(PaneSurfacePictureTest, APictureShownAgainAndThenChangedMatchesOneDrawnWh
       << "the blink's picture shown again left its cursor in the next one";
 }
 
+// Output that comes faster than the display shows frames, each piece followed by a refresh and
+// none waited for: the pane ends up showing the last of it, drawn by itself. The cursor is steady,
+// so that no blink draws it again.
+TEST_F(PaneSurfacePictureTest, OutputStreamingFasterThanFramesEndsShowingItsLastScreen) {
+  session::process_terminal_output(*terminal_, std::string_view("\x1b[2 q"));
+  PaneSurface* streamed = shown_pane(*windows_[0], 1, 0);
+  const std::size_t from = painted_[streamed].size();
+  for (int line = 0; line < 40; ++line) {
+    session::process_terminal_output(*terminal_, "line " + std::to_string(line) + " of the stream\r\n");
+    streamed->refresh();
+  }
+  // Drawn before the second pane adds its glyphs to the shared atlas, which would have the
+  // streamed pane build its frame again.
+  ASSERT_TRUE(eventually_with_events([&] { return painted_[streamed].size() > from; }))
+      << "the streamed pane drew nothing";
+  PaneSurface* whole = shown_pane(*windows_[1], 2, 0);
+  EXPECT_TRUE(eventually_with_events([&] {
+    whole->refresh();
+    return streamed->grab().toImage() == whole->grab().toImage();
+  })) << "the streamed pane kept a picture of earlier output";
+}
+
 }  // namespace
 }  // namespace velbrin::app_qt
