@@ -370,10 +370,11 @@ int main(int argc, char** argv) {
   // own code 13.7 is the program's text and read-only data touched at start-up (about 2 MB of it
   // moves with the page cache from run to run); other files 21.5 are mostly the system's libraries
   // (libc, libstdc++, ICU and glib for Qt, OpenSSL, X11, HarfBuzz, FreeType) and Qt's interface
-  // font; heaps 31.9 hold the driver's shader compiler state (about 10 MB), the offscreen
-  // context, the pane's framebuffer and the image read back from it (6 MB each at 120x41) and
-  // the atlas texture. The native surface adds a second context on its own thread (its own
-  // compiled shaders, atlas texture and framebuffer: about 20 MB of heap) and its shared segment.
+  // font; heaps 31.9 held the driver's shader compiler state (about 6 MB for the process, and 1.7
+  // MB for each program linked), the offscreen context (3 MB), the pane's framebuffer and the
+  // image read back from it (6 MB each at 120x41) and the atlas texture. The native surface adds
+  // a second context on its own thread (its own compiled programs, atlas texture and framebuffer)
+  // and its shared segment.
   // What start-up no longer pays, each measured alone: every symbol exported (1.5-2.4 MB of
   // symbol tables; now only our own), libcurl and libssh with their libraries mapped at start
   // (about 4 MB; now opened with the first request), the fallback fonts opened whole (about 2 MB
@@ -387,6 +388,14 @@ int main(int argc, char** argv) {
   // maps the page cache's large folios whole on a fault, so some 80 faults at start-up, spread
   // over 16 MB of text, make 8-10 MB of it resident; less needs the start-up code laid out
   // together (per-function sections and a linker ordering them) or less code in the program.
+  // Then: no blit program linked where panes get no surfaces of their own (both renderers: 0.7-1.7
+  // MB each), and each picture drawn a 1 MiB band of rows at a time into a framebuffer of a band's
+  // height, the image (or the native surface's shared segment) alone keeping it (5 MB for each
+  // picture at 120x41; the native surface has two). In one run: 153.4 (main) -> 149.5 MB
+  // portable, 173.7 -> 164.4 MB native, alacritty 124.3; heaps 26.6 and 35.9 MB. Tried and left
+  // out: threads sharing two heaps (M_ARENA_MAX) kept 1-2 MB less after the splits, but cat of
+  // mixed text on the portable renderer fell to 0.3-0.7 of main's rate in three runs (on par in
+  // two without it), likely the reader's and the renderer's threads queueing on one heap's lock.
   fmt::print("\nresident MB by part, one tab and an idle shell:\n");
   for (const TerminalKind& kind : rounds.kinds()) {
     if (samples.contains(kind.name) && samples[kind.name].parts)

@@ -24,6 +24,14 @@ constexpr GLint kSurfaceUnit = 1;
 
 GLint round_px(float v) { return static_cast<GLint>(std::lround(v)); }
 
+// A program's uniform block and its one sampler go to their fixed slots.
+void bind_slots(GLuint program, const char* block, GLuint binding, const char* sampler, GLint unit) {
+  glUniformBlockBinding(program, glGetUniformBlockIndex(program, block), binding);
+  glUseProgram(program);
+  glUniform1i(glGetUniformLocation(program, sampler), unit);
+  glUseProgram(0);
+}
+
 // Rectangles are given from the top-left corner; GL counts rows from the bottom.
 GLint flip_y(int64_t target_height, int64_t y, int64_t height) {
   return static_cast<GLint>(target_height - y - height);
@@ -176,6 +184,7 @@ void prepare_debug_line(const Bounds& bounds, const Viewport& viewport, std::arr
 struct TerminalPipeline::State {
   bool dual_source = true;
   gl::Program cell_program;
+  // Made only when panes get surfaces of their own.
   gl::Program blit_program;
   gl::VertexArray empty_vao;
   gl::Texture atlas_texture;
@@ -372,18 +381,8 @@ std::unique_ptr<TerminalPipeline> TerminalPipeline::create(const PipelineOptions
   }
   state->cell_program =
       gl::link_program("cell_shader", gl::cell_vertex_shader(), gl::cell_fragment_shader(state->dual_source));
-  state->blit_program =
-      gl::link_program("terminal_surface_blit_shader", gl::blit_vertex_shader(), gl::blit_fragment_shader());
-  if (!state->cell_program || !state->blit_program) return nullptr;
-  const GLuint cell = state->cell_program.get(), blit = state->blit_program.get();
-  glUniformBlockBinding(cell, glGetUniformBlockIndex(cell, "CellUniforms"), kCellUniformBinding);
-  glUniformBlockBinding(blit, glGetUniformBlockIndex(blit, "SurfaceRatio"), kSurfaceRatioBinding);
-  glUseProgram(cell);
-  glUniform1i(glGetUniformLocation(cell, "atlas_texture"), kAtlasUnit);
-  glUseProgram(blit);
-  glUniform1i(glGetUniformLocation(blit, "surface_texture"), kSurfaceUnit);
-  glUseProgram(0);
-  state->empty_vao = gl::make_vertex_array();
+  if (!state->cell_program) return nullptr;
+  bind_slots(state->cell_program.get(), "CellUniforms", kCellUniformBinding, "atlas_texture", kAtlasUnit);
   state->create_atlas_texture(baseline->row_pitch() / 4, baseline->height());
   if (options.retained) {
     state->retained = *options.retained;
@@ -394,6 +393,16 @@ std::unique_ptr<TerminalPipeline> TerminalPipeline::create(const PipelineOptions
         RetainedSettings{static_cast<uint32_t>(std::max(max_texture, 0)), scroll_retained_mode()};
   }
   if (options.target_keeps_frames) state->retained.own_surfaces = false;
+  // Without surfaces of their own no pane is blitted, and a linked program's compiled form
+  // (megabytes on a software renderer) would stay for nothing.
+  if (state->retained.own_surfaces) {
+    state->blit_program = gl::link_program("terminal_surface_blit_shader", gl::blit_vertex_shader(),
+                                           gl::blit_fragment_shader());
+    if (!state->blit_program) return nullptr;
+    bind_slots(state->blit_program.get(), "SurfaceRatio", kSurfaceRatioBinding, "surface_texture",
+               kSurfaceUnit);
+    state->empty_vao = gl::make_vertex_array();
+  }
   return std::unique_ptr<TerminalPipeline>(new TerminalPipeline(std::move(state)));
 }
 

@@ -124,7 +124,8 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     last_width_ = width;
     last_height_ = height;
     const gpu::RenderTarget into = target(width, height);
-    // The shared picture's framebuffer keeps the pane's last frame: only what changed is drawn.
+    // The shared picture keeps the pane's last frame: only what changed is drawn, a band at a time
+    // as it is presented.
     const bool kept = shm_ && kept_widget_ == picture->widget_id;
     drawn_picture_.reset();
     keep_ = false;
@@ -139,8 +140,15 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
       }
     }
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    const PanePainter::Repainted painted =
-        kept ? painter_.repaint(*picture, into) : PanePainter::Repainted{painter_.paint(*picture, into)};
+    PanePainter::Repainted painted;
+    if (shm_) {
+      painted = painter_.prepare(*picture, width, height, kept);
+      draw_rows_ = [this, picture](const gpu::RenderTarget& band, gpu::ChangedRows rows) {
+        painter_.draw_rows(*picture, band, rows);
+      };
+    } else {
+      painted.drawn = painter_.paint(*picture, into);
+    }
     if (!painted.drawn) return fail(std::string("the cell renderer could not draw in the surface's context"));
     drawn_rows_ = painted.rows;
     if (kept && painted.rows) drawn_rows_ = toggle_.rows_to_read(*painted.rows);
@@ -159,9 +167,16 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   DeviceStatus paint_diagnostic() override {
     forget_shared_picture();
     drawn_rows_.reset();
-    glBindFramebuffer(GL_FRAMEBUFFER, shm_ ? shm_->target().framebuffer : 0);
-    glClearColor(kDiagnostic[0], kDiagnostic[1], kDiagnostic[2], kDiagnostic[3]);
-    glClear(GL_COLOR_BUFFER_BIT);
+    const auto fill = [](const gpu::RenderTarget& target, gpu::ChangedRows) {
+      glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+      glClearColor(kDiagnostic[0], kDiagnostic[1], kDiagnostic[2], kDiagnostic[3]);
+      glClear(GL_COLOR_BUFFER_BIT);
+    };
+    if (shm_) {
+      draw_rows_ = fill;
+    } else {
+      fill(gpu::RenderTarget{}, gpu::ChangedRows{});
+    }
     return device_alive();
   }
 
@@ -174,7 +189,9 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
         shm_->send(*area);
         return flush_and_repair();
       }
-      if (DeviceStatus sent = shm_->present(std::exchange(drawn_rows_, std::nullopt)); !sent) return sent;
+      if (!draw_rows_) return round_trip();
+      if (DeviceStatus sent = shm_->present(std::exchange(drawn_rows_, std::nullopt), draw_rows_); !sent)
+        return sent;
       if (std::exchange(keep_, false) && drawn_picture_) toggle_.after_read(shm_->shown(), *drawn_picture_);
       shared_picture_ = std::exchange(drawn_picture_, nullptr);
       return round_trip();
@@ -365,17 +382,14 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
                                          : "native terminal surface presents by swapping its window surface");
   }
 
-  // The shared picture's framebuffer, else the window's own.
+  // The window's own framebuffer, drawn into when the swap presents; the shared picture takes
+  // the window's size first.
   gpu::RenderTarget target(std::uint32_t width, std::uint32_t height) {
-    if (!shm_) return {0, width, height};
-    if (shm_->target().width != width || shm_->target().height != height) {
+    if (shm_ && (shm_->width() != width || shm_->height() != height)) {
       forget_shared_picture();
-      if (!shm_->resize(width, height)) {
-        drop_shm();
-        return {0, width, height};
-      }
+      if (!shm_->resize(width, height)) drop_shm();
     }
-    return shm_->target();
+    return {0, width, height};
   }
 
   // The shared picture no longer holds the pane's frames.
@@ -418,6 +432,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   std::unique_ptr<ShmPresent> shm_;             // none: the swap presents
   std::optional<std::uint64_t> kept_widget_;    // the pane whose last frame the shared picture holds
   std::optional<gpu::ChangedRows> drawn_rows_;  // what the last draw touched; none: everything
+  DrawRows draw_rows_;                          // draws rows of the last picture, for the present
   // The frame the shared picture holds, and the one the framebuffer holds until it is presented.
   std::shared_ptr<const gpu::TerminalPrimitive> shared_picture_, drawn_picture_;
   PictureToggle toggle_;            // the two pictures of a blinking cursor, in the shared picture

@@ -6,6 +6,11 @@
 
 namespace velbrin::app_qt {
 
+std::uint32_t rows_within(std::size_t bytes, std::uint32_t width) {
+  return static_cast<std::uint32_t>(
+      std::max<std::size_t>(1, bytes / (sizeof(std::uint32_t) * std::max<std::uint32_t>(width, 1))));
+}
+
 bool OffscreenFramebuffer::resize(std::uint32_t width, std::uint32_t height) {
   if (framebuffer_ == 0) {
     glGenFramebuffers(1, &framebuffer_);
@@ -26,9 +31,7 @@ bool OffscreenFramebuffer::resize(std::uint32_t width, std::uint32_t height) {
 
 OffscreenFramebuffer::Band OffscreenFramebuffer::read_band(std::uint32_t first, std::uint32_t end) {
   if (!band_) {
-    band_rows_ = std::max<std::uint32_t>(
-        1, static_cast<std::uint32_t>(kBandBytes /
-                                      (sizeof(std::uint32_t) * std::max<std::uint32_t>(width_, 1))));
+    band_rows_ = rows_within(kBandBytes, width_);
     band_ = std::make_unique_for_overwrite<std::uint32_t[]>(std::size_t{width_} * band_rows_);
   }
   end = std::min(end, first + band_rows_);
@@ -41,6 +44,22 @@ OffscreenFramebuffer::Band OffscreenFramebuffer::read_band(std::uint32_t first, 
                static_cast<GLsizei>(end - first), GL_RGBA, GL_UNSIGNED_BYTE, band_.get());
   red_blue_swap({band_.get(), std::size_t{width_} * (end - first)});
   return {band_.get(), first, end};
+}
+
+void OffscreenFramebuffer::draw_and_read(std::uint32_t first, std::uint32_t end, const DrawRows& draw,
+                                         const std::function<void(const Band&)>& take) {
+  for (std::uint32_t top = first; top < end; top += height_) {
+    const std::uint32_t bottom = std::min(end, top + height_);
+    // The band as rows [top, top + height) of the picture: what is drawn above them falls outside.
+    draw(gpu::RenderTarget{framebuffer_, width_, top + height_}, gpu::ChangedRows{top, bottom});
+    for (std::uint32_t y = top; y < bottom;) {
+      Band band = read_band(y - top, bottom - top);
+      band.first += top;
+      band.end += top;
+      take(band);
+      y = band.end;
+    }
+  }
 }
 
 void OffscreenFramebuffer::release() {

@@ -1,15 +1,27 @@
 #pragma once
 
 // A colour framebuffer of the current GL context that frames are drawn into and read back from a
-// band of rows at a time: the pane pictures and the native surface's shared-memory present.
+// band of rows at a time: the pane pictures (drawn a band at a time into a framebuffer of a band's
+// height) and the native surface's shared-memory present.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "gpu/terminal_pipeline.h"
 
 namespace velbrin::app_qt {
+
+// Draws rows `rows` (top row 0) of a picture into `target`, whose height places them.
+using DrawRows = std::function<void(const gpu::RenderTarget& target, gpu::ChangedRows rows)>;
+
+// The most a picture's band framebuffer holds: a tall picture drawn whole takes a few bands, each
+// drawn and read back in turn (one renderer flush each).
+inline constexpr std::size_t kDrawBandBytes = 1024 * 1024;
+
+// Rows of `width` BGRA pixels that fit in `bytes`, at least one.
+std::uint32_t rows_within(std::size_t bytes, std::uint32_t width);
 
 class OffscreenFramebuffer {
  public:
@@ -30,6 +42,11 @@ class OffscreenFramebuffer {
     std::uint32_t first = 0, end = 0;
   };
   Band read_band(std::uint32_t first, std::uint32_t end);
+  // Rows [first, end) of a taller picture drawn by `draw` a band of this framebuffer's height at
+  // a time, each band read back as `read_band` reads it and handed to `take` (its rows the
+  // picture's) before the next is drawn. The context current.
+  void draw_and_read(std::uint32_t first, std::uint32_t end, const DrawRows& draw,
+                     const std::function<void(const Band&)>& take);
   // Deletes the objects while the context is current; the next resize makes new ones.
   void release();
   bool holds_gl_objects() const { return framebuffer_ != 0; }

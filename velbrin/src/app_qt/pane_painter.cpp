@@ -20,7 +20,14 @@ PanePainter::Repainted PanePainter::repaint(const gpu::TerminalPrimitive& frame,
 
 PanePainter::Repainted PanePainter::paint_rows(const gpu::TerminalPrimitive& frame,
                                                const gpu::RenderTarget& target, bool kept) {
-  if (pipeline_refused_ || target.width == 0 || target.height == 0) return {};
+  const Repainted prepared = prepare(frame, target.width, target.height, kept);
+  if (prepared.drawn) draw_rows(frame, target, prepared.rows.value_or(gpu::ChangedRows{0, target.height}));
+  return prepared;
+}
+
+PanePainter::Repainted PanePainter::prepare(const gpu::TerminalPrimitive& frame, std::uint32_t width,
+                                            std::uint32_t height, bool kept) {
+  if (pipeline_refused_ || width == 0 || height == 0) return {};
   if (!pipeline_) {
     pipeline_ = gpu::TerminalPipeline::create(options_);
     if (!pipeline_) {
@@ -29,32 +36,33 @@ PanePainter::Repainted PanePainter::paint_rows(const gpu::TerminalPrimitive& fra
       return {};
     }
   }
-  const gpu::Bounds bounds{0, 0, static_cast<float>(target.width), static_cast<float>(target.height)};
-  pipeline_->prepare(frame, bounds, gpu::Viewport{target.width, target.height, 1.0f});
+  const gpu::Bounds bounds{0, 0, static_cast<float>(width), static_cast<float>(height)};
+  pipeline_->prepare(frame, bounds, gpu::Viewport{width, height, 1.0f});
   std::optional<gpu::ChangedRows> rows = kept ? pipeline_->changed_rows(frame.widget_id) : std::nullopt;
-  if (rows) rows = gpu::ChangedRows{std::min(rows->first, target.height), std::min(rows->end, target.height)};
-  const gpu::ClipRect clip = rows ? gpu::ClipRect{0, rows->first, target.width, rows->end - rows->first}
-                                  : gpu::ClipRect{0, 0, target.width, target.height};
+  if (rows) rows = gpu::ChangedRows{std::min(rows->first, height), std::min(rows->end, height)};
+  pipeline_->trim();
+  return {true, rows};
+}
+
+void PanePainter::draw_rows(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target,
+                            gpu::ChangedRows rows) {
+  if (!pipeline_) return;
+  const gpu::ClipRect clip{0, rows.first, target.width, rows.end - rows.first};
   // A copy of the pane's retained surface replaces every pixel. A frame drawn directly holds no
-  // quads for cells in the default background, and the surface's framebuffer keeps the previous
-  // paint: without the clear a cleared selection or a row scrolled away would stay on screen.
+  // quads for cells in the default background, and the target may hold anything there (an
+  // earlier paint, another band): without the clear a cleared selection or a row scrolled away
+  // would stay on screen.
   const gpu::PaneGpuEntry* entry = pipeline_->pane(frame.widget_id);
   if (!entry || !entry->blit || !entry->retained_surface) {
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    if (rows) {
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(0, static_cast<GLint>(target.height - rows->end), static_cast<GLsizei>(target.width),
-                static_cast<GLsizei>(rows->end - rows->first));
-    } else {
-      glDisable(GL_SCISSOR_TEST);
-    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, static_cast<GLint>(target.height) - static_cast<GLint>(rows.end),
+              static_cast<GLsizei>(target.width), static_cast<GLsizei>(rows.end - rows.first));
     glClearColor(frame.background[0], frame.background[1], frame.background[2], frame.background[3]);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
   }
   if (!pipeline_->draw(frame, target, clip)) pipeline_->render(frame, target, clip);
-  pipeline_->trim();
-  return {true, rows};
 }
 
 void PanePainter::forget(std::uint64_t widget_id) {

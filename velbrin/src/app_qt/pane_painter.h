@@ -29,6 +29,14 @@ class PanePainter {
     std::optional<gpu::ChangedRows> rows;
   };
   Repainted repaint(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target);
+  // The two halves of a paint, for a picture drawn a band of rows at a time: `prepare` readies the
+  // frame for a picture of `width` x `height` physical pixels and gives what `repaint` gives when
+  // `kept` (else what `paint` gives); `draw_rows` then draws rows `rows` of it into `target`, a
+  // framebuffer whose height places them (rows of the picture above it fall outside). Every pixel
+  // of those rows is drawn afresh, whatever the target held.
+  Repainted prepare(const gpu::TerminalPrimitive& frame, std::uint32_t width, std::uint32_t height,
+                    bool kept);
+  void draw_rows(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target, gpu::ChangedRows rows);
   // Deletes the renderer's GL objects while their context is current, before the context goes.
   // The next paint starts a new renderer.
   void release();

@@ -7,16 +7,16 @@ namespace velbrin::app_qt {
 
 bool PanePicture::resize(QSize pixels) {
   size_ = {};
-  if (!framebuffer_.resize(static_cast<std::uint32_t>(pixels.width()),
-                           static_cast<std::uint32_t>(pixels.height())))
-    return false;
+  const auto width = static_cast<std::uint32_t>(pixels.width());
+  const auto height = static_cast<std::uint32_t>(pixels.height());
+  if (!framebuffer_.resize(width, std::min(height, rows_within(band_bytes_, width)))) return false;
   size_ = pixels;
   if (image_.size() != pixels) image_ = QImage(pixels, QImage::Format_RGB32);
   whole_next_ = true;
   return true;
 }
 
-PanePicture::Columns PanePicture::read(std::uint32_t first, std::uint32_t end) {
+PanePicture::Columns PanePicture::draw(std::uint32_t first, std::uint32_t end, const DrawRows& draw) {
   const auto height = static_cast<std::uint32_t>(size_.height());
   const auto width = static_cast<std::uint32_t>(size_.width());
   const bool whole = std::exchange(whole_next_, false);
@@ -28,9 +28,8 @@ PanePicture::Columns PanePicture::read(std::uint32_t first, std::uint32_t end) {
   if (first >= end || width == 0) return {};
   // Only the cells a key changed go to the window: the rows are compared as they are copied.
   Columns changed{width, 0};
-  for (std::uint32_t y = first; y < end;) {
-    const OffscreenFramebuffer::Band band = framebuffer_.read_band(y, end);
-    for (; y < band.end; ++y) {
+  framebuffer_.draw_and_read(first, end, draw, [&](const OffscreenFramebuffer::Band& band) {
+    for (std::uint32_t y = band.first; y < band.end; ++y) {
       const std::uint32_t* from = band.pixels + std::size_t{band.end - 1 - y} * width;
       auto* to = reinterpret_cast<std::uint32_t*>(image_.scanLine(static_cast<int>(y)));
       const RowColumns row = copy_opaque_changes({from, width}, {to, width});
@@ -38,7 +37,7 @@ PanePicture::Columns PanePicture::read(std::uint32_t first, std::uint32_t end) {
       changed.first = std::min(changed.first, row.first);
       changed.end = std::max(changed.end, row.end);
     }
-  }
+  });
   if (whole) return {0, width};
   return changed.first < changed.end ? changed : Columns{};
 }

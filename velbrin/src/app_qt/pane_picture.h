@@ -1,10 +1,13 @@
 #pragma once
 
-// A pane's picture: the framebuffer its frames are drawn into (in its window's offscreen context)
-// and the image the widget shows, into which only the rows a frame changed are read back.
+// A pane's picture: the image the widget shows, and the framebuffer (in its window's offscreen
+// context) the rows a frame changed are drawn into and read back from into the image. The image
+// keeps the picture, so the framebuffer holds a band of rows, drawn and read one band after
+// another: the whole picture is kept once, not twice.
 
 #include <QImage>
 #include <QSize>
+#include <cstddef>
 #include <cstdint>
 
 #include "app_qt/offscreen_framebuffer.h"
@@ -16,7 +19,8 @@ namespace velbrin::app_qt {
 
 class PanePicture {
  public:
-  PanePicture() = default;
+  // `band_bytes`: the most the band's framebuffer holds (at least one row).
+  explicit PanePicture(std::size_t band_bytes = kDrawBandBytes) : band_bytes_(band_bytes) {}
   PanePicture(const PanePicture&) = delete;
   PanePicture& operator=(const PanePicture&) = delete;
 
@@ -24,12 +28,12 @@ class PanePicture {
   // framebuffer could not be made. The context current.
   bool resize(QSize pixels);
   QSize size() const { return size_; }
-  gpu::RenderTarget target() const { return framebuffer_.target(); }
   // Columns of the image, in physical pixels.
   using Columns = RowColumns;
-  // Copies rows [first, end) of the framebuffer, top row 0, into the image; the context current.
-  // The columns in which the image changed (all of them when the image was drawn whole).
-  Columns read(std::uint32_t first, std::uint32_t end);
+  // Rows [first, end) of the picture (all of them after a resize) drawn by `draw` a band at a time
+  // and copied into the image; the context current. The columns in which the image changed (all
+  // of them when the image was drawn whole).
+  Columns draw(std::uint32_t first, std::uint32_t end, const DrawRows& draw);
   const QImage& image() const { return image_; }
   // The image's pixels, to change in place.
   PixelRows rows();
@@ -38,6 +42,7 @@ class PanePicture {
   bool holds_gl_objects() const { return framebuffer_.holds_gl_objects(); }
 
  private:
+  std::size_t band_bytes_;
   OffscreenFramebuffer framebuffer_;
   QSize size_;
   QImage image_;

@@ -245,9 +245,9 @@ bool PaneSurface::draw_frame(const gpu::TerminalPrimitive& frame, bool blink, QR
   // A surface given another pane leaves nothing of the last one in the window's renderer.
   if (kept_widget_ && *kept_widget_ != frame.widget_id) painter.forget(*kept_widget_);
   kept_widget_ = frame.widget_id;
-  const PanePainter::Repainted drawn = over_last
-                                           ? painter.repaint(frame, picture_.target())
-                                           : PanePainter::Repainted{painter.paint(frame, picture_.target())};
+  const PanePainter::Repainted drawn =
+      painter.prepare(frame, static_cast<std::uint32_t>(pixels.width()),
+                      static_cast<std::uint32_t>(pixels.height()), over_last);
   if (drawn.drawn) {
     gpu::ChangedRows rows =
         drawn.rows.value_or(gpu::ChangedRows{0, static_cast<std::uint32_t>(pixels.height())});
@@ -259,7 +259,10 @@ bool PaneSurface::draw_frame(const gpu::TerminalPrimitive& frame, bool blink, QR
     } else {
       toggle_.forget();
     }
-    const PanePicture::Columns columns = picture_.read(rows.first, rows.end);
+    const PanePicture::Columns columns =
+        picture_.draw(rows.first, rows.end, [&](const gpu::RenderTarget& band, gpu::ChangedRows band_rows) {
+          painter.draw_rows(frame, band, band_rows);
+        });
     // A blink's read changes the image in the cursor's cell alone.
     const std::optional<QRect> kept = keep ? toggle_.after_read(picture_.rows(), frame) : std::nullopt;
     if (kept) {

@@ -99,7 +99,7 @@ expected<void, std::string> ShmPresent::resize(std::uint32_t width, std::uint32_
     drop_segment();
     return fail(std::string("the X server could not share the surface's memory"));
   }
-  if (!framebuffer_.resize(width, height))
+  if (!framebuffer_.resize(width, std::min(height, rows_within(kDrawBandBytes, width))))
     return fail(std::string("the surface's framebuffer is incomplete"));
   width_ = width;
   height_ = height;
@@ -107,17 +107,16 @@ expected<void, std::string> ShmPresent::resize(std::uint32_t width, std::uint32_
   return {};
 }
 
-expected<void, std::string> ShmPresent::present(std::optional<gpu::ChangedRows> rows) {
+expected<void, std::string> ShmPresent::present(std::optional<gpu::ChangedRows> rows, const DrawRows& draw) {
   if (shown_ == nullptr || width_ == 0) return fail(std::string("the surface has no shared picture"));
   if (whole_next_ || !rows) rows = gpu::ChangedRows{0, height_};
   rows->end = std::min(rows->end, height_);
   if (rows->first >= rows->end) return {};
-  // Only the changed rows are read back, a few at a time into the framebuffer's small read memory,
-  // bottom-up as OpenGL stores rows: the window's whole picture is kept once, in the shared
-  // segment, not twice.
+  // Only the changed rows are drawn and read back, a few at a time into the framebuffer's small
+  // read memory, bottom-up as OpenGL stores rows: the window's whole picture is kept once, in the
+  // shared segment, not twice.
   const bool whole = std::exchange(whole_next_, false);
-  for (std::uint32_t y = rows->first; y < rows->end;) {
-    const OffscreenFramebuffer::Band band = framebuffer_.read_band(y, rows->end);
+  framebuffer_.draw_and_read(rows->first, rows->end, draw, [&](const OffscreenFramebuffer::Band& band) {
     const std::uint32_t count = band.end - band.first;
     std::uint32_t* shown = shown_ + std::size_t{band.first} * width_;
     const std::size_t pixels = std::size_t{width_} * count;
@@ -130,8 +129,7 @@ expected<void, std::string> ShmPresent::present(std::optional<gpu::ChangedRows> 
            native_pane::take_damage({{band.pixels, pixels}, width_, count, true}, {shown, pixels}))
         put(damage.x, band.first + damage.y, damage.width, damage.height);
     }
-    y = band.end;
-  }
+  });
   if (whole) put(0, 0, width_, height_);
   return {};
 }

@@ -2,8 +2,9 @@
 
 // Presents a native surface's frames through memory shared with the X server, and only what a
 // frame changed. The software renderer's own swap writes the whole picture down the X socket;
-// here the frame is drawn into a framebuffer of its own, the rows it drew are read back, and the
-// server copies just the changed bands out of the shared segment. A blinking cursor costs one cell.
+// here the rows a frame changed are drawn into a framebuffer of a band's height, read back band by
+// band, and the server copies just the changed bands out of the shared segment, which keeps the
+// picture. A blinking cursor costs one cell.
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -31,15 +32,16 @@ class ShmPresent {
   ShmPresent(const ShmPresent&) = delete;
   ShmPresent& operator=(const ShmPresent&) = delete;
 
-  // The framebuffer and the segment take the window's size; the next present sends it all.
+  // The segment takes the window's size, the framebuffer a band of its rows; the next present
+  // sends it all.
   expected<void, std::string> resize(std::uint32_t width, std::uint32_t height);
-  // Where frames are drawn.
-  gpu::RenderTarget target() const { return {framebuffer_.target().framebuffer, width_, height_}; }
+  std::uint32_t width() const { return width_; }
+  std::uint32_t height() const { return height_; }
   // The next present sends the whole picture (the server dropped what the window showed).
   void invalidate() { whole_next_ = true; }
-  // Sends the changed bands of what was drawn into the target, looking only at `rows` when the
-  // drawing touched no others (none: all of them); the caller's round trip waits.
-  expected<void, std::string> present(std::optional<gpu::ChangedRows> rows);
+  // Draws `rows` of the picture through `draw` (none: all of them), a band at a time into the
+  // framebuffer, and sends the changed bands of each; the caller's round trip waits.
+  expected<void, std::string> present(std::optional<gpu::ChangedRows> rows, const DrawRows& draw);
   // The shared picture, top row first: what the window shows once sent.
   PixelRows shown() const { return {shown_, width_, height_}; }
   // Sends `area` of the shared picture, changed in place (all of it when the server lost the

@@ -1,6 +1,7 @@
 // A terminal pane painted with the cell renderer into an OpenGL framebuffer on a private X
 // server (Mesa's software GL): the typed text in the theme's foreground colour, the selection,
-// the history scrolled back to and link underlines.
+// the history scrolled back to, link underlines, and a pane's picture drawn a band of rows at a
+// time.
 
 #include "app_qt/pane_painter.h"
 
@@ -15,9 +16,10 @@
 #include <vector>
 
 #include "../support/private_x_server.h"
-#include "qt_on_private_server.h"
+#include "app_qt/pane_picture.h"
 #include "cell_frame/cell_instances.h"
 #include "fonts/font_settings.h"
+#include "qt_on_private_server.h"
 #include "raster/raster_rebuild.h"
 #include "session/terminal.h"
 #include "theme/builtin_themes.h"
@@ -258,6 +260,55 @@ TEST_F(PanePainterTest, LinksAreUnderlinedOnlyWithALinkContext) {
   pane.paint(linked);
   EXPECT_GT(pane.count(0, 3, 19, underline, 2), link_without + 16 * 2) << "a dashed line under the URL";
   EXPECT_EQ(pane.count(0, 0, 2, underline, 2), words_without) << "plain words are not underlined";
+}
+
+// Whatever the height of the band the picture is drawn in, it is the pane painted whole, and
+// after more output the rows drawn again leave it the new frame painted whole.
+TEST_F(PanePainterTest, APictureDrawnBandByBandIsThePanePaintedWhole) {
+  const fonts::TerminalFontSettings font = fonts::boot_font_base();
+  auto built = raster::rebuild_terminal_font_raster(font, font.size, 1.0f, 1.2f);
+  ASSERT_TRUE(built.has_value());
+  const std::shared_ptr<raster::FontRaster> raster = raster::share_font_raster(std::move(*built));
+  const theme::ThemeTokens theme = theme::default_theme_colors();
+  const std::vector<std::string_view> outputs = {
+      "\x1b[41mred\x1b[0m plain \x1b[1;4mbold underlined\x1b[0m\r\nline two gy|\r\n\x1b[7minverse\x1b[0m",
+      "\x1b[2;6H\x1b[32mgreen over two\x1b[0m\x1b[4;1Hlast row"};
+  for (const std::uint32_t band_rows : {1u, 7u, 40u, static_cast<std::uint32_t>(kHeight)}) {
+    SCOPED_TRACE(testing::Message() << "band of " << band_rows << " rows");
+    const auto terminal = session::new_terminal(vt::make_locked_screen(30, 4));
+    PaneFrameMemory memory;
+    PanePainter whole;
+    PanePainter banded;
+    PanePicture picture(std::size_t{band_rows} * kWidth * sizeof(std::uint32_t));
+    ASSERT_TRUE(picture.resize(QSize(kWidth, kHeight)));
+    for (std::size_t step = 0; step < outputs.size(); ++step) {
+      session::process_terminal_output(*terminal, outputs[step]);
+      const std::optional<gpu::TerminalPrimitive> frame =
+          build_pane_frame({terminal->screen(), raster, theme, 1, false}, &memory);
+      ASSERT_TRUE(frame.has_value());
+      ASSERT_TRUE(whole.paint(*frame, gpu::RenderTarget{framebuffer_, kWidth, kHeight}));
+      const auto expected = read();
+
+      const PanePainter::Repainted drawn = banded.prepare(*frame, kWidth, kHeight, step > 0);
+      ASSERT_TRUE(drawn.drawn);
+      const gpu::ChangedRows rows = drawn.rows.value_or(gpu::ChangedRows{0, kHeight});
+      if (step > 0)
+        EXPECT_LT(rows.end - rows.first, static_cast<std::uint32_t>(kHeight)) << "only changed rows";
+      picture.draw(rows.first, rows.end,
+                   [&](const gpu::RenderTarget& band, gpu::ChangedRows band_rows_drawn) {
+                     banded.draw_rows(*frame, band, band_rows_drawn);
+                   });
+      int differing = 0;
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          const QRgb shown = picture.image().pixel(x, y);
+          differing += std::array<int, 3>{qRed(shown), qGreen(shown), qBlue(shown)} !=
+                       expected[static_cast<std::size_t>(y) * kWidth + x];
+        }
+      }
+      EXPECT_EQ(differing, 0) << "after output " << step;
+    }
+  }
 }
 
 }  // namespace
