@@ -1,11 +1,11 @@
 #include "app/status_notice.h"
 
-#include <chrono>
+#include <utility>
 
-namespace velbrin::handlers {
+namespace velbrin::app {
 
-void show_status_notice(app::App& app, std::string text) {
-  app.status_notice = app::StatusNotice{std::move(text), std::chrono::steady_clock::now()};
+void show_status_notice(StatusNoticeState& notice, std::string text) {
+  notice.status_notice = StatusNotice{std::move(text), std::chrono::steady_clock::now()};
 }
 
-}  // namespace velbrin::handlers
+}  // namespace velbrin::app

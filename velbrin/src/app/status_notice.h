@@ -1,13 +1,23 @@
 #pragma once
 
-// The short text at the end of the status bar, with the instant it was set.
+// The status notice's slice of the application state: the short text at the end of the status
+// bar, with the instant it was set. Every feature speaks to the status bar through it.
 
+#include <chrono>
+#include <optional>
 #include <string>
 
-#include "app/app_state.h"
+namespace velbrin::app {
 
-namespace velbrin::handlers {
+struct StatusNotice {
+  std::string text;
+  std::chrono::steady_clock::time_point posted;
+};
 
-void show_status_notice(app::App& app, std::string text);
+struct StatusNoticeState {
+  std::optional<StatusNotice> status_notice;
+};
 
-}  // namespace velbrin::handlers
+void show_status_notice(StatusNoticeState& notice, std::string text);
+
+}  // namespace velbrin::app

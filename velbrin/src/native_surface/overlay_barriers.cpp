@@ -66,7 +66,7 @@ app::Task handle_native_hide_result(app::App& app, const app::NativeSurfaceHideF
   switch (verdict.action) {
     case HideVerdict::Action::GiveUp:
       // The claim stays with the deferred overlay, which opens once the surface has stopped.
-      handlers::show_status_notice(app, verdict.notice);
+      app::show_status_notice(app, verdict.notice);
       return give_up(app, OpenOverlayStep{barrier.target, barrier.sequence});
     case HideVerdict::Action::Open:
       log::debug(log::kApp,

@@ -26,11 +26,11 @@ app::Task open_scheduled_input_editor(app::App& app, app::WindowId window, dock:
   handlers::close_session_palette(app);
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (!session) {
-    handlers::show_status_notice(app, "session not available");
+    app::show_status_notice(app, "session not available");
     return {};
   }
   if (!pane_can_receive_input(app, pane)) {
-    handlers::show_status_notice(app, "this session cannot receive scheduled input");
+    app::show_status_notice(app, "this session cannot receive scheduled input");
     return {};
   }
   handlers::close_palette(app);

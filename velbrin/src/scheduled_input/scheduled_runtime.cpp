@@ -115,7 +115,7 @@ void deliver(app::App& app, std::size_t index, std::int64_t now_ms) {
     list[index].sent_at_ms = now_ms;
     list[index].last_error.reset();
   }
-  handlers::show_status_notice(app, "scheduled input sent");
+  app::show_status_notice(app, "scheduled input sent");
 }
 
 // One record's turn; true when it changed.

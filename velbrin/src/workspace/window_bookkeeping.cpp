@@ -36,7 +36,7 @@ Task handle_window_opened(App& app, const WindowOpened& opened) {
   app.last_focused_window = opened.window;
   // Its time on screen starts when there is a window to show it.
   if (opened.kind == WindowKind::Main && app.start_notice)
-    handlers::show_status_notice(app, *std::exchange(app.start_notice, std::nullopt));
+    app::show_status_notice(app, *std::exchange(app.start_notice, std::nullopt));
   return handlers::native_handle_query(opened.window);
 }
 
