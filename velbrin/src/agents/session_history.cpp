@@ -5,7 +5,7 @@
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/launches.h"
 #include "agents/launcher/running_sessions.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "panes/session_lists.h"
 #include "projects/project_groups.h"
 

@@ -9,7 +9,7 @@
 #include "agents/history_loads.h"
 #include "agents/launcher/overlay.h"
 #include "app/side_panel_geometry.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
 #include "ledger/text_preview.h"
 #include "palette/palette_toggle.h"

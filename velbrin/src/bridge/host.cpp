@@ -5,7 +5,7 @@
 
 #include "agent_launch/agent_command.h"
 #include "app/dock_actions.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
 #include "bridge/bridge_lifecycle.h"
 #include "bridge/engine/host_bridge_task.h"

@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "app/dock_actions.h"
-#include "app/status_notice.h"
 #include "app_runtime/generation_counter.h"
+#include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
 #include "live_share/engine/session_metadata_update.h"
 #include "live_share/engine/share_link.h"

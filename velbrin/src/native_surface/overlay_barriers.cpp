@@ -5,7 +5,7 @@
 
 #include "app/input_claims.h"
 #include "app/input_epochs.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "base/log.h"
 #include "diagnostics/panic.h"
 #include "native_surface/wait_tasks.h"

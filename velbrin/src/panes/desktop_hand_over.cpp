@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "desktop/file_url.h"
 #include "desktop/open_safety.h"
 

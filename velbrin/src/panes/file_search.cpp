@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/dock_actions.h"
-#include "app/status_notice.h"
 #include "app/task_future.h"
+#include "app_runtime/status_notice.h"
 #include "pane_table/link_context.h"
 #include "pathfind/found_paths.h"
 #include "project_search/project_file_search.h"

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "app/dock_actions.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "desktop/file_url.h"
 #include "desktop/open_safety.h"
 #include "pane_table/link_context.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "pane_table/session_token.h"
 #include "panes/file_search.h"
 #include "panes/ssh_attachment_upload.h"

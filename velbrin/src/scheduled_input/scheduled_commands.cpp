@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "base/unicode_text.h"
 #include "pane_table/session_token.h"
 #include "scheduled_input/schedule_time.h"

@@ -1,7 +1,7 @@
 #include "scheduled_input/scheduled_editor.h"
 
 #include "agents/session_palette.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "palette/palette_toggle.h"
 #include "pane_table/session_token.h"
 #include "scheduled_input/schedule_form_rules.h"

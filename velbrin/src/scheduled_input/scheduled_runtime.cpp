@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "agents/status/attention_detection.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "base/log.h"
 #include "base/saturating.h"
 #include "pane_state/pane_view_state.h"

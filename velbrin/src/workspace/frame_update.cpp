@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
 #include "workspace/window_bookkeeping.h"
 

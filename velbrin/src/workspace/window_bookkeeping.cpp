@@ -5,7 +5,7 @@
 #include "app/dock_actions.h"
 #include "app/drawn_window.h"
 #include "app/input_claims.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "live_share/join_dialog.h"
 #include "live_share/share_dialog.h"
 #include "native_surface/deferred_steps.h"

@@ -9,7 +9,7 @@
 #include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
 #include "agents/launcher/running_sessions.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "panes/session_lists.h"
 #include "panes/session_refresh.h"
 #include "project_view/display_text.h"

@@ -1,4 +1,4 @@
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 
 #include <utility>
 
