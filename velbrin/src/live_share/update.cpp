@@ -6,6 +6,7 @@
 
 #include "agents/launcher/overlay.h"
 #include "app/task.h"
+#include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
 #include "live_share/join_dialog.h"
 #include "live_share/recent_shares.h"
@@ -47,8 +48,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<LiveShareMessages>& message
       [&](ShareConnect&) { return handlers::start_sharing(app, context.isolated); },
       [&](CancelShareDialog&) {
         if (handlers::close_share_dialog(app))
-          app.status_notice = StatusNotice{"Live Share connection canceled; terminal remains active",
-                                           std::chrono::steady_clock::now()};
+          show_status_notice(app, "Live Share connection canceled; terminal remains active");
         return Task{};
       },
       [&](ShareConnectResult& result) {
@@ -110,8 +110,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<LiveShareMessages>& message
         if (saved.error) {
           std::fprintf(stderr, "[velbrin] joined Live Share but could not save recent invite: %s\n",
                        saved.error->c_str());
-          app.status_notice =
-              StatusNotice{"joined live session; invite was not saved", std::chrono::steady_clock::now()};
+          show_status_notice(app, "joined live session; invite was not saved");
         }
         return Task{};
       },
