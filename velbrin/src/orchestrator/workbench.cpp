@@ -133,8 +133,8 @@ app::Task handle_workbench_started(app::App& app, app::Outcome<app::WorkbenchHan
   return open_workbench_task(app, desktop);
 }
 
-app::Task handle_shell_open_done(app::App& app, const app::ShellOpenDone& done) {
-  if (done.error) show_status_notice(app, *done.error);
+app::Task handle_shell_open_done(app::StatusNoticeState& notice, const app::ShellOpenDone& done) {
+  if (done.error) show_status_notice(notice, *done.error);
   return {};
 }
 

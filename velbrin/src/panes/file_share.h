@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/task.h"
+#include "app_runtime/status_notice.h"
 
 namespace velbrin::handlers {
 
@@ -15,9 +16,9 @@ app::Task share_files_to_session(app::App& app, dock::PaneId pane,
                                  const app::terminal_event::ShareFiles& click);
 
 // The share sheet's task for a fetched copy, or "share failed: {error}".
-app::Task share_prepared_file(app::App& app, const app::ShareSheetPrepared& prepared);
+app::Task share_prepared_file(app::StatusNoticeState& notice, const app::ShareSheetPrepared& prepared);
 
 // "shared {name}" or "share failed: {error}".
-void show_share_sheet_result(app::App& app, const app::ShareSheetResult& result);
+void show_share_sheet_result(app::StatusNoticeState& notice, const app::ShareSheetResult& result);
 
 }  // namespace velbrin::handlers

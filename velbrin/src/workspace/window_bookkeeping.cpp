@@ -106,9 +106,9 @@ Task handle_window_geometry(App& app, const WindowGeometryChanged& changed) {
   return {};
 }
 
-Task handle_status_notice_tick(App& app, std::chrono::steady_clock::time_point now) {
-  if (app.status_notice && now - app.status_notice->posted >= std::chrono::seconds(4))
-    app.status_notice.reset();
+Task handle_status_notice_tick(StatusNoticeState& notice, std::chrono::steady_clock::time_point now) {
+  if (notice.status_notice && now - notice.status_notice->posted >= std::chrono::seconds(4))
+    notice.status_notice.reset();
   return {};
 }
 
