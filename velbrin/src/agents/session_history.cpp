@@ -6,7 +6,7 @@
 #include "agents/launcher/launches.h"
 #include "agents/launcher/running_sessions.h"
 #include "agents/session_history_messages.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "panes/session_lists.h"
 #include "projects/project_groups.h"
 

@@ -10,7 +10,7 @@
 #include "agents/launcher/overlay.h"
 #include "agents/session_palette_messages.h"
 #include "app/side_panel_geometry.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
 #include "ledger/text_preview.h"
 #include "palette/palette_toggle.h"

@@ -35,6 +35,7 @@
 #include "app_runtime/message_records.h"
 #include "app_runtime/native_surface.h"
 #include "app_runtime/runtime_event.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task_fwd.h"
 #include "bridge/state.h"
 #include "dock/drop_target.h"
@@ -187,11 +188,6 @@ struct WindowState {
   std::uint64_t orchestrator_focus_stamp = 0;
   std::uint8_t side_panel_blocked = 0;
   SetupFormState setup_form;
-};
-
-struct StatusNotice {
-  std::string text;
-  std::chrono::steady_clock::time_point posted;
 };
 
 struct CloseWindowAfterShutdown {
@@ -443,7 +439,7 @@ struct SessionPlacement {
 };
 
 // The features' slices are bases, so the root and every feature still read `app.<field>`.
-struct App : SelfUpdateState, TestLoopState, BridgeState {
+struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState {
   // Windows and input.
   std::optional<WindowId> main_window;
   // The saved place the first main window opens at, until that window has opened.
@@ -536,7 +532,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState {
   std::unordered_map<WindowId, float> pending_rescales;
   // The window whose saved layout is restored at its first scale report.
   std::optional<WindowId> pending_workbench_restore;
-  std::optional<StatusNotice> status_notice;
   // A problem found while starting, shown as the status notice once the main window is open.
   std::optional<std::string> start_notice;
   std::shared_ptr<PointerPositions> pointer_positions = std::make_shared<PointerPositions>();

@@ -150,7 +150,7 @@ Task update_agent_bridge_dialog(App& app, app::AgentBridgeMessage message, clipb
           [&](m::BrowseClientFolder&) { return pick_folder_task<m::SetClientFolder>(dialog.window); },
           [&](m::CreateBridge&) { return create_host_bridge(app); },
           [&](m::CopyInvite&) {
-            copy_host_bridge_invite(app, clipboard);
+            copy_host_bridge_invite(app, app, clipboard);
             return Task{};
           },
           [&](m::StartAgent&) {

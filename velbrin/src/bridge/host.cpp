@@ -5,7 +5,7 @@
 
 #include "agent_launch/agent_command.h"
 #include "app/dock_actions.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
 #include "bridge/bridge_lifecycle.h"
 #include "bridge/engine/host_bridge_task.h"
@@ -120,17 +120,18 @@ Task poll_host_bridge_status(app::BridgeState& bridge) {
   return {};
 }
 
-void copy_host_bridge_invite(App& app, clipboard::Clipboard* clipboard) {
-  if (!app.agent_bridge_dialog) return;
-  if (!app.agent_bridge.host) {
-    show_status_notice(app, "Bridge is not running");
+void copy_host_bridge_invite(app::BridgeState& bridge, app::StatusNoticeState& notice,
+                             clipboard::Clipboard* clipboard) {
+  if (!bridge.agent_bridge_dialog) return;
+  if (!bridge.agent_bridge.host) {
+    show_status_notice(notice, "Bridge is not running");
     return;
   }
-  const relay::SecretText invite(app.agent_bridge.host->invite());
+  const relay::SecretText invite(bridge.agent_bridge.host->invite());
   const auto copied = clipboard ? clipboard->set_text(invite.view())
                                 : expected<void, std::string>(fail(std::string("clipboard is unavailable")));
-  show_status_notice(app, copied ? std::string("Agent Bridge invite copied")
-                                 : "copy Agent Bridge invite: " + copied.error());
+  show_status_notice(notice, copied ? std::string("Agent Bridge invite copied")
+                                    : "copy Agent Bridge invite: " + copied.error());
 }
 
 void start_host_agent(App& app) {

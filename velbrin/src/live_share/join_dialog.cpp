@@ -5,6 +5,7 @@
 
 #include "agents/session_palette.h"
 #include "app_runtime/generation_counter.h"
+#include "app_runtime/status_notice.h"
 #include "live_share/engine/invite_input.h"
 #include "live_share/engine/joined_share.h"
 #include "live_share/engine/recent_share_job.h"
@@ -196,7 +197,7 @@ Task finish_join(App& app, app::JoinResult result) {
   const dock::NodeId group = *dock.focused;
   dock.insert_tab(group, dock.tabs_of(group)->panes.size(), pane);
   resize_tab_to_group_size(app, window->first, group);
-  app.status_notice = app::StatusNotice{"joined live session", std::chrono::steady_clock::now()};
+  show_status_notice(app, "joined live session");
   if (!app.secret_store) return {};
   return recent_invite_persist_task(
       [record, invite = std::move(invite), store = app.secret_store, path = app.recent_live_share_store] {

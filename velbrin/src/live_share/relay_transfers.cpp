@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "desktop/file_url.h"
 #include "desktop/open_safety.h"
 #include "live_share/engine/attachment_staging.h"

@@ -7,8 +7,8 @@
 
 #include "agents/status/messages.h"
 #include "app/dock_actions.h"
-#include "app/status_notice.h"
 #include "app_runtime/generation_counter.h"
+#include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
 #include "live_share/engine/session_metadata_update.h"
 #include "live_share/engine/share_link.h"

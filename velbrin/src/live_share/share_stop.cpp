@@ -1,6 +1,6 @@
 #include "live_share/share_stop.h"
 
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "live_share/engine/joined_share.h"
 #include "live_share/engine/share_room.h"
 #include "live_share/share_metadata.h"

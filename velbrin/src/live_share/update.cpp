@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "agents/launcher/overlay.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "base/overloaded.h"
 #include "live_share/join_dialog.h"
@@ -47,8 +48,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<LiveShareMessages>& message
       [&](ShareConnect&) { return handlers::start_sharing(app, context.isolated); },
       [&](CancelShareDialog&) {
         if (handlers::close_share_dialog(app))
-          app.status_notice = StatusNotice{"Live Share connection canceled; terminal remains active",
-                                           std::chrono::steady_clock::now()};
+          show_status_notice(app, "Live Share connection canceled; terminal remains active");
         return Task{};
       },
       [&](ShareConnectResult& result) {
@@ -110,8 +110,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<LiveShareMessages>& message
         if (saved.error) {
           std::fprintf(stderr, "[velbrin] joined Live Share but could not save recent invite: %s\n",
                        saved.error->c_str());
-          app.status_notice =
-              StatusNotice{"joined live session; invite was not saved", std::chrono::steady_clock::now()};
+          show_status_notice(app, "joined live session; invite was not saved");
         }
         return Task{};
       },

@@ -5,7 +5,7 @@
 
 #include "app/input_claims.h"
 #include "app/input_epochs.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "base/log.h"
 #include "diagnostics/panic.h"
 #include "native_surface/wait_tasks.h"
@@ -66,7 +66,7 @@ app::Task handle_native_hide_result(app::App& app, const app::NativeSurfaceHideF
   switch (verdict.action) {
     case HideVerdict::Action::GiveUp:
       // The claim stays with the deferred overlay, which opens once the surface has stopped.
-      handlers::show_status_notice(app, verdict.notice);
+      app::show_status_notice(app, verdict.notice);
       return give_up(app, OpenOverlayStep{barrier.target, barrier.sequence});
     case HideVerdict::Action::Open:
       log::debug(log::kApp,

@@ -4,8 +4,8 @@
 #include <limits>
 #include <utility>
 
-#include "app/status_notice.h"
 #include "app_paths/app_paths.h"
+#include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
 #include "base/utf8.h"
 #include "orchestrator/messages.h"

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "agents/dock_show.h"
+#include "app_runtime/status_notice.h"
 #include "base/log.h"
 #include "desktop/file_url.h"
 #include "manager_storage/storage_paths.h"
@@ -18,10 +19,6 @@ namespace {
 
 // How long the quit waits for commands the workbench is still running.
 constexpr std::chrono::milliseconds kWorkbenchStopLimit{3000};
-
-void notice(app::App& app, std::string text) {
-  app.status_notice = app::StatusNotice{std::move(text), std::chrono::steady_clock::now()};
-}
 
 // The server's start on the blocking pool, delivered as one message.
 app::Task start_workbench_task(orchestrator_web::WebHostOptions options) {
@@ -70,7 +67,7 @@ app::Task ensure_workbench(app::App& app) {
   if (app.workbench_starting) return {};
   auto options = orchestrator_web::parse_orchestrator_web_options({});
   if (!options) {
-    notice(app, "无法准备 Orchestrator 工作台：" + options.error());
+    show_status_notice(app, "无法准备 Orchestrator 工作台：" + options.error());
     return {};
   }
   app.workbench_starting = true;
@@ -130,15 +127,15 @@ app::Task handle_workbench_started(app::App& app, app::Outcome<app::WorkbenchHan
                                    desktop::DesktopOpener* desktop) {
   app.workbench_starting = false;
   if (!outcome) {
-    notice(app, "Velbrin 无法启动 Orchestrator 工作台：" + outcome.error());
+    show_status_notice(app, "Velbrin 无法启动 Orchestrator 工作台：" + outcome.error());
     return {};
   }
   app.workbench_server = std::move(outcome->server);
   return open_workbench_task(app, desktop);
 }
 
-app::Task handle_shell_open_done(app::App& app, const app::ShellOpenDone& done) {
-  if (done.error) notice(app, *done.error);
+app::Task handle_shell_open_done(app::StatusNoticeState& notice, const app::ShellOpenDone& done) {
+  if (done.error) show_status_notice(notice, *done.error);
   return {};
 }
 

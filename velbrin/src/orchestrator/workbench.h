@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "orchestrator/messages.h"
@@ -37,7 +38,7 @@ app::Task press_workbench_button(app::App& app, app::WindowId window, app::Workb
 app::Task handle_workbench_started(app::App& app, app::Outcome<app::WorkbenchHandle> outcome,
                                    desktop::DesktopOpener* desktop);
 
-app::Task handle_shell_open_done(app::App& app, const app::ShellOpenDone& done);
+app::Task handle_shell_open_done(app::StatusNoticeState& notice, const app::ShellOpenDone& done);
 
 // At quit: stops accepting, lets running commands finish and drops the server, waiting a few
 // seconds at most, so that its threads are joined before the process ends. A command still

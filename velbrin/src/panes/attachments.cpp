@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/dock_actions.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "clipboard/attachment_mention.h"
 #include "clipboard/clipboard_paste.h"
 #include "live_share/messages.h"

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "desktop/file_url.h"
 #include "desktop/open_safety.h"
 #include "orchestrator/messages.h"
@@ -40,8 +40,8 @@ app::Task open_address_task(desktop::DesktopOpener* desktop,
       });
 }
 
-void show_open_result(app::App& app, const app::OpenResult& result) {
-  show_status_notice(app,
+void show_open_result(app::StatusNoticeState& notice, const app::OpenResult& result) {
+  show_status_notice(notice,
                      result.outcome ? "opened " + *result.outcome : "open failed: " + result.outcome.error());
 }
 
@@ -49,19 +49,19 @@ app::Task hand_url_to_desktop(const std::string& url, desktop::DesktopOpener* de
   return shell_open_task(desktop, url, url);
 }
 
-app::Task hand_file_to_desktop(app::App& app, const std::filesystem::path& path,
+app::Task hand_file_to_desktop(app::StatusNoticeState& notice, const std::filesystem::path& path,
                                desktop::DesktopOpener* desktop) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
   switch (error ? desktop::LocalOpenKind::missing : desktop::local_open_kind(absolute)) {
     case desktop::LocalOpenKind::missing:
-      show_status_notice(app, "not found: " + path.string());
+      show_status_notice(notice, "not found: " + path.string());
       return {};
     case desktop::LocalOpenKind::program:
-      show_status_notice(app, "won't run programs: " + file_display_name(absolute));
+      show_status_notice(notice, "won't run programs: " + file_display_name(absolute));
       return {};
     case desktop::LocalOpenKind::special:
-      show_status_notice(app, "can't open for this target");
+      show_status_notice(notice, "can't open for this target");
       return {};
     case desktop::LocalOpenKind::folder:
     case desktop::LocalOpenKind::document:

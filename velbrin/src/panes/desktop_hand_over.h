@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "app/app_state.h"
 #include "app_runtime/outcome.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "panes/file_open_messages.h"
@@ -30,13 +30,13 @@ app::Task open_address_task(desktop::DesktopOpener* desktop,
                             std::function<app::Outcome<std::string>()> make_url, std::string failure);
 
 // "opened {label}" or "open failed: {error}".
-void show_open_result(app::App& app, const app::OpenResult& result);
+void show_open_result(app::StatusNoticeState& notice, const app::OpenResult& result);
 
 app::Task hand_url_to_desktop(const std::string& url, desktop::DesktopOpener* desktop);
 
 // Checks the file once more right before it goes (local_open_kind) and sets the notice of a
 // refusal; else the task that opens it under its display name.
-app::Task hand_file_to_desktop(app::App& app, const std::filesystem::path& path,
+app::Task hand_file_to_desktop(app::StatusNoticeState& notice, const std::filesystem::path& path,
                                desktop::DesktopOpener* desktop);
 
 }  // namespace velbrin::handlers

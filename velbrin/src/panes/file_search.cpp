@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/dock_actions.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task_future.h"
 #include "pane_table/link_context.h"
 #include "panes/file_open_messages.h"
@@ -69,8 +69,9 @@ std::optional<pathlink::LocalContext> pane_search_folder(const app::App& app, do
   return std::nullopt;
 }
 
-app::Task start_file_link_search(app::App& app, const pathlink::LocalContext& folder, FileSearch search) {
-  show_status_notice(app, "searching " + search.name + "…");
+app::Task start_file_link_search(app::StatusNoticeState& notice, const pathlink::LocalContext& folder,
+                                 FileSearch search) {
+  show_status_notice(notice, "searching " + search.name + "…");
   return app::task_from_job<std::vector<std::string>>(
       [folder = folder.cwd, name = search.name, clicked = search.clicked] {
         return find_ranked(folder, name, clicked);
@@ -81,9 +82,9 @@ app::Task start_file_link_search(app::App& app, const pathlink::LocalContext& fo
       });
 }
 
-app::Task start_remote_file_link_search(app::App& app, const pathlink::RemoteContext& where,
+app::Task start_remote_file_link_search(app::StatusNoticeState& notice, const pathlink::RemoteContext& where,
                                         FileSearch search) {
-  show_status_notice(app, "searching " + search.name + "…");
+  show_status_notice(notice, "searching " + search.name + "…");
   return app::task_from_job<std::vector<std::string>>(
       [where, name = search.name, clicked = search.clicked] {
         return pathfind::rank_found_paths(
@@ -95,14 +96,14 @@ app::Task start_remote_file_link_search(app::App& app, const pathlink::RemoteCon
       });
 }
 
-app::Task activate_file_link(app::App& app, const app::FileLinkActivated& activated) {
+app::Task activate_file_link(app::StatusNoticeState& notice, const app::FileLinkActivated& activated) {
   const FileSearch search{std::string(vt::path_file_name(activated.link)), activated.link, activated.position,
                           activated.share};
   if (const auto* folder = std::get_if<pathlink::LocalContext>(&activated.context))
-    return start_file_link_search(app, *folder, search);
+    return start_file_link_search(notice, *folder, search);
   if (const auto* host = std::get_if<pathlink::RemoteContext>(&activated.context))
-    return start_remote_file_link_search(app, *host, search);
-  show_status_notice(app, "can't open for this target");
+    return start_remote_file_link_search(notice, *host, search);
+  show_status_notice(notice, "can't open for this target");
   return {};
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "app_runtime/app_message.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "panes/file_open_messages.h"
 #include "pathlink/link_target.h"
@@ -27,14 +28,15 @@ struct FileSearch {
 std::optional<pathlink::LocalContext> pane_search_folder(const app::App& app, dock::PaneId pane);
 
 // Notice "searching {name}…"; the matches come back as FileLinkCandidatesFound.
-app::Task start_file_link_search(app::App& app, const pathlink::LocalContext& folder, FileSearch search);
+app::Task start_file_link_search(app::StatusNoticeState& notice, const pathlink::LocalContext& folder,
+                                 FileSearch search);
 
 // The same below a folder of an SSH host, through one find command run there.
-app::Task start_remote_file_link_search(app::App& app, const pathlink::RemoteContext& where,
+app::Task start_remote_file_link_search(app::StatusNoticeState& notice, const pathlink::RemoteContext& where,
                                         FileSearch search);
 
 // Searches where the link's context has a local or remote folder; elsewhere a notice and no task.
-app::Task activate_file_link(app::App& app, const app::FileLinkActivated& activated);
+app::Task activate_file_link(app::StatusNoticeState& notice, const app::FileLinkActivated& activated);
 
 // No match: notice "not found in project". One: the message that opens (or shares) it in the
 // focused pane. Several: they wait as the choice list, replacing an earlier one.

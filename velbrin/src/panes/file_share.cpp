@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "app/dock_actions.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "panes/desktop_hand_over.h"
 #include "panes/file_open_messages.h"
 #include "panes/file_search.h"
@@ -62,17 +62,17 @@ app::Task share_files_to_session(app::App& app, dock::PaneId pane,
   return {};
 }
 
-app::Task share_prepared_file(app::App& app, const app::ShareSheetPrepared& prepared) {
+app::Task share_prepared_file(app::StatusNoticeState& notice, const app::ShareSheetPrepared& prepared) {
   if (!prepared.outcome) {
-    show_status_notice(app, "share failed: " + prepared.outcome.error());
+    show_status_notice(notice, "share failed: " + prepared.outcome.error());
     return {};
   }
   return share_sheet_task(prepared.outcome->window, prepared.outcome->file);
 }
 
-void show_share_sheet_result(app::App& app, const app::ShareSheetResult& result) {
+void show_share_sheet_result(app::StatusNoticeState& notice, const app::ShareSheetResult& result) {
   show_status_notice(
-      app, result.outcome ? "shared " + *result.outcome : "share failed: " + result.outcome.error());
+      notice, result.outcome ? "shared " + *result.outcome : "share failed: " + result.outcome.error());
 }
 
 }  // namespace velbrin::handlers

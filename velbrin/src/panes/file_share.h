@@ -5,6 +5,7 @@
 // on the pane's SSH host is fetched first.
 
 #include "app/app_state.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "panes/file_open_messages.h"
 
@@ -16,9 +17,9 @@ app::Task share_files_to_session(app::App& app, dock::PaneId pane,
                                  const app::terminal_event::ShareFiles& click);
 
 // The share sheet's task for a fetched copy, or "share failed: {error}".
-app::Task share_prepared_file(app::App& app, const app::ShareSheetPrepared& prepared);
+app::Task share_prepared_file(app::StatusNoticeState& notice, const app::ShareSheetPrepared& prepared);
 
 // "shared {name}" or "share failed: {error}".
-void show_share_sheet_result(app::App& app, const app::ShareSheetResult& result);
+void show_share_sheet_result(app::StatusNoticeState& notice, const app::ShareSheetResult& result);
 
 }  // namespace velbrin::handlers

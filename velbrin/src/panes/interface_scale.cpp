@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "app/drawn_window.h"
+#include "app_runtime/status_notice.h"
 #include "base/log.h"
 #include "config/config_file.h"
 #include "fonts/font_settings.h"
@@ -25,10 +25,6 @@ app::Point scaled(app::Point point, float ratio) { return {point.x * ratio, poin
 
 bool debug_enabled() {
   return std::getenv("VELBRIN_DEBUG") != nullptr || std::getenv("ZAVIK_DEBUG") != nullptr;
-}
-
-void post_notice(app::App& app, std::string text) {
-  app.status_notice = app::StatusNotice{std::move(text), std::chrono::steady_clock::now()};
 }
 
 // A new cell size gives every window's terminals a new grid.
@@ -65,7 +61,7 @@ void set_interface_zoom(app::App& app, float level, bool persist, const Optional
     if (auto written = config::save_setting(config_toml, settings::SettingField::ZoomLevel, double{wanted});
         !written) {
       log::info(log::kApp, "interface scale persistence failed: {}", written.error().message);
-      post_notice(app, "Could not save interface scale");
+      show_status_notice(app, "Could not save interface scale");
       return;
     }
   }

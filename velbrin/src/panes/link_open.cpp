@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "app/dock_actions.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "desktop/open_safety.h"
 #include "desktop/url_scheme.h"
 #include "panes/desktop_hand_over.h"

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <utility>
 
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "panes/desktop_hand_over.h"
 #include "panes/remote_file_open.h"
 #include "pathlink/link_target.h"

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "app/dock_actions.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "desktop/file_url.h"
 #include "desktop/open_safety.h"
 #include "pane_table/link_context.h"
@@ -118,14 +118,14 @@ app::Task open_remote_file(app::App& app, dock::PaneId pane, pathlink::RemotePat
   return fetch_and_open(std::move(remote), false, window, desktop, std::move(search));
 }
 
-app::Task open_confirmed_remote_file(app::App& app, const app::PendingOpenFile& pending,
+app::Task open_confirmed_remote_file(app::StatusNoticeState& notice, const app::PendingOpenFile& pending,
                                      desktop::DesktopOpener* desktop) {
   std::optional<pathlink::RemotePath> remote = asked_remote_path(pending);
   if (!remote) {
-    show_status_notice(app, "can't open for this target");
+    show_status_notice(notice, "can't open for this target");
     return {};
   }
-  show_status_notice(app, "opening " + remote_file_name(remote->path) + "…");
+  show_status_notice(notice, "opening " + remote_file_name(remote->path) + "…");
   return fetch_and_open(std::move(*remote), true, pending.window, desktop, std::nullopt);
 }
 
@@ -140,9 +140,9 @@ app::AppMessage remote_share_message(RemoteFetchOutcome outcome, app::WindowId w
   return app::ShareSheetPrepared{fail(failure_text(failed))};
 }
 
-app::Task share_remote_file(app::App& app, app::WindowId window, pathlink::RemotePath remote,
+app::Task share_remote_file(app::StatusNoticeState& notice, app::WindowId window, pathlink::RemotePath remote,
                             std::optional<RemoteSearch> search) {
-  show_status_notice(app, "downloading " + remote_file_name(remote.path) + "…");
+  show_status_notice(notice, "downloading " + remote_file_name(remote.path) + "…");
   // A shared file is not opened here, so it is staged without asking.
   return app::job_task(
       [remote = std::move(remote), window, search = std::move(search)]() -> app::AppMessage {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/app_state.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "panes/remote_file_fetch.h"
@@ -36,7 +37,7 @@ app::AppMessage remote_open_message(RemoteFetchOutcome outcome, const pathlink::
 app::Task open_remote_file(app::App& app, dock::PaneId pane, pathlink::RemotePath remote,
                            desktop::DesktopOpener* desktop,
                            std::optional<RemoteSearch> search = std::nullopt);
-app::Task open_confirmed_remote_file(app::App& app, const app::PendingOpenFile& pending,
+app::Task open_confirmed_remote_file(app::StatusNoticeState& notice, const app::PendingOpenFile& pending,
                                      desktop::DesktopOpener* desktop);
 
 // The question waiting for "Open anyway" names the host like this.
@@ -49,7 +50,7 @@ app::AppMessage remote_share_message(RemoteFetchOutcome outcome, app::WindowId w
                                      const std::optional<RemoteSearch>& search = std::nullopt);
 
 // "downloading {name}…" and the fetch for the share sheet over `window`.
-app::Task share_remote_file(app::App& app, app::WindowId window, pathlink::RemotePath remote,
+app::Task share_remote_file(app::StatusNoticeState& notice, app::WindowId window, pathlink::RemotePath remote,
                             std::optional<RemoteSearch> search = std::nullopt);
 
 }  // namespace velbrin::handlers

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "live_share/messages.h"
 #include "pane_table/session_token.h"
 #include "panes/file_search.h"

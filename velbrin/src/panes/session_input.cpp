@@ -5,7 +5,7 @@
 #include "agents/codex/conversation_reset.h"
 #include "agents/prompt_title.h"
 #include "agents/typed_input.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "panes/session_rows.h"
 #include "pty_input/session_writer.h"
 #include "redraw/redraw_signal.h"

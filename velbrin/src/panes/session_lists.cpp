@@ -6,6 +6,7 @@
 #include "agents/launcher/launches.h"
 #include "agents/launcher/running_sessions.h"
 #include "app/dock_actions.h"
+#include "app_runtime/status_notice.h"
 #include "panes/pane_chrome.h"
 #include "panes/session_names.h"
 #include "project_view/claude_process_session.h"
@@ -20,10 +21,6 @@ using pane_table::SessionKind;
 std::optional<std::string> non_empty(std::optional<std::string> id) {
   if (id && id->empty()) return std::nullopt;
   return id;
-}
-
-void post_notice(app::App& app, std::string text) {
-  app.status_notice = app::StatusNotice{std::move(text), std::chrono::steady_clock::now()};
 }
 
 const pane_table::launch_target::Ssh* ssh_target(const pane_table::PaneSession& session) {
@@ -118,14 +115,14 @@ app::Task open_agent_session_by_id(app::App& app, const std::string& session_id,
     return shown ? std::move(*shown) : app::Task{};
   }
   if (!from) {
-    post_notice(app, "no focused session to open from");
+    show_status_notice(app, "no focused session to open from");
     return {};
   }
   const pane_table::PaneSession* origin = app.panes.find(*from);
   const std::optional<actions::AgentLaunchSpec> spec =
       origin ? actions::launch_spec_of_session(*origin) : std::nullopt;
   if (!spec) {
-    post_notice(app, "can't open session: missing launch context");
+    show_status_notice(app, "can't open session: missing launch context");
     return {};
   }
   const auto pane = actions::launch_agent_session(

@@ -5,6 +5,7 @@
 
 #include "agent_launch/profile_command.h"
 #include "app_paths/app_paths.h"
+#include "app_runtime/status_notice.h"
 #include "base/log.h"
 #include "launch_profiles/profile_lookup.h"
 #include "pane_table/terminal_settings.h"
@@ -110,7 +111,7 @@ std::optional<dock::PaneId> SessionPanes::start_default_shell(app::App& app, pan
   auto pane = start_pane(app, shell_, "shell", PaneSession{}, std::nullopt, size);
   if (pane) return *pane;
   log::write_line(log::kApp, "terminal start failed: " + pane.error());
-  app.status_notice = app::StatusNotice{pane.error(), std::chrono::steady_clock::now()};
+  app::show_status_notice(app, pane.error());
   return std::nullopt;
 }
 

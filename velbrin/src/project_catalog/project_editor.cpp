@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/status_notice.h"
 #include "app_runtime/generation_counter.h"
+#include "app_runtime/status_notice.h"
 #include "os/unique_id.h"
 #include "project_catalog/catalog_commit.h"
 #include "project_catalog/catalog_save_jobs.h"

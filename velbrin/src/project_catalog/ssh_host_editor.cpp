@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "project_catalog/catalog_commit.h"
 #include "project_catalog/catalog_save_jobs.h"
 #include "project_catalog/catalog_snapshot.h"

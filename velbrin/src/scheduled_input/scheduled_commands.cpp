@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "base/unicode_text.h"
 #include "pane_table/session_token.h"
 #include "scheduled_input/schedule_time.h"
@@ -82,7 +82,7 @@ void create_scheduled_input(app::App& app, std::int64_t now_ms) {
     return;
   }
   app.scheduled_input_editor.reset();
-  handlers::show_status_notice(app, "scheduled input created");
+  app::show_status_notice(app, "scheduled input created");
 }
 
 void cancel_scheduled_input(app::App& app, std::string_view id, std::int64_t now_ms) {
@@ -97,7 +97,7 @@ void cancel_scheduled_input(app::App& app, std::string_view id, std::int64_t now
   found->ready_deadline_ms.reset();
   if (found->repeat) found->due_at_ms = now_ms;
   save_or_report(app, app.scheduled_inputs);
-  handlers::show_status_notice(app, "scheduled input cancelled");
+  app::show_status_notice(app, "scheduled input cancelled");
 }
 
 void pause_scheduled_plan(app::App& app, std::string_view id) {
@@ -112,7 +112,7 @@ void pause_scheduled_plan(app::App& app, std::string_view id) {
 void remove_scheduled_record(app::App& app, std::string_view id) {
   if (!stores::remove_finished_record(app.scheduled_inputs, id)) return;
   if (save_or_report(app, app.scheduled_inputs)) app.schedule_error.reset();
-  handlers::show_status_notice(app, "scheduled input record removed");
+  app::show_status_notice(app, "scheduled input record removed");
 }
 
 void resume_plan_on_session(app::App& app, std::string_view id, const app::SessionChoice& choice,
@@ -155,13 +155,13 @@ void retry_scheduled_input(app::App& app, std::string_view id, std::int64_t now_
   found->ready_deadline_ms.reset();
   found->last_error.reset();
   save_or_report(app, app.scheduled_inputs);
-  handlers::show_status_notice(app, "scheduled input queued for retry");
+  app::show_status_notice(app, "scheduled input queued for retry");
 }
 
 void clear_finished_scheduled_inputs(app::App& app) {
   if (std::erase_if(app.scheduled_inputs, stores::is_finished) == 0) return;
   if (save_or_report(app, app.scheduled_inputs)) app.schedule_error.reset();
-  handlers::show_status_notice(app, "finished scheduled inputs cleared");
+  app::show_status_notice(app, "finished scheduled inputs cleared");
 }
 
 }  // namespace velbrin::scheduled_input

@@ -1,7 +1,7 @@
 #include "scheduled_input/scheduled_editor.h"
 
 #include "agents/session_palette.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "palette/palette_toggle.h"
 #include "pane_table/session_token.h"
 #include "scheduled_input/messages.h"
@@ -27,11 +27,11 @@ app::Task open_scheduled_input_editor(app::App& app, app::WindowId window, dock:
   handlers::close_session_palette(app);
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (!session) {
-    handlers::show_status_notice(app, "session not available");
+    app::show_status_notice(app, "session not available");
     return {};
   }
   if (!pane_can_receive_input(app, pane)) {
-    handlers::show_status_notice(app, "this session cannot receive scheduled input");
+    app::show_status_notice(app, "this session cannot receive scheduled input");
     return {};
   }
   handlers::close_palette(app);

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "agents/status/attention_detection.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "base/log.h"
 #include "base/saturating.h"
 #include "pane_state/pane_view_state.h"
@@ -115,7 +115,7 @@ void deliver(app::App& app, std::size_t index, std::int64_t now_ms) {
     list[index].sent_at_ms = now_ms;
     list[index].last_error.reset();
   }
-  handlers::show_status_notice(app, "scheduled input sent");
+  app::show_status_notice(app, "scheduled input sent");
 }
 
 // One record's turn; true when it changed.

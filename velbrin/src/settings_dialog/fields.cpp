@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "base/log.h"
 #include "config/config_file.h"
 #include "settings/setting_edit.h"

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "agents/history_loads.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "base/unicode_text.h"
 #include "panes/copy_paste.h"
 #include "panes/pane_queries.h"

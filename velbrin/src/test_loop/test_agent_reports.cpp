@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "panes/copy_paste.h"
 #include "test_loop/messages.h"
 #include "test_loop/report_read.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
 #include "workspace/window_bookkeeping.h"
 
@@ -16,7 +16,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<FrameMessages>& message) {
       [](Ignored&) { return Task{}; },
       [&](StatusNoticeTick&) { return handle_status_notice_tick(app, std::chrono::steady_clock::now()); },
       [&](ShowStatusNotice& notice) {
-        if (notice.text) handlers::show_status_notice(app, std::move(*notice.text));
+        if (notice.text) app::show_status_notice(app, std::move(*notice.text));
         return Task{};
       },
       [&](ProjectLoadTick&) {

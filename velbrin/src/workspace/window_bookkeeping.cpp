@@ -5,7 +5,7 @@
 #include "app/dock_actions.h"
 #include "app/drawn_window.h"
 #include "app/input_claims.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "live_share/join_dialog.h"
 #include "live_share/share_dialog.h"
 #include "native_surface/deferred_steps.h"
@@ -37,7 +37,7 @@ Task handle_window_opened(App& app, const WindowOpened& opened) {
   app.last_focused_window = opened.window;
   // Its time on screen starts when there is a window to show it.
   if (opened.kind == WindowKind::Main && app.start_notice)
-    handlers::show_status_notice(app, *std::exchange(app.start_notice, std::nullopt));
+    app::show_status_notice(app, *std::exchange(app.start_notice, std::nullopt));
   return handlers::native_handle_query(opened.window);
 }
 
@@ -107,9 +107,9 @@ Task handle_window_geometry(App& app, const WindowGeometryChanged& changed) {
   return {};
 }
 
-Task handle_status_notice_tick(App& app, std::chrono::steady_clock::time_point now) {
-  if (app.status_notice && now - app.status_notice->posted >= std::chrono::seconds(4))
-    app.status_notice.reset();
+Task handle_status_notice_tick(StatusNoticeState& notice, std::chrono::steady_clock::time_point now) {
+  if (notice.status_notice && now - notice.status_notice->posted >= std::chrono::seconds(4))
+    notice.status_notice.reset();
   return {};
 }
 

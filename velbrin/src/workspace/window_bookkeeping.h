@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app_runtime/app_message.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "workspace/dock_shortcuts.h"
 #include "workspace/window_messages.h"
@@ -22,6 +23,6 @@ Task close_detached_window(App& app, actions::PaneLifecycle& panes, WindowId win
 Task handle_window_focused(App& app, WindowId window);
 Task handle_window_geometry(App& app, const WindowGeometryChanged& changed);
 // Clears the status notice once 4 whole seconds have passed since it was posted.
-Task handle_status_notice_tick(App& app, std::chrono::steady_clock::time_point now);
+Task handle_status_notice_tick(StatusNoticeState& notice, std::chrono::steady_clock::time_point now);
 
 }  // namespace velbrin::app

@@ -3,7 +3,7 @@
 #include "agents/codex/memory_migration_prompt.h"
 #include "agents/history_loads.h"
 #include "agents/session_palette.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -11,7 +11,7 @@
 #include "agents/launcher/running_sessions.h"
 #include "agents/status/messages.h"
 #include "app/message_families.h"
-#include "app/status_notice.h"
+#include "app_runtime/status_notice.h"
 #include "panes/session_lists.h"
 #include "panes/session_refresh.h"
 #include "project_view/display_text.h"
