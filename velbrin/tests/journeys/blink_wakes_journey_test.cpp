@@ -86,10 +86,11 @@ TEST_P(BlinkWakes, OnlyTheThreadsThatShowTheBlinksWakeForThem) {
                                  .environment = {{"VELBRIN_NATIVE_TERMINAL", GetParam().native_switch}}});
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return number_in(count) > 0; })) << journey.log();
-  if (GetParam().native)
+  if (GetParam().native) {
     ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
         << "the pane is not on the native surface\n"
         << journey.log();
+  }
   ASSERT_TRUE(blinks(journey)) << "the cursor does not blink";
   // The first blinks teach the surface both of the cursor's pictures.
   ASSERT_FALSE(across_blinks(journey, 2).empty());

@@ -86,7 +86,9 @@ TEST(NativeSurfaceJourney, ThePaneOnTheNativeSurfaceShowsThePortablePixels) {
         << "the focused pane gets a native surface\n"
         << journey.log();
     const Rect shown = journey.mapped_children().front();
-    if (pane) EXPECT_EQ(shown, *pane) << path.shot;
+    if (pane) {
+      EXPECT_EQ(shown, *pane) << path.shot;
+    }
     pane = shown;
     EXPECT_GT(pane->width, 200);
     EXPECT_GT(pane->height, 100);

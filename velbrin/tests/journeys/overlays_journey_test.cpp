@@ -243,11 +243,14 @@ TEST(OverlaysJourney, AnOpenOverlayTakesWhatIsTypedAndTheKeyAfterItClosesReaches
     // Text no palette row matches: "zq" matched the live session's row whenever the random name of
     // the test's folder held a z and then a q, and the Enter below then ran that row.
     journey.type("z%");
-    if (overlay.has_field)
+    if (overlay.has_field) {
       EXPECT_TRUE(eventually([&] { return count_changed(opened, journey.shot(), overlay.field) > 30; },
                              kHangDeadline))
           << "the typed text did not show in the field";
-    if (overlay.modal) EXPECT_EQ(red_pixels(journey, kWindow), 0) << "the pane shows through the overlay";
+    }
+    if (overlay.modal) {
+      EXPECT_EQ(red_pixels(journey, kWindow), 0) << "the pane shows through the overlay";
+    }
     for (const KeySym key : {XK_space, XK_BackSpace, XK_Return}) journey.tap(key);
     journey.chord({XK_Shift_L, XK_Return});
     // Tab may take the keyboard to a button, which Enter would press: last, before Escape.

@@ -57,7 +57,9 @@ TEST(SessionTitlesJourney, SessionsStartedInOneProjectAreNumberedInTheirTitles) 
     journey.shot("session-titles-" + std::to_string(project.launches()));
     ASSERT_TRUE(named) << "the window is titled \"" << title(journey) << "\", not after " << name << "\n"
                        << journey.log();
-    if (previous) EXPECT_GT(count_changed(*previous, shot, tab_bar), 50) << "no new tab title is drawn";
+    if (previous) {
+      EXPECT_GT(count_changed(*previous, shot, tab_bar), 50) << "no new tab title is drawn";
+    }
     previous = shot;
   }
 

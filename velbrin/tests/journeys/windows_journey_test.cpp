@@ -435,11 +435,12 @@ TEST(WindowsJourney, ATornOffTabGoesBackThroughItsMenuWithoutADrag) {
       },
       kHangDeadline))
       << journey.log();
-  std::optional<std::pair<int, int>> first_tab;
+  int first_x = -1;
   ASSERT_TRUE(eventually(
       [&] {
-        first_tab = active_tab(journey.shot());
-        return first_tab && first_tab->first < second_tab->first;
+        const std::optional<std::pair<int, int>> first = active_tab(journey.shot());
+        first_x = first ? first->first : -1;
+        return first && first_x < second_tab->first;
       },
       kHangDeadline))
       << "the main window keeps its first tab";
@@ -475,10 +476,10 @@ TEST(WindowsJourney, ATornOffTabGoesBackThroughItsMenuWithoutADrag) {
       [&] {
         const std::optional<std::pair<int, int>> back = active_tab(journey.shot());
         back_x = back ? back->first : -1;
-        return back_x > first_tab->first + 40;
+        return back_x > first_x + 40;
       },
       kHangDeadline))
-      << back_x << " vs " << first_tab->first << "\n"
+      << back_x << " vs " << first_x << "\n"
       << journey.log();
   journey.shot("windows-docked-back-from-menu");
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "../../support/process_children.h"
@@ -107,15 +108,20 @@ std::optional<Rect> Journey::geometry(const std::string& title) {
   return Rect{x, y, attributes.width, attributes.height};
 }
 
-bool Journey::focus_lies_in_window_at(int root_x, int root_y) {
+Window Journey::top_window_at(int root_x, int root_y) {
   const Window root = DefaultRootWindow(display_);
   int x = 0, y = 0;
   Window top = None;
-  if (!XTranslateCoordinates(display_, root, root, root_x, root_y, &x, &y, &top) || top == None) return false;
+  if (!XTranslateCoordinates(display_, root, root, root_x, root_y, &x, &y, &top)) return None;
+  return top;
+}
+
+bool Journey::focus_lies_in(Window top) {
+  const Window root = DefaultRootWindow(display_);
   Window focus = None;
   int revert = 0;
   XGetInputFocus(display_, &focus, &revert);
-  // The focus window or one of its ancestors is the top-level window at the point.
+  // The focus window or one of its ancestors is the top-level window.
   while (focus != None && focus != PointerRoot && focus != root) {
     if (focus == top) return true;
     Window parent = None, up_root = None;
@@ -129,9 +135,15 @@ bool Journey::focus_lies_in_window_at(int root_x, int root_y) {
 }
 
 void Journey::focus_window_at(int root_x, int root_y) {
+  const Window top = top_window_at(root_x, root_y);
   // A window the toolkit focused on a click keeps that focus: handing it back to the pointer root
   // makes the toolkit report the window as left a moment later, although keys still reach it.
-  if (focus_lies_in_window_at(root_x, root_y)) return;
+  // A pop-up (a menu, a list) takes no focus: the toolkit closes it once the window that opened it
+  // has lost the focus for a moment.
+  XWindowAttributes attributes;
+  if (top != None && (focus_lies_in(top) ||
+                      (XGetWindowAttributes(display_, top, &attributes) && attributes.override_redirect)))
+    return;
   XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
 }
 
@@ -213,6 +225,8 @@ void Journey::button(unsigned number, bool down) {
 
 void Journey::click(int x, int y, unsigned number) {
   move_pointer(x, y);
+  // Kept fixed: under load a press on an Agent Dock project row was lost both with no pause and
+  // with a wait for the program to be idle.
   std::this_thread::sleep_for(30ms);
   button(number, true);
   button(number, false);
@@ -261,21 +275,50 @@ bool Journey::idle(std::chrono::milliseconds limit) {
   return eventually([&] { return quiet_for(100ms); }, limit);
 }
 
-Shot Journey::settled_shot(const std::function<Rect(const Shot&)>& watched) {
+namespace {
+
+// The running test's full name as a file name: journeys run side by side in one folder.
+std::string current_test_name() {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "journey";
+  std::ranges::replace(name, '/', '-');
+  return name;
+}
+
+}  // namespace
+
+Shot Journey::settled_shot(const std::function<Rect(const Shot&)>& watched, std::source_location caller) {
   // Still pixels alone would also be those of a program that has not yet had a CPU to handle
   // the last key or click: the program must have been quiet over the same moment as well.
   Shot settled;
-  eventually(
+  Rect area;
+  std::string_view unsettled;
+  const bool held = eventually(
       [&] {
         const Shot first = shot();
         const bool quiet = quiet_for(200ms);
         settled = shot();
-        const Rect area = watched ? watched(settled) : Rect{0, 0, settled.width, settled.height};
-        return quiet && settled.width > 0 && count_changed(first, settled, area) == 0 &&
-               count_near(settled, area, 0, 0, 0, 2) < area.width * area.height / 2;
+        area = watched ? watched(settled) : Rect{0, 0, settled.width, settled.height};
+        unsettled = settled.width == 0                         ? "no window was shown"
+                    : !quiet                                   ? "the program kept working"
+                    : count_changed(first, settled, area) != 0 ? "its pixels kept changing"
+                    : count_near(settled, area, 0, 0, 0, 2) >= area.width * area.height / 2
+                        ? "more than half of it stayed black"
+                        : "";
+        return unsettled.empty();
       },
       kHangDeadline);
-  return settled;
+  if (held) return settled;
+  // The journey ends here: its later waits would only stretch it past the test's time limit.
+  const std::string picture = "unsettled-" + current_test_name() + "-" + std::to_string(++unsettled_shots_);
+  shot(picture);
+  std::ostringstream failure;
+  failure << caller.file_name() << ":" << caller.line() << ": the window did not settle at (" << area.x
+          << ", " << area.y << ") " << area.width << "x" << area.height << " within "
+          << std::chrono::duration_cast<std::chrono::seconds>(kHangDeadline).count() << " s: " << unsettled
+          << "; its last picture is " << picture << ".ppm; the program's log:\n"
+          << log();
+  throw std::runtime_error(failure.str());
 }
 
 std::string Journey::log() { return program_ ? program_->standard_error() : std::string(); }

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,8 +124,10 @@ class Journey {
   // The window once it is painted and `watched` of it holds still: two shots a moment apart agree
   // there, the program was idle in between, and less than half of it is black (a window Qt has
   // just replaced is black at first).
-  // Without `watched`, the whole window.
-  Shot settled_shot(const std::function<Rect(const Shot&)>& watched = {});
+  // Without `watched`, the whole window. When that does not come by the hang deadline, the journey
+  // fails at once: an exception names what did not hold still, with its picture and the log.
+  Shot settled_shot(const std::function<Rect(const Shot&)>& watched = {},
+                    std::source_location caller = std::source_location::current());
   // The program has handled what it was given: over a moment none of its threads did more than a
   // trace of work, and none waits for a CPU at its end. False when that did not come by `limit`.
   bool idle(std::chrono::milliseconds limit = kHangDeadline);
@@ -141,9 +144,11 @@ class Journey {
  private:
   void aim_keys();
   // Keys go to the window at a point of the screen: the focus follows the pointer, unless the
-  // focus already lies in that window.
+  // focus already lies in that window or the window is a pop-up.
   void focus_window_at(int root_x, int root_y);
-  bool focus_lies_in_window_at(int root_x, int root_y);
+  // The top-level window at a point of the screen; None over the bare root.
+  Window top_window_at(int root_x, int root_y);
+  bool focus_lies_in(Window top);
   bool quiet_for(std::chrono::milliseconds span);
 
   testing_support::TempFolder home_;
@@ -151,6 +156,8 @@ class Journey {
   std::optional<test_support::ChildProcess> program_;
   Display* display_ = nullptr;
   bool pointer_placed_ = false;
+  // Pictures saved of windows that did not settle, for their names.
+  int unsettled_shots_ = 0;
 };
 
 // Whether `now` differs from `before` around a point: what was opened last is drawn there.
