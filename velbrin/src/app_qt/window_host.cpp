@@ -377,7 +377,9 @@ void WindowHost::mousePressEvent(QMouseEvent* event) {
 }
 
 void WindowHost::mouseDoubleClickEvent(QMouseEvent* event) {
-  // Qt has already delivered this click's press; the double click only adds its own message.
+  // Qt hands a widget the second press of a double click only as this event: it is a press
+  // first, or a quick second click on a button would be lost.
+  mousePressEvent(event);
   if (event->button() != Qt::LeftButton || !tree_) return;
   const std::uint32_t target = hit_test(tree_->flat(), layout_, logical(event->position()));
   if (target != kNoNode && tree_->has_double_click(target)) tree_->double_click(target);

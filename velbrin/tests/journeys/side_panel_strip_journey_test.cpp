@@ -101,6 +101,21 @@ TEST(SidePanelStripJourney, TheIconsSwitchTheViewAndStayWhileThePanelIsCollapsed
   EXPECT_TRUE(strip_becomes(journey, {{false, false, true}, true})) << "pressing the Orchestrators icon";
 }
 
+// A quick second press on the same icon is a press too, though the toolkit takes the pair for a
+// double click: the panel collapses and opens again.
+TEST(SidePanelStripJourney, TwoQuickPressesOnTheShownIconCollapseThePanelAndOpenItAgain) {
+  Journey journey;
+  ASSERT_TRUE(journey.shown());
+  EXPECT_TRUE(strip_becomes(journey, {{false, true, false}, true}));
+  journey.settled_shot();
+  const Rect projects = centre_of(kButtons[1]);
+  journey.click(projects.x, projects.y);
+  journey.click(projects.x, projects.y);
+  ASSERT_TRUE(journey.idle());
+  EXPECT_TRUE(strip_becomes(journey, {{false, true, false}, true})) << "the second press was lost";
+  journey.shot("strip-two-quick-presses");
+}
+
 // Hovers each icon in turn: its name shows in a tooltip to the right, and goes once the pointer
 // moves on to the dock area's middle.
 void each_icon_shows_its_name_until_the_pointer_leaves(Journey& journey) {

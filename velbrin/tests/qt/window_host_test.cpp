@@ -104,11 +104,11 @@ TEST_F(Host, InnermostPressableTakesThePressAndDoubleClicksHaveTheirOwnMessage) 
            .on_double_click("maximize"));
   QTest::mouseClick(&host, Qt::LeftButton, {}, centre("close"));
   QTest::mouseClick(&host, Qt::LeftButton, {}, centre("bar"));
-  // Qt delivers a double click's second press before the double click itself; the double click
-  // adds only the message of a node that has one.
+  // Qt hands a double click's second press to the widget only as the double click: it presses
+  // first, and adds the double click's message where a node has one.
   QTest::mouseDClick(&host, Qt::LeftButton, {}, centre("bar"));
   QTest::mouseDClick(&host, Qt::LeftButton, {}, centre("close"));
-  EXPECT_EQ(messages, (std::vector<std::string>{"close", "drag", "maximize"}));
+  EXPECT_EQ(messages, (std::vector<std::string>{"close", "drag", "drag", "maximize", "close"}));
 }
 
 Element long_list() {
