@@ -1,5 +1,7 @@
 #include "app_qt/draw_pacing.h"
 
+#include <QScreen>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +17,11 @@ DrawPacing::Clock::duration DrawPacing::frame_period(double refresh_rate) {
 DrawPacing::Clock::duration DrawPacing::wait(Clock::time_point now, Clock::duration period) const {
   if (!last_) return Clock::duration::zero();
   return std::max(Clock::duration::zero(), *last_ + period - now);
+}
+
+DrawPacing::Clock::duration DrawPacing::wait_in(const QWidget& widget) const {
+  const QScreen* screen = widget.screen();
+  return wait(Clock::now(), frame_period(screen ? screen->refreshRate() : 0));
 }
 
 }  // namespace velbrin::app_qt

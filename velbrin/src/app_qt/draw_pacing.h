@@ -7,6 +7,8 @@
 #include <chrono>
 #include <optional>
 
+class QWidget;
+
 namespace velbrin::app_qt {
 
 class DrawPacing {
@@ -19,6 +21,8 @@ class DrawPacing {
 
   // How long a draw asked for at `now` waits: until a frame has passed since the last draw.
   Clock::duration wait(Clock::time_point now, Clock::duration period) const;
+  // The same for a draw asked for now in `widget`, at the frame rate of its screen.
+  Clock::duration wait_in(const QWidget& widget) const;
   void drew(Clock::time_point now) { last_ = now; }
 
  private:

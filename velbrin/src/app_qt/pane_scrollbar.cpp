@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <mutex>
 
 #include "pane_state/pane_frame.h"
@@ -61,8 +60,7 @@ PaneScrollbar::Look PaneScrollbar::look() const {
 
 void PaneScrollbar::refresh() {
   if (paced_check_.isActive()) return;
-  const DrawPacing::Clock::duration wait = pacing_.wait(
-      DrawPacing::Clock::now(), DrawPacing::frame_period(screen() ? screen()->refreshRate() : 0));
+  const DrawPacing::Clock::duration wait = pacing_.wait_in(*this);
   if (wait > DrawPacing::Clock::duration::zero()) {
     paced_check_.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
     return;

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QRegion>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QWheelEvent>
 #include <cmath>
 #include <mutex>
@@ -154,14 +153,9 @@ void PaneSurface::place(const QRect& geometry, int grid_width) {
   refresh();
 }
 
-DrawPacing::Clock::duration PaneSurface::draw_wait() const {
-  return pacing_.wait(DrawPacing::Clock::now(),
-                      DrawPacing::frame_period(screen() ? screen()->refreshRate() : 0));
-}
-
 void PaneSurface::ask_for_draw() {
   if (std::exchange(draw_asked_, true)) return;
-  const DrawPacing::Clock::duration wait = draw_wait();
+  const DrawPacing::Clock::duration wait = pacing_.wait_in(*this);
   draw_paced_ = wait > DrawPacing::Clock::duration::zero();
   if (draw_paced_) {
     paced_draw_.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
@@ -459,7 +453,7 @@ void PaneSurface::show_next(Cause cause) {
   // next waits too): more of it comes before that draw, so a frame built now would go unused, and
   // the draw builds its own. A pane the native surface may show is offered each frame as it comes.
   if (cause == Cause::Change && last_draw_paced_ && !native_.engaged() && !native_.awaits_portable_frame() &&
-      draw_wait() > DrawPacing::Clock::duration::zero()) {
+      pacing_.wait_in(*this) > DrawPacing::Clock::duration::zero()) {
     pending_.reset();
     ask_for_draw();
     return;

@@ -109,8 +109,6 @@ class PaneSurface final : public QWidget {
   // A draw after the events at hand (the refreshes of one pass cost one draw), once a display
   // frame has passed since the last.
   void ask_for_draw();
-  // How long a draw asked for now waits for the display frame of the last one to pass.
-  DrawPacing::Clock::duration draw_wait() const;
   void draw_as_asked();
   // After the window's backing store was flushed: the pane's picture is on screen.
   void ask_for_presented();
