@@ -92,8 +92,9 @@ TEST(CodexLayouts, EveryLayoutIsListedOnceWithItsPrompt) {
                                                 {std::string(kCompressed), "compressed last prompt"}}));
   EXPECT_EQ(seen[std::string(kCurrent)], 1) << "the plain copy of a rollout being compressed is the one read";
   for (const SessionMeta& meta : *sessions) {
-    if (meta.id == kCompressed)
+    if (meta.id == kCompressed) {
       EXPECT_EQ(meta.started_at_ms, session_time_ms(*parse_utc_timestamp("2026-11-30T15:00:00Z")));
+    }
   }
 }
 

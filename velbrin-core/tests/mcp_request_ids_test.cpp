@@ -27,12 +27,13 @@ TEST(RequestIdWindow, RefusesIdsInFlightOrRecentAndForgetsTheOldest) {
   };
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const Step& step = steps[i];
-    if (step.action == 'b')
+    if (step.action == 'b') {
       EXPECT_EQ(window.begin(step.key), step.accepted) << "step " << i << " " << step.key;
-    else if (step.action == 'f')
+    } else if (step.action == 'f') {
       window.finish(step.key);
-    else
+    } else {
       window.forget(step.key);
+    }
   }
   EXPECT_TRUE(window.in_flight("a"));
 }

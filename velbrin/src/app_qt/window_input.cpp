@@ -145,7 +145,7 @@ int utf16_position(const QString& text, std::size_t byte) {
 
 std::vector<app::RuntimeEvent> window_state_events(Qt::WindowStates before, Qt::WindowStates now) {
   std::vector<app::RuntimeEvent> result;
-  for (const auto [state, flag] : {std::pair{Qt::WindowMinimized, app::WindowStateFlag::Minimized},
+  for (const auto& [state, flag] : {std::pair{Qt::WindowMinimized, app::WindowStateFlag::Minimized},
                                    std::pair{Qt::WindowMaximized, app::WindowStateFlag::Maximized},
                                    std::pair{Qt::WindowFullScreen, app::WindowStateFlag::Fullscreen}}) {
     if (before.testFlag(state) != now.testFlag(state))

@@ -1,6 +1,7 @@
 #include "session/chunk_queue.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velbrin::session {
 
