@@ -329,15 +329,22 @@ bool changed_around(const Shot& before, const Shot& now, int x, int y) {
   return count_changed(before, now, Rect{x - 40, y - 8, 80, 16}) > 50;
 }
 
-Shot shown_at(Journey& journey, const Shot& before, int x, int y) {
+Shot shown_at(Journey& journey, const Shot& before, int x, int y, std::source_location caller) {
   Shot now;
-  eventually(
+  const bool shown = eventually(
       [&] {
         now = journey.shot();
         return changed_around(before, now, x, y);
       },
       kHangDeadline);
-  return now;
+  if (shown) return now;
+  // What the journey goes on to click would not be there.
+  std::ostringstream failure;
+  failure << caller.file_name() << ":" << caller.line() << ": nothing new was drawn around (" << x << ", " << y
+          << ") within " << std::chrono::duration_cast<std::chrono::seconds>(kHangDeadline).count()
+          << " s; the program's log:\n"
+          << journey.log();
+  throw std::runtime_error(failure.str());
 }
 
 std::string recording_shell(const std::filesystem::path& folder, const std::filesystem::path& record) {

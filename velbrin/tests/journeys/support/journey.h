@@ -162,9 +162,10 @@ class Journey {
 
 // Whether `now` differs from `before` around a point: what was opened last is drawn there.
 bool changed_around(const Shot& before, const Shot& now, int x, int y);
-// The window once it differs from `before` around a point; after the hang deadline, the window
-// as it is.
-Shot shown_at(Journey& journey, const Shot& before, int x, int y);
+// The window once it differs from `before` around a point; past the hang deadline the journey
+// ends with a failure naming the caller.
+Shot shown_at(Journey& journey, const Shot& before, int x, int y,
+              std::source_location caller = std::source_location::current());
 
 // A shell that puts its terminal in raw mode without echo and appends every byte it reads to
 // `record`: what a program in the pane received, key by key. Written under `folder`; returns its
