@@ -4,7 +4,6 @@
 // the GUI thread, one message at a time. Fields of subsystems that are not part of the program
 // yet join this record with them.
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -55,15 +54,13 @@
 #include "orchestrator/panel_records.h"
 #include "orchestrator/setup_records.h"
 #include "palette/command_palette.h"
-#include "pane_table/pane_table.h"
-#include "panes/file_open_records.h"
 #include "panes/session_row.h"
+#include "panes/state.h"
 #include "project_catalog/dialog_state.h"
 #include "project_catalog/location_picker/picker_listing.h"
 #include "projects/catalog.h"
 #include "projects/project_groups.h"
 #include "providers/provider_file.h"
-#include "raster/font_raster.h"
 #include "relay/secure_memory.h"
 #include "remote_hosts/dock_stats_params.h"
 #include "scheduled_input/schedule_form.h"
@@ -116,18 +113,6 @@ struct DropPreview {
   NodeId group;
   dock::DropTarget target;
   friend bool operator==(const DropPreview&, const DropPreview&) = default;
-};
-
-// A file upload into a pane's session; the uploader advances `sent` from its own thread.
-struct UploadJob {
-  std::string session_token;  // the session the files go to; a later session of the pane hides it
-  std::string file_name;
-  std::uint64_t file_count = 1;
-  std::uint64_t total_bytes = 0;
-  bool size_known = false;
-  std::optional<std::string> message;  // the uploader's own word on where it stands
-  std::shared_ptr<std::atomic<std::uint64_t>> sent = std::make_shared<std::atomic<std::uint64_t>>(0);
-  std::uint64_t request_id = 0;  // the upload's result names it, so the card goes when it arrives
 };
 
 // A pane context menu open at a point of the window.
@@ -221,13 +206,6 @@ struct CloseGroup {
   std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
-// A closed pane's child, interrupted and given until the deadline to end before it is killed.
-struct ClosingChild {
-  std::shared_ptr<os::ChildProcessHandle> child;
-  std::chrono::steady_clock::time_point deadline;
-  std::string watch_name;  // its entry in `session_exit_watches`
-};
-
 // A pane the user asked to close while a program other than its shell runs in it.
 struct PaneCloseQuestion {
   WindowId window;
@@ -249,20 +227,6 @@ struct PointerPositions {
 
 // State the message handlers keep for panes, dialogs, panels and input claims. The subscriptions
 // read the parts listed here; the handlers own everything else about them.
-
-enum class AutoScrollDirection : std::uint8_t { None, TowardScrollback, TowardLiveScreen };
-
-// The part of a pane's runtime state that its widget shares with the application.
-struct PaneRuntimeState {
-  bool selection_drag = false;
-  AutoScrollDirection auto_scroll = AutoScrollDirection::None;
-  std::uint64_t view_offset = 0;  // lines scrolled back from the live screen
-};
-
-struct PaneRuntime {
-  std::mutex lock;
-  PaneRuntimeState state;
-};
 
 enum class LocationTargetKind : std::uint8_t { Local = 0, Wsl = 1, Ssh = 2 };
 
@@ -439,7 +403,7 @@ struct SessionPlacement {
 };
 
 // The features' slices are bases, so the root and every feature still read `app.<field>`.
-struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState {
+struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, PanesState {
   // Windows and input.
   std::optional<WindowId> main_window;
   // The saved place the first main window opens at, until that window has opened.
@@ -472,8 +436,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState {
   bool claude_fullscreen = false;
   bool codex_fullscreen = false;
   bool keep_agent_pane_on_exit = true;
-  // New terminals start in mode 2027 (grapheme cluster widths).
-  bool grapheme_clusters = false;
 
   // Filled by application boot: the rest of the configuration and the shortcut help.
   ShortcutLabels shortcut_labels;
@@ -481,13 +443,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState {
   shortcuts::Keybindings keybindings = shortcuts::default_keybindings();
   fonts::TerminalFontSettings terminal_font = fonts::boot_font_base();
   theme::ThemeTokens theme = theme::default_theme_colors();
-
-  // Filled by application boot: the terminal font raster (resolver and glyph atlas behind the
-  // raster's one lock, shared with the pane drawing code) and its logical cell size.
-  std::shared_ptr<raster::FontRaster> font_raster;
-  Size cell_size;
-  // Room around the terminal inside its pane, logical pixels: left and right, above and below.
-  std::array<float, 2> terminal_padding{0, 0};
 
   // Filled by application boot: launch profiles, model providers and the secret store that
   // holds their keys (shared with blocking jobs).
@@ -524,7 +479,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState {
 
   // Transient state.
   std::optional<PendingShutdown> pending_shutdown;
-  std::vector<ClosingChild> closing_children;
   // The "Close Velbrin?" question waits for an answer.
   bool close_confirmation_pending = false;
   std::optional<PaneCloseQuestion> pane_close_question;
@@ -541,7 +495,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState {
   std::uint64_t project_load_ticks = 0;
 
   // Kept by the message handlers.
-  pane_table::PaneTable panes;
   // Agent attention and the session rows, rebuilt by the session refresh from what the status
   // polls leave per pane: the live status, a status script's reading, Claude Code's activity and
   // the agent session ids the polls report.
@@ -549,8 +502,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState {
   std::vector<SessionRow> session_rows;
   std::unordered_set<PaneId> expanded_session_rows;
   std::uint32_t spinner_frame = 0;
-  // Repaints for terminal output so far: output leaves freed memory in the allocator.
-  std::uint64_t output_repaints = 0;
   // Set by a joiner when the metadata its host publishes changed.
   std::shared_ptr<std::atomic<bool>> session_views_dirty = std::make_shared<std::atomic<bool>>(false);
   std::unordered_map<PaneId, AgentLiveStatus> pane_status;
@@ -584,9 +535,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState {
   std::unordered_map<PaneId, TypedInputState> typed_inputs;
   std::unordered_map<PaneId, PromptTitleState> prompt_titles;
   std::optional<std::string> claude_session_id;  // recorded by the local Claude Code status
-  std::unordered_map<PaneId, std::shared_ptr<PaneRuntime>> pane_runtimes;
-  // The exit flag of every closed session whose child is still ending, by a name unique among them.
-  std::unordered_map<std::string, std::shared_ptr<std::atomic<bool>>> session_exit_watches;
   std::optional<LocationPicker> location_picker;
   std::optional<SettingsEditor> settings_editor;  // present while the settings editor is open
   std::uint64_t picker_listing_counter = 0;       // the last listing serial taken
@@ -607,7 +555,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState {
   // the host one after another; the front one is being read or sent.
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::deque<std::vector<live_share::AttachmentSource>>>
       attachment_queues;
-  std::uint32_t paste_image_counter = 0;  // names pasted clipboard images apart; wraps
   std::optional<ScheduledInputEditor> scheduled_input_editor;
   // The scheduled tasks panel's window while it is open, and the panel's error line.
   std::optional<WindowId> scheduled_panel_window;
@@ -623,11 +570,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState {
   std::optional<OverlayInputClaim> overlay_input_claim;
   std::optional<FocusInputClaim> focus_input_claim;
   std::optional<PaneDrag> pane_drag;
-  std::unordered_map<PaneId, std::vector<UploadJob>> upload_jobs;
-  std::uint64_t attachment_upload_counter = 0;  // request ids of `upload_jobs`
-  // The clicked file that waits for "Open anyway", and the search matches that wait for a pick.
-  std::optional<PendingOpenFile> pending_open_file;
-  std::optional<FileLinkChoice> file_link_choice;
   std::unordered_map<std::string, SessionPlacement> session_placements;
   // The pane showing each Manager run ("{manager}:{run}:{launch}"); kept after the pane closes.
   std::unordered_map<std::string, PaneId> run_sessions;

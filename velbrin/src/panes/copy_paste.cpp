@@ -18,8 +18,8 @@ bool is_paste_chord(const input::KeyPress& key) { return is_pane_chord(key, Pane
 bool is_copy_chord(const input::KeyPress& key) { return is_pane_chord(key, PaneChord::copy); }
 bool is_select_all_chord(const input::KeyPress& key) { return is_pane_chord(key, PaneChord::select_all); }
 
-bool copy_pane_selection(const app::App& app, dock::PaneId pane, clipboard::Clipboard& clipboard) {
-  const std::optional<std::string> selected = pane_selection_text(app, pane);
+bool copy_pane_selection(const app::PanesState& panes, dock::PaneId pane, clipboard::Clipboard& clipboard) {
+  const std::optional<std::string> selected = pane_selection_text(panes, pane);
   return selected && clipboard::set_clipboard_text(clipboard, *selected);
 }
 
@@ -61,8 +61,8 @@ void paste_text_to_session(const pane_table::PaneTable& panes, dock::PaneId pane
 
 namespace {
 
-bool is_live_pane(const app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+bool is_live_pane(const app::PanesState& panes, dock::PaneId pane) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   return session && !session->exited->load();
 }
 
@@ -86,8 +86,8 @@ bool paste_primary_into_pane(app::App& app, dock::PaneId pane, clipboard::Clipbo
   return paste_read_text(app, pane, clipboard.primary_text());
 }
 
-void select_all_pane_text(const app::App& app, dock::PaneId pane, clipboard::Clipboard* clipboard) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+void select_all_pane_text(app::PanesState& panes, dock::PaneId pane, clipboard::Clipboard* clipboard) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) return;
   std::lock_guard view_lock(session->view->lock);
   const auto& screen = session->terminal->screen();

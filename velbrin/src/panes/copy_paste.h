@@ -17,7 +17,7 @@ bool is_copy_chord(const input::KeyPress& key);
 bool is_select_all_chord(const input::KeyPress& key);
 
 // False when the pane has no selection.
-bool copy_pane_selection(const app::App& app, dock::PaneId pane, clipboard::Clipboard& clipboard);
+bool copy_pane_selection(const app::PanesState& panes, dock::PaneId pane, clipboard::Clipboard& clipboard);
 
 // As the pane's program asked for pastes: between the markers with bracketed paste on; carriage
 // returns dropped, and tabs as four spaces for agents. The pane's selection ends first.
@@ -35,7 +35,7 @@ bool paste_primary_into_pane(app::App& app, dock::PaneId pane, clipboard::Clipbo
 
 // Selects the pane's whole history and screen and keeps its text as the pane's selection text; the
 // text goes on the primary selection too, as a mouse selection's does.
-void select_all_pane_text(const app::App& app, dock::PaneId pane, clipboard::Clipboard* clipboard);
+void select_all_pane_text(app::PanesState& panes, dock::PaneId pane, clipboard::Clipboard* clipboard);
 
 // Sends the pane's selected text into its own session as one paste; false without a selection.
 bool insert_pane_selection(app::App& app, dock::PaneId pane);

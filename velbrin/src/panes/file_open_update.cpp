@@ -28,7 +28,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<FileOpenMessages>& message)
         app.pending_open_file = std::move(ask.file);
         return Task{};
       },
-      [&](OpenFileAnyway&) { return handlers::open_pending_file(app, context.desktop); },
+      [&](OpenFileAnyway&) { return handlers::open_pending_file(app, app, context.desktop); },
       [&](CancelOpenFile&) {
         app.pending_open_file.reset();
         return Task{};

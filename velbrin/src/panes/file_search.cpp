@@ -61,8 +61,8 @@ std::optional<app::AppMessage> act_on(app::App& app, const pathlink::LinkContext
 
 }  // namespace
 
-std::optional<pathlink::LocalContext> pane_search_folder(const app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+std::optional<pathlink::LocalContext> pane_search_folder(const app::PanesState& panes, dock::PaneId pane) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) return std::nullopt;
   const pathlink::LinkContext context = pane_table::pane_link_context(*session);
   if (const auto* local = std::get_if<pathlink::LocalContext>(&context)) return *local;

@@ -25,7 +25,7 @@ struct FileSearch {
 };
 
 // The folder a missing file is searched in: the pane's local folder, none for other panes.
-std::optional<pathlink::LocalContext> pane_search_folder(const app::App& app, dock::PaneId pane);
+std::optional<pathlink::LocalContext> pane_search_folder(const app::PanesState& panes, dock::PaneId pane);
 
 // Notice "searching {name}…"; the matches come back as FileLinkCandidatesFound.
 app::Task start_file_link_search(app::StatusNoticeState& notice, const pathlink::LocalContext& folder,

@@ -36,10 +36,10 @@ std::uint64_t scrollback_rows(const pane_table::PaneSession& session) {
 
 }  // namespace
 
-std::vector<HeldPress> held_mouse_presses(const app::App& app) {
+std::vector<HeldPress> held_mouse_presses(const app::PanesState& panes) {
   std::vector<HeldPress> presses;
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    const pane_table::PaneSession* session = app.panes.find(pane);
+  for (const dock::PaneId pane : panes.panes.live_panes()) {
+    const pane_table::PaneSession* session = panes.panes.find(pane);
     std::lock_guard lock(session->view->lock);
     if (session->view->press_state != pane_state::kNoPress || session->view->report_button_held)
       presses.push_back({pane, session->view->press_serial});
@@ -61,9 +61,9 @@ std::vector<dock::PaneId> select_presses_to_release(std::span<const HeldPress> p
   return released;
 }
 
-void release_held_mouse_buttons(const app::App& app, std::span<const dock::PaneId> panes) {
-  for (const dock::PaneId pane : panes) {
-    const pane_table::PaneSession* session = app.panes.find(pane);
+void release_held_mouse_buttons(const app::PanesState& panes, std::span<const dock::PaneId> held) {
+  for (const dock::PaneId pane : held) {
+    const pane_table::PaneSession* session = panes.panes.find(pane);
     if (!session) continue;
     pane_pointer::PaneInteraction interaction;
     std::optional<pane_pointer::pane_output::MouseReport> release;
@@ -77,9 +77,9 @@ void release_held_mouse_buttons(const app::App& app, std::span<const dock::PaneI
   }
 }
 
-void release_stale_mouse_presses(const app::App& app, bool button_down) {
-  const std::vector<HeldPress> presses = held_mouse_presses(app);
-  release_held_mouse_buttons(app, select_presses_to_release(presses, button_down));
+void release_stale_mouse_presses(const app::PanesState& panes, bool button_down) {
+  const std::vector<HeldPress> presses = held_mouse_presses(panes);
+  release_held_mouse_buttons(panes, select_presses_to_release(presses, button_down));
 }
 
 void release_window_mouse_presses(const app::App& app, app::WindowId window, bool button_down) {

@@ -21,16 +21,16 @@ struct HeldPress {
 };
 
 // Panes in slot order whose view shows a press or a selection drag, or a reported button held.
-std::vector<HeldPress> held_mouse_presses(const app::App& app);
+std::vector<HeldPress> held_mouse_presses(const app::PanesState& panes);
 
 // With the button down, every press but the newest (of equal stamps the last one listed stays);
 // with the button up, all of them.
 std::vector<dock::PaneId> select_presses_to_release(std::span<const HeldPress> presses, bool button_down);
 
 // Ends each pane's press; a reported press is answered with its release report.
-void release_held_mouse_buttons(const app::App& app, std::span<const dock::PaneId> panes);
+void release_held_mouse_buttons(const app::PanesState& panes, std::span<const dock::PaneId> held);
 
-void release_stale_mouse_presses(const app::App& app, bool button_down);
+void release_stale_mouse_presses(const app::PanesState& panes, bool button_down);
 // The same, limited to the panes of one window.
 void release_window_mouse_presses(const app::App& app, app::WindowId window, bool button_down);
 

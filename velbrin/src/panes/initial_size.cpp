@@ -25,14 +25,14 @@ const app::WindowState* chosen_window(const app::App& app) {
   return app.window_states.empty() ? nullptr : &app.window_states.begin()->second;
 }
 
-std::optional<pane_state::GridSize> grid_at_size(const app::App& app, const app::WindowState& window,
+std::optional<pane_state::GridSize> grid_at_size(const app::PanesState& panes, const app::WindowState& window,
                                                  app::Size size) {
-  if (!(app.cell_size.width > 0) || !(app.cell_size.height > 0)) return std::nullopt;
+  if (!(panes.cell_size.width > 0) || !(panes.cell_size.height > 0)) return std::nullopt;
   const float inset = view::side_panel_inset(window);
   const std::uint16_t rows =
-      cells_in(std::max(size.height - kChromeHeight, kMinimumExtent), app.cell_size.height);
+      cells_in(std::max(size.height - kChromeHeight, kMinimumExtent), panes.cell_size.height);
   const std::uint16_t columns =
-      cells_in(std::max(size.width - inset - kSideMargins, kMinimumExtent), app.cell_size.width);
+      cells_in(std::max(size.width - inset - kSideMargins, kMinimumExtent), panes.cell_size.width);
   if (rows == 0 || columns == 0) return std::nullopt;
   return pane_state::GridSize{columns, rows};
 }

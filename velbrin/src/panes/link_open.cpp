@@ -16,8 +16,8 @@
 namespace velbrin::handlers {
 namespace {
 
-std::optional<std::string> ssh_destination_of(const app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+std::optional<std::string> ssh_destination_of(const app::PanesState& panes, dock::PaneId pane) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session == nullptr || !session->launch_target) return std::nullopt;
   const auto* ssh = std::get_if<pane_table::launch_target::Ssh>(&*session->launch_target);
   if (ssh == nullptr) return std::nullopt;

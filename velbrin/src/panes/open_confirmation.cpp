@@ -49,21 +49,23 @@ OpenQuestion open_question(const std::filesystem::path& path, std::uint64_t size
   return {true, open_confirmation_text(large, size, unknown)};
 }
 
-void ask_before_opening(app::App& app, const std::filesystem::path& path, const OpenQuestion& question,
-                        app::WindowId window) {
+void ask_before_opening(app::PanesState& panes, const std::filesystem::path& path,
+                        const OpenQuestion& question, app::WindowId window) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  app.pending_open_file = app::PendingOpenFile{.title = file_display_name(path),
-                                               .message = question.reason,
-                                               .path = (error ? path : absolute).string(),
-                                               .window = window};
+  panes.pending_open_file = app::PendingOpenFile{.title = file_display_name(path),
+                                                 .message = question.reason,
+                                                 .path = (error ? path : absolute).string(),
+                                                 .window = window};
 }
 
-app::Task open_pending_file(app::App& app, desktop::DesktopOpener* desktop) {
-  std::optional<app::PendingOpenFile> pending = std::exchange(app.pending_open_file, std::nullopt);
+app::Task open_pending_file(app::PanesState& panes, app::StatusNoticeState& notice,
+                            desktop::DesktopOpener* desktop) {
+  std::optional<app::PendingOpenFile> pending = std::exchange(panes.pending_open_file, std::nullopt);
   if (!pending) return {};
-  if ((pending->flags & app::kOpenFileRemote) != 0) return open_confirmed_remote_file(app, *pending, desktop);
-  return hand_file_to_desktop(app, pending->path, desktop);
+  if ((pending->flags & app::kOpenFileRemote) != 0)
+    return open_confirmed_remote_file(notice, *pending, desktop);
+  return hand_file_to_desktop(notice, pending->path, desktop);
 }
 
 }  // namespace velbrin::handlers

@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_state.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
+#include "panes/state.h"
 
 namespace velbrin::handlers {
 
@@ -26,10 +27,11 @@ struct OpenQuestion {
 OpenQuestion open_question(const std::filesystem::path& path, std::uint64_t size);
 
 // Replaces a question still waiting.
-void ask_before_opening(app::App& app, const std::filesystem::path& path, const OpenQuestion& question,
-                        app::WindowId window);
+void ask_before_opening(app::PanesState& panes, const std::filesystem::path& path,
+                        const OpenQuestion& question, app::WindowId window);
 
 // "Open anyway": takes the waiting file and returns the task that opens it; none without one.
-app::Task open_pending_file(app::App& app, desktop::DesktopOpener* desktop);
+app::Task open_pending_file(app::PanesState& panes, app::StatusNoticeState& notice,
+                            desktop::DesktopOpener* desktop);
 
 }  // namespace velbrin::handlers

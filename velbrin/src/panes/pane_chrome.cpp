@@ -57,8 +57,8 @@ Color active_tab_background(const app::App& app) {
 }
 
 // The program's mark: an agent's own icon, a prompt for any other program.
-AppElement agent_mark(const app::App& app, dock::PaneId pane, Color colour) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+AppElement agent_mark(const app::PanesState& panes, dock::PaneId pane, Color colour) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   const icons::AgentIconKind kind = session && session->agent
                                         ? static_cast<icons::AgentIconKind>(*session->agent)
                                         : icons::AgentIconKind::shell;
@@ -194,23 +194,23 @@ AppElement pane_body(const app::App& app, app::WindowId window, dock::PaneId pan
 
 }  // namespace
 
-element::Rect terminal_area_in_group(const app::App& app, element::Rect group) {
-  const auto [across, down] = app.terminal_padding;
+element::Rect terminal_area_in_group(const app::PanesState& panes, element::Rect group) {
+  const auto [across, down] = panes.terminal_padding;
   const float top = group.y + kTabBarHeight + down;
   return {group.x + across, top, std::max(group.width - 2 * across, 0.0f),
           std::max(group.y + group.height - down - top, 0.0f)};
 }
 
-float terminal_right_inset(const app::App& app) {
-  return std::max(element::kPaneScrollbarWidth - app.terminal_padding[0], 0.0f);
+float terminal_right_inset(const app::PanesState& panes) {
+  return std::max(element::kPaneScrollbarWidth - panes.terminal_padding[0], 0.0f);
 }
 
 bool shows_session_status_bar(const pane_table::PaneSession& session) {
   return session.end_state.has_value();
 }
 
-std::string pane_tab_title(const app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+std::string pane_tab_title(const app::PanesState& panes, dock::PaneId pane) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) return ui_text::fixed_text("(closed)");
   if (session->terminal) {
     const auto& screen = session->terminal->screen();

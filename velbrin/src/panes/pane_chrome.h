@@ -26,18 +26,18 @@ AppElement pane_chrome_view(const app::App& app, app::WindowId id, const app::Wi
 
 // Where a group's active terminal lies inside the group's rectangle: below the tab bar, inside
 // the body's padding (a pane about to start takes this place too).
-element::Rect terminal_area_in_group(const app::App& app, element::Rect group);
+element::Rect terminal_area_in_group(const app::PanesState& panes, element::Rect group);
 
 // Units at the right edge of that terminal which its scroll bar covers: the bar lies over the
 // body's padding first. The terminal's grid ends where the bar begins.
-float terminal_right_inset(const app::App& app);
+float terminal_right_inset(const app::PanesState& panes);
 
 // Whether a pane shows its session's status bar below its terminal (the session ended): the
 // terminal is then shorter than the grid of its group.
 bool shows_session_status_bar(const pane_table::PaneSession& session);
 
 // A pane's tab title: the title its program set, else the session's label.
-std::string pane_tab_title(const app::App& app, dock::PaneId pane);
+std::string pane_tab_title(const app::PanesState& panes, dock::PaneId pane);
 
 // The strip of every live group of the window; strips of groups that are gone are dropped.
 void refresh_tab_strips(const app::WindowState& window);

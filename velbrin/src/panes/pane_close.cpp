@@ -18,27 +18,27 @@ void close_pane_with_grace(app::App& app, dock::PaneId pane, std::chrono::steady
   app.closing_children.push_back({std::move(session->child), now + kCloseGrace, std::move(name)});
 }
 
-void reap_closing_children(app::App& app, std::chrono::steady_clock::time_point now) {
-  std::erase_if(app.closing_children, [&](app::ClosingChild& closing) {
-    const auto watch = app.session_exit_watches.find(closing.watch_name);
+void reap_closing_children(app::PanesState& panes, std::chrono::steady_clock::time_point now) {
+  std::erase_if(panes.closing_children, [&](app::ClosingChild& closing) {
+    const auto watch = panes.session_exit_watches.find(closing.watch_name);
     if (closing.child->try_wait()) {
-      if (watch != app.session_exit_watches.end()) watch->second->store(true);
+      if (watch != panes.session_exit_watches.end()) watch->second->store(true);
     } else if (now < closing.deadline) {
       return false;
     } else {
       // A hang-up and, at once, a kill; the child is reaped before its handle goes.
       closing.child->terminate(std::chrono::milliseconds(0));
     }
-    if (watch != app.session_exit_watches.end()) app.session_exit_watches.erase(watch);
+    if (watch != panes.session_exit_watches.end()) panes.session_exit_watches.erase(watch);
     return true;
   });
 }
 
-std::shared_ptr<os::ChildProcessHandle> take_newest_closing_child(app::App& app) {
-  if (app.closing_children.empty()) return nullptr;
-  app::ClosingChild newest = std::move(app.closing_children.back());
-  app.closing_children.pop_back();
-  app.session_exit_watches.erase(newest.watch_name);
+std::shared_ptr<os::ChildProcessHandle> take_newest_closing_child(app::PanesState& panes) {
+  if (panes.closing_children.empty()) return nullptr;
+  app::ClosingChild newest = std::move(panes.closing_children.back());
+  panes.closing_children.pop_back();
+  panes.session_exit_watches.erase(newest.watch_name);
   return std::move(newest.child);
 }
 

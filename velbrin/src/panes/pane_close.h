@@ -18,10 +18,10 @@ void close_pane_with_grace(app::App& app, dock::PaneId pane, std::chrono::steady
 
 // Reaps the children that have ended (raising their exit flags) and kills those past their
 // deadline; either way they and their watches are forgotten.
-void reap_closing_children(app::App& app, std::chrono::steady_clock::time_point now);
+void reap_closing_children(app::PanesState& panes, std::chrono::steady_clock::time_point now);
 
 // Takes the child that joined `closing_children` last, with its watch, for a caller that waits
 // for it itself.
-std::shared_ptr<os::ChildProcessHandle> take_newest_closing_child(app::App& app);
+std::shared_ptr<os::ChildProcessHandle> take_newest_closing_child(app::PanesState& panes);
 
 }  // namespace velbrin::pane_table

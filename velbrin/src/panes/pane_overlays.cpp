@@ -38,10 +38,10 @@ AppElement half_space() { return ui::space(Length::fill(), Length::fill()); }
 
 }  // namespace
 
-std::optional<TransferProgress> pane_transfer_progress(const app::App& app, dock::PaneId pane) {
-  const auto found = app.upload_jobs.find(pane);
-  const pane_table::PaneSession* session = app.panes.find(pane);
-  if (found == app.upload_jobs.end() || !session) return std::nullopt;
+std::optional<TransferProgress> pane_transfer_progress(const app::PanesState& panes, dock::PaneId pane) {
+  const auto found = panes.upload_jobs.find(pane);
+  const pane_table::PaneSession* session = panes.panes.find(pane);
+  if (found == panes.upload_jobs.end() || !session) return std::nullopt;
   const std::string token = pane_table::session_token(*session);
   TransferProgress progress;
   bool first = true;

@@ -26,7 +26,7 @@ struct TransferProgress {
 };
 
 // None without jobs of the pane's current session, or when they hold no file.
-std::optional<TransferProgress> pane_transfer_progress(const app::App& app, dock::PaneId pane);
+std::optional<TransferProgress> pane_transfer_progress(const app::PanesState& panes, dock::PaneId pane);
 
 // Done bytes in ten-thousandths of the total (done beyond the total counts as all); 0 while the
 // total is unknown or zero.

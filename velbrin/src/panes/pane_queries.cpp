@@ -8,8 +8,8 @@
 
 namespace velbrin::handlers {
 
-std::optional<std::string> pane_selection_text(const app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+std::optional<std::string> pane_selection_text(const app::PanesState& panes, dock::PaneId pane) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || !session->view) return std::nullopt;
   std::optional<pane_state::PaneSelection> range;
   {
@@ -29,8 +29,8 @@ std::optional<std::string> pane_selection_text(const app::App& app, dock::PaneId
   return text.empty() ? std::nullopt : std::optional<std::string>(std::move(text));
 }
 
-void clear_pane_selection(const app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+void clear_pane_selection(app::PanesState& panes, dock::PaneId pane) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || !session->view) return;
   std::lock_guard lock(session->view->lock);
   pane_state::clear_selection(*session->view);

@@ -16,9 +16,9 @@
 namespace velbrin::handlers {
 
 // The captured selection text (none when empty), else the live selection's text; none without one.
-std::optional<std::string> pane_selection_text(const app::App& app, dock::PaneId pane);
+std::optional<std::string> pane_selection_text(const app::PanesState& panes, dock::PaneId pane);
 
-void clear_pane_selection(const app::App& app, dock::PaneId pane);
+void clear_pane_selection(app::PanesState& panes, dock::PaneId pane);
 
 struct InputModes {
   bool application_cursor = false;

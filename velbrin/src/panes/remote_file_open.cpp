@@ -86,9 +86,9 @@ app::PendingOpenFile remote_open_question(const pathlink::RemotePath& remote, co
                               .window = window};
 }
 
-std::optional<RemoteSearch> remote_search_for(const app::App& app, dock::PaneId pane, const ClickedName& name,
-                                              std::int32_t x, std::int32_t y) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+std::optional<RemoteSearch> remote_search_for(const app::PanesState& panes, dock::PaneId pane,
+                                              const ClickedName& name, std::int32_t x, std::int32_t y) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!name || name->first.empty() || session == nullptr) return std::nullopt;
   const pathlink::LinkContext context = pane_table::pane_link_context(*session);
   const auto* where = std::get_if<pathlink::RemoteContext>(&context);

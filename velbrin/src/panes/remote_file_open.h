@@ -24,8 +24,8 @@ struct RemoteSearch {
   friend bool operator==(const RemoteSearch&, const RemoteSearch&) = default;
 };
 using ClickedName = std::optional<std::pair<std::string, std::string>>;  // (name, clicked text)
-std::optional<RemoteSearch> remote_search_for(const app::App& app, dock::PaneId pane, const ClickedName& name,
-                                              std::int32_t x, std::int32_t y);
+std::optional<RemoteSearch> remote_search_for(const app::PanesState& panes, dock::PaneId pane,
+                                              const ClickedName& name, std::int32_t x, std::int32_t y);
 
 // The message a fetch for opening ends in: OpenResult, AskOpenFile in `window` (none: "no window
 // for confirm"), or the search for a missing file. A staged copy that may not be opened is removed.

@@ -38,8 +38,8 @@ bool held_on_exit(const app::App& app, dock::PaneId id) {
 }
 
 // The session stays on screen with its exit recorded.
-void hold_exited_session(app::App& app, dock::PaneId id) {
-  pane_table::PaneSession& pane = *app.panes.find(id);
+void hold_exited_session(app::PanesState& panes, dock::PaneId id) {
+  pane_table::PaneSession& pane = *panes.panes.find(id);
   std::optional<int> code;
   if (pane.child) {
     if (const std::optional<os::ExitStatus> status = pane.child->try_wait()) code = status->exit_code;
@@ -63,19 +63,19 @@ bool detached_and_empty(const app::WindowState& window) {
 
 }  // namespace
 
-bool exit_poll_needed(const app::App& app) {
-  const std::vector<dock::PaneId> panes = app.panes.live_panes();
-  return std::any_of(panes.begin(), panes.end(), [&](dock::PaneId id) {
-    const pane_table::PaneSession& pane = *app.panes.find(id);
+bool exit_poll_needed(const app::PanesState& panes) {
+  const std::vector<dock::PaneId> live = panes.panes.live_panes();
+  return std::any_of(live.begin(), live.end(), [&](dock::PaneId id) {
+    const pane_table::PaneSession& pane = *panes.panes.find(id);
     // An armed watcher reports the exit itself. Also while an ended session waits for its code.
     return pane.child && !pane.exit_watch_armed &&
            (!pane.exited->load() || (!pane.end_state && !pane.child->try_wait()));
   });
 }
 
-void poll_child_exits(app::App& app) {
-  for (const dock::PaneId id : app.panes.live_panes()) {
-    const pane_table::PaneSession& pane = *app.panes.find(id);
+void poll_child_exits(app::PanesState& panes) {
+  for (const dock::PaneId id : panes.panes.live_panes()) {
+    const pane_table::PaneSession& pane = *panes.panes.find(id);
     if (polled(pane) && pane.child->try_wait()) pane.exited->store(true);
   }
 }

@@ -11,9 +11,9 @@ namespace velbrin::handlers {
 
 // Some live session has a child not marked exited: the exit poll runs (and reaps what the
 // watchers marked in the meantime).
-bool exit_poll_needed(const app::App& app);
+bool exit_poll_needed(const app::PanesState& panes);
 // Asks the children that no watcher reports on, without waiting, whether they have ended.
-void poll_child_exits(app::App& app);
+void poll_child_exits(app::PanesState& panes);
 
 // Removes every exited session's tab (the first one holding it) and slot, except the sessions that
 // are held with their exit code; the task closes the detached windows this left empty.

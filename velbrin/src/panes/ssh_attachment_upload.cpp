@@ -47,9 +47,9 @@ expected<std::vector<std::string>, std::string> upload_attachments_to_host(
   return attachments::upload_file_to_remote(*plans, context);
 }
 
-std::optional<UploadCard> show_upload_card(app::App& app, dock::PaneId pane,
+std::optional<UploadCard> show_upload_card(app::PanesState& panes, dock::PaneId pane,
                                            const std::vector<attachments::AttachmentPlan>& plans) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session == nullptr) return std::nullopt;
   app::UploadJob job;
   job.file_count = 0;
@@ -65,19 +65,19 @@ std::optional<UploadCard> show_upload_card(app::App& app, dock::PaneId pane,
   }
   if (job.file_count == 0) return std::nullopt;
   job.session_token = pane_table::session_token(*session);
-  job.request_id = ++app.attachment_upload_counter;
+  job.request_id = ++panes.attachment_upload_counter;
   UploadCard card{job.request_id, job.sent};
-  app.upload_jobs[pane].push_back(std::move(job));
+  panes.upload_jobs[pane].push_back(std::move(job));
   return card;
 }
 
-void forget_attachment_upload(app::App& app, std::uint64_t request_id) {
-  for (auto entry = app.upload_jobs.begin(); entry != app.upload_jobs.end(); ++entry) {
+void forget_attachment_upload(app::PanesState& panes, std::uint64_t request_id) {
+  for (auto entry = panes.upload_jobs.begin(); entry != panes.upload_jobs.end(); ++entry) {
     auto& jobs = entry->second;
     const auto removed =
         std::erase_if(jobs, [&](const app::UploadJob& job) { return job.request_id == request_id; });
     if (removed == 0) continue;
-    if (jobs.empty()) app.upload_jobs.erase(entry);
+    if (jobs.empty()) panes.upload_jobs.erase(entry);
     return;
   }
 }

@@ -72,14 +72,14 @@ std::uint8_t pane_attention_dot(const app::App& app, dock::PaneId pane) {
   return attention_dot_code(attention->second.code);
 }
 
-std::string tab_place_name(const app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
-  if (!session) return view::pane_tab_title(app, pane);
+std::string tab_place_name(const app::PanesState& panes, dock::PaneId pane) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
+  if (!session) return view::pane_tab_title(panes, pane);
   const auto* ssh = session->launch_target
                         ? std::get_if<pane_table::launch_target::Ssh>(&*session->launch_target)
                         : nullptr;
   std::string place(project_view::path_last_component(ssh ? ssh->folder : session->cwd.value_or("")));
-  return place.empty() ? view::pane_tab_title(app, pane) : place;
+  return place.empty() ? view::pane_tab_title(panes, pane) : place;
 }
 
 std::string share_label_suffix(const pane_table::PaneSession& session) {

@@ -36,7 +36,7 @@ std::uint8_t pane_attention_dot(const app::App& app, dock::PaneId pane);
 
 // The label's place: the last component of the remote folder of a pane on an SSH host, else of
 // the pane's folder; the pane's title when that is empty.
-std::string tab_place_name(const app::App& app, dock::PaneId pane);
+std::string tab_place_name(const app::PanesState& panes, dock::PaneId pane);
 
 // The label's Live Share part; empty for a pane that is neither shared nor joined.
 std::string share_label_suffix(const pane_table::PaneSession& session);

@@ -11,8 +11,9 @@
 
 namespace velbrin::handlers {
 
-void resize_pane_terminal(app::App& app, dock::PaneId pane, std::uint16_t columns, std::uint16_t rows) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+void resize_pane_terminal(app::PanesState& panes, dock::PaneId pane, std::uint16_t columns,
+                          std::uint16_t rows) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   // A joined session's screen keeps its host's size; its pane scales it to fit instead.
   if (!session || !session->terminal || session->relay) return;
   // The view is held throughout so that it moves with the text it shows.

@@ -13,7 +13,8 @@ namespace velbrin::handlers {
 void relayout_window(app::App& app, app::WindowId window);
 
 // Resizes a pane's screen and its child's terminal; nothing when the size is unchanged.
-void resize_pane_terminal(app::App& app, dock::PaneId pane, std::uint16_t columns, std::uint16_t rows);
+void resize_pane_terminal(app::PanesState& panes, dock::PaneId pane, std::uint16_t columns,
+                          std::uint16_t rows);
 
 // The group's laid-out grid: remembered for the group and given to all of its tabs. A pane that
 // is not (or no longer) a tab of that group changes nothing.
