@@ -6,16 +6,16 @@
 
 namespace velbrin::app {
 
-std::uint64_t window_input_epoch(const App& app, WindowId window) {
-  const auto found = app.input_epochs.find(window);
-  return found == app.input_epochs.end() ? 0 : found->second;
+std::uint64_t window_input_epoch(const InputClaimsState& claims, WindowId window) {
+  const auto found = claims.input_epochs.find(window);
+  return found == claims.input_epochs.end() ? 0 : found->second;
 }
 
-void bump_native_input_epoch(App& app, WindowId window) {
+void bump_native_input_epoch(InputClaimsState& claims, WindowId window) {
   // An epoch handed out twice would let stale input act; nothing sound is left to do.
-  if (app.input_epoch_counter == std::numeric_limits<std::uint64_t>::max())
+  if (claims.input_epoch_counter == std::numeric_limits<std::uint64_t>::max())
     diagnostics::panic("native terminal-surface input epoch exhausted");
-  app.input_epochs.insert_or_assign(window, ++app.input_epoch_counter);
+  claims.input_epochs.insert_or_assign(window, ++claims.input_epoch_counter);
 }
 
 }  // namespace velbrin::app
