@@ -1,4 +1,4 @@
-#include "app/input_epochs.h"
+#include "app_runtime/input_epochs.h"
 
 #include <limits>
 

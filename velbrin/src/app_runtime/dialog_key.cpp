@@ -1,4 +1,4 @@
-#include "app/dialog_key.h"
+#include "app_runtime/dialog_key.h"
 
 #include "app_runtime/key_presses.h"
 
