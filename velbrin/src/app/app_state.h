@@ -30,7 +30,7 @@
 #include "app_boot/boot_records.h"
 #include "app_runtime/editor_content.h"
 #include "app_runtime/ids.h"
-#include "app_runtime/input_claim.h"
+#include "app_runtime/input_claims_state.h"
 #include "app_runtime/message_records.h"
 #include "app_runtime/native_surface.h"
 #include "app_runtime/runtime_event.h"
@@ -354,20 +354,6 @@ struct SessionHistoryPalette {
   std::uint64_t request_id = 0;
 };
 
-// An input claim routing keys to a native terminal surface's pane.
-struct OverlayInputClaim {
-  std::uint64_t claim_id = 0;
-  WindowId window;
-  std::uint64_t input_epoch = 0;
-};
-
-// The focus claim slot; its kinds that concern the whole application name no window.
-struct FocusInputClaim {
-  std::uint64_t claim_id = 0;
-  std::optional<WindowId> window;
-  std::uint64_t input_epoch = 0;
-};
-
 // What a moving tab drag would do if released now: nothing (not started, or over no place that
 // changes anything), tear the tab off into a new window at a screen point, or drop it on a group.
 struct DropNowhere {
@@ -403,7 +389,7 @@ struct SessionPlacement {
 };
 
 // The features' slices are bases, so the root and every feature still read `app.<field>`.
-struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, PanesState {
+struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, PanesState, InputClaimsState {
   // Windows and input.
   std::optional<WindowId> main_window;
   // The saved place the first main window opens at, until that window has opened.
@@ -567,8 +553,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, Pan
   std::uint64_t palette_request_counter = 0;
   std::optional<MemoryTransfer> memory_transfer;
   std::optional<WindowId> prompt_dialog;
-  std::optional<OverlayInputClaim> overlay_input_claim;
-  std::optional<FocusInputClaim> focus_input_claim;
   std::optional<PaneDrag> pane_drag;
   std::unordered_map<std::string, SessionPlacement> session_placements;
   // The pane showing each Manager run ("{manager}:{run}:{launch}"); kept after the pane closes.
@@ -586,15 +570,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, Pan
   // becomes a recent launch of its project once they do.
   std::unordered_set<PaneId> pending_recent_launches;
 
-  // Input claims by id, the focus targets they took focus from, and the input epoch of every
-  // session a claim has covered.
-  std::map<std::uint64_t, InputClaim> input_claims;
-  std::map<std::uint64_t, FocusTarget> claim_focus_targets;
-  std::unordered_map<PaneId, std::uint64_t> session_input_epochs;
-  // Every window's input epoch (none: 0) and the last epoch handed out; pane events stamped
-  // with an older epoch than their window's are dropped.
-  std::unordered_map<WindowId, std::uint64_t> input_epochs;
-  std::uint64_t input_epoch_counter = 0;
   // The overlay waiting for the native surface to hide, and the last overlay sequence handed out.
   std::optional<native_surface::OverlayBarrier> pending_overlay_barrier;
   std::uint64_t overlay_sequence = 0;

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <vector>
 
-#include "app/input_epochs.h"
 #include "app_runtime/focus_targets.h"
+#include "app_runtime/input_epochs.h"
 
 namespace velbrin::app {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/input_claims.h"
-#include "app/input_epochs.h"
+#include "app_runtime/input_epochs.h"
 #include "app_runtime/status_notice.h"
 #include "base/log.h"
 #include "diagnostics/panic.h"

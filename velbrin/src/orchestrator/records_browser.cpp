@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/input_epochs.h"
+#include "app_runtime/input_epochs.h"
 #include "base/overloaded.h"
 #include "orchestrator/browser/browser_load_job.h"
 #include "orchestrator/browser/nav_targets.h"

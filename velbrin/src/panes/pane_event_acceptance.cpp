@@ -1,6 +1,6 @@
 #include "panes/pane_event_acceptance.h"
 
-#include "app/input_epochs.h"
+#include "app_runtime/input_epochs.h"
 #include "orchestrator/panel.h"
 
 namespace velbrin::app {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/input_epochs.h"
+#include "app_runtime/input_epochs.h"
 #include "pane_state/pane_grid.h"
 #include "panes/messages.h"
 

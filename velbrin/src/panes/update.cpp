@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "agents/session_palette.h"
-#include "app/input_epochs.h"
 #include "app/update_scope.h"
+#include "app_runtime/input_epochs.h"
 #include "base/overloaded.h"
 #include "clipboard/clipboard.h"
 #include "config/config_file.h"

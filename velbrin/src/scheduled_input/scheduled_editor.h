@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "app/app_state.h"
-#include "app/dialog_key.h"
 #include "app_runtime/app_message.h"
+#include "app_runtime/dialog_key.h"
 #include "app_runtime/task.h"
 #include "scheduled_input/local_time.h"
 

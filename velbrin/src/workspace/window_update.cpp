@@ -7,8 +7,9 @@
 
 #include "agents/launcher/launch_options_keys.h"
 #include "app/app_state.h"
-#include "app/dialog_key.h"
+#include "app/focus_cycle.h"
 #include "app/overlay_opening.h"
+#include "app_runtime/dialog_key.h"
 #include "app_runtime/key_conversion.h"
 #include "app_runtime/task.h"
 #include "base/overloaded.h"

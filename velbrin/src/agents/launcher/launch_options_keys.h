@@ -3,8 +3,8 @@
 // Escape closes the open launch options dialog, as its Cancel button does.
 
 #include "app/app_state.h"
-#include "app/dialog_key.h"
 #include "app_runtime/app_message.h"
+#include "app_runtime/dialog_key.h"
 
 namespace velbrin::handlers {
 

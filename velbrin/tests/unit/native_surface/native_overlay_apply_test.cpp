@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/input_claims.h"
-#include "app/input_epochs.h"
+#include "app_runtime/input_epochs.h"
 #include "panes/claimed_input.h"
 
 namespace velbrin::native_surface {

@@ -9,7 +9,7 @@
 #include "app/app_update.h"
 #include "app/claimed_overlays.h"
 #include "app/input_claims.h"
-#include "app/input_epochs.h"
+#include "app_runtime/input_epochs.h"
 #include "panes/claimed_input.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"

@@ -12,7 +12,7 @@
 #include "../../support/message_printer.h"
 #include "../../support/recording_clipboard.h"
 #include "app/app_update.h"
-#include "app/input_epochs.h"
+#include "app_runtime/input_epochs.h"
 #include "orchestrator/records_browser.h"
 #include "panes/copy_paste.h"
 #include "session/terminal.h"

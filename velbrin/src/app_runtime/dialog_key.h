@@ -5,9 +5,8 @@
 
 #include <optional>
 
-#include "app/app_state.h"
 #include "app_runtime/app_message.h"
-#include "app_runtime/task.h"
+#include "app_runtime/runtime_event.h"
 
 namespace velbrin::handlers {
 
@@ -19,8 +18,5 @@ struct PickerKey {
 
 // Tab, Shift+Tab included, moves between the dialog's fields; every other key is `otherwise`.
 PickerKey tab_cycles_fields(const app::KeyPressed& press, PickerKey otherwise);
-
-// Moves the focus on (or back) among the fields of the dialog on top in the target window.
-app::Task cycle_focus_task(const app::App& app, bool forward);
 
 }  // namespace velbrin::handlers

@@ -5,14 +5,15 @@
 
 #include <cstdint>
 
-#include "app/app_state.h"
+#include "app_runtime/ids.h"
+#include "app_runtime/input_claims_state.h"
 
 namespace velbrin::app {
 
 // The window's epoch; 0 for a window that never had one.
-std::uint64_t window_input_epoch(const App& app, WindowId window);
+std::uint64_t window_input_epoch(const InputClaimsState& claims, WindowId window);
 
 // The next epoch of the counter becomes the window's. The counter running out stops the program.
-void bump_native_input_epoch(App& app, WindowId window);
+void bump_native_input_epoch(InputClaimsState& claims, WindowId window);
 
 }  // namespace velbrin::app
