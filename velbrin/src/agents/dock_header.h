@@ -4,6 +4,7 @@
 // while scheduled inputs are pending the one that opens their list.
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 
 namespace velbrin::view {
 

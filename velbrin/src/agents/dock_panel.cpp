@@ -6,6 +6,7 @@
 #include "app/sidebar_panel.h"
 #include "panes/session_messages.h"
 #include "widget_style/other_styles.h"
+#include "workspace/window_focused_pane.h"
 
 namespace velbrin::view {
 namespace {

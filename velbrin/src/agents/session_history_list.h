@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 
 namespace velbrin::view {
 

@@ -11,11 +11,4 @@ AppElement labelled_row(float label_width, std::string_view english, AppElement 
       .align_y(element::Align::center);
 }
 
-std::optional<dock::PaneId> window_focused_pane(const app::WindowState& window) {
-  if (!window.dock.focused) return std::nullopt;
-  const auto tabs = window.dock.tabs_of(*window.dock.focused);
-  if (!tabs || tabs->active >= tabs->panes.size()) return std::nullopt;
-  return tabs->panes[tabs->active];
-}
-
 }  // namespace velbrin::view

@@ -32,6 +32,7 @@
 #include "app_runtime/editor_content.h"
 #include "app_runtime/ids.h"
 #include "app_runtime/input_claim.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/message_records.h"
 #include "app_runtime/native_surface.h"
 #include "app_runtime/runtime_event.h"
@@ -76,8 +77,6 @@
 #include "stores/recent_locations.h"
 #include "stores/scheduled_input.h"
 #include "test_loop/state.h"
-#include "theme/builtin_themes.h"
-#include "theme/tokens.h"
 
 namespace velbrin::session_host {
 class SessionHost;
@@ -439,7 +438,7 @@ struct SessionPlacement {
 };
 
 // The features' slices are bases, so the root and every feature still read `app.<field>`.
-struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState {
+struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, LookState {
   // Windows and input.
   std::optional<WindowId> main_window;
   // The saved place the first main window opens at, until that window has opened.
@@ -480,7 +479,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState {
   std::optional<RelayUrl> relay_url;
   shortcuts::Keybindings keybindings = shortcuts::default_keybindings();
   fonts::TerminalFontSettings terminal_font = fonts::boot_font_base();
-  theme::ThemeTokens theme = theme::default_theme_colors();
 
   // Filled by application boot: the terminal font raster (resolver and glyph atlas behind the
   // raster's one lock, shared with the pane drawing code) and its logical cell size.

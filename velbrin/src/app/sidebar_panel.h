@@ -9,7 +9,7 @@
 
 namespace velbrin::view {
 
-AppElement sidebar_panel(std::string_view title, AppElement actions, AppElement body, const app::App& app,
-                         float scale);
+AppElement sidebar_panel(std::string_view title, AppElement actions, AppElement body,
+                         const app::LookState& look, float scale);
 
 }  // namespace velbrin::view

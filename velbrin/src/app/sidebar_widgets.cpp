@@ -4,8 +4,8 @@
 
 namespace velbrin::view {
 
-AppElement secondary_text(std::string_view english, const app::App& app, float scale) {
-  return fixed_label(english, 11 * scale, token(app, ThemeSlot::text_secondary));
+AppElement secondary_text(std::string_view english, const app::LookState& look, float scale) {
+  return fixed_label(english, 11 * scale, token(look, ThemeSlot::text_secondary));
 }
 
 AppElement note_text(std::string text, Color colour, float scale) {
@@ -14,12 +14,13 @@ AppElement note_text(std::string text, Color colour, float scale) {
       .wrapping(element::Wrapping::word_or_glyph);
 }
 
-element::ButtonStyleFn selectable_row_style(const app::App& app, float scale, bool checked, bool active) {
+element::ButtonStyleFn selectable_row_style(const app::LookState& look, float scale, bool checked,
+                                            bool active) {
   return widget_style::status_outline_button_style(
-      token(app, ThemeSlot::hover), token(app, ThemeSlot::pressed), token(app, ThemeSlot::selection),
-      token(app, ThemeSlot::bg_input), token(app, ThemeSlot::text_disabled),
-      token(app, ThemeSlot::text_primary), token(app, ThemeSlot::border_focus), token(app, ThemeSlot::border),
-      scale, checked, active);
+      token(look, ThemeSlot::hover), token(look, ThemeSlot::pressed), token(look, ThemeSlot::selection),
+      token(look, ThemeSlot::bg_input), token(look, ThemeSlot::text_disabled),
+      token(look, ThemeSlot::text_primary), token(look, ThemeSlot::border_focus),
+      token(look, ThemeSlot::border), scale, checked, active);
 }
 
 }  // namespace velbrin::view

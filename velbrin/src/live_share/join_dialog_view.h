@@ -4,6 +4,7 @@
 // area, the error box and the Close button, over the dimmed backdrop that closes it.
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 #include "ui_text/labels.h"
 
 namespace velbrin::view {

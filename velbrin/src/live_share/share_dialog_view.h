@@ -4,6 +4,7 @@
 // the start and cancel buttons, over the dimmed backdrop that cancels it.
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 
 namespace velbrin::view {
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 #include "orchestrator/browser/browser_views_and_loads.h"
 
 namespace velbrin::view {

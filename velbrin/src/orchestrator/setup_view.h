@@ -6,9 +6,11 @@
 // edit leaves it as an OrchestratorSetupEvent stamped with the form's generation.
 
 #include "app/app_element.h"
+#include "orchestrator/setup_records.h"
 
 namespace velbrin::view {
 
-AppElement orchestrator_setup_panel(const app::App& app, app::WindowId id, const app::SetupFormState& form);
+AppElement orchestrator_setup_panel(const app::LookState& look, app::WindowId id,
+                                    const app::SetupFormState& form);
 
 }  // namespace velbrin::view

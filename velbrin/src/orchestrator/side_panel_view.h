@@ -4,6 +4,7 @@
 // browser. Both sit in the one container that takes the keyboard focus for the panel.
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 
 namespace velbrin::view {
 

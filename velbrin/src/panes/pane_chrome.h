@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 #include "pane_table/pane_table.h"
 #include "tab_strip/tab_scroll.h"
 

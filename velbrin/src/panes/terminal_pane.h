@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 #include "element/events.h"
 
 namespace velbrin::view {

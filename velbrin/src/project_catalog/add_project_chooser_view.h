@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 
 namespace velbrin::view {
 

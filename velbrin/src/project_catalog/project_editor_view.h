@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 
 namespace velbrin::view {
 

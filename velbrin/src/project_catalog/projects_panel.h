@@ -5,6 +5,7 @@
 // projects and hosts.
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 
 namespace velbrin::view {
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 #include "stores/scheduled_input.h"
 
 namespace velbrin::view {

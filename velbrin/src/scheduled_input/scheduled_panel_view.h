@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 #include "scheduled_input/scheduled_binding.h"
 #include "stores/scheduled_input.h"
 

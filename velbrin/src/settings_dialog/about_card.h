@@ -4,6 +4,7 @@
 // one control that moves that state on.
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 
 namespace velbrin::view {
 

@@ -4,6 +4,7 @@
 // its children in proportion to their weights, with a 4-unit divider between neighbours.
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 #include "dock/tree.h"
 #include "workspace/dock_messages.h"
 

@@ -5,6 +5,7 @@
 // app/side_panel_geometry.h).
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 #include "app/side_panel_geometry.h"
 
 namespace velbrin::view {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 #include "ui_text/labels.h"
 
 namespace velbrin::view {

@@ -5,6 +5,7 @@
 // side panel back.
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 
 namespace velbrin::view {
 

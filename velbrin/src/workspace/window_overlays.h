@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 
 namespace velbrin::view {
 

@@ -6,6 +6,7 @@
 // the terminal frame interval and the panes' shown flags up to date.
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 #include "dock/geometry.h"
 
 namespace velbrin::view {

@@ -10,6 +10,7 @@
 
 #include "agents/launcher/launch_options_dialog.h"
 #include "app/app_element.h"
+#include "app/app_state.h"
 #include "providers/provider_file.h"
 
 namespace velbrin::view {

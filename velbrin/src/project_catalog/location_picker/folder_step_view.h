@@ -4,6 +4,7 @@
 // folder toggle, and the subfolders of the last listing or the sign-in form an SSH host asks for.
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 
 namespace velbrin::view {
 

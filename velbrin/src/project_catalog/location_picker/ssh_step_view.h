@@ -4,6 +4,7 @@
 // hosts and, when none matches, offers the typed destination as a new connection.
 
 #include "app/app_element.h"
+#include "app/app_state.h"
 
 namespace velbrin::view {
 
