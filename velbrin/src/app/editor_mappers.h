@@ -3,8 +3,8 @@
 // The multi-line editors' side of the application: an editor over a content the state owns, and
 // the one conversion of what the editor widget reports into the application's editor action.
 
-#include "app/app_element.h"
 #include "app_runtime/editor_content.h"
+#include "app_runtime/view_element.h"
 #include "element/events.h"
 
 namespace velbrin::view {

@@ -1,7 +1,7 @@
 #include "bridge/dialog_view.h"
 
-#include "app/dialog_buttons.h"
 #include "app/text_mappers.h"
+#include "app_runtime/dialog_buttons.h"
 #include "bridge/messages.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"

@@ -4,7 +4,7 @@
 // with its status line, and the footer, over the dimmed backdrop that hides it. It only reads
 // the form; every control sends an Agent Bridge dialog message.
 
-#include "app/app_element.h"
+#include "app_runtime/view_element.h"
 
 namespace velbrin::view {
 

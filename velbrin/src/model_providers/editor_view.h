@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_element.h"
 #include "app/app_state.h"
+#include "app_runtime/view_element.h"
 #include "model_providers/editor_state.h"
 
 namespace velbrin::view {

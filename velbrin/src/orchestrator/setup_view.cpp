@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "app/sidebar_panel.h"
-#include "app/sidebar_widgets.h"
 #include "app/text_mappers.h"
+#include "app_runtime/sidebar_panel.h"
+#include "app_runtime/sidebar_widgets.h"
 #include "base/overloaded.h"
 #include "orchestrator/messages.h"
 #include "orchestrator/setup.h"

@@ -5,7 +5,7 @@
 // the catalog projects to link, the phase and failure texts, and Save or Retry. Every press and
 // edit leaves it as an OrchestratorSetupEvent stamped with the form's generation.
 
-#include "app/app_element.h"
+#include "app_runtime/view_element.h"
 #include "orchestrator/setup_records.h"
 
 namespace velbrin::view {

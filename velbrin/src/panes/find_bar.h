@@ -3,8 +3,8 @@
 // The floating find bar over a pane whose view state has its find state set: the query input,
 // the case and regex switches, the match counter, previous/next and close.
 
-#include "app/app_element.h"
 #include "app/app_state.h"
+#include "app_runtime/view_element.h"
 #include "pane_state/find_reveal.h"
 #include "pane_state/pane_records.h"
 #include "pane_table/pane_table.h"

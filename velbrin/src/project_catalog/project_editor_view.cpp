@@ -1,6 +1,6 @@
 #include "project_catalog/project_editor_view.h"
 
-#include "app/dialog_buttons.h"
+#include "app_runtime/dialog_buttons.h"
 #include "project_catalog/messages.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"

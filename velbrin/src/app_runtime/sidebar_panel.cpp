@@ -1,4 +1,4 @@
-#include "app/sidebar_panel.h"
+#include "app_runtime/sidebar_panel.h"
 
 #include "widget_style/container_styles.h"
 

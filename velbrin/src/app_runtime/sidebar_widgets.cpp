@@ -1,4 +1,4 @@
-#include "app/sidebar_widgets.h"
+#include "app_runtime/sidebar_widgets.h"
 
 #include "widget_style/button_styles.h"
 

@@ -1,4 +1,4 @@
-#include "app/app_element.h"
+#include "app_runtime/view_element.h"
 
 namespace velbrin::view {
 
