@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "app/text_mappers.h"
 #include "app_runtime/sidebar_panel.h"
 #include "app_runtime/sidebar_widgets.h"
 #include "base/overloaded.h"
@@ -198,6 +197,16 @@ AppElement orchestrator_setup_panel(const app::LookState& look, app::WindowId id
   AppElement panel = sidebar_panel(form.add_projects_mode ? "Add linked projects" : "Create Orchestrator",
                                    setup_button(c, "Back", el::Close{}), std::move(body), look, kScale);
   return ui::press_catcher(std::move(panel), c.message(el::Focus{}));
+}
+
+TextMapper orchestrator_setup_field_message(OrchestratorSetupText field, app::WindowId window,
+                                            std::uint64_t generation) {
+  return [field, window, generation](std::string text) -> app::AppMessage {
+    app::SetupElement element = field == OrchestratorSetupText::Name
+                                    ? app::SetupElement(app::setup_element::Name{std::move(text)})
+                                    : app::setup_element::Directory{std::move(text)};
+    return app::OrchestratorSetupEvent{std::move(element), window, generation};
+  };
 }
 
 }  // namespace velbrin::view

@@ -3,9 +3,15 @@
 #include <functional>
 
 #include "../../support/message_printer.h"
+#include "agents/codex/memory_transfer_view.h"
+#include "agents/launcher/choice_mappers.h"
 #include "agents/launcher/launch_choice_rows.h"
-#include "app/choice_mappers.h"
-#include "app/text_mappers.h"
+#include "app_runtime/input_mappers.h"
+#include "bridge/dialog_view.h"
+#include "model_providers/editor_view.h"
+#include "orchestrator/setup_view.h"
+#include "project_catalog/field_mappers.h"
+#include "scheduled_input/form_mappers.h"
 #include "settings_dialog/setting_mappers.h"
 
 namespace velbrin::view {
