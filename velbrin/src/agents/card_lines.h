@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/app_element.h"
+#include "app_runtime/view_element.h"
 #include "panes/session_row.h"
 #include "stores/scheduled_input.h"
 

@@ -3,7 +3,8 @@
 // The Agent Dock panel's header: the buttons that show or hide the launcher in its two kinds, and
 // while scheduled inputs are pending the one that opens their list.
 
-#include "app/app_element.h"
+#include "app/app_state.h"
+#include "app_runtime/view_element.h"
 
 namespace velbrin::view {
 

@@ -3,9 +3,10 @@
 #include "agents/dock_header.h"
 #include "agents/session_card.h"
 #include "agents/session_palette_messages.h"
-#include "app/sidebar_panel.h"
+#include "app_runtime/sidebar_panel.h"
 #include "panes/session_messages.h"
 #include "widget_style/other_styles.h"
+#include "workspace/window_focused_pane.h"
 
 namespace velbrin::view {
 namespace {

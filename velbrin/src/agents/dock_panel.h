@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "app/app_element.h"
+#include "app/app_state.h"
+#include "app_runtime/view_element.h"
 
 namespace velbrin::view {
 

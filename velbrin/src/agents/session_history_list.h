@@ -9,7 +9,8 @@
 #include <string>
 #include <unordered_set>
 
-#include "app/app_element.h"
+#include "app/app_state.h"
+#include "app_runtime/view_element.h"
 
 namespace velbrin::view {
 

@@ -31,6 +31,7 @@
 #include "app_runtime/editor_content.h"
 #include "app_runtime/ids.h"
 #include "app_runtime/input_claims_state.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/message_records.h"
 #include "app_runtime/native_surface.h"
 #include "app_runtime/runtime_event.h"
@@ -73,8 +74,6 @@
 #include "stores/recent_locations.h"
 #include "stores/scheduled_input.h"
 #include "test_loop/state.h"
-#include "theme/builtin_themes.h"
-#include "theme/tokens.h"
 
 namespace velbrin::session_host {
 class SessionHost;
@@ -389,7 +388,8 @@ struct SessionPlacement {
 };
 
 // The features' slices are bases, so the root and every feature still read `app.<field>`.
-struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, PanesState, InputClaimsState {
+struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, PanesState, InputClaimsState,
+             LookState {
   // Windows and input.
   std::optional<WindowId> main_window;
   // The saved place the first main window opens at, until that window has opened.
@@ -428,7 +428,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, Pan
   std::optional<RelayUrl> relay_url;
   shortcuts::Keybindings keybindings = shortcuts::default_keybindings();
   fonts::TerminalFontSettings terminal_font = fonts::boot_font_base();
-  theme::ThemeTokens theme = theme::default_theme_colors();
 
   // Filled by application boot: launch profiles, model providers and the secret store that
   // holds their keys (shared with blocking jobs).

@@ -1,7 +1,6 @@
 #include "bridge/dialog_view.h"
 
-#include "app/dialog_buttons.h"
-#include "app/text_mappers.h"
+#include "app_runtime/dialog_buttons.h"
 #include "bridge/messages.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
@@ -266,6 +265,12 @@ AppElement agent_bridge_dialog(const app::AgentBridgeDialog& dialog, const Palet
                                                               p.color(ThemeSlot::border), 1, 8));
   return shared_widgets::modal_frame<app::AppMessage>(std::move(card), bridge(m::CloseDialog{}), p,
                                                       Padding{});
+}
+
+TextMapper agent_bridge_ssh_field_message(app::SshField field) {
+  return [field](std::string text) -> app::AppMessage {
+    return app::AgentBridgeDialogMessage{app::agent_bridge_message::EditSshField{std::move(text), field}};
+  };
 }
 
 }  // namespace velbrin::view

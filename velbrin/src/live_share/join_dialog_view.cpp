@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/dialog_buttons.h"
+#include "app_runtime/dialog_buttons.h"
 #include "live_share/messages.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"

@@ -1,6 +1,6 @@
 #include "live_share/share_dialog_view.h"
 
-#include "app/dialog_buttons.h"
+#include "app_runtime/dialog_buttons.h"
 #include "live_share/messages.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"

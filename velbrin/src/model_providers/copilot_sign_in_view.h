@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "app/app_element.h"
+#include "app_runtime/view_element.h"
 #include "element/style.h"
 #include "model_providers/editor_state.h"
 #include "theme/tokens.h"

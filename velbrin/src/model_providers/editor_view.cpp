@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/text_mappers.h"
 #include "model_providers/copilot_sign_in_view.h"
 #include "model_providers/messages.h"
 #include "model_providers/provider_secrets.h"
@@ -202,6 +201,12 @@ std::optional<AppElement> provider_editor_dialog_view(const app::App& app) {
   const ProviderEditorFacts facts =
       provider_editor_facts(app, *app.provider_editor, std::chrono::steady_clock::now());
   return provider_editor_view(*app.provider_editor, facts, app.theme);
+}
+
+TextMapper provider_field_message(app::ProviderFormField field) {
+  return [field](std::string text) -> app::AppMessage {
+    return app::ProviderFieldEdited{std::move(text), field};
+  };
 }
 
 }  // namespace velbrin::view

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_element.h"
 #include "app/app_state.h"
+#include "app_runtime/input_mappers.h"
+#include "app_runtime/view_element.h"
 #include "model_providers/editor_state.h"
+#include "model_providers/provider_records.h"
 
 namespace velbrin::view {
 
@@ -35,5 +37,8 @@ ProviderEditorFacts provider_editor_facts(const app::App& app, const app::Provid
 
 // The dialog while the editor is open; it records no window, so every window shows it.
 std::optional<AppElement> provider_editor_dialog_view(const app::App& app);
+
+// A field of the provider editor.
+TextMapper provider_field_message(app::ProviderFormField field);
 
 }  // namespace velbrin::view

@@ -1,15 +1,14 @@
 #include "native_surface/redock_facts.h"
 
 #include "app/dock_actions.h"
+#include "workspace/window_focused_pane.h"
 
 namespace velbrin::native_surface {
 
 std::optional<app::PaneId> focused_pane_of_window(const app::App& app, app::WindowId window) {
   const auto found = app.window_states.find(window);
-  if (found == app.window_states.end() || !found->second.dock.focused) return std::nullopt;
-  const auto tabs = found->second.dock.tabs_of(*found->second.dock.focused);
-  if (!tabs || tabs->active >= tabs->panes.size()) return std::nullopt;
-  return tabs->panes[tabs->active];
+  if (found == app.window_states.end()) return std::nullopt;
+  return view::window_focused_pane(found->second);
 }
 
 SessionTargetResolution resolve_session_target(const app::App& app, app::WindowId window,

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/sidebar_panel.h"
-#include "app/sidebar_widgets.h"
+#include "app_runtime/sidebar_panel.h"
+#include "app_runtime/sidebar_widgets.h"
 #include "orchestrator/browser/nav_targets.h"
 #include "orchestrator/messages.h"
 #include "orchestrator/workbench.h"

@@ -8,7 +8,8 @@
 
 #include <string_view>
 
-#include "app/app_element.h"
+#include "app/app_state.h"
+#include "app_runtime/view_element.h"
 #include "orchestrator/browser/browser_views_and_loads.h"
 
 namespace velbrin::view {

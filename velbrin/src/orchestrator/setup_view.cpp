@@ -2,9 +2,8 @@
 
 #include <array>
 
-#include "app/sidebar_panel.h"
-#include "app/sidebar_widgets.h"
-#include "app/text_mappers.h"
+#include "app_runtime/sidebar_panel.h"
+#include "app_runtime/sidebar_widgets.h"
 #include "base/overloaded.h"
 #include "orchestrator/messages.h"
 #include "orchestrator/setup.h"
@@ -23,11 +22,11 @@ constexpr std::array<std::string_view, app::kSetupAgentCount> kAgentLabels = {"C
 
 // What every control of one form needs to build its message and look.
 struct FormContext {
-  const app::App& app;
+  const app::LookState& look;
   app::WindowId window;
   const app::SetupFormState& form;
 
-  Color color(ThemeSlot slot) const { return token(app, slot); }
+  Color color(ThemeSlot slot) const { return token(look, slot); }
   app::AppMessage message(app::SetupElement element) const {
     return app::OrchestratorSetupEvent{std::move(element), window, form.setup_generation};
   }
@@ -65,7 +64,7 @@ AppElement setup_button(const FormContext& c, std::string_view english, app::Set
   if (element_enabled(c.form, element)) message = c.message(std::move(element));
   return ui::button(fixed_button_label(english, 10 * kScale))
       .padding(4 * kScale)
-      .style(selectable_row_style(c.app, kScale, checked, active))
+      .style(selectable_row_style(c.look, kScale, checked, active))
       .on_press_maybe(std::move(message));
 }
 
@@ -133,7 +132,7 @@ AppElement project_entry(const FormContext& c, const app::SetupProject& project)
   return ui::button(std::move(content))
       .padding(4 * kScale)
       .width(Length::fill())
-      .style(selectable_row_style(c.app, kScale, project.selected, c.form.highlight == element))
+      .style(selectable_row_style(c.look, kScale, project.selected, c.form.highlight == element))
       .on_press_maybe(std::move(message));
 }
 
@@ -180,8 +179,9 @@ AppElement phase_block(const FormContext& c) {
 
 }  // namespace
 
-AppElement orchestrator_setup_panel(const app::App& app, app::WindowId id, const app::SetupFormState& form) {
-  const FormContext c{app, id, form};
+AppElement orchestrator_setup_panel(const app::LookState& look, app::WindowId id,
+                                    const app::SetupFormState& form) {
+  const FormContext c{look, id, form};
   std::vector<AppElement> blocks;
   blocks.push_back(top_block(c));
   blocks.push_back(projects_block(c));
@@ -195,8 +195,18 @@ AppElement orchestrator_setup_panel(const app::App& app, app::WindowId id, const
           ui::column(std::move(blocks)).spacing(8 * kScale).padding(8 * kScale).width(Length::fill()))
           .height(Length::fill());
   AppElement panel = sidebar_panel(form.add_projects_mode ? "Add linked projects" : "Create Orchestrator",
-                                   setup_button(c, "Back", el::Close{}), std::move(body), app, kScale);
+                                   setup_button(c, "Back", el::Close{}), std::move(body), look, kScale);
   return ui::press_catcher(std::move(panel), c.message(el::Focus{}));
+}
+
+TextMapper orchestrator_setup_field_message(OrchestratorSetupText field, app::WindowId window,
+                                            std::uint64_t generation) {
+  return [field, window, generation](std::string text) -> app::AppMessage {
+    app::SetupElement element = field == OrchestratorSetupText::Name
+                                    ? app::SetupElement(app::setup_element::Name{std::move(text)})
+                                    : app::setup_element::Directory{std::move(text)};
+    return app::OrchestratorSetupEvent{std::move(element), window, generation};
+  };
 }
 
 }  // namespace velbrin::view

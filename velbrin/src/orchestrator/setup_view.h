@@ -5,10 +5,20 @@
 // the catalog projects to link, the phase and failure texts, and Save or Retry. Every press and
 // edit leaves it as an OrchestratorSetupEvent stamped with the form's generation.
 
-#include "app/app_element.h"
+#include <cstdint>
+
+#include "app_runtime/input_mappers.h"
+#include "app_runtime/view_element.h"
+#include "orchestrator/setup_records.h"
 
 namespace velbrin::view {
 
-AppElement orchestrator_setup_panel(const app::App& app, app::WindowId id, const app::SetupFormState& form);
+enum class OrchestratorSetupText : std::uint8_t { Name, Directory };
+// The setup form's name or directory input of one window's form instance.
+TextMapper orchestrator_setup_field_message(OrchestratorSetupText field, app::WindowId window,
+                                            std::uint64_t generation);
+
+AppElement orchestrator_setup_panel(const app::LookState& look, app::WindowId id,
+                                    const app::SetupFormState& form);
 
 }  // namespace velbrin::view

@@ -3,7 +3,8 @@
 // The Orchestrators view of the sidebar: the setup form while it is open, else the records
 // browser. Both sit in the one container that takes the keyboard focus for the panel.
 
-#include "app/app_element.h"
+#include "app/app_state.h"
+#include "app_runtime/view_element.h"
 
 namespace velbrin::view {
 

@@ -3,13 +3,14 @@
 #include <cassert>
 
 #include "agents/launcher/messages.h"
-#include "app/message_families.h"
 #include "base/overloaded.h"
+#include "bridge/messages.h"
 #include "live_share/messages.h"
 #include "palette/palette_entry.h"
 #include "panes/copy_paste.h"
 #include "panes/session_lists.h"
 #include "scheduled_input/scheduled_editor.h"
+#include "settings_dialog/messages.h"
 
 namespace velbrin::handlers {
 namespace {

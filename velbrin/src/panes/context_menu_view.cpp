@@ -4,13 +4,15 @@
 #include <iterator>
 
 #include "app/dock_actions.h"
-#include "app/message_families.h"
 #include "live_share/pane_menu_view.h"
+#include "panes/file_open_messages.h"
 #include "panes/messages.h"
 #include "shared_widgets/small_builders.h"
+#include "test_loop/messages.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
+#include "workspace/dock_messages.h"
 
 namespace velbrin::view {
 namespace {

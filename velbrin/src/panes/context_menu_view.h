@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_element.h"
+#include "app/app_state.h"
+#include "app_runtime/view_element.h"
 
 namespace velbrin::view {
 

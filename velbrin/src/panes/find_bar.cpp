@@ -38,19 +38,19 @@ app::AppMessage find_message(dock::PaneId pane, app::TerminalEvent event) {
   return app::PaneTerminalEvent{std::move(event), pane};
 }
 
-AppElement option_switch(const app::App& app, std::string_view svg, std::string_view tip, bool on,
+AppElement option_switch(const app::LookState& look, std::string_view svg, std::string_view tip, bool on,
                          app::AppMessage message) {
   AppElement icon =
       ui::svg(element::SvgHandle{svg}, 12, 12)
-          .style(widget_style::svg_tint(token(app, on ? ThemeSlot::accent : ThemeSlot::text_secondary)));
+          .style(widget_style::svg_tint(token(look, on ? ThemeSlot::accent : ThemeSlot::text_secondary)));
   return shared_widgets::toggle_icon_button<app::AppMessage>(std::move(icon), ui_text::fixed_text(tip), on,
-                                                             std::move(message), app.theme, 3, 2, 12, 1);
+                                                             std::move(message), look.theme, 3, 2, 12, 1);
 }
 
-AppElement step_button(const app::App& app, bool up, std::string_view tip, app::AppMessage message) {
+AppElement step_button(const app::LookState& look, bool up, std::string_view tip, app::AppMessage message) {
   return shared_widgets::icon_button<app::AppMessage>(
-      icons::chevron_icon<app::AppMessage>(up, token(app, ThemeSlot::text_secondary), 12),
-      ui_text::fixed_text(tip), std::move(message), app.theme, 3, 2, 12, 1);
+      icons::chevron_icon<app::AppMessage>(up, token(look, ThemeSlot::text_secondary), 12),
+      ui_text::fixed_text(tip), std::move(message), look.theme, 3, 2, 12, 1);
 }
 
 // What the pane's grid shows now, at the view's scroll-back offset. View state, then screen.
@@ -75,7 +75,7 @@ std::string find_counter_text(const pane_state::FindState& find) {
   return find.query.empty() ? std::string{} : ui_text::fixed_text("No results");
 }
 
-AppElement find_bar(const app::App& app, dock::PaneId pane, const pane_state::FindState& find,
+AppElement find_bar(const app::LookState& look, dock::PaneId pane, const pane_state::FindState& find,
                     pane_state::FindBarEdge edge) {
   using namespace app::terminal_event;
   AppElement input =
@@ -84,40 +84,40 @@ AppElement find_bar(const app::App& app, dock::PaneId pane, const pane_state::Fi
           .line_height(kInputLineHeight)
           .padding(kInputPadding)
           .id(std::string(kFindInputId))
-          .style(widget_style::field_style(token(app, ThemeSlot::error), token(app, ThemeSlot::border_focus),
-                                           token(app, ThemeSlot::border), token(app, ThemeSlot::bg_input), 4,
-                                           token(app, ThemeSlot::text_primary),
-                                           token(app, ThemeSlot::text_muted),
-                                           token(app, ThemeSlot::selection), false))
+          .style(widget_style::field_style(
+              token(look, ThemeSlot::error), token(look, ThemeSlot::border_focus),
+              token(look, ThemeSlot::border), token(look, ThemeSlot::bg_input), 4,
+              token(look, ThemeSlot::text_primary), token(look, ThemeSlot::text_muted),
+              token(look, ThemeSlot::selection), false))
           .on_input([pane](std::string query) { return find_message(pane, SetFindQuery{std::move(query)}); })
           .on_submit(find_message(pane, FindNext{}))
           .on_shift_submit(find_message(pane, FindPrevious{}));
-  AppElement close =
-      ui::button(label("✕", 13, token(app, ThemeSlot::text_muted)))
-          .padding(2)
-          .style(widget_style::hover_fill_button_style(
-              element::with_alpha(token(app, ThemeSlot::error), 0.45f), token(app, ThemeSlot::text_muted), 4))
-          .on_press(find_message(pane, CloseFind{}))
-          .id("find-close");
+  AppElement close = ui::button(label("✕", 13, token(look, ThemeSlot::text_muted)))
+                         .padding(2)
+                         .style(widget_style::hover_fill_button_style(
+                             element::with_alpha(token(look, ThemeSlot::error), 0.45f),
+                             token(look, ThemeSlot::text_muted), 4))
+                         .on_press(find_message(pane, CloseFind{}))
+                         .id("find-close");
   std::vector<AppElement> items;
   items.push_back(std::move(input));
-  items.push_back(option_switch(app, kCaseSensitiveSvg, "Case sensitive", find.case_sensitive,
+  items.push_back(option_switch(look, kCaseSensitiveSvg, "Case sensitive", find.case_sensitive,
                                 find_message(pane, ToggleFindCase{})));
-  items.push_back(
-      option_switch(app, kRegexSvg, "Regex", find.regular_expression, find_message(pane, ToggleFindRegex{})));
-  items.push_back(label(find_counter_text(find), 11, token(app, ThemeSlot::text_secondary)));
-  items.push_back(step_button(app, true, "Previous match", find_message(pane, FindPrevious{})));
-  items.push_back(step_button(app, false, "Next match", find_message(pane, FindNext{})));
+  items.push_back(option_switch(look, kRegexSvg, "Regex", find.regular_expression,
+                                find_message(pane, ToggleFindRegex{})));
+  items.push_back(label(find_counter_text(find), 11, token(look, ThemeSlot::text_secondary)));
+  items.push_back(step_button(look, true, "Previous match", find_message(pane, FindPrevious{})));
+  items.push_back(step_button(look, false, "Next match", find_message(pane, FindNext{})));
   items.push_back(std::move(close));
   if (find.error) {
     items.push_back(
-        label(ui_text::localized_text("regex: " + *find.error), 10, token(app, ThemeSlot::error)));
+        label(ui_text::localized_text("regex: " + *find.error), 10, token(look, ThemeSlot::error)));
   }
   AppElement box = ui::container(ui::row(std::move(items)).spacing(2).align_y(element::Align::center))
                        .padding(kBoxPadding)
                        .width(kBoxWidth)
-                       .style(widget_style::card_style(token(app, ThemeSlot::bg_elevated),
-                                                       token(app, ThemeSlot::border), 6))
+                       .style(widget_style::card_style(token(look, ThemeSlot::bg_elevated),
+                                                       token(look, ThemeSlot::border), 6))
                        .id("find-bar");
   const bool top = edge == pane_state::FindBarEdge::top;
   return ui::container(std::move(box))

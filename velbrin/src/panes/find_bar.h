@@ -3,7 +3,8 @@
 // The floating find bar over a pane whose view state has its find state set: the query input,
 // the case and regex switches, the match counter, previous/next and close.
 
-#include "app/app_element.h"
+#include "app/app_state.h"
+#include "app_runtime/view_element.h"
 #include "pane_state/find_reveal.h"
 #include "pane_state/pane_records.h"
 #include "pane_table/pane_table.h"
@@ -17,7 +18,7 @@ inline constexpr std::string_view kFindInputId = "velbrin-find-input";
 std::string find_counter_text(const pane_state::FindState& find);
 
 // The bar at the right of the group: at the top below the tab bar, or at the bottom.
-AppElement find_bar(const app::App& app, dock::PaneId pane, const pane_state::FindState& find,
+AppElement find_bar(const app::LookState& look, dock::PaneId pane, const pane_state::FindState& find,
                     pane_state::FindBarEdge edge);
 
 // The bar of the pane when its find bar is open, at the edge where it hides no current match.

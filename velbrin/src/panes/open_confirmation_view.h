@@ -3,7 +3,7 @@
 // The "Open this file?" card: the waiting file's name and the reason it asks, with "Cancel" and
 // "Open anyway", over a dimmed window whose press cancels.
 
-#include "app/app_element.h"
+#include "app_runtime/view_element.h"
 
 namespace velbrin::view {
 

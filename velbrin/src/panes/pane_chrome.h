@@ -5,7 +5,8 @@
 
 #include <memory>
 
-#include "app/app_element.h"
+#include "app/app_state.h"
+#include "app_runtime/view_element.h"
 #include "pane_table/pane_table.h"
 #include "tab_strip/tab_scroll.h"
 

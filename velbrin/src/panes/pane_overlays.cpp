@@ -15,18 +15,18 @@ namespace {
 constexpr std::size_t kFileNameLimit = 52;
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 
-Color status_colour(const app::App& app, const vt::SessionEndState& state) {
+Color status_colour(const app::LookState& look, const vt::SessionEndState& state) {
   if (const auto* exited = std::get_if<vt::SessionExited>(&state)) {
-    return token(app, exited->exit_code.value_or(0) != 0 ? ThemeSlot::warning : ThemeSlot::text_secondary);
+    return token(look, exited->exit_code.value_or(0) != 0 ? ThemeSlot::warning : ThemeSlot::text_secondary);
   }
-  if (std::holds_alternative<vt::SessionSshDisconnected>(state)) return token(app, ThemeSlot::warning);
-  return token(app, ThemeSlot::error);
+  if (std::holds_alternative<vt::SessionSshDisconnected>(state)) return token(look, ThemeSlot::warning);
+  return token(look, ThemeSlot::error);
 }
 
-AppElement highlight(const app::App& app) {
+AppElement highlight(const app::LookState& look) {
   element::ContainerStyle style =
-      widget_style::fill_style(element::with_alpha(token(app, ThemeSlot::accent), 0.2f));
-  style.border = element::Border{token(app, ThemeSlot::accent), 1, {}};
+      widget_style::fill_style(element::with_alpha(token(look, ThemeSlot::accent), 0.2f));
+  style.border = element::Border{token(look, ThemeSlot::accent), 1, {}};
   return ui::container(ui::space())
       .width(Length::fill())
       .height(Length::fill())
@@ -69,13 +69,14 @@ std::uint32_t transfer_permyriad(const TransferProgress& progress) {
   return static_cast<std::uint32_t>(scaled);
 }
 
-AppElement transfer_card(const app::App& app, const TransferProgress& progress) {
+AppElement transfer_card(const app::LookState& look, const TransferProgress& progress) {
   const std::uint32_t permyriad = transfer_permyriad(progress);
   std::vector<AppElement> header;
-  header.push_back(fixed_label("Uploading", 13, token(app, ThemeSlot::accent)));
+  header.push_back(fixed_label("Uploading", 13, token(look, ThemeSlot::accent)));
   if (progress.size_known && progress.total_bytes != 0) {
     header.push_back(ui::horizontal_space());
-    header.push_back(label(std::to_string(permyriad / 100) + "%", 12, token(app, ThemeSlot::text_secondary)));
+    header.push_back(
+        label(std::to_string(permyriad / 100) + "%", 12, token(look, ThemeSlot::text_secondary)));
   }
   const std::string name = progress.file_count <= 1
                                ? ui_text::truncate_middle_with_ellipsis(progress.file_name, kFileNameLimit)
@@ -92,18 +93,18 @@ AppElement transfer_card(const app::App& app, const TransferProgress& progress) 
   AppElement bar = ui::progress_bar(0, 1, std::min(static_cast<float>(permyriad) / 10000.0f, 1.0f))
                        .height(3)
                        .style(widget_style::transfer_bar_style(
-                           element::with_alpha(token(app, ThemeSlot::text_muted), 0.24f),
-                           token(app, ThemeSlot::accent), 4));
+                           element::with_alpha(token(look, ThemeSlot::text_muted), 0.24f),
+                           token(look, ThemeSlot::accent), 4));
   AppElement card =
       ui::container(
           ui::column(ui::row(std::move(header)).width(Length::fill()),
-                     label(name, 14, token(app, ThemeSlot::text_primary)), std::move(bar),
-                     label(ui_text::upload_progress_label(state), 11, token(app, ThemeSlot::text_secondary)))
+                     label(name, 14, token(look, ThemeSlot::text_primary)), std::move(bar),
+                     label(ui_text::upload_progress_label(state), 11, token(look, ThemeSlot::text_secondary)))
               .spacing(2))
           .padding(Padding::symmetric(4, 8))
           .max_width(360)
           .style(
-              widget_style::card_style(token(app, ThemeSlot::bg_overlay), token(app, ThemeSlot::border), 4))
+              widget_style::card_style(token(look, ThemeSlot::bg_overlay), token(look, ThemeSlot::border), 4))
           .id("transfer-card");
   return ui::container(std::move(card))
       .width(Length::fill())
@@ -113,29 +114,29 @@ AppElement transfer_card(const app::App& app, const TransferProgress& progress) 
       .padding(Padding{0, 12, 8, 8});
 }
 
-AppElement session_status_bar(const app::App& app, const vt::SessionEndState& state) {
-  return ui::container(label(vt::session_status_line(state), 13, status_colour(app, state)))
+AppElement session_status_bar(const app::LookState& look, const vt::SessionEndState& state) {
+  return ui::container(label(vt::session_status_line(state), 13, status_colour(look, state)))
       .width(Length::fill())
       .padding(Padding::symmetric(4, 10))
-      .style(widget_style::fill_border_style(token(app, ThemeSlot::bg_elevated),
-                                             token(app, ThemeSlot::accent_muted)))
+      .style(widget_style::fill_border_style(token(look, ThemeSlot::bg_elevated),
+                                             token(look, ThemeSlot::accent_muted)))
       .id("session-status-line");
 }
 
-AppElement drop_highlight_layer(const app::App& app, const dock::DropTarget& target) {
+AppElement drop_highlight_layer(const app::LookState& look, const dock::DropTarget& target) {
   const auto* split = std::get_if<dock::DropSplit>(&target);
-  if (!split) return highlight(app);
+  if (!split) return highlight(look);
   switch (split->direction) {
     case dock::SplitDirection::Left:
-      return ui::row(highlight(app), half_space()).width(Length::fill()).height(Length::fill());
+      return ui::row(highlight(look), half_space()).width(Length::fill()).height(Length::fill());
     case dock::SplitDirection::Right:
-      return ui::row(half_space(), highlight(app)).width(Length::fill()).height(Length::fill());
+      return ui::row(half_space(), highlight(look)).width(Length::fill()).height(Length::fill());
     case dock::SplitDirection::Up:
-      return ui::column(highlight(app), half_space()).width(Length::fill()).height(Length::fill());
+      return ui::column(highlight(look), half_space()).width(Length::fill()).height(Length::fill());
     case dock::SplitDirection::Down:
-      return ui::column(half_space(), highlight(app)).width(Length::fill()).height(Length::fill());
+      return ui::column(half_space(), highlight(look)).width(Length::fill()).height(Length::fill());
   }
-  return highlight(app);
+  return highlight(look);
 }
 
 }  // namespace velbrin::view

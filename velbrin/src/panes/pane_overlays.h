@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "app/app_element.h"
+#include "app/app_state.h"
+#include "app_runtime/view_element.h"
 #include "dock/drop_target.h"
 #include "vt/session_status.h"
 
@@ -33,12 +34,12 @@ std::optional<TransferProgress> pane_transfer_progress(const app::PanesState& pa
 std::uint32_t transfer_permyriad(const TransferProgress& progress);
 
 // The card at the bottom left of the pane.
-AppElement transfer_card(const app::App& app, const TransferProgress& progress);
+AppElement transfer_card(const app::LookState& look, const TransferProgress& progress);
 
 // The line under a stopped session's pane.
-AppElement session_status_bar(const app::App& app, const vt::SessionEndState& state);
+AppElement session_status_bar(const app::LookState& look, const vt::SessionEndState& state);
 
 // A tinted layer over the whole group (a tab drop) or over the half a split would give.
-AppElement drop_highlight_layer(const app::App& app, const dock::DropTarget& target);
+AppElement drop_highlight_layer(const app::LookState& look, const dock::DropTarget& target);
 
 }  // namespace velbrin::view

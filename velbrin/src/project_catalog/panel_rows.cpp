@@ -1,6 +1,6 @@
 #include "project_catalog/panel_rows.h"
 
-#include "project_catalog/messages.h"
+#include "project_catalog/field_mappers.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
@@ -108,7 +108,7 @@ AppElement agent_chooser_row(const std::string& project, const theme::ThemeToken
                         .style(widget_style::agent_chip_style(theme.color(ThemeSlot::hover),
                                                               theme.color(ThemeSlot::bg_elevated),
                                                               theme.color(ThemeSlot::border_subtle), s))
-                        .on_press(app::LaunchProjectAgent{project, chip.agent}));
+                        .on_press(agent_launch_chip_message(project, chip.agent)));
   }
   return ui::container(ui::row(std::move(chips)).spacing(2 * s)).padding(Padding{0, 8 * s, 2 * s, 24 * s});
 }

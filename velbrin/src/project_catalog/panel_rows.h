@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_element.h"
+#include "app_runtime/view_element.h"
 #include "project_catalog/dialog_state.h"
 
 namespace velbrin::view {

@@ -1,6 +1,7 @@
 #include "project_catalog/project_editor_view.h"
 
-#include "app/dialog_buttons.h"
+#include "app_runtime/dialog_buttons.h"
+#include "project_catalog/field_mappers.h"
 #include "project_catalog/messages.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
@@ -31,9 +32,7 @@ AppElement editor_input(std::string_view placeholder, const std::string& value, 
       .size(shared_widgets::kFormFieldTextSize)
       .padding(4)
       .width(Length::fill())
-      .on_input([directory](std::string text) {
-        return app::AppMessage(app::ProjectEditorTextChanged{std::move(text), directory});
-      });
+      .on_input(project_field_message(directory));
 }
 
 AppElement folder_list(const std::vector<std::string>& folders, const app::App& app) {

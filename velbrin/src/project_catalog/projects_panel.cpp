@@ -1,7 +1,7 @@
 #include "project_catalog/projects_panel.h"
 
 #include "agents/session_history_messages.h"
-#include "app/sidebar_panel.h"
+#include "app_runtime/sidebar_panel.h"
 #include "base/unicode_text.h"
 #include "project_catalog/messages.h"
 #include "project_catalog/panel_rows.h"

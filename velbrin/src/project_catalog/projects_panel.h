@@ -4,7 +4,8 @@
 // distributions and SSH hosts with their projects), its search field and the actions that add
 // projects and hosts.
 
-#include "app/app_element.h"
+#include "app/app_state.h"
+#include "app_runtime/view_element.h"
 
 namespace velbrin::view {
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "app/dialog_buttons.h"
+#include "app_runtime/dialog_buttons.h"
 #include "project_catalog/messages.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/ssh_host_fields.h"

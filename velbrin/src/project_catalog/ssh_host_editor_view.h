@@ -7,7 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/app_element.h"
+#include "app/app_state.h"
+#include "app_runtime/view_element.h"
 
 namespace velbrin::view {
 

@@ -2,11 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "app/choice_mappers.h"
-#include "app/editor_mappers.h"
 #include "base/unicode_text.h"
 #include "pane_table/session_token.h"
 #include "panes/session_lists.h"
+#include "scheduled_input/form_mappers.h"
 #include "scheduled_input/local_time.h"
 #include "scheduled_input/messages.h"
 #include "scheduled_input/schedule_form_rules.h"

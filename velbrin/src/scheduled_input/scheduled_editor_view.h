@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "app/app_element.h"
+#include "app/app_state.h"
+#include "app_runtime/view_element.h"
 #include "stores/scheduled_input.h"
 
 namespace velbrin::view {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "app/choice_mappers.h"
 #include "base/unicode_text.h"
 #include "icons/icon_set.h"
+#include "scheduled_input/form_mappers.h"
 #include "scheduled_input/local_time.h"
 #include "scheduled_input/messages.h"
 #include "scheduled_input/scheduled_binding.h"

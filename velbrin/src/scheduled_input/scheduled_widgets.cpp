@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "app/text_mappers.h"
+#include "scheduled_input/form_mappers.h"
 #include "scheduled_input/messages.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"

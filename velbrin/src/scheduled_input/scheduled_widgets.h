@@ -3,7 +3,7 @@
 // Small pieces the scheduled-input editor and the scheduled tasks panel share: the "×" close
 // button, a numbered step heading, a number field with "−" and "+" steppers and the dialog card.
 
-#include "app/app_element.h"
+#include "app_runtime/view_element.h"
 #include "scheduled_input/schedule_records.h"
 
 namespace velbrin::view {

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/message_families.h"
 #include "base/program_version.h"
+#include "self_update/messages.h"
 #include "ui_text/interface_language.h"
 #include "widget_style/button_styles.h"
 

@@ -3,7 +3,7 @@
 // The two button looks of the settings page's cards: outlined on the raised background, and
 // quiet (a fill only while hovered or selected).
 
-#include "app/app_element.h"
+#include "app_runtime/view_element.h"
 #include "widget_style/button_styles.h"
 
 namespace velbrin::view {

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "app/message_families.h"
 #include "base/overloaded.h"
+#include "model_providers/messages.h"
 #include "settings_dialog/about_card.h"
 #include "settings_dialog/button_styles.h"
 #include "settings_dialog/messages.h"

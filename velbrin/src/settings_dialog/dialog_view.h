@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_element.h"
+#include "app/app_state.h"
+#include "app_runtime/view_element.h"
 #include "settings/settings_schema.h"
 
 namespace velbrin::view {

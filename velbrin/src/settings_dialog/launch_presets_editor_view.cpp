@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "agents/launcher/launch_choice_rows.h"
+#include "agents/launcher/launch_options_dialog.h"
 #include "settings_dialog/button_styles.h"
 #include "settings_dialog/messages.h"
+#include "settings_dialog/setting_mappers.h"
 #include "shared_widgets/small_builders.h"
 #include "ui_rules/launch_options_form.h"
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/app_element.h"
+#include "app_runtime/view_element.h"
 #include "providers/provider_file.h"
 #include "settings_dialog/launch_presets_state.h"
 

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "app/app_element.h"
+#include "app_runtime/view_element.h"
 #include "settings/settings_schema.h"
 #include "settings_dialog/editor_state.h"
 

@@ -79,4 +79,11 @@ app::AppMessage setting_number_submitted(settings::SettingField field) {
   return app::CommitSettingText{static_cast<std::uint8_t>(field)};
 }
 
+ChoiceMapper launch_preset_agent_message(std::vector<app::AgentKind> agents) {
+  return [agents = std::move(agents)](std::size_t i) -> app::AppMessage {
+    if (i >= agents.size()) return app::Ignored{};
+    return app::LaunchPresetAgentPicked{agents[i]};
+  };
+}
+
 }  // namespace velbrin::view

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/choice_mappers.h"
-#include "app/text_mappers.h"
 #include "app_runtime/app_message.h"
+#include "app_runtime/input_mappers.h"
+#include "session/agent_kind.h"
 #include "settings/settings.h"
 
 namespace velbrin::view {
@@ -34,5 +34,8 @@ ChoiceMapper setting_label_lookup_message(settings::SettingField field, std::vec
 // The edit and submit messages of `settings_number_field`.
 app::AppMessage setting_number_edited(settings::SettingField field, std::string text);
 app::AppMessage setting_number_submitted(settings::SettingField field);
+
+// The agent list of a launch preset: the option's position is the agent.
+ChoiceMapper launch_preset_agent_message(std::vector<app::AgentKind> agents);
 
 }  // namespace velbrin::view

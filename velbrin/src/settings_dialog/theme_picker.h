@@ -3,7 +3,7 @@
 // The theme entry of the settings editor: the themes by display name, the button that opens the
 // themes folder, and a small terminal-like preview drawn in the chosen theme's own colours.
 
-#include "app/app_element.h"
+#include "app_runtime/view_element.h"
 #include "settings/settings_schema.h"
 #include "settings_dialog/editor_state.h"
 

@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/editor_mappers.h"
 #include "base/unicode_text.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
@@ -100,6 +99,12 @@ std::optional<AppElement> test_agent_dialog_view(const app::App& app) {
                         .id("test-agent-dialog");
   return shared_widgets::modal_frame<app::AppMessage>(std::move(card), app::TestAgentDialogClosed{},
                                                       app.theme, Padding{});
+}
+
+EditorMapper test_request_edited_message() {
+  return [](element::EditorAction action) -> app::AppMessage {
+    return app::TestRequestEdited{text_editor_action(std::move(action))};
+  };
 }
 
 }  // namespace velbrin::view

@@ -6,10 +6,15 @@
 
 #include <optional>
 
-#include "app/app_element.h"
+#include "app/app_state.h"
+#include "app_runtime/input_mappers.h"
+#include "app_runtime/view_element.h"
 
 namespace velbrin::view {
 
 std::optional<AppElement> test_agent_dialog_view(const app::App& app);
+
+// The test request's editor.
+EditorMapper test_request_edited_message();
 
 }  // namespace velbrin::view

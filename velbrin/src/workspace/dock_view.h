@@ -3,7 +3,8 @@
 // A window's dock area: every tab group as its pane chrome, every split as a row or column of
 // its children in proportion to their weights, with a 4-unit divider between neighbours.
 
-#include "app/app_element.h"
+#include "app/app_state.h"
+#include "app_runtime/view_element.h"
 #include "dock/tree.h"
 #include "workspace/dock_messages.h"
 

@@ -16,37 +16,37 @@
 namespace velbrin::view {
 namespace {
 
-element::ContainerStyle panel_style(const app::App& app) {
-  return theme_is_dark(app) ? widget_style::bar_style(token(app, ThemeSlot::bg_base),
-                                                      token(app, ThemeSlot::window_border), 2)
-                            : widget_style::bar_style(token(app, ThemeSlot::bg_surface),
-                                                      token(app, ThemeSlot::border_subtle), 1);
+element::ContainerStyle panel_style(const app::LookState& look) {
+  return theme_is_dark(look) ? widget_style::bar_style(token(look, ThemeSlot::bg_base),
+                                                       token(look, ThemeSlot::window_border), 2)
+                             : widget_style::bar_style(token(look, ThemeSlot::bg_surface),
+                                                       token(look, ThemeSlot::border_subtle), 1);
 }
 
-AppElement settings_button(const app::App& app) {
+AppElement settings_button(const app::LookState& look) {
   AppElement icon = ui::svg(element::SvgHandle{icons::kSettingsSvg}, 16, 16)
-                        .style(widget_style::svg_tint(token(app, ThemeSlot::text_muted)));
+                        .style(widget_style::svg_tint(token(look, ThemeSlot::text_muted)));
   AppElement button = ui::button(ui::container(std::move(icon)).width(24).height(24).center())
                           .padding(4)
-                          .style(widget_style::hover_button_style(token(app, ThemeSlot::hover),
-                                                                  token(app, ThemeSlot::text_muted), 1))
+                          .style(widget_style::hover_button_style(token(look, ThemeSlot::hover),
+                                                                  token(look, ThemeSlot::text_muted), 1))
                           .on_press(app::OpenSettings{});
-  return shared_widgets::attach_tooltip(std::move(button), "Settings", app.theme, 1);
+  return shared_widgets::attach_tooltip(std::move(button), "Settings", look.theme, 1);
 }
 
-AppElement header(const app::App& app) {
-  return ui::container(ui::row(ui::horizontal_space(), settings_button(app))
+AppElement header(const app::LookState& look) {
+  return ui::container(ui::row(ui::horizontal_space(), settings_button(look))
                            .spacing(8)
                            .padding(Padding{8, 8, 8, 8})
                            .width(Length::fill())
                            .align_y(element::Align::center))
       .width(Length::fill())
       .height(kSidePanelHeaderHeight)
-      .style(panel_style(app));
+      .style(panel_style(look));
 }
 
-AppElement resize_handle(const app::App& app, const app::WindowState& window) {
-  const Color line = token(app, theme_is_dark(app) ? ThemeSlot::window_border : ThemeSlot::border_subtle);
+AppElement resize_handle(const app::LookState& look, const app::WindowState& window) {
+  const Color line = token(look, theme_is_dark(look) ? ThemeSlot::window_border : ThemeSlot::border_subtle);
   AppElement bar =
       ui::container(
           ui::container(ui::space()).width(1).height(Length::fill()).style(widget_style::fill_style(line)))
@@ -61,7 +61,7 @@ AppElement resize_handle(const app::App& app, const app::WindowState& window) {
   const char* tip = window.side_panel_mode == app::SidePanelMode::Auto
                         ? "Sidebar width: Auto · drag to customize"
                         : "Sidebar width: Custom · double-click for Auto";
-  return ui::tooltip(std::move(area), shared_widgets::tooltip_tip<app::AppMessage>(tip, app.theme, 1),
+  return ui::tooltip(std::move(area), shared_widgets::tooltip_tip<app::AppMessage>(tip, look.theme, 1),
                      element::TooltipPosition::right, 5, 0);
 }
 

@@ -4,8 +4,9 @@
 // settings button, the body of the chosen view, and the handle that resizes it (its width in
 // app/side_panel_geometry.h).
 
-#include "app/app_element.h"
+#include "app/app_state.h"
 #include "app/side_panel_geometry.h"
+#include "app_runtime/view_element.h"
 
 namespace velbrin::view {
 

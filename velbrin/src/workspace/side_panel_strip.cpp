@@ -54,19 +54,19 @@ AppElement side_panel_tab_button(app::SidePanelView view, std::string_view label
                      element::TooltipPosition::right);
 }
 
-AppElement side_panel_strip(const app::App& app, app::WindowId id, const app::WindowState& window) {
+AppElement side_panel_strip(const app::LookState& look, app::WindowId id, const app::WindowState& window) {
   std::vector<AppElement> buttons;
   for (const StripTab& tab : kStripTabs) {
     const bool selected = !window.side_panel_collapsed && window.side_panel_view == tab.view;
     buttons.push_back(side_panel_tab_button(tab.view, tab.label, selected,
-                                            app::ToggleWindowSidePanelView{id, tab.view}, app.theme)
+                                            app::ToggleWindowSidePanelView{id, tab.view}, look.theme)
                           .id("side-panel-view-" + std::to_string(static_cast<int>(tab.view))));
   }
-  const bool dark = theme_is_dark(app);
+  const bool dark = theme_is_dark(look);
   return ui::container(ui::column(std::move(buttons)).spacing(4).padding(Padding{6, 0, 6, 0}))
       .width(kSidePanelStripWidth)
       .height(Length::fill())
-      .style(widget_style::fill_style(token(app, dark ? ThemeSlot::bg_base : ThemeSlot::bg_surface)));
+      .style(widget_style::fill_style(token(look, dark ? ThemeSlot::bg_base : ThemeSlot::bg_surface)));
 }
 
 }  // namespace velbrin::view

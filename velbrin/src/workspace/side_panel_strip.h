@@ -5,8 +5,9 @@
 
 #include <string_view>
 
-#include "app/app_element.h"
+#include "app/app_state.h"
 #include "app/side_panel_geometry.h"
+#include "app_runtime/view_element.h"
 
 namespace velbrin::view {
 
@@ -14,6 +15,6 @@ namespace velbrin::view {
 AppElement side_panel_tab_button(app::SidePanelView view, std::string_view label, bool selected,
                                  app::AppMessage message, const theme::ThemeTokens& theme);
 
-AppElement side_panel_strip(const app::App& app, app::WindowId id, const app::WindowState& window);
+AppElement side_panel_strip(const app::LookState& look, app::WindowId id, const app::WindowState& window);
 
 }  // namespace velbrin::view

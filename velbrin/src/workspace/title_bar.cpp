@@ -10,6 +10,7 @@
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
 #include "workspace/view_icons.h"
+#include "workspace/window_focused_pane.h"
 #include "workspace/window_messages.h"
 
 namespace velbrin::view {

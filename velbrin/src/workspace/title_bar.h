@@ -4,7 +4,8 @@
 // the focused pane's folder, the centred search field, and the button that brings a collapsed
 // side panel back.
 
-#include "app/app_element.h"
+#include "app/app_state.h"
+#include "app_runtime/view_element.h"
 
 namespace velbrin::view {
 

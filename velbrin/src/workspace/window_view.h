@@ -5,7 +5,8 @@
 // The run loop calls it for every window after every batch of messages; each call also brings
 // the terminal frame interval and the panes' shown flags up to date.
 
-#include "app/app_element.h"
+#include "app/app_state.h"
+#include "app_runtime/view_element.h"
 #include "dock/geometry.h"
 
 namespace velbrin::view {

@@ -1,7 +1,6 @@
 #include "agents/codex/memory_transfer_view.h"
 
 #include "agents/session_palette_messages.h"
-#include "app/choice_mappers.h"
 #include "shared_widgets/chips.h"
 #include "widget_style/container_styles.h"
 
@@ -43,6 +42,10 @@ std::optional<AppElement> memory_transfer_dialog_view(const app::App& app, app::
   AppElement outside =
       ui::mouse_area(ui::space(Length::fill(), Length::fill())).on_press(app::CancelMemoryTransfer{});
   return ui::stack(std::move(outside), std::move(centred));
+}
+
+SwitchMapper memory_transfer_toggle_message(app::MemoryTransferOption option) {
+  return [option](bool on) -> app::AppMessage { return app::SetMemoryTransferOption{on, option}; };
 }
 
 }  // namespace velbrin::view

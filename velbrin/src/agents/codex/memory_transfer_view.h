@@ -7,7 +7,9 @@
 #include <optional>
 #include <string_view>
 
-#include "app/app_element.h"
+#include "app/app_state.h"
+#include "app_runtime/input_mappers.h"
+#include "app_runtime/view_element.h"
 
 namespace velbrin::view {
 
@@ -24,5 +26,8 @@ inline constexpr std::array<std::string_view, app::kMemoryTransferOptions> kMemo
 
 // None unless the checklist is open in this window and no sessions are closing.
 std::optional<AppElement> memory_transfer_dialog_view(const app::App& app, app::WindowId window);
+
+// One row of the checklist.
+SwitchMapper memory_transfer_toggle_message(app::MemoryTransferOption option);
 
 }  // namespace velbrin::view

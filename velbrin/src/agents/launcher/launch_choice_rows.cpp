@@ -4,7 +4,7 @@
 
 #include "agent_launch/preset_launch.h"
 #include "agents/launcher/launch_options_messages.h"
-#include "app/message_families.h"
+#include "settings_dialog/messages.h"
 
 namespace velbrin::view {
 namespace {

@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "agent_usage/codex_config.h"
-#include "app/app_element.h"
-#include "app/choice_mappers.h"
-#include "app/editor_mappers.h"
+#include "agents/launcher/choice_mappers.h"
+#include "app_runtime/view_element.h"
 #include "providers/provider_file.h"
 #include "ui_rules/settings_choices.h"
 

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "agents/launcher/launch_options_dialog.h"
-#include "app/app_element.h"
+#include "app/app_state.h"
+#include "app_runtime/view_element.h"
 #include "providers/provider_file.h"
 
 namespace velbrin::view {

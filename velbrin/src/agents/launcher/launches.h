@@ -12,9 +12,9 @@
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/messages.h"
 #include "app/app_state.h"
-#include "app/message_families.h"
 #include "app_runtime/task.h"
 #include "pane_table/launch_target.h"
+#include "project_catalog/messages.h"
 
 namespace velbrin::handlers {
 

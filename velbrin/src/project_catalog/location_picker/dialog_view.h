@@ -6,7 +6,8 @@
 
 #include <optional>
 
-#include "app/app_element.h"
+#include "app/app_state.h"
+#include "app_runtime/view_element.h"
 
 namespace velbrin::view {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_element.h"
+#include "app_runtime/view_element.h"
 
 namespace velbrin::view {
 

@@ -3,6 +3,7 @@
 #include "project_catalog/location_picker/elements.h"
 
 #include "icons/icon_set.h"
+#include "project_catalog/field_mappers.h"
 #include "project_catalog/location_picker/messages.h"
 #include "project_catalog/location_picker/open.h"
 #include "project_view/agent_kind.h"
@@ -198,9 +199,7 @@ AppElement sign_in_field(std::string_view placeholder, std::string value, std::u
   return shared_widgets::text_input_field<app::AppMessage>(ui_text::fixed_text(placeholder), std::move(value))
       .size(11)
       .padding(Padding::symmetric(4, 8))
-      .on_input([field](std::string text) {
-        return app::AppMessage(app::SshFieldChanged{std::move(text), field});
-      })
+      .on_input(location_field_message(field))
       .on_submit(app::OpenTypedPath{});
 }
 

@@ -2,6 +2,7 @@
 
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/launches.h"
+#include "agents/status/messages.h"
 #include "panes/initial_size.h"
 #include "workspace/window_bookkeeping.h"
 

@@ -7,7 +7,7 @@
 #include "../../support/drawn_look.h"
 #include "../../support/message_printer.h"
 #include "../../support/shell_pane.h"
-#include "app/app_element.h"
+#include "app_runtime/view_element.h"
 #include "element/probe.h"
 #include "shared_widgets/model_chip.h"
 #include "shared_widgets/usage_meter.h"

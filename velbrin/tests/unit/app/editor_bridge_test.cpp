@@ -2,9 +2,10 @@
 
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
-#include "app/editor_mappers.h"
 #include "app_runtime/editor_content.h"
+#include "app_runtime/input_mappers.h"
 #include "element/probe.h"
+#include "scheduled_input/form_mappers.h"
 
 namespace velbrin::view {
 namespace {

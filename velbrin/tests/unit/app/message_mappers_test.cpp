@@ -3,9 +3,24 @@
 #include <functional>
 
 #include "../../support/message_printer.h"
+#include "agents/codex/memory_transfer_view.h"
+#include "agents/launcher/choice_mappers.h"
 #include "agents/launcher/launch_choice_rows.h"
-#include "app/choice_mappers.h"
-#include "app/text_mappers.h"
+#include "agents/launcher/launch_options_messages.h"
+#include "agents/session_palette_messages.h"
+#include "app_runtime/input_mappers.h"
+#include "bridge/dialog_view.h"
+#include "bridge/messages.h"
+#include "model_providers/editor_view.h"
+#include "model_providers/messages.h"
+#include "orchestrator/messages.h"
+#include "orchestrator/setup_view.h"
+#include "project_catalog/field_mappers.h"
+#include "project_catalog/location_picker/messages.h"
+#include "project_catalog/messages.h"
+#include "scheduled_input/form_mappers.h"
+#include "scheduled_input/messages.h"
+#include "settings_dialog/messages.h"
 #include "settings_dialog/setting_mappers.h"
 
 namespace velbrin::view {

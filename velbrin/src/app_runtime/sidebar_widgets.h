@@ -5,18 +5,19 @@
 
 #include <string_view>
 
-#include "app/app_element.h"
+#include "app_runtime/view_element.h"
 
 namespace velbrin::view {
 
 // A fixed interface text (translated), size 11, in `text_secondary`.
-AppElement secondary_text(std::string_view english, const app::App& app, float scale);
+AppElement secondary_text(std::string_view english, const app::LookState& look, float scale);
 
 // A data text (never translated), size 10, across the available width, wrapping inside words
 // that are longer than the line.
 AppElement note_text(std::string text, Color colour, float scale);
 
 // A bordered row button: `checked` keeps the selection background, `active` the focus border.
-element::ButtonStyleFn selectable_row_style(const app::App& app, float scale, bool checked, bool active);
+element::ButtonStyleFn selectable_row_style(const app::LookState& look, float scale, bool checked,
+                                            bool active);
 
 }  // namespace velbrin::view

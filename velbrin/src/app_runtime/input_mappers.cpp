@@ -1,8 +1,7 @@
-#include "app/editor_mappers.h"
+#include "app_runtime/input_mappers.h"
 
+#include <algorithm>
 #include <utility>
-
-#include "app/message_families.h"
 
 namespace velbrin::view {
 
@@ -23,22 +22,13 @@ AppElement content_editor(const app::EditorContent& content) {
   return ui::text_editor(content.text).selection(content.cursor, content.anchor);
 }
 
-EditorMapper schedule_text_action_message() {
-  return [](element::EditorAction action) -> app::AppMessage {
-    return app::ScheduleTextAction{text_editor_action(std::move(action))};
-  };
-}
-
-EditorMapper launch_env_edited_message(EditorActionMessage make) {
-  return [make](element::EditorAction action) -> app::AppMessage {
-    return make(text_editor_action(std::move(action)));
-  };
-}
-
-EditorMapper test_request_edited_message() {
-  return [](element::EditorAction action) -> app::AppMessage {
-    return app::TestRequestEdited{text_editor_action(std::move(action))};
-  };
+std::optional<std::string> value_for_label(const std::vector<std::string>& labels,
+                                           const std::vector<std::string>& values, const std::string& label) {
+  const std::size_t common = std::min(labels.size(), values.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (labels[i] == label) return values[i];
+  }
+  return std::nullopt;
 }
 
 }  // namespace velbrin::view

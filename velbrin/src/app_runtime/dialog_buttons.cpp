@@ -1,4 +1,4 @@
-#include "app/dialog_buttons.h"
+#include "app_runtime/dialog_buttons.h"
 
 #include "shared_widgets/small_builders.h"
 #include "widget_style/button_styles.h"

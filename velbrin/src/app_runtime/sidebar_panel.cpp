@@ -1,16 +1,16 @@
-#include "app/sidebar_panel.h"
+#include "app_runtime/sidebar_panel.h"
 
 #include "widget_style/container_styles.h"
 
 namespace velbrin::view {
 
-AppElement sidebar_panel(std::string_view title, AppElement actions, AppElement body, const app::App& app,
-                         float scale) {
-  const bool dark = theme_is_dark(app);
-  const Color background = token(app, dark ? ThemeSlot::bg_base : ThemeSlot::bg_surface);
-  const Color divider = token(app, dark ? ThemeSlot::window_border : ThemeSlot::border_subtle);
+AppElement sidebar_panel(std::string_view title, AppElement actions, AppElement body,
+                         const app::LookState& look, float scale) {
+  const bool dark = theme_is_dark(look);
+  const Color background = token(look, dark ? ThemeSlot::bg_base : ThemeSlot::bg_surface);
+  const Color divider = token(look, dark ? ThemeSlot::window_border : ThemeSlot::border_subtle);
   AppElement header =
-      ui::container(ui::row(fixed_label(title, 11 * scale, token(app, ThemeSlot::text_primary)),
+      ui::container(ui::row(fixed_label(title, 11 * scale, token(look, ThemeSlot::text_primary)),
                             ui::horizontal_space(), std::move(actions))
                         .width(Length::fill())
                         .spacing(4 * scale)

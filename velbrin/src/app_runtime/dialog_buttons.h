@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/app_element.h"
+#include "app_runtime/view_element.h"
 #include "element/style.h"
 #include "theme/tokens.h"
 

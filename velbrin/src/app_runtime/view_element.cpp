@@ -1,4 +1,4 @@
-#include "app/app_element.h"
+#include "app_runtime/view_element.h"
 
 namespace velbrin::view {
 
@@ -9,13 +9,6 @@ AppElement labelled_row(float label_width, std::string_view english, AppElement 
                  ui::container(std::move(control)).width(Length::fill()))
       .spacing(8)
       .align_y(element::Align::center);
-}
-
-std::optional<dock::PaneId> window_focused_pane(const app::WindowState& window) {
-  if (!window.dock.focused) return std::nullopt;
-  const auto tabs = window.dock.tabs_of(*window.dock.focused);
-  if (!tabs || tabs->active >= tabs->panes.size()) return std::nullopt;
-  return tabs->panes[tabs->active];
 }
 
 }  // namespace velbrin::view

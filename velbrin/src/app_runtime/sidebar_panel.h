@@ -5,11 +5,11 @@
 
 #include <string_view>
 
-#include "app/app_element.h"
+#include "app_runtime/view_element.h"
 
 namespace velbrin::view {
 
-AppElement sidebar_panel(std::string_view title, AppElement actions, AppElement body, const app::App& app,
-                         float scale);
+AppElement sidebar_panel(std::string_view title, AppElement actions, AppElement body,
+                         const app::LookState& look, float scale);
 
 }  // namespace velbrin::view

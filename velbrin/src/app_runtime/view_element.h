@@ -3,12 +3,11 @@
 // What every window view shares: the element type over the application's messages, theme
 // colours and the plain text element the frame uses everywhere.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "app/app_state.h"
 #include "app_runtime/app_message.h"
+#include "app_runtime/look_state.h"
 #include "element/builders.h"
 #include "theme/tokens.h"
 #include "ui_text/interface_language.h"
@@ -22,9 +21,9 @@ using element::Length;
 using element::Padding;
 using theme::ThemeSlot;
 
-inline Color token(const app::App& app, ThemeSlot slot) { return app.theme.color(slot); }
-inline bool theme_is_dark(const app::App& app) {
-  return app.theme.appearance == theme::ThemeAppearance::dark;
+inline Color token(const app::LookState& look, ThemeSlot slot) { return look.theme.color(slot); }
+inline bool theme_is_dark(const app::LookState& look) {
+  return look.theme.appearance == theme::ThemeAppearance::dark;
 }
 
 // A text at `size` with the interface's line height of 1.3.
@@ -47,15 +46,12 @@ inline AppElement fixed_label(std::string_view english, float size, Color colour
 
 // Why a dialog cannot go on yet, said under the field it is about: a field left empty in the
 // muted tone, one holding something that cannot work in the error tone.
-inline AppElement field_reason(std::string_view english, bool missing, const app::App& app) {
-  return fixed_label(english, 10, token(app, missing ? ThemeSlot::text_muted : ThemeSlot::error));
+inline AppElement field_reason(std::string_view english, bool missing, const app::LookState& look) {
+  return fixed_label(english, 10, token(look, missing ? ThemeSlot::text_muted : ThemeSlot::error));
 }
 
 // A form row: the fixed label in a column `label_width` wide, then the control across the rest.
 AppElement labelled_row(float label_width, std::string_view english, AppElement control,
                         const theme::ThemeTokens& theme);
-
-// The active pane of the window's focused group, none without one.
-std::optional<dock::PaneId> window_focused_pane(const app::WindowState& window);
 
 }  // namespace velbrin::view

@@ -1,0 +1,15 @@
+#pragma once
+
+// Which pane of a window has the keyboard: the active tab of its focused group.
+
+#include <optional>
+
+#include "app/app_state.h"
+#include "dock/tree.h"
+
+namespace velbrin::view {
+
+// The active pane of the window's focused group, none without one.
+std::optional<dock::PaneId> window_focused_pane(const app::WindowState& window);
+
+}  // namespace velbrin::view
