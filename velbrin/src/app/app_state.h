@@ -58,9 +58,7 @@
 #include "pane_table/pane_table.h"
 #include "panes/file_open_records.h"
 #include "panes/session_row.h"
-#include "project_catalog/dialog_state.h"
-#include "project_catalog/location_picker/picker_listing.h"
-#include "projects/catalog.h"
+#include "project_catalog/state.h"
 #include "projects/project_groups.h"
 #include "providers/provider_file.h"
 #include "raster/font_raster.h"
@@ -73,7 +71,6 @@
 #include "shortcuts/shortcuts.h"
 #include "stores/mru_store.h"
 #include "stores/recent_live_shares.h"
-#include "stores/recent_locations.h"
 #include "stores/scheduled_input.h"
 #include "test_loop/state.h"
 #include "theme/builtin_themes.h"
@@ -264,54 +261,12 @@ struct PaneRuntime {
   PaneRuntimeState state;
 };
 
-enum class LocationTargetKind : std::uint8_t { Local = 0, Wsl = 1, Ssh = 2 };
-
 // The agent session last seen in a pane and its confirmed title (none once a title change was
 // reported, so that the same title is reported again while it stands).
 struct TrackedSessionIdentity {
   std::string session_id;
   std::optional<std::string> title;
   friend bool operator==(const TrackedSessionIdentity&, const TrackedSessionIdentity&) = default;
-};
-
-// Where the picker's folder listing stands; the failure text sits in `failure`.
-enum class PickerStatus : std::uint8_t { Ready, Loading, Failed, AuthNeeded };
-
-struct LocationPicker {
-  LocationTargetKind target = LocationTargetKind::Local;
-  bool browsing = false;  // a remote target's folder browser is shown
-  std::string path;       // the folder as typed or as listed
-  AgentKind launch_agent = AgentKind::ClaudeCode;
-  std::vector<std::string> wsl_distributions;
-  std::optional<std::size_t> wsl_selection;
-  std::vector<SshAlias> ssh_aliases;
-  std::optional<std::size_t> ssh_alias_selection;
-  // A typed destination was parsed into the host, user and port fields; else an alias is used.
-  bool custom_destination = false;
-  std::string ssh_host;
-  std::string ssh_user;
-  std::string ssh_port;                // as typed
-  std::optional<std::string> failure;  // why the chosen place cannot be used
-  // The subfolder names of the last listing, and where those that are folder links point.
-  std::vector<std::string> entries;
-  std::map<std::string, std::string> entry_links;
-  bool show_hidden = false;
-  // The target step's lists have arrived (possibly empty).
-  bool wsl_distributions_loaded = false;
-  bool ssh_aliases_loaded = false;
-  PickerStatus status = PickerStatus::Ready;
-  std::uint64_t listing_serial = 0;  // the listing whose result is awaited; 0 is never taken
-  // Cleared when a listing starts: the folder last listed, and the path when that listing named
-  // the folder itself (starting is offered only while the path still says that folder).
-  std::optional<std::string> last_listed;
-  std::optional<std::string> listed_path;
-  // The typed last component of a listing that named no folder; it filters the shown entries.
-  std::optional<std::string> unmatched;
-  // The SSH destination as typed (it also filters the aliases) and why it does not parse.
-  std::string ssh_destination;
-  std::optional<std::string> destination_error;
-  // Used only for this picker's listings; wiped when it is let go.
-  relay::SecretText ssh_password;
 };
 
 // Set to give up a room creation in flight: the job then drops the room it made.
@@ -439,7 +394,7 @@ struct SessionPlacement {
 };
 
 // The features' slices are bases, so the root and every feature still read `app.<field>`.
-struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState {
+struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, ProjectCatalogState {
   // Windows and input.
   std::optional<WindowId> main_window;
   // The saved place the first main window opens at, until that window has opened.
@@ -508,19 +463,12 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState {
   LastAgentByProject last_agent_by_project;
   // The catalog project each pane's agent was started in from the launcher.
   std::unordered_map<PaneId, ProjectLaunch> project_launches;
-  std::optional<std::filesystem::path> recent_location_store;
-  std::vector<stores::RecentLocation> recent_locations;
   std::optional<std::filesystem::path> scheduled_input_store;
   std::vector<stores::ScheduledInput> scheduled_inputs;
   std::optional<std::filesystem::path> recent_live_share_store;
   std::optional<std::filesystem::path> launch_config_store;
   std::optional<std::filesystem::path> hidden_prompt_store;
   std::optional<std::filesystem::path> session_state_store;
-  projects::ProjectCatalog project_catalog;
-  std::optional<std::filesystem::path> project_catalog_path;
-  // The catalog's index (each project with its resolved target), kept beside the catalog.
-  std::vector<projects::CatalogProjectEntry> project_entries;
-  ProjectDialogs project_dialogs;
 
   // Transient state.
   std::optional<PendingShutdown> pending_shutdown;
@@ -587,9 +535,7 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState {
   std::unordered_map<PaneId, std::shared_ptr<PaneRuntime>> pane_runtimes;
   // The exit flag of every closed session whose child is still ending, by a name unique among them.
   std::unordered_map<std::string, std::shared_ptr<std::atomic<bool>>> session_exit_watches;
-  std::optional<LocationPicker> location_picker;
   std::optional<SettingsEditor> settings_editor;  // present while the settings editor is open
-  std::uint64_t picker_listing_counter = 0;       // the last listing serial taken
   LauncherOverlay launcher;                       // always present; closed while nothing is shown
   // The launch options dialog, absent while closed, and the serial of the next preset id made.
   std::optional<LaunchOptionsDialog> launch_options;
