@@ -64,14 +64,13 @@
 #include "raster/font_raster.h"
 #include "relay/secure_memory.h"
 #include "remote_hosts/dock_stats_params.h"
-#include "scheduled_input/schedule_form.h"
+#include "scheduled_input/state.h"
 #include "secrets/secret_store.h"
 #include "self_update/state.h"
 #include "settings_dialog/editor_state.h"
 #include "shortcuts/shortcuts.h"
 #include "stores/mru_store.h"
 #include "stores/recent_live_shares.h"
-#include "stores/scheduled_input.h"
 #include "test_loop/state.h"
 #include "theme/builtin_themes.h"
 #include "theme/tokens.h"
@@ -322,17 +321,6 @@ struct JoinDialog {
   AbortFlag task;
 };
 
-struct ScheduledInputEditor {
-  WindowId window;
-  PaneId pane;
-  EditorContent instruction;  // the text to send
-  std::string session_token;  // of the pane's session when the editor opened
-  ScheduleForm form;
-  std::optional<std::string> error;  // of the last failed create
-  bool submit = true;                // Enter follows the text
-  bool wait_for_ready = true;        // delivery waits for an idle agent
-};
-
 // The project session history dialog: one catalog project's past agent sessions, grouped by
 // agent; loading until the listing with its request id arrives.
 struct SessionHistoryPalette {
@@ -394,7 +382,7 @@ struct SessionPlacement {
 };
 
 // The features' slices are bases, so the root and every feature still read `app.<field>`.
-struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, ProjectCatalogState {
+struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, ProjectCatalogState, ScheduledInputState {
   // Windows and input.
   std::optional<WindowId> main_window;
   // The saved place the first main window opens at, until that window has opened.
@@ -463,8 +451,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, Pro
   LastAgentByProject last_agent_by_project;
   // The catalog project each pane's agent was started in from the launcher.
   std::unordered_map<PaneId, ProjectLaunch> project_launches;
-  std::optional<std::filesystem::path> scheduled_input_store;
-  std::vector<stores::ScheduledInput> scheduled_inputs;
   std::optional<std::filesystem::path> recent_live_share_store;
   std::optional<std::filesystem::path> launch_config_store;
   std::optional<std::filesystem::path> hidden_prompt_store;
@@ -554,11 +540,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, Pro
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::deque<std::vector<live_share::AttachmentSource>>>
       attachment_queues;
   std::uint32_t paste_image_counter = 0;  // names pasted clipboard images apart; wraps
-  std::optional<ScheduledInputEditor> scheduled_input_editor;
-  // The scheduled tasks panel's window while it is open, and the panel's error line.
-  std::optional<WindowId> scheduled_panel_window;
-  std::optional<std::string> schedule_error;
-  std::uint64_t scheduled_input_counter = 0;  // names records made in this run apart
   std::optional<SessionHistoryPalette> session_history_palette;
   std::uint64_t session_history_counter = 0;  // the last listing request id taken
   // The session actions palette, its request counter, and the Codex memory transfer checklist.
