@@ -44,8 +44,7 @@
 #include "fonts/font_settings.h"
 #include "launch_profiles/launch_profile.h"
 #include "live_share/engine/attachment_source.h"
-#include "model_providers/editor_state.h"
-#include "model_providers/provider_records.h"
+#include "model_providers/state.h"
 #include "native_surface/barrier_state.h"
 #include "native_surface/deferred_step.h"
 #include "native_surface/probe_config.h"
@@ -60,7 +59,6 @@
 #include "panes/session_row.h"
 #include "project_catalog/state.h"
 #include "projects/project_groups.h"
-#include "providers/provider_file.h"
 #include "raster/font_raster.h"
 #include "relay/secure_memory.h"
 #include "remote_hosts/dock_stats_params.h"
@@ -382,7 +380,7 @@ struct SessionPlacement {
 };
 
 // The features' slices are bases, so the root and every feature still read `app.<field>`.
-struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, ProjectCatalogState, ScheduledInputState {
+struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, ProjectCatalogState, ScheduledInputState, ModelProvidersState {
   // Windows and input.
   std::optional<WindowId> main_window;
   // The saved place the first main window opens at, until that window has opened.
@@ -432,17 +430,10 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, Pro
   // Room around the terminal inside its pane, logical pixels: left and right, above and below.
   std::array<float, 2> terminal_padding{0, 0};
 
-  // Filled by application boot: launch profiles, model providers and the secret store that
-  // holds their keys (shared with blocking jobs).
+  // Filled by application boot: launch profiles and the secret store that holds the model
+  // providers' keys (shared with blocking jobs).
   launch_profiles::LaunchProfiles launch_profiles;
-  providers::ProviderFile providers;
-  std::vector<ProviderRow> provider_rows;
   secrets::SharedSecretStore secret_store;
-  std::optional<ProviderEditor> provider_editor;
-  // The Copilot token of each provider's last sign-in, by provider id.
-  std::map<std::string, providers::CopilotToken> copilot_tokens;
-  // Where the GitHub sign-in and the Copilot requests go.
-  providers::GitHubHosts github_hosts;
 
   // Filled by application boot: store paths (none without their folder) and loaded records.
   std::optional<std::filesystem::path> mru_store;
