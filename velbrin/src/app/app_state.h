@@ -8,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -43,7 +42,7 @@
 #include "dock/tree.h"
 #include "fonts/font_settings.h"
 #include "launch_profiles/launch_profile.h"
-#include "live_share/engine/attachment_source.h"
+#include "live_share/state.h"
 #include "model_providers/state.h"
 #include "native_surface/barrier_state.h"
 #include "native_surface/deferred_step.h"
@@ -60,7 +59,6 @@
 #include "project_catalog/state.h"
 #include "projects/project_groups.h"
 #include "raster/font_raster.h"
-#include "relay/secure_memory.h"
 #include "remote_hosts/dock_stats_params.h"
 #include "scheduled_input/state.h"
 #include "secrets/secret_store.h"
@@ -68,7 +66,6 @@
 #include "settings_dialog/editor_state.h"
 #include "shortcuts/shortcuts.h"
 #include "stores/mru_store.h"
-#include "stores/recent_live_shares.h"
 #include "test_loop/state.h"
 #include "theme/builtin_themes.h"
 #include "theme/tokens.h"
@@ -266,59 +263,6 @@ struct TrackedSessionIdentity {
   friend bool operator==(const TrackedSessionIdentity&, const TrackedSessionIdentity&) = default;
 };
 
-// Set to give up a room creation in flight: the job then drops the room it made.
-using AbortFlag = std::shared_ptr<std::atomic<bool>>;
-
-struct ShareDialog {
-  std::uint64_t pane_slot = 0;
-  bool connecting = false;  // a room creation runs
-  std::string label;
-  std::vector<ServerOption> servers;  // zero or one entry
-  std::string custom_url;
-  std::optional<ServerOption> selected_server;
-  std::optional<std::string> error;
-  std::optional<std::chrono::steady_clock::time_point> connect_started;
-  WindowId window;
-  std::uint64_t generation = 0;  // this dialog and its connect attempt; never 0
-  bool use_other_server = false;
-  AbortFlag task;
-};
-
-enum class RecentShareState : std::uint8_t {
-  Checking,
-  Available,
-  Connected,
-  Unavailable,
-  Undetermined,
-  Joining
-};
-
-struct RecentShareStatus {
-  RecentShareState state = RecentShareState::Checking;
-  std::string reason;  // for Unavailable and Undetermined
-  friend bool operator==(const RecentShareStatus&, const RecentShareStatus&) = default;
-};
-
-// One recent session of the join dialog; its record's room_id names it.
-struct RecentShareRow {
-  RecentShareStatus status;
-  stores::RecentLiveShare record;
-};
-
-struct JoinDialog {
-  bool connecting = false;           // a join runs
-  std::string invite_text;           // the invite input's content
-  relay::SecretText pending_invite;  // the canonical invite of the join in progress
-  std::vector<RecentShareRow> rows;
-  std::optional<std::string> joining_room;  // the recent session being joined, if any
-  std::optional<std::string> error;
-  std::optional<std::chrono::steady_clock::time_point> connect_started;
-  bool invites_kept_in_memory = false;  // no credential store answers: saved invites end with the program
-  WindowId window;                      // where the joined pane goes
-  std::uint64_t generation = 0;         // this dialog instance; never 0
-  AbortFlag task;
-};
-
 // The project session history dialog: one catalog project's past agent sessions, grouped by
 // agent; loading until the listing with its request id arrives.
 struct SessionHistoryPalette {
@@ -380,7 +324,7 @@ struct SessionPlacement {
 };
 
 // The features' slices are bases, so the root and every feature still read `app.<field>`.
-struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, ProjectCatalogState, ScheduledInputState, ModelProvidersState {
+struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, ProjectCatalogState, ScheduledInputState, ModelProvidersState, LiveShareState {
   // Windows and input.
   std::optional<WindowId> main_window;
   // The saved place the first main window opens at, until that window has opened.
@@ -442,7 +386,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, Pro
   LastAgentByProject last_agent_by_project;
   // The catalog project each pane's agent was started in from the launcher.
   std::unordered_map<PaneId, ProjectLaunch> project_launches;
-  std::optional<std::filesystem::path> recent_live_share_store;
   std::optional<std::filesystem::path> launch_config_store;
   std::optional<std::filesystem::path> hidden_prompt_store;
   std::optional<std::filesystem::path> session_state_store;
@@ -519,17 +462,9 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, Pro
   std::uint64_t launch_preset_counter = 0;
   // The Codex rollouts found so far, kept so that each launcher refresh scans only what changed.
   std::shared_ptr<project_view::CodexRolloutRegistry> codex_rollouts;
-  std::optional<ShareDialog> share_dialog;
-  std::uint64_t share_dialog_counter = 0;
-  std::optional<JoinDialog> join_dialog;
-  std::uint64_t join_dialog_counter = 0;
   // The command palette, absent while closed; each opening takes the next generation.
   std::optional<palette::CommandPalette> palette;
   std::uint64_t palette_generation = 0;
-  // Files dropped on or pasted into joined panes, by (pane, join): batches wait here and go to
-  // the host one after another; the front one is being read or sent.
-  std::map<std::pair<std::uint64_t, std::uint64_t>, std::deque<std::vector<live_share::AttachmentSource>>>
-      attachment_queues;
   std::uint32_t paste_image_counter = 0;  // names pasted clipboard images apart; wraps
   std::optional<SessionHistoryPalette> session_history_palette;
   std::uint64_t session_history_counter = 0;  // the last listing request id taken
