@@ -52,6 +52,7 @@
 #include "orchestrator/browser/browser_state.h"
 #include "orchestrator/panel_records.h"
 #include "orchestrator/setup_records.h"
+#include "orchestrator/state.h"
 #include "palette/command_palette.h"
 #include "pane_table/pane_table.h"
 #include "panes/file_open_records.h"
@@ -70,17 +71,9 @@
 #include "theme/builtin_themes.h"
 #include "theme/tokens.h"
 
-namespace velbrin::session_host {
-class SessionHost;
-}  // namespace velbrin::session_host
-
 namespace velbrin::project_view {
 class CodexRolloutRegistry;
 }  // namespace velbrin::project_view
-
-namespace velbrin::orchestrator_web {
-class WebHostHandle;
-}  // namespace velbrin::orchestrator_web
 
 namespace velbrin::native_frame {
 class NativeFrameWorker;
@@ -324,7 +317,7 @@ struct SessionPlacement {
 };
 
 // The features' slices are bases, so the root and every feature still read `app.<field>`.
-struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, ProjectCatalogState, ScheduledInputState, ModelProvidersState, LiveShareState {
+struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, ProjectCatalogState, ScheduledInputState, ModelProvidersState, LiveShareState, OrchestratorState {
   // Windows and input.
   std::optional<WindowId> main_window;
   // The saved place the first main window opens at, until that window has opened.
@@ -482,8 +475,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, Pro
   std::optional<PendingOpenFile> pending_open_file;
   std::optional<FileLinkChoice> file_link_choice;
   std::unordered_map<std::string, SessionPlacement> session_placements;
-  // The pane showing each Manager run ("{manager}:{run}:{launch}"); kept after the pane closes.
-  std::unordered_map<std::string, PaneId> run_sessions;
   // Codex panes with their launch record and the Codex session the status polls bound them to;
   // the generation of the last local poll result that was allowed to advance a binding.
   std::unordered_map<PaneId, CodexBinding> codex_watch_table;
@@ -516,14 +507,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, Pro
   // is to launch its panes.
   std::optional<native_surface::NativeProbeConfig> native_probe;
   std::optional<WindowId> pending_probe_launch;
-
-  // Services started after boot. The orchestrator session host, absent in an isolated session
-  // and when its start failed; it stops (and removes its descriptor) when the last copy goes.
-  std::shared_ptr<session_host::SessionHost> session_host;
-  // The Orchestrator workbench's loopback web server, started when the Orchestrators view is first
-  // shown and stopped at exit; `workbench_starting` while its start runs.
-  std::shared_ptr<orchestrator_web::WebHostHandle> workbench_server;
-  bool workbench_starting = false;
 };
 
 // 1.2 x 1.2^zoom_level, in 32-bit floats.
