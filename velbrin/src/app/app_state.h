@@ -7,7 +7,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -43,9 +42,8 @@
 #include "dock/tree.h"
 #include "fonts/font_settings.h"
 #include "launch_profiles/launch_profile.h"
-#include "live_share/engine/attachment_source.h"
-#include "model_providers/editor_state.h"
-#include "model_providers/provider_records.h"
+#include "live_share/state.h"
+#include "model_providers/state.h"
 #include "native_surface/barrier_state.h"
 #include "native_surface/deferred_step.h"
 #include "native_surface/probe_config.h"
@@ -54,38 +52,24 @@
 #include "orchestrator/browser/browser_state.h"
 #include "orchestrator/panel_records.h"
 #include "orchestrator/setup_records.h"
+#include "orchestrator/state.h"
 #include "palette/command_palette.h"
 #include "panes/session_row.h"
 #include "panes/state.h"
-#include "project_catalog/dialog_state.h"
-#include "project_catalog/location_picker/picker_listing.h"
-#include "projects/catalog.h"
+#include "project_catalog/state.h"
 #include "projects/project_groups.h"
-#include "providers/provider_file.h"
-#include "relay/secure_memory.h"
 #include "remote_hosts/dock_stats_params.h"
-#include "scheduled_input/schedule_form.h"
+#include "scheduled_input/state.h"
 #include "secrets/secret_store.h"
 #include "self_update/state.h"
 #include "settings_dialog/editor_state.h"
 #include "shortcuts/shortcuts.h"
 #include "stores/mru_store.h"
-#include "stores/recent_live_shares.h"
-#include "stores/recent_locations.h"
-#include "stores/scheduled_input.h"
 #include "test_loop/state.h"
-
-namespace velbrin::session_host {
-class SessionHost;
-}  // namespace velbrin::session_host
 
 namespace velbrin::project_view {
 class CodexRolloutRegistry;
 }  // namespace velbrin::project_view
-
-namespace velbrin::orchestrator_web {
-class WebHostHandle;
-}  // namespace velbrin::orchestrator_web
 
 namespace velbrin::native_frame {
 class NativeFrameWorker;
@@ -227,118 +211,12 @@ struct PointerPositions {
 // State the message handlers keep for panes, dialogs, panels and input claims. The subscriptions
 // read the parts listed here; the handlers own everything else about them.
 
-enum class LocationTargetKind : std::uint8_t { Local = 0, Wsl = 1, Ssh = 2 };
-
 // The agent session last seen in a pane and its confirmed title (none once a title change was
 // reported, so that the same title is reported again while it stands).
 struct TrackedSessionIdentity {
   std::string session_id;
   std::optional<std::string> title;
   friend bool operator==(const TrackedSessionIdentity&, const TrackedSessionIdentity&) = default;
-};
-
-// Where the picker's folder listing stands; the failure text sits in `failure`.
-enum class PickerStatus : std::uint8_t { Ready, Loading, Failed, AuthNeeded };
-
-struct LocationPicker {
-  LocationTargetKind target = LocationTargetKind::Local;
-  bool browsing = false;  // a remote target's folder browser is shown
-  std::string path;       // the folder as typed or as listed
-  AgentKind launch_agent = AgentKind::ClaudeCode;
-  std::vector<std::string> wsl_distributions;
-  std::optional<std::size_t> wsl_selection;
-  std::vector<SshAlias> ssh_aliases;
-  std::optional<std::size_t> ssh_alias_selection;
-  // A typed destination was parsed into the host, user and port fields; else an alias is used.
-  bool custom_destination = false;
-  std::string ssh_host;
-  std::string ssh_user;
-  std::string ssh_port;                // as typed
-  std::optional<std::string> failure;  // why the chosen place cannot be used
-  // The subfolder names of the last listing, and where those that are folder links point.
-  std::vector<std::string> entries;
-  std::map<std::string, std::string> entry_links;
-  bool show_hidden = false;
-  // The target step's lists have arrived (possibly empty).
-  bool wsl_distributions_loaded = false;
-  bool ssh_aliases_loaded = false;
-  PickerStatus status = PickerStatus::Ready;
-  std::uint64_t listing_serial = 0;  // the listing whose result is awaited; 0 is never taken
-  // Cleared when a listing starts: the folder last listed, and the path when that listing named
-  // the folder itself (starting is offered only while the path still says that folder).
-  std::optional<std::string> last_listed;
-  std::optional<std::string> listed_path;
-  // The typed last component of a listing that named no folder; it filters the shown entries.
-  std::optional<std::string> unmatched;
-  // The SSH destination as typed (it also filters the aliases) and why it does not parse.
-  std::string ssh_destination;
-  std::optional<std::string> destination_error;
-  // Used only for this picker's listings; wiped when it is let go.
-  relay::SecretText ssh_password;
-};
-
-// Set to give up a room creation in flight: the job then drops the room it made.
-using AbortFlag = std::shared_ptr<std::atomic<bool>>;
-
-struct ShareDialog {
-  std::uint64_t pane_slot = 0;
-  bool connecting = false;  // a room creation runs
-  std::string label;
-  std::vector<ServerOption> servers;  // zero or one entry
-  std::string custom_url;
-  std::optional<ServerOption> selected_server;
-  std::optional<std::string> error;
-  std::optional<std::chrono::steady_clock::time_point> connect_started;
-  WindowId window;
-  std::uint64_t generation = 0;  // this dialog and its connect attempt; never 0
-  bool use_other_server = false;
-  AbortFlag task;
-};
-
-enum class RecentShareState : std::uint8_t {
-  Checking,
-  Available,
-  Connected,
-  Unavailable,
-  Undetermined,
-  Joining
-};
-
-struct RecentShareStatus {
-  RecentShareState state = RecentShareState::Checking;
-  std::string reason;  // for Unavailable and Undetermined
-  friend bool operator==(const RecentShareStatus&, const RecentShareStatus&) = default;
-};
-
-// One recent session of the join dialog; its record's room_id names it.
-struct RecentShareRow {
-  RecentShareStatus status;
-  stores::RecentLiveShare record;
-};
-
-struct JoinDialog {
-  bool connecting = false;           // a join runs
-  std::string invite_text;           // the invite input's content
-  relay::SecretText pending_invite;  // the canonical invite of the join in progress
-  std::vector<RecentShareRow> rows;
-  std::optional<std::string> joining_room;  // the recent session being joined, if any
-  std::optional<std::string> error;
-  std::optional<std::chrono::steady_clock::time_point> connect_started;
-  bool invites_kept_in_memory = false;  // no credential store answers: saved invites end with the program
-  WindowId window;                      // where the joined pane goes
-  std::uint64_t generation = 0;         // this dialog instance; never 0
-  AbortFlag task;
-};
-
-struct ScheduledInputEditor {
-  WindowId window;
-  PaneId pane;
-  EditorContent instruction;  // the text to send
-  std::string session_token;  // of the pane's session when the editor opened
-  ScheduleForm form;
-  std::optional<std::string> error;  // of the last failed create
-  bool submit = true;                // Enter follows the text
-  bool wait_for_ready = true;        // delivery waits for an idle agent
 };
 
 // The project session history dialog: one catalog project's past agent sessions, grouped by
@@ -389,7 +267,8 @@ struct SessionPlacement {
 
 // The features' slices are bases, so the root and every feature still read `app.<field>`.
 struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, PanesState, InputClaimsState,
-             LookState {
+             LookState, ProjectCatalogState, ScheduledInputState, ModelProvidersState, LiveShareState,
+             OrchestratorState {
   // Windows and input.
   std::optional<WindowId> main_window;
   // The saved place the first main window opens at, until that window has opened.
@@ -429,17 +308,10 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, Pan
   shortcuts::Keybindings keybindings = shortcuts::default_keybindings();
   fonts::TerminalFontSettings terminal_font = fonts::boot_font_base();
 
-  // Filled by application boot: launch profiles, model providers and the secret store that
-  // holds their keys (shared with blocking jobs).
+  // Filled by application boot: launch profiles and the secret store that holds the model
+  // providers' keys (shared with blocking jobs).
   launch_profiles::LaunchProfiles launch_profiles;
-  providers::ProviderFile providers;
-  std::vector<ProviderRow> provider_rows;
   secrets::SharedSecretStore secret_store;
-  std::optional<ProviderEditor> provider_editor;
-  // The Copilot token of each provider's last sign-in, by provider id.
-  std::map<std::string, providers::CopilotToken> copilot_tokens;
-  // Where the GitHub sign-in and the Copilot requests go.
-  providers::GitHubHosts github_hosts;
 
   // Filled by application boot: store paths (none without their folder) and loaded records.
   std::optional<std::filesystem::path> mru_store;
@@ -448,19 +320,9 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, Pan
   LastAgentByProject last_agent_by_project;
   // The catalog project each pane's agent was started in from the launcher.
   std::unordered_map<PaneId, ProjectLaunch> project_launches;
-  std::optional<std::filesystem::path> recent_location_store;
-  std::vector<stores::RecentLocation> recent_locations;
-  std::optional<std::filesystem::path> scheduled_input_store;
-  std::vector<stores::ScheduledInput> scheduled_inputs;
-  std::optional<std::filesystem::path> recent_live_share_store;
   std::optional<std::filesystem::path> launch_config_store;
   std::optional<std::filesystem::path> hidden_prompt_store;
   std::optional<std::filesystem::path> session_state_store;
-  projects::ProjectCatalog project_catalog;
-  std::optional<std::filesystem::path> project_catalog_path;
-  // The catalog's index (each project with its resolved target), kept beside the catalog.
-  std::vector<projects::CatalogProjectEntry> project_entries;
-  ProjectDialogs project_dialogs;
 
   // Transient state.
   std::optional<PendingShutdown> pending_shutdown;
@@ -520,31 +382,16 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, Pan
   std::unordered_map<PaneId, TypedInputState> typed_inputs;
   std::unordered_map<PaneId, PromptTitleState> prompt_titles;
   std::optional<std::string> claude_session_id;  // recorded by the local Claude Code status
-  std::optional<LocationPicker> location_picker;
   std::optional<SettingsEditor> settings_editor;  // present while the settings editor is open
-  std::uint64_t picker_listing_counter = 0;       // the last listing serial taken
   LauncherOverlay launcher;                       // always present; closed while nothing is shown
   // The launch options dialog, absent while closed, and the serial of the next preset id made.
   std::optional<LaunchOptionsDialog> launch_options;
   std::uint64_t launch_preset_counter = 0;
   // The Codex rollouts found so far, kept so that each launcher refresh scans only what changed.
   std::shared_ptr<project_view::CodexRolloutRegistry> codex_rollouts;
-  std::optional<ShareDialog> share_dialog;
-  std::uint64_t share_dialog_counter = 0;
-  std::optional<JoinDialog> join_dialog;
-  std::uint64_t join_dialog_counter = 0;
   // The command palette, absent while closed; each opening takes the next generation.
   std::optional<palette::CommandPalette> palette;
   std::uint64_t palette_generation = 0;
-  // Files dropped on or pasted into joined panes, by (pane, join): batches wait here and go to
-  // the host one after another; the front one is being read or sent.
-  std::map<std::pair<std::uint64_t, std::uint64_t>, std::deque<std::vector<live_share::AttachmentSource>>>
-      attachment_queues;
-  std::optional<ScheduledInputEditor> scheduled_input_editor;
-  // The scheduled tasks panel's window while it is open, and the panel's error line.
-  std::optional<WindowId> scheduled_panel_window;
-  std::optional<std::string> schedule_error;
-  std::uint64_t scheduled_input_counter = 0;  // names records made in this run apart
   std::optional<SessionHistoryPalette> session_history_palette;
   std::uint64_t session_history_counter = 0;  // the last listing request id taken
   // The session actions palette, its request counter, and the Codex memory transfer checklist.
@@ -554,8 +401,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, Pan
   std::optional<WindowId> prompt_dialog;
   std::optional<PaneDrag> pane_drag;
   std::unordered_map<std::string, SessionPlacement> session_placements;
-  // The pane showing each Manager run ("{manager}:{run}:{launch}"); kept after the pane closes.
-  std::unordered_map<std::string, PaneId> run_sessions;
   // Codex panes with their launch record and the Codex session the status polls bound them to;
   // the generation of the last local poll result that was allowed to advance a binding.
   std::unordered_map<PaneId, CodexBinding> codex_watch_table;
@@ -579,14 +424,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, Pan
   // is to launch its panes.
   std::optional<native_surface::NativeProbeConfig> native_probe;
   std::optional<WindowId> pending_probe_launch;
-
-  // Services started after boot. The orchestrator session host, absent in an isolated session
-  // and when its start failed; it stops (and removes its descriptor) when the last copy goes.
-  std::shared_ptr<session_host::SessionHost> session_host;
-  // The Orchestrator workbench's loopback web server, started when the Orchestrators view is first
-  // shown and stopped at exit; `workbench_starting` while its start runs.
-  std::shared_ptr<orchestrator_web::WebHostHandle> workbench_server;
-  bool workbench_starting = false;
 };
 
 // 1.2 x 1.2^zoom_level, in 32-bit floats.

@@ -4,8 +4,8 @@
 // a file dropped on the pane would be (its folder, its WSL distribution, or its SSH host), and
 // the paths they click resolve as the pane's own links do, in the folder its program is in then.
 
-#include "app/app_state.h"
 #include "live_share/engine/host_transfer_jobs.h"
+#include "pane_table/pane_table.h"
 
 namespace velbrin::handlers {
 

@@ -129,14 +129,14 @@ Task open_join_dialog(App& app, bool isolated) {
       load_recent_share_rows(app, isolated));
 }
 
-void edit_join_invite(App& app, std::string text) {
-  if (!app.join_dialog || app.join_dialog->connecting) {
+void edit_join_invite(app::LiveShareState& sharing, std::string text) {
+  if (!sharing.join_dialog || sharing.join_dialog->connecting) {
     wipe_text(text);
     return;
   }
-  wipe_text(app.join_dialog->invite_text);
-  app.join_dialog->invite_text = std::move(text);
-  app.join_dialog->error.reset();
+  wipe_text(sharing.join_dialog->invite_text);
+  sharing.join_dialog->invite_text = std::move(text);
+  sharing.join_dialog->error.reset();
 }
 
 Task join_with_invite(App& app, bool isolated) {
@@ -214,20 +214,21 @@ app::Task recent_invite_persist_task(std::function<std::optional<std::string>()>
       });
 }
 
-bool join_timed_out(const App& app, std::chrono::steady_clock::time_point now) {
-  if (!app.join_dialog || !app.join_dialog->connecting || !app.join_dialog->connect_started) return false;
-  return now - *app.join_dialog->connect_started >= kJoinConnectTimeout;
+bool join_timed_out(const app::LiveShareState& sharing, std::chrono::steady_clock::time_point now) {
+  if (!sharing.join_dialog || !sharing.join_dialog->connecting || !sharing.join_dialog->connect_started)
+    return false;
+  return now - *sharing.join_dialog->connect_started >= kJoinConnectTimeout;
 }
 
-void expire_join_connect(App& app, std::uint64_t generation) {
-  auto& dialog = app.join_dialog;
+void expire_join_connect(app::LiveShareState& sharing, std::uint64_t generation) {
+  auto& dialog = sharing.join_dialog;
   if (!dialog || !dialog->connecting || dialog->generation != generation) return;
   end_join(*dialog,
            "Live Share did not finish connecting within 90 seconds. Check the server and try again.");
 }
 
-void close_join_dialog(App& app) {
-  std::optional<app::JoinDialog> dialog = std::exchange(app.join_dialog, std::nullopt);
+void close_join_dialog(app::LiveShareState& sharing) {
+  std::optional<app::JoinDialog> dialog = std::exchange(sharing.join_dialog, std::nullopt);
   if (!dialog) return;
   abort_join_task(*dialog);
   wipe_text(dialog->invite_text);

@@ -21,13 +21,13 @@ inline constexpr std::chrono::seconds kJoinConnectTimeout{90};
 app::Task open_join_dialog(app::App& app, bool isolated);
 // Starts a join with `text` (wiped afterwards); `room` names the recent session it came from.
 app::Task submit_join_invite(app::App& app, std::string text, std::optional<std::string> room);
-void edit_join_invite(app::App& app, std::string text);
+void edit_join_invite(app::LiveShareState& sharing, std::string text);
 app::Task join_with_invite(app::App& app, bool isolated);
 app::Task finish_join(app::App& app, app::JoinResult result);
 // Keeps the joined session in the recent list on the blocking pool: the save's error, if any.
 app::Task recent_invite_persist_task(std::function<std::optional<std::string>()> persist);
-bool join_timed_out(const app::App& app, std::chrono::steady_clock::time_point now);
-void expire_join_connect(app::App& app, std::uint64_t generation);
-void close_join_dialog(app::App& app);
+bool join_timed_out(const app::LiveShareState& sharing, std::chrono::steady_clock::time_point now);
+void expire_join_connect(app::LiveShareState& sharing, std::uint64_t generation);
+void close_join_dialog(app::LiveShareState& sharing);
 
 }  // namespace velbrin::handlers

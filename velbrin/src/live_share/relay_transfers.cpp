@@ -57,9 +57,9 @@ Task stage_attachment_batch_task(std::optional<FileBatch> batch, std::uint64_t s
 
 // Drops the pane's front batch; a copy of the new front, none when the queue ran empty or the
 // pane has no queue.
-std::optional<FileBatch> advance_attachment_queue(App& app, const QueueKey& key) {
-  const auto queue = app.attachment_queues.find(key);
-  if (queue == app.attachment_queues.end()) return std::nullopt;
+std::optional<FileBatch> advance_attachment_queue(app::LiveShareState& sharing, const QueueKey& key) {
+  const auto queue = sharing.attachment_queues.find(key);
+  if (queue == sharing.attachment_queues.end()) return std::nullopt;
   if (!queue->second.empty()) queue->second.pop_front();
   if (queue->second.empty()) return std::nullopt;
   return queue->second.front();

@@ -123,23 +123,23 @@ Task open_share_dialog(App& app, dock::PaneId pane) {
   return app::action_task(app::ToolkitAction{app::FocusTextInput{"velbrin-live-share-server-input", ""}});
 }
 
-void toggle_share_other_server(App& app, bool on) {
-  auto& dialog = app.share_dialog;
+void toggle_share_other_server(app::LiveShareState& sharing, bool on) {
+  auto& dialog = sharing.share_dialog;
   if (!dialog || dialog->connecting || (!on && dialog->servers.empty())) return;
   dialog->use_other_server = on;
   dialog->error.reset();
 }
 
-void choose_share_server(App& app, const app::ServerOption& server) {
-  auto& dialog = app.share_dialog;
+void choose_share_server(app::LiveShareState& sharing, const app::ServerOption& server) {
+  auto& dialog = sharing.share_dialog;
   if (!dialog || dialog->connecting || std::ranges::find(dialog->servers, server) == dialog->servers.end())
     return;
   dialog->selected_server = server;
   dialog->error.reset();
 }
 
-void edit_share_server_url(App& app, std::string text) {
-  auto& dialog = app.share_dialog;
+void edit_share_server_url(app::LiveShareState& sharing, std::string text) {
+  auto& dialog = sharing.share_dialog;
   if (!dialog || dialog->connecting) return;
   dialog->custom_url = std::move(text);
   dialog->error.reset();
@@ -232,9 +232,10 @@ void finish_share_start(App& app, app::ShareConnectResult result, clipboard::Cli
   refresh_session_views(app);
 }
 
-bool share_connect_timed_out(const App& app, std::chrono::steady_clock::time_point now) {
-  if (!app.share_dialog || !app.share_dialog->connecting || !app.share_dialog->connect_started) return false;
-  const auto elapsed = now - *app.share_dialog->connect_started;
+bool share_connect_timed_out(const app::LiveShareState& sharing, std::chrono::steady_clock::time_point now) {
+  if (!sharing.share_dialog || !sharing.share_dialog->connecting || !sharing.share_dialog->connect_started)
+    return false;
+  const auto elapsed = now - *sharing.share_dialog->connect_started;
   return elapsed >= kShareConnectTimeout;
 }
 

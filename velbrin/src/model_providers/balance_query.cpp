@@ -30,8 +30,8 @@ app::Task request_provider_balance(app::App& app, std::string_view id, bool isol
   return provider_balance_task(std::string(id), row->entry, stored_provider_secret(app, id));
 }
 
-void apply_provider_balance(app::App& app, app::ProviderBalanceLoaded& loaded) {
-  app::ProviderRow* row = provider_row(app, loaded.provider_id);
+void apply_provider_balance(app::ModelProvidersState& model_providers, app::ProviderBalanceLoaded& loaded) {
+  app::ProviderRow* row = provider_row(model_providers, loaded.provider_id);
   if (!row) return;
   row->balance_loading = false;
   if (!loaded.result) {

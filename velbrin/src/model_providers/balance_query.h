@@ -26,6 +26,6 @@ app::Task provider_balance_task(std::string id, std::function<BalanceResult()> q
 
 // Clears the row's loading mark; an answer replaces its balance, a failure is logged and the
 // balance shown before stays.
-void apply_provider_balance(app::App& app, app::ProviderBalanceLoaded& loaded);
+void apply_provider_balance(app::ModelProvidersState& model_providers, app::ProviderBalanceLoaded& loaded);
 
 }  // namespace velbrin::provider_ctrl

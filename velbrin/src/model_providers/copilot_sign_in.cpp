@@ -12,9 +12,9 @@ namespace {
 
 namespace state = app::sign_in_state;
 
-state::AwaitingUser* awaiting(app::App& app) {
-  if (!app.provider_editor || !app.provider_editor->sign_in) return nullptr;
-  return std::get_if<state::AwaitingUser>(&*app.provider_editor->sign_in);
+state::AwaitingUser* awaiting(app::ModelProvidersState& model_providers) {
+  if (!model_providers.provider_editor || !model_providers.provider_editor->sign_in) return nullptr;
+  return std::get_if<state::AwaitingUser>(&*model_providers.provider_editor->sign_in);
 }
 
 void fail_sign_in(app::ProviderEditor& editor, std::string text) {
@@ -34,19 +34,20 @@ app::Task open_web_page(desktop::DesktopOpener* desktop, std::string url) {
 
 // The sign-in stores, reads and deletes the secret of the edited provider: never while that is
 // another kind's key. The refusal shows on the editor's error line.
-bool refuse_other_providers_secret(app::App& app) {
-  if (!app.provider_editor || !turns_provider_into_copilot(*app.provider_editor, app.providers.providers))
+bool refuse_other_providers_secret(app::ModelProvidersState& model_providers) {
+  if (!model_providers.provider_editor ||
+      !turns_provider_into_copilot(*model_providers.provider_editor, model_providers.providers.providers))
     return false;
-  app.provider_editor->error = std::string(kNoCopilotConversion);
+  model_providers.provider_editor->error = std::string(kNoCopilotConversion);
   return true;
 }
 
 // The open editor a sign-in answer belongs to: a Copilot editor of the provider the sign-in was
 // started for. Else the user moved on (another provider, or another kind), and a late token
 // would land on a provider it is not for: it is dropped.
-app::ProviderEditor* sign_in_editor(app::App& app, std::string_view provider_id) {
-  if (!app.provider_editor) return nullptr;
-  app::ProviderEditor& editor = *app.provider_editor;
+app::ProviderEditor* sign_in_editor(app::ModelProvidersState& model_providers, std::string_view provider_id) {
+  if (!model_providers.provider_editor) return nullptr;
+  app::ProviderEditor& editor = *model_providers.provider_editor;
   if (editor.kind == providers::ProviderKind::GitHubCopilot && sign_in_provider_id(editor) == provider_id)
     return &editor;
   log::info(log::kApp, "dropped a sign-in answer meant for provider {}", provider_id);
@@ -65,26 +66,27 @@ std::string sign_in_provider_id(const app::ProviderEditor& editor) {
   return editor.editing_id.value_or(std::string(kCopilotProviderId));
 }
 
-app::Task start_copilot_sign_in(app::App& app) {
-  if (refuse_other_providers_secret(app)) return {};
+app::Task start_copilot_sign_in(app::ModelProvidersState& model_providers) {
+  if (refuse_other_providers_secret(model_providers)) return {};
   // A request without an application could only fail at GitHub.
-  if (app.github_hosts.client_id.empty()) {
-    if (app.provider_editor) fail_sign_in(*app.provider_editor, std::string(kNoGitHubSignIn));
+  if (model_providers.github_hosts.client_id.empty()) {
+    if (model_providers.provider_editor)
+      fail_sign_in(*model_providers.provider_editor, std::string(kNoGitHubSignIn));
     return {};
   }
   std::string id(kCopilotProviderId);
-  if (app.provider_editor) {
-    app.provider_editor->sign_in = state::RequestingCode{};
-    app.provider_editor->error.reset();
-    id = sign_in_provider_id(*app.provider_editor);
+  if (model_providers.provider_editor) {
+    model_providers.provider_editor->sign_in = state::RequestingCode{};
+    model_providers.provider_editor->error.reset();
+    id = sign_in_provider_id(*model_providers.provider_editor);
   }
-  return device_code_task(std::move(id), app.github_hosts);
+  return device_code_task(std::move(id), model_providers.github_hosts);
 }
 
-app::Task apply_device_code(app::App& app, std::string_view provider_id,
+app::Task apply_device_code(app::ModelProvidersState& model_providers, std::string_view provider_id,
                             app::Outcome<providers::DeviceCode> code, SteadyTime now,
                             desktop::DesktopOpener* desktop) {
-  app::ProviderEditor* editor = sign_in_editor(app, provider_id);
+  app::ProviderEditor* editor = sign_in_editor(model_providers, provider_id);
   if (!editor) return {};
   if (!code) {
     fail_sign_in(*editor, std::move(code.error()));
@@ -98,28 +100,29 @@ app::Task apply_device_code(app::App& app, std::string_view provider_id,
   return open;
 }
 
-app::Task tick_copilot_sign_in(app::App& app, SteadyTime now) {
-  state::AwaitingUser* waiting = awaiting(app);
+app::Task tick_copilot_sign_in(app::ModelProvidersState& model_providers, SteadyTime now) {
+  state::AwaitingUser* waiting = awaiting(model_providers);
   if (!waiting) return {};
   if (now >= waiting->expires_at) {
-    fail_sign_in(*app.provider_editor, "Device code expired");
+    fail_sign_in(*model_providers.provider_editor, "Device code expired");
     return {};
   }
   if (now < waiting->next_poll_at) return {};
   waiting->next_poll_at = later_by(now, waiting->interval);
-  return sign_in_poll_task(waiting->device_code, sign_in_provider_id(*app.provider_editor), app.github_hosts);
+  return sign_in_poll_task(waiting->device_code, sign_in_provider_id(*model_providers.provider_editor),
+                           model_providers.github_hosts);
 }
 
-app::Task poll_device_sign_in(app::App& app, std::string_view provider_id, providers::PollOutcome outcome,
-                              SteadyTime now) {
-  app::ProviderEditor* found = sign_in_editor(app, provider_id);
+app::Task poll_device_sign_in(app::ModelProvidersState& model_providers, std::string_view provider_id,
+                              providers::PollOutcome outcome, SteadyTime now) {
+  app::ProviderEditor* found = sign_in_editor(model_providers, provider_id);
   if (!found) return {};
   app::ProviderEditor& editor = *found;
   namespace poll = providers::poll_outcome;
   return std::visit(Overloaded{
                         [](poll::Pending&) { return app::Task{}; },
                         [&](poll::SlowDown& slow) {
-                          if (state::AwaitingUser* waiting = awaiting(app)) {
+                          if (state::AwaitingUser* waiting = awaiting(model_providers)) {
                             waiting->interval = slow.interval;
                             waiting->next_poll_at = later_by(now, slow.interval);
                           }
@@ -128,7 +131,7 @@ app::Task poll_device_sign_in(app::App& app, std::string_view provider_id, provi
                         [&](poll::Authorized& granted) {
                           editor.sign_in = state::SigningIn{};
                           return sign_in_finish_task(std::move(granted.access_token),
-                                                     std::string(provider_id), app.github_hosts);
+                                                     std::string(provider_id), model_providers.github_hosts);
                         },
                         [&](poll::Denied&) {
                           fail_sign_in(editor, "Access denied");
@@ -170,8 +173,8 @@ void store_copilot_token(app::App& app, std::string_view provider_id,
   editor.error.reset();
 }
 
-void cancel_copilot_sign_in(app::App& app) {
-  if (app.provider_editor) app.provider_editor->sign_in.reset();
+void cancel_copilot_sign_in(app::ModelProvidersState& model_providers) {
+  if (model_providers.provider_editor) model_providers.provider_editor->sign_in.reset();
 }
 
 void sign_out_copilot(app::App& app) {
@@ -195,9 +198,10 @@ app::Task refresh_copilot_models(app::App& app) {
   return copilot_models_task(std::move(**secret), app.github_hosts);
 }
 
-void apply_copilot_models(app::App& app, app::Outcome<std::vector<std::string>> models) {
-  if (!app.provider_editor) return;
-  app::ProviderEditor& editor = *app.provider_editor;
+void apply_copilot_models(app::ModelProvidersState& model_providers,
+                          app::Outcome<std::vector<std::string>> models) {
+  if (!model_providers.provider_editor) return;
+  app::ProviderEditor& editor = *model_providers.provider_editor;
   if (!models) {
     editor.error = "Failed to fetch models: " + models.error();
     return;
@@ -206,14 +210,15 @@ void apply_copilot_models(app::App& app, app::Outcome<std::vector<std::string>> 
   if (!editor.default_model_index && !editor.models.empty()) editor.default_model_index = 0;
 }
 
-app::Task copy_device_user_code(app::App& app) {
-  const state::AwaitingUser* waiting = awaiting(app);
+app::Task copy_device_user_code(app::ModelProvidersState& model_providers) {
+  const state::AwaitingUser* waiting = awaiting(model_providers);
   if (!waiting) return {};
   return app::action_task(app::SetClipboardText{waiting->user_code});
 }
 
-app::Task open_device_verification_page(app::App& app, desktop::DesktopOpener* desktop) {
-  const state::AwaitingUser* waiting = awaiting(app);
+app::Task open_device_verification_page(app::ModelProvidersState& model_providers,
+                                        desktop::DesktopOpener* desktop) {
+  const state::AwaitingUser* waiting = awaiting(model_providers);
   if (!waiting) return {};
   return open_web_page(desktop, waiting->verification_uri);
 }

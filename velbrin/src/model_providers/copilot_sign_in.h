@@ -27,25 +27,25 @@ SteadyTime later_by(SteadyTime now, std::chrono::seconds wait);
 std::string sign_in_provider_id(const app::ProviderEditor& editor);
 
 // Starts the device-code request, also with the editor closed (its answer is then dropped).
-app::Task start_copilot_sign_in(app::App& app);
+app::Task start_copilot_sign_in(app::ModelProvidersState& model_providers);
 
 // Shows the code and opens its web page (only an http or https address).
-app::Task apply_device_code(app::App& app, std::string_view provider_id,
+app::Task apply_device_code(app::ModelProvidersState& model_providers, std::string_view provider_id,
                             app::Outcome<providers::DeviceCode> code, SteadyTime now,
                             desktop::DesktopOpener* desktop);
 
 // Once a second while the code is awaited: ends an expired code, or polls once the interval
 // has passed.
-app::Task tick_copilot_sign_in(app::App& app, SteadyTime now);
+app::Task tick_copilot_sign_in(app::ModelProvidersState& model_providers, SteadyTime now);
 
-app::Task poll_device_sign_in(app::App& app, std::string_view provider_id, providers::PollOutcome outcome,
-                              SteadyTime now);
+app::Task poll_device_sign_in(app::ModelProvidersState& model_providers, std::string_view provider_id,
+                              providers::PollOutcome outcome, SteadyTime now);
 
 // Keeps the granted token as the provider's secret and fills the login and models.
 void store_copilot_token(app::App& app, std::string_view provider_id,
                          app::Outcome<app::CopilotSignIn> result);
 
-void cancel_copilot_sign_in(app::App& app);
+void cancel_copilot_sign_in(app::ModelProvidersState& model_providers);
 
 // Forgets the stored token and what the sign-in filled in.
 void sign_out_copilot(app::App& app);
@@ -53,10 +53,12 @@ void sign_out_copilot(app::App& app);
 // Lists the models again with the stored token; nothing without one.
 app::Task refresh_copilot_models(app::App& app);
 
-void apply_copilot_models(app::App& app, app::Outcome<std::vector<std::string>> models);
+void apply_copilot_models(app::ModelProvidersState& model_providers,
+                          app::Outcome<std::vector<std::string>> models);
 
 // While the code is awaited: the code to the clipboard, the page to the browser.
-app::Task copy_device_user_code(app::App& app);
-app::Task open_device_verification_page(app::App& app, desktop::DesktopOpener* desktop);
+app::Task copy_device_user_code(app::ModelProvidersState& model_providers);
+app::Task open_device_verification_page(app::ModelProvidersState& model_providers,
+                                        desktop::DesktopOpener* desktop);
 
 }  // namespace velbrin::provider_ctrl

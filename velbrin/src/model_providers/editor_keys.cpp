@@ -4,8 +4,8 @@
 
 namespace velbrin::handlers {
 
-PickerKey provider_editor_key(const app::App& app, const app::KeyPressed& press) {
-  if (!app.provider_editor) return {};
+PickerKey provider_editor_key(const app::ModelProvidersState& model_providers, const app::KeyPressed& press) {
+  if (!model_providers.provider_editor) return {};
   if (press.key == app::LogicalKey(app::NamedKey::Escape))
     return {true, app::AppMessage(app::CloseProviderForm{})};
   return tab_cycles_fields(press, {true, std::nullopt});

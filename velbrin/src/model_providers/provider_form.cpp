@@ -8,7 +8,9 @@
 
 namespace velbrin::provider_ctrl {
 
-void open_new_provider(app::App& app) { app.provider_editor = app::ProviderEditor{}; }
+void open_new_provider(app::ModelProvidersState& model_providers) {
+  model_providers.provider_editor = app::ProviderEditor{};
+}
 
 void edit_provider(app::App& app, std::string_view id) {
   const std::vector<providers::ProviderEntry>& entries = app.providers.providers;
@@ -17,21 +19,22 @@ void edit_provider(app::App& app, std::string_view id) {
   app.provider_editor = editor_for_entry(entries[*index], stored_provider_secret(app, id));
 }
 
-void choose_provider_kind(app::App& app, providers::ProviderKind kind) {
+void choose_provider_kind(app::ModelProvidersState& model_providers, providers::ProviderKind kind) {
   app::ProviderEditor chosen = provider_template(kind);
-  if (app.provider_editor) {
-    app::ProviderEditor& open = *app.provider_editor;
+  if (model_providers.provider_editor) {
+    app::ProviderEditor& open = *model_providers.provider_editor;
     chosen.editing_id = std::move(open.editing_id);
     chosen.name = std::move(open.name);
     chosen.notes = std::move(open.notes);
     chosen.api_key = std::move(open.api_key);
   }
-  app.provider_editor = std::move(chosen);
+  model_providers.provider_editor = std::move(chosen);
 }
 
-void set_provider_field(app::App& app, app::ProviderFormField field, std::string text) {
-  if (!app.provider_editor) return;
-  app::ProviderEditor& editor = *app.provider_editor;
+void set_provider_field(app::ModelProvidersState& model_providers, app::ProviderFormField field,
+                        std::string text) {
+  if (!model_providers.provider_editor) return;
+  app::ProviderEditor& editor = *model_providers.provider_editor;
   using Field = app::ProviderFormField;
   switch (field) {
     case Field::Name:
@@ -61,18 +64,18 @@ void set_provider_field(app::App& app, app::ProviderFormField field, std::string
   }
 }
 
-void add_provider_model(app::App& app) {
-  if (!app.provider_editor) return;
-  app::ProviderEditor& editor = *app.provider_editor;
+void add_provider_model(app::ModelProvidersState& model_providers) {
+  if (!model_providers.provider_editor) return;
+  app::ProviderEditor& editor = *model_providers.provider_editor;
   const std::string model(trim_text(editor.new_model));
   editor.new_model.clear();
   if (model.empty() || std::ranges::find(editor.models, model) != editor.models.end()) return;
   editor.models.push_back(model);
 }
 
-void remove_provider_model(app::App& app, std::uint64_t index) {
-  if (!app.provider_editor || index >= app.provider_editor->models.size()) return;
-  app::ProviderEditor& editor = *app.provider_editor;
+void remove_provider_model(app::ModelProvidersState& model_providers, std::uint64_t index) {
+  if (!model_providers.provider_editor || index >= model_providers.provider_editor->models.size()) return;
+  app::ProviderEditor& editor = *model_providers.provider_editor;
   editor.models.erase(editor.models.begin() + static_cast<std::ptrdiff_t>(index));
   if (!editor.default_model_index) return;
   if (*editor.default_model_index == index) {
@@ -82,15 +85,18 @@ void remove_provider_model(app::App& app, std::uint64_t index) {
   }
 }
 
-void choose_default_model(app::App& app, std::uint64_t index) {
-  if (!app.provider_editor || index >= app.provider_editor->models.size()) return;
-  app.provider_editor->default_model_index = static_cast<std::size_t>(index);
+void choose_default_model(app::ModelProvidersState& model_providers, std::uint64_t index) {
+  if (!model_providers.provider_editor || index >= model_providers.provider_editor->models.size()) return;
+  model_providers.provider_editor->default_model_index = static_cast<std::size_t>(index);
 }
 
-void toggle_provider_advanced(app::App& app) {
-  if (app.provider_editor) app.provider_editor->show_advanced = !app.provider_editor->show_advanced;
+void toggle_provider_advanced(app::ModelProvidersState& model_providers) {
+  if (model_providers.provider_editor)
+    model_providers.provider_editor->show_advanced = !model_providers.provider_editor->show_advanced;
 }
 
-void close_provider_editor(app::App& app) { app.provider_editor.reset(); }
+void close_provider_editor(app::ModelProvidersState& model_providers) {
+  model_providers.provider_editor.reset();
+}
 
 }  // namespace velbrin::provider_ctrl

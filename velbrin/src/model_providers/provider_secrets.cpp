@@ -42,18 +42,19 @@ secrets::SecretResult<void> forget_provider_secret(app::App& app, std::string_vi
   return noted(app, id, app.secret_store->delete_secret(app_boot::provider_secret_user(id)), false);
 }
 
-const app::ProviderRow* provider_row(const app::App& app, std::string_view id) {
-  const auto found = std::ranges::find(
-      app.provider_rows, id, [](const app::ProviderRow& row) -> std::string_view { return row.entry.id; });
-  return found == app.provider_rows.end() ? nullptr : &*found;
+const app::ProviderRow* provider_row(const app::ModelProvidersState& model_providers, std::string_view id) {
+  const auto found =
+      std::ranges::find(model_providers.provider_rows, id,
+                        [](const app::ProviderRow& row) -> std::string_view { return row.entry.id; });
+  return found == model_providers.provider_rows.end() ? nullptr : &*found;
 }
 
-app::ProviderRow* provider_row(app::App& app, std::string_view id) {
-  return const_cast<app::ProviderRow*>(provider_row(std::as_const(app), id));
+app::ProviderRow* provider_row(app::ModelProvidersState& model_providers, std::string_view id) {
+  return const_cast<app::ProviderRow*>(provider_row(std::as_const(model_providers), id));
 }
 
-bool provider_has_key(const app::App& app, std::string_view id) {
-  const app::ProviderRow* row = provider_row(app, id);
+bool provider_has_key(const app::ModelProvidersState& model_providers, std::string_view id) {
+  const app::ProviderRow* row = provider_row(model_providers, id);
   return row && row->has_key;
 }
 

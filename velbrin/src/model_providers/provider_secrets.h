@@ -26,10 +26,10 @@ secrets::SecretResult<void> store_provider_secret(app::App& app, std::string_vie
 secrets::SecretResult<void> forget_provider_secret(app::App& app, std::string_view id);
 
 // The provider's settings row; none for an id without one.
-const app::ProviderRow* provider_row(const app::App& app, std::string_view id);
-app::ProviderRow* provider_row(app::App& app, std::string_view id);
+const app::ProviderRow* provider_row(const app::ModelProvidersState& model_providers, std::string_view id);
+app::ProviderRow* provider_row(app::ModelProvidersState& model_providers, std::string_view id);
 
 // Whether a secret is stored for the provider, as its row says: cheap enough for every redraw.
-bool provider_has_key(const app::App& app, std::string_view id);
+bool provider_has_key(const app::ModelProvidersState& model_providers, std::string_view id);
 
 }  // namespace velbrin::provider_ctrl

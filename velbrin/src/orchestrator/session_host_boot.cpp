@@ -4,18 +4,19 @@
 
 namespace velbrin::app {
 
-void start_app_session_host(App& app, bool isolated) {
-  start_app_session_host(app, isolated, [] { return session_host::start_session_host(); });
+void start_app_session_host(app::OrchestratorState& orchestrator, bool isolated) {
+  start_app_session_host(orchestrator, isolated, [] { return session_host::start_session_host(); });
 }
 
-void start_app_session_host(App& app, bool isolated, const SessionHostStarter& start) {
+void start_app_session_host(app::OrchestratorState& orchestrator, bool isolated,
+                            const SessionHostStarter& start) {
   if (isolated) return;
   auto host = start();
   if (!host) {
     log::info(log::kApp, "Orchestrator session host unavailable: {}", host.error());
     return;
   }
-  app.session_host = std::make_shared<session_host::SessionHost>(std::move(*host));
+  orchestrator.session_host = std::make_shared<session_host::SessionHost>(std::move(*host));
 }
 
 }  // namespace velbrin::app

@@ -21,9 +21,9 @@ StreamBody session_host_request_body(std::shared_ptr<session_host::RequestReceiv
   };
 }
 
-std::optional<Subscription> session_host_subscription(const App& app) {
-  if (!app.session_host || !app.session_host->requests()) return std::nullopt;
-  const std::shared_ptr<session_host::RequestReceiver>& requests = app.session_host->requests();
+std::optional<Subscription> session_host_subscription(const app::OrchestratorState& orchestrator) {
+  if (!orchestrator.session_host || !orchestrator.session_host->requests()) return std::nullopt;
+  const std::shared_ptr<session_host::RequestReceiver>& requests = orchestrator.session_host->requests();
   return stream_subscription(
       fmt::format("session-host-requests/{}", static_cast<const void*>(requests.get())),
       session_host_request_body(requests));

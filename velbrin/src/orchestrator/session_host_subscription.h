@@ -5,15 +5,15 @@
 #include <memory>
 #include <optional>
 
-#include "app/app_state.h"
 #include "app_runtime/subscription.h"
+#include "orchestrator/state.h"
 #include "session_host/request_channel.h"
 
 namespace velbrin::app {
 
 // Present while the host runs; its identity is the host's request channel, so it lives as long
 // as the host does.
-std::optional<Subscription> session_host_subscription(const App& app);
+std::optional<Subscription> session_host_subscription(const app::OrchestratorState& orchestrator);
 
 // Posts every call of the channel as SessionHostRequestArrived, one at a time; ends when the
 // channel closes or the subscription stops (a call then left undelivered is dropped, and the

@@ -28,7 +28,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<OrchestratorMessages>& mess
       // message keeps its number so the catalogue's numbering stays stable.
       [](OrchestratorProjectContextLoaded&) { return Task{}; },
       [&](OrchestratorWorkbenchStarted& started) {
-        return handlers::handle_workbench_started(app, std::move(started.outcome), context.desktop);
+        return handlers::handle_workbench_started(app, app, std::move(started.outcome), context.desktop);
       },
       [&](ShellOpenDone& done) { return handlers::handle_shell_open_done(app, done); },
       [&](OrchestratorDirectoryOpened& opened) {

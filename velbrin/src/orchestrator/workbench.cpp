@@ -37,9 +37,9 @@ app::Task start_workbench_task(orchestrator_web::WebHostOptions options) {
 }
 
 // The address that opens the running workbench once: a fresh one-time start code, never the key.
-std::optional<app::Outcome<std::string>> opening_address(const app::App& app) {
-  if (!running_workbench_address(app)) return std::nullopt;
-  auto address = app.workbench_server->new_workbench_address();
+std::optional<app::Outcome<std::string>> opening_address(const app::OrchestratorState& orchestrator) {
+  if (!running_workbench_address(orchestrator)) return std::nullopt;
+  auto address = orchestrator.workbench_server->new_workbench_address();
   if (!address) return fail(std::move(address.error()));
   return std::move(*address);
 }
@@ -47,11 +47,11 @@ std::optional<app::Outcome<std::string>> opening_address(const app::App& app) {
 // Every hand-over of the workbench to the browser goes through here. A browser's command line is
 // public, so it names only a page file the user alone can read, which holds the address; the
 // file is written on the blocking pool.
-app::Task open_workbench_task(const app::App& app, desktop::DesktopOpener* desktop) {
-  if (!running_workbench_address(app)) return {};
+app::Task open_workbench_task(const app::OrchestratorState& orchestrator, desktop::DesktopOpener* desktop) {
+  if (!running_workbench_address(orchestrator)) return {};
   return open_address_task(
       desktop,
-      [server = app.workbench_server]() -> app::Outcome<std::string> {
+      [server = orchestrator.workbench_server]() -> app::Outcome<std::string> {
         auto page = server->new_workbench_page();
         if (!page) return fail(std::move(page.error()));
         return desktop::file_url(*page);
@@ -61,24 +61,24 @@ app::Task open_workbench_task(const app::App& app, desktop::DesktopOpener* deskt
 
 // A running workbench stays in place: the browser is not sent there again, the panel's Open
 // button does that.
-app::Task ensure_workbench(app::App& app) {
-  if (running_workbench_address(app)) return {};
-  app.workbench_server.reset();
-  if (app.workbench_starting) return {};
+app::Task ensure_workbench(app::OrchestratorState& orchestrator, app::StatusNoticeState& notice) {
+  if (running_workbench_address(orchestrator)) return {};
+  orchestrator.workbench_server.reset();
+  if (orchestrator.workbench_starting) return {};
   auto options = orchestrator_web::parse_orchestrator_web_options({});
   if (!options) {
-    show_status_notice(app, "无法准备 Orchestrator 工作台：" + options.error());
+    show_status_notice(notice, "无法准备 Orchestrator 工作台：" + options.error());
     return {};
   }
-  app.workbench_starting = true;
+  orchestrator.workbench_starting = true;
   return start_workbench_task(std::move(*options));
 }
 
 }  // namespace
 
-std::optional<std::string> running_workbench_address(const app::App& app) {
-  if (!app.workbench_server || app.workbench_server->finished()) return std::nullopt;
-  return app.workbench_server->address();
+std::optional<std::string> running_workbench_address(const app::OrchestratorState& orchestrator) {
+  if (!orchestrator.workbench_server || orchestrator.workbench_server->finished()) return std::nullopt;
+  return orchestrator.workbench_server->address();
 }
 
 app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::WindowId> window,
@@ -102,7 +102,7 @@ app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::Windo
   }
   app::Task browser = activate_records_browser(app, *window, manager::default_manager_registry_root());
   if (isolated) return browser;
-  return app::batch_two_tasks(ensure_workbench(app), std::move(browser));
+  return app::batch_two_tasks(ensure_workbench(app, app), std::move(browser));
 }
 
 app::Task press_workbench_button(app::App& app, app::WindowId window, app::WorkbenchButton button,
@@ -123,15 +123,16 @@ app::Task press_workbench_button(app::App& app, app::WindowId window, app::Workb
   return {};
 }
 
-app::Task handle_workbench_started(app::App& app, app::Outcome<app::WorkbenchHandle> outcome,
+app::Task handle_workbench_started(app::OrchestratorState& orchestrator, app::StatusNoticeState& notice,
+                                   app::Outcome<app::WorkbenchHandle> outcome,
                                    desktop::DesktopOpener* desktop) {
-  app.workbench_starting = false;
+  orchestrator.workbench_starting = false;
   if (!outcome) {
-    show_status_notice(app, "Velbrin 无法启动 Orchestrator 工作台：" + outcome.error());
+    show_status_notice(notice, "Velbrin 无法启动 Orchestrator 工作台：" + outcome.error());
     return {};
   }
-  app.workbench_server = std::move(outcome->server);
-  return open_workbench_task(app, desktop);
+  orchestrator.workbench_server = std::move(outcome->server);
+  return open_workbench_task(orchestrator, desktop);
 }
 
 app::Task handle_shell_open_done(app::StatusNoticeState& notice, const app::ShellOpenDone& done) {
@@ -139,15 +140,15 @@ app::Task handle_shell_open_done(app::StatusNoticeState& notice, const app::Shel
   return {};
 }
 
-void stop_orchestrator_workbench(app::App& app) {
-  if (!app.workbench_server) return;
-  if (app.workbench_server->stop_within(kWorkbenchStopLimit)) {
+void stop_orchestrator_workbench(app::OrchestratorState& orchestrator) {
+  if (!orchestrator.workbench_server) return;
+  if (orchestrator.workbench_server->stop_within(kWorkbenchStopLimit)) {
     log::info(log::kApp, "Orchestrator workbench stopped");
   } else {
     log::info(log::kApp, "Orchestrator workbench still stopping after {} s; quitting without it",
               std::chrono::duration_cast<std::chrono::seconds>(kWorkbenchStopLimit).count());
   }
-  app.workbench_server.reset();
+  orchestrator.workbench_server.reset();
 }
 
 }  // namespace velbrin::handlers

@@ -27,7 +27,7 @@ app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::Windo
 
 // Where the running workbench serves, without what opens it (shown as it is); none while no
 // workbench runs.
-std::optional<std::string> running_workbench_address(const app::App& app);
+std::optional<std::string> running_workbench_address(const app::OrchestratorState& orchestrator);
 
 // The address row's buttons in a window that shows the Orchestrators: an address that opens the
 // workbench once goes to the clipboard, or to the browser.
@@ -35,7 +35,8 @@ app::Task press_workbench_button(app::App& app, app::WindowId window, app::Workb
                                  desktop::DesktopOpener* desktop);
 
 // Keeps the started server and opens its address in the browser; a failed start leaves a notice.
-app::Task handle_workbench_started(app::App& app, app::Outcome<app::WorkbenchHandle> outcome,
+app::Task handle_workbench_started(app::OrchestratorState& orchestrator, app::StatusNoticeState& notice,
+                                   app::Outcome<app::WorkbenchHandle> outcome,
                                    desktop::DesktopOpener* desktop);
 
 app::Task handle_shell_open_done(app::StatusNoticeState& notice, const app::ShellOpenDone& done);
@@ -43,6 +44,6 @@ app::Task handle_shell_open_done(app::StatusNoticeState& notice, const app::Shel
 // At quit: stops accepting, lets running commands finish and drops the server, waiting a few
 // seconds at most, so that its threads are joined before the process ends. A command still
 // running after that does not hold the quit: the host goes on stopping while the process ends.
-void stop_orchestrator_workbench(app::App& app);
+void stop_orchestrator_workbench(app::OrchestratorState& orchestrator);
 
 }  // namespace velbrin::handlers

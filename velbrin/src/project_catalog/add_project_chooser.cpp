@@ -6,8 +6,8 @@
 
 namespace velbrin::handlers {
 
-app::Task open_add_project_chooser(app::App& app) {
-  app::ProjectDialogs& dialogs = app.project_dialogs;
+app::Task open_add_project_chooser(app::ProjectCatalogState& catalog) {
+  app::ProjectDialogs& dialogs = catalog.project_dialogs;
   dialogs.ssh_host_editor.reset();
   dialogs.project_editor.reset();
   dialogs.add_project_chooser.emplace();
@@ -20,8 +20,8 @@ app::Task open_add_project_chooser(app::App& app) {
       app::AppMessage(app::ChooserDistributionsLoaded{}));
 }
 
-void take_chooser_distributions(app::App& app, std::vector<std::string> names) {
-  app::ProjectDialogs& dialogs = app.project_dialogs;
+void take_chooser_distributions(app::ProjectCatalogState& catalog, std::vector<std::string> names) {
+  app::ProjectDialogs& dialogs = catalog.project_dialogs;
   if (!dialogs.add_project_chooser) return;
   *dialogs.add_project_chooser = std::move(names);
   dialogs.add_project_chooser_loading = false;

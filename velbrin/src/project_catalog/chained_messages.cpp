@@ -26,20 +26,20 @@ std::optional<app::AppMessage> open_project_row(const app::App& app, const app::
   return app::AppMessage(app::LaunchProjectAgent{project->id, agent});
 }
 
-std::optional<app::AppMessage> location_picker_escape(const app::App& app) {
-  if (!app.location_picker) return std::nullopt;
-  const bool local = app.location_picker->target == app::LocationTargetKind::Local;
-  if (local || !app.location_picker->browsing) return app::AppMessage(app::CloseLocationPicker{});
+std::optional<app::AppMessage> location_picker_escape(const app::ProjectCatalogState& catalog) {
+  if (!catalog.location_picker) return std::nullopt;
+  const bool local = catalog.location_picker->target == app::LocationTargetKind::Local;
+  if (local || !catalog.location_picker->browsing) return app::AppMessage(app::CloseLocationPicker{});
   return app::AppMessage(app::LocationPickerBack{});
 }
 
-PickerBack location_picker_back(app::App& app) {
-  if (!app.location_picker) return {};
-  app::LocationPicker& picker = *app.location_picker;
+PickerBack location_picker_back(app::ProjectCatalogState& catalog) {
+  if (!catalog.location_picker) return {};
+  app::LocationPicker& picker = *catalog.location_picker;
   if (picker.target == app::LocationTargetKind::Local)
     return {app::AppMessage(app::CloseLocationPicker{}), {}};
   const bool ssh = picker.target == app::LocationTargetKind::Ssh;
-  leave_folder_browser(app);
+  leave_folder_browser(catalog);
   if (!ssh) return {};
   return {std::nullopt, app::action_task(app::FocusTextInput{kPickerSshDestinationField, ""})};
 }

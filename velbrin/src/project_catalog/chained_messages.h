@@ -18,7 +18,7 @@ std::optional<app::AppMessage> open_project_row(const app::App& app, const app::
 
 // Escape closes the location picker, except in a remote target's folder browser, where it goes
 // back as the Back button does; none without a picker.
-std::optional<app::AppMessage> location_picker_escape(const app::App& app);
+std::optional<app::AppMessage> location_picker_escape(const app::ProjectCatalogState& catalog);
 
 // Back from a remote target's folder browser leaves the browser (the SSH destination field gets
 // the focus); a Local target has no browser to leave and closes the picker instead.
@@ -26,6 +26,6 @@ struct PickerBack {
   std::optional<app::AppMessage> chained;  // set: dispatch it in this message's place
   app::Task task;
 };
-PickerBack location_picker_back(app::App& app);
+PickerBack location_picker_back(app::ProjectCatalogState& catalog);
 
 }  // namespace velbrin::handlers

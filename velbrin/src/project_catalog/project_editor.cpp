@@ -15,7 +15,9 @@
 namespace velbrin::handlers {
 namespace {
 
-std::optional<projects::ProjectForm>& editor_of(app::App& app) { return app.project_dialogs.project_editor; }
+std::optional<projects::ProjectForm>& editor_of(app::ProjectCatalogState& catalog) {
+  return catalog.project_dialogs.project_editor;
+}
 
 app::Task pick_local_folder(const app::App& app) {
   const std::optional<app::WindowId> window = app::target_window_id(app);
@@ -28,38 +30,40 @@ app::Task pick_local_folder(const app::App& app) {
 
 }  // namespace
 
-app::Task open_project_editor(app::App& app, const std::optional<std::string>& project_id,
+app::Task open_project_editor(app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
+                              const std::optional<std::string>& project_id,
                               const std::optional<projects::CatalogTarget>& target,
                               const ConfigFolder& config_dir) {
-  app.project_dialogs.add_project_chooser.reset();
-  app.project_dialogs.ssh_host_editor.reset();
+  catalog.project_dialogs.add_project_chooser.reset();
+  catalog.project_dialogs.ssh_host_editor.reset();
   // A new browsing session: the SSH configuration is read again on its first
   // listing.
-  app.project_dialogs.browse_ssh_config = std::make_shared<ssh_config::SshConfigReadOnce>();
+  catalog.project_dialogs.browse_ssh_config = std::make_shared<ssh_config::SshConfigReadOnce>();
   app::Outcome<CatalogSnapshot> snapshot = read_catalog_snapshot(config_dir);
   if (!snapshot) {
-    show_status_notice(app, std::move(snapshot.error()));
+    show_status_notice(notice, std::move(snapshot.error()));
     return {};
   }
-  const auto& hosts = app.project_catalog.ssh_hosts;
+  const auto& hosts = catalog.project_catalog.ssh_hosts;
   if (project_id) {
-    const auto& projects = app.project_catalog.projects;
+    const auto& projects = catalog.project_catalog.projects;
     const auto project = std::ranges::find(projects, *project_id, &projects::CatalogProject::id);
     if (project == projects.end()) {
-      show_status_notice(app, "Project no longer exists");
+      show_status_notice(notice, "Project no longer exists");
       return {};
     }
-    editor_of(app) = projects::project_form_for_project(*project, hosts, std::move(snapshot->loaded));
+    editor_of(catalog) = projects::project_form_for_project(*project, hosts, std::move(snapshot->loaded));
   } else {
-    editor_of(app) = projects::new_project_form(target.value_or(projects::catalog_target::Local{}),
-                                                os::unique_id("project"), hosts, std::move(snapshot->loaded));
+    editor_of(catalog) =
+        projects::new_project_form(target.value_or(projects::catalog_target::Local{}),
+                                   os::unique_id("project"), hosts, std::move(snapshot->loaded));
   }
-  editor_of(app)->error = std::move(snapshot->problem);
+  editor_of(catalog)->error = std::move(snapshot->problem);
   return app::action_task(app::FocusTextInput{std::string(view::kProjectNameInputId), ""});
 }
 
-void change_project_editor_text(app::App& app, std::string text, bool directory) {
-  auto& editor = editor_of(app);
+void change_project_editor_text(app::ProjectCatalogState& catalog, std::string text, bool directory) {
+  auto& editor = editor_of(catalog);
   if (!editor) return;
   if (directory) {
     projects::set_project_form_directory(*editor, std::move(text));
@@ -86,23 +90,23 @@ app::Task browse_project_folder(app::App& app) {
   });
 }
 
-void take_picked_project_folder(app::App& app, std::optional<std::string> folder) {
-  if (auto& editor = editor_of(app); editor && folder)
+void take_picked_project_folder(app::ProjectCatalogState& catalog, std::optional<std::string> folder) {
+  if (auto& editor = editor_of(catalog); editor && folder)
     projects::set_project_form_directory(*editor, std::move(*folder));
 }
 
-void enter_project_subfolder(app::App& app, const std::string& name) {
-  if (auto& editor = editor_of(app))
+void enter_project_subfolder(app::ProjectCatalogState& catalog, const std::string& name) {
+  if (auto& editor = editor_of(catalog))
     projects::set_project_form_directory(*editor, projects::join_remote_path(editor->directory, name));
 }
 
-void leave_project_subfolder(app::App& app) {
-  if (auto& editor = editor_of(app))
+void leave_project_subfolder(app::ProjectCatalogState& catalog) {
+  if (auto& editor = editor_of(catalog))
     projects::set_project_form_directory(*editor, projects::remote_parent_path(editor->directory));
 }
 
-void apply_project_folder_result(app::App& app, app::ProjectFolderListed listed) {
-  auto& editor = editor_of(app);
+void apply_project_folder_result(app::ProjectCatalogState& catalog, app::ProjectFolderListed listed) {
+  auto& editor = editor_of(catalog);
   if (!editor) return;
   expected<projects::ProjectFolderListingResult, std::string> result =
       listed.result
@@ -112,10 +116,10 @@ void apply_project_folder_result(app::App& app, app::ProjectFolderListed listed)
   projects::apply_project_folder_listing(*editor, listed.request_id, std::move(result));
 }
 
-app::Task save_project(app::App& app, const ConfigFolder& config_dir) {
-  auto& editor = editor_of(app);
+app::Task save_project(app::ProjectCatalogState& catalog, const ConfigFolder& config_dir) {
+  auto& editor = editor_of(catalog);
   if (!editor) return {};
-  auto project = projects::validate_project_form(*editor, app.project_catalog);
+  auto project = projects::validate_project_form(*editor, catalog.project_catalog);
   if (!project) {
     editor->error = std::move(project.error());
     return {};
@@ -130,12 +134,12 @@ app::Task save_project(app::App& app, const ConfigFolder& config_dir) {
       });
 }
 
-void ask_remove_project(app::App& app) {
-  if (auto& editor = editor_of(app)) editor->confirm_remove = true;
+void ask_remove_project(app::ProjectCatalogState& catalog) {
+  if (auto& editor = editor_of(catalog)) editor->confirm_remove = true;
 }
 
-app::Task confirm_remove_project(app::App& app, const ConfigFolder& config_dir) {
-  auto& editor = editor_of(app);
+app::Task confirm_remove_project(app::ProjectCatalogState& catalog, const ConfigFolder& config_dir) {
+  auto& editor = editor_of(catalog);
   if (!editor) return {};
   editor->saving = true;
   return catalog_write_task<app::ProjectRemoved>(

@@ -19,23 +19,24 @@ namespace velbrin::handlers {
 // Closes the target chooser and the SSH host editor, then opens on the project (edit) or on a new
 // one at the target with the keyboard in its name field, or shows why it cannot as the status
 // notice.
-app::Task open_project_editor(app::App& app, const std::optional<std::string>& project_id,
+app::Task open_project_editor(app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
+                              const std::optional<std::string>& project_id,
                               const std::optional<projects::CatalogTarget>& target,
                               const ConfigFolder& config_dir);
 
 // `directory` false: the name field.
-void change_project_editor_text(app::App& app, std::string text, bool directory);
+void change_project_editor_text(app::ProjectCatalogState& catalog, std::string text, bool directory);
 
 app::Task browse_project_folder(app::App& app);
-void take_picked_project_folder(app::App& app, std::optional<std::string> folder);
+void take_picked_project_folder(app::ProjectCatalogState& catalog, std::optional<std::string> folder);
 // Moves the directory into a subfolder or up; the caller then browses again.
-void enter_project_subfolder(app::App& app, const std::string& name);
-void leave_project_subfolder(app::App& app);
-void apply_project_folder_result(app::App& app, app::ProjectFolderListed listed);
+void enter_project_subfolder(app::ProjectCatalogState& catalog, const std::string& name);
+void leave_project_subfolder(app::ProjectCatalogState& catalog);
+void apply_project_folder_result(app::ProjectCatalogState& catalog, app::ProjectFolderListed listed);
 
-app::Task save_project(app::App& app, const ConfigFolder& config_dir);
-void ask_remove_project(app::App& app);
-app::Task confirm_remove_project(app::App& app, const ConfigFolder& config_dir);
+app::Task save_project(app::ProjectCatalogState& catalog, const ConfigFolder& config_dir);
+void ask_remove_project(app::ProjectCatalogState& catalog);
+app::Task confirm_remove_project(app::ProjectCatalogState& catalog, const ConfigFolder& config_dir);
 
 // A save or removal result: a written catalog is installed (also when the editor has been closed
 // meanwhile) and closes the editor; an error is shown in an open editor, and a failed removal

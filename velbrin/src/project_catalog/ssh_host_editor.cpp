@@ -22,7 +22,9 @@ std::vector<std::string> alias_names() {
   return names;
 }
 
-projects::FormGenerations& generations(app::App& app) { return *app.project_dialogs.host_test_generations; }
+projects::FormGenerations& generations(app::ProjectCatalogState& catalog) {
+  return *catalog.project_dialogs.host_test_generations;
+}
 
 std::uint64_t projects_on_host(const projects::ProjectCatalog& catalog, const std::string& host_id) {
   return static_cast<std::uint64_t>(
@@ -34,21 +36,21 @@ std::uint64_t projects_on_host(const projects::ProjectCatalog& catalog, const st
 
 }  // namespace
 
-app::Task open_ssh_host_editor(app::App& app, const std::optional<std::string>& host_id,
-                               const ConfigFolder& config_dir) {
-  app.project_dialogs.add_project_chooser.reset();
-  app.project_dialogs.project_editor.reset();
+app::Task open_ssh_host_editor(app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
+                               const std::optional<std::string>& host_id, const ConfigFolder& config_dir) {
+  catalog.project_dialogs.add_project_chooser.reset();
+  catalog.project_dialogs.project_editor.reset();
   app::Outcome<CatalogSnapshot> snapshot = read_catalog_snapshot(config_dir);
   if (!snapshot) {
-    show_status_notice(app, std::move(snapshot.error()));
+    show_status_notice(notice, std::move(snapshot.error()));
     return {};
   }
   projects::SshHostForm form;
   if (host_id) {
-    const auto& hosts = app.project_catalog.ssh_hosts;
+    const auto& hosts = catalog.project_catalog.ssh_hosts;
     const auto host = std::ranges::find(hosts, *host_id, &projects::CatalogHost::id);
     if (host == hosts.end()) {
-      show_status_notice(app, "SSH host no longer exists");
+      show_status_notice(notice, "SSH host no longer exists");
       return {};
     }
     form = projects::ssh_host_form_from_host(*host, alias_names());
@@ -56,26 +58,26 @@ app::Task open_ssh_host_editor(app::App& app, const std::optional<std::string>& 
     form.alias_choices = alias_names();
   }
   form.error = std::move(snapshot->problem);
-  app.project_dialogs.ssh_host_editor =
+  catalog.project_dialogs.ssh_host_editor =
       app::SshHostEditor{std::move(form), std::nullopt, std::move(snapshot->loaded)};
   return app::action_task(app::FocusTextInput{std::string(view::kSshHostNameInputId), ""});
 }
 
-void set_ssh_host_editor_mode(app::App& app, bool manual) {
-  if (auto& editor = app.project_dialogs.ssh_host_editor)
-    projects::set_ssh_host_form_mode(editor->form, manual, generations(app));
+void set_ssh_host_editor_mode(app::ProjectCatalogState& catalog, bool manual) {
+  if (auto& editor = catalog.project_dialogs.ssh_host_editor)
+    projects::set_ssh_host_form_mode(editor->form, manual, generations(catalog));
 }
 
-void choose_ssh_host_editor_alias(app::App& app, std::string alias) {
-  if (auto& editor = app.project_dialogs.ssh_host_editor)
-    projects::select_ssh_host_form_alias(editor->form, std::move(alias), generations(app));
+void choose_ssh_host_editor_alias(app::ProjectCatalogState& catalog, std::string alias) {
+  if (auto& editor = catalog.project_dialogs.ssh_host_editor)
+    projects::select_ssh_host_form_alias(editor->form, std::move(alias), generations(catalog));
 }
 
-void change_ssh_host_editor_field(app::App& app, std::string text, std::uint8_t field) {
-  auto& editor = app.project_dialogs.ssh_host_editor;
+void change_ssh_host_editor_field(app::ProjectCatalogState& catalog, std::string text, std::uint8_t field) {
+  auto& editor = catalog.project_dialogs.ssh_host_editor;
   const std::optional<projects::SshHostField> which = projects::ssh_host_field_from_byte(field);
   if (editor && which)
-    projects::set_ssh_host_form_field(editor->form, *which, std::move(text), generations(app));
+    projects::set_ssh_host_form_field(editor->form, *which, std::move(text), generations(catalog));
 }
 
 app::Task test_ssh_host(app::App& app) {
@@ -117,8 +119,8 @@ void finish_ssh_host_test(app::App& app, app::SshHostTestFinished finished) {
   refresh_window_project_views(app);
 }
 
-app::Task save_ssh_host(app::App& app, const ConfigFolder& config_dir) {
-  auto& editor = app.project_dialogs.ssh_host_editor;
+app::Task save_ssh_host(app::ProjectCatalogState& catalog, const ConfigFolder& config_dir) {
+  auto& editor = catalog.project_dialogs.ssh_host_editor;
   if (!editor) return {};
   auto host = projects::validate_ssh_host_form(editor->form);
   if (!host) {
@@ -135,14 +137,14 @@ app::Task save_ssh_host(app::App& app, const ConfigFolder& config_dir) {
       });
 }
 
-void ask_delete_ssh_host(app::App& app) {
-  auto& editor = app.project_dialogs.ssh_host_editor;
+void ask_delete_ssh_host(app::ProjectCatalogState& catalog) {
+  auto& editor = catalog.project_dialogs.ssh_host_editor;
   if (!editor || !editor->form.existing_id) return;
-  editor->delete_confirmation = projects_on_host(app.project_catalog, *editor->form.existing_id);
+  editor->delete_confirmation = projects_on_host(catalog.project_catalog, *editor->form.existing_id);
 }
 
-app::Task confirm_delete_ssh_host(app::App& app, const ConfigFolder& config_dir) {
-  auto& editor = app.project_dialogs.ssh_host_editor;
+app::Task confirm_delete_ssh_host(app::ProjectCatalogState& catalog, const ConfigFolder& config_dir) {
+  auto& editor = catalog.project_dialogs.ssh_host_editor;
   if (!editor || !editor->form.existing_id) return {};
   editor->form.saving = true;
   return catalog_write_task<app::SshHostDeleted>(

@@ -21,12 +21,12 @@ using ConfigFolder = std::optional<std::filesystem::path>;
 
 // Closes the target chooser and the project editor, then opens on the host (none: a new one) with
 // the keyboard in its first field, or shows why it cannot as the status notice.
-app::Task open_ssh_host_editor(app::App& app, const std::optional<std::string>& host_id,
-                               const ConfigFolder& config_dir);
+app::Task open_ssh_host_editor(app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
+                               const std::optional<std::string>& host_id, const ConfigFolder& config_dir);
 
-void set_ssh_host_editor_mode(app::App& app, bool manual);
-void choose_ssh_host_editor_alias(app::App& app, std::string alias);
-void change_ssh_host_editor_field(app::App& app, std::string text, std::uint8_t field);
+void set_ssh_host_editor_mode(app::ProjectCatalogState& catalog, bool manual);
+void choose_ssh_host_editor_alias(app::ProjectCatalogState& catalog, std::string alias);
+void change_ssh_host_editor_field(app::ProjectCatalogState& catalog, std::string text, std::uint8_t field);
 
 app::Task test_ssh_host(app::App& app);
 // Runs the connection test on the blocking pool; a failed job makes the host unreachable with
@@ -35,10 +35,10 @@ app::Task ssh_host_test_task(std::string host_id, std::uint64_t generation,
                              std::function<app::SshHostTestFinished()> test);
 void finish_ssh_host_test(app::App& app, app::SshHostTestFinished finished);
 
-app::Task save_ssh_host(app::App& app, const ConfigFolder& config_dir);
+app::Task save_ssh_host(app::ProjectCatalogState& catalog, const ConfigFolder& config_dir);
 // Asks before deleting a catalog host, naming how many projects go with it.
-void ask_delete_ssh_host(app::App& app);
-app::Task confirm_delete_ssh_host(app::App& app, const ConfigFolder& config_dir);
+void ask_delete_ssh_host(app::ProjectCatalogState& catalog);
+app::Task confirm_delete_ssh_host(app::ProjectCatalogState& catalog, const ConfigFolder& config_dir);
 
 // A save or delete result: a written catalog is installed (also when the editor has been closed
 // meanwhile) and closes the editor; an error is shown in an open editor.

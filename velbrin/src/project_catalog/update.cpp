@@ -35,8 +35,8 @@ app::Task update_projects(app::App& app, app::FamilyMessage<app::ProjectMessages
         return Task{};
       },
       [&](app::LaunchProjectAgent& launch) { return handle_launch_project_agent(app, launch); },
-      [&](app::AddSshHost&) { return open_ssh_host_editor(app, std::nullopt, config); },
-      [&](app::EditSshHost& edit) { return open_ssh_host_editor(app, edit.host_id, config); },
+      [&](app::AddSshHost&) { return open_ssh_host_editor(app, app, std::nullopt, config); },
+      [&](app::EditSshHost& edit) { return open_ssh_host_editor(app, app, edit.host_id, config); },
       [&](app::CloseSshHostForm&) {
         app.project_dialogs.ssh_host_editor.reset();
         return Task{};
@@ -82,15 +82,17 @@ app::Task update_projects(app::App& app, app::FamilyMessage<app::ProjectMessages
         return Task{};
       },
       [&](app::ChooseNewProjectTarget& chosen) {
-        return open_project_editor(app, std::nullopt, chosen.target, config);
+        return open_project_editor(app, app, std::nullopt, chosen.target, config);
       },
       [&](app::AddProjectForTarget& add) {
         const projects::CatalogTarget target =
             add.ssh ? projects::CatalogTarget{projects::catalog_target::Ssh{add.name}}
                     : projects::CatalogTarget{projects::catalog_target::Wsl{add.name}};
-        return open_project_editor(app, std::nullopt, target, config);
+        return open_project_editor(app, app, std::nullopt, target, config);
       },
-      [&](app::EditProject& edit) { return open_project_editor(app, edit.project_id, std::nullopt, config); },
+      [&](app::EditProject& edit) {
+        return open_project_editor(app, app, edit.project_id, std::nullopt, config);
+      },
       [&](app::CloseProjectEditor&) {
         app.project_dialogs.project_editor.reset();
         return Task{};

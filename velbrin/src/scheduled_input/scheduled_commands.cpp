@@ -85,34 +85,36 @@ void create_scheduled_input(app::App& app, std::int64_t now_ms) {
   app::show_status_notice(app, "scheduled input created");
 }
 
-void cancel_scheduled_input(app::App& app, std::string_view id, std::int64_t now_ms) {
-  const auto found = std::ranges::find_if(app.scheduled_inputs, [&](const ScheduledInput& r) {
+void cancel_scheduled_input(app::ScheduledInputState& schedule, app::StatusNoticeState& notice,
+                            std::string_view id, std::int64_t now_ms) {
+  const auto found = std::ranges::find_if(schedule.scheduled_inputs, [&](const ScheduledInput& r) {
     return r.id == id && stores::is_top_level(r) &&
            (r.state == State::Scheduled || r.state == State::WaitingForAgent ||
             (r.repeat && r.state == State::Paused));
   });
-  if (found == app.scheduled_inputs.end()) return;
+  if (found == schedule.scheduled_inputs.end()) return;
   found->state = State::Cancelled;
   found->last_error.reset();
   found->ready_deadline_ms.reset();
   if (found->repeat) found->due_at_ms = now_ms;
-  save_or_report(app, app.scheduled_inputs);
-  app::show_status_notice(app, "scheduled input cancelled");
+  save_or_report(schedule, schedule.scheduled_inputs);
+  app::show_status_notice(notice, "scheduled input cancelled");
 }
 
-void pause_scheduled_plan(app::App& app, std::string_view id) {
-  const auto found = std::ranges::find(app.scheduled_inputs, id, &ScheduledInput::id);
-  if (found == app.scheduled_inputs.end() || !stores::is_plan(*found) ||
+void pause_scheduled_plan(app::ScheduledInputState& schedule, std::string_view id) {
+  const auto found = std::ranges::find(schedule.scheduled_inputs, id, &ScheduledInput::id);
+  if (found == schedule.scheduled_inputs.end() || !stores::is_plan(*found) ||
       (found->state != State::Scheduled && found->state != State::WaitingForAgent))
     return;
   stores::pause_scheduled_input(*found, std::nullopt);
-  save_or_report(app, app.scheduled_inputs);
+  save_or_report(schedule, schedule.scheduled_inputs);
 }
 
-void remove_scheduled_record(app::App& app, std::string_view id) {
-  if (!stores::remove_finished_record(app.scheduled_inputs, id)) return;
-  if (save_or_report(app, app.scheduled_inputs)) app.schedule_error.reset();
-  app::show_status_notice(app, "scheduled input record removed");
+void remove_scheduled_record(app::ScheduledInputState& schedule, app::StatusNoticeState& notice,
+                             std::string_view id) {
+  if (!stores::remove_finished_record(schedule.scheduled_inputs, id)) return;
+  if (save_or_report(schedule, schedule.scheduled_inputs)) schedule.schedule_error.reset();
+  app::show_status_notice(notice, "scheduled input record removed");
 }
 
 void resume_plan_on_session(app::App& app, std::string_view id, const app::SessionChoice& choice,
@@ -143,25 +145,26 @@ void resume_plan_on_session(app::App& app, std::string_view id, const app::Sessi
   app.schedule_error.reset();
 }
 
-void retry_scheduled_input(app::App& app, std::string_view id, std::int64_t now_ms) {
+void retry_scheduled_input(app::ScheduledInputState& schedule, app::StatusNoticeState& notice,
+                           std::string_view id, std::int64_t now_ms) {
   // Only a one-off that stopped: anything else could send a delivered text again, or leave a
   // round record pending with nothing that would ever deliver it.
-  const auto found = std::ranges::find(app.scheduled_inputs, id, &ScheduledInput::id);
-  if (found == app.scheduled_inputs.end() || found->repeat || found->repeat_origin ||
+  const auto found = std::ranges::find(schedule.scheduled_inputs, id, &ScheduledInput::id);
+  if (found == schedule.scheduled_inputs.end() || found->repeat || found->repeat_origin ||
       found->state != State::NeedsAttention)
     return;
   found->state = State::Scheduled;
   found->due_at_ms = now_ms;
   found->ready_deadline_ms.reset();
   found->last_error.reset();
-  save_or_report(app, app.scheduled_inputs);
-  app::show_status_notice(app, "scheduled input queued for retry");
+  save_or_report(schedule, schedule.scheduled_inputs);
+  app::show_status_notice(notice, "scheduled input queued for retry");
 }
 
-void clear_finished_scheduled_inputs(app::App& app) {
-  if (std::erase_if(app.scheduled_inputs, stores::is_finished) == 0) return;
-  if (save_or_report(app, app.scheduled_inputs)) app.schedule_error.reset();
-  app::show_status_notice(app, "finished scheduled inputs cleared");
+void clear_finished_scheduled_inputs(app::ScheduledInputState& schedule, app::StatusNoticeState& notice) {
+  if (std::erase_if(schedule.scheduled_inputs, stores::is_finished) == 0) return;
+  if (save_or_report(schedule, schedule.scheduled_inputs)) schedule.schedule_error.reset();
+  app::show_status_notice(notice, "finished scheduled inputs cleared");
 }
 
 }  // namespace velbrin::scheduled_input

@@ -15,15 +15,18 @@ inline constexpr std::size_t kTopLevelRecordLimit = 128;
 
 // Validates the editor, appends the record and saves; closes the editor when that worked.
 void create_scheduled_input(app::App& app, std::int64_t now_ms);
-void cancel_scheduled_input(app::App& app, std::string_view id, std::int64_t now_ms);
-void pause_scheduled_plan(app::App& app, std::string_view id);
-void remove_scheduled_record(app::App& app, std::string_view id);
+void cancel_scheduled_input(app::ScheduledInputState& schedule, app::StatusNoticeState& notice,
+                            std::string_view id, std::int64_t now_ms);
+void pause_scheduled_plan(app::ScheduledInputState& schedule, std::string_view id);
+void remove_scheduled_record(app::ScheduledInputState& schedule, app::StatusNoticeState& notice,
+                             std::string_view id);
 void resume_plan_on_session(app::App& app, std::string_view id, const app::SessionChoice& choice,
                             std::int64_t now_ms);
 // A one-off that needs attention goes back to Scheduled, due now, without deadline or error; the
 // next tick delivers it.
-void retry_scheduled_input(app::App& app, std::string_view id, std::int64_t now_ms);
+void retry_scheduled_input(app::ScheduledInputState& schedule, app::StatusNoticeState& notice,
+                           std::string_view id, std::int64_t now_ms);
 // Removes every finished record (a plan only when Cancelled).
-void clear_finished_scheduled_inputs(app::App& app);
+void clear_finished_scheduled_inputs(app::ScheduledInputState& schedule, app::StatusNoticeState& notice);
 
 }  // namespace velbrin::scheduled_input

@@ -43,23 +43,24 @@ app::Task open_scheduled_input_editor(app::App& app, app::WindowId window, dock:
   return app::action_task(app::FocusTextInput{std::string(kEditorTextId), ""});
 }
 
-void use_continue_preset(app::App& app) {
-  if (!app.scheduled_input_editor) return;
-  app.scheduled_input_editor->instruction = continue_selected();
-  app.scheduled_input_editor->error.reset();
+void use_continue_preset(app::ScheduledInputState& schedule) {
+  if (!schedule.scheduled_input_editor) return;
+  schedule.scheduled_input_editor->instruction = continue_selected();
+  schedule.scheduled_input_editor->error.reset();
 }
 
-std::optional<app::AppMessage> dialog_key_message(const app::App& app, app::WindowId window,
-                                                  const app::LogicalKey& key, app::Modifiers modifiers) {
+std::optional<app::AppMessage> dialog_key_message(const app::ScheduledInputState& schedule,
+                                                  app::WindowId window, const app::LogicalKey& key,
+                                                  app::Modifiers modifiers) {
   const bool ctrl = (modifiers & app::kCtrl) != 0;
   const bool alt = (modifiers & app::kAlt) != 0;
-  if (app.scheduled_input_editor && app.scheduled_input_editor->window == window) {
+  if (schedule.scheduled_input_editor && schedule.scheduled_input_editor->window == window) {
     // Ctrl+Enter only: the logo key never stands in for Ctrl on this platform.
     if (is_key(key, app::NamedKey::Enter) && ctrl && !alt) return app::SaveScheduledInput{};
     if (is_key(key, app::NamedKey::Escape)) return app::CloseScheduleEditor{};
     return std::nullopt;
   }
-  if (app.scheduled_panel_window == window && is_key(key, app::NamedKey::Escape))
+  if (schedule.scheduled_panel_window == window && is_key(key, app::NamedKey::Escape))
     return app::CloseSchedulePanel{};
   return std::nullopt;
 }

@@ -22,12 +22,13 @@ app::Task open_scheduled_input_editor(app::App& app, app::WindowId window, dock:
                                       LocalDate today);
 
 // "Use continue": the instruction becomes "continue", all of it selected.
-void use_continue_preset(app::App& app);
+void use_continue_preset(app::ScheduledInputState& schedule);
 
 // What a key press in a window means to the editor or the panel shown there: create, close the
 // editor, or close the panel.
-std::optional<app::AppMessage> dialog_key_message(const app::App& app, app::WindowId window,
-                                                  const app::LogicalKey& key, app::Modifiers modifiers);
+std::optional<app::AppMessage> dialog_key_message(const app::ScheduledInputState& schedule,
+                                                  app::WindowId window, const app::LogicalKey& key,
+                                                  app::Modifiers modifiers);
 
 // Whether the editor claims a key press nobody else handled (every key while it is open in the
 // focused window, so none reaches the terminal behind it), and the message it means; Tab moves

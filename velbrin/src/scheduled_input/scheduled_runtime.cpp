@@ -183,9 +183,9 @@ std::string scheduled_input_bytes(const pane_table::PaneSession& session, std::s
   return bytes;
 }
 
-bool save_or_report(app::App& app, const std::vector<ScheduledInput>& list) {
-  if (stores::write_scheduled_inputs_json(app.scheduled_input_store, list)) return true;
-  app.schedule_error = std::string(kTasksNotSaved);
+bool save_or_report(app::ScheduledInputState& schedule, const std::vector<ScheduledInput>& list) {
+  if (stores::write_scheduled_inputs_json(schedule.scheduled_input_store, list)) return true;
+  schedule.schedule_error = std::string(kTasksNotSaved);
   return false;
 }
 

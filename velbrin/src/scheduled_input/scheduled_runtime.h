@@ -33,7 +33,7 @@ inline constexpr std::string_view kBadStoredInterval =
 
 // Saves `list` as the stored schedule; when that fails, the panel's error line says so. True when
 // saved.
-bool save_or_report(app::App& app, const std::vector<stores::ScheduledInput>& list);
+bool save_or_report(app::ScheduledInputState& schedule, const std::vector<stores::ScheduledInput>& list);
 
 // One tick at `now_ms` (Unix milliseconds); the agents' activity is read afresh first.
 void run_scheduled_inputs_tick(app::App& app, std::int64_t now_ms);

@@ -19,10 +19,10 @@ using app::Task;
 
 // Runs an edit of the open editor; the editor's error goes with every edit but the two toggles.
 template <class Edit>
-Task edit_editor(app::App& app, bool clears_error, Edit edit) {
-  if (!app.scheduled_input_editor) return {};
-  edit(*app.scheduled_input_editor);
-  if (clears_error) app.scheduled_input_editor->error.reset();
+Task edit_editor(app::ScheduledInputState& schedule, bool clears_error, Edit edit) {
+  if (!schedule.scheduled_input_editor) return {};
+  edit(*schedule.scheduled_input_editor);
+  if (clears_error) schedule.scheduled_input_editor->error.reset();
   return {};
 }
 
@@ -78,14 +78,16 @@ Task update_scheduled_input(app::App& app, app::FamilyMessage<app::ScheduleMessa
       [&](app::ResumeTaskSession& resume) { return resume_task_session(app, resume.id); },
       [&](app::OpenTaskInProject& open) { return open_task_session(app, open.id, open.agent); },
       [&](app::CancelScheduledInput& cancel) {
-        return done([&] { cancel_scheduled_input(app, cancel.id, unix_now_ms()); });
+        return done([&] { cancel_scheduled_input(app, app, cancel.id, unix_now_ms()); });
       },
       [&](app::RemoveScheduledRecord& remove) {
-        return done([&] { remove_scheduled_record(app, remove.id); });
+        return done([&] { remove_scheduled_record(app, app, remove.id); });
       },
-      [&](app::ClearFinishedScheduledInputs&) { return done([&] { clear_finished_scheduled_inputs(app); }); },
+      [&](app::ClearFinishedScheduledInputs&) {
+        return done([&] { clear_finished_scheduled_inputs(app, app); });
+      },
       [&](app::RetryScheduledInput& retry) {
-        return done([&] { retry_scheduled_input(app, retry.id, unix_now_ms()); });
+        return done([&] { retry_scheduled_input(app, app, retry.id, unix_now_ms()); });
       },
       [&](app::PauseSchedulePlan& pause) { return done([&] { pause_scheduled_plan(app, pause.id); }); },
       [&](app::ResumePlanOnSession& resume) {

@@ -60,16 +60,16 @@ expected<app::AgentLocation, std::string> validate_new_agent_location(const app:
   return target::Ssh{alias.name, alias.user.value_or(""), alias.port};
 }
 
-std::optional<app::AppMessage> finish_location_picker(app::App& app) {
-  if (!app.location_picker) return std::nullopt;
-  expected<app::AgentLocation, std::string> location = validate_new_agent_location(*app.location_picker);
+std::optional<app::AppMessage> finish_location_picker(app::ProjectCatalogState& catalog) {
+  if (!catalog.location_picker) return std::nullopt;
+  expected<app::AgentLocation, std::string> location = validate_new_agent_location(*catalog.location_picker);
   if (!location) {
-    app.location_picker->status = app::PickerStatus::Failed;
-    app.location_picker->failure = std::move(location.error());
+    catalog.location_picker->status = app::PickerStatus::Failed;
+    catalog.location_picker->failure = std::move(location.error());
     return std::nullopt;
   }
-  app::LocationPicker picker = std::move(*app.location_picker);
-  app.location_picker.reset();
+  app::LocationPicker picker = std::move(*catalog.location_picker);
+  catalog.location_picker.reset();
   return app::AppMessage(
       app::LaunchAgentInFolder{std::move(picker.path), std::move(*location), picker.launch_agent});
 }

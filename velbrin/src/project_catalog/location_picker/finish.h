@@ -7,9 +7,9 @@
 #include <string>
 
 #include "agents/launcher/launch_records.h"
-#include "app/app_state.h"
 #include "app_runtime/app_message.h"
 #include "base/expected.h"
+#include "project_catalog/state.h"
 
 namespace velbrin::handlers {
 
@@ -18,6 +18,6 @@ expected<app::AgentLocation, std::string> validate_new_agent_location(const app:
 
 // The launch the finished picker asks for (the picker is closed), or none: no picker, or its
 // choice failed the check and the picker shows why.
-std::optional<app::AppMessage> finish_location_picker(app::App& app);
+std::optional<app::AppMessage> finish_location_picker(app::ProjectCatalogState& catalog);
 
 }  // namespace velbrin::handlers

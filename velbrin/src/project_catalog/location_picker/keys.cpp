@@ -5,13 +5,13 @@
 
 namespace velbrin::handlers {
 
-PickerKey location_picker_key(const app::App& app, const app::KeyPressed& press) {
-  if (!app.location_picker) return {};
+PickerKey location_picker_key(const app::ProjectCatalogState& catalog, const app::KeyPressed& press) {
+  if (!catalog.location_picker) return {};
   if (const std::optional<bool> forward = app::tab_press_forward(press)) return {true, std::nullopt, forward};
   const app::NamedKey* named = std::get_if<app::NamedKey>(&press.key);
   if (named == nullptr) return {true, std::nullopt};
   if (*named == app::NamedKey::Escape) return {true, app::AppMessage(app::LocationPickerEscape{})};
-  const app::LocationPicker& picker = *app.location_picker;
+  const app::LocationPicker& picker = *catalog.location_picker;
   if (picker.target == app::LocationTargetKind::Ssh && !picker.browsing) {
     if (*named == app::NamedKey::Enter) return {true, app::AppMessage(app::ConnectSshDestination{})};
     if (*named == app::NamedKey::ArrowDown) return {true, app::AppMessage(app::MoveSshAliasSelection{true})};

@@ -6,12 +6,12 @@
 
 #include <optional>
 
-#include "app/app_state.h"
 #include "app_runtime/app_message.h"
 #include "app_runtime/dialog_key.h"
+#include "project_catalog/state.h"
 
 namespace velbrin::handlers {
 
-PickerKey location_picker_key(const app::App& app, const app::KeyPressed& press);
+PickerKey location_picker_key(const app::ProjectCatalogState& catalog, const app::KeyPressed& press);
 
 }  // namespace velbrin::handlers

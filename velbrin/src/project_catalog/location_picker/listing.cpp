@@ -25,15 +25,15 @@ app::Task picker_listing_task(std::function<app::Outcome<app::PickerFolderListin
 namespace {
 
 // A new listing is awaited: what the last one said no longer applies.
-void await_listing(app::App& app, std::string path) {
-  app::LocationPicker& picker = *app.location_picker;
+void await_listing(app::ProjectCatalogState& catalog, std::string path) {
+  app::LocationPicker& picker = *catalog.location_picker;
   picker.path = std::move(path);
   picker.status = app::PickerStatus::Loading;
   picker.failure.reset();
   picker.last_listed.reset();
   picker.listed_path.reset();
   picker.unmatched.reset();
-  picker.listing_serial = take_listing_serial(app);
+  picker.listing_serial = take_listing_serial(catalog);
 }
 
 std::filesystem::path without_trailing_separator(std::filesystem::path path) {
@@ -87,9 +87,9 @@ app::Task listing_job(std::function<remote_hosts::RemoteFolderResult()> list, st
 
 }  // namespace
 
-std::uint64_t take_listing_serial(app::App& app) {
-  if (++app.picker_listing_counter == 0) ++app.picker_listing_counter;
-  return app.picker_listing_counter;
+std::uint64_t take_listing_serial(app::ProjectCatalogState& catalog) {
+  if (++catalog.picker_listing_counter == 0) ++catalog.picker_listing_counter;
+  return catalog.picker_listing_counter;
 }
 
 std::optional<sftp_browse::SshBrowseTarget> picker_ssh_target(const app::LocationPicker& picker) {
@@ -131,57 +131,57 @@ app::Task start_picker_folder_listing(const app::LocationPicker& picker, std::st
       serial);
 }
 
-app::Task browse_from_home(app::App& app) {
-  if (!app.location_picker) return {};
-  app.location_picker->browsing = true;
-  return browse_picker_folder(app, "~");
+app::Task browse_from_home(app::ProjectCatalogState& catalog) {
+  if (!catalog.location_picker) return {};
+  catalog.location_picker->browsing = true;
+  return browse_picker_folder(catalog, "~");
 }
 
-void leave_folder_browser(app::App& app) {
-  if (!app.location_picker) return;
-  app::LocationPicker& picker = *app.location_picker;
+void leave_folder_browser(app::ProjectCatalogState& catalog) {
+  if (!catalog.location_picker) return;
+  app::LocationPicker& picker = *catalog.location_picker;
   picker.ssh_password.clear();
-  await_listing(app, "");
+  await_listing(catalog, "");
   picker.browsing = false;
   picker.entries.clear();
   picker.entry_links.clear();
   picker.status = app::PickerStatus::Ready;
 }
 
-app::Task browse_picker_folder(app::App& app, std::string folder) {
-  await_listing(app, std::move(folder));
-  const app::LocationPicker& picker = *app.location_picker;
+app::Task browse_picker_folder(app::ProjectCatalogState& catalog, std::string folder) {
+  await_listing(catalog, std::move(folder));
+  const app::LocationPicker& picker = *catalog.location_picker;
   return start_picker_folder_listing(picker, picker.path, picker.listing_serial);
 }
 
-app::Task change_picker_path(app::App& app, std::string text) {
-  if (!app.location_picker) return {};
-  app::LocationPicker& picker = *app.location_picker;
+app::Task change_picker_path(app::ProjectCatalogState& catalog, std::string text) {
+  if (!catalog.location_picker) return {};
+  app::LocationPicker& picker = *catalog.location_picker;
   if (picker.target == app::LocationTargetKind::Local && !trim_unicode_white_space(text).empty())
-    return browse_picker_folder(app, std::move(text));
+    return browse_picker_folder(catalog, std::move(text));
   // Remote folders are listed on Enter only; a listing in flight no longer matches the path.
-  await_listing(app, std::move(text));
+  await_listing(catalog, std::move(text));
   picker.status = app::PickerStatus::Ready;
   return {};
 }
 
-app::Task open_typed_path(app::App& app) {
-  if (!app.location_picker) return {};
-  return browse_picker_folder(app, app.location_picker->path);
+app::Task open_typed_path(app::ProjectCatalogState& catalog) {
+  if (!catalog.location_picker) return {};
+  return browse_picker_folder(catalog, catalog.location_picker->path);
 }
 
-app::Task open_folder_entry(app::App& app, const std::string& name) {
-  if (!app.location_picker) return {};
-  const app::LocationPicker& picker = *app.location_picker;
+app::Task open_folder_entry(app::ProjectCatalogState& catalog, const std::string& name) {
+  if (!catalog.location_picker) return {};
+  const app::LocationPicker& picker = *catalog.location_picker;
   std::string next = picker.target == app::LocationTargetKind::Local
                          ? local_entry_path(picker.last_listed.value_or(picker.path), name)
                          : remote_entry_path(picker.path, name);
-  return browse_picker_folder(app, std::move(next));
+  return browse_picker_folder(catalog, std::move(next));
 }
 
-void apply_picker_listing(app::App& app, app::FolderListingLoaded loaded) {
-  if (!app.location_picker || loaded.serial != app.location_picker->listing_serial) return;
-  app::LocationPicker& picker = *app.location_picker;
+void apply_picker_listing(app::ProjectCatalogState& catalog, app::FolderListingLoaded loaded) {
+  if (!catalog.location_picker || loaded.serial != catalog.location_picker->listing_serial) return;
+  app::LocationPicker& picker = *catalog.location_picker;
   if (!loaded.result) {
     const std::string& error = loaded.result.error();
     if (error == kAuthFailed) {

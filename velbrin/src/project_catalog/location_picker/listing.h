@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_state.h"
 #include "app_runtime/app_message.h"
 #include "app_runtime/task.h"
 #include "project_catalog/location_picker/messages.h"
+#include "project_catalog/state.h"
 #include "sftp_browse/sftp_session.h"
 
 namespace velbrin::handlers {
@@ -27,7 +27,7 @@ app::Task picker_listing_task(std::function<app::Outcome<app::PickerFolderListin
                               std::uint64_t serial);
 
 // The next listing serial of this app; never 0.
-std::uint64_t take_listing_serial(app::App& app);
+std::uint64_t take_listing_serial(app::ProjectCatalogState& catalog);
 
 // The SSH host the picker lists: the typed destination (the default port when blank or not a
 // 16-bit number) or the chosen alias as configured; none without an alias in the list.
@@ -39,25 +39,25 @@ app::Task start_picker_folder_listing(const app::LocationPicker& picker, std::st
                                       std::uint64_t serial);
 
 // Shows the folder as loading and lists it under a new serial.
-app::Task browse_picker_folder(app::App& app, std::string folder);
+app::Task browse_picker_folder(app::ProjectCatalogState& catalog, std::string folder);
 
 // Enters the folder browser at the place's home folder and lists it.
-app::Task browse_from_home(app::App& app);
+app::Task browse_from_home(app::ProjectCatalogState& catalog);
 
 // Back to the target step: the password is wiped and a listing in flight goes stale.
-void leave_folder_browser(app::App& app);
+void leave_folder_browser(app::ProjectCatalogState& catalog);
 
 // The typed path replaces the path; a local one that is not blank is listed at once.
-app::Task change_picker_path(app::App& app, std::string text);
+app::Task change_picker_path(app::ProjectCatalogState& catalog, std::string text);
 
 // Lists the path as it stands.
-app::Task open_typed_path(app::App& app);
+app::Task open_typed_path(app::ProjectCatalogState& catalog);
 
 // Lists the named subfolder of the shown folder, or its parent for "..".
-app::Task open_folder_entry(app::App& app, const std::string& name);
+app::Task open_folder_entry(app::ProjectCatalogState& catalog, const std::string& name);
 
 // Applies the result while it answers the listing the picker waits for; anything else is dropped.
-void apply_picker_listing(app::App& app, app::FolderListingLoaded loaded);
+void apply_picker_listing(app::ProjectCatalogState& catalog, app::FolderListingLoaded loaded);
 
 // Start is offered only for a listed folder that the path still names exactly.
 bool location_picker_can_start(const app::LocationPicker& picker);

@@ -28,8 +28,8 @@ app::LocationTargetKind target_of_byte(std::uint8_t kind) {
   return app::LocationTargetKind::Local;
 }
 
-std::optional<std::filesystem::path> recent_local_folder(const app::App& app) {
-  for (const stores::RecentLocation& recent : app.recent_locations)
+std::optional<std::filesystem::path> recent_local_folder(const app::ProjectCatalogState& catalog) {
+  for (const stores::RecentLocation& recent : catalog.recent_locations)
     if (std::holds_alternative<projects::target::Local>(recent.target)) return recent.path;
   return std::nullopt;
 }
@@ -95,9 +95,9 @@ app::Task open_location_picker(app::App& app, std::uint8_t target_kind) {
   return task;
 }
 
-void set_wsl_distributions(app::App& app, std::vector<std::string> distributions) {
-  if (!app.location_picker) return;
-  app::LocationPicker& picker = *app.location_picker;
+void set_wsl_distributions(app::ProjectCatalogState& catalog, std::vector<std::string> distributions) {
+  if (!catalog.location_picker) return;
+  app::LocationPicker& picker = *catalog.location_picker;
   picker.wsl_distributions = std::move(distributions);
   picker.wsl_distributions_loaded = true;
   if (picker.wsl_selection && *picker.wsl_selection >= picker.wsl_distributions.size())

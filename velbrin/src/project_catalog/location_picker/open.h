@@ -30,6 +30,6 @@ app::AgentKind default_launch_agent(const app::App& app);
 app::Task open_location_picker(app::App& app, std::uint8_t target_kind);
 
 // Installs the loaded distributions; a selection past their end is dropped.
-void set_wsl_distributions(app::App& app, std::vector<std::string> distributions);
+void set_wsl_distributions(app::ProjectCatalogState& catalog, std::vector<std::string> distributions);
 
 }  // namespace velbrin::handlers

@@ -13,9 +13,9 @@
 namespace velbrin::handlers {
 namespace {
 
-bool on_ssh_target_step(const app::App& app) {
-  return app.location_picker && !app.location_picker->browsing &&
-         app.location_picker->target == app::LocationTargetKind::Ssh;
+bool on_ssh_target_step(const app::ProjectCatalogState& catalog) {
+  return catalog.location_picker && !catalog.location_picker->browsing &&
+         catalog.location_picker->target == app::LocationTargetKind::Ssh;
 }
 
 // y is relative: 0 the top, 1 the bottom of the list.
@@ -59,12 +59,12 @@ std::optional<Rank> rank_of(const app::SshAlias& alias, const std::string& query
 }
 
 // An alias is connected to under its own name; a sign-in user typed for another host goes.
-app::Task browse_alias_home(app::App& app) {
-  app::LocationPicker& picker = *app.location_picker;
+app::Task browse_alias_home(app::ProjectCatalogState& catalog) {
+  app::LocationPicker& picker = *catalog.location_picker;
   picker.custom_destination = false;
   picker.destination_error.reset();
   picker.ssh_user.clear();
-  return browse_from_home(app);
+  return browse_from_home(catalog);
 }
 
 }  // namespace
@@ -86,9 +86,9 @@ bool picker_destination_valid(const app::LocationPicker& picker) {
   return ssh_config::parse_ssh_destination(picker.ssh_destination).has_value();
 }
 
-app::Task set_ssh_aliases(app::App& app, std::vector<app::SshAlias> aliases) {
-  if (app.location_picker) {
-    app::LocationPicker& picker = *app.location_picker;
+app::Task set_ssh_aliases(app::ProjectCatalogState& catalog, std::vector<app::SshAlias> aliases) {
+  if (catalog.location_picker) {
+    app::LocationPicker& picker = *catalog.location_picker;
     picker.ssh_aliases = std::move(aliases);
     picker.ssh_aliases_loaded = true;
     select_first_shown(picker);
@@ -97,9 +97,9 @@ app::Task set_ssh_aliases(app::App& app, std::vector<app::SshAlias> aliases) {
   return scroll_alias_list(0);
 }
 
-app::Task change_ssh_destination(app::App& app, std::string text) {
-  if (app.location_picker) {
-    app::LocationPicker& picker = *app.location_picker;
+app::Task change_ssh_destination(app::ProjectCatalogState& catalog, std::string text) {
+  if (catalog.location_picker) {
+    app::LocationPicker& picker = *catalog.location_picker;
     picker.ssh_destination = std::move(text);
     picker.custom_destination = false;
     select_first_shown(picker);
@@ -108,9 +108,9 @@ app::Task change_ssh_destination(app::App& app, std::string text) {
   return scroll_alias_list(0);
 }
 
-app::Task move_ssh_alias_selection(app::App& app, bool down) {
-  if (!on_ssh_target_step(app)) return {};
-  app::LocationPicker& picker = *app.location_picker;
+app::Task move_ssh_alias_selection(app::ProjectCatalogState& catalog, bool down) {
+  if (!on_ssh_target_step(catalog)) return {};
+  app::LocationPicker& picker = *catalog.location_picker;
   const std::vector<std::size_t> shown = filter_ssh_aliases(picker);
   if (shown.empty()) {
     picker.ssh_alias_selection.reset();
@@ -125,12 +125,12 @@ app::Task move_ssh_alias_selection(app::App& app, bool down) {
   return scroll_alias_list(static_cast<float>(row) / static_cast<float>(last));
 }
 
-app::Task connect_ssh_destination(app::App& app) {
-  if (!on_ssh_target_step(app)) return {};
-  app::LocationPicker& picker = *app.location_picker;
+app::Task connect_ssh_destination(app::ProjectCatalogState& catalog) {
+  if (!on_ssh_target_step(catalog)) return {};
+  app::LocationPicker& picker = *catalog.location_picker;
   // Nothing to connect to is known yet; the loading list says so already.
   if (!picker.ssh_aliases_loaded) return {};
-  if (position_of_selection(picker, filter_ssh_aliases(picker))) return browse_alias_home(app);
+  if (position_of_selection(picker, filter_ssh_aliases(picker))) return browse_alias_home(catalog);
   auto parsed = ssh_config::parse_ssh_destination(picker.ssh_destination);
   if (!parsed) {
     picker.destination_error = std::move(parsed.error());
@@ -141,21 +141,21 @@ app::Task connect_ssh_destination(app::App& app) {
   picker.ssh_user = std::move(parsed->user);
   picker.ssh_port = parsed->port ? std::to_string(*parsed->port) : std::string();
   picker.destination_error.reset();
-  return browse_from_home(app);
+  return browse_from_home(catalog);
 }
 
-app::Task pick_ssh_alias(app::App& app, const std::string& name) {
-  if (!app.location_picker) return {};
-  app::LocationPicker& picker = *app.location_picker;
+app::Task pick_ssh_alias(app::ProjectCatalogState& catalog, const std::string& name) {
+  if (!catalog.location_picker) return {};
+  app::LocationPicker& picker = *catalog.location_picker;
   const auto found = std::ranges::find(picker.ssh_aliases, name, &app::SshAlias::name);
   if (found == picker.ssh_aliases.end()) return {};
   picker.ssh_alias_selection = static_cast<std::size_t>(found - picker.ssh_aliases.begin());
-  return browse_alias_home(app);
+  return browse_alias_home(catalog);
 }
 
-void change_ssh_field(app::App& app, std::string& text, std::uint8_t field) {
-  if (app.location_picker) {
-    app::LocationPicker& picker = *app.location_picker;
+void change_ssh_field(app::ProjectCatalogState& catalog, std::string& text, std::uint8_t field) {
+  if (catalog.location_picker) {
+    app::LocationPicker& picker = *catalog.location_picker;
     switch (field) {
       case 0:
         picker.ssh_host = text;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app_runtime/task.h"
+#include "project_catalog/state.h"
 
 namespace velbrin::handlers {
 
@@ -23,24 +23,24 @@ bool picker_destination_valid(const app::LocationPicker& picker);
 
 // Installs the loaded aliases (the first shown one selected) and scrolls the alias list to its
 // top; without a picker only the scroll remains.
-app::Task set_ssh_aliases(app::App& app, std::vector<app::SshAlias> aliases);
+app::Task set_ssh_aliases(app::ProjectCatalogState& catalog, std::vector<app::SshAlias> aliases);
 
 // The typed destination replaces the old one and filters the aliases anew; the list scrolls to its
 // top, also without a picker.
-app::Task change_ssh_destination(app::App& app, std::string text);
+app::Task change_ssh_destination(app::ProjectCatalogState& catalog, std::string text);
 
 // Moves the selection to the next or previous shown alias and scrolls it into view.
-app::Task move_ssh_alias_selection(app::App& app, bool down);
+app::Task move_ssh_alias_selection(app::ProjectCatalogState& catalog, bool down);
 
 // Connects to the selected alias or the typed destination and lists its home folder; a destination
 // that does not parse only shows why.
-app::Task connect_ssh_destination(app::App& app);
+app::Task connect_ssh_destination(app::ProjectCatalogState& catalog);
 
 // Connects to the alias of that name, when there is one.
-app::Task pick_ssh_alias(app::App& app, const std::string& name);
+app::Task pick_ssh_alias(app::ProjectCatalogState& catalog, const std::string& name);
 
 // One text of the typed destination or the sign-in form (0 host, 1 user, 2 port, 3 password). The
 // given text is wiped once taken, as it may be the password.
-void change_ssh_field(app::App& app, std::string& text, std::uint8_t field);
+void change_ssh_field(app::ProjectCatalogState& catalog, std::string& text, std::uint8_t field);
 
 }  // namespace velbrin::handlers

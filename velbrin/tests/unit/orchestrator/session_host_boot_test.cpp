@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/app_state.h"
 #include "testing/count_lines.h"
 #include "testing/temp_folder.h"
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/message_families.h"
 #include "os/unique_fd.h"
 #include "session_host/session_host.h"
