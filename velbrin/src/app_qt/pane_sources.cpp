@@ -3,9 +3,9 @@
 #include <mutex>
 
 #include "app/app_element.h"
-#include "app/dock_actions.h"
 #include "native_surface/overlay_trigger.h"
 #include "pane_table/link_context.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::app_qt {
 namespace {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/dock_actions.h"
 #include "app/message_families.h"
 #include "live_share/pane_menu_view.h"
 #include "panes/messages.h"
@@ -11,6 +10,7 @@
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::view {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/drawn_window.h"
+#include "workspace/drawn_window.h"
 
 namespace velbrin::view {
 namespace {

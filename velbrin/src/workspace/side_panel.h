@@ -2,10 +2,10 @@
 
 // The side panel's frame beside the view strip in a window's main row: the header with the
 // settings button, the body of the chosen view, and the handle that resizes it (its width in
-// app/side_panel_geometry.h).
+// workspace/side_panel_geometry.h).
 
 #include "app/app_element.h"
-#include "app/side_panel_geometry.h"
+#include "workspace/side_panel_geometry.h"
 
 namespace velbrin::view {
 

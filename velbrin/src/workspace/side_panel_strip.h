@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/app_element.h"
-#include "app/side_panel_geometry.h"
+#include "workspace/side_panel_geometry.h"
 
 namespace velbrin::view {
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/dock_actions.h"
 #include "panes/terminal_sizes.h"
 #include "tab_strip/tab_scroll.h"
+#include "workspace/dock_actions.h"
 #include "workspace/dock_messages.h"
 #include "workspace/window_focus.h"
 #include "workspace/window_messages.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/dock_actions.h"
 #include "panes/terminal_sizes.h"
+#include "workspace/dock_actions.h"
 #include "workspace/frame_messages.h"
 #include "workspace/side_panel_strip.h"
 #include "workspace/tab_drag.h"

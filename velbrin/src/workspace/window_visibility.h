@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "app/app_state.h"
-#include "app/drawn_window.h"
 #include "app_runtime/app_message.h"
 #include "app_runtime/task.h"
+#include "workspace/drawn_window.h"
 #include "workspace/window_messages.h"
 
 namespace velbrin::handlers {

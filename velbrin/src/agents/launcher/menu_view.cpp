@@ -7,7 +7,6 @@
 #include "agents/launcher/launch_options_messages.h"
 #include "agents/launcher/messages.h"
 #include "app/message_families.h"
-#include "app/side_panel_geometry.h"
 #include "icons/icon_set.h"
 #include "live_share/messages.h"
 #include "panes/context_menu_view.h"
@@ -15,6 +14,7 @@
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
+#include "workspace/side_panel_geometry.h"
 
 namespace velbrin::view {
 namespace {

@@ -1,7 +1,7 @@
-#include "app/dock_actions.h"
+#include "workspace/dock_actions.h"
 
-#include "app/window_keyboard.h"
 #include "dock/geometry.h"
+#include "workspace/window_keyboard.h"
 
 namespace velbrin::actions {
 namespace {
