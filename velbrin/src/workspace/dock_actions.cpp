@@ -6,26 +6,16 @@
 namespace velbrin::actions {
 namespace {
 
-const app::WindowState* find_window(const app::WorkspaceState& workspace, app::WindowId window) {
-  const auto found = workspace.window_states.find(window);
-  return found == workspace.window_states.end() ? nullptr : &found->second;
-}
-
-app::WindowState* find_window(app::WorkspaceState& workspace, app::WindowId window) {
-  const auto found = workspace.window_states.find(window);
-  return found == workspace.window_states.end() ? nullptr : &found->second;
-}
-
 const app::WindowState* target_window_state(const app::WorkspaceState& workspace) {
   const std::optional<app::WindowId> target = app::target_window_id(workspace);
-  return target ? find_window(workspace, *target) : nullptr;
+  return target ? app::find_window_state(workspace, *target) : nullptr;
 }
 
 }  // namespace
 
 app::WindowState* target_window_state(app::WorkspaceState& workspace) {
   const std::optional<app::WindowId> target = app::target_window_id(workspace);
-  return target ? find_window(workspace, *target) : nullptr;
+  return target ? app::find_window_state(workspace, *target) : nullptr;
 }
 
 void move_focus(app::WorkspaceState& workspace, dock::SplitAxis axis, bool forward) {
@@ -38,7 +28,7 @@ void move_focus(app::WorkspaceState& workspace, dock::SplitAxis axis, bool forwa
 
 std::optional<dock::PaneId> close_pane(app::WorkspaceState& workspace, app::WindowId window_id,
                                        dock::NodeId group, std::size_t index) {
-  app::WindowState* window = find_window(workspace, window_id);
+  app::WindowState* window = app::find_window_state(workspace, window_id);
   if (!window || group.value >= window->dock.slots.size() || !window->dock.slots[group.value]) {
     return std::nullopt;
   }
@@ -63,7 +53,7 @@ std::optional<dock::PaneId> close_focused_pane(app::WorkspaceState& workspace) {
 
 void select_tab(app::WorkspaceState& workspace, app::WindowId window_id, dock::NodeId group,
                 std::size_t index) {
-  app::WindowState* window = find_window(workspace, window_id);
+  app::WindowState* window = app::find_window_state(workspace, window_id);
   if (!window || !window->dock.holds_group(group)) return;
   if (index >= window->dock.tabs_of(group)->panes.size()) return;
   handlers::clear_orchestrator_keyboard_mode(*window);
@@ -88,8 +78,8 @@ bool dock_in_split(app::WorkspaceState& workspace, dock::PaneId pane, dock::Spli
 
 std::optional<MovedPane> drop_dragged_tab(app::WorkspaceState& workspace, const DragSource& source,
                                           const DropPlace& place) {
-  app::WindowState* from = find_window(workspace, source.window);
-  app::WindowState* to = find_window(workspace, place.window);
+  app::WindowState* from = app::find_window_state(workspace, source.window);
+  app::WindowState* to = app::find_window_state(workspace, place.window);
   if (!from || !to || !from->dock.holds_group(source.group) || !to->dock.holds_group(place.group)) {
     return std::nullopt;
   }

@@ -14,6 +14,16 @@ float interface_scale_divisor(float zoom_level) {
   return std::max(interface_scale(zoom_level), std::numeric_limits<float>::epsilon());
 }
 
+WindowState* find_window_state(WorkspaceState& workspace, WindowId window) {
+  const auto found = workspace.window_states.find(window);
+  return found == workspace.window_states.end() ? nullptr : &found->second;
+}
+
+const WindowState* find_window_state(const WorkspaceState& workspace, WindowId window) {
+  const auto found = workspace.window_states.find(window);
+  return found == workspace.window_states.end() ? nullptr : &found->second;
+}
+
 std::optional<WindowId> target_window_id(const WorkspaceState& workspace) {
   const auto open = [&](const std::optional<WindowId>& id) {
     return id && workspace.window_states.contains(*id);

@@ -173,6 +173,10 @@ float interface_scale(float zoom_level);
 // The same, raised to at least the single-precision epsilon, for dividing by it.
 float interface_scale_divisor(float zoom_level);
 
+// The state of an open window; none for a window that has closed (or never opened).
+WindowState* find_window_state(WorkspaceState& workspace, WindowId window);
+const WindowState* find_window_state(const WorkspaceState& workspace, WindowId window);
+
 // The window that window-independent actions go to: the last focused window while open, else
 // the main window while open, else any open window.
 std::optional<WindowId> target_window_id(const WorkspaceState& workspace);

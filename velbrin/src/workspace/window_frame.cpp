@@ -40,16 +40,11 @@ std::optional<app::ResizeDirection> grip_direction(std::uint8_t code) {
   }
 }
 
-app::WindowState* window_state(app::WorkspaceState& workspace, app::WindowId window) {
-  const auto found = workspace.window_states.find(window);
-  return found == workspace.window_states.end() ? nullptr : &found->second;
-}
-
 }  // namespace
 
 app::Task handle_title_bar_drag(app::WorkspaceState& workspace, app::WindowId window) {
   cancel_pane_drag(workspace);
-  if (app::WindowState* state = window_state(workspace, window)) {
+  if (app::WindowState* state = app::find_window_state(workspace, window)) {
     state->side_panel_resizing = false;
     state->drag.reset();
   }
@@ -63,7 +58,8 @@ app::Task handle_title_bar_drag(app::WorkspaceState& workspace, app::WindowId wi
 }
 
 app::Task handle_toggle_maximize(app::WorkspaceState& workspace, app::WindowId window) {
-  if (app::WindowState* state = window_state(workspace, window)) state->maximized = !state->maximized;
+  if (app::WindowState* state = app::find_window_state(workspace, window))
+    state->maximized = !state->maximized;
   return app::action_task(app::ChangeWindowMode{window, app::WindowModeChange::ToggleMaximized});
 }
 
@@ -72,7 +68,7 @@ app::Task handle_toggle_fullscreen(app::WindowId window) {
 }
 
 app::Task handle_minimize(app::WorkspaceState& workspace, app::WindowId window) {
-  if (app::WindowState* state = window_state(workspace, window)) state->minimized = true;
+  if (app::WindowState* state = app::find_window_state(workspace, window)) state->minimized = true;
   return app::action_task(app::ChangeWindowMode{window, app::WindowModeChange::Minimize});
 }
 
