@@ -9,13 +9,13 @@
 #include <thread>
 
 #include "../../velbrin/tests/support/private_x_server.h"
-#include "app/dock_actions.h"
 #include "app_paths/app_paths.h"
 #include "app_qt/builtin_fonts.h"
 #include "app_qt/toolkit_hooks.h"
 #include "fonts/startup_fonts.h"
 #include "gpu/backend_choice.h"
 #include "vt/screen_text.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::bench {
 

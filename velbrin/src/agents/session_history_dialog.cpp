@@ -5,9 +5,9 @@
 #include "agents/launcher/running_sessions.h"
 #include "agents/session_history_list.h"
 #include "agents/session_history_messages.h"
-#include "app/dock_actions.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/container_styles.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::view {
 namespace {

@@ -9,7 +9,6 @@
 #include "agents/history_loads.h"
 #include "agents/launcher/overlay.h"
 #include "agents/session_palette_messages.h"
-#include "app/side_panel_geometry.h"
 #include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
 #include "ledger/text_preview.h"
@@ -17,6 +16,7 @@
 #include "panes/context_menu.h"
 #include "panes/messages.h"
 #include "panes/session_lists.h"
+#include "workspace/side_panel_geometry.h"
 
 namespace velbrin::handlers {
 namespace {

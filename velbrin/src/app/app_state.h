@@ -66,97 +66,13 @@
 #include "shortcuts/shortcuts.h"
 #include "stores/mru_store.h"
 #include "test_loop/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::project_view {
 class CodexRolloutRegistry;
 }  // namespace velbrin::project_view
 
-namespace velbrin::native_frame {
-class NativeFrameWorker;
-}  // namespace velbrin::native_frame
-
-namespace velbrin::tab_strip {
-struct TabStripMetrics;
-}  // namespace velbrin::tab_strip
-
 namespace velbrin::app {
-
-enum class SidePanelMode : std::uint8_t { Auto, Custom };
-
-// The tab strip of each tab group of a window, published after every layout for the tab drag.
-// The view adds strips for new groups and drops those of groups that are gone.
-struct TabStripTable {
-  std::mutex lock;
-  std::unordered_map<NodeId, std::shared_ptr<tab_strip::TabStripMetrics>> strips;
-};
-
-// Where a dragged tab would land in a window: the group it is over and what the drop would do
-// there. The pane chrome highlights it.
-struct DropPreview {
-  NodeId group;
-  dock::DropTarget target;
-  friend bool operator==(const DropPreview&, const DropPreview&) = default;
-};
-
-// A pane context menu open at a point of the window.
-struct PaneContextMenu {
-  PaneId pane;
-  Point at;
-};
-
-// Where a window lies on the screen while neither maximized nor fullscreen, and whether it is
-// maximized: what the next start brings back.
-struct WindowPlace {
-  std::optional<Point> position;
-  Size size;
-  bool maximized = false;
-  friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
-};
-
-struct WindowState {
-  dock::DockTree dock = dock::new_dock_tree();
-  WindowKind kind = WindowKind::Main;
-  Size window_size;
-  std::optional<Point> position;  // on the screen, as last reported; none until then
-  // The place it returns to from maximized or fullscreen, as last reported outside those modes.
-  std::optional<Point> normal_position;
-  Size normal_size;
-  // The free area of the screen the window is on (without panels and docks); none until reported.
-  std::optional<Rect> screen_area;
-  SidePanelView side_panel_view = SidePanelView::Projects;
-  bool side_panel_collapsed = false;
-  SidePanelMode side_panel_mode = SidePanelMode::Auto;
-  float side_panel_px = 250;  // the custom width
-  bool edge_resize_disabled = false;
-  bool minimized = false;
-  bool covered = false;
-  bool maximized = false;
-  bool fullscreen = false;
-  bool divider_drag = false;
-  std::optional<std::uint64_t> native_handle;
-  // The window's native terminal surface while the lifecycle is active on it, and the frame
-  // worker that hands the window's focused pane to it.
-  std::shared_ptr<native_pane::NativeTerminalSurface> native_surface;
-  std::shared_ptr<native_frame::NativeFrameWorker> frame_worker;
-  std::optional<dock::DividerDrag> drag;  // a split divider being dragged
-  std::optional<PaneContextMenu> context_menu;
-  std::shared_ptr<TabStripTable> tab_strips = std::make_shared<TabStripTable>();
-  bool side_panel_resizing = false;         // the side panel's edge is being dragged
-  bool file_drag_hover = false;             // files are dragged over the window
-  std::optional<DropPreview> drop_preview;  // a dragged tab is over this window's dock
-  // The grid each tab group was last laid out at; a tab shown later takes the same size.
-  std::unordered_map<NodeId, pane_state::GridSize> group_grid_sizes;
-  ProjectsPanelState projects_panel;
-  // The Orchestrators view: the records browser, whether the panel owns the keyboard with the
-  // action that holds its focus (the stamp advances on every focus change, saturating), what keeps
-  // the panel out of use while nonzero, and the setup form.
-  manager_browser::ManagerBrowserState manager_browser;
-  bool orchestrator_keyboard_mode = false;
-  std::optional<manager_browser::BrowserAction> orchestrator_keyboard_focus;
-  std::uint64_t orchestrator_focus_stamp = 0;
-  std::uint8_t side_panel_blocked = 0;
-  SetupFormState setup_form;
-};
 
 struct CloseWindowAfterShutdown {
   WindowId window;
@@ -202,12 +118,6 @@ struct PendingShutdown {
   std::uint32_t ticks = 0;
 };
 
-// Last cursor position per window, written by the dock pointer tracker off the GUI thread.
-struct PointerPositions {
-  std::mutex lock;
-  std::unordered_map<WindowId, Point> positions;
-};
-
 // State the message handlers keep for panes, dialogs, panels and input claims. The subscriptions
 // read the parts listed here; the handlers own everything else about them.
 
@@ -231,33 +141,6 @@ struct SessionHistoryPalette {
   std::uint64_t request_id = 0;
 };
 
-// What a moving tab drag would do if released now: nothing (not started, or over no place that
-// changes anything), tear the tab off into a new window at a screen point, or drop it on a group.
-struct DropNowhere {
-  friend bool operator==(const DropNowhere&, const DropNowhere&) = default;
-};
-struct DropOutside {
-  Point screen;
-  friend bool operator==(const DropOutside&, const DropOutside&) = default;
-};
-struct DropOnGroup {
-  WindowId window;
-  DropPreview place;
-  friend bool operator==(const DropOnGroup&, const DropOnGroup&) = default;
-};
-using DragPreview = std::variant<DropNowhere, DropOutside, DropOnGroup>;
-
-// An armed drag of a tab (or a whole tab group when no tab is named) in the dock.
-struct PaneDrag {
-  WindowId window;
-  NodeId group;
-  std::optional<std::size_t> tab;
-  Point press_position;  // in the source window
-  Point press_screen;
-  bool moved = false;  // the pointer went more than 5 units from the press
-  DragPreview preview;
-};
-
 // The window and tab group showing an agent session, by its launch identifier.
 struct SessionPlacement {
   WindowId window;
@@ -268,11 +151,7 @@ struct SessionPlacement {
 // The features' slices are bases, so the root and every feature still read `app.<field>`.
 struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, PanesState, InputClaimsState,
              LookState, ProjectCatalogState, ScheduledInputState, ModelProvidersState, LiveShareState,
-             OrchestratorState {
-  // Windows and input.
-  std::optional<WindowId> main_window;
-  // The saved place the first main window opens at, until that window has opened.
-  std::optional<WindowPlace> first_window_place;
+             OrchestratorState, WorkspaceState {
   // The one native terminal surface, and the surfaces stopped outside its lifecycle by the
   // generation of their stop.
   native_surface::NativeSurfaceLifecycle native_lifecycle;
@@ -280,16 +159,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, Pan
   std::map<std::uint64_t, std::shared_ptr<native_pane::NativeTerminalSurface>> orphan_surfaces;
   // What waits until no surface is attached, attaching or stopping.
   std::optional<native_surface::DeferredStep> deferred_step;
-  std::optional<WindowId> last_focused_window;
-  std::unordered_map<WindowId, WindowState> window_states;
-  Modifiers keyboard_modifiers = 0;
-  float scale_factor = 1.0f;
-  float zoom_level = 0.0f;
-  bool shortcut_help_visible = false;
-  // Window controls at the right end (minimize, maximize, close) rather than the compact dots.
-  bool windows_caption_layout = true;
-  // The title bar offers a button that brings a collapsed side panel back.
-  bool title_bar_panel_toggle = true;
 
   // Configuration kept from the settings.
   bool confirm_on_close = false;
@@ -329,15 +198,8 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, Pan
   // The "Close Velbrin?" question waits for an answer.
   bool close_confirmation_pending = false;
   std::optional<PaneCloseQuestion> pane_close_question;
-  // Windows whose scale changed, with that scale, until their size after the change is known.
-  std::unordered_map<WindowId, float> pending_rescales;
-  // The window whose saved layout is restored at its first scale report.
-  std::optional<WindowId> pending_workbench_restore;
   // A problem found while starting, shown as the status notice once the main window is open.
   std::optional<std::string> start_notice;
-  std::shared_ptr<PointerPositions> pointer_positions = std::make_shared<PointerPositions>();
-  std::shared_ptr<std::atomic<bool>> dock_drag_active = std::make_shared<std::atomic<bool>>(false);
-  std::uint64_t occlusion_epoch = 0;
   // Animation frames of the project and session history loading area.
   std::uint64_t project_load_ticks = 0;
 
@@ -399,7 +261,6 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, Pan
   std::uint64_t palette_request_counter = 0;
   std::optional<MemoryTransfer> memory_transfer;
   std::optional<WindowId> prompt_dialog;
-  std::optional<PaneDrag> pane_drag;
   std::unordered_map<std::string, SessionPlacement> session_placements;
   // Codex panes with their launch record and the Codex session the status polls bound them to;
   // the generation of the last local poll result that was allowed to advance a binding.
@@ -425,17 +286,5 @@ struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, Pan
   std::optional<native_surface::NativeProbeConfig> native_probe;
   std::optional<WindowId> pending_probe_launch;
 };
-
-// 1.2 x 1.2^zoom_level, in 32-bit floats.
-float interface_scale(float zoom_level);
-// The same, raised to at least the single-precision epsilon, for dividing by it.
-float interface_scale_divisor(float zoom_level);
-
-// The window that window-independent actions go to: the last focused window while open, else
-// the main window while open, else any open window.
-std::optional<WindowId> target_window_id(const App& app);
-
-// The state of that window; with no window open this is a broken invariant ("no window state").
-WindowState& active_window_state(App& app);
 
 }  // namespace velbrin::app

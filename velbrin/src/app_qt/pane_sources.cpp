@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "app/dock_actions.h"
 #include "native_surface/overlay_trigger.h"
 #include "pane_table/link_context.h"
+#include "workspace/dock_actions.h"
 #include "workspace/window_focused_pane.h"
 
 namespace velbrin::app_qt {

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/drawn_window.h"
 #include "app_qt/app_window.h"
 #include "app_qt/frame_release.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/window_actions.h"
 #include "app_qt/window_placement.h"
+#include "workspace/drawn_window.h"
 
 namespace velbrin::app_qt {
 namespace {

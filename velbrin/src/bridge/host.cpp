@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "agent_launch/agent_command.h"
-#include "app/dock_actions.h"
 #include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
 #include "bridge/bridge_lifecycle.h"
@@ -16,6 +15,7 @@
 #include "panes/session_panes.h"
 #include "relay/invite.h"
 #include "relay/secure_memory.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "app/dock_actions.h"
 #include "base/overloaded.h"
 #include "live_share/engine/joined_share.h"
 #include "live_share/engine/saved_invites.h"
 #include "live_share/join_dialog.h"
 #include "live_share/messages.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include "agents/status/messages.h"
-#include "app/dock_actions.h"
 #include "app_runtime/generation_counter.h"
 #include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
@@ -21,6 +20,7 @@
 #include "redraw/redraw_signal.h"
 #include "relay/invite.h"
 #include "ui_text/interface_language.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -1,6 +1,6 @@
 #include "native_surface/redock_facts.h"
 
-#include "app/dock_actions.h"
+#include "workspace/dock_actions.h"
 #include "workspace/window_focused_pane.h"
 
 namespace velbrin::native_surface {

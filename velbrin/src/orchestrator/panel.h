@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/window_keyboard.h"
 #include "app_runtime/task.h"
+#include "workspace/window_keyboard.h"
 
 namespace velbrin::handlers {
 

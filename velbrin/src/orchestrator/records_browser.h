@@ -10,11 +10,11 @@
 #include <optional>
 
 #include "app/app_state.h"
-#include "app/window_keyboard.h"
 #include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "orchestrator/browser/browser_state.h"
 #include "orchestrator/messages.h"
+#include "workspace/window_keyboard.h"
 
 namespace velbrin::handlers {
 

@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "agents/codex/watch.h"
-#include "app/dock_actions.h"
 #include "app_paths/app_paths.h"
 #include "native_session/interactive_launch.h"
 #include "orchestrator/records_browser.h"
@@ -14,6 +13,7 @@
 #include "project_view/agent_kind.h"
 #include "session/pty_command.h"
 #include "session/session_spawn.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 namespace {

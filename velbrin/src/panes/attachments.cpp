@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "app/dock_actions.h"
 #include "app_runtime/status_notice.h"
 #include "clipboard/attachment_mention.h"
 #include "clipboard/clipboard_paste.h"
@@ -15,6 +14,7 @@
 #include "panes/copy_paste.h"
 #include "panes/session_attachments.h"
 #include "panes/ssh_attachment_upload.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 

@@ -5,12 +5,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/dock_actions.h"
 #include "app/input_claims.h"
 #include "live_share/messages.h"
 #include "panes/messages.h"
 #include "panes/pane_input.h"
 #include "test_loop/messages.h"
+#include "workspace/dock_actions.h"
 #include "workspace/dock_messages.h"
 
 namespace velbrin::handlers {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/dock_actions.h"
 #include "live_share/pane_menu_view.h"
 #include "panes/file_open_messages.h"
 #include "panes/messages.h"
@@ -12,6 +11,7 @@
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
+#include "workspace/dock_actions.h"
 #include "workspace/dock_messages.h"
 
 namespace velbrin::view {

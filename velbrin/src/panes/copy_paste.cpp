@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <mutex>
 
-#include "app/dock_actions.h"
 #include "pane_state/selection_text.h"
 #include "panes/pane_chords.h"
 #include "panes/pane_queries.h"
 #include "panes/session_input.h"
 #include "session/terminal.h"
 #include "vt/input_encoders.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 

@@ -1,8 +1,8 @@
 #include "panes/exited_pane_keys.h"
 
-#include "app/dock_actions.h"
 #include "app_runtime/letter_key.h"
 #include "panes/session_messages.h"
+#include "workspace/dock_actions.h"
 #include "workspace/dock_messages.h"
 
 namespace velbrin::handlers {

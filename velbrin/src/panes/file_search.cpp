@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/dock_actions.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task_future.h"
 #include "pane_table/link_context.h"
@@ -15,6 +14,7 @@
 #include "project_search/project_file_search.h"
 #include "remote/remote_file_search.h"
 #include "vt/session_status.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 namespace {

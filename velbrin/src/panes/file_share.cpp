@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/dock_actions.h"
 #include "app_runtime/status_notice.h"
 #include "panes/desktop_hand_over.h"
 #include "panes/file_open_messages.h"
 #include "panes/file_search.h"
 #include "panes/remote_file_open.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 namespace {

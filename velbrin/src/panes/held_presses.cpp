@@ -4,8 +4,8 @@
 #include <limits>
 #include <mutex>
 
-#include "app/dock_actions.h"
 #include "pane_pointer/pointer_input.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 namespace {

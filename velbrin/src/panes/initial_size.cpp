@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/side_panel_geometry.h"
+#include "workspace/side_panel_geometry.h"
 
 namespace velbrin::pane_table {
 namespace {

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/drawn_window.h"
 #include "app_runtime/status_notice.h"
 #include "base/log.h"
 #include "config/config_file.h"
 #include "fonts/font_settings.h"
 #include "panes/terminal_sizes.h"
 #include "raster/raster_rebuild.h"
+#include "workspace/drawn_window.h"
 #include "workspace/window_messages.h"
 
 namespace velbrin::handlers {

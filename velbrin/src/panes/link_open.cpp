@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/dock_actions.h"
 #include "app_runtime/status_notice.h"
 #include "desktop/open_safety.h"
 #include "desktop/url_scheme.h"
@@ -12,6 +11,7 @@
 #include "panes/open_confirmation.h"
 #include "panes/remote_file_open.h"
 #include "panes/ssh_pane_url.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 namespace {

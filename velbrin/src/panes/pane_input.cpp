@@ -3,13 +3,13 @@
 #include <mutex>
 
 #include "agents/codex/capacity_retry.h"
-#include "app/dock_actions.h"
 #include "panes/pane_chrome.h"
 #include "panes/session_input.h"
 #include "panes/terminal_key_bytes.h"
 #include "panes/terminal_sizes.h"
 #include "session/terminal.h"
 #include "vt/input_encoders.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 

@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "agents/launcher/last_agent.h"
-#include "app/dock_actions.h"
 #include "pane_state/selection_text.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 

@@ -2,12 +2,12 @@
 
 #include <system_error>
 
-#include "app/dock_actions.h"
 #include "app_runtime/status_notice.h"
 #include "desktop/file_url.h"
 #include "desktop/open_safety.h"
 #include "pane_table/link_context.h"
 #include "panes/file_open_messages.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 namespace {

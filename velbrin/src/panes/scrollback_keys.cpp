@@ -5,9 +5,9 @@
 #include <mutex>
 #include <utility>
 
-#include "app/dock_actions.h"
 #include "pane_state/selection_text.h"
 #include "panes/pane_chords.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 

@@ -5,13 +5,13 @@
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/launches.h"
 #include "agents/launcher/running_sessions.h"
-#include "app/dock_actions.h"
 #include "app_runtime/status_notice.h"
 #include "panes/pane_chrome.h"
 #include "panes/session_names.h"
 #include "project_view/claude_process_session.h"
 #include "project_view/display_text.h"
 #include "session/session_reader.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -5,13 +5,13 @@
 
 #include "agents/launcher/agent_pane_relaunch.h"
 #include "agents/status/attention_detection.h"
-#include "app/dock_actions.h"
 #include "app/session_close_record.h"
 #include "base/log.h"
 #include "native_session/interactive_session.h"
 #include "native_surface/deferred_steps.h"
 #include "panes/session_refresh.h"
 #include "session/session_reader.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -6,7 +6,6 @@
 
 #include "agents/agent_names.h"
 #include "agents/launcher/agent_session_launch.h"
-#include "app/dock_actions.h"
 #include "base/overloaded.h"
 #include "pane_table/session_token.h"
 #include "panes/session_lists.h"
@@ -15,6 +14,7 @@
 #include "stores/repeat_plan_rules.h"
 #include "stores/scheduled_inputs_store.h"
 #include "stores/scheduled_project.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::scheduled_input {
 

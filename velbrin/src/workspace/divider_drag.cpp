@@ -17,16 +17,17 @@ const dock::Split* split_at(const dock::DockTree& tree, dock::NodeId node) {
 
 }  // namespace
 
-app::Task handle_split_divider_pressed(app::App& app, const app::SplitDividerPressed& pressed) {
-  const auto found = app.window_states.find(pressed.window);
-  if (found == app.window_states.end()) return {};
+app::Task handle_split_divider_pressed(app::WorkspaceState& workspace,
+                                       const app::SplitDividerPressed& pressed) {
+  const auto found = workspace.window_states.find(pressed.window);
+  if (found == workspace.window_states.end()) return {};
   const dock::Split* split = split_at(found->second.dock, pressed.split);
   if (!split) return {};
   app::Point pointer;
   {
-    std::lock_guard lock(app.pointer_positions->lock);
-    if (const auto at = app.pointer_positions->positions.find(pressed.window);
-        at != app.pointer_positions->positions.end())
+    std::lock_guard lock(workspace.pointer_positions->lock);
+    if (const auto at = workspace.pointer_positions->positions.find(pressed.window);
+        at != workspace.pointer_positions->positions.end())
       pointer = at->second;
   }
   found->second.drag =
@@ -34,9 +35,9 @@ app::Task handle_split_divider_pressed(app::App& app, const app::SplitDividerPre
   return {};
 }
 
-app::Task handle_drag_moved(app::App& app, const app::DragMoved& moved) {
-  const auto found = app.window_states.find(moved.window);
-  if (found == app.window_states.end() || !found->second.drag) return {};
+app::Task handle_drag_moved(app::WorkspaceState& workspace, const app::DragMoved& moved) {
+  const auto found = workspace.window_states.find(moved.window);
+  if (found == workspace.window_states.end() || !found->second.drag) return {};
   app::WindowState& window = found->second;
   if (!split_at(window.dock, window.drag->split)) {
     window.drag.reset();  // the split went away under the held button
@@ -46,8 +47,8 @@ app::Task handle_drag_moved(app::App& app, const app::DragMoved& moved) {
   return {};
 }
 
-app::Task handle_pointer_grabs_released(app::App& app) {
-  for (auto& [id, window] : app.window_states) window.drag.reset();
+app::Task handle_pointer_grabs_released(app::WorkspaceState& workspace) {
+  for (auto& [id, window] : workspace.window_states) window.drag.reset();
   return {};
 }
 

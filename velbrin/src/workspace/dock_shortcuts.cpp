@@ -1,9 +1,9 @@
 #include "workspace/dock_shortcuts.h"
 
-#include "app/dock_actions.h"
 #include "orchestrator/messages.h"
 #include "orchestrator/setup_form_refocus.h"
 #include "panes/initial_size.h"
+#include "workspace/dock_actions.h"
 #include "workspace/dock_messages.h"
 #include "workspace/pane_close_question.h"
 #include "workspace/window_focus.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/drawn_window.h"
+#include "workspace/drawn_window.h"
 
 namespace velbrin::view {
 namespace {
@@ -16,25 +16,25 @@ void add_active_panes(const app::WindowState& window, std::unordered_set<dock::P
 
 }  // namespace
 
-std::unordered_set<dock::PaneId> shown_panes(const app::App& app) {
+std::unordered_set<dock::PaneId> shown_panes(const app::WorkspaceState& workspace) {
   std::unordered_set<dock::PaneId> shown;
-  for (const auto& [id, window] : app.window_states) {
+  for (const auto& [id, window] : workspace.window_states) {
     if (handlers::window_is_drawn(window)) add_active_panes(window, shown);
   }
   return shown;
 }
 
-std::vector<redraw::FrameIntervalWindow> frame_interval_windows(const app::App& app) {
+std::vector<redraw::FrameIntervalWindow> frame_interval_windows(const app::WorkspaceState& workspace) {
   std::vector<redraw::FrameIntervalWindow> windows;
-  for (const auto& [id, window] : app.window_states) {
+  for (const auto& [id, window] : workspace.window_states) {
     std::unordered_set<dock::PaneId> panes;
     add_active_panes(window, panes);
     windows.push_back({.shown = handlers::window_is_drawn(window),
                        .has_visible_pane = !panes.empty(),
                        .width = window.window_size.width,
                        .height = window.window_size.height,
-                       .scale_factor = app.scale_factor,
-                       .zoom_level = static_cast<int>(std::lround(app.zoom_level))});
+                       .scale_factor = workspace.scale_factor,
+                       .zoom_level = static_cast<int>(std::lround(workspace.zoom_level))});
   }
   return windows;
 }

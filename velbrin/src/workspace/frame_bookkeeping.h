@@ -14,9 +14,9 @@ namespace velbrin::view {
 
 // The panes shown: the active pane of every group of every window that is neither collapsed
 // nor covered.
-std::unordered_set<dock::PaneId> shown_panes(const app::App& app);
+std::unordered_set<dock::PaneId> shown_panes(const app::WorkspaceState& workspace);
 
-std::vector<redraw::FrameIntervalWindow> frame_interval_windows(const app::App& app);
+std::vector<redraw::FrameIntervalWindow> frame_interval_windows(const app::WorkspaceState& workspace);
 
 // Swaps the frame interval into the signal and each pane's shown flag into its terminal.
 void update_frame_bookkeeping(const app::App& app, redraw::RedrawSignal& signal);

@@ -4,9 +4,9 @@
 // first, naming the program; a pane whose shell waits at its prompt closes at once.
 
 #include "app/app_state.h"
-#include "app/dock_actions.h"
 #include "app_runtime/task.h"
 #include "panes/pane_lifecycle.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 

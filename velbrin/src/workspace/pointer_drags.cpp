@@ -26,13 +26,13 @@ app::Task handle_pointer_moved(app::App& app, const app::DragMoved& moved) {
   return {};
 }
 
-app::Task handle_button_released(app::App& app, const app::ButtonReleased& released) {
+app::Task handle_button_released(app::WorkspaceState& workspace, const app::ButtonReleased& released) {
   if (released.button != app::kLeftButton) return {};
-  for (auto& [id, window] : app.window_states) {
+  for (auto& [id, window] : workspace.window_states) {
     window.drag.reset();
     window.side_panel_resizing = false;
   }
-  if (app.pane_drag) return app::task_done(app::DragReleased{});
+  if (workspace.pane_drag) return app::task_done(app::DragReleased{});
   return {};
 }
 

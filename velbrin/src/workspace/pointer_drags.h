@@ -13,6 +13,6 @@ namespace velbrin::handlers {
 app::Task handle_pointer_moved(app::App& app, const app::DragMoved& moved);
 
 // Ends divider and splitter drags; an armed tab drag is dropped through `DragReleased`.
-app::Task handle_button_released(app::App& app, const app::ButtonReleased& released);
+app::Task handle_button_released(app::WorkspaceState& workspace, const app::ButtonReleased& released);
 
 }  // namespace velbrin::handlers

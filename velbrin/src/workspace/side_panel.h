@@ -2,11 +2,11 @@
 
 // The side panel's frame beside the view strip in a window's main row: the header with the
 // settings button, the body of the chosen view, and the handle that resizes it (its width in
-// app/side_panel_geometry.h).
+// workspace/side_panel_geometry.h).
 
 #include "app/app_state.h"
-#include "app/side_panel_geometry.h"
 #include "app_runtime/view_element.h"
+#include "workspace/side_panel_geometry.h"
 
 namespace velbrin::view {
 

@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-#include "app/app_state.h"
-#include "app/side_panel_geometry.h"
 #include "app_runtime/view_element.h"
+#include "workspace/side_panel_geometry.h"
+#include "workspace/state.h"
 
 namespace velbrin::view {
 

@@ -5,13 +5,13 @@
 
 #include <fmt/format.h>
 
-#include "app/dock_actions.h"
 #include "base/program_version.h"
 #include "settings_dialog/messages.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
+#include "workspace/dock_actions.h"
 #include "workspace/view_icons.h"
 #include "workspace/window_messages.h"
 #include "workspace/window_title.h"

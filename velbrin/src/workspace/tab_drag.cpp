@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/dock_actions.h"
 #include "panes/terminal_sizes.h"
 #include "tab_strip/tab_scroll.h"
+#include "workspace/dock_actions.h"
 #include "workspace/dock_messages.h"
 #include "workspace/window_focus.h"
 #include "workspace/window_messages.h"
@@ -25,16 +25,16 @@ constexpr app::Point kTornOffOffset{-30, -15};
 // Before a group's strip has been laid out, its tabs are taken to be this wide.
 constexpr std::int32_t kNominalTabWidth = 120;
 
-app::Point window_offset(const app::App& app, app::WindowId window) {
-  const auto found = app.window_states.find(window);
-  if (found == app.window_states.end() || !found->second.position) return {};
+app::Point window_offset(const app::WorkspaceState& workspace, app::WindowId window) {
+  const auto found = workspace.window_states.find(window);
+  if (found == workspace.window_states.end() || !found->second.position) return {};
   return *found->second.position;
 }
 
-app::Point last_pointer(const app::App& app, app::WindowId window) {
-  std::lock_guard lock(app.pointer_positions->lock);
-  const auto found = app.pointer_positions->positions.find(window);
-  return found == app.pointer_positions->positions.end() ? app::Point{} : found->second;
+app::Point last_pointer(const app::WorkspaceState& workspace, app::WindowId window) {
+  std::lock_guard lock(workspace.pointer_positions->lock);
+  const auto found = workspace.pointer_positions->positions.find(window);
+  return found == workspace.pointer_positions->positions.end() ? app::Point{} : found->second;
 }
 
 // Toward zero; not-a-number gives 0 and values past the range its end.
@@ -69,16 +69,16 @@ std::optional<std::size_t> tab_strip_index(const app::WindowState& window, dock:
 
 // Dropping a group's active tab on its own group, or the only tab of a group on that group,
 // would change nothing.
-bool drop_changes_nothing(const app::App& app, const app::PaneDrag& drag, app::WindowId window,
-                          dock::NodeId group) {
+bool drop_changes_nothing(const app::WorkspaceState& workspace, const app::PaneDrag& drag,
+                          app::WindowId window, dock::NodeId group) {
   if (drag.window != window || drag.group != group) return false;
   if (!drag.tab) return true;
-  const auto& tree = app.window_states.at(window).dock;
+  const auto& tree = workspace.window_states.at(window).dock;
   return tree.tabs_of(group)->panes.size() < 2;
 }
 
-app::DragPreview preview_in_window(const app::App& app, const app::PaneDrag& drag, app::WindowId id,
-                                   const app::WindowState& window, app::Point screen) {
+app::DragPreview preview_in_window(const app::WorkspaceState& workspace, const app::PaneDrag& drag,
+                                   app::WindowId id, const app::WindowState& window, app::Point screen) {
   const app::Point local{screen.x - window.position->x, screen.y - window.position->y};
   const std::int32_t x = truncated(local.x);
   const std::int32_t y = truncated(local.y);
@@ -95,55 +95,57 @@ app::DragPreview preview_in_window(const app::App& app, const app::PaneDrag& dra
       tab_ends[i] = static_cast<std::int32_t>(i + 1) * kNominalTabWidth;
     target = dock::drop_target(group->rect, tab_ends, dock::kTabBarHeight, x, y);
   }
-  if (!target || drop_changes_nothing(app, drag, id, group->node)) return app::DropNowhere{};
+  if (!target || drop_changes_nothing(workspace, drag, id, group->node)) return app::DropNowhere{};
   return app::DropOnGroup{id, {group->node, *target}};
 }
 
 // The window that shows the drop highlight is the one the preview names; all others show none.
-void show_preview(app::App& app, const app::DragPreview& preview) {
+void show_preview(app::WorkspaceState& workspace, const app::DragPreview& preview) {
   const auto* on = std::get_if<app::DropOnGroup>(&preview);
-  for (auto& [id, window] : app.window_states) {
+  for (auto& [id, window] : workspace.window_states) {
     window.drop_preview = on && on->window == id ? std::optional(on->place) : std::nullopt;
   }
 }
 
 }  // namespace
 
-void arm_pane_drag(app::App& app, app::WindowId window, dock::NodeId group, std::optional<std::size_t> tab) {
-  const app::Point press = last_pointer(app, window);
-  const app::Point offset = window_offset(app, window);
-  app.pane_drag = app::PaneDrag{window, group, tab, press, {press.x + offset.x, press.y + offset.y}};
-  show_preview(app, app::DropNowhere{});
+void arm_pane_drag(app::WorkspaceState& workspace, app::WindowId window, dock::NodeId group,
+                   std::optional<std::size_t> tab) {
+  const app::Point press = last_pointer(workspace, window);
+  const app::Point offset = window_offset(workspace, window);
+  workspace.pane_drag = app::PaneDrag{window, group, tab, press, {press.x + offset.x, press.y + offset.y}};
+  show_preview(workspace, app::DropNowhere{});
 }
 
-void cancel_pane_drag(app::App& app) {
-  app.pane_drag.reset();
-  show_preview(app, app::DropNowhere{});
+void cancel_pane_drag(app::WorkspaceState& workspace) {
+  workspace.pane_drag.reset();
+  show_preview(workspace, app::DropNowhere{});
 }
 
-app::Task handle_tab_group_pressed(app::App& app, const app::TabGroupPressed& pressed) {
-  actions::reset_window_focus_state(app, pressed.window);
-  arm_pane_drag(app, pressed.window, pressed.group, std::nullopt);
+app::Task handle_tab_group_pressed(app::WorkspaceState& workspace, const app::TabGroupPressed& pressed) {
+  actions::reset_window_focus_state(workspace, pressed.window);
+  arm_pane_drag(workspace, pressed.window, pressed.group, std::nullopt);
   return {};
 }
 
-void track_tab_drag(app::App& app, app::WindowId window, float x, float y) {
-  if (!app.pane_drag) return;
-  app::PaneDrag& drag = *app.pane_drag;
-  const app::Point offset = window_offset(app, window);
+void track_tab_drag(app::WorkspaceState& workspace, app::WindowId window, float x, float y) {
+  if (!workspace.pane_drag) return;
+  app::PaneDrag& drag = *workspace.pane_drag;
+  const app::Point offset = window_offset(workspace, window);
   const app::Point screen{x + offset.x, y + offset.y};
   if (!drag.moved) {
     if (std::hypot(screen.x - drag.press_screen.x, screen.y - drag.press_screen.y) <= kDragStartDistance)
       return;
     drag.moved = true;
   }
-  drag.preview = drag_preview_at(app, drag, screen);
-  show_preview(app, drag.preview);
+  drag.preview = drag_preview_at(workspace, drag, screen);
+  show_preview(workspace, drag.preview);
 }
 
-app::DragPreview drag_preview_at(const app::App& app, const app::PaneDrag& drag, app::Point screen) {
-  for (const auto& [id, window] : app.window_states) {
-    if (window_contains(window, screen)) return preview_in_window(app, drag, id, window, screen);
+app::DragPreview drag_preview_at(const app::WorkspaceState& workspace, const app::PaneDrag& drag,
+                                 app::Point screen) {
+  for (const auto& [id, window] : workspace.window_states) {
+    if (window_contains(window, screen)) return preview_in_window(workspace, drag, id, window, screen);
   }
   return app::DropOutside{screen};
 }

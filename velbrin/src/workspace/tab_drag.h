@@ -18,18 +18,20 @@ inline constexpr float kDragStartDistance = 5;
 
 // Arms a drag of one tab (or, without a tab, the group's active tab) from the pointer's last
 // position in the window. A press while a drag is armed replaces it.
-void arm_pane_drag(app::App& app, app::WindowId window, dock::NodeId group, std::optional<std::size_t> tab);
+void arm_pane_drag(app::WorkspaceState& workspace, app::WindowId window, dock::NodeId group,
+                   std::optional<std::size_t> tab);
 
 // Drops the armed drag without moving anything; no window shows a drop highlight any more.
-void cancel_pane_drag(app::App& app);
+void cancel_pane_drag(app::WorkspaceState& workspace);
 
-app::Task handle_tab_group_pressed(app::App& app, const app::TabGroupPressed& pressed);
+app::Task handle_tab_group_pressed(app::WorkspaceState& workspace, const app::TabGroupPressed& pressed);
 
 // A pointer move while a tab drag is armed: starts it past 5 units and updates its preview.
-void track_tab_drag(app::App& app, app::WindowId window, float x, float y);
+void track_tab_drag(app::WorkspaceState& workspace, app::WindowId window, float x, float y);
 
 // What releasing the drag at this screen point would do.
-app::DragPreview drag_preview_at(const app::App& app, const app::PaneDrag& drag, app::Point screen);
+app::DragPreview drag_preview_at(const app::WorkspaceState& workspace, const app::PaneDrag& drag,
+                                 app::Point screen);
 
 // Ends the drag: drops the tab where its preview says; a detached window left empty is closed.
 app::Task handle_drag_released(app::App& app);

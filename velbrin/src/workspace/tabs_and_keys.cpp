@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "agents/codex/prompt_erase.h"
-#include "app/dock_actions.h"
 #include "app/input_claims.h"
 #include "app_runtime/key_conversion.h"
 #include "panes/attachments.h"
@@ -15,6 +14,7 @@
 #include "panes/pane_input.h"
 #include "panes/scrollback_keys.h"
 #include "panes/terminal_sizes.h"
+#include "workspace/dock_actions.h"
 #include "workspace/dock_messages.h"
 #include "workspace/pane_close_question.h"
 #include "workspace/tab_drag.h"

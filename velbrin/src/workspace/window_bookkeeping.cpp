@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "app/dock_actions.h"
-#include "app/drawn_window.h"
 #include "app/input_claims.h"
 #include "app_runtime/status_notice.h"
 #include "live_share/join_dialog.h"
@@ -11,6 +9,8 @@
 #include "native_surface/deferred_steps.h"
 #include "panes/terminal_sizes.h"
 #include "project_catalog/sidebar.h"
+#include "workspace/dock_actions.h"
+#include "workspace/drawn_window.h"
 #include "workspace/tab_drag.h"
 #include "workspace/window_messages.h"
 #include "workspace/window_visibility.h"

@@ -4,9 +4,9 @@
 
 namespace velbrin::actions {
 
-void reset_window_focus_state(app::App& app, app::WindowId window) {
-  const auto found = app.window_states.find(window);
-  if (found == app.window_states.end()) return;
+void reset_window_focus_state(app::WorkspaceState& workspace, app::WindowId window) {
+  const auto found = workspace.window_states.find(window);
+  if (found == workspace.window_states.end()) return;
   app::WindowState& state = found->second;
   state.drag.reset();
   state.drop_preview.reset();

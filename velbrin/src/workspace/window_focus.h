@@ -4,10 +4,10 @@
 // within a window: a divider drag and a tab drop preview left over in it end there, and the
 // Orchestrators panel gives the keyboard back.
 
-#include "app/app_state.h"
+#include "workspace/state.h"
 
 namespace velbrin::actions {
 
-void reset_window_focus_state(app::App& app, app::WindowId window);
+void reset_window_focus_state(app::WorkspaceState& workspace, app::WindowId window);
 
 }  // namespace velbrin::actions

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "app/app_state.h"
 #include "dock/tree.h"
+#include "workspace/state.h"
 
 namespace velbrin::view {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/dock_actions.h"
 #include "panes/terminal_sizes.h"
+#include "workspace/dock_actions.h"
 #include "workspace/frame_messages.h"
 #include "workspace/side_panel_strip.h"
 #include "workspace/tab_drag.h"
@@ -40,16 +40,11 @@ std::optional<app::ResizeDirection> grip_direction(std::uint8_t code) {
   }
 }
 
-app::WindowState* window_state(app::App& app, app::WindowId window) {
-  const auto found = app.window_states.find(window);
-  return found == app.window_states.end() ? nullptr : &found->second;
-}
-
 }  // namespace
 
-app::Task handle_title_bar_drag(app::App& app, app::WindowId window) {
-  cancel_pane_drag(app);
-  if (app::WindowState* state = window_state(app, window)) {
+app::Task handle_title_bar_drag(app::WorkspaceState& workspace, app::WindowId window) {
+  cancel_pane_drag(workspace);
+  if (app::WindowState* state = app::find_window_state(workspace, window)) {
     state->side_panel_resizing = false;
     state->drag.reset();
   }
@@ -62,8 +57,9 @@ app::Task handle_title_bar_drag(app::App& app, app::WindowId window) {
                                  });
 }
 
-app::Task handle_toggle_maximize(app::App& app, app::WindowId window) {
-  if (app::WindowState* state = window_state(app, window)) state->maximized = !state->maximized;
+app::Task handle_toggle_maximize(app::WorkspaceState& workspace, app::WindowId window) {
+  if (app::WindowState* state = app::find_window_state(workspace, window))
+    state->maximized = !state->maximized;
   return app::action_task(app::ChangeWindowMode{window, app::WindowModeChange::ToggleMaximized});
 }
 
@@ -71,8 +67,8 @@ app::Task handle_toggle_fullscreen(app::WindowId window) {
   return app::action_task(app::ChangeWindowMode{window, app::WindowModeChange::ToggleFullscreen});
 }
 
-app::Task handle_minimize(app::App& app, app::WindowId window) {
-  if (app::WindowState* state = window_state(app, window)) state->minimized = true;
+app::Task handle_minimize(app::WorkspaceState& workspace, app::WindowId window) {
+  if (app::WindowState* state = app::find_window_state(workspace, window)) state->minimized = true;
   return app::action_task(app::ChangeWindowMode{window, app::WindowModeChange::Minimize});
 }
 
@@ -80,16 +76,17 @@ app::Task handle_close_clicked(app::WindowId window) {
   return app::task_done(app::WindowCloseRequested{window});
 }
 
-app::Task handle_edge_resize(const app::App& app, const app::StartWindowEdgeResize& resize) {
-  const auto found = app.window_states.find(resize.window);
-  if (found == app.window_states.end() || found->second.maximized || found->second.fullscreen) return {};
+app::Task handle_edge_resize(const app::WorkspaceState& workspace, const app::StartWindowEdgeResize& resize) {
+  const auto found = workspace.window_states.find(resize.window);
+  if (found == workspace.window_states.end() || found->second.maximized || found->second.fullscreen)
+    return {};
   const std::optional<app::ResizeDirection> direction = grip_direction(resize.direction);
   if (!direction) return {};
   return app::action_task(app::StartWindowResize{resize.window, *direction});
 }
 
-app::Task handle_side_panel_splitter_pressed(app::App& app) {
-  if (app::WindowState* state = actions::target_window_state(app)) state->side_panel_resizing = true;
+app::Task handle_side_panel_splitter_pressed(app::WorkspaceState& workspace) {
+  if (app::WindowState* state = actions::target_window_state(workspace)) state->side_panel_resizing = true;
   return {};
 }
 

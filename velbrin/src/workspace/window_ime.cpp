@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "app/dock_actions.h"
 #include "base/log.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 

@@ -90,21 +90,22 @@ std::optional<app::WindowPlace> read_window_place_text(std::string_view text) {
   return place;
 }
 
-std::optional<app::WindowPlace> main_window_place(const app::App& app) {
-  if (!app.main_window) return std::nullopt;
-  const auto found = app.window_states.find(*app.main_window);
-  if (found == app.window_states.end()) return std::nullopt;
+std::optional<app::WindowPlace> main_window_place(const app::WorkspaceState& workspace) {
+  if (!workspace.main_window) return std::nullopt;
+  const auto found = workspace.window_states.find(*workspace.main_window);
+  if (found == workspace.window_states.end()) return std::nullopt;
   const app::WindowState& window = found->second;
   // A window that has only ever been maximized knows no other size than that one.
   const bool normal_known = window.normal_size.width > 0 && window.normal_size.height > 0;
   const app::WindowPlace place{normal_known ? window.normal_position : window.position,
                                normal_known ? window.normal_size : window.window_size, window.maximized};
   if (!(place.size.width > 0 && place.size.height > 0)) return std::nullopt;
-  return place_in_pixels(place, app.zoom_level);
+  return place_in_pixels(place, workspace.zoom_level);
 }
 
-void save_window_place(const app::App& app, const std::optional<std::filesystem::path>& config_dir) {
-  const std::optional<app::WindowPlace> place = main_window_place(app);
+void save_window_place(const app::WorkspaceState& workspace,
+                       const std::optional<std::filesystem::path>& config_dir) {
+  const std::optional<app::WindowPlace> place = main_window_place(workspace);
   if (!place || !config_dir) return;
   if (auto created = os::create_private_folders(*config_dir); !created) {
     log::info(log::kApp, "window place: mkdir failed: {}", created.error().message);

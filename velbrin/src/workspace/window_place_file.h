@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_state.h"
 #include "app_runtime/toolkit_action.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -27,10 +27,11 @@ std::optional<app::WindowPlace> read_window_place_text(std::string_view text);
 
 // The main window's place as the file keeps it; none while there is no main window or it has no
 // size yet.
-std::optional<app::WindowPlace> main_window_place(const app::App& app);
+std::optional<app::WindowPlace> main_window_place(const app::WorkspaceState& workspace);
 
 // Writes the main window's place into the folder; failures end in one log line.
-void save_window_place(const app::App& app, const std::optional<std::filesystem::path>& config_dir);
+void save_window_place(const app::WorkspaceState& workspace,
+                       const std::optional<std::filesystem::path>& config_dir);
 
 // The saved place; none when there is none or the file is not one.
 std::optional<app::WindowPlace> load_window_place(const std::optional<std::filesystem::path>& config_dir);

@@ -1,7 +1,7 @@
 #include "workspace/window_title.h"
 
-#include "app/dock_actions.h"
 #include "panes/session_names.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::app {
 namespace {

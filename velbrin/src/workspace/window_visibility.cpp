@@ -5,14 +5,6 @@
 #include "workspace/window_messages.h"
 
 namespace velbrin::handlers {
-namespace {
-
-app::WindowState* window_state(app::App& app, app::WindowId window) {
-  const auto found = app.window_states.find(window);
-  return found == app.window_states.end() ? nullptr : &found->second;
-}
-
-}  // namespace
 
 app::Task native_handle_query(app::WindowId window) {
   return app::window_action_task({window, app::ResolveRootWindow{}}, [window](app::WindowReply reply) {
@@ -23,8 +15,8 @@ app::Task native_handle_query(app::WindowId window) {
   });
 }
 
-app::Task take_window_handle(app::App& app, const app::WindowHandleReported& reported) {
-  app::WindowState* state = window_state(app, reported.window);
+app::Task take_window_handle(app::WorkspaceState& workspace, const app::WindowHandleReported& reported) {
+  app::WindowState* state = app::find_window_state(workspace, reported.window);
   if (state == nullptr) return {};
   state->native_handle = reported.native_handle;
   return {};
@@ -32,7 +24,7 @@ app::Task take_window_handle(app::App& app, const app::WindowHandleReported& rep
 
 app::Task take_window_minimized(app::App& app, app::WindowId window, std::optional<bool> minimized,
                                 bool button_down) {
-  app::WindowState* state = window_state(app, window);
+  app::WindowState* state = app::find_window_state(app, window);
   if (state == nullptr || !minimized) return {};
   // The toolkit may call the window that has the focus minimized; it is not taken for that.
   if (*minimized && app.last_focused_window == window) return {};
@@ -43,20 +35,20 @@ app::Task take_window_minimized(app::App& app, app::WindowId window, std::option
   return {};
 }
 
-app::Task take_window_maximized(app::App& app, app::WindowId window, bool maximized) {
-  if (app::WindowState* state = window_state(app, window)) state->maximized = maximized;
+app::Task take_window_maximized(app::WorkspaceState& workspace, app::WindowId window, bool maximized) {
+  if (app::WindowState* state = app::find_window_state(workspace, window)) state->maximized = maximized;
   return {};
 }
 
-app::Task take_window_fullscreen(app::App& app, app::WindowId window, bool fullscreen) {
-  if (app::WindowState* state = window_state(app, window)) state->fullscreen = fullscreen;
+app::Task take_window_fullscreen(app::WorkspaceState& workspace, app::WindowId window, bool fullscreen) {
+  if (app::WindowState* state = app::find_window_state(workspace, window)) state->fullscreen = fullscreen;
   return {};
 }
 
-app::Task take_window_occlusion(app::App& app, const app::WindowOcclusionReported& report) {
-  if (report.focus_sequence != app.occlusion_epoch) return {};
+app::Task take_window_occlusion(app::WorkspaceState& workspace, const app::WindowOcclusionReported& report) {
+  if (report.focus_sequence != workspace.occlusion_epoch) return {};
   for (const app::WindowOcclusion& entry : report.windows) {
-    app::WindowState* state = window_state(app, entry.window);
+    app::WindowState* state = app::find_window_state(workspace, entry.window);
     // A window that has since had a new native window keeps its flag until that one is tested.
     if (state == nullptr || state->native_handle != entry.native_handle) continue;
     if (state->covered != entry.covered)

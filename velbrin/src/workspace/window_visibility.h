@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "app/app_state.h"
-#include "app/drawn_window.h"
 #include "app_runtime/app_message.h"
 #include "app_runtime/task.h"
+#include "workspace/drawn_window.h"
 #include "workspace/window_messages.h"
 
 namespace velbrin::handlers {
@@ -16,14 +16,14 @@ namespace velbrin::handlers {
 // Asks the toolkit for the window's native handle; answers with WindowHandleReported.
 app::Task native_handle_query(app::WindowId window);
 
-app::Task take_window_handle(app::App& app, const app::WindowHandleReported& reported);
+app::Task take_window_handle(app::WorkspaceState& workspace, const app::WindowHandleReported& reported);
 // A minimised window also ends the mouse presses its panes still hold; a report that the last
 // focused window is minimised changes nothing.
 app::Task take_window_minimized(app::App& app, app::WindowId window, std::optional<bool> minimized,
                                 bool button_down);
-app::Task take_window_maximized(app::App& app, app::WindowId window, bool maximized);
-app::Task take_window_fullscreen(app::App& app, app::WindowId window, bool fullscreen);
+app::Task take_window_maximized(app::WorkspaceState& workspace, app::WindowId window, bool maximized);
+app::Task take_window_fullscreen(app::WorkspaceState& workspace, app::WindowId window, bool fullscreen);
 // Reports computed before the latest focus change are dropped whole.
-app::Task take_window_occlusion(app::App& app, const app::WindowOcclusionReported& report);
+app::Task take_window_occlusion(app::WorkspaceState& workspace, const app::WindowOcclusionReported& report);
 
 }  // namespace velbrin::handlers

@@ -23,8 +23,6 @@
 #include "../support/private_x_server.h"
 #include "../support/qt_events.h"
 #include "app/app_update.h"
-#include "app/dock_actions.h"
-#include "app/drawn_window.h"
 #include "app/event_filters.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/pane_sources.h"
@@ -40,6 +38,8 @@
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
 #include "workspace/app_view.h"
+#include "workspace/dock_actions.h"
+#include "workspace/drawn_window.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app_qt {

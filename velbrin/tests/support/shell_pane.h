@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "app/app_update.h"
-#include "app/dock_actions.h"
 #include "blocking_jobs.h"
 #include "desktop/desktop_opener.h"
 #include "panes/session_panes.h"
 #include "testing/eventually.h"
 #include "vt/screen_text.h"
+#include "workspace/dock_actions.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::test_support {

@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include "app/app_update.h"
-#include "app/dock_actions.h"
 #include "pane_table/session_token.h"
 #include "panes/session_panes.h"
 #include "scheduled_input/local_time.h"
@@ -19,6 +18,7 @@
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
+#include "workspace/dock_actions.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::scheduled_input::testing {

@@ -3,10 +3,10 @@
 #include <chrono>
 
 #include "agents/launcher/running_sessions.h"
-#include "app/dock_actions.h"
 #include "panes/pane_state_cleanup.h"
 #include "panes/session_refresh.h"
 #include "panes/terminal_sizes.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::actions {
 namespace {

@@ -8,12 +8,12 @@
 #include "agents/agent_names.h"
 #include "agents/codex/watch.h"
 #include "agents/launcher/recent_launch_record.h"
-#include "app/dock_actions.h"
 #include "base/log.h"
 #include "base/unicode_text.h"
 #include "panes/session_panes.h"
 #include "panes/session_rows.h"
 #include "session/ssh_exit_notice.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::actions {
 namespace {

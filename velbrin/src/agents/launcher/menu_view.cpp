@@ -6,7 +6,6 @@
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/launch_options_messages.h"
 #include "agents/launcher/messages.h"
-#include "app/side_panel_geometry.h"
 #include "bridge/messages.h"
 #include "icons/icon_set.h"
 #include "live_share/messages.h"
@@ -16,6 +15,7 @@
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
+#include "workspace/side_panel_geometry.h"
 
 namespace velbrin::view {
 namespace {

@@ -7,12 +7,12 @@
 
 #include "agents/launcher/agent_pane_relaunch.h"
 #include "app/app_update.h"
-#include "app/dock_actions.h"
 #include "panes/exited_pane_keys.h"
 #include "panes/session_reaping.h"
 #include "testing/eventually.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
+#include "workspace/dock_actions.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {

@@ -15,7 +15,6 @@
 #include "agents/status/subscriptions.h"
 #include "agents/status/watch_targets.h"
 #include "app/app_update.h"
-#include "app/dock_actions.h"
 #include "app/subscriptions.h"
 #include "element/probe.h"
 #include "pane_table/session_token.h"
@@ -23,6 +22,7 @@
 #include "scheduled_input/local_time.h"
 #include "scheduled_input/scheduled_binding.h"
 #include "testing/temp_folder.h"
+#include "workspace/dock_actions.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {

@@ -10,13 +10,13 @@
 #include "agents/status/remote_claude_scan.h"
 #include "agents/status/session_status_stream.h"
 #include "agents/status/session_status_subscription.h"
-#include "app/dock_actions.h"
 #include "pane_table/session_token.h"
 #include "panes/session_panes.h"
 #include "scheduled_input/local_time.h"
 #include "scheduled_input/scheduled_binding.h"
 #include "stores/recent_sessions.h"
 #include "testing/temp_folder.h"
+#include "workspace/dock_actions.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/dock_actions.h"
 #include "native_surface/probe_startup.h"
 #include "native_surface/surface_lifecycle.h"
 #include "vt/shared_screen.h"
+#include "workspace/dock_actions.h"
 #include "workspace/dock_shortcuts.h"
 #include "workspace/probe_launch.h"
 #include "workspace/window_bookkeeping.h"

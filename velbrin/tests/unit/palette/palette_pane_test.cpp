@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/app_update.h"
-#include "app/dock_actions.h"
 #include "panes/session_panes.h"
 #include "session/session_spawn.h"
 #include "testing/eventually.h"
 #include "vt/screen_text.h"
+#include "workspace/dock_actions.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {

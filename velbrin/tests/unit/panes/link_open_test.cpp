@@ -8,7 +8,6 @@
 
 #include "../../support/shell_pane.h"
 #include "app/app_update.h"
-#include "app/dock_actions.h"
 #include "element/probe.h"
 #include "pane_pointer/pointer_input.h"
 #include "pane_table/link_context.h"
@@ -17,6 +16,7 @@
 #include "panes/terminal_pane.h"
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
+#include "workspace/dock_actions.h"
 #include "workspace/window_bookkeeping.h"
 #include "workspace/window_view.h"
 

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/dock_actions.h"
 #include "element/probe.h"
 #include "pane_state/pane_grid.h"
 #include "panes/pane_chrome.h"
 #include "panes/terminal_pane.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
+#include "workspace/dock_actions.h"
 #include "workspace/window_bookkeeping.h"
 #include "workspace/window_view.h"
 

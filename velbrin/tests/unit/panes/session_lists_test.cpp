@@ -8,10 +8,10 @@
 
 #include "../../support/shell_pane.h"
 #include "agents/launcher/agent_session_launch.h"
-#include "app/dock_actions.h"
 #include "share_state/state.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -6,13 +6,13 @@
 
 #include "../idle_native_device.h"
 #include "agents/status/attention_detection.h"
-#include "app/dock_actions.h"
 #include "native_frame/frame_worker.h"
 #include "panes/session_rows.h"
 #include "redraw/redraw_signal.h"
 #include "session/terminal.h"
 #include "share_state/state.h"
 #include "vt/shared_screen.h"
+#include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
-#include "app/dock_actions.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
+#include "workspace/dock_actions.h"
 #include "workspace/dock_shortcuts.h"
 #include "workspace/window_bookkeeping.h"
 

@@ -4,12 +4,12 @@
 
 #include <fstream>
 
-#include "app/dock_actions.h"
 #include "dock/layout_io.h"
 #include "dock/workbench_text.h"
 #include "panes/initial_size.h"
 #include "panes/pane_grids.h"
 #include "testing/temp_folder.h"
+#include "workspace/dock_actions.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/drawn_window.h"
+#include "workspace/drawn_window.h"
 
 namespace velbrin::app {
 namespace {

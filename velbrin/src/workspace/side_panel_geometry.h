@@ -4,7 +4,7 @@
 // panel and the handle that resizes it. Terminal grids and the Agent Dock's overlays are placed by
 // it as well as the panel's own view.
 
-#include "app/app_state.h"
+#include "workspace/state.h"
 
 namespace velbrin::view {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "../../support/message_printer.h"
-#include "app/dock_actions.h"
 #include "app/message_families.h"
 #include "orchestrator/setup_form_refocus.h"
+#include "workspace/dock_actions.h"
 #include "workspace/dock_shortcuts.h"
 #include "workspace/window_bookkeeping.h"
 

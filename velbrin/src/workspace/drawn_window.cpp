@@ -1,4 +1,4 @@
-#include "app/drawn_window.h"
+#include "workspace/drawn_window.h"
 
 #include "native_pane/surface_signal.h"
 

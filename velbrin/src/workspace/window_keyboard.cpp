@@ -1,4 +1,4 @@
-#include "app/window_keyboard.h"
+#include "workspace/window_keyboard.h"
 
 #include <limits>
 

@@ -1,68 +1,59 @@
-#include "app/dock_actions.h"
+#include "workspace/dock_actions.h"
 
-#include "app/window_keyboard.h"
 #include "dock/geometry.h"
+#include "workspace/window_keyboard.h"
 
 namespace velbrin::actions {
 namespace {
 
-const app::WindowState* find_window(const app::App& app, app::WindowId window) {
-  const auto found = app.window_states.find(window);
-  return found == app.window_states.end() ? nullptr : &found->second;
-}
-
-app::WindowState* find_window(app::App& app, app::WindowId window) {
-  const auto found = app.window_states.find(window);
-  return found == app.window_states.end() ? nullptr : &found->second;
-}
-
-const app::WindowState* target_window_state(const app::App& app) {
-  const std::optional<app::WindowId> target = app::target_window_id(app);
-  return target ? find_window(app, *target) : nullptr;
+const app::WindowState* target_window_state(const app::WorkspaceState& workspace) {
+  const std::optional<app::WindowId> target = app::target_window_id(workspace);
+  return target ? app::find_window_state(workspace, *target) : nullptr;
 }
 
 }  // namespace
 
-app::WindowState* target_window_state(app::App& app) {
-  const std::optional<app::WindowId> target = app::target_window_id(app);
-  return target ? find_window(app, *target) : nullptr;
+app::WindowState* target_window_state(app::WorkspaceState& workspace) {
+  const std::optional<app::WindowId> target = app::target_window_id(workspace);
+  return target ? app::find_window_state(workspace, *target) : nullptr;
 }
 
-void move_focus(app::App& app, dock::SplitAxis axis, bool forward) {
-  app::WindowState* window = target_window_state(app);
+void move_focus(app::WorkspaceState& workspace, dock::SplitAxis axis, bool forward) {
+  app::WindowState* window = target_window_state(workspace);
   if (!window || !window->dock.focused) return;
   if (const auto neighbour = dock::neighbour_group(window->dock, *window->dock.focused, axis, forward)) {
     window->dock.focused = neighbour;
   }
 }
 
-std::optional<dock::PaneId> close_pane(app::App& app, app::WindowId window_id, dock::NodeId group,
-                                       std::size_t index) {
-  app::WindowState* window = find_window(app, window_id);
+std::optional<dock::PaneId> close_pane(app::WorkspaceState& workspace, app::WindowId window_id,
+                                       dock::NodeId group, std::size_t index) {
+  app::WindowState* window = app::find_window_state(workspace, window_id);
   if (!window || group.value >= window->dock.slots.size() || !window->dock.slots[group.value]) {
     return std::nullopt;
   }
   return window->dock.remove_tab(group, index);
 }
 
-std::optional<TabAddress> focused_tab(const app::App& app) {
-  const std::optional<app::WindowId> target = app::target_window_id(app);
+std::optional<TabAddress> focused_tab(const app::WorkspaceState& workspace) {
+  const std::optional<app::WindowId> target = app::target_window_id(workspace);
   if (!target) return std::nullopt;
-  const dock::DockTree& tree = app.window_states.at(*target).dock;
+  const dock::DockTree& tree = workspace.window_states.at(*target).dock;
   if (!tree.focused) return std::nullopt;
   const auto tabs = tree.tabs_of(*tree.focused);
   if (!tabs) return std::nullopt;
   return TabAddress{*target, *tree.focused, tabs->active};
 }
 
-std::optional<dock::PaneId> close_focused_pane(app::App& app) {
-  const std::optional<TabAddress> tab = focused_tab(app);
+std::optional<dock::PaneId> close_focused_pane(app::WorkspaceState& workspace) {
+  const std::optional<TabAddress> tab = focused_tab(workspace);
   if (!tab) return std::nullopt;
-  return close_pane(app, tab->window, tab->group, tab->index);
+  return close_pane(workspace, tab->window, tab->group, tab->index);
 }
 
-void select_tab(app::App& app, app::WindowId window_id, dock::NodeId group, std::size_t index) {
-  app::WindowState* window = find_window(app, window_id);
+void select_tab(app::WorkspaceState& workspace, app::WindowId window_id, dock::NodeId group,
+                std::size_t index) {
+  app::WindowState* window = app::find_window_state(workspace, window_id);
   if (!window || !window->dock.holds_group(group)) return;
   if (index >= window->dock.tabs_of(group)->panes.size()) return;
   handlers::clear_orchestrator_keyboard_mode(*window);
@@ -70,8 +61,8 @@ void select_tab(app::App& app, app::WindowId window_id, dock::NodeId group, std:
   window->dock.focused = group;
 }
 
-bool dock_as_new_tab(app::App& app, dock::PaneId pane) {
-  app::WindowState* window = target_window_state(app);
+bool dock_as_new_tab(app::WorkspaceState& workspace, dock::PaneId pane) {
+  app::WindowState* window = target_window_state(workspace);
   if (!window || !window->dock.focused) return false;
   const dock::NodeId group = *window->dock.focused;
   const auto tabs = window->dock.tabs_of(group);
@@ -79,15 +70,16 @@ bool dock_as_new_tab(app::App& app, dock::PaneId pane) {
   return window->dock.insert_tab(group, tabs->panes.size(), pane).has_value();
 }
 
-bool dock_in_split(app::App& app, dock::PaneId pane, dock::SplitDirection direction) {
-  app::WindowState* window = target_window_state(app);
+bool dock_in_split(app::WorkspaceState& workspace, dock::PaneId pane, dock::SplitDirection direction) {
+  app::WindowState* window = target_window_state(workspace);
   if (!window || !window->dock.focused) return false;
   return window->dock.split_group(*window->dock.focused, direction, pane).has_value();
 }
 
-std::optional<MovedPane> drop_dragged_tab(app::App& app, const DragSource& source, const DropPlace& place) {
-  app::WindowState* from = find_window(app, source.window);
-  app::WindowState* to = find_window(app, place.window);
+std::optional<MovedPane> drop_dragged_tab(app::WorkspaceState& workspace, const DragSource& source,
+                                          const DropPlace& place) {
+  app::WindowState* from = app::find_window_state(workspace, source.window);
+  app::WindowState* to = app::find_window_state(workspace, place.window);
   if (!from || !to || !from->dock.holds_group(source.group) || !to->dock.holds_group(place.group)) {
     return std::nullopt;
   }
@@ -121,8 +113,8 @@ std::optional<MovedPane> drop_dragged_tab(app::App& app, const DragSource& sourc
   return MovedPane{*pane, *placed, emptied};
 }
 
-std::optional<dock::PaneId> focused_pane_id(const app::App& app) {
-  const app::WindowState* window = target_window_state(app);
+std::optional<dock::PaneId> focused_pane_id(const app::WorkspaceState& workspace) {
+  const app::WindowState* window = target_window_state(workspace);
   if (!window || !window->dock.focused) return std::nullopt;
   const auto tabs = window->dock.tabs_of(*window->dock.focused);
   if (!tabs || tabs->active >= tabs->panes.size()) return std::nullopt;
@@ -138,8 +130,8 @@ std::vector<dock::PaneId> dock_pane_ids(const dock::DockTree& tree) {
   return panes;
 }
 
-std::optional<PaneLocation> locate_pane(const app::App& app, dock::PaneId pane) {
-  for (const auto& [id, window] : app.window_states) {
+std::optional<PaneLocation> locate_pane(const app::WorkspaceState& workspace, dock::PaneId pane) {
+  for (const auto& [id, window] : workspace.window_states) {
     const dock::DockTree& tree = window.dock;
     for (std::size_t slot = 0; slot < tree.slots.size(); ++slot) {
       if (!tree.holds_group(dock::NodeId{slot})) continue;
@@ -152,9 +144,9 @@ std::optional<PaneLocation> locate_pane(const app::App& app, dock::PaneId pane) 
   return std::nullopt;
 }
 
-std::unordered_set<dock::PaneId> visible_panes(const app::App& app) {
+std::unordered_set<dock::PaneId> visible_panes(const app::WorkspaceState& workspace) {
   std::unordered_set<dock::PaneId> visible;
-  for (const auto& [id, window] : app.window_states) {
+  for (const auto& [id, window] : workspace.window_states) {
     if (window.minimized || window.covered) continue;
     dock::add_active_panes(window.dock, visible);
   }

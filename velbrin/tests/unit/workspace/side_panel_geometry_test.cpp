@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/side_panel_geometry.h"
+#include "workspace/side_panel_geometry.h"
 
 namespace velbrin::view {
 namespace {

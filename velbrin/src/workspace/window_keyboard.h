@@ -4,7 +4,7 @@
 // so every piece that hands the keyboard to a pane (a tab chosen, a pane clicked) can take it
 // back from the panel.
 
-#include "app/app_state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 

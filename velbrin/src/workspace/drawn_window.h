@@ -3,7 +3,7 @@
 // Whether a window is drawn: a window nobody can see (minimised, too small to show anything, or
 // covered by other windows) has no view built, and its panes are neither repainted nor animated.
 
-#include "app/app_state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 

@@ -1,4 +1,4 @@
-#include "app/side_panel_geometry.h"
+#include "workspace/side_panel_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,45 @@
+#include "workspace/state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "diagnostics/panic.h"
+
+namespace velbrin::app {
+
+float interface_scale(float zoom_level) { return 1.2f * std::pow(1.2f, zoom_level); }
+
+float interface_scale_divisor(float zoom_level) {
+  return std::max(interface_scale(zoom_level), std::numeric_limits<float>::epsilon());
+}
+
+WindowState* find_window_state(WorkspaceState& workspace, WindowId window) {
+  const auto found = workspace.window_states.find(window);
+  return found == workspace.window_states.end() ? nullptr : &found->second;
+}
+
+const WindowState* find_window_state(const WorkspaceState& workspace, WindowId window) {
+  const auto found = workspace.window_states.find(window);
+  return found == workspace.window_states.end() ? nullptr : &found->second;
+}
+
+std::optional<WindowId> target_window_id(const WorkspaceState& workspace) {
+  const auto open = [&](const std::optional<WindowId>& id) {
+    return id && workspace.window_states.contains(*id);
+  };
+  if (open(workspace.last_focused_window)) return workspace.last_focused_window;
+  if (open(workspace.main_window)) return workspace.main_window;
+  if (workspace.window_states.empty()) return std::nullopt;
+  return workspace.window_states.begin()->first;
+}
+
+WindowState& active_window_state(WorkspaceState& workspace) {
+  const std::optional<WindowId> target = target_window_id(workspace);
+  if (!target) diagnostics::panic("no window state");
+  const auto found = workspace.window_states.find(*target);
+  if (found == workspace.window_states.end()) diagnostics::panic("active window present");
+  return found->second;
+}
+
+}  // namespace velbrin::app

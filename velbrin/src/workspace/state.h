@@ -1,0 +1,187 @@
+#pragma once
+
+// The workspace's slice of the application state: the windows (each with its dock, side panel and
+// the features' records shown in it), which window is main and focused, the interface scale, and
+// the pointer and tab drags across them.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <variant>
+
+#include "app_runtime/ids.h"
+#include "app_runtime/native_surface.h"
+#include "app_runtime/runtime_event.h"
+#include "dock/drop_target.h"
+#include "dock/geometry.h"
+#include "dock/tree.h"
+#include "orchestrator/browser/browser_state.h"
+#include "orchestrator/setup_records.h"
+#include "pane_state/pane_view_state.h"
+#include "project_catalog/dialog_state.h"
+
+namespace velbrin::native_frame {
+class NativeFrameWorker;
+}  // namespace velbrin::native_frame
+
+namespace velbrin::tab_strip {
+struct TabStripMetrics;
+}  // namespace velbrin::tab_strip
+
+namespace velbrin::app {
+
+enum class SidePanelMode : std::uint8_t { Auto, Custom };
+
+// The tab strip of each tab group of a window, published after every layout for the tab drag.
+// The view adds strips for new groups and drops those of groups that are gone.
+struct TabStripTable {
+  std::mutex lock;
+  std::unordered_map<NodeId, std::shared_ptr<tab_strip::TabStripMetrics>> strips;
+};
+
+// Where a dragged tab would land in a window: the group it is over and what the drop would do
+// there. The pane chrome highlights it.
+struct DropPreview {
+  NodeId group;
+  dock::DropTarget target;
+  friend bool operator==(const DropPreview&, const DropPreview&) = default;
+};
+
+// A pane context menu open at a point of the window.
+struct PaneContextMenu {
+  PaneId pane;
+  Point at;
+};
+
+// Where a window lies on the screen while neither maximized nor fullscreen, and whether it is
+// maximized: what the next start brings back.
+struct WindowPlace {
+  std::optional<Point> position;
+  Size size;
+  bool maximized = false;
+  friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
+};
+
+struct WindowState {
+  dock::DockTree dock = dock::new_dock_tree();
+  WindowKind kind = WindowKind::Main;
+  Size window_size;
+  std::optional<Point> position;  // on the screen, as last reported; none until then
+  // The place it returns to from maximized or fullscreen, as last reported outside those modes.
+  std::optional<Point> normal_position;
+  Size normal_size;
+  // The free area of the screen the window is on (without panels and docks); none until reported.
+  std::optional<Rect> screen_area;
+  SidePanelView side_panel_view = SidePanelView::Projects;
+  bool side_panel_collapsed = false;
+  SidePanelMode side_panel_mode = SidePanelMode::Auto;
+  float side_panel_px = 250;  // the custom width
+  bool edge_resize_disabled = false;
+  bool minimized = false;
+  bool covered = false;
+  bool maximized = false;
+  bool fullscreen = false;
+  bool divider_drag = false;
+  std::optional<std::uint64_t> native_handle;
+  // The window's native terminal surface while the lifecycle is active on it, and the frame
+  // worker that hands the window's focused pane to it.
+  std::shared_ptr<native_pane::NativeTerminalSurface> native_surface;
+  std::shared_ptr<native_frame::NativeFrameWorker> frame_worker;
+  std::optional<dock::DividerDrag> drag;  // a split divider being dragged
+  std::optional<PaneContextMenu> context_menu;
+  std::shared_ptr<TabStripTable> tab_strips = std::make_shared<TabStripTable>();
+  bool side_panel_resizing = false;         // the side panel's edge is being dragged
+  bool file_drag_hover = false;             // files are dragged over the window
+  std::optional<DropPreview> drop_preview;  // a dragged tab is over this window's dock
+  // The grid each tab group was last laid out at; a tab shown later takes the same size.
+  std::unordered_map<NodeId, pane_state::GridSize> group_grid_sizes;
+  ProjectsPanelState projects_panel;
+  // The Orchestrators view: the records browser, whether the panel owns the keyboard with the
+  // action that holds its focus (the stamp advances on every focus change, saturating), what keeps
+  // the panel out of use while nonzero, and the setup form.
+  manager_browser::ManagerBrowserState manager_browser;
+  bool orchestrator_keyboard_mode = false;
+  std::optional<manager_browser::BrowserAction> orchestrator_keyboard_focus;
+  std::uint64_t orchestrator_focus_stamp = 0;
+  std::uint8_t side_panel_blocked = 0;
+  SetupFormState setup_form;
+};
+
+// Last cursor position per window, written by the dock pointer tracker off the GUI thread.
+struct PointerPositions {
+  std::mutex lock;
+  std::unordered_map<WindowId, Point> positions;
+};
+
+// What a moving tab drag would do if released now: nothing (not started, or over no place that
+// changes anything), tear the tab off into a new window at a screen point, or drop it on a group.
+struct DropNowhere {
+  friend bool operator==(const DropNowhere&, const DropNowhere&) = default;
+};
+struct DropOutside {
+  Point screen;
+  friend bool operator==(const DropOutside&, const DropOutside&) = default;
+};
+struct DropOnGroup {
+  WindowId window;
+  DropPreview place;
+  friend bool operator==(const DropOnGroup&, const DropOnGroup&) = default;
+};
+using DragPreview = std::variant<DropNowhere, DropOutside, DropOnGroup>;
+
+// An armed drag of a tab (or a whole tab group when no tab is named) in the dock.
+struct PaneDrag {
+  WindowId window;
+  NodeId group;
+  std::optional<std::size_t> tab;
+  Point press_position;  // in the source window
+  Point press_screen;
+  bool moved = false;  // the pointer went more than 5 units from the press
+  DragPreview preview;
+};
+
+struct WorkspaceState {
+  // Windows and input.
+  std::optional<WindowId> main_window;
+  // The saved place the first main window opens at, until that window has opened.
+  std::optional<WindowPlace> first_window_place;
+  std::optional<WindowId> last_focused_window;
+  std::unordered_map<WindowId, WindowState> window_states;
+  Modifiers keyboard_modifiers = 0;
+  float scale_factor = 1.0f;
+  float zoom_level = 0.0f;
+  bool shortcut_help_visible = false;
+  // Window controls at the right end (minimize, maximize, close) rather than the compact dots.
+  bool windows_caption_layout = true;
+  // The title bar offers a button that brings a collapsed side panel back.
+  bool title_bar_panel_toggle = true;
+  // Windows whose scale changed, with that scale, until their size after the change is known.
+  std::unordered_map<WindowId, float> pending_rescales;
+  // The window whose saved layout is restored at its first scale report.
+  std::optional<WindowId> pending_workbench_restore;
+  std::shared_ptr<PointerPositions> pointer_positions = std::make_shared<PointerPositions>();
+  std::shared_ptr<std::atomic<bool>> dock_drag_active = std::make_shared<std::atomic<bool>>(false);
+  std::uint64_t occlusion_epoch = 0;
+  std::optional<PaneDrag> pane_drag;
+};
+
+// 1.2 x 1.2^zoom_level, in 32-bit floats.
+float interface_scale(float zoom_level);
+// The same, raised to at least the single-precision epsilon, for dividing by it.
+float interface_scale_divisor(float zoom_level);
+
+// The state of an open window; none for a window that has closed (or never opened).
+WindowState* find_window_state(WorkspaceState& workspace, WindowId window);
+const WindowState* find_window_state(const WorkspaceState& workspace, WindowId window);
+
+// The window that window-independent actions go to: the last focused window while open, else
+// the main window while open, else any open window.
+std::optional<WindowId> target_window_id(const WorkspaceState& workspace);
+
+// The state of that window; with no window open this is a broken invariant ("no window state").
+WindowState& active_window_state(WorkspaceState& workspace);
+
+}  // namespace velbrin::app
