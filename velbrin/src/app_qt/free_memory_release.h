@@ -2,8 +2,7 @@
 
 // A pane's start-up (its GL objects, its first frames, the glyphs it rasterizes), its end, a
 // window's resize and a burst of output leave megabytes free inside the allocator's heaps: a
-// moment after the panes change, once that work is over, the panes' drawing bands (made again by
-// their next draw) and the free pages go back to the system.
+// moment after the panes change, once that work is over, the free pages go back to the system.
 
 #include <QTimer>
 #include <chrono>
@@ -29,8 +28,7 @@ inline constexpr std::chrono::milliseconds kFreeMemoryWait{3000};
 
 class FreeMemoryRelease {
  public:
-  // `release` gives the memory back (the panes' bands and the process's allocator unless a test
-  // says otherwise).
+  // `release` gives the free pages back (the process's allocator unless a test says otherwise).
   explicit FreeMemoryRelease(std::function<void()> release = {},
                              std::chrono::milliseconds wait = kFreeMemoryWait);
   // Told after each batch of messages; a change starts the wait anew.

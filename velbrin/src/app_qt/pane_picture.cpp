@@ -9,7 +9,7 @@ bool PanePicture::resize(QSize pixels) {
   size_ = {};
   const auto width = static_cast<std::uint32_t>(pixels.width());
   const auto height = static_cast<std::uint32_t>(pixels.height());
-  if (!make_band(width, height)) return false;
+  if (!framebuffer_.resize(width, std::min(height, rows_within(band_bytes_, width)))) return false;
   size_ = pixels;
   if (image_.size() != pixels) image_ = QImage(pixels, QImage::Format_RGB32);
   whole_next_ = true;
@@ -19,8 +19,6 @@ bool PanePicture::resize(QSize pixels) {
 PanePicture::Columns PanePicture::draw(std::uint32_t first, std::uint32_t end, const DrawRows& draw) {
   const auto height = static_cast<std::uint32_t>(size_.height());
   const auto width = static_cast<std::uint32_t>(size_.width());
-  // Let go of while the pane was idle: made again, to draw over the image that stayed.
-  if (width > 0 && !framebuffer_.holds_gl_objects() && !make_band(width, height)) return {};
   const bool whole = std::exchange(whole_next_, false);
   if (whole) {
     first = 0;
@@ -42,19 +40,6 @@ PanePicture::Columns PanePicture::draw(std::uint32_t first, std::uint32_t end, c
   });
   if (whole) return {0, width};
   return changed.first < changed.end ? changed : Columns{};
-}
-
-void PanePicture::release_band() {
-  framebuffer_.release();
-  // The software renderer frees a framebuffer's storage once another is drawn to: a clear of the
-  // context's own (the offscreen surface's pixel) lets it go now, not at the next draw.
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glFlush();
-}
-
-bool PanePicture::make_band(std::uint32_t width, std::uint32_t height) {
-  return framebuffer_.resize(width, std::min(height, rows_within(band_bytes_, width)));
 }
 
 PixelRows PanePicture::rows() {

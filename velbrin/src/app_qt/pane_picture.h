@@ -39,15 +39,9 @@ class PanePicture {
   PixelRows rows();
   // Deletes the framebuffer while the context is current; the next resize makes a new one.
   void release_gl();
-  // The band's framebuffer and read memory go, the image stays (a pane that has not drawn for a
-  // while needs neither); the next draw makes them again. The context current.
-  void release_band();
   bool holds_gl_objects() const { return framebuffer_.holds_gl_objects(); }
 
  private:
-  // The framebuffer for a band of the picture's rows; false when it is incomplete.
-  bool make_band(std::uint32_t width, std::uint32_t height);
-
   std::size_t band_bytes_;
   OffscreenFramebuffer framebuffer_;
   QSize size_;

@@ -75,12 +75,6 @@ void PaneSurface::release_gl() {
   gl->done_current();
 }
 
-void PaneSurface::release_idle_band() {
-  if (!gl_ || !picture_.holds_gl_objects() || !gl_->make_current()) return;
-  picture_.release_band();
-  gl_->done_current();
-}
-
 void PaneSurface::let_go_of_kept_picture() {
   toggle_.forget();
   const std::optional<std::uint64_t> kept = std::exchange(kept_widget_, std::nullopt);

@@ -60,9 +60,6 @@ class PaneSurface final : public QWidget {
   // While held, a new size is kept back and told at the first place after the hold ends: the
   // window's layout is still the one of the window's old size.
   void hold_size_reports(bool held) { reports_held_ = held; }
-  // Gives back what only drawing needs (the picture's band framebuffer and read memory) once the
-  // pane has been idle a while; the picture stays for paints and blinks.
-  void release_idle_band();
 
  protected:
   bool event(QEvent* event) override;

@@ -263,8 +263,7 @@ TEST_F(PanePainterTest, LinksAreUnderlinedOnlyWithALinkContext) {
 }
 
 // Whatever the height of the band the picture is drawn in, it is the pane painted whole, and
-// after more output the rows drawn again leave it the new frame painted whole, also when the band
-// was let go of between the outputs (as a pane idle for a while lets go of it).
+// after more output the rows drawn again leave it the new frame painted whole.
 TEST_F(PanePainterTest, APictureDrawnBandByBandIsThePanePaintedWhole) {
   const fonts::TerminalFontSettings font = fonts::boot_font_base();
   auto built = raster::rebuild_terminal_font_raster(font, font.size, 1.0f, 1.2f);
@@ -274,16 +273,8 @@ TEST_F(PanePainterTest, APictureDrawnBandByBandIsThePanePaintedWhole) {
   const std::vector<std::string_view> outputs = {
       "\x1b[41mred\x1b[0m plain \x1b[1;4mbold underlined\x1b[0m\r\nline two gy|\r\n\x1b[7minverse\x1b[0m",
       "\x1b[2;6H\x1b[32mgreen over two\x1b[0m\x1b[4;1Hlast row"};
-  struct Case {
-    std::uint32_t band_rows;
-    bool band_released;
-  };
-  const auto whole_height = static_cast<std::uint32_t>(kHeight);
-  for (const Case& c : {Case{1, false}, Case{7, false}, Case{40, false}, Case{whole_height, false},
-                        Case{7, true}, Case{whole_height, true}}) {
-    const std::uint32_t band_rows = c.band_rows;
-    SCOPED_TRACE(testing::Message() << "band of " << band_rows << " rows"
-                                    << (c.band_released ? ", let go of between outputs" : ""));
+  for (const std::uint32_t band_rows : {1u, 7u, 40u, static_cast<std::uint32_t>(kHeight)}) {
+    SCOPED_TRACE(testing::Message() << "band of " << band_rows << " rows");
     const auto terminal = session::new_terminal(vt::make_locked_screen(30, 4));
     PaneFrameMemory memory;
     PanePainter whole;
@@ -298,16 +289,11 @@ TEST_F(PanePainterTest, APictureDrawnBandByBandIsThePanePaintedWhole) {
       ASSERT_TRUE(whole.paint(*frame, gpu::RenderTarget{framebuffer_, kWidth, kHeight}));
       const auto expected = read();
 
-      if (c.band_released && step > 0) {
-        picture.release_band();
-        EXPECT_FALSE(picture.holds_gl_objects());
-      }
       const PanePainter::Repainted drawn = banded.prepare(*frame, kWidth, kHeight, step > 0);
       ASSERT_TRUE(drawn.drawn);
       const gpu::ChangedRows rows = drawn.rows.value_or(gpu::ChangedRows{0, kHeight});
-      if (step > 0) {
+      if (step > 0)
         EXPECT_LT(rows.end - rows.first, static_cast<std::uint32_t>(kHeight)) << "only changed rows";
-      }
       picture.draw(rows.first, rows.end,
                    [&](const gpu::RenderTarget& band, gpu::ChangedRows band_rows_drawn) {
                      banded.draw_rows(*frame, band, band_rows_drawn);
