@@ -3,8 +3,8 @@
 // The join dialog's card: the masked invite input with its Join button, the recent sessions
 // area, the error box and the Close button, over the dimmed backdrop that closes it.
 
-#include "app/app_state.h"
 #include "app_runtime/view_element.h"
+#include "live_share/state.h"
 #include "ui_text/labels.h"
 
 namespace velbrin::view {

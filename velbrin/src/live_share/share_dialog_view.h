@@ -3,8 +3,8 @@
 // The share dialog's card: the session, the relay server choice, what an invite grants, and
 // the start and cancel buttons, over the dimmed backdrop that cancels it.
 
-#include "app/app_state.h"
 #include "app_runtime/view_element.h"
+#include "live_share/state.h"
 
 namespace velbrin::view {
 

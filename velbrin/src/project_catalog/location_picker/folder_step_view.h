@@ -3,8 +3,8 @@
 // The folder step of the location picker: the agent to start, the typed path with the hidden
 // folder toggle, and the subfolders of the last listing or the sign-in form an SSH host asks for.
 
-#include "app/app_state.h"
 #include "app_runtime/view_element.h"
+#include "project_catalog/state.h"
 
 namespace velbrin::view {
 
