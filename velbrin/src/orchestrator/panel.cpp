@@ -8,11 +8,6 @@ std::string setup_container_id(app::WindowId window) {
   return "manager-setup-window-" + std::to_string(window.value);
 }
 
-app::WindowState* orchestrator_window(app::App& app, app::WindowId window) {
-  const auto found = app.window_states.find(window);
-  return found == app.window_states.end() ? nullptr : &found->second;
-}
-
 bool shows_orchestrators(const app::WindowState& window) {
   return window.side_panel_blocked == 0 && !window.side_panel_collapsed &&
          window.side_panel_view == app::SidePanelView::Managers;

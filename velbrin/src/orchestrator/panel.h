@@ -17,9 +17,6 @@ namespace velbrin::handlers {
 // The id of the window's Orchestrators panel container.
 std::string setup_container_id(app::WindowId window);
 
-// The window, none when it is gone.
-app::WindowState* orchestrator_window(app::App& app, app::WindowId window);
-
 // The side panel shows the Orchestrators and nothing keeps the panel out of use.
 bool shows_orchestrators(const app::WindowState& window);
 // ... and the panel is active and owns the keyboard.

@@ -59,7 +59,7 @@ app::Task choose_directory_task(app::WindowId window, const mb::BrowserRequest& 
 // Applies one browser rule to a shown window's browser and starts what it asks for.
 template <class Rule>
 app::Task apply_browser_rule(app::App& app, app::WindowId window, Rule rule) {
-  app::WindowState* state = orchestrator_window(app, window);
+  app::WindowState* state = app::find_window_state(app, window);
   if (state == nullptr) return {};
   mb::BrowserOutcome outcome = rule(state->manager_browser);
   refresh_focus_highlight(*state);
@@ -70,7 +70,7 @@ app::Task apply_browser_rule(app::App& app, app::WindowId window, Rule rule) {
 
 app::Task activate_records_browser(app::App& app, app::WindowId window,
                                    const std::optional<std::filesystem::path>& default_registry) {
-  app::WindowState* state = orchestrator_window(app, window);
+  app::WindowState* state = app::find_window_state(app, window);
   if (state == nullptr) return {};
   mb::ManagerBrowserState& browser = state->manager_browser;
   app::Task task;
@@ -85,7 +85,7 @@ app::Task activate_records_browser(app::App& app, app::WindowId window,
 }
 
 void deactivate_records_browser(app::App& app, app::WindowId window) {
-  app::WindowState* state = orchestrator_window(app, window);
+  app::WindowState* state = app::find_window_state(app, window);
   if (state == nullptr) return;
   state->manager_browser.active = false;
   mb::begin_browser_epoch(state->manager_browser);
@@ -125,7 +125,7 @@ app::Task handle_orchestrator_directory_opened(app::App& app,
 
 app::Task handle_browser_action_message(app::App& app, app::WindowId window, std::uint64_t generation,
                                         const mb::BrowserAction& action) {
-  app::WindowState* state = orchestrator_window(app, window);
+  app::WindowState* state = app::find_window_state(app, window);
   if (state == nullptr || !shows_orchestrators(*state) || state->setup_form.open) return {};
   const mb::ManagerBrowserState& browser = state->manager_browser;
   if (!browser.active || browser.generation_exhausted || browser.request_generation != generation) return {};

@@ -98,7 +98,7 @@ std::optional<app::Task> handle_setup_form_key(app::App& app, const app::KeyPres
 }
 
 app::Task open_setup_form(app::App& app, app::WindowId window, bool add_projects) {
-  app::WindowState* state = orchestrator_window(app, window);
+  app::WindowState* state = app::find_window_state(app, window);
   if (state == nullptr) return {};
   manager_browser::ManagerBrowserState& browser = state->manager_browser;
   if (!browser.directory || (add_projects && !browser.selected_orchestrator)) return {};
@@ -128,7 +128,7 @@ app::Task open_setup_form(app::App& app, app::WindowId window, bool add_projects
 
 app::Task activate_setup_element(app::App& app, app::WindowId window, std::uint64_t generation,
                                  const app::SetupElement& element) {
-  app::WindowState* state = orchestrator_window(app, window);
+  app::WindowState* state = app::find_window_state(app, window);
   if (state == nullptr || !shows_orchestrators(*state)) return {};
   app::SetupFormState& form = state->setup_form;
   if (!form.open || form.setup_generation != generation) return {};
@@ -205,7 +205,7 @@ app::Task apply_setup_outcome(app::App& app, app::WindowId window, app::SetupOut
                    show_status_notice(
                        app, ui_text::fixed_text(saved.saved.links_only ? "Project links confirmed"
                                                                        : "Orchestrator setup saved"));
-                   app::WindowState* state = orchestrator_window(app, window);
+                   app::WindowState* state = app::find_window_state(app, window);
                    if (state == nullptr) return app::Task{};
                    state->setup_form.open = false;
                    begin_setup_epoch(state->setup_form);
@@ -215,7 +215,7 @@ app::Task apply_setup_outcome(app::App& app, app::WindowId window, app::SetupOut
                                    state->manager_browser, saved.saved.registry, saved.saved.manager_id));
                  },
                  [&](out::Closed&) {
-                   const app::WindowState* state = orchestrator_window(app, window);
+                   const app::WindowState* state = app::find_window_state(app, window);
                    if (!open_in_browser || state == nullptr) return app::Task{};
                    return refresh_browser(state->manager_browser, window);
                  }},
@@ -223,7 +223,7 @@ app::Task apply_setup_outcome(app::App& app, app::WindowId window, app::SetupOut
 }
 
 app::Task handle_setup_job_finished(app::App& app, app::WindowId window, const app::SetupJobAnswer& answer) {
-  app::WindowState* state = orchestrator_window(app, window);
+  app::WindowState* state = app::find_window_state(app, window);
   if (state == nullptr) return {};
   app::SetupFormState& form = state->setup_form;
   const bool open_in_browser =
@@ -255,7 +255,7 @@ app::Task handle_setup_job_finished(app::App& app, app::WindowId window, const a
 
 app::Task handle_setup_directory_chosen(app::App& app, app::WindowId window, const app::SetupRequest& request,
                                         const std::optional<std::string>& chosen) {
-  app::WindowState* state = orchestrator_window(app, window);
+  app::WindowState* state = app::find_window_state(app, window);
   if (state == nullptr) return {};
   app::SetupFormState& form = state->setup_form;
   if (!form.open || form.dialog_request != request || request.generation != form.setup_generation) return {};

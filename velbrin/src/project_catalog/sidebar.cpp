@@ -6,8 +6,8 @@ namespace {
 app::ProjectsPanelState* target_panel(app::App& app) {
   const std::optional<app::WindowId> window = app::target_window_id(app);
   if (!window) return nullptr;
-  const auto state = app.window_states.find(*window);
-  return state == app.window_states.end() ? nullptr : &state->second.projects_panel;
+  app::WindowState* state = app::find_window_state(app, *window);
+  return state ? &state->projects_panel : nullptr;
 }
 
 }  // namespace

@@ -16,9 +16,7 @@ app::AppMessage schedule_event(app::ScheduleFormEditEvent event) {
 }  // namespace
 
 TextMapper schedule_text_message(app::ScheduleField field) {
-  return [field](std::string text) -> app::AppMessage {
-    return app::ScheduleFormEvent{app::schedule_form_event::SetText{field, std::move(text)}};
-  };
+  return [field](std::string text) { return schedule_event(form::SetText{field, std::move(text)}); };
 }
 
 ChoiceMapper schedule_open_with_message(std::string record, std::vector<app::AgentKind> agents) {

@@ -1,6 +1,7 @@
 #include "workspace/dock_actions.h"
 
 #include "dock/geometry.h"
+#include "workspace/window_focused_pane.h"
 #include "workspace/window_keyboard.h"
 
 namespace velbrin::actions {
@@ -115,10 +116,7 @@ std::optional<MovedPane> drop_dragged_tab(app::WorkspaceState& workspace, const 
 
 std::optional<dock::PaneId> focused_pane_id(const app::WorkspaceState& workspace) {
   const app::WindowState* window = target_window_state(workspace);
-  if (!window || !window->dock.focused) return std::nullopt;
-  const auto tabs = window->dock.tabs_of(*window->dock.focused);
-  if (!tabs || tabs->active >= tabs->panes.size()) return std::nullopt;
-  return tabs->panes[tabs->active];
+  return window ? view::window_focused_pane(*window) : std::nullopt;
 }
 
 std::vector<dock::PaneId> dock_pane_ids(const dock::DockTree& tree) {

@@ -2,24 +2,15 @@
 
 #include <cmath>
 
+#include "dock/tree.h"
 #include "workspace/drawn_window.h"
 
 namespace velbrin::view {
-namespace {
-
-void add_active_panes(const app::WindowState& window, std::unordered_set<dock::PaneId>& out) {
-  for (const dock::NodeId group : window.dock.all_leaves()) {
-    const auto tabs = window.dock.tabs_of(group);
-    if (tabs && tabs->active < tabs->panes.size()) out.insert(tabs->panes[tabs->active]);
-  }
-}
-
-}  // namespace
 
 std::unordered_set<dock::PaneId> shown_panes(const app::WorkspaceState& workspace) {
   std::unordered_set<dock::PaneId> shown;
   for (const auto& [id, window] : workspace.window_states) {
-    if (handlers::window_is_drawn(window)) add_active_panes(window, shown);
+    if (handlers::window_is_drawn(window)) dock::add_active_panes(window.dock, shown);
   }
   return shown;
 }
@@ -28,7 +19,7 @@ std::vector<redraw::FrameIntervalWindow> frame_interval_windows(const app::Works
   std::vector<redraw::FrameIntervalWindow> windows;
   for (const auto& [id, window] : workspace.window_states) {
     std::unordered_set<dock::PaneId> panes;
-    add_active_panes(window, panes);
+    dock::add_active_panes(window.dock, panes);
     windows.push_back({.shown = handlers::window_is_drawn(window),
                        .has_visible_pane = !panes.empty(),
                        .width = window.window_size.width,

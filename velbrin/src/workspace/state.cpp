@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "diagnostics/panic.h"
 
@@ -15,8 +16,7 @@ float interface_scale_divisor(float zoom_level) {
 }
 
 WindowState* find_window_state(WorkspaceState& workspace, WindowId window) {
-  const auto found = workspace.window_states.find(window);
-  return found == workspace.window_states.end() ? nullptr : &found->second;
+  return const_cast<WindowState*>(find_window_state(std::as_const(workspace), window));
 }
 
 const WindowState* find_window_state(const WorkspaceState& workspace, WindowId window) {
