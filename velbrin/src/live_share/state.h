@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app_boot/boot_records.h"
 #include "app_runtime/ids.h"
 #include "app_runtime/message_records.h"
 #include "live_share/engine/attachment_source.h"
@@ -85,8 +86,11 @@ struct LiveShareState {
   // the host one after another; the front one is being read or sent.
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::deque<std::vector<live_share::AttachmentSource>>>
       attachment_queues;
-  // Filled by application boot: the recent sessions' store (none without its folder).
+  // Filled by application boot: the recent sessions' store (none without its folder), the relay
+  // and whether plain connections to loopback brokers are allowed.
   std::optional<std::filesystem::path> recent_live_share_store;
+  std::optional<RelayUrl> relay_url;
+  bool allow_insecure_loopback = false;
 };
 
 }  // namespace velbrin::app

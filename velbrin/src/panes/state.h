@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,9 +17,12 @@
 #include <vector>
 
 #include "app_runtime/ids.h"
+#include "fonts/font_settings.h"
+#include "launch_profiles/launch_profile.h"
 #include "pane_table/pane_table.h"
 #include "panes/file_open_records.h"
 #include "raster/font_raster.h"
+#include "stores/mru_store.h"
 
 namespace velbrin::app {
 
@@ -58,6 +62,15 @@ struct PaneRuntime {
 struct PanesState {
   // New terminals start in mode 2027 (grapheme cluster widths).
   bool grapheme_clusters = false;
+  std::uint64_t scrollback_rows = 50000;
+  fonts::TerminalFontSettings terminal_font = fonts::boot_font_base();
+
+  // Filled by application boot: the launch profiles, the store of their recent use and the
+  // sessions each profile remembers (none without their folder).
+  launch_profiles::LaunchProfiles launch_profiles;
+  std::optional<std::filesystem::path> mru_store;
+  stores::MruMap mru;
+  std::optional<std::filesystem::path> session_state_store;
 
   // Filled by application boot: the terminal font raster (resolver and glyph atlas behind the
   // raster's one lock, shared with the pane drawing code) and its logical cell size.

@@ -1,27 +1,33 @@
 #pragma once
 
 // The workspace's slice of the application state: the windows (each with its dock, side panel and
-// the features' records shown in it), which window is main and focused, the interface scale, and
-// the pointer and tab drags across them.
+// the features' records shown in it), which window is main and focused, the interface scale, the
+// pointer and tab drags across them, and the closing of windows and of the whole program.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include "app_runtime/ids.h"
 #include "app_runtime/native_surface.h"
 #include "app_runtime/runtime_event.h"
+#include "app_runtime/task_fwd.h"
 #include "dock/drop_target.h"
 #include "dock/geometry.h"
 #include "dock/tree.h"
+#include "os/pty_process.h"
 #include "orchestrator/browser/browser_state.h"
 #include "orchestrator/setup_records.h"
 #include "pane_state/pane_view_state.h"
 #include "project_catalog/dialog_state.h"
+#include "self_update/offer_records.h"
 
 namespace velbrin::native_frame {
 class NativeFrameWorker;
@@ -143,6 +149,50 @@ struct PaneDrag {
   DragPreview preview;
 };
 
+struct CloseWindowAfterShutdown {
+  WindowId window;
+};
+struct ExitAfterShutdown {};
+
+// The confirmed update installs once the sessions have stopped; `install` is its installer task.
+struct RestartForUpdateAfterShutdown {
+  UpdateInfo info;
+  std::shared_ptr<const Task> install;
+};
+using ShutdownAction =
+    std::variant<CloseWindowAfterShutdown, ExitAfterShutdown, RestartForUpdateAfterShutdown>;
+
+// A live session waiting its turn to stop: open (0), being stopped (1), closed (2), killed (3).
+struct ClosingSession {
+  std::string name;
+  PaneId pane;
+  std::uint8_t state = 0;
+};
+
+// Sessions of one group stop one after another; groups stop side by side.
+struct CloseGroup {
+  std::string key;
+  std::vector<ClosingSession> sessions;
+  std::size_t next = 0;
+  std::shared_ptr<os::ChildProcessHandle> stopping;
+  // The hang-up follows the interrupt after a pause; the kill follows at the deadline.
+  std::optional<std::chrono::steady_clock::time_point> hang_up_at;
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+};
+
+// A pane the user asked to close while a program other than its shell runs in it.
+struct PaneCloseQuestion {
+  WindowId window;
+  dock::PaneId pane;
+  std::string program;
+};
+
+struct PendingShutdown {
+  std::vector<CloseGroup> groups;  // ascending key order
+  ShutdownAction action;
+  std::uint32_t ticks = 0;
+};
+
 struct WorkspaceState {
   // Windows and input.
   std::optional<WindowId> main_window;
@@ -166,6 +216,18 @@ struct WorkspaceState {
   std::shared_ptr<std::atomic<bool>> dock_drag_active = std::make_shared<std::atomic<bool>>(false);
   std::uint64_t occlusion_epoch = 0;
   std::optional<PaneDrag> pane_drag;
+
+  // Configuration kept from the settings.
+  bool confirm_on_close = false;
+  std::chrono::milliseconds shutdown_timeout{2000};
+  // Transient state.
+  std::optional<PendingShutdown> pending_shutdown;
+  // The "Close Velbrin?" question waits for an answer.
+  bool close_confirmation_pending = false;
+  std::optional<PaneCloseQuestion> pane_close_question;
+  // A problem found while starting, shown as the status notice once the main window is open.
+  std::optional<std::string> start_notice;
+  std::optional<WindowId> prompt_dialog;
 };
 
 // 1.2 x 1.2^zoom_level, in 32-bit floats.

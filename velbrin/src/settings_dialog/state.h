@@ -1,0 +1,15 @@
+#pragma once
+
+// The settings dialog's slice of the application state.
+
+#include <optional>
+
+#include "settings_dialog/editor_state.h"
+
+namespace velbrin::app {
+
+struct SettingsDialogState {
+  std::optional<SettingsEditor> settings_editor;  // present while the settings editor is open
+};
+
+}  // namespace velbrin::app
