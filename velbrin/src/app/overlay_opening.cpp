@@ -4,7 +4,7 @@
 
 #include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 #include "app_runtime/focus_targets.h"
 #include "native_surface/overlay_trigger.h"
 #include "palette/palette_toggle.h"

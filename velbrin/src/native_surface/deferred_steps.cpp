@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 #include "base/log.h"
 #include "native_surface/redock_transition.h"
 #include "native_surface/surface_lifecycle.h"

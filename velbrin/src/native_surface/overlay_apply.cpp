@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "app/claimed_overlays.h"
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 #include "base/log.h"
 
 namespace velbrin::native_surface {

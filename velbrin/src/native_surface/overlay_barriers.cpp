@@ -3,7 +3,7 @@
 #include <limits>
 #include <utility>
 
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 #include "app_runtime/input_epochs.h"
 #include "app_runtime/status_notice.h"
 #include "base/log.h"

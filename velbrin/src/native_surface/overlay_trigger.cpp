@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 #include "base/log.h"
 #include "native_surface/deferred_steps.h"
 #include "native_surface/overlay_barrier.h"

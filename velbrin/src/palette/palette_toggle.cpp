@@ -4,7 +4,7 @@
 
 #include "agents/history_loads.h"
 #include "agents/session_palette.h"
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 #include "live_share/join_dialog.h"
 #include "live_share/share_dialog.h"
 #include "palette/messages.h"

@@ -4,7 +4,7 @@
 
 #include "app/claimed_overlays.h"
 #include "app/event_filters.h"
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 #include "app_runtime/input_epochs.h"
 #include "app_runtime/key_conversion.h"
 #include "app_runtime/key_presses.h"

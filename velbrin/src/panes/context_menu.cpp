@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 #include "live_share/messages.h"
 #include "panes/messages.h"
 #include "panes/pane_input.h"

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 #include "pane_state/find_reveal.h"
 #include "pane_state/find_search.h"
 #include "pane_state/selection_text.h"

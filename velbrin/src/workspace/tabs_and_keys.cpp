@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "agents/codex/prompt_erase.h"
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 #include "app_runtime/key_conversion.h"
 #include "panes/attachments.h"
 #include "panes/copy_paste.h"

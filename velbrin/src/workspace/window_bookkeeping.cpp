@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 #include "app_runtime/status_notice.h"
 #include "live_share/join_dialog.h"
 #include "live_share/share_dialog.h"

@@ -5,7 +5,7 @@
 
 #include "agents/launcher/last_agent.h"
 #include "agents/status/remote_claude_scan.h"
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 #include "app_runtime/status_notice.h"
 #include "stores/recent_locations.h"
 #include "stores/recent_sessions.h"

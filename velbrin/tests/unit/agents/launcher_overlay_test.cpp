@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/app_update.h"
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 #include "stores/recent_locations.h"
 #include "stores/recent_sessions.h"
 #include "testing/temp_folder.h"

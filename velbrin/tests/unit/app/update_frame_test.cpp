@@ -7,7 +7,7 @@
 #include "../../support/message_printer.h"
 
 #include "app/app_update.h"
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 #include "app_runtime/message_catalogue.h"
 #include "app_runtime/ui_trace.h"
 

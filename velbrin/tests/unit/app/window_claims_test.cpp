@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_update.h"
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 
 namespace velbrin::app {
 namespace {

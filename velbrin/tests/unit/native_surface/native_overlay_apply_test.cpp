@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 #include "app_runtime/input_epochs.h"
 #include "panes/claimed_input.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 
 namespace velbrin::native_surface {
 namespace {

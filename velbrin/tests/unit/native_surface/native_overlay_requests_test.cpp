@@ -13,7 +13,7 @@
 
 #include "../idle_native_device.h"
 #include "app/app_update.h"
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 #include "app_runtime/focus_targets.h"
 #include "app_runtime/input_epochs.h"
 #include "native_surface/deferred_steps.h"

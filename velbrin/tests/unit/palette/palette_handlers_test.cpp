@@ -5,7 +5,7 @@
 #include "../../support/blocking_jobs.h"
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 #include "palette/palette_run.h"
 #include "stores/recent_locations.h"
 #include "testing/temp_folder.h"

@@ -8,7 +8,7 @@
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
 #include "app/claimed_overlays.h"
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 #include "app_runtime/input_epochs.h"
 #include "panes/claimed_input.h"
 #include "testing/temp_folder.h"

@@ -1,4 +1,4 @@
-#include "app/input_claims.h"
+#include "workspace/input_claims.h"
 
 #include <algorithm>
 #include <mutex>
