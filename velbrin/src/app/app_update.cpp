@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/family_updates.h"
+#include "app/claim_liveness.h"
 #include "workspace/input_claims.h"
 #include "app_paths/app_paths.h"
 #include "app_runtime/message_catalogue.h"

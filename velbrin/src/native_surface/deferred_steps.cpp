@@ -47,7 +47,7 @@ bool lifecycle_is(const app::App& app, app::WindowId window) {
 void merge_deferred_step(app::App& app, std::optional<DeferredStep> step) {
   MergedStep merged = native_surface::merge_deferred_step(app.deferred_step, step);
   app.deferred_step = std::move(merged.step);
-  for (const std::uint64_t sequence : merged.dropped_overlays) app::end_input_claim(app, sequence);
+  for (const std::uint64_t sequence : merged.dropped_overlays) app::end_input_claim(app, app, sequence);
 }
 
 app::Task finish_native_surface_barrier(app::App& app, std::optional<DeferredStep> step,
@@ -57,7 +57,7 @@ app::Task finish_native_surface_barrier(app::App& app, std::optional<DeferredSte
     app.pending_overlay_barrier.reset();
     const auto* overlay = std::get_if<OpenOverlayStep>(&*step);
     if (overlay == nullptr || overlay->sequence != barrier.sequence)
-      app::end_input_claim(app, barrier.sequence);
+      app::end_input_claim(app, app, barrier.sequence);
   }
   merge_deferred_step(app, std::move(step));
 

@@ -25,7 +25,7 @@ void activate(app::App& app, std::uint64_t sequence, const app::FocusTarget& tar
   const std::deque<app::QueuedInput> typed = std::exchange(claim->second.held_input, {});
   for (const app::QueuedInput& input : typed) {
     if (!handlers::apply_claimed_text_edit(app, target, input)) {
-      app::remove_input_claim(app, sequence);
+      app::remove_input_claim(app, app, sequence);
       return;
     }
   }
@@ -83,10 +83,10 @@ app::Task apply_overlay_after_barrier(app::App& app, std::uint64_t sequence, con
   log::debug(log::kApp, "native terminal surface overlay sequence {} apply outcome {}: {}", sequence,
              apply_outcome_name(outcome), focus_target_text(target));
   if (outcome == ApplyOutcome::NotApplied) {
-    app::remove_input_claim(app, sequence);
+    app::remove_input_claim(app, app, sequence);
     return std::move(task);
   }
-  app::drop_superseded_claims(app, target.kind, target_key(target), sequence);
+  app::drop_superseded_claims(app, app, target.kind, target_key(target), sequence);
   if (outcome == ApplyOutcome::CreatedOrReplaced) app.claim_focus_targets.insert_or_assign(sequence, target);
   activate(app, sequence, target);
   return std::move(task);

@@ -21,7 +21,7 @@ std::uint64_t next_overlay_sequence(app::App& app) {
 
 void hold_overlay_input(app::App& app, std::uint64_t sequence, const app::FocusTarget& target,
                         app::WindowId window) {
-  app::install_input_claim(app, sequence, target, window);
+  app::install_input_claim(app, app, sequence, target, window);
   app.overlay_input_claim = app::OverlayInputClaim{sequence, window, app::window_input_epoch(app, window)};
 }
 
@@ -50,7 +50,7 @@ void drop_pending_barrier(app::App& app) {
   if (!app.pending_overlay_barrier) return;
   const std::uint64_t sequence = app.pending_overlay_barrier->sequence;
   app.pending_overlay_barrier.reset();
-  app::end_input_claim(app, sequence);
+  app::end_input_claim(app, app, sequence);
 }
 
 app::Task handle_native_hide_result(app::App& app, const app::NativeSurfaceHideFinished& hidden,

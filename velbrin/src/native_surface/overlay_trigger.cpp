@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/claim_liveness.h"
 #include "workspace/input_claims.h"
 #include "base/log.h"
 #include "native_surface/deferred_steps.h"
@@ -32,12 +33,12 @@ void drop_deferred_overlay(app::App& app) {
   if (overlay == nullptr) return;
   const std::uint64_t sequence = overlay->sequence;
   app.deferred_step.reset();
-  app::end_input_claim(app, sequence);
+  app::end_input_claim(app, app, sequence);
 }
 
 app::Task open_now(app::App& app, const app::FocusTarget& target, const OverlayOpener& open) {
   auto [task, outcome] = open(app, target);
-  if (outcome != ApplyOutcome::NotApplied) app::remove_input_claims_of_kind(app, target.kind, target.owner);
+  if (outcome != ApplyOutcome::NotApplied) app::remove_input_claims_of_kind(app, app, target.kind, target.owner);
   return std::move(task);
 }
 

@@ -150,7 +150,7 @@ void close_palette(app::App& app) {
   std::vector<std::uint64_t> claims;
   for (const auto& [id, claim] : app.input_claims)
     if (claim.target.kind == app::FocusTargetKind::CommandPalette) claims.push_back(id);
-  for (const std::uint64_t id : claims) app::end_input_claim(app, id);
+  for (const std::uint64_t id : claims) app::end_input_claim(app, app, id);
   app.palette.reset();
 }
 

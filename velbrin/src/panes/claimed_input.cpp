@@ -45,7 +45,7 @@ void advance_input_claim(app::App& app, std::uint64_t sequence, app::WindowId wi
       claim.target.kind != FocusTargetKind::PaneInput && claim.target.kind != FocusTargetKind::SettingsEditor)
     return;
   if (claim.ready) {
-    if (!apply_claimed_text_edit(app, claim.target, input)) app::remove_input_claim(app, sequence);
+    if (!apply_claimed_text_edit(app, claim.target, input)) app::remove_input_claim(app, app, sequence);
     return;
   }
   const std::uint64_t bytes = saturating_add(claim.queued_bytes, input_bytes(input));
@@ -60,9 +60,9 @@ void cancel_overlay_claim(app::App& app, std::uint64_t sequence) {
   const bool barrier = app.pending_overlay_barrier && app.pending_overlay_barrier->sequence == sequence;
   if (barrier || (!app.pending_overlay_barrier && deferred && deferred->sequence == sequence)) {
     app.pending_overlay_barrier.reset();
-    app::remove_input_claim(app, sequence);
+    app::remove_input_claim(app, app, sequence);
     if (deferred) {
-      app::remove_input_claim(app, deferred->sequence);
+      app::remove_input_claim(app, app, deferred->sequence);
       app.deferred_step.reset();
     }
     return;
@@ -72,7 +72,7 @@ void cancel_overlay_claim(app::App& app, std::uint64_t sequence) {
     app.claim_focus_targets.erase(record);
     release_focus_target(app, target);
   }
-  app::remove_input_claim(app, sequence);
+  app::remove_input_claim(app, app, sequence);
 }
 
 app::Task handle_input_claim_ended(app::App& app, std::uint64_t claim_id) {
@@ -82,7 +82,7 @@ app::Task handle_input_claim_ended(app::App& app, std::uint64_t claim_id) {
                     (app.focus_input_claim && app.focus_input_claim->claim_id == claim_id);
   if (!held) app.claim_focus_targets.erase(claim_id);
   cancel_overlay_claim(app, claim_id);
-  app::end_input_claim(app, claim_id);
+  app::end_input_claim(app, app, claim_id);
   return {};
 }
 
@@ -109,7 +109,7 @@ app::Task handle_claimed_pane_key(app::App& app, const app::ClaimedPaneKeyPresse
   if (claim->second.target.kind == FocusTargetKind::CommandPalette && is_palette_chord(app, key)) {
     // The palette's chord again while its palette waits takes the request back.
     cancel_overlay_claim(app, pressed.claim_id);
-    app::end_input_claim(app, pressed.claim_id);
+    app::end_input_claim(app, app, pressed.claim_id);
     return {};
   }
   const auto* named = std::get_if<app::NamedKey>(&key.key);

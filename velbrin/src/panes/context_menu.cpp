@@ -38,7 +38,7 @@ bool close_pane_context_menus(app::App& app) {
     window.context_menu.reset();
   }
   for (const app::WindowId window : closed)
-    app::remove_input_claims_of_kind(app, app::FocusTargetKind::WindowDialog, window.value);
+    app::remove_input_claims_of_kind(app, app, app::FocusTargetKind::WindowDialog, window.value);
   return !closed.empty();
 }
 

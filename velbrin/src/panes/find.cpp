@@ -72,7 +72,7 @@ std::optional<app::Task> handle_pane_find(app::App& app, dock::PaneId pane, cons
       std::lock_guard lock(view.lock);
       view.find.reset();
     }
-    app::remove_input_claims_of_kind(app, app::FocusTargetKind::PaneInput, pane.value);
+    app::remove_input_claims_of_kind(app, app, app::FocusTargetKind::PaneInput, pane.value);
     return app::Task{};
   }
   std::lock_guard lock(view.lock);

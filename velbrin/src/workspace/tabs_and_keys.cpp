@@ -55,7 +55,7 @@ void settle_group_before_switch(app::App& app, app::WindowId window, dock::NodeI
 
 app::Task handle_tab_pressed(app::App& app, const app::TabPressed& pressed) {
   // An overlay claim held in the window ends before the focus moves.
-  app::end_window_input_claims(app, pressed.window);
+  app::end_window_input_claims(app, app, pressed.window);
   if (app.window_states.contains(pressed.window)) app.last_focused_window = pressed.window;
   settle_group_before_switch(app, pressed.window, pressed.group, pressed.tab);
   actions::select_tab(app, pressed.window, pressed.group, pressed.tab);

@@ -42,7 +42,7 @@ Task handle_window_opened(App& app, const WindowOpened& opened) {
 }
 
 Task handle_window_closed(App& app, WindowId window) {
-  end_claims_of_closed_window(app, window);
+  end_claims_of_closed_window(app, app, window);
   // Its claims have just ended with the window.
   if (app.palette && app.palette->window == window) app.palette.reset();
   if (app.session_palette && app.session_palette->window == window) app.session_palette.reset();
@@ -75,7 +75,7 @@ Task close_detached_window(App& app, actions::PaneLifecycle& panes, WindowId win
 
 Task handle_window_focused(App& app, WindowId window) {
   // Claims held for overlays in other windows end.
-  end_other_window_input_claims(app, window);
+  end_other_window_input_claims(app, app, window);
   const auto found = app.window_states.find(window);
   if (found == app.window_states.end()) return {};
   // Occlusion reports computed before this focus change no longer hold.

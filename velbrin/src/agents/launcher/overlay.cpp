@@ -62,7 +62,7 @@ void release_launcher_focus(app::App& app, app::LauncherKind kind) {
   std::vector<std::uint64_t> claims;
   for (const auto& [id, claim] : app.input_claims)
     if (claim.target.kind == app::FocusTargetKind::LauncherOverlay) claims.push_back(id);
-  for (const std::uint64_t id : claims) app::end_input_claim(app, id);
+  for (const std::uint64_t id : claims) app::end_input_claim(app, app, id);
   if (app.launcher.visible == kind) app.launcher.close();
 }
 

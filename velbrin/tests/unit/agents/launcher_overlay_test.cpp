@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/app_update.h"
+#include "app/claim_liveness.h"
 #include "workspace/input_claims.h"
 #include "stores/recent_locations.h"
 #include "stores/recent_sessions.h"

@@ -61,8 +61,8 @@ TEST(UpdateFrame, ShortcutOverlayClaimLivesAsLongAsTheOverlay) {
 TEST(UpdateFrame, RemovingAClaimWithoutCoveredSessionsTouchesNoEpoch) {
   App app;
   app.input_claims[4] = InputClaim{FocusTarget{}, std::nullopt, {}, true};
-  remove_input_claim(app, 4);
-  remove_input_claim(app, 99);
+  remove_input_claim(app, app, 4);
+  remove_input_claim(app, app, 99);
   EXPECT_TRUE(app.input_claims.empty());
   EXPECT_TRUE(app.session_input_epochs.empty());
 }

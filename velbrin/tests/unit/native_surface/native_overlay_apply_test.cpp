@@ -32,7 +32,7 @@ std::pair<app::Task, ApplyOutcome> open_palette(app::App& app, const FocusTarget
 
 TEST(OverlayApplyTest, TextTypedWhileTheSurfaceHidReachesThePaletteInTypingOrder) {
   app::App app = one_window();
-  app::install_input_claim(app, 4, kPalette, kWindow);
+  app::install_input_claim(app, app, 4, kPalette, kWindow);
   for (const app::QueuedInput& input :
        {app::QueuedInput("ab"), app::QueuedInput(app::QueuedBackspace{}), app::QueuedInput("c")})
     handlers::advance_input_claim(app, 4, kWindow, input);
@@ -54,7 +54,7 @@ TEST(OverlayApplyTest, TextTypedWhileTheSurfaceHidReachesThePaletteInTypingOrder
 
 TEST(OverlayApplyTest, AnOverlayThatCannotOpenEndsItsClaim) {
   app::App app = one_window();
-  app::install_input_claim(app, 4, kPalette, kWindow);
+  app::install_input_claim(app, app, 4, kPalette, kWindow);
   const std::uint64_t epoch = app::window_input_epoch(app, kWindow);
   apply_overlay_after_barrier(app, 4, kPalette, [](app::App&, const FocusTarget&) {
     return std::pair{app::Task{}, ApplyOutcome::NotApplied};
@@ -66,10 +66,10 @@ TEST(OverlayApplyTest, AnOverlayThatCannotOpenEndsItsClaim) {
 
 TEST(OverlayApplyTest, TheOpenedOverlaySupersedesOlderClaimsOfItsKindOnly) {
   app::App app = one_window();
-  app::install_input_claim(app, 2, kPalette, kWindow);
-  app::install_input_claim(app, 3, kShortcuts, kWindow);
+  app::install_input_claim(app, app, 2, kPalette, kWindow);
+  app::install_input_claim(app, app, 3, kShortcuts, kWindow);
   app.claim_focus_targets[2] = kPalette;
-  app::install_input_claim(app, 4, kPalette, kWindow);
+  app::install_input_claim(app, app, 4, kPalette, kWindow);
   const std::uint64_t epoch = app::window_input_epoch(app, kWindow);
 
   apply_overlay_after_barrier(app, 4, kPalette, open_palette);
@@ -84,7 +84,7 @@ TEST(OverlayApplyTest, AnAdoptedOverlayIsNotRecordedAndARefusedReplayEndsTheClai
   app::App app = one_window();
   app.palette.emplace();
   app.palette->window = kWindow;
-  app::install_input_claim(app, 4, kPalette, kWindow);
+  app::install_input_claim(app, app, 4, kPalette, kWindow);
   apply_overlay_after_barrier(app, 4, kPalette, open_palette);
   EXPECT_TRUE(app.input_claims.at(4).ready);
   EXPECT_FALSE(app.claim_focus_targets.contains(4)) << "the palette was open before the barrier";
@@ -93,7 +93,7 @@ TEST(OverlayApplyTest, AnAdoptedOverlayIsNotRecordedAndARefusedReplayEndsTheClai
   const app::WindowId other{2};
   app.window_states[other] = app::WindowState{};
   const FocusTarget other_palette{FocusTargetKind::CommandPalette, 0, other.value, 0};
-  app::install_input_claim(app, 5, other_palette, other);
+  app::install_input_claim(app, app, 5, other_palette, other);
   handlers::advance_input_claim(app, 5, other, std::string("x"));
   apply_overlay_after_barrier(app, 5, other_palette, [](app::App&, const FocusTarget&) {
     return std::pair{app::Task{}, ApplyOutcome::AdoptedVisible};
@@ -106,15 +106,15 @@ TEST(OverlayApplyTest, ClosingAnOverlayRemovesOnlyTheActiveClaimsOfItsKindAndKey
   app::App app = one_window();
   const FocusTarget menu_here{FocusTargetKind::WindowDialog, 0, kWindow.value, 7};
   const FocusTarget menu_there{FocusTargetKind::WindowDialog, 0, 2, 7};
-  app::install_input_claim(app, 1, menu_here, kWindow);
-  app::install_input_claim(app, 2, menu_there, app::WindowId{2});
-  app::install_input_claim(app, 3, menu_here, kWindow);
+  app::install_input_claim(app, app, 1, menu_here, kWindow);
+  app::install_input_claim(app, app, 2, menu_there, app::WindowId{2});
+  app::install_input_claim(app, app, 3, menu_here, kWindow);
   app.input_claims.at(1).ready = true;
   app.input_claims.at(2).ready = true;
   app.claim_focus_targets[1] = menu_here;
   app.claim_focus_targets[2] = menu_there;
 
-  app::remove_input_claims_of_kind(app, FocusTargetKind::WindowDialog, kWindow.value);
+  app::remove_input_claims_of_kind(app, app, FocusTargetKind::WindowDialog, kWindow.value);
   EXPECT_FALSE(app.input_claims.contains(1));
   EXPECT_FALSE(app.claim_focus_targets.contains(1));
   EXPECT_TRUE(app.input_claims.contains(2)) << "another window's menu";

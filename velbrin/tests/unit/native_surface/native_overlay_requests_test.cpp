@@ -13,6 +13,7 @@
 
 #include "../idle_native_device.h"
 #include "app/app_update.h"
+#include "app/claim_liveness.h"
 #include "workspace/input_claims.h"
 #include "app_runtime/focus_targets.h"
 #include "app_runtime/input_epochs.h"

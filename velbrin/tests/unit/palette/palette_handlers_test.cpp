@@ -5,6 +5,7 @@
 #include "../../support/blocking_jobs.h"
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
+#include "app/claim_liveness.h"
 #include "workspace/input_claims.h"
 #include "palette/palette_run.h"
 #include "stores/recent_locations.h"

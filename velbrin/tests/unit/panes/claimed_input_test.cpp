@@ -69,13 +69,13 @@ std::vector<QueuedInput> queued(const InputClaim& claim) {
 
 TEST(InputClaims, APaletteClaimCoversItsWindowAndAShortcutsClaimEveryWindow) {
   Claims c;
-  install_input_claim(c.app, 5, kPalette, kFirst);
+  install_input_claim(c.app, c.app, 5, kPalette, kFirst);
   EXPECT_EQ(c.claim(5).windows, (std::vector{kFirst}));
   EXPECT_FALSE(c.claim(5).ready) << "a new claim waits for its overlay";
   EXPECT_EQ(window_input_epoch(c.app, kFirst), 1u);
   EXPECT_EQ(window_input_epoch(c.app, kSecond), 0u);
 
-  install_input_claim(c.app, 6, kShortcuts, kFirst);
+  install_input_claim(c.app, c.app, 6, kShortcuts, kFirst);
   EXPECT_EQ(c.claim(6).windows, (std::vector{kFirst, kSecond}));
   EXPECT_EQ(window_input_epoch(c.app, kFirst), 2u);
   EXPECT_EQ(window_input_epoch(c.app, kSecond), 3u);
@@ -93,7 +93,7 @@ TEST(InputClaims, APaletteClaimCoversItsWindowAndAShortcutsClaimEveryWindow) {
 
 TEST(InputClaims, AWaitingClaimQueuesTypingInOrderBackspacesIncluded) {
   Claims c;
-  install_input_claim(c.app, 5, kPalette, kFirst);
+  install_input_claim(c.app, c.app, 5, kPalette, kFirst);
   c.type(5, "ab");
   c.backspace(5);
   c.type(5, "ç");
@@ -104,7 +104,7 @@ TEST(InputClaims, AWaitingClaimQueuesTypingInOrderBackspacesIncluded) {
 
 TEST(InputClaims, QueueingStopsAtTheInputThatWouldPassTheByteLimitButLaterSmallerInputsFit) {
   Claims c;
-  install_input_claim(c.app, 5, kPalette, kFirst);
+  install_input_claim(c.app, c.app, 5, kPalette, kFirst);
   for (int i = 0; i < 9; ++i) c.type(5, std::string(1000, 'a' + i));
   EXPECT_EQ(c.claim(5).held_input.size(), 8u) << "the ninth 1000 bytes would pass 8192";
   EXPECT_EQ(c.claim(5).queued_bytes, 8000u);
@@ -119,7 +119,7 @@ TEST(InputClaims, QueueingStopsAtTheInputThatWouldPassTheByteLimitButLaterSmalle
 
 TEST(InputClaims, AWaitingClaimHoldsAtMost128Inputs) {
   Claims c;
-  install_input_claim(c.app, 5, kPalette, kFirst);
+  install_input_claim(c.app, c.app, 5, kPalette, kFirst);
   for (int i = 0; i < 130; ++i) (i % 2 ? c.backspace(5) : c.type(5, "k"));
   EXPECT_EQ(c.claim(5).held_input.size(), 128u);
   EXPECT_EQ(c.claim(5).queued_bytes, 64u);
@@ -127,11 +127,11 @@ TEST(InputClaims, AWaitingClaimHoldsAtMost128Inputs) {
 
 TEST(InputClaims, OverlaysWithoutTextAndStaleKeysQueueNothing) {
   Claims c;
-  install_input_claim(c.app, 6, kShortcuts, kFirst);
+  install_input_claim(c.app, c.app, 6, kShortcuts, kFirst);
   c.type(6, "a");
   EXPECT_TRUE(c.claim(6).held_input.empty()) << "the shortcuts overlay takes no text";
 
-  install_input_claim(c.app, 5, kPalette, kFirst);
+  install_input_claim(c.app, c.app, 5, kPalette, kFirst);
   // Made before the last claim moved the window's epoch on.
   c.send(ClaimedPaneKeyPressed{ClaimedKeyInput{"a", LogicalKey{}, 0, KeyLocation::Standard, kFirst}, 5,
                                window_input_epoch(c.app, kFirst) - 1});
@@ -145,7 +145,7 @@ TEST(InputClaims, AnActiveClaimTypesIntoTheOpenPalette) {
   c.app.palette.emplace();
   c.app.palette->window = kFirst;
   c.app.palette->query = "ab";
-  install_input_claim(c.app, 5, kPalette, kFirst);
+  install_input_claim(c.app, c.app, 5, kPalette, kFirst);
   c.app.input_claims.at(5).ready = true;
   c.type(5, "cé");
   c.backspace(5);
@@ -158,7 +158,7 @@ TEST(InputClaims, AnActiveClaimTypesIntoTheOpenPalette) {
 TEST(InputClaims, ReleasingAClaimClosesItsOverlayAndMovesTheEpochsOfItsWindowsOn) {
   Claims c;
   c.app.shortcut_help_visible = true;
-  install_input_claim(c.app, 6, kShortcuts, kFirst);
+  install_input_claim(c.app, c.app, 6, kShortcuts, kFirst);
   c.app.input_claims.at(6).ready = true;
   c.app.claim_focus_targets[6] = kShortcuts;
   c.app.overlay_input_claim = OverlayInputClaim{6, kFirst, window_input_epoch(c.app, kFirst)};
@@ -177,7 +177,7 @@ TEST(InputClaims, ReleasingAClaimClosesItsOverlayAndMovesTheEpochsOfItsWindowsOn
 TEST(InputClaims, CancellingAClaimWithoutARecordedOverlayLeavesOverlaysAlone) {
   Claims c;
   c.app.shortcut_help_visible = true;
-  install_input_claim(c.app, 6, kShortcuts, kFirst);
+  install_input_claim(c.app, c.app, 6, kShortcuts, kFirst);
   c.send(InputClaimEnded{6});
   EXPECT_TRUE(c.app.shortcut_help_visible) << "no overlay was opened for this claim";
   EXPECT_FALSE(c.app.input_claims.contains(6));
@@ -250,8 +250,8 @@ TEST(InputEpochs, PaneEventsActOnlyUnderTheirWindowsCurrentEpochAndInTheWindowHo
   for (const Case& k : cases) {
     Claims c;
     const std::uint64_t before = window_input_epoch(c.app, k.window);
-    install_input_claim(c.app, 5, kPalette, kFirst);
-    remove_input_claim(c.app, 5);
+    install_input_claim(c.app, c.app, 5, kPalette, kFirst);
+    remove_input_claim(c.app, c.app, 5);
     WindowState& first = c.app.window_states.at(kFirst);
     if (k.browser_holds_keyboard) {
       first.side_panel_collapsed = false;
