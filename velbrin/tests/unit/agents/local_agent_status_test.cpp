@@ -266,8 +266,8 @@ TEST(LocalAgentStatusLoaded, ARealClaudePanesFilesReachItsCard) {
   ASSERT_TRUE(p.app.pane_status.contains(claude));
   EXPECT_EQ(p.app.pane_status.at(claude).tokens, (TokenFigures{true, 250'000, 1'000'000}));
   ASSERT_EQ(p.app.session_rows.size(), 1u);
-  const view::AppElement panel =
-      view::agent_dock_panel(p.app, app::WindowId{1}, p.app.window_states.at(app::WindowId{1}), 300, 0);
+  const view::AppElement panel = view::agent_dock_panel(p.app, p.app, p.app, app::WindowId{1},
+                                                        p.app.window_states.at(app::WindowId{1}), 300, 0);
   const element::Probe<app::AppMessage> probe(panel, {300, 800});
   EXPECT_FALSE(probe.find_text("Opus 4.1 · 1M · max").empty());
   EXPECT_FALSE(probe.find_text("25%").empty());  // the context meter
