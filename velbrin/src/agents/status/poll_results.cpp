@@ -13,12 +13,12 @@ namespace velbrin::handlers {
 namespace {
 
 void refresh_attention_and_rows(app::App& app) {
-  detect_agent_attention(app);
+  detect_agent_attention(app, app);
   if (agent_dock_shown(app)) app.session_rows = build_session_rows(app);
 }
 
-bool live_opencode_pane(const app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+bool live_opencode_pane(const app::PanesState& panes, dock::PaneId pane) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   return session && session->kind == pane_table::SessionKind::OpenCode;
 }
 
@@ -62,7 +62,7 @@ app::Task apply_opencode_statuses(
 
 app::Task handle_opencode_status_loaded(app::App& app, const app::OpenCodeStatusLoaded& loaded) {
   if (!accept_opencode_poll(app.opencode_poll_generation, loaded.generation, loaded.targets,
-                            opencode_discovery_records(app)))
+                            opencode_discovery_records(app, app)))
     return {};
   return apply_opencode_statuses(app, loaded.statuses, loaded.generation);
 }
