@@ -3,16 +3,15 @@
 #include <chrono>
 
 #include "agents/codex/binding.h"
-#include "agents/launcher/closing_launch.h"
 #include "agents/status/agent_status_stream.h"
 #include "agents/status/local_status_poll.h"
 #include "agents/status/messages.h"
 #include "agents/status/poll_acceptance.h"
+#include "agents/status/poll_results.h"
 #include "agents/status/polled_prompt.h"
 #include "agents/status/status_merge.h"
 #include "agents/status/watch_targets.h"
 #include "app_paths/app_paths.h"
-#include "live_share/share_metadata.h"
 #include "panes/session_refresh.h"
 #include "panes/session_rows.h"
 
@@ -109,12 +108,7 @@ app::Task apply_local_agent_statuses(app::App& app, const app::LocalAgentStatusL
                          return app.panes.find(entry.first) == nullptr;
                        }) > 0;
   if (!changed && !removed) return {};
-  pane_table::record_recent_launches(app, pane_table::claude_folders_from_environment());
-  if (agent_dock_shown(app)) {
-    refresh_session_views(app);
-  } else {
-    publish_share_metadata(app);
-  }
+  show_status_changes(app);
   return {};
 }
 

@@ -1,11 +1,13 @@
 #include "agents/status/poll_results.h"
 
+#include "agents/launcher/closing_launch.h"
 #include "agents/status/attention_detection.h"
 #include "agents/status/messages.h"
 #include "agents/status/poll_acceptance.h"
 #include "agents/status/polled_prompt.h"
 #include "agents/status/status_merge.h"
 #include "agents/status/watch_targets.h"
+#include "live_share/share_metadata.h"
 #include "panes/session_refresh.h"
 #include "panes/session_rows.h"
 
@@ -32,6 +34,15 @@ void store_or_erase(Map& map, dock::PaneId pane, std::optional<Value> value) {
 }
 
 }  // namespace
+
+void show_status_changes(app::App& app) {
+  pane_table::record_recent_launches(app, pane_table::claude_folders_from_environment());
+  if (agent_dock_shown(app)) {
+    refresh_session_views(app);
+  } else {
+    publish_share_metadata(app);
+  }
+}
 
 IdentityMerge merge_session_identity(const std::optional<app::TrackedSessionIdentity>& tracked,
                                      const std::optional<std::string>& session_id,

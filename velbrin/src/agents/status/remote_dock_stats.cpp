@@ -4,14 +4,13 @@
 #include <chrono>
 
 #include "agents/codex/binding.h"
-#include "agents/launcher/closing_launch.h"
 #include "agents/status/dock_stats_job.h"
 #include "agents/status/messages.h"
+#include "agents/status/poll_results.h"
 #include "agents/status/polled_prompt.h"
 #include "agents/status/status_merge.h"
 #include "agents/status/watch_targets.h"
 #include "app_paths/app_paths.h"
-#include "live_share/share_metadata.h"
 #include "panes/session_refresh.h"
 #include "panes/session_rows.h"
 #include "remote_hosts/dock_stats_params.h"
@@ -82,22 +81,6 @@ bool merge_into(app::AgentsState& agents, dock::PaneId pane, app::AgentLiveStatu
     if (!fresh.effort) fresh.effort = old.effort;
   }
   return upsert_status_if_changed(agents.pane_status, pane, std::move(fresh));
-}
-
-bool lacks_figures(const app::AgentsState& agents, dock::PaneId pane) {
-  const auto status = agents.pane_status.find(pane);
-  return status == agents.pane_status.end() || !status->second.tokens.present ||
-         status->second.tokens.used == 0;
-}
-
-// Something stored changed: a launch whose session is now known is recorded, and the views follow.
-void refresh_views(app::App& app) {
-  pane_table::record_recent_launches(app, pane_table::claude_folders_from_environment());
-  if (agent_dock_shown(app)) {
-    refresh_session_views(app);
-  } else {
-    publish_share_metadata(app);
-  }
 }
 
 }  // namespace
@@ -247,7 +230,8 @@ app::Task apply_remote_dock_stats_poll(app::App& app, const app::RemoteDockStats
   std::set<dock::PaneId> polled;
   for (const app::DockStatsTarget& target : loaded.watch_list.targets)
     polled.insert(dock::PaneId{target.pane});
-  if (merge_remote_dock_answers(app, app, loaded.statuses, polled, loaded.sequence, true)) refresh_views(app);
+  if (merge_remote_dock_answers(app, app, loaded.statuses, polled, loaded.sequence, true))
+    show_status_changes(app);
   return {};
 }
 
@@ -256,7 +240,7 @@ std::vector<app_streams::RemoteStatusTarget> codex_dock_stats_targets(const app:
   std::vector<app_streams::RemoteStatusTarget> targets = remote_watch_targets(agents, panes);
   std::erase_if(targets, [&](const app_streams::RemoteStatusTarget& target) {
     return target.agent != app::AgentKind::Codex ||
-           !lacks_figures(agents, dock::PaneId{target.session_index});
+           !lacks_token_figures(agents.pane_status, dock::PaneId{target.session_index});
   });
   for (app_streams::RemoteStatusTarget& target : targets) {
     remote_hosts::DockStatsParams params(target.parameters.begin(), target.parameters.end());
@@ -294,7 +278,8 @@ app::Task apply_codex_dock_stats(app::App& app, const app::CodexDockStatsLoaded&
   for (const app::DockStatsTarget& target : loaded.targets) {
     if (std::ranges::find(current, target) != current.end()) polled.insert(dock::PaneId{target.pane});
   }
-  if (merge_remote_dock_answers(app, app, loaded.statuses, polled, loaded.request, false)) refresh_views(app);
+  if (merge_remote_dock_answers(app, app, loaded.statuses, polled, loaded.request, false))
+    show_status_changes(app);
   return {};
 }
 

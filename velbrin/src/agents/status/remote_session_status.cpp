@@ -6,15 +6,14 @@
 #include <set>
 
 #include "agents/codex/binding.h"
-#include "agents/launcher/closing_launch.h"
 #include "agents/status/agent_status_stream.h"
 #include "agents/status/messages.h"
+#include "agents/status/poll_results.h"
 #include "agents/status/polled_prompt.h"
 #include "agents/status/remote_dock_stats.h"
 #include "agents/status/status_merge.h"
 #include "agents/status/watch_targets.h"
 #include "app_paths/app_paths.h"
-#include "live_share/share_metadata.h"
 #include "panes/session_refresh.h"
 #include "panes/session_rows.h"
 #include "remote_hosts/session_status_job.h"
@@ -93,12 +92,6 @@ app::AgentLiveStatus completed(app::AgentLiveStatus fresh, const app::AgentLiveS
   return fresh;
 }
 
-bool lacks_figures(const app::AgentsState& agents, dock::PaneId pane) {
-  const auto status = agents.pane_status.find(pane);
-  return status == agents.pane_status.end() || !status->second.tokens.present ||
-         status->second.tokens.used == 0;
-}
-
 struct Spread {
   bool changed = false;
   bool session_changed = false;
@@ -152,7 +145,8 @@ bool merge_helper_answers(app::AgentsState& agents, const app::PanesState& panes
                           const remote_hosts::RemoteStatusPolled& polled) {
   std::set<dock::PaneId> wanting;
   for (const remote_hosts::HelperStatusTarget& target : polled.job.helper_targets) {
-    if (lacks_figures(agents, dock::PaneId{target.key})) wanting.insert(dock::PaneId{target.key});
+    if (lacks_token_figures(agents.pane_status, dock::PaneId{target.key}))
+      wanting.insert(dock::PaneId{target.key});
   }
   std::vector<app::PaneLiveStatus> answers;
   for (const auto& [key, answer] : polled.batch.helper_stats)
@@ -259,12 +253,7 @@ app::Task apply_remote_session_status(app::App& app, const app::RemoteSessionSta
   std::erase_if(app.pane_status, gone);
   std::erase_if(app.claude_activity, gone);
   if (spread.changed || helper_changed) {
-    pane_table::record_recent_launches(app, pane_table::claude_folders_from_environment());
-    if (agent_dock_shown(app)) {
-      refresh_session_views(app);
-    } else {
-      publish_share_metadata(app);
-    }
+    show_status_changes(app);
   }
   app::Task next;
   if (spread.session_changed) next = app::task_done(app::RefreshRemoteDockStats{});
