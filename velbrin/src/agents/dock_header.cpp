@@ -10,17 +10,17 @@
 namespace velbrin::view {
 namespace {
 
-AppElement header_button(const app::App& app, std::string text, app::AppMessage message) {
-  return ui::button(label(std::move(text), 10, token(app, ThemeSlot::text_primary)))
+AppElement header_button(const app::LookState& look, std::string text, app::AppMessage message) {
+  return ui::button(label(std::move(text), 10, token(look, ThemeSlot::text_primary)))
       .padding(Padding{2, 4, 2, 4})
       .style(widget_style::selectable_button_style(
-          token(app, ThemeSlot::accent), token(app, ThemeSlot::text_primary), token(app, ThemeSlot::hover),
-          token(app, ThemeSlot::text_muted), 4, false))
+          token(look, ThemeSlot::accent), token(look, ThemeSlot::text_primary), token(look, ThemeSlot::hover),
+          token(look, ThemeSlot::text_muted), 4, false))
       .on_press(std::move(message));
 }
 
-AppElement launcher_button(const app::App& app, std::string_view english, bool new_session) {
-  return header_button(app, ui_text::fixed_text(english), app::ToggleLauncherOverlay{new_session});
+AppElement launcher_button(const app::LookState& look, std::string_view english, bool new_session) {
+  return header_button(look, ui_text::fixed_text(english), app::ToggleLauncherOverlay{new_session});
 }
 
 // Round records belong to their plan, and a cancelled input waits for nothing.
@@ -32,13 +32,14 @@ std::size_t pending_scheduled_inputs(const std::vector<stores::ScheduledInput>& 
 
 }  // namespace
 
-AppElement agent_dock_header(const app::App& app, app::WindowId window) {
+AppElement agent_dock_header(const app::LookState& look, const app::ScheduledInputState& scheduled_input,
+                             app::WindowId window) {
   std::vector<AppElement> buttons;
-  buttons.push_back(launcher_button(app, "Recent \u25be", false));
-  buttons.push_back(launcher_button(app, "+ New \u25be", true));
-  if (const std::size_t pending = pending_scheduled_inputs(app.scheduled_inputs); pending > 0)
+  buttons.push_back(launcher_button(look, "Recent \u25be", false));
+  buttons.push_back(launcher_button(look, "+ New \u25be", true));
+  if (const std::size_t pending = pending_scheduled_inputs(scheduled_input.scheduled_inputs); pending > 0)
     buttons.push_back(
-        header_button(app, "\u23f1 " + std::to_string(pending), app::OpenSchedulePanel{window}));
+        header_button(look, "\u23f1 " + std::to_string(pending), app::OpenSchedulePanel{window}));
   return ui::row(std::move(buttons)).spacing(4).align_y(element::Align::center);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "agents/history_jobs.h"
-#include "app/app_state.h"
+#include "panes/state.h"
 
 namespace velbrin::handlers {
 
@@ -15,9 +15,11 @@ namespace velbrin::handlers {
 std::string pane_session_folder(const pane_table::PaneSession& session);
 
 // None for a vacant slot, a plain terminal, or a session without a launch target.
-std::optional<tasks::PromptHistoryRequest> pane_prompt_request(const app::App& app, dock::PaneId pane);
+std::optional<tasks::PromptHistoryRequest> pane_prompt_request(const app::PanesState& panes,
+                                                               dock::PaneId pane);
 
 // None unless the session was started in a project.
-std::optional<tasks::SessionListRequest> pane_session_list_request(const app::App& app, dock::PaneId pane);
+std::optional<tasks::SessionListRequest> pane_session_list_request(const app::PanesState& panes,
+                                                                   dock::PaneId pane);
 
 }  // namespace velbrin::handlers

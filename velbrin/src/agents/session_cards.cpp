@@ -2,9 +2,9 @@
 
 namespace velbrin::handlers {
 
-app::Task toggle_session_row(app::App& app, dock::PaneId pane) {
-  if (app.panes.find(pane) == nullptr) return {};
-  if (!app.expanded_session_rows.erase(pane)) app.expanded_session_rows.insert(pane);
+app::Task toggle_session_row(app::AgentsState& agents, const app::PanesState& panes, dock::PaneId pane) {
+  if (panes.panes.find(pane) == nullptr) return {};
+  if (!agents.expanded_session_rows.erase(pane)) agents.expanded_session_rows.insert(pane);
   return {};
 }
 

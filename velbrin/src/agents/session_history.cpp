@@ -13,9 +13,9 @@
 namespace velbrin::handlers {
 namespace {
 
-app::SessionGroup* group_of(app::App& app, std::uint8_t agent) {
-  if (!app.session_history_palette) return nullptr;
-  auto& groups = app.session_history_palette->groups;
+app::SessionGroup* group_of(app::AgentsState& agents, std::uint8_t agent) {
+  if (!agents.session_history_palette) return nullptr;
+  auto& groups = agents.session_history_palette->groups;
   const auto found = std::ranges::find_if(groups, [&](const app::SessionGroup& group) {
     return static_cast<std::uint8_t>(group.agent) == agent;
   });
@@ -46,31 +46,32 @@ app::Task open_project_sessions(app::App& app, const std::string& project_id,
       });
 }
 
-void take_project_sessions(app::App& app, const std::string& project_id,
+void take_project_sessions(app::AgentsState& agents, const std::string& project_id,
                            std::vector<app::SessionGroup> groups, std::uint64_t request_id) {
-  app::SessionHistoryPalette* open = app.session_history_palette ? &*app.session_history_palette : nullptr;
+  app::SessionHistoryPalette* open =
+      agents.session_history_palette ? &*agents.session_history_palette : nullptr;
   if (!open || open->project_id != project_id || open->request_id != request_id) return;
   open->groups = std::move(groups);
   open->loading = false;
 }
 
-void toggle_session_group(app::App& app, std::uint8_t agent) {
-  if (app::SessionGroup* group = group_of(app, agent)) group->expanded = !group->expanded;
+void toggle_session_group(app::AgentsState& agents, std::uint8_t agent) {
+  if (app::SessionGroup* group = group_of(agents, agent)) group->expanded = !group->expanded;
 }
 
-void toggle_session_group_show_all(app::App& app, std::uint8_t agent) {
-  if (app::SessionGroup* group = group_of(app, agent)) group->show_all = !group->show_all;
+void toggle_session_group_show_all(app::AgentsState& agents, std::uint8_t agent) {
+  if (app::SessionGroup* group = group_of(agents, agent)) group->show_all = !group->show_all;
 }
 
-void toggle_project_session_search(app::App& app) {
-  if (!app.session_history_palette) return;
-  app::SessionHistoryPalette& open = *app.session_history_palette;
+void toggle_project_session_search(app::AgentsState& agents) {
+  if (!agents.session_history_palette) return;
+  app::SessionHistoryPalette& open = *agents.session_history_palette;
   if (open.search_visible) open.search_text.clear();
   open.search_visible = !open.search_visible;
 }
 
-void set_project_session_search(app::App& app, std::string text) {
-  if (app.session_history_palette) app.session_history_palette->search_text = std::move(text);
+void set_project_session_search(app::AgentsState& agents, std::string text) {
+  if (agents.session_history_palette) agents.session_history_palette->search_text = std::move(text);
 }
 
 app::Task open_project_session(app::App& app, const app::AgentSession& session,

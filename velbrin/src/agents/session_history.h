@@ -22,15 +22,15 @@ app::Task open_project_sessions(app::App& app, const std::string& project_id,
                                 const tasks::AgentStoreFolders& folders);
 
 // Taken only by the open dialog of that project waiting for that request.
-void take_project_sessions(app::App& app, const std::string& project_id,
+void take_project_sessions(app::AgentsState& agents, const std::string& project_id,
                            std::vector<app::SessionGroup> groups, std::uint64_t request_id);
 
-void toggle_session_group(app::App& app, std::uint8_t agent);
-void toggle_session_group_show_all(app::App& app, std::uint8_t agent);
+void toggle_session_group(app::AgentsState& agents, std::uint8_t agent);
+void toggle_session_group_show_all(app::AgentsState& agents, std::uint8_t agent);
 
 // Hiding the search field empties it.
-void toggle_project_session_search(app::App& app);
-void set_project_session_search(app::App& app, std::string text);
+void toggle_project_session_search(app::AgentsState& agents);
+void set_project_session_search(app::AgentsState& agents, std::string text);
 
 // Closes the dialog and opens the session.
 app::Task open_project_session(app::App& app, const app::AgentSession& session,

@@ -5,8 +5,11 @@
 
 #include <optional>
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/view_element.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::view {
 
@@ -14,9 +17,14 @@ inline constexpr float kSessionHistoryWidth = 680;
 inline constexpr float kSessionHistoryHeight = 700;
 
 // The agent session the target window's focused pane shows; none without one.
-std::optional<std::string> focused_agent_session_id(const app::App& app);
+std::optional<std::string> focused_agent_session_id(const app::AgentsState& agents,
+                                                    const app::PanesState& panes,
+                                                    const app::WorkspaceState& workspace);
 
 // None while the dialog is closed or the program closes its sessions.
-std::optional<AppElement> session_history_dialog_view(const app::App& app);
+std::optional<AppElement> session_history_dialog_view(const app::AgentsState& agents,
+                                                      const app::PanesState& panes,
+                                                      const app::WorkspaceState& workspace,
+                                                      const app::LookState& look);
 
 }  // namespace velbrin::view

@@ -9,8 +9,9 @@
 #include <string>
 #include <unordered_set>
 
-#include "app/app_state.h"
+#include "agents/state.h"
 #include "app_runtime/view_element.h"
+#include "theme/tokens.h"
 
 namespace velbrin::view {
 

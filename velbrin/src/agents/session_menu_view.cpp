@@ -54,7 +54,7 @@ AppElement schedule_row(const app::SessionPalette& open, const MenuColours& c) {
       .id("session-menu-schedule");
 }
 
-AppElement prompt_row(const palette::CommonPrompt& prompt, std::uint64_t index, const app::App& app,
+AppElement prompt_row(const palette::CommonPrompt& prompt, std::uint64_t index, const app::LookState& look,
                       const MenuColours& c) {
   std::vector<AppElement> lines;
   lines.push_back(label(prompt.preview, 10, c.primary));
@@ -69,11 +69,11 @@ AppElement prompt_row(const palette::CommonPrompt& prompt, std::uint64_t index, 
                         .on_press(app::HidePalettePrompt{index})
                         .id(fmt::format("session-menu-hide-{}", index));
   return ui::row(ui::container(std::move(chosen)).width(Length::fill()),
-                 shared_widgets::attach_tooltip(std::move(hide), "Hide this prompt", app.theme, 1.0f))
+                 shared_widgets::attach_tooltip(std::move(hide), "Hide this prompt", look.theme, 1.0f))
       .align_y(element::Align::center);
 }
 
-void add_prompts(std::vector<AppElement>& column, const app::App& app, const app::SessionPalette& open,
+void add_prompts(std::vector<AppElement>& column, const app::LookState& look, const app::SessionPalette& open,
                  const MenuColours& c) {
   if (open.entries.empty()) {
     column.push_back(empty_state_note(open.loading ? "Loading prompts\u2026" : "No common prompts", c));
@@ -81,7 +81,7 @@ void add_prompts(std::vector<AppElement>& column, const app::App& app, const app
   }
   const std::size_t shown =
       open.show_all ? open.entries.size() : std::min(open.entries.size(), app::kPalettePromptsShown);
-  for (std::size_t i = 0; i < shown; ++i) column.push_back(prompt_row(open.entries[i], i, app, c));
+  for (std::size_t i = 0; i < shown; ++i) column.push_back(prompt_row(open.entries[i], i, look, c));
   if (shown < open.entries.size())
     column.push_back(
         list_row_button(label(ui_text::localized_text(fmt::format("More ({})", open.entries.size() - shown)),
@@ -98,17 +98,19 @@ std::string session_prompt_detail(const palette::CommonPrompt& prompt) {
   return fmt::format("{} \u00b7 {}", prompt.usage, *prompt.session_label);
 }
 
-std::optional<AppElement> session_menu_view(const app::App& app, app::WindowId window) {
-  if (!app.session_palette || app.session_palette->window != window || app.pending_shutdown)
+std::optional<AppElement> session_menu_view(const app::AgentsState& agents,
+                                            const app::WorkspaceState& workspace, const app::LookState& look,
+                                            app::WindowId window) {
+  if (!agents.session_palette || agents.session_palette->window != window || workspace.pending_shutdown)
     return std::nullopt;
-  const app::SessionPalette& open = *app.session_palette;
-  const MenuColours c(app.theme);
+  const app::SessionPalette& open = *agents.session_palette;
+  const MenuColours c(look.theme);
   std::vector<AppElement> column;
   column.push_back(schedule_row(open, c));
-  column.push_back(menu_separator(app.theme));
-  add_prompts(column, app, open, c);
+  column.push_back(menu_separator(look.theme));
+  add_prompts(column, look, open, c);
   if (open.is_codex()) {
-    column.push_back(menu_separator(app.theme));
+    column.push_back(menu_separator(look.theme));
     column.push_back(list_row_button(fixed_label("Transfer Claude Code memory...", 10, c.primary),
                                      app::OpenMemoryTransfer{}, c)
                          .id("session-menu-transfer"));
@@ -116,8 +118,8 @@ std::optional<AppElement> session_menu_view(const app::App& app, app::WindowId w
   AppElement card = ui::container(ui::column(std::move(column)).spacing(2))
                         .padding(4)
                         .width(kSessionMenuWidth)
-                        .style(widget_style::plain_card_style(token(app, ThemeSlot::bg_surface),
-                                                              token(app, ThemeSlot::border), 1, 8))
+                        .style(widget_style::plain_card_style(token(look, ThemeSlot::bg_surface),
+                                                              token(look, ThemeSlot::border), 1, 8))
                         .id("session-menu");
   AppElement placed =
       ui::container(ui::opaque(std::move(card)))

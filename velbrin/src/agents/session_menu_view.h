@@ -6,8 +6,10 @@
 
 #include <optional>
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/view_element.h"
+#include "workspace/state.h"
 
 namespace velbrin::view {
 
@@ -17,6 +19,8 @@ inline constexpr float kSessionMenuWidth = 280;
 std::string session_prompt_detail(const palette::CommonPrompt& prompt);
 
 // None unless the palette is open in this window and no sessions are closing.
-std::optional<AppElement> session_menu_view(const app::App& app, app::WindowId window);
+std::optional<AppElement> session_menu_view(const app::AgentsState& agents,
+                                            const app::WorkspaceState& workspace, const app::LookState& look,
+                                            app::WindowId window);
 
 }  // namespace velbrin::view

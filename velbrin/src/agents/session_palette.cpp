@@ -54,15 +54,15 @@ stores::HiddenCommonPromptScope hidden_prompt_scope(const pane_table::PaneSessio
           pane_session_folder(session)};
 }
 
-app::Point session_palette_anchor(const app::App& app, app::WindowId window) {
+app::Point session_palette_anchor(const app::WorkspaceState& workspace, app::WindowId window) {
   {
-    std::lock_guard lock(app.pointer_positions->lock);
-    if (const auto at = app.pointer_positions->positions.find(window);
-        at != app.pointer_positions->positions.end())
+    std::lock_guard lock(workspace.pointer_positions->lock);
+    if (const auto at = workspace.pointer_positions->positions.find(window);
+        at != workspace.pointer_positions->positions.end())
       return {std::max(at->second.x, 0.0f), std::max(at->second.y, 0.0f)};
   }
-  const auto state = app.window_states.find(window);
-  if (state == app.window_states.end() || state->second.kind != app::WindowKind::Main ||
+  const auto state = workspace.window_states.find(window);
+  if (state == workspace.window_states.end() || state->second.kind != app::WindowKind::Main ||
       state->second.side_panel_view != app::SidePanelView::AgentDock)
     return kDefaultAnchor;
   return {std::max(view::side_panel_width(state->second) + view::kSidePanelStripWidth - kCardWidth, 0.0f),
@@ -104,19 +104,20 @@ app::Task open_session_palette(app::App& app, app::WindowId window, dock::PaneId
       });
 }
 
-void close_session_palette(app::App& app) {
-  app.session_palette.reset();
-  app.memory_transfer.reset();
+void close_session_palette(app::AgentsState& agents) {
+  agents.session_palette.reset();
+  agents.memory_transfer.reset();
 }
 
-void take_session_palette_prompts(app::App& app, const app::SessionPaletteLoaded& loaded) {
-  if (!app.session_palette || app.session_palette->window != loaded.window ||
-      app.session_palette->request != loaded.request)
+void take_session_palette_prompts(app::AgentsState& agents, const app::PanesState& panes,
+                                  const app::SessionPaletteLoaded& loaded) {
+  if (!agents.session_palette || agents.session_palette->window != loaded.window ||
+      agents.session_palette->request != loaded.request)
     return;
-  app::SessionPalette& open = *app.session_palette;
-  const pane_table::PaneSession* session = app.panes.find(open.session);
+  app::SessionPalette& open = *agents.session_palette;
+  const pane_table::PaneSession* session = panes.panes.find(open.session);
   if (!session) {
-    app.session_palette.reset();
+    agents.session_palette.reset();
     return;
   }
   open.entries = palette::build_common_prompts(loaded.prompts, loaded.hidden_keys);
@@ -145,20 +146,21 @@ app::Task use_palette_prompt(app::App& app, std::uint64_t index) {
   return reveal_and_paste(app, taken.session, taken.entries[index].text);
 }
 
-void show_all_palette_prompts(app::App& app) {
-  if (app.session_palette) app.session_palette->show_all = true;
+void show_all_palette_prompts(app::AgentsState& agents) {
+  if (agents.session_palette) agents.session_palette->show_all = true;
 }
 
-void hide_palette_prompt(app::App& app, std::uint64_t index, std::int64_t now_ms) {
-  if (!app.session_palette) return;
-  app::SessionPalette& open = *app.session_palette;
+void hide_palette_prompt(app::AgentsState& agents, app::StatusNoticeState& notice, std::uint64_t index,
+                         std::int64_t now_ms) {
+  if (!agents.session_palette) return;
+  app::SessionPalette& open = *agents.session_palette;
   const std::string key =
       index < open.entries.size() ? manager::collapse_whitespace(open.entries[index].text) : "";
   if (key.empty()) {
-    show_status_notice(app, "prompt not available");
+    show_status_notice(notice, "prompt not available");
     return;
   }
-  stores::hide_common_prompt(app.hidden_prompt_store, {open.scope, key, now_ms});
+  stores::hide_common_prompt(agents.hidden_prompt_store, {open.scope, key, now_ms});
   std::erase_if(open.entries, [&](const palette::CommonPrompt& entry) {
     return manager::collapse_whitespace(entry.text) == key;
   });

@@ -20,7 +20,7 @@ stores::HiddenCommonPromptScope hidden_prompt_scope(const pane_table::PaneSessio
 
 // The point the palette is drawn at: the window's last cursor position, else near the Agent
 // Dock's edge when a main window shows it, else the top-left corner.
-app::Point session_palette_anchor(const app::App& app, app::WindowId window);
+app::Point session_palette_anchor(const app::WorkspaceState& workspace, app::WindowId window);
 
 // Closes the other menus and palettes and opens this one loading; the task reads the session's
 // prompt history (an SSH host is given 5 seconds) and the prompts hidden in its scope. A vacant slot shows
@@ -29,18 +29,20 @@ app::Task open_session_palette(app::App& app, app::WindowId window, dock::PaneId
                                const tasks::AgentStoreFolders& folders);
 
 // Also closes the memory transfer checklist.
-void close_session_palette(app::App& app);
+void close_session_palette(app::AgentsState& agents);
 
 // Taken only by the open palette with that window and request.
-void take_session_palette_prompts(app::App& app, const app::SessionPaletteLoaded& loaded);
+void take_session_palette_prompts(app::AgentsState& agents, const app::PanesState& panes,
+                                  const app::SessionPaletteLoaded& loaded);
 
 // Closes the palette; brings the session's pane forward and pastes the prompt into it.
 app::Task use_palette_prompt(app::App& app, std::uint64_t index);
 
-void show_all_palette_prompts(app::App& app);
+void show_all_palette_prompts(app::AgentsState& agents);
 
 // Stores the prompt as hidden in the palette's scope and drops every entry of the same text.
-void hide_palette_prompt(app::App& app, std::uint64_t index, std::int64_t now_ms);
+void hide_palette_prompt(app::AgentsState& agents, app::StatusNoticeState& notice, std::uint64_t index,
+                         std::int64_t now_ms);
 
 // The pane forward and the text pasted into its session as one paste (no Enter).
 app::Task reveal_and_paste(app::App& app, dock::PaneId pane, std::string text);

@@ -22,7 +22,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<SessionPaletteMessages>& me
         return Task{};
       },
       [&](SessionPaletteLoaded& loaded) {
-        handlers::take_session_palette_prompts(app, loaded);
+        handlers::take_session_palette_prompts(app, app, loaded);
         return Task{};
       },
       [&](UsePalettePrompt& use) { return handlers::use_palette_prompt(app, use.index); },
@@ -32,12 +32,12 @@ Task update_family(UpdateScope& scope, FamilyMessage<SessionPaletteMessages>& me
       },
       [&](HidePalettePrompt& hide) {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        handlers::hide_palette_prompt(app, hide.index,
+        handlers::hide_palette_prompt(app, app, hide.index,
                                       std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
         return Task{};
       },
       [&](OpenMemoryTransfer&) {
-        handlers::open_memory_transfer(app);
+        handlers::open_memory_transfer(app, app, app);
         return Task{};
       },
       [&](SetMemoryTransferOption& set) {

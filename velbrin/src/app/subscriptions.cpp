@@ -163,7 +163,7 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
     batch.push_back(std::move(*occlusion));
   if (std::optional<Subscription> claude = claude_live_state_row(app, context.isolated))
     batch.push_back(std::move(*claude));
-  if (std::optional<Subscription> opencode = opencode_status_row(app, context.isolated))
+  if (std::optional<Subscription> opencode = opencode_status_row(app, app, context.isolated))
     batch.push_back(std::move(*opencode));
   batch.push_back(stream_subscription("redraw", redraw_stream_body));
   if (std::optional<Subscription> local = local_agent_status_row(app, context.isolated))

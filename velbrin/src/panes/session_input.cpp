@@ -24,7 +24,7 @@ IoResult<void> write_to_session(app::App& app, dock::PaneId pane, std::string_vi
   const std::int64_t now = file_time_of(std::chrono::system_clock::now());
   if (written && session->kind != pane_table::SessionKind::Shell)
     track_typed_input(app.typed_inputs[pane], app.prompt_titles[pane], bytes, now);
-  observe_codex_typed_input(app, pane, bytes, now);
+  observe_codex_typed_input(app, app, pane, bytes, now);
   return written;
 }
 

@@ -111,7 +111,7 @@ app::Task reap_exited_sessions(app::App& app) {
     if (agent_dock_shown(app)) {
       refresh_session_views(app);
     } else {
-      detect_agent_attention(app);
+      detect_agent_attention(app, app);
     }
   }
   std::vector<app::Task> closes;

@@ -62,7 +62,7 @@ app::Task handle_session_refresh_tick(app::App& app, std::uint32_t reasons,
   app::Task given_up = give_up_fallen_back_surface(app, open);
   publish_share_metadata(app);
   follow_joined_metadata(app);
-  const bool changed = detect_agent_attention(app);
+  const bool changed = detect_agent_attention(app, app);
   const bool dock_shown = agent_dock_shown(app);
   // A joiner's metadata change waits until the Agent Dock is shown.
   const bool views_dirty = dock_shown && app.session_views_dirty->exchange(false);
@@ -79,7 +79,7 @@ void refresh_session_views(app::App& app) {
   std::erase_if(app.expanded_session_rows,
                 [&](dock::PaneId pane) { return app.panes.find(pane) == nullptr; });
   publish_share_metadata(app);
-  detect_agent_attention(app);
+  detect_agent_attention(app, app);
   app.session_rows = build_session_rows(app);
 }
 

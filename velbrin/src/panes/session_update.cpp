@@ -43,7 +43,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<SessionMessages>& message) 
       },
       [&](RestartPaneSession& restart) { return actions::relaunch_agent_pane(app, restart.pane); },
       [&](RevealSessionPane& reveal) { return handlers::reveal_pane(app, reveal.pane).value_or(Task{}); },
-      [&](ExpandSessionRow& expand) { return handlers::toggle_session_row(app, expand.pane); },
+      [&](ExpandSessionRow& expand) { return handlers::toggle_session_row(app, app, expand.pane); },
       [&](AgentDockClockTick&) { return Task{}; },
   });
 }

@@ -190,7 +190,7 @@ bool save_or_report(app::ScheduledInputState& schedule, const std::vector<Schedu
 }
 
 void run_scheduled_inputs_tick(app::App& app, std::int64_t now_ms) {
-  handlers::detect_agent_attention(app, now_ms);
+  handlers::detect_agent_attention(app, app, now_ms);
   // Each pane is looked up once; the records appended during the tick name panes already seen.
   const TargetIndex targets(app, app.scheduled_inputs);
   const bool rebound = refresh_scheduled_bindings(app, targets);

@@ -59,13 +59,14 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
 
 AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLayer layer) {
   if (layer == DialogLayer::SessionHistory)
-    if (std::optional<AppElement> history = session_history_dialog_view(app)) return std::move(*history);
+    if (std::optional<AppElement> history = session_history_dialog_view(app, app, app, app))
+      return std::move(*history);
   if (layer == DialogLayer::TestAgent)
     if (std::optional<AppElement> dialog = test_agent_dialog_view(app)) return std::move(*dialog);
   if (layer == DialogLayer::SessionMenu)
-    if (std::optional<AppElement> menu = session_menu_view(app, window)) return std::move(*menu);
+    if (std::optional<AppElement> menu = session_menu_view(app, app, app, window)) return std::move(*menu);
   if (layer == DialogLayer::MemoryTransfer)
-    if (std::optional<AppElement> checklist = memory_transfer_dialog_view(app, window))
+    if (std::optional<AppElement> checklist = memory_transfer_dialog_view(app, app, app, window))
       return std::move(*checklist);
   if (layer == DialogLayer::OpenFileConfirmation && app.pending_open_file)
     return open_confirmation_view(*app.pending_open_file, app.theme);

@@ -72,7 +72,7 @@ AppElement side_panel_view_frame(const app::App& app, app::WindowId id, const ap
   parts.push_back(header(app));
   if (window.side_panel_view == app::SidePanelView::AgentDock) {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    parts.push_back(agent_dock_panel(app, id, window, side_panel_width(window),
+    parts.push_back(agent_dock_panel(app, app, app, id, window, side_panel_width(window),
                                      std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
   } else if (window.side_panel_view == app::SidePanelView::Projects) {
     parts.push_back(projects_panel(app, window));

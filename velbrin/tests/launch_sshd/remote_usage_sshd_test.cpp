@@ -48,7 +48,7 @@ class RemoteUsageOverSsh : public ::testing::Test {
   // One round of the 180 s stream over the current watch, with its own usage table, taken in
   // by the update as the stream's report.
   void poll_round(remote_hosts::RemoteUsageTable& table) {
-    const app_streams::RemoteAgentWatch watch = remote_agent_watch(app_, true);
+    const app_streams::RemoteAgentWatch watch = remote_agent_watch(app_, app_, true);
     auto rows = remote_hosts::remote_dock_stats_job(
         watch.targets, remote_hosts::helper_dock_stats_query(remote_hosts::process_helper_access()),
         {table, [] { return remote_hosts::UsageClock::now(); }, std::chrono::seconds(20)});

@@ -150,8 +150,8 @@ TEST_F(SessionStatusOverSsh, RecentClaudeLaunchesWhoseTranscriptHasGoneAreDroppe
       launch("Alpha", "claude", "gone"),  launch("Remote", "claude", "kept")};
   stores::save_recent_launches(app_.recent_launch_store, before);
 
-  EXPECT_EQ(remote_claude_scan(app_).places.size(), 2u) << "one place per project folder and host";
-  test_support::settle(app_, start_remote_claude_scan(app_, false), context_);
+  EXPECT_EQ(remote_claude_scan(app_, app_).places.size(), 2u) << "one place per project folder and host";
+  test_support::settle(app_, start_remote_claude_scan(app_, app_, false), context_);
 
   EXPECT_FALSE(app_.remote_claude_scan);
   std::vector<stores::RecentLaunch> expected = before;

@@ -59,37 +59,39 @@ bool update_codex_binding(app::CodexBinding& binding, app::AgentLiveStatus& read
   return true;
 }
 
-bool apply_codex_bindings(app::App& app, std::vector<app::PaneLiveStatus>& readings, std::int64_t now) {
+bool apply_codex_bindings(app::AgentsState& agents, const app::PanesState& panes,
+                          std::vector<app::PaneLiveStatus>& readings, std::int64_t now) {
   bool changed = false;
   for (auto& [index, reading] : readings) {
     const dock::PaneId pane{index};
-    const pane_table::PaneSession* session = app.panes.find(pane);
-    const auto binding = app.codex_watch_table.find(pane);
+    const pane_table::PaneSession* session = panes.panes.find(pane);
+    const auto binding = agents.codex_watch_table.find(pane);
     if (session == nullptr || session->agent != app::AgentKind::Codex ||
-        binding == app.codex_watch_table.end())
+        binding == agents.codex_watch_table.end())
       continue;
     changed = update_codex_binding(binding->second, reading, now) || changed;
   }
   return changed;
 }
 
-std::optional<std::string> codex_bound_session_id(const app::App& app, dock::PaneId pane) {
-  const auto binding = app.codex_watch_table.find(pane);
-  if (binding == app.codex_watch_table.end()) return std::nullopt;
+std::optional<std::string> codex_bound_session_id(const app::AgentsState& agents, dock::PaneId pane) {
+  const auto binding = agents.codex_watch_table.find(pane);
+  if (binding == agents.codex_watch_table.end()) return std::nullopt;
   return binding->second.bound_id;
 }
 
-std::string codex_rollout_id(const app::App& app, dock::PaneId pane, const pane_table::PaneSession& session) {
-  const auto binding = app.codex_watch_table.find(pane);
-  const bool prefer_bound = binding != app.codex_watch_table.end() && binding->second.prefer_bound;
+std::string codex_rollout_id(const app::AgentsState& agents, dock::PaneId pane,
+                             const pane_table::PaneSession& session) {
+  const auto binding = agents.codex_watch_table.find(pane);
+  const bool prefer_bound = binding != agents.codex_watch_table.end() && binding->second.prefer_bound;
   if (!prefer_bound && session.launch_session_id && !session.launch_session_id->empty())
     return *session.launch_session_id;
-  return codex_bound_session_id(app, pane).value_or("");
+  return codex_bound_session_id(agents, pane).value_or("");
 }
 
-std::uint64_t codex_launched_at_ms(const app::App& app, dock::PaneId pane,
+std::uint64_t codex_launched_at_ms(const app::AgentsState& agents, dock::PaneId pane,
                                    const pane_table::PaneSession& session) {
-  if (const auto binding = app.codex_watch_table.find(pane); binding != app.codex_watch_table.end())
+  if (const auto binding = agents.codex_watch_table.find(pane); binding != agents.codex_watch_table.end())
     return launched_at_ms(binding->second);
   return unix_ms(session.created_at);
 }

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "agents/state.h"
 #include "agents/status/local_status_target.h"
-#include "app/app_state.h"
+#include "panes/state.h"
 
 namespace velbrin::handlers {
 
@@ -21,19 +22,21 @@ namespace velbrin::handlers {
 bool update_codex_binding(app::CodexBinding& binding, app::AgentLiveStatus& reading, std::int64_t now);
 
 // The readings' Codex rollouts advance the bindings of their panes; whether any changed.
-bool apply_codex_bindings(app::App& app, std::vector<app::PaneLiveStatus>& readings, std::int64_t now);
+bool apply_codex_bindings(app::AgentsState& agents, const app::PanesState& panes,
+                          std::vector<app::PaneLiveStatus>& readings, std::int64_t now);
 
 // The Codex session the pane is bound to, if any.
-std::optional<std::string> codex_bound_session_id(const app::App& app, dock::PaneId pane);
+std::optional<std::string> codex_bound_session_id(const app::AgentsState& agents, dock::PaneId pane);
 
 // The Codex rollout the pane is known to run: the one it was launched with (unless a
 // conversation reset made the binding the one to follow), else the one its binding holds; empty
 // while the polls still have to pick it.
-std::string codex_rollout_id(const app::App& app, dock::PaneId pane, const pane_table::PaneSession& session);
+std::string codex_rollout_id(const app::AgentsState& agents, dock::PaneId pane,
+                             const pane_table::PaneSession& session);
 
 // When the pane's Codex session was launched, in Unix milliseconds: its binding's launch time, else
 // when the pane started. Rollouts that began before it are not the pane's.
-std::uint64_t codex_launched_at_ms(const app::App& app, dock::PaneId pane,
+std::uint64_t codex_launched_at_ms(const app::AgentsState& agents, dock::PaneId pane,
                                    const pane_table::PaneSession& session);
 
 // The Codex targets of a local watch list: what a binding result answers.

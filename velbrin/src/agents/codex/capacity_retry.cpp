@@ -7,10 +7,10 @@
 
 namespace velbrin::handlers {
 
-std::vector<dock::PaneId> capacity_blocked_sessions(const app::App& app) {
+std::vector<dock::PaneId> capacity_blocked_sessions(const app::PanesState& panes) {
   std::vector<dock::PaneId> blocked;
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    const pane_table::PaneSession* session = app.panes.find(pane);
+  for (const dock::PaneId pane : panes.panes.live_panes()) {
+    const pane_table::PaneSession* session = panes.panes.find(pane);
     if (session->kind != pane_table::SessionKind::Codex || session->exited->load()) continue;
     // A session joined through Live Share runs on its host: only the host answers for its agent.
     if (!session->child) continue;

@@ -15,7 +15,7 @@ inline constexpr std::string_view kCapacityNotice = "selected model is at capaci
 
 // Codex panes running their own child whose session has not ended and whose screen shows the
 // notice, in table order.
-std::vector<dock::PaneId> capacity_blocked_sessions(const app::App& app);
+std::vector<dock::PaneId> capacity_blocked_sessions(const app::PanesState& panes);
 
 // Input on behalf of the user: the pane's selection and search end first, as typing would end them.
 void send_input_to_pane(app::App& app, dock::PaneId pane, std::string_view bytes);

@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "panes/state.h"
 
 namespace velbrin::handlers {
 
@@ -29,6 +30,7 @@ void reset_codex_binding(app::CodexBinding& binding, const std::optional<std::st
                          std::int64_t now);
 
 // Follows the bytes just written into the pane's session; nothing for sessions that are not Codex.
-void observe_codex_typed_input(app::App& app, dock::PaneId pane, std::string_view bytes, std::int64_t now);
+void observe_codex_typed_input(app::AgentsState& agents, const app::PanesState& panes, dock::PaneId pane,
+                               std::string_view bytes, std::int64_t now);
 
 }  // namespace velbrin::handlers

@@ -9,14 +9,15 @@ namespace velbrin::handlers {
 namespace {
 
 // The Codex session a transfer goes to; none after saying why not.
-const pane_table::PaneSession* codex_session(app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+const pane_table::PaneSession* codex_session(const app::PanesState& panes, app::StatusNoticeState& notice,
+                                             dock::PaneId pane) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) {
-    show_status_notice(app, "session not available");
+    show_status_notice(notice, "session not available");
     return nullptr;
   }
   if (session->kind != pane_table::SessionKind::Codex) {
-    show_status_notice(app, "transfer requires a Codex session");
+    show_status_notice(notice, "transfer requires a Codex session");
     return nullptr;
   }
   return session;
@@ -34,29 +35,31 @@ std::string imported_memory_archive(const std::optional<std::filesystem::path>& 
   return ((home ? *home : std::filesystem::path("~")) / archive).string() + "/";
 }
 
-void open_memory_transfer(app::App& app) {
-  if (!app.session_palette) return;
-  const app::SessionPalette taken = std::move(*app.session_palette);
-  app.session_palette.reset();
-  app.memory_transfer.reset();
+void open_memory_transfer(app::AgentsState& agents, const app::PanesState& panes,
+                          app::StatusNoticeState& notice) {
+  if (!agents.session_palette) return;
+  const app::SessionPalette taken = std::move(*agents.session_palette);
+  agents.session_palette.reset();
+  agents.memory_transfer.reset();
   if (!taken.is_codex()) {
-    show_status_notice(app, "transfer is available for Codex sessions");
+    show_status_notice(notice, "transfer is available for Codex sessions");
     return;
   }
-  if (codex_session(app, taken.session))
-    app.memory_transfer = app::MemoryTransfer{taken.window, taken.session};
+  if (codex_session(panes, notice, taken.session))
+    agents.memory_transfer = app::MemoryTransfer{taken.window, taken.session};
 }
 
-void set_memory_transfer_option(app::App& app, bool on, app::MemoryTransferOption option) {
+void set_memory_transfer_option(app::AgentsState& agents, bool on, app::MemoryTransferOption option) {
   const auto index = static_cast<std::size_t>(option);
-  if (app.memory_transfer && index < app::kMemoryTransferOptions) app.memory_transfer->options[index] = on;
+  if (agents.memory_transfer && index < app::kMemoryTransferOptions)
+    agents.memory_transfer->options[index] = on;
 }
 
 app::Task insert_memory_transfer(app::App& app, const std::optional<std::filesystem::path>& home) {
   if (!app.memory_transfer) return {};
   const app::MemoryTransfer taken = *app.memory_transfer;
   app.memory_transfer.reset();
-  const pane_table::PaneSession* session = codex_session(app, taken.session);
+  const pane_table::PaneSession* session = codex_session(app, app, taken.session);
   if (!session) return {};
   using Option = app::MemoryTransferOption;
   const MemoryMigrationScope scope{

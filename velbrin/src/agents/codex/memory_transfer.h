@@ -17,9 +17,10 @@ namespace velbrin::handlers {
 std::string imported_memory_archive(const std::optional<std::filesystem::path>& home);
 
 // Closes the palette; opens the checklist only for a live Codex session.
-void open_memory_transfer(app::App& app);
+void open_memory_transfer(app::AgentsState& agents, const app::PanesState& panes,
+                          app::StatusNoticeState& notice);
 
-void set_memory_transfer_option(app::App& app, bool on, app::MemoryTransferOption option);
+void set_memory_transfer_option(app::AgentsState& agents, bool on, app::MemoryTransferOption option);
 
 // Closes the checklist; for a session still live and still Codex, brings its pane forward and
 // pastes the instruction (no Enter).

@@ -16,15 +16,17 @@ AppElement dialog_button(std::string_view english, app::AppMessage message, std:
 
 }  // namespace
 
-std::optional<AppElement> memory_transfer_dialog_view(const app::App& app, app::WindowId window) {
-  if (!app.memory_transfer || app.memory_transfer->window != window || app.pending_shutdown)
+std::optional<AppElement> memory_transfer_dialog_view(const app::AgentsState& agents,
+                                                      const app::WorkspaceState& workspace,
+                                                      const app::LookState& look, app::WindowId window) {
+  if (!agents.memory_transfer || agents.memory_transfer->window != window || workspace.pending_shutdown)
     return std::nullopt;
   std::vector<AppElement> column;
   column.push_back(ui::text(ui_text::fixed_text("Codex migration checklist")).size(11).line_height(1.3f));
   for (std::size_t i = 0; i < app::kMemoryTransferOptions; ++i) {
     const auto option = static_cast<app::MemoryTransferOption>(i);
     column.push_back(shared_widgets::checklist_item<app::AppMessage>(
-                         std::string(kMemoryTransferLabels[i]), app.memory_transfer->options[i], 10, 1.0f,
+                         std::string(kMemoryTransferLabels[i]), agents.memory_transfer->options[i], 10, 1.0f,
                          memory_transfer_toggle_message(option))
                          .id("memory-transfer-option-" + std::to_string(i)));
   }
@@ -34,8 +36,8 @@ std::optional<AppElement> memory_transfer_dialog_view(const app::App& app, app::
   AppElement card = ui::container(ui::column(std::move(column)).spacing(4))
                         .padding(8)
                         .width(360)
-                        .style(widget_style::plain_card_style(token(app, ThemeSlot::bg_surface),
-                                                              token(app, ThemeSlot::border), 1, 8))
+                        .style(widget_style::plain_card_style(token(look, ThemeSlot::bg_surface),
+                                                              token(look, ThemeSlot::border), 1, 8))
                         .id("memory-transfer-dialog");
   AppElement centred =
       ui::container(ui::opaque(std::move(card))).width(Length::fill()).height(Length::fill()).center();

@@ -7,9 +7,11 @@
 #include <optional>
 #include <string_view>
 
-#include "app/app_state.h"
+#include "agents/state.h"
 #include "app_runtime/input_mappers.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/view_element.h"
+#include "workspace/state.h"
 
 namespace velbrin::view {
 
@@ -25,7 +27,9 @@ inline constexpr std::array<std::string_view, app::kMemoryTransferOptions> kMemo
 };
 
 // None unless the checklist is open in this window and no sessions are closing.
-std::optional<AppElement> memory_transfer_dialog_view(const app::App& app, app::WindowId window);
+std::optional<AppElement> memory_transfer_dialog_view(const app::AgentsState& agents,
+                                                      const app::WorkspaceState& workspace,
+                                                      const app::LookState& look, app::WindowId window);
 
 // One row of the checklist.
 SwitchMapper memory_transfer_toggle_message(app::MemoryTransferOption option);

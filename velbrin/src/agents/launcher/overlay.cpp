@@ -38,7 +38,7 @@ app::Task show_launcher_overlay(app::App& app, app::LauncherKind kind, const Rec
   app.launcher.expanded_project.reset();
   open_launcher_overlay(app, kind, context);
   // The recent sessions check which remote Claude Code transcripts are still there.
-  if (kind == app::LauncherKind::Recent) return start_remote_claude_scan(app, context.isolated);
+  if (kind == app::LauncherKind::Recent) return start_remote_claude_scan(app, app, context.isolated);
   return app::Task{};
 }
 

@@ -10,11 +10,11 @@
 
 namespace velbrin::pane_table {
 
-std::optional<std::string> polled_session_id(const app::App& app, dock::PaneId pane) {
-  if (const auto polled = app.pane_live_session_id.find(pane); polled != app.pane_live_session_id.end())
+std::optional<std::string> polled_session_id(const app::AgentsState& agents, dock::PaneId pane) {
+  if (const auto polled = agents.pane_live_session_id.find(pane); polled != agents.pane_live_session_id.end())
     return polled->second;
-  if (const auto status = app.pane_status.find(pane);
-      status != app.pane_status.end() && status->second.identity)
+  if (const auto status = agents.pane_status.find(pane);
+      status != agents.pane_status.end() && status->second.identity)
     return status->second.identity->session_id;
   return std::nullopt;
 }

@@ -25,7 +25,7 @@ ClaudeFolders claude_folders_from_environment();
 
 // The id the status poll saw for the pane: its polled record, else the identity of its last
 // status.
-std::optional<std::string> polled_session_id(const app::App& app, dock::PaneId pane);
+std::optional<std::string> polled_session_id(const app::AgentsState& agents, dock::PaneId pane);
 
 // Every session id the pane is known by, the most telling first: Claude Code's session file of
 // the pane's process (else the id it was resumed with or its agent printed), the id the status

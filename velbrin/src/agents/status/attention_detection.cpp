@@ -26,13 +26,13 @@ struct LiveReading {
 
 enum class TitleState : std::uint8_t { Busy, Attention, Quiet };
 
-std::optional<LiveReading> live_reading(const app::App& app, dock::PaneId pane) {
-  if (const auto status = app.pane_status.find(pane);
-      status != app.pane_status.end() && status->second.stamp.code != app::kNoStampCode) {
+std::optional<LiveReading> live_reading(const app::AgentsState& agents, dock::PaneId pane) {
+  if (const auto status = agents.pane_status.find(pane);
+      status != agents.pane_status.end() && status->second.stamp.code != app::kNoStampCode) {
     const app::StatusStamp& stamp = status->second.stamp;
     return LiveReading{stamp.code, stamp.value, stamp.tag, stamp.payload};
   }
-  if (const auto script = app.script_status.find(pane); script != app.script_status.end())
+  if (const auto script = agents.script_status.find(pane); script != agents.script_status.end())
     return LiveReading{script->second.code, std::nullopt, script->second.tag, script->second.payload};
   return std::nullopt;
 }
@@ -78,9 +78,9 @@ ScreenReading read_screen(session::Terminal& terminal, SessionKind kind) {
   return reading;
 }
 
-std::optional<TitleState> claude_title_state(const app::App& app, dock::PaneId pane) {
-  const auto found = app.claude_activity.find(pane);
-  if (found == app.claude_activity.end()) return std::nullopt;
+std::optional<TitleState> claude_title_state(const app::AgentsState& agents, dock::PaneId pane) {
+  const auto found = agents.claude_activity.find(pane);
+  if (found == agents.claude_activity.end()) return std::nullopt;
   switch (found->second) {
     case app::ClaudeActivity::Busy:
       return TitleState::Busy;
@@ -129,15 +129,15 @@ AttentionState running_state(const std::optional<LiveReading>& live, std::option
   return state;
 }
 
-AttentionState session_attention(const app::App& app, dock::PaneId pane,
+AttentionState session_attention(const app::AgentsState& agents, dock::PaneId pane,
                                  const pane_table::PaneSession& session, std::int64_t now_ms) {
-  const std::optional<LiveReading> live = live_reading(app, pane);
+  const std::optional<LiveReading> live = live_reading(agents, pane);
   const bool bell = session.bell->load();
   ScreenReading screen;
   if (session.terminal) screen = read_screen(*session.terminal, session.kind);
   std::optional<TitleState> title;
   if (session.kind == SessionKind::Codex) title = screen.codex_title;
-  if (session.kind == SessionKind::ClaudeCode) title = claude_title_state(app, pane);
+  if (session.kind == SessionKind::ClaudeCode) title = claude_title_state(agents, pane);
   if (const std::optional<AttentionState> ended = ended_state(session)) return *ended;
   return running_state(live, title, screen.markers, bell, now_ms);
 }
@@ -154,25 +154,26 @@ bool same_states(const std::unordered_map<dock::PaneId, AttentionState>& before,
 
 }  // namespace
 
-bool detect_agent_attention(app::App& app, std::int64_t now_ms) {
+bool detect_agent_attention(app::AgentsState& agents, const app::PanesState& panes, std::int64_t now_ms) {
   std::unordered_map<dock::PaneId, AttentionState> states;
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    const pane_table::PaneSession& session = *app.panes.find(pane);
+  for (const dock::PaneId pane : panes.panes.live_panes()) {
+    const pane_table::PaneSession& session = *panes.panes.find(pane);
     if (session.kind == SessionKind::Shell) continue;
-    states.emplace(pane, session_attention(app, pane, session, now_ms));
+    states.emplace(pane, session_attention(agents, pane, session, now_ms));
   }
-  const bool changed = !same_states(app.attention_states, states);
-  app.attention_states = std::move(states);
+  const bool changed = !same_states(agents.attention_states, states);
+  agents.attention_states = std::move(states);
   return changed;
 }
 
-bool detect_agent_attention(app::App& app) {
+bool detect_agent_attention(app::AgentsState& agents, const app::PanesState& panes) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return detect_agent_attention(app, std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+  return detect_agent_attention(agents, panes,
+                                std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-bool any_session_working(const app::App& app) {
-  for (const auto& [pane, state] : app.attention_states)
+bool any_session_working(const app::AgentsState& agents) {
+  for (const auto& [pane, state] : agents.attention_states)
     if (state.code == app::attention_code::kWorking) return true;
   return false;
 }

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "panes/state.h"
 
 namespace velbrin::handlers {
 
@@ -14,9 +15,9 @@ inline constexpr std::u8string_view kSpinnerGlyphs = u8"⠋⠙⠹⠸⠼⠴⠦⠧
 
 // Replaces `attention_states` (one entry per live agent session) and reports whether the views
 // see a change. `now_ms`: the current time in Unix milliseconds.
-bool detect_agent_attention(app::App& app, std::int64_t now_ms);
-bool detect_agent_attention(app::App& app);
+bool detect_agent_attention(app::AgentsState& agents, const app::PanesState& panes, std::int64_t now_ms);
+bool detect_agent_attention(app::AgentsState& agents, const app::PanesState& panes);
 
-bool any_session_working(const app::App& app);
+bool any_session_working(const app::AgentsState& agents);
 
 }  // namespace velbrin::handlers

@@ -4,10 +4,10 @@
 
 namespace velbrin::app {
 
-std::vector<app_streams::ClaudeSessionWatch> claude_session_watches(const App& app) {
+std::vector<app_streams::ClaudeSessionWatch> claude_session_watches(const PanesState& panes) {
   std::vector<app_streams::ClaudeSessionWatch> watches;
-  for (const PaneId pane : app.panes.live_panes()) {
-    const pane_table::PaneSession& session = *app.panes.find(pane);
+  for (const PaneId pane : panes.panes.live_panes()) {
+    const pane_table::PaneSession& session = *panes.panes.find(pane);
     if (session.agent != AgentKind::ClaudeCode || !session.child) continue;
     if (const std::optional<std::uint32_t> pid = session.child->process_id())
       watches.push_back({pane.value, *pid});
@@ -27,9 +27,9 @@ AppMessage claude_session_signals(std::vector<app_streams::ClaudeLiveState> stat
   return loaded;
 }
 
-std::optional<Subscription> claude_live_state_row(const App& app, bool isolated) {
+std::optional<Subscription> claude_live_state_row(const PanesState& panes, bool isolated) {
   if (isolated) return std::nullopt;
-  std::vector<app_streams::ClaudeSessionWatch> watches = claude_session_watches(app);
+  std::vector<app_streams::ClaudeSessionWatch> watches = claude_session_watches(panes);
   if (watches.empty()) return std::nullopt;
   return app_streams::claude_sessions_stream_subscription(std::move(watches), claude_session_signals);
 }

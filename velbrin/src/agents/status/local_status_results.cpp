@@ -3,30 +3,29 @@
 #include <chrono>
 
 #include "agents/codex/binding.h"
-#include "agents/launcher/closing_launch.h"
 #include "agents/status/agent_status_stream.h"
 #include "agents/status/local_status_poll.h"
 #include "agents/status/messages.h"
 #include "agents/status/poll_acceptance.h"
+#include "agents/status/poll_results.h"
 #include "agents/status/polled_prompt.h"
 #include "agents/status/status_merge.h"
 #include "agents/status/watch_targets.h"
 #include "app_paths/app_paths.h"
-#include "live_share/share_metadata.h"
 #include "panes/session_refresh.h"
 #include "panes/session_rows.h"
 
 namespace velbrin::handlers {
 namespace {
 
-std::optional<app::AgentKind> pane_agent(const app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+std::optional<app::AgentKind> pane_agent(const app::PanesState& panes, dock::PaneId pane) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   return session ? session->agent : std::nullopt;
 }
 
-std::shared_ptr<project_view::CodexRolloutRegistry> rollout_registry(app::App& app) {
-  if (!app.codex_rollouts) app.codex_rollouts = std::make_shared<project_view::CodexRolloutRegistry>();
-  return app.codex_rollouts;
+std::shared_ptr<project_view::CodexRolloutRegistry> rollout_registry(app::AgentsState& agents) {
+  if (!agents.codex_rollouts) agents.codex_rollouts = std::make_shared<project_view::CodexRolloutRegistry>();
+  return agents.codex_rollouts;
 }
 
 }  // namespace
@@ -46,7 +45,7 @@ app::Task poll_local_agent_status(app::App& app, bool isolated) {
   ensure_app_paths();
   if (isolated) return {};
   std::vector<app_streams::LocalStatusTarget> targets =
-      relevant_local_targets(app, agent_watch_targets(app), agent_dock_shown(app), {});
+      relevant_local_targets(app, agent_watch_targets(app, app), agent_dock_shown(app), {});
   if (targets.empty()) return {};
   return app::job_task(
       [targets = std::move(targets), registry = rollout_registry(app)] {
@@ -87,7 +86,7 @@ app::Task apply_local_agent_statuses(app::App& app, const app::LocalAgentStatusL
   // Only a result that answers the Codex panes as they are watched now may bind them.
   if (accept_codex_poll(app.codex_poll_generation, loaded.generation, codex_targets(loaded.targets),
                         codex_targets(watched_local_targets(app))))
-    changed = apply_codex_bindings(app, readings, file_time_of(std::chrono::system_clock::now()));
+    changed = apply_codex_bindings(app, app, readings, file_time_of(std::chrono::system_clock::now()));
   if (app.claude_effort_level != loaded.claude_effort) {
     app.claude_effort_level = loaded.claude_effort;
     changed = true;
@@ -109,12 +108,7 @@ app::Task apply_local_agent_statuses(app::App& app, const app::LocalAgentStatusL
                          return app.panes.find(entry.first) == nullptr;
                        }) > 0;
   if (!changed && !removed) return {};
-  pane_table::record_recent_launches(app, pane_table::claude_folders_from_environment());
-  if (agent_dock_shown(app)) {
-    refresh_session_views(app);
-  } else {
-    publish_share_metadata(app);
-  }
+  show_status_changes(app);
   return {};
 }
 

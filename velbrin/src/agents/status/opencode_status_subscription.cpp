@@ -21,9 +21,10 @@ AppMessage opencode_statuses_loaded(std::vector<app_streams::OpenCodeTarget> tar
 
 }  // namespace
 
-std::optional<Subscription> opencode_status_row(const App& app, bool isolated) {
+std::optional<Subscription> opencode_status_row(const AgentsState& agents, const PanesState& panes,
+                                                bool isolated) {
   if (isolated) return std::nullopt;
-  std::vector<app_streams::OpenCodeTarget> records = handlers::opencode_discovery_records(app);
+  std::vector<app_streams::OpenCodeTarget> records = handlers::opencode_discovery_records(agents, panes);
   if (records.empty()) return std::nullopt;
   return app_streams::opencode_sessions_stream_subscription<OpenCodeSessionStatus>(
       records, app_streams::read_opencode_statuses,

@@ -7,14 +7,16 @@
 #include <optional>
 #include <vector>
 
+#include "agents/state.h"
 #include "agents/status/opencode_target.h"
-#include "app/app_state.h"
 #include "app_runtime/app_message.h"
 #include "app_runtime/subscription.h"
+#include "panes/state.h"
 
 namespace velbrin::app {
 
 // None in an isolated session or while no OpenCode session is looked for.
-std::optional<Subscription> opencode_status_row(const App& app, bool isolated);
+std::optional<Subscription> opencode_status_row(const AgentsState& agents, const PanesState& panes,
+                                                bool isolated);
 
 }  // namespace velbrin::app

@@ -1,11 +1,13 @@
 #include "agents/status/poll_results.h"
 
+#include "agents/launcher/closing_launch.h"
 #include "agents/status/attention_detection.h"
 #include "agents/status/messages.h"
 #include "agents/status/poll_acceptance.h"
 #include "agents/status/polled_prompt.h"
 #include "agents/status/status_merge.h"
 #include "agents/status/watch_targets.h"
+#include "live_share/share_metadata.h"
 #include "panes/session_refresh.h"
 #include "panes/session_rows.h"
 
@@ -13,12 +15,12 @@ namespace velbrin::handlers {
 namespace {
 
 void refresh_attention_and_rows(app::App& app) {
-  detect_agent_attention(app);
+  detect_agent_attention(app, app);
   if (agent_dock_shown(app)) app.session_rows = build_session_rows(app);
 }
 
-bool live_opencode_pane(const app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+bool live_opencode_pane(const app::PanesState& panes, dock::PaneId pane) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   return session && session->kind == pane_table::SessionKind::OpenCode;
 }
 
@@ -32,6 +34,15 @@ void store_or_erase(Map& map, dock::PaneId pane, std::optional<Value> value) {
 }
 
 }  // namespace
+
+void show_status_changes(app::App& app) {
+  pane_table::record_recent_launches(app, pane_table::claude_folders_from_environment());
+  if (agent_dock_shown(app)) {
+    refresh_session_views(app);
+  } else {
+    publish_share_metadata(app);
+  }
+}
 
 IdentityMerge merge_session_identity(const std::optional<app::TrackedSessionIdentity>& tracked,
                                      const std::optional<std::string>& session_id,
@@ -62,7 +73,7 @@ app::Task apply_opencode_statuses(
 
 app::Task handle_opencode_status_loaded(app::App& app, const app::OpenCodeStatusLoaded& loaded) {
   if (!accept_opencode_poll(app.opencode_poll_generation, loaded.generation, loaded.targets,
-                            opencode_discovery_records(app)))
+                            opencode_discovery_records(app, app)))
     return {};
   return apply_opencode_statuses(app, loaded.statuses, loaded.generation);
 }

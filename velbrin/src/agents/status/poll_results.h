@@ -15,6 +15,10 @@
 
 namespace velbrin::handlers {
 
+// Something a poll stored changed: a launch whose session is now known is recorded, and the
+// session views follow (only the shared metadata while the Agent Dock is hidden).
+void show_status_changes(app::App& app);
+
 // Statuses of live OpenCode panes that found a session are merged; others are dropped.
 // `sequence`: the poll's place among all polls.
 app::Task apply_opencode_statuses(

@@ -9,10 +9,10 @@
 
 namespace velbrin::handlers {
 
-bool settle_polled_prompt(app::App& app, dock::PaneId pane,
+bool settle_polled_prompt(app::AgentsState& agents, dock::PaneId pane,
                           const std::optional<app::SessionActivity>& activity, std::uint64_t sequence) {
-  const auto found = app.prompt_titles.find(pane);
-  if (found == app.prompt_titles.end()) return false;
+  const auto found = agents.prompt_titles.find(pane);
+  if (found == agents.prompt_titles.end()) return false;
   app::PromptTitleState& state = found->second;
   PolledPrompt prompt{.sequence = sequence};
   if (activity && activity->task) {

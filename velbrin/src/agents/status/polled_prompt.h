@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <optional>
 
+#include "agents/state.h"
 #include "agents/status/status_records.h"
-#include "app/app_state.h"
 
 namespace velbrin::handlers {
 
 // `sequence`: the poll's place among all polls (later polls are greater). The prompt settles the
 // title at once when it is the very line typed with Enter. A prompt that the last Enter replaced
 // counts as none: the agent has not taken the new line yet. Whether the shown title changed.
-bool settle_polled_prompt(app::App& app, dock::PaneId pane,
+bool settle_polled_prompt(app::AgentsState& agents, dock::PaneId pane,
                           const std::optional<app::SessionActivity>& activity, std::uint64_t sequence);
 
 }  // namespace velbrin::handlers

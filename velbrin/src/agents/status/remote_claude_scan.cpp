@@ -28,10 +28,11 @@ std::optional<remote_hosts::RemotePlace> remote_claude_place(
 
 }  // namespace
 
-RemoteClaudeScan remote_claude_scan(const app::App& app) {
-  const std::vector<projects::CatalogProjectEntry>& entries = app.project_entries;
+RemoteClaudeScan remote_claude_scan(const app::AgentsState& agents,
+                                    const app::ProjectCatalogState& project_catalog) {
+  const std::vector<projects::CatalogProjectEntry>& entries = project_catalog.project_entries;
   RemoteClaudeScan scan;
-  for (const stores::RecentLaunch& launch : stores::load_recent_launches(app.recent_launch_store)) {
+  for (const stores::RecentLaunch& launch : stores::load_recent_launches(agents.recent_launch_store)) {
     std::optional<remote_hosts::RemotePlace> place = remote_claude_place(entries, launch);
     if (!place) continue;
     scan.folders.try_emplace(launch.session_id, place->folder);
@@ -40,12 +41,13 @@ RemoteClaudeScan remote_claude_scan(const app::App& app) {
   return scan;
 }
 
-app::Task start_remote_claude_scan(app::App& app, bool isolated) {
+app::Task start_remote_claude_scan(app::AgentsState& agents, const app::ProjectCatalogState& project_catalog,
+                                   bool isolated) {
   ensure_app_paths();
-  if (isolated || app.remote_claude_scan) return {};
-  RemoteClaudeScan scan = remote_claude_scan(app);
+  if (isolated || agents.remote_claude_scan) return {};
+  RemoteClaudeScan scan = remote_claude_scan(agents, project_catalog);
   if (scan.places.empty()) return {};
-  app.remote_claude_scan = std::move(scan.folders);
+  agents.remote_claude_scan = std::move(scan.folders);
   return app::job_task(
       [places = std::move(scan.places)] {
         return app::AppMessage(app::RemoteClaudeTranscriptsListed{

@@ -25,10 +25,12 @@ struct RemoteClaudeScan {
   std::vector<remote_hosts::RemotePlace> places;
   std::map<std::string, std::string> folders;
 };
-RemoteClaudeScan remote_claude_scan(const app::App& app);
+RemoteClaudeScan remote_claude_scan(const app::AgentsState& agents,
+                                    const app::ProjectCatalogState& project_catalog);
 
 // One listing at a time; none in an isolated session or when no such place exists.
-app::Task start_remote_claude_scan(app::App& app, bool isolated);
+app::Task start_remote_claude_scan(app::AgentsState& agents, const app::ProjectCatalogState& project_catalog,
+                                   bool isolated);
 
 // Ends the scan: drops the Claude Code launches it checked whose listed folder lacks their
 // transcript; a folder the listing does not name keeps its launches. The store is read only when

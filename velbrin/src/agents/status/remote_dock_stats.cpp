@@ -4,14 +4,13 @@
 #include <chrono>
 
 #include "agents/codex/binding.h"
-#include "agents/launcher/closing_launch.h"
 #include "agents/status/dock_stats_job.h"
 #include "agents/status/messages.h"
+#include "agents/status/poll_results.h"
 #include "agents/status/polled_prompt.h"
 #include "agents/status/status_merge.h"
 #include "agents/status/watch_targets.h"
 #include "app_paths/app_paths.h"
-#include "live_share/share_metadata.h"
 #include "panes/session_refresh.h"
 #include "panes/session_rows.h"
 #include "remote_hosts/dock_stats_params.h"
@@ -30,31 +29,31 @@ const pane_table::launch_target::Ssh* ssh_place(const PaneSession& session) {
   return std::get_if<pane_table::launch_target::Ssh>(&*session.launch_target);
 }
 
-std::string session_id_of(const app::App& app, dock::PaneId pane, const PaneSession& session) {
+std::string session_id_of(const app::AgentsState& agents, dock::PaneId pane, const PaneSession& session) {
   // After a conversation reset the Codex pane is looked for afresh.
-  if (const auto binding = app.codex_watch_table.find(pane);
-      binding != app.codex_watch_table.end() && binding->second.prefer_bound)
+  if (const auto binding = agents.codex_watch_table.find(pane);
+      binding != agents.codex_watch_table.end() && binding->second.prefer_bound)
     return binding->second.bound_id.value_or("");
-  if (const auto polled = app.pane_live_session_id.find(pane); polled != app.pane_live_session_id.end())
+  if (const auto polled = agents.pane_live_session_id.find(pane); polled != agents.pane_live_session_id.end())
     return polled->second;
   if (session.launch_session_id && !session.launch_session_id->empty()) return *session.launch_session_id;
-  return codex_bound_session_id(app, pane).value_or("");
+  return codex_bound_session_id(agents, pane).value_or("");
 }
 
-std::string profile_model(const app::App& app, const PaneSession& session) {
-  const auto& profiles = app.launch_profiles.profiles;
+std::string profile_model(const app::PanesState& panes, const PaneSession& session) {
+  const auto& profiles = panes.launch_profiles.profiles;
   const auto found = std::ranges::find(profiles, session.profile_id, &launch_profiles::LaunchProfile::id);
   if (session.profile_id.empty() || found == profiles.end()) return {};
   return found->agent.model.value_or("");
 }
 
-remote_hosts::DockStatsParams target_params(const app::App& app, dock::PaneId pane,
+remote_hosts::DockStatsParams target_params(const app::AgentsState& agents, dock::PaneId pane,
                                             const PaneSession& session,
                                             const std::optional<std::string>& title) {
-  const auto record = app.codex_watch_table.find(pane);
+  const auto record = agents.codex_watch_table.find(pane);
   remote_hosts::DockStatsParams params = remote_hosts::dock_stats_params(
       session.agent,
-      record == app.codex_watch_table.end() ? std::nullopt : std::optional(record->second.launch));
+      record == agents.codex_watch_table.end() ? std::nullopt : std::optional(record->second.launch));
   if (session.agent != app::AgentKind::OpenCode) return params;
   params["opencode_not_before_ms"] = std::to_string(unix_ms(session.created_at));
   return remote_hosts::opencode_title_params(params, title);
@@ -72,8 +71,8 @@ std::optional<std::string> nonempty(const std::string& text) {
   return text;
 }
 
-bool merge_into(app::App& app, dock::PaneId pane, app::AgentLiveStatus fresh) {
-  if (const auto previous = app.pane_status.find(pane); previous != app.pane_status.end()) {
+bool merge_into(app::AgentsState& agents, dock::PaneId pane, app::AgentLiveStatus fresh) {
+  if (const auto previous = agents.pane_status.find(pane); previous != agents.pane_status.end()) {
     const app::AgentLiveStatus& old = previous->second;
     if (!fresh.tokens.present) fresh.tokens = old.tokens;
     if (!fresh.usage) fresh.usage = old.usage;
@@ -81,30 +80,16 @@ bool merge_into(app::App& app, dock::PaneId pane, app::AgentLiveStatus fresh) {
     if (!fresh.model) fresh.model = old.model;
     if (!fresh.effort) fresh.effort = old.effort;
   }
-  return upsert_status_if_changed(app.pane_status, pane, std::move(fresh));
-}
-
-bool lacks_figures(const app::App& app, dock::PaneId pane) {
-  const auto status = app.pane_status.find(pane);
-  return status == app.pane_status.end() || !status->second.tokens.present || status->second.tokens.used == 0;
-}
-
-// Something stored changed: a launch whose session is now known is recorded, and the views follow.
-void refresh_views(app::App& app) {
-  pane_table::record_recent_launches(app, pane_table::claude_folders_from_environment());
-  if (agent_dock_shown(app)) {
-    refresh_session_views(app);
-  } else {
-    publish_share_metadata(app);
-  }
+  return upsert_status_if_changed(agents.pane_status, pane, std::move(fresh));
 }
 
 }  // namespace
 
-std::vector<app_streams::RemoteStatusTarget> remote_watch_targets(const app::App& app) {
+std::vector<app_streams::RemoteStatusTarget> remote_watch_targets(const app::AgentsState& agents,
+                                                                  const app::PanesState& panes) {
   std::vector<app_streams::RemoteStatusTarget> targets;
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    const PaneSession& session = *app.panes.find(pane);
+  for (const dock::PaneId pane : panes.panes.live_panes()) {
+    const PaneSession& session = *panes.panes.find(pane);
     const pane_table::launch_target::Ssh* ssh = ssh_place(session);
     if (ssh == nullptr) continue;
     app_streams::RemoteStatusTarget target;
@@ -113,27 +98,28 @@ std::vector<app_streams::RemoteStatusTarget> remote_watch_targets(const app::App
     target.destination = ssh->destination;
     target.port = ssh->port;
     target.project_path = ssh->folder;
-    target.session_id = session_id_of(app, pane, session);
-    target.model = profile_model(app, session);
+    target.session_id = session_id_of(agents, pane, session);
+    target.model = profile_model(panes, session);
     if (session.agent == app::AgentKind::OpenCode) {
       if (std::string title = screen_title(session); !title.empty()) target.opencode_title = std::move(title);
     }
-    const remote_hosts::DockStatsParams params = target_params(app, pane, session, target.opencode_title);
+    const remote_hosts::DockStatsParams params = target_params(agents, pane, session, target.opencode_title);
     target.parameters.assign(params.begin(), params.end());
     targets.push_back(std::move(target));
   }
   return targets;
 }
 
-app_streams::RemoteAgentWatch remote_agent_watch(const app::App& app, bool dock_shown) {
-  std::vector<app_streams::RemoteStatusTarget> targets = remote_watch_targets(app);
+app_streams::RemoteAgentWatch remote_agent_watch(const app::AgentsState& agents, const app::PanesState& panes,
+                                                 bool dock_shown) {
+  std::vector<app_streams::RemoteStatusTarget> targets = remote_watch_targets(agents, panes);
   if (!dock_shown) {
     std::erase_if(targets, [&](const app_streams::RemoteStatusTarget& target) {
-      const PaneSession* session = app.panes.find(dock::PaneId{target.session_index});
+      const PaneSession* session = panes.panes.find(dock::PaneId{target.session_index});
       return session == nullptr || !pane_shared(*session);
     });
   }
-  return {std::move(targets), app.dock_stats_generation};
+  return {std::move(targets), agents.dock_stats_generation};
 }
 
 app::DockStatsWatchList dock_stats_watch_list(const app_streams::RemoteAgentWatch& watch) {
@@ -194,30 +180,31 @@ app::AppMessage remote_dock_stats_message(
   return loaded;
 }
 
-bool merge_remote_dock_answers(app::App& app, const std::vector<app::PaneLiveStatus>& answers,
+bool merge_remote_dock_answers(app::AgentsState& agents, const app::PanesState& panes,
+                               const std::vector<app::PaneLiveStatus>& answers,
                                const std::set<dock::PaneId>& polled, std::uint64_t sequence, bool force) {
   std::vector<app::PaneLiveStatus> fresh;
   std::vector<app::PaneLiveStatus> taken;
   for (const app::PaneLiveStatus& answer : answers) {
     const dock::PaneId pane{answer.first};
-    if (!polled.contains(pane) || app.panes.find(pane) == nullptr) continue;
-    if (claim_status_seq(app.status_seq, pane, sequence)) {
+    if (!polled.contains(pane) || panes.panes.find(pane) == nullptr) continue;
+    if (claim_status_seq(agents.status_seq, pane, sequence)) {
       fresh.push_back(answer);
     } else if (force) {
       // A newer poll already spoke for the pane's session: keep what it found.
       app::PaneLiveStatus kept = answer;
-      const auto previous = app.pane_status.find(pane);
+      const auto previous = agents.pane_status.find(pane);
       kept.second.session_ref =
-          previous == app.pane_status.end() ? std::nullopt : previous->second.session_ref;
+          previous == agents.pane_status.end() ? std::nullopt : previous->second.session_ref;
       taken.push_back(std::move(kept));
     }
   }
-  bool changed = apply_codex_bindings(app, fresh, file_time_of(std::chrono::system_clock::now()));
+  bool changed = apply_codex_bindings(agents, panes, fresh, file_time_of(std::chrono::system_clock::now()));
   taken.insert(taken.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
   for (auto& [index, status] : taken) {
     const dock::PaneId pane{index};
-    changed = settle_polled_prompt(app, pane, status.activity, sequence) || changed;
-    changed = merge_into(app, pane, std::move(status)) || changed;
+    changed = settle_polled_prompt(agents, pane, status.activity, sequence) || changed;
+    changed = merge_into(agents, pane, std::move(status)) || changed;
   }
   return changed;
 }
@@ -226,16 +213,16 @@ app::Task refresh_remote_dock_stats(app::App& app, bool isolated) {
   ensure_app_paths();
   if (isolated) return {};
   const bool dock_shown = agent_dock_shown(app);
-  const app_streams::RemoteAgentWatch watch = remote_agent_watch(app, dock_shown);
+  const app_streams::RemoteAgentWatch watch = remote_agent_watch(app, app, dock_shown);
   if (watch.targets.empty() || app.dock_stats_pending == dock_stats_watch_list(watch)) return {};
   ++app.dock_stats_generation;
-  app.dock_stats_pending = dock_stats_watch_list(remote_agent_watch(app, dock_shown));
+  app.dock_stats_pending = dock_stats_watch_list(remote_agent_watch(app, app, dock_shown));
   return {};
 }
 
 app::Task apply_remote_dock_stats_poll(app::App& app, const app::RemoteDockStatsLoaded& loaded) {
   const bool dock_shown = agent_dock_shown(app);
-  const app::DockStatsWatchList current = dock_stats_watch_list(remote_agent_watch(app, dock_shown));
+  const app::DockStatsWatchList current = dock_stats_watch_list(remote_agent_watch(app, app, dock_shown));
   if (app.dock_stats_pending == loaded.watch_list) app.dock_stats_pending.reset();
   // A poll made before the watch changed, or one older than the last taken, is dropped whole.
   if (loaded.watch_list != current || app.dock_stats_seq >= loaded.sequence) return {};
@@ -243,14 +230,17 @@ app::Task apply_remote_dock_stats_poll(app::App& app, const app::RemoteDockStats
   std::set<dock::PaneId> polled;
   for (const app::DockStatsTarget& target : loaded.watch_list.targets)
     polled.insert(dock::PaneId{target.pane});
-  if (merge_remote_dock_answers(app, loaded.statuses, polled, loaded.sequence, true)) refresh_views(app);
+  if (merge_remote_dock_answers(app, app, loaded.statuses, polled, loaded.sequence, true))
+    show_status_changes(app);
   return {};
 }
 
-std::vector<app_streams::RemoteStatusTarget> codex_dock_stats_targets(const app::App& app) {
-  std::vector<app_streams::RemoteStatusTarget> targets = remote_watch_targets(app);
+std::vector<app_streams::RemoteStatusTarget> codex_dock_stats_targets(const app::AgentsState& agents,
+                                                                      const app::PanesState& panes) {
+  std::vector<app_streams::RemoteStatusTarget> targets = remote_watch_targets(agents, panes);
   std::erase_if(targets, [&](const app_streams::RemoteStatusTarget& target) {
-    return target.agent != app::AgentKind::Codex || !lacks_figures(app, dock::PaneId{target.session_index});
+    return target.agent != app::AgentKind::Codex ||
+           !lacks_token_figures(agents.pane_status, dock::PaneId{target.session_index});
   });
   for (app_streams::RemoteStatusTarget& target : targets) {
     remote_hosts::DockStatsParams params(target.parameters.begin(), target.parameters.end());
@@ -260,11 +250,11 @@ std::vector<app_streams::RemoteStatusTarget> codex_dock_stats_targets(const app:
   return targets;
 }
 
-app::Task poll_codex_dock_stats(app::App& app) {
-  if (app.codex_dock_stats_in_flight) return {};
-  std::vector<app_streams::RemoteStatusTarget> targets = codex_dock_stats_targets(app);
+app::Task poll_codex_dock_stats(app::AgentsState& agents, const app::PanesState& panes) {
+  if (agents.codex_dock_stats_in_flight) return {};
+  std::vector<app_streams::RemoteStatusTarget> targets = codex_dock_stats_targets(agents, panes);
   if (targets.empty()) return {};
-  app.codex_dock_stats_in_flight = true;
+  agents.codex_dock_stats_in_flight = true;
   const std::uint64_t request = app_streams::next_remote_status_sequence();
   return app::job_task(
       [targets = std::move(targets), request] {
@@ -282,13 +272,14 @@ app::Task poll_codex_dock_stats(app::App& app) {
 app::Task apply_codex_dock_stats(app::App& app, const app::CodexDockStatsLoaded& loaded) {
   app.codex_dock_stats_in_flight = false;
   const std::vector<app::DockStatsTarget> current =
-      dock_stats_watch_list({codex_dock_stats_targets(app), 0}).targets;
+      dock_stats_watch_list({codex_dock_stats_targets(app, app), 0}).targets;
   // Panes that have gone, changed their agent or host, or got their figures meanwhile are left out.
   std::set<dock::PaneId> polled;
   for (const app::DockStatsTarget& target : loaded.targets) {
     if (std::ranges::find(current, target) != current.end()) polled.insert(dock::PaneId{target.pane});
   }
-  if (merge_remote_dock_answers(app, loaded.statuses, polled, loaded.request, false)) refresh_views(app);
+  if (merge_remote_dock_answers(app, app, loaded.statuses, polled, loaded.request, false))
+    show_status_changes(app);
   return {};
 }
 

@@ -17,11 +17,13 @@ namespace velbrin::handlers {
 
 // One target per pane on an SSH host (joined panes excepted), in slot order, with the dock_stats
 // parameters of its agent.
-std::vector<app_streams::RemoteStatusTarget> remote_watch_targets(const app::App& app);
+std::vector<app_streams::RemoteStatusTarget> remote_watch_targets(const app::AgentsState& agents,
+                                                                  const app::PanesState& panes);
 
 // The targets that matter now (every one while the dock shows, else the shared panes'), stamped
 // with the current generation.
-app_streams::RemoteAgentWatch remote_agent_watch(const app::App& app, bool dock_shown);
+app_streams::RemoteAgentWatch remote_agent_watch(const app::AgentsState& agents, const app::PanesState& panes,
+                                                 bool dock_shown);
 
 // The watch as the poll's message carries it.
 app::DockStatsWatchList dock_stats_watch_list(const app_streams::RemoteAgentWatch& watch);
@@ -34,7 +36,8 @@ app::AgentLiveStatus app_live_status(const remote::RemoteLiveStatus& status);
 // With `force` an answer older than the pane's last one is merged too, but its session stays the
 // one the newer poll found. `sequence`: the poll's place among all polls. Whether anything stored
 // changed.
-bool merge_remote_dock_answers(app::App& app, const std::vector<app::PaneLiveStatus>& answers,
+bool merge_remote_dock_answers(app::AgentsState& agents, const app::PanesState& panes,
+                               const std::vector<app::PaneLiveStatus>& answers,
                                const std::set<dock::PaneId>& polled, std::uint64_t sequence, bool force);
 
 // The message a poll of the watch becomes.
@@ -42,10 +45,11 @@ app::AppMessage remote_dock_stats_message(
     app_streams::RemoteAgentStatusReport<remote::RemoteLiveStatus> report);
 
 // Codex panes on SSH hosts that have no token figures yet (none, or 0 used), for a one-shot poll.
-std::vector<app_streams::RemoteStatusTarget> codex_dock_stats_targets(const app::App& app);
+std::vector<app_streams::RemoteStatusTarget> codex_dock_stats_targets(const app::AgentsState& agents,
+                                                                      const app::PanesState& panes);
 
 // One request at a time: none while one is out or when no Codex pane lacks its figures.
-app::Task poll_codex_dock_stats(app::App& app);
+app::Task poll_codex_dock_stats(app::AgentsState& agents, const app::PanesState& panes);
 
 // Ends the request and merges the answers for targets that are still current.
 app::Task apply_codex_dock_stats(app::App& app, const app::CodexDockStatsLoaded& loaded);

@@ -6,15 +6,14 @@
 #include <set>
 
 #include "agents/codex/binding.h"
-#include "agents/launcher/closing_launch.h"
 #include "agents/status/agent_status_stream.h"
 #include "agents/status/messages.h"
+#include "agents/status/poll_results.h"
 #include "agents/status/polled_prompt.h"
 #include "agents/status/remote_dock_stats.h"
 #include "agents/status/status_merge.h"
 #include "agents/status/watch_targets.h"
 #include "app_paths/app_paths.h"
-#include "live_share/share_metadata.h"
 #include "panes/session_refresh.h"
 #include "panes/session_rows.h"
 #include "remote_hosts/session_status_job.h"
@@ -30,17 +29,18 @@ const pane_table::launch_target::Ssh* ssh_place(const PaneSession& session) {
   return std::get_if<pane_table::launch_target::Ssh>(&*session.launch_target);
 }
 
-std::string polled_or_launch_id(const app::App& app, dock::PaneId pane, const PaneSession& session) {
-  if (const auto polled = app.pane_live_session_id.find(pane); polled != app.pane_live_session_id.end())
+std::string polled_or_launch_id(const app::AgentsState& agents, dock::PaneId pane,
+                                const PaneSession& session) {
+  if (const auto polled = agents.pane_live_session_id.find(pane); polled != agents.pane_live_session_id.end())
     return polled->second;
   return session.launch_session_id.value_or("");
 }
 
-std::optional<remote::ClaudeRemoteTarget> claude_target(const app::App& app, dock::PaneId pane,
+std::optional<remote::ClaudeRemoteTarget> claude_target(const app::AgentsState& agents, dock::PaneId pane,
                                                         const PaneSession& session,
                                                         const pane_table::launch_target::Ssh& ssh) {
   remote::ClaudeRemoteTarget target{.host = ssh.destination,
-                                    .session_id = polled_or_launch_id(app, pane, session),
+                                    .session_id = polled_or_launch_id(agents, pane, session),
                                     .cwd = ssh.folder,
                                     .key = pane.value,
                                     .port = ssh.port};
@@ -92,27 +92,23 @@ app::AgentLiveStatus completed(app::AgentLiveStatus fresh, const app::AgentLiveS
   return fresh;
 }
 
-bool lacks_figures(const app::App& app, dock::PaneId pane) {
-  const auto status = app.pane_status.find(pane);
-  return status == app.pane_status.end() || !status->second.tokens.present || status->second.tokens.used == 0;
-}
-
 struct Spread {
   bool changed = false;
   bool session_changed = false;
 };
 
-Spread spread_statuses(app::App& app, const remote_hosts::RemoteStatusPolled& polled) {
+Spread spread_statuses(app::AgentsState& agents, const app::PanesState& panes,
+                       const remote_hosts::RemoteStatusPolled& polled) {
   Spread spread;
   for (const remote::RemoteSessionStatus& status : polled.batch.statuses) {
     const dock::PaneId pane{status.key};
-    const PaneSession* session = app.panes.find(pane);
+    const PaneSession* session = panes.panes.find(pane);
     if (session == nullptr) continue;
-    const auto known = app.pane_live_session_id.find(pane);
-    const bool other_session =
-        status.session_id && (known == app.pane_live_session_id.end() || known->second != *status.session_id);
+    const auto known = agents.pane_live_session_id.find(pane);
+    const bool other_session = status.session_id && (known == agents.pane_live_session_id.end() ||
+                                                     known->second != *status.session_id);
     app::AgentLiveStatus fresh = live_status_of(status);
-    spread.changed = settle_polled_prompt(app, pane, fresh.activity, polled.sequence) || spread.changed;
+    spread.changed = settle_polled_prompt(agents, pane, fresh.activity, polled.sequence) || spread.changed;
     if (session->agent == app::AgentKind::Codex && status.session_id) {
       // The script reports no rollout size: a rollout it picked is bound through the remote
       // helper's answers, which do; one it looked up by the pane's own id binds at once.
@@ -121,23 +117,23 @@ Spread spread_statuses(app::App& app, const remote_hosts::RemoteStatusPolled& po
       const bool looked_up =
           target != polled.job.codex_targets.end() && target->session_id == *status.session_id;
       fresh.session_ref = app::SessionRef{*status.session_id, 0, std::nullopt, looked_up};
-      const auto binding = app.codex_watch_table.find(pane);
-      if (looked_up && binding != app.codex_watch_table.end())
+      const auto binding = agents.codex_watch_table.find(pane);
+      if (looked_up && binding != agents.codex_watch_table.end())
         spread.changed =
             update_codex_binding(binding->second, fresh, file_time_of(std::chrono::system_clock::now())) ||
             spread.changed;
     }
-    const auto previous = app.pane_status.find(pane);
-    fresh = completed(std::move(fresh), previous == app.pane_status.end() ? nullptr : &previous->second,
+    const auto previous = agents.pane_status.find(pane);
+    fresh = completed(std::move(fresh), previous == agents.pane_status.end() ? nullptr : &previous->second,
                       other_session);
-    spread.changed = upsert_status_if_changed(app.pane_status, pane, std::move(fresh)) || spread.changed;
+    spread.changed = upsert_status_if_changed(agents.pane_status, pane, std::move(fresh)) || spread.changed;
     const std::optional<app::ClaudeActivity> activity = claude_activity(status.activity);
     if (session->agent == app::AgentKind::ClaudeCode && activity) {
-      const auto [entry, added] = app.claude_activity.try_emplace(pane, *activity);
+      const auto [entry, added] = agents.claude_activity.try_emplace(pane, *activity);
       spread.changed = added || std::exchange(entry->second, *activity) != *activity || spread.changed;
     }
     if (other_session) {
-      app.pane_live_session_id.insert_or_assign(pane, *status.session_id);
+      agents.pane_live_session_id.insert_or_assign(pane, *status.session_id);
       spread.changed = spread.session_changed = true;
     }
   }
@@ -145,15 +141,17 @@ Spread spread_statuses(app::App& app, const remote_hosts::RemoteStatusPolled& po
 }
 
 // The remote helper's answers for Codex panes that still have no token figures.
-bool merge_helper_answers(app::App& app, const remote_hosts::RemoteStatusPolled& polled) {
+bool merge_helper_answers(app::AgentsState& agents, const app::PanesState& panes,
+                          const remote_hosts::RemoteStatusPolled& polled) {
   std::set<dock::PaneId> wanting;
   for (const remote_hosts::HelperStatusTarget& target : polled.job.helper_targets) {
-    if (lacks_figures(app, dock::PaneId{target.key})) wanting.insert(dock::PaneId{target.key});
+    if (lacks_token_figures(agents.pane_status, dock::PaneId{target.key}))
+      wanting.insert(dock::PaneId{target.key});
   }
   std::vector<app::PaneLiveStatus> answers;
   for (const auto& [key, answer] : polled.batch.helper_stats)
     answers.emplace_back(key, app_live_status(answer));
-  return merge_remote_dock_answers(app, answers, wanting, polled.sequence, false);
+  return merge_remote_dock_answers(agents, panes, answers, wanting, polled.sequence, false);
 }
 
 }  // namespace
@@ -192,7 +190,7 @@ remote_hosts::RemoteStatusJob session_status_job(const app::App& app) {
         break;
     }
   }
-  for (const app_streams::RemoteStatusTarget& target : codex_dock_stats_targets(app)) {
+  for (const app_streams::RemoteStatusTarget& target : codex_dock_stats_targets(app, app)) {
     if (watched.contains(dock::PaneId{target.session_index}))
       job.helper_targets.push_back(helper_target(target));
   }
@@ -247,25 +245,20 @@ app::Task apply_remote_session_status(app::App& app, const app::RemoteSessionSta
   // The sequence is checked first, as it costs nothing.
   if (polled.sequence <= app.remote_status_seq || polled.job != session_status_job(app)) return {};
   app.remote_status_seq = polled.sequence;
-  const Spread spread = spread_statuses(app, polled);
+  const Spread spread = spread_statuses(app, app, polled);
   // A new session's figures come with the remote helper's restarted poll.
-  const bool helper_changed = !spread.session_changed && merge_helper_answers(app, polled);
+  const bool helper_changed = !spread.session_changed && merge_helper_answers(app, app, polled);
   const auto gone = [&](const auto& entry) { return app.panes.find(entry.first) == nullptr; };
   std::erase_if(app.pane_live_session_id, gone);
   std::erase_if(app.pane_status, gone);
   std::erase_if(app.claude_activity, gone);
   if (spread.changed || helper_changed) {
-    pane_table::record_recent_launches(app, pane_table::claude_folders_from_environment());
-    if (agent_dock_shown(app)) {
-      refresh_session_views(app);
-    } else {
-      publish_share_metadata(app);
-    }
+    show_status_changes(app);
   }
   app::Task next;
   if (spread.session_changed) next = app::task_done(app::RefreshRemoteDockStats{});
   // A Codex session the discovery found but whose figures are still missing is asked directly.
-  if (!codex_dock_stats_targets(app).empty())
+  if (!codex_dock_stats_targets(app, app).empty())
     next = app::batch_two_tasks(std::move(next), app::task_done(app::PollCodexDockStats{}));
   return next;
 }

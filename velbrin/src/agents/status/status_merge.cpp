@@ -17,6 +17,11 @@ bool claim_status_seq(std::unordered_map<dock::PaneId, std::uint64_t>& status_se
   return true;
 }
 
+bool lacks_token_figures(const PaneStatusMap& statuses, dock::PaneId pane) {
+  const auto status = statuses.find(pane);
+  return status == statuses.end() || !status->second.tokens.present || status->second.tokens.used == 0;
+}
+
 bool merge_opencode_status(std::unordered_map<dock::PaneId, std::string>& session_ids,
                            PaneStatusMap& statuses, dock::PaneId pane,
                            const app::OpenCodeSessionStatus& polled) {

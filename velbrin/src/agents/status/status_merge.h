@@ -22,6 +22,9 @@ bool upsert_status_if_changed(PaneStatusMap& statuses, dock::PaneId pane, app::A
 bool claim_status_seq(std::unordered_map<dock::PaneId, std::uint64_t>& status_seq, dock::PaneId pane,
                       std::uint64_t seq);
 
+// The pane has no token figures yet: no stored status, or one that counts none used.
+bool lacks_token_figures(const PaneStatusMap& statuses, dock::PaneId pane);
+
 // Binds the pane to the status's OpenCode session and merges the facts; a pane whose session
 // changed loses the previous session's usage and texts even when the new status lacks them.
 // Whether the binding or the stored status changed.

@@ -19,7 +19,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<AgentStatusMessages>& messa
       },
       [&](RefreshRemoteDockStats&) { return handlers::refresh_remote_dock_stats(app, context.isolated); },
       [&](RemoteDockStatsLoaded& loaded) { return handlers::apply_remote_dock_stats_poll(app, loaded); },
-      [&](PollCodexDockStats&) { return handlers::poll_codex_dock_stats(app); },
+      [&](PollCodexDockStats&) { return handlers::poll_codex_dock_stats(app, app); },
       [&](CodexDockStatsLoaded& loaded) { return handlers::apply_codex_dock_stats(app, loaded); },
       [&](ClaudeSessionFilesLoaded& loaded) {
         return handlers::apply_claude_session_signals(app, loaded.signals);

@@ -26,9 +26,9 @@ std::optional<std::string> nonempty(const std::optional<std::string>& text) {
   return text;
 }
 
-std::optional<std::string> profile_model(const app::App& app, const PaneSession& session) {
+std::optional<std::string> profile_model(const app::PanesState& panes, const PaneSession& session) {
   if (session.profile_id.empty()) return std::nullopt;
-  const auto& profiles = app.launch_profiles.profiles;
+  const auto& profiles = panes.launch_profiles.profiles;
   const auto found = std::ranges::find(profiles, session.profile_id, &launch_profiles::LaunchProfile::id);
   return found == profiles.end() ? std::nullopt : nonempty(found->agent.model);
 }
@@ -41,32 +41,33 @@ bool local_codex_pane(const PaneSession& session) {
 // rollout is never this one's, a rollout begun after a later launch in the folder that has yet
 // to find its own belongs to that launch, and while an earlier launch has yet to find its own,
 // this one takes the rollout begun first after it.
-void keep_to_own_rollout(const app::App& app, dock::PaneId pane, const PaneSession& session,
-                         app_streams::CodexLaunch& launch) {
-  for (const dock::PaneId other : app.panes.live_panes()) {
-    const PaneSession& rival = *app.panes.find(other);
+void keep_to_own_rollout(const app::AgentsState& agents, const app::PanesState& panes, dock::PaneId pane,
+                         const PaneSession& session, app_streams::CodexLaunch& launch) {
+  for (const dock::PaneId other : panes.panes.live_panes()) {
+    const PaneSession& rival = *panes.panes.find(other);
     if (other == pane || !local_codex_pane(rival)) continue;
-    const std::string followed = codex_rollout_id(app, other, rival);
+    const std::string followed = codex_rollout_id(agents, other, rival);
     if (!followed.empty()) {
       launch.claimed_ids.insert(followed);
       continue;
     }
     if (!project_view::same_project_folder(rival.cwd.value_or(""), session.cwd.value_or(""))) continue;
-    const std::uint64_t launched = codex_launched_at_ms(app, other, rival);
+    const std::uint64_t launched = codex_launched_at_ms(agents, other, rival);
     if (launched > launch.launched_at && (!launch.next_launch_at || launched < *launch.next_launch_at))
       launch.next_launch_at = launched;
     if (launched < launch.launched_at) launch.earlier_launch_waiting = true;
   }
 }
 
-std::optional<app_streams::CodexLaunch> codex_launch(const app::App& app, dock::PaneId pane,
+std::optional<app_streams::CodexLaunch> codex_launch(const app::AgentsState& agents,
+                                                     const app::PanesState& panes, dock::PaneId pane,
                                                      const PaneSession& session) {
   if (session.agent != app::AgentKind::Codex) return std::nullopt;
   app_streams::CodexLaunch launch{
-      codex_rollout_id(app, pane, session), codex_launched_at_ms(app, pane, session), {}};
-  if (const auto record = app.codex_watch_table.find(pane); record != app.codex_watch_table.end())
+      codex_rollout_id(agents, pane, session), codex_launched_at_ms(agents, pane, session), {}};
+  if (const auto record = agents.codex_watch_table.find(pane); record != agents.codex_watch_table.end())
     launch.baseline_ids = record->second.launch.baseline_ids;
-  if (launch.rollout_id.empty()) keep_to_own_rollout(app, pane, session, launch);
+  if (launch.rollout_id.empty()) keep_to_own_rollout(agents, panes, pane, session, launch);
   return launch;
 }
 
@@ -91,9 +92,9 @@ bool pane_shared(const PaneSession& session) {
   return !std::holds_alternative<live_share::sharing_status::Ended>(snapshot.status);
 }
 
-bool any_pane_shared(const app::App& app) {
-  return std::ranges::any_of(app.panes.live_panes(),
-                             [&](dock::PaneId pane) { return pane_shared(*app.panes.find(pane)); });
+bool any_pane_shared(const app::PanesState& panes) {
+  return std::ranges::any_of(panes.panes.live_panes(),
+                             [&](dock::PaneId pane) { return pane_shared(*panes.panes.find(pane)); });
 }
 
 std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const app::App& app) {
@@ -101,16 +102,17 @@ std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const app::App& app) {
   return {awaited.begin(), awaited.end()};
 }
 
-std::vector<app_streams::LocalStatusTarget> agent_watch_targets(const app::App& app) {
+std::vector<app_streams::LocalStatusTarget> agent_watch_targets(const app::AgentsState& agents,
+                                                                const app::PanesState& panes) {
   std::vector<app_streams::LocalStatusTarget> targets;
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    const PaneSession& session = *app.panes.find(pane);
+  for (const dock::PaneId pane : panes.panes.live_panes()) {
+    const PaneSession& session = *panes.panes.find(pane);
     if (!runs_here(session)) continue;
     app_streams::LocalStatusTarget target;
     target.cwd = session.cwd.value_or("");
     target.session_id = nonempty(session.launch_session_id);
-    target.model_hint = profile_model(app, session);
-    target.codex_launch = codex_launch(app, pane, session);
+    target.model_hint = profile_model(panes, session);
+    target.codex_launch = codex_launch(agents, panes, pane, session);
     if (session.agent == app::AgentKind::ClaudeCode && session.child)
       target.pid = session.child->process_id();
     target.key = pane.value;
@@ -121,12 +123,12 @@ std::vector<app_streams::LocalStatusTarget> agent_watch_targets(const app::App& 
 }
 
 std::vector<app_streams::LocalStatusTarget> relevant_local_targets(
-    const app::App& app, std::vector<app_streams::LocalStatusTarget> targets, bool dock_shown,
+    const app::PanesState& panes, std::vector<app_streams::LocalStatusTarget> targets, bool dock_shown,
     const std::set<dock::PaneId>& also) {
   if (dock_shown) return targets;
   std::erase_if(targets, [&](const app_streams::LocalStatusTarget& target) {
     const dock::PaneId pane{target.key};
-    const PaneSession* session = app.panes.find(pane);
+    const PaneSession* session = panes.panes.find(pane);
     return session == nullptr || (!pane_shared(*session) && !also.contains(pane));
   });
   return targets;
@@ -137,14 +139,15 @@ std::vector<app_streams::LocalStatusTarget> watched_local_targets(const app::App
   const bool wanted = dock_shown || any_pane_shared(app);
   const std::set<dock::PaneId> awaited = panes_awaited_by_scheduled_inputs(app);
   if (!wanted && awaited.empty()) return {};
-  return relevant_local_targets(app, agent_watch_targets(app), dock_shown, awaited);
+  return relevant_local_targets(app, agent_watch_targets(app, app), dock_shown, awaited);
 }
 
-std::vector<app_streams::OpenCodeTarget> opencode_discovery_records(const app::App& app) {
+std::vector<app_streams::OpenCodeTarget> opencode_discovery_records(const app::AgentsState& agents,
+                                                                    const app::PanesState& panes) {
   std::vector<app_streams::OpenCodeTarget> records;
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    const PaneSession& session = *app.panes.find(pane);
-    if (session.kind != pane_table::SessionKind::OpenCode || app.opencode_session_ids.contains(pane))
+  for (const dock::PaneId pane : panes.panes.live_panes()) {
+    const PaneSession& session = *panes.panes.find(pane);
+    if (session.kind != pane_table::SessionKind::OpenCode || agents.opencode_session_ids.contains(pane))
       continue;
     records.push_back({.session_index = pane.value,
                        .directory = session.project ? session.project->path : session.cwd.value_or(""),

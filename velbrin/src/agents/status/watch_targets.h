@@ -23,13 +23,14 @@ std::string screen_title(const pane_table::PaneSession& session);
 
 // The pane is being shared: its share is starting, or its room has not ended.
 bool pane_shared(const pane_table::PaneSession& session);
-bool any_pane_shared(const app::App& app);
+bool any_pane_shared(const app::PanesState& panes);
 
 // Panes that a scheduled input waits on until their agent is ready.
 std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const app::App& app);
 
 // One target per pane that runs on this machine (not in WSL, not on an SSH host), in slot order.
-std::vector<app_streams::LocalStatusTarget> agent_watch_targets(const app::App& app);
+std::vector<app_streams::LocalStatusTarget> agent_watch_targets(const app::AgentsState& agents,
+                                                                const app::PanesState& panes);
 
 // The targets the local status subscription polls: while the Agent Dock shows every one, else
 // those of shared panes and of panes a scheduled input waits on; empty when none is wanted.
@@ -37,12 +38,13 @@ std::vector<app_streams::LocalStatusTarget> watched_local_targets(const app::App
 
 // While the Agent Dock shows, every target; otherwise only those of shared panes and of `also`.
 std::vector<app_streams::LocalStatusTarget> relevant_local_targets(
-    const app::App& app, std::vector<app_streams::LocalStatusTarget> targets, bool dock_shown,
+    const app::PanesState& panes, std::vector<app_streams::LocalStatusTarget> targets, bool dock_shown,
     const std::set<dock::PaneId>& also);
 
 // In slot order, one record per live OpenCode pane whose OpenCode session is not known yet: its
 // project folder (else its own folder), the resumed session id, the terminal title and the launch
 // time, for the OpenCode status poll.
-std::vector<app_streams::OpenCodeTarget> opencode_discovery_records(const app::App& app);
+std::vector<app_streams::OpenCodeTarget> opencode_discovery_records(const app::AgentsState& agents,
+                                                                    const app::PanesState& panes);
 
 }  // namespace velbrin::handlers

@@ -52,8 +52,8 @@ struct Dock {
     app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
   }
   Probe<AppMessage> show() {
-    roots.push_back(
-        agent_dock_panel(app, app::WindowId{1}, app.window_states.at(app::WindowId{1}), width, kNowMs));
+    roots.push_back(agent_dock_panel(app, app, app, app::WindowId{1}, app.window_states.at(app::WindowId{1}),
+                                     width, kNowMs));
     return Probe<AppMessage>(roots.back(), {width, 900});
   }
   bool shows(const std::string& text) { return !show().find_text(text).empty(); }

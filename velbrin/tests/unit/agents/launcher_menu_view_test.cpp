@@ -209,7 +209,7 @@ TEST(LauncherMenuPlacement, EveryWindowDrawsTheShownLauncherUnlessSessionsClose)
 
 TEST(AgentDockHeader, ItsButtonsToggleTheTwoLaunchers) {
   app::App app;
-  const AppElement header = agent_dock_header(app, app::WindowId{1});
+  const AppElement header = agent_dock_header(app, app, app::WindowId{1});
   Probe<app::AppMessage> probe(header, {300, 40});
   EXPECT_EQ(probe.press(probe.find_text("Recent \u25be").front()),
             Messages{app::ToggleLauncherOverlay{false}});

@@ -78,7 +78,7 @@ TEST(AgentWatchTargets, LocalPanesOnlyWithTheClaudeProcessAndTheCodexLaunch) {
   p.app.codex_watch_table[codex] =
       app::CodexBinding{remote_hosts::CodexLaunchRecord{116'444'736'000'000'000 + 20'000, {"old"}}};
 
-  const auto targets = agent_watch_targets(p.app);
+  const auto targets = agent_watch_targets(p.app, p.app);
   EXPECT_EQ(keys(targets), (std::vector<std::uint64_t>{shell.value, claude.value, codex.value}));
   EXPECT_EQ(targets[0].kind, std::nullopt);
   EXPECT_EQ(targets[0].pid, std::nullopt);
@@ -94,7 +94,7 @@ TEST(AgentWatchTargets, WithoutTheDockOnlySharedAndAwaitedPanesStay) {
   const dock::PaneId shared = p.start(AgentKind::ClaudeCode);
   const dock::PaneId awaited = p.start(AgentKind::Codex);
   p.app.panes.find(shared)->share_starting = true;
-  const auto all = agent_watch_targets(p.app);
+  const auto all = agent_watch_targets(p.app, p.app);
   EXPECT_EQ(keys(relevant_local_targets(p.app, all, true, {})), keys(all));
   EXPECT_EQ(keys(relevant_local_targets(p.app, all, false, {awaited})),
             (std::vector<std::uint64_t>{shared.value, awaited.value}));
@@ -260,14 +260,15 @@ TEST(LocalAgentStatusLoaded, ARealClaudePanesFilesReachItsCard) {
   const app_streams::LocalStatusFolders folders{home.path(), home.path() / ".claude", home.path() / ".codex",
                                                 true};
   project_view::CodexRolloutRegistry registry;
-  auto batch = app_streams::poll_local_session_status(agent_watch_targets(p.app), {}, folders, registry);
+  auto batch =
+      app_streams::poll_local_session_status(agent_watch_targets(p.app, p.app), {}, folders, registry);
   (void)app::app_update(p.app, app::LocalAgentStatusLoaded{std::move(batch.statuses), "max"}, {});
 
   ASSERT_TRUE(p.app.pane_status.contains(claude));
   EXPECT_EQ(p.app.pane_status.at(claude).tokens, (TokenFigures{true, 250'000, 1'000'000}));
   ASSERT_EQ(p.app.session_rows.size(), 1u);
-  const view::AppElement panel =
-      view::agent_dock_panel(p.app, app::WindowId{1}, p.app.window_states.at(app::WindowId{1}), 300, 0);
+  const view::AppElement panel = view::agent_dock_panel(p.app, p.app, p.app, app::WindowId{1},
+                                                        p.app.window_states.at(app::WindowId{1}), 300, 0);
   const element::Probe<app::AppMessage> probe(panel, {300, 800});
   EXPECT_FALSE(probe.find_text("Opus 4.1 · 1M · max").empty());
   EXPECT_FALSE(probe.find_text("25%").empty());  // the context meter

@@ -42,7 +42,7 @@ struct Desk {
   }
   bool row_present(bool isolated) const {
     const std::string key =
-        app_streams::opencode_sessions_stream_key(handlers::opencode_discovery_records(app));
+        app_streams::opencode_sessions_stream_key(handlers::opencode_discovery_records(app, app));
     const auto batch = build_subscriptions(app, {.isolated = isolated});
     return std::any_of(batch.begin(), batch.end(), [&](const Subscription& row) { return row.key == key; });
   }
@@ -56,13 +56,13 @@ struct Desk {
 TEST(OpenCodeStatusRow, LooksForOpenCodeSessionsNotKnownYet) {
   Desk desk;
   desk.add(pane_table::SessionKind::Shell, "sh");
-  EXPECT_FALSE(opencode_status_row(desk.app, false).has_value());
+  EXPECT_FALSE(opencode_status_row(desk.app, desk.app, false).has_value());
   const PaneId own = desk.add(pane_table::SessionKind::OpenCode, "OC | fix");
   const PaneId project = desk.add(pane_table::SessionKind::OpenCode, "");
   desk.app.panes.find(project)->project = pane_table::PaneProject{"P", "/project", projects::target::Local{}};
   desk.app.panes.find(project)->launch_session_id = "ses_1";
 
-  EXPECT_EQ(handlers::opencode_discovery_records(desk.app),
+  EXPECT_EQ(handlers::opencode_discovery_records(desk.app, desk.app),
             (std::vector<OpenCodeTarget>{{own.value, "/own", std::nullopt, "OC | fix", 7000},
                                          {project.value, "/project", "ses_1", "", 7000}}));
   EXPECT_TRUE(desk.row_present(false));
@@ -70,8 +70,8 @@ TEST(OpenCodeStatusRow, LooksForOpenCodeSessionsNotKnownYet) {
 
   desk.app.opencode_session_ids.emplace(own, "ses_0");
   desk.app.opencode_session_ids.emplace(project, "ses_1");
-  EXPECT_TRUE(handlers::opencode_discovery_records(desk.app).empty());
-  EXPECT_FALSE(opencode_status_row(desk.app, false).has_value());
+  EXPECT_TRUE(handlers::opencode_discovery_records(desk.app, desk.app).empty());
+  EXPECT_FALSE(opencode_status_row(desk.app, desk.app, false).has_value());
 }
 
 // Results carry the list they were polled for and their generation: one polled before the list
@@ -79,7 +79,7 @@ TEST(OpenCodeStatusRow, LooksForOpenCodeSessionsNotKnownYet) {
 TEST(OpenCodeStatusRow, StaleResultsAreRefused) {
   Desk desk;
   const PaneId pane = desk.add(pane_table::SessionKind::OpenCode, "OC | one");
-  const std::vector<OpenCodeTarget> polled = handlers::opencode_discovery_records(desk.app);
+  const std::vector<OpenCodeTarget> polled = handlers::opencode_discovery_records(desk.app, desk.app);
 
   desk.deliver(polled, 5, pane, "ses_a");
   EXPECT_EQ(desk.app.opencode_session_ids.at(pane), "ses_a");
@@ -95,7 +95,7 @@ TEST(OpenCodeStatusRow, StaleResultsAreRefused) {
   EXPECT_FALSE(desk.app.opencode_session_ids.contains(pane)) << "polled for a list that has changed";
   EXPECT_EQ(desk.app.opencode_poll_generation, 5u);
 
-  desk.deliver(handlers::opencode_discovery_records(desk.app), 7, pane, "ses_c");
+  desk.deliver(handlers::opencode_discovery_records(desk.app, desk.app), 7, pane, "ses_c");
   EXPECT_EQ(desk.app.opencode_session_ids.at(pane), "ses_c");
 }
 

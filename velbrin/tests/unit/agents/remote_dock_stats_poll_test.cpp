@@ -50,7 +50,7 @@ TEST(RemoteWatchTargets, SshPanesWithTheirAgentsParameters) {
   p.app.panes.find(opencode)->created_at =
       std::chrono::system_clock::time_point(std::chrono::milliseconds(1500));
 
-  const auto targets = remote_watch_targets(p.app);
+  const auto targets = remote_watch_targets(p.app, p.app);
   ASSERT_EQ(targets.size(), 2u);
   EXPECT_EQ(targets[0].session_index, codex.value);
   EXPECT_EQ(targets[0].destination, "me@box");
@@ -102,7 +102,7 @@ TEST(RefreshRemoteDockStats, ARefreshWhileTheRestartedPollHasNotReportedStartsNo
   EXPECT_EQ(p.app.dock_stats_generation, 1u) << "the poll for this watch still runs";
 
   // Its report ends the poll; the next refresh restarts it.
-  const app::DockStatsWatchList polled = dock_stats_watch_list(remote_agent_watch(p.app, true));
+  const app::DockStatsWatchList polled = dock_stats_watch_list(remote_agent_watch(p.app, p.app, true));
   p.send(app::RemoteDockStatsLoaded{polled, {}, app_streams::next_remote_status_sequence()});
   p.send(app::RefreshRemoteDockStats{});
   EXPECT_EQ(p.app.dock_stats_generation, 2u);
@@ -124,7 +124,7 @@ TEST(RemoteDockStatsLoaded, TakesOnlyNewerPollsOfTheCurrentWatch) {
   Panes p;
   p.show_dock();
   const dock::PaneId pane = p.start(AgentKind::ClaudeCode, kBox);
-  const app::DockStatsWatchList watch = dock_stats_watch_list(remote_agent_watch(p.app, true));
+  const app::DockStatsWatchList watch = dock_stats_watch_list(remote_agent_watch(p.app, p.app, true));
   const auto used = [&]() -> std::optional<std::uint64_t> {
     const auto found = p.app.pane_status.find(pane);
     if (found == p.app.pane_status.end()) return std::nullopt;
@@ -188,7 +188,7 @@ TEST(CodexDockStats, OnlyCodexPanesOnSshHostsStillWithoutFigures) {
   p.start(AgentKind::Codex, std::nullopt);
   p.app.pane_status[zero] = status(0, std::nullopt);
   p.app.pane_status[counted] = status(5, std::nullopt);
-  const auto targets = codex_dock_stats_targets(p.app);
+  const auto targets = codex_dock_stats_targets(p.app, p.app);
   ASSERT_EQ(targets.size(), 2u);
   EXPECT_EQ(targets[0].session_index, bare.value);
   EXPECT_EQ(targets[1].session_index, zero.value);
@@ -201,14 +201,14 @@ TEST(CodexDockStats, OneRequestAtATimeAndOnlyCurrentTargetsAreMerged) {
   p.show_dock();
   const dock::PaneId codex = p.start(AgentKind::Codex, kBox);
   const dock::PaneId moved = p.start(AgentKind::Codex, kBox);
-  const app::Task first = poll_codex_dock_stats(p.app);
+  const app::Task first = poll_codex_dock_stats(p.app, p.app);
   ASSERT_EQ(first.items.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<app::BlockingJob>(first.items[0]));
   EXPECT_TRUE(p.app.codex_dock_stats_in_flight);
-  EXPECT_TRUE(poll_codex_dock_stats(p.app).empty());
+  EXPECT_TRUE(poll_codex_dock_stats(p.app, p.app).empty());
 
   const std::vector<app::DockStatsTarget> polled =
-      dock_stats_watch_list({codex_dock_stats_targets(p.app), 0}).targets;
+      dock_stats_watch_list({codex_dock_stats_targets(p.app, p.app), 0}).targets;
   p.app.panes.find(moved)->launch_target = pane_table::launch_target::Ssh{"me@other", "/srv/app", 2222};
   p.send(app::CodexDockStatsLoaded{
       polled, {{codex.value, status(9, "gpt-5")}, {moved.value, status(9, "x")}}, 3});
@@ -237,7 +237,7 @@ TEST(MergeRemoteDockAnswers, AnOlderPollNeverOverwritesWhatANewerOneFoundForTheP
   p.app.codex_watch_table[codex] = app::CodexBinding{};
   const std::set<dock::PaneId> polled{codex};
   const auto merge = [&](std::uint64_t seq, app::AgentLiveStatus answer, bool force) {
-    return merge_remote_dock_answers(p.app, {{codex.value, std::move(answer)}}, polled, seq, force);
+    return merge_remote_dock_answers(p.app, p.app, {{codex.value, std::move(answer)}}, polled, seq, force);
   };
 
   EXPECT_TRUE(merge(10, codex_answer(9, "r-new", 50), false));

@@ -281,7 +281,7 @@ struct ScanDesk : Desk {
   testing_support::TempFolder store;
   ScanDesk() { app.recent_launch_store = store.path() / "recent_sessions.json"; }
   void answer(const app::RemoteTranscriptListing& listing) {
-    ASSERT_EQ(start_remote_claude_scan(app, false).items.size(), 1u);
+    ASSERT_EQ(start_remote_claude_scan(app, app, false).items.size(), 1u);
     prune_recent_claude_launches(app, listing, {});
     EXPECT_FALSE(app.remote_claude_scan);
   }
@@ -311,7 +311,7 @@ TEST(PruneRecentClaudeLaunches, OnlyClaudeLaunchesOfListedSshProjectsWithoutThei
       launch("Remote", "codex", "gone"), launch("Alpha", "claude", "gone"),
       launch("Unknown", "claude", "gone")};
   stores::save_recent_launches(desk.app.recent_launch_store, before);
-  EXPECT_EQ(remote_claude_scan(desk.app).places,
+  EXPECT_EQ(remote_claude_scan(desk.app, desk.app).places,
             (std::vector<remote_hosts::RemotePlace>{{"ann@box", 2222, "/srv/remote"}}));
 
   desk.answer({{"/srv/elsewhere", {}}});
@@ -342,7 +342,7 @@ TEST(PruneRecentClaudeLaunches, ALaunchIsCheckedAtTheFolderOfItsOwnProjectNotOfO
   const std::vector<stores::RecentLaunch> before = {launch("Twin", "claude", "s2", "id-2"),
                                                     launch("Old name", "claude", "s-renamed", "id-n")};
   stores::save_recent_launches(desk.app.recent_launch_store, before);
-  EXPECT_EQ(remote_claude_scan(desk.app).places,
+  EXPECT_EQ(remote_claude_scan(desk.app, desk.app).places,
             (std::vector<remote_hosts::RemotePlace>{{"bob@two.test", 2200, "/srv/two"},
                                                     {"bob@two.test", 2200, "/srv/renamed"}}));
 
@@ -365,17 +365,17 @@ TEST(PruneRecentClaudeLaunches, AnAnswerWithoutARunningScanChangesNothing) {
 
 TEST(StartRemoteClaudeScan, OneScanAtATimeAndNoneWhenIsolatedOrNothingToAsk) {
   ScanDesk desk;
-  EXPECT_TRUE(start_remote_claude_scan(desk.app, false).items.empty()) << "no recent launch";
+  EXPECT_TRUE(start_remote_claude_scan(desk.app, desk.app, false).items.empty()) << "no recent launch";
   desk.app.project_catalog.projects = {
       {projects::catalog_target::Ssh{"host-1"}, "id-r", "Remote", "/srv/remote"}};
   desk.app.project_catalog.ssh_hosts = {
       {"host-1", "box", projects::connection::Direct{"box", "ann", std::nullopt}}};
   desk.app.project_entries = app_boot::project_entries(desk.app.project_catalog);
   stores::save_recent_launches(desk.app.recent_launch_store, {launch("Remote", "claude", "s")});
-  EXPECT_TRUE(start_remote_claude_scan(desk.app, true).items.empty());
-  EXPECT_EQ(start_remote_claude_scan(desk.app, false).items.size(), 1u);
+  EXPECT_TRUE(start_remote_claude_scan(desk.app, desk.app, true).items.empty());
+  EXPECT_EQ(start_remote_claude_scan(desk.app, desk.app, false).items.size(), 1u);
   EXPECT_EQ(desk.app.remote_claude_scan, (std::map<std::string, std::string>{{"s", "/srv/remote"}}));
-  EXPECT_TRUE(start_remote_claude_scan(desk.app, false).items.empty());
+  EXPECT_TRUE(start_remote_claude_scan(desk.app, desk.app, false).items.empty());
 }
 
 }  // namespace

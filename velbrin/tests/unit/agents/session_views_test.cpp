@@ -10,6 +10,7 @@
 #include "agents/session_history_dialog.h"
 #include "agents/session_history_list.h"
 #include "agents/session_menu_view.h"
+#include "app/app_state.h"
 #include "app/message_families.h"
 #include "element/probe.h"
 #include "theme/builtin_themes.h"
@@ -46,7 +47,7 @@ struct Views {
     roots.push_back(root ? std::move(*root) : ui::space());
     return Probe<app::AppMessage>(roots.back(), {1000, 800});
   }
-  Probe<app::AppMessage> menu() { return probe(session_menu_view(app, kWindow)); }
+  Probe<app::AppMessage> menu() { return probe(session_menu_view(app, app, app, kWindow)); }
 };
 
 TEST(SessionMenuView, ShowsThreePromptsAndAMoreRowUntilAllAreShown) {
@@ -112,17 +113,17 @@ TEST(SessionMenuView, SitsAtItsAnchorInItsWindowAndClosesOnAPressOutside) {
   EXPECT_FLOAT_EQ(at_origin.x, 0);
   EXPECT_FLOAT_EQ(at_origin.y, 0);
 
-  EXPECT_FALSE(session_menu_view(v.app, app::WindowId{2}));
+  EXPECT_FALSE(session_menu_view(v.app, v.app, v.app, app::WindowId{2}));
   v.app.pending_shutdown = app::PendingShutdown{};
-  EXPECT_FALSE(session_menu_view(v.app, kWindow));
+  EXPECT_FALSE(session_menu_view(v.app, v.app, v.app, kWindow));
 }
 
 TEST(MemoryTransferView, TogglesOptionsAndCancelsOnAPressOutside) {
   Views v;
   v.app.memory_transfer =
       app::MemoryTransfer{kWindow, dock::PaneId{1}, {false, false, false, false, false, false, false}};
-  EXPECT_FALSE(memory_transfer_dialog_view(v.app, app::WindowId{2}));
-  Probe<app::AppMessage> probe = v.probe(memory_transfer_dialog_view(v.app, kWindow));
+  EXPECT_FALSE(memory_transfer_dialog_view(v.app, v.app, v.app, app::WindowId{2}));
+  Probe<app::AppMessage> probe = v.probe(memory_transfer_dialog_view(v.app, v.app, v.app, kWindow));
   EXPECT_EQ(probe.find_text("Codex migration checklist").size(), 1u);
   EXPECT_EQ(probe.toggle(probe.find_text("Workflows -> Codex skills").front()),
             (Messages{app::SetMemoryTransferOption{true, app::MemoryTransferOption::Workflows}}));
@@ -135,7 +136,7 @@ TEST(MemoryTransferView, TogglesOptionsAndCancelsOnAPressOutside) {
   EXPECT_FLOAT_EQ(probe.rect(probe.find_id("memory-transfer-dialog").value()).width, 360);
 
   v.app.pending_shutdown = app::PendingShutdown{};
-  EXPECT_FALSE(memory_transfer_dialog_view(v.app, kWindow));
+  EXPECT_FALSE(memory_transfer_dialog_view(v.app, v.app, v.app, kWindow));
 }
 
 TEST(SessionHistoryList, SizeLabels) {
@@ -225,7 +226,7 @@ TEST(SessionHistoryList, MarksLaunchedAndCurrentSessions) {
 TEST(SessionHistoryDialog, AFixedCardWithSearchAndCloseInEveryWindow) {
   HistoryViews h;
   h.app.session_history_palette = h.history;
-  Probe<app::AppMessage> probe = h.probe(session_history_dialog_view(h.app));
+  Probe<app::AppMessage> probe = h.probe(session_history_dialog_view(h.app, h.app, h.app, h.app));
   const element::Rect card = probe.rect(probe.find_id("session-history-dialog").value());
   EXPECT_FLOAT_EQ(card.width, kSessionHistoryWidth);
   EXPECT_FLOAT_EQ(card.height, kSessionHistoryHeight);
@@ -234,7 +235,7 @@ TEST(SessionHistoryDialog, AFixedCardWithSearchAndCloseInEveryWindow) {
   EXPECT_EQ(probe.press(probe.find_text("Search").front()), Messages{app::ToggleProjectSessionSearch{}});
   EXPECT_EQ(probe.press(probe.find_text("Close").front()), Messages{app::CloseProjectSessions{}});
   EXPECT_EQ(probe.press_at({5, 5}), Messages{app::CloseProjectSessions{}});
-  EXPECT_FALSE(focused_agent_session_id(h.app)) << "no focused pane marks no session";
+  EXPECT_FALSE(focused_agent_session_id(h.app, h.app, h.app)) << "no focused pane marks no session";
 }
 
 }  // namespace

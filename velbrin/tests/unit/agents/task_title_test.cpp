@@ -97,7 +97,7 @@ struct Desk {
   const app::PromptTitleState& title() const { return app.prompt_titles.at(pane); }
 
   bool card_shows(const std::string& text) {
-    views.push_back(view::agent_dock_panel(app, kWindow, app.window_states.at(kWindow), 300, 0));
+    views.push_back(view::agent_dock_panel(app, app, app, kWindow, app.window_states.at(kWindow), 300, 0));
     return !element::Probe<app::AppMessage>(views.back(), {300, 900}).find_text(text).empty();
   }
 };

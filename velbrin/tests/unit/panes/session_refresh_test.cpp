@@ -141,7 +141,7 @@ TEST(AgentAttention, EachSessionsStateFromWhatTheGuiKnows) {
     app.panes.remove(pane);
     c.set_up(app, pane, session);
     ASSERT_EQ(app.panes.insert(std::move(session)), pane);
-    EXPECT_TRUE(detect_agent_attention(app, kNowMs)) << c.name;
+    EXPECT_TRUE(detect_agent_attention(app, app, kNowMs)) << c.name;
     ASSERT_TRUE(app.attention_states.contains(pane)) << c.name;
     EXPECT_EQ(app.attention_states.at(pane), c.expected) << c.name;
   }
@@ -152,24 +152,24 @@ TEST(AgentAttention, ShellsAreLeftOutAndOnlyChangesThatShowCount) {
   app.panes.insert(agent_session(SessionKind::Shell, "esc to interrupt"));
   const dock::PaneId agent = app.panes.insert(agent_session(SessionKind::OpenCode));
   app.pane_status[agent] = live(3);
-  EXPECT_TRUE(detect_agent_attention(app, kNowMs));
+  EXPECT_TRUE(detect_agent_attention(app, app, kNowMs));
   EXPECT_EQ(app.attention_states.size(), 1u);
   EXPECT_FALSE(any_session_working(app));
 
   app.pane_status[agent].stamp.payload = 5;
-  EXPECT_FALSE(detect_agent_attention(app, kNowMs)) << "an idle session's payload is not shown";
+  EXPECT_FALSE(detect_agent_attention(app, app, kNowMs)) << "an idle session's payload is not shown";
   EXPECT_EQ(app.attention_states.at(agent).payload, 5) << "the map is still replaced";
 
   app.pane_status[agent] = live(1);
   app.pane_status[agent].stamp.payload = 1;
-  EXPECT_TRUE(detect_agent_attention(app, kNowMs));
+  EXPECT_TRUE(detect_agent_attention(app, app, kNowMs));
   app.pane_status[agent].stamp.payload = 2;
-  EXPECT_TRUE(detect_agent_attention(app, kNowMs)) << "another exit code";
+  EXPECT_TRUE(detect_agent_attention(app, app, kNowMs)) << "another exit code";
   app.pane_status[agent].stamp.code = 7;
-  EXPECT_FALSE(detect_agent_attention(app, kNowMs)) << "codes 1 and 7 with the same code and tag";
+  EXPECT_FALSE(detect_agent_attention(app, app, kNowMs)) << "codes 1 and 7 with the same code and tag";
   app.pane_status[agent].stamp.code = 2;
   app.pane_status[agent].stamp.value = static_cast<std::uint64_t>(kNowMs);
-  EXPECT_TRUE(detect_agent_attention(app, kNowMs));
+  EXPECT_TRUE(detect_agent_attention(app, app, kNowMs));
   EXPECT_TRUE(any_session_working(app));
 }
 

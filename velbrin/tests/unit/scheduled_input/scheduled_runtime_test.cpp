@@ -169,7 +169,7 @@ TEST(ScheduledRuntime, ABusyAgentIsWaitedForUntilTheDeadline) {
   // A spinner glyph in Codex's title: the agent is working.
   const dock::PaneId pane = w.start_recorder("out", app::AgentKind::Codex, "printf '\\033]0;⠋ busy\\007'; ");
   ASSERT_TRUE(eventually([&] {
-    handlers::detect_agent_attention(w.app);
+    handlers::detect_agent_attention(w.app, w.app);
     return w.app.attention_states[pane].code == app::attention_code::kWorking;
   }));
   const std::int64_t due = unix_now_ms();
