@@ -120,15 +120,16 @@ std::string layout_text(const app::App& app, const dock::DockTree& tree) {
 
 }  // namespace
 
-void save_workbench_layout(const app::App& app, const std::optional<std::filesystem::path>& config_dir) {
-  if (!app.main_window) return;
-  const auto found = app.window_states.find(*app.main_window);
-  if (found == app.window_states.end()) return;
+void save_workbench_layout(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                           const std::optional<std::filesystem::path>& config_dir) {
+  if (!workspace.main_window) return;
+  const auto found = workspace.window_states.find(*workspace.main_window);
+  if (found == workspace.window_states.end()) return;
   const app::WindowState& window = found->second;
 
   std::string layout;
   dock::print_layout_tree(layout, window.dock, window.dock.root, [&](dock::PaneId pane) -> std::string_view {
-    const pane_table::PaneSession* session = app.panes.find(pane);
+    const pane_table::PaneSession* session = panes.panes.find(pane);
     return session ? std::string_view(session->profile_id) : std::string_view();
   });
   const std::string content =
