@@ -9,8 +9,11 @@
 #include "model_providers/provider_dispatch.h"
 #include "project_catalog/update.h"
 #include "scheduled_input/scheduled_update.h"
+#include "self_update/update.h"
 #include "settings_dialog/settings_editor.h"
 #include "test_loop/update.h"
+#include "workspace/frame_update.h"
+#include "workspace/shutdown.h"
 
 // The families whose update lives with its feature; each takes what it needs from the scope.
 namespace velbrin::app {
@@ -21,6 +24,10 @@ std::function<Task(AppMessage)> chain_through(UpdateScope& scope) {
 }
 
 }  // namespace
+
+Task update_family(UpdateScope& scope, FamilyMessage<FrameMessages>& message) {
+  return update_frame(scope.app, scope.app, message);
+}
 
 Task update_family(UpdateScope& scope, FamilyMessage<ProviderMessages>& message) {
   const provider_ctrl::ProviderContext providers{scope.config_dir(), scope.context.desktop,
@@ -45,6 +52,17 @@ Task update_family(UpdateScope& scope, FamilyMessage<LaunchOptionsMessages>& mes
 
 Task update_family(UpdateScope& scope, FamilyMessage<ScheduleMessages>& message) {
   return scheduled_input::update_scheduled_input(scope.app, message);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<SelfUpdateMessages>& message) {
+  App& app = scope.app;
+  const SelfUpdateContext update{
+      scope.context.isolated, scope.context.update_jobs ? *scope.context.update_jobs : release_update_jobs(),
+      [&app, &scope](RestartForUpdateAfterShutdown restart) {
+        return handlers::handle_close_requested(app, std::move(restart), scope.config_dir());
+      },
+      [&app] { return handlers::exit_after_shutdown(app, true); }};
+  return update_self_update(app, app, message, update);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<TestLoopMessages>& message) {

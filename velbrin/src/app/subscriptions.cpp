@@ -130,7 +130,7 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
   // Escape taken by a field of an overlay closes the overlay, as it does outside its fields.
   if (app.palette) batch.push_back(dialog_escape("palette", ClosePalette{}));
   if (app.settings_editor) batch.push_back(dialog_escape("settings", SettingsEscape{}));
-  if (std::optional<AppMessage> close = handlers::project_dialog_close(app)) {
+  if (std::optional<AppMessage> close = handlers::project_dialog_close(app, app)) {
     const std::string name(message_name(close->number()).value_or("project-dialog"));
     batch.push_back(dialog_escape(name, std::move(*close)));
   }

@@ -1,7 +1,6 @@
-#include "app/family_updates.h"
+#include "self_update/update.h"
+
 #include "base/overloaded.h"
-#include "self_update/update_jobs.h"
-#include "workspace/shutdown.h"
 
 namespace velbrin::app {
 namespace {
@@ -134,11 +133,10 @@ class SelfUpdate {
 
 }  // namespace
 
-Task update_family(UpdateScope& scope, FamilyMessage<SelfUpdateMessages>& message) {
-  // An isolated session never checks, downloads or installs.
-  const bool isolated = scope.context.isolated;
-  App& app = scope.app;
-  SelfUpdate update(app, scope.context.update_jobs ? *scope.context.update_jobs : release_update_jobs());
+Task update_self_update(SelfUpdateState& update_state, WorkspaceState& workspace,
+                        FamilyMessage<SelfUpdateMessages>& message, const SelfUpdateContext& context) {
+  const bool isolated = context.isolated;
+  SelfUpdate update(update_state, context.jobs);
   return message.visit(Overloaded{
       [&](CheckForUpdates& request) { return isolated ? Task{} : update.check(request); },
       [&](UpdateCheckFinished& finished) { return isolated ? Task{} : update.check_finished(finished); },
@@ -146,15 +144,14 @@ Task update_family(UpdateScope& scope, FamilyMessage<SelfUpdateMessages>& messag
       [&](UpdateConfirmed& confirmed) {
         std::optional<RestartForUpdateAfterShutdown> restart;
         if (!isolated) restart = update.confirmed(confirmed);
-        return restart ? handlers::handle_close_requested(app, std::move(*restart), scope.config_dir())
-                       : Task{};
+        return restart ? context.restart_after_shutdown(std::move(*restart)) : Task{};
       },
       [&](UpdateActionPressed&) {
-        return isolated || app.pending_shutdown ? Task{} : update.action_pressed();
+        return isolated || workspace.pending_shutdown ? Task{} : update.action_pressed();
       },
       [&](UpdateInstallerResult& result) {
-        if (!result.error) return handlers::exit_after_shutdown(app, true);
-        app.pending_shutdown.reset();
+        if (!result.error) return context.exit_after_install();
+        workspace.pending_shutdown.reset();
         update.installer_failed(std::move(*result.error));
         return Task{};
       },

@@ -17,7 +17,7 @@ app::Task redock_to_main(app::App& app, app::WindowId source) {
   if (!group) return {};
 
   const std::vector<dock::PaneId> moved = dock::move_all_panes(from->second.dock, to->second.dock, *group);
-  for (const dock::PaneId pane : moved) record_session_placement(app, pane, main, *group);
+  for (const dock::PaneId pane : moved) record_session_placement(app, app, pane, main, *group);
   app.last_focused_window = main;
   relayout_window(app, main);
   return app::batch_two_tasks(native_surface::hand_over_after_redock(app, source, moved.size()),

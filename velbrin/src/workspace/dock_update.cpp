@@ -21,7 +21,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<DockMessages>& message) {
       [&](SidePanelSplitterPressed&) { return handlers::handle_side_panel_splitter_pressed(app); },
       [&](SidePanelWidthAuto&) {
         Task task = handlers::handle_side_panel_width_auto(app);
-        handlers::save_workbench_layout(app, scope.config_dir());
+        handlers::save_workbench_layout(app, app, scope.config_dir());
         return task;
       },
       [&](SplitDividerPressed& pressed) { return handlers::handle_split_divider_pressed(app, pressed); },

@@ -30,13 +30,14 @@ std::vector<redraw::FrameIntervalWindow> frame_interval_windows(const app::Works
   return windows;
 }
 
-void update_frame_bookkeeping(const app::App& app, redraw::RedrawSignal& signal) {
-  const std::vector<redraw::FrameIntervalWindow> windows = frame_interval_windows(app);
+void update_frame_bookkeeping(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                              redraw::RedrawSignal& signal) {
+  const std::vector<redraw::FrameIntervalWindow> windows = frame_interval_windows(workspace);
   signal.set_terminal_frame_interval(
       redraw::choose_terminal_frame_interval(redraw::terminal_frame_interval(), windows));
-  const std::unordered_set<dock::PaneId> shown = shown_panes(app);
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    app.panes.find(pane)->terminal->visible.store(shown.contains(pane));
+  const std::unordered_set<dock::PaneId> shown = shown_panes(workspace);
+  for (const dock::PaneId pane : panes.panes.live_panes()) {
+    panes.panes.find(pane)->terminal->visible.store(shown.contains(pane));
   }
 }
 

@@ -7,8 +7,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/app_state.h"
+#include "panes/state.h"
 #include "redraw/redraw_signal.h"
+#include "workspace/state.h"
 
 namespace velbrin::view {
 
@@ -19,6 +20,7 @@ std::unordered_set<dock::PaneId> shown_panes(const app::WorkspaceState& workspac
 std::vector<redraw::FrameIntervalWindow> frame_interval_windows(const app::WorkspaceState& workspace);
 
 // Swaps the frame interval into the signal and each pane's shown flag into its terminal.
-void update_frame_bookkeeping(const app::App& app, redraw::RedrawSignal& signal);
+void update_frame_bookkeeping(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                              redraw::RedrawSignal& signal);
 
 }  // namespace velbrin::view

@@ -1,26 +1,33 @@
-#include "app/family_updates.h"
+#include "workspace/frame_update.h"
 
 #include <chrono>
 #include <utility>
 
-#include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
+namespace {
 
-Task update_family(UpdateScope& scope, FamilyMessage<FrameMessages>& message) {
-  App& app = scope.app;
+// Clears the status notice once 4 whole seconds have passed since it was posted.
+Task handle_status_notice_tick(StatusNoticeState& notice, std::chrono::steady_clock::time_point now) {
+  if (notice.status_notice && now - notice.status_notice->posted >= std::chrono::seconds(4))
+    notice.status_notice.reset();
+  return {};
+}
+
+}  // namespace
+
+Task update_frame(StatusNoticeState& notice, AgentsState& agents, FamilyMessage<FrameMessages>& message) {
   return message.visit(Overloaded{
       // Nothing asked: the empty message, which moved-from messages also hold.
       [](Ignored&) { return Task{}; },
-      [&](StatusNoticeTick&) { return handle_status_notice_tick(app, std::chrono::steady_clock::now()); },
-      [&](ShowStatusNotice& notice) {
-        if (notice.text) app::show_status_notice(app, std::move(*notice.text));
+      [&](StatusNoticeTick&) { return handle_status_notice_tick(notice, std::chrono::steady_clock::now()); },
+      [&](ShowStatusNotice& shown) {
+        if (shown.text) show_status_notice(notice, std::move(*shown.text));
         return Task{};
       },
       [&](ProjectLoadTick&) {
-        ++app.project_load_ticks;
+        ++agents.project_load_ticks;
         return Task{};
       },
   });

@@ -22,37 +22,42 @@ PickerKey closed_by_escape(const app::KeyPressed& press, app::AppMessage close) 
 
 }  // namespace
 
-std::optional<app::AppMessage> project_dialog_close(const app::App& app) {
-  const app::ProjectDialogs& dialogs = app.project_dialogs;
+std::optional<app::AppMessage> project_dialog_close(const app::ProjectCatalogState& catalog,
+                                                    const app::AgentsState& agents) {
+  const app::ProjectDialogs& dialogs = catalog.project_dialogs;
   if (dialogs.add_project_chooser) return app::CloseAddProjectChooser{};
   if (dialogs.project_editor) return app::CloseProjectEditor{};
   if (dialogs.ssh_host_editor) return app::CloseSshHostForm{};
-  if (app.session_history_palette) return app::CloseProjectSessions{};
+  if (agents.session_history_palette) return app::CloseProjectSessions{};
   return std::nullopt;
 }
 
-PickerKey close_confirmation_key(const app::App& app, const app::KeyPressed& press) {
-  if (!app.close_confirmation_pending || app.pending_shutdown) return {};
+PickerKey close_confirmation_key(const app::WorkspaceState& workspace, const app::KeyPressed& press) {
+  if (!workspace.close_confirmation_pending || workspace.pending_shutdown) return {};
   if (is_key(press, app::NamedKey::Enter)) return {true, app::CloseConfirmed{}};
   return closed_by_escape(press, app::CloseCancelled{});
 }
 
-PickerKey pane_close_question_key(const app::App& app, const app::KeyPressed& press) {
-  if (!app.pane_close_question || app.pending_shutdown) return {};
+PickerKey pane_close_question_key(const app::WorkspaceState& workspace, const app::KeyPressed& press) {
+  if (!workspace.pane_close_question || workspace.pending_shutdown) return {};
   if (is_key(press, app::NamedKey::Enter)) return {true, app::PaneCloseAnswered{true}};
   return closed_by_escape(press, app::PaneCloseAnswered{false});
 }
 
-PickerKey overlay_key(const app::App& app, const app::KeyPressed& press) {
-  if (app.share_dialog) return tab_cycles_fields(press, closed_by_escape(press, app::CancelShareDialog{}));
-  if (app.join_dialog) return tab_cycles_fields(press, closed_by_escape(press, app::CloseJoinDialog{}));
-  if (std::optional<app::AppMessage> close = project_dialog_close(app))
+PickerKey overlay_key(const app::LiveShareState& live_share, const app::ProjectCatalogState& catalog,
+                      const app::AgentsState& agents, const app::WorkspaceState& workspace,
+                      const app::KeyPressed& press) {
+  if (live_share.share_dialog)
+    return tab_cycles_fields(press, closed_by_escape(press, app::CancelShareDialog{}));
+  if (live_share.join_dialog)
+    return tab_cycles_fields(press, closed_by_escape(press, app::CloseJoinDialog{}));
+  if (std::optional<app::AppMessage> close = project_dialog_close(catalog, agents))
     return tab_cycles_fields(press, closed_by_escape(press, std::move(*close)));
-  if (app.shortcut_help_visible) return closed_by_escape(press, app::ToggleShortcutOverlay{});
-  if (app.launcher.shown()) return closed_by_escape(press, app::CloseLauncherOverlay{});
+  if (workspace.shortcut_help_visible) return closed_by_escape(press, app::ToggleShortcutOverlay{});
+  if (agents.launcher.shown()) return closed_by_escape(press, app::CloseLauncherOverlay{});
   // The session actions menu is a pop-up, not a dialog: Escape closes it and every other key
   // still does what it does without it.
-  if (app.session_palette && app::is_escape_press(press)) return {true, app::CloseSessionPalette{}};
+  if (agents.session_palette && app::is_escape_press(press)) return {true, app::CloseSessionPalette{}};
   return {};
 }
 

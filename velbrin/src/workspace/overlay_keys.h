@@ -6,23 +6,29 @@
 
 #include <optional>
 
-#include "app/app_state.h"
+#include "agents/state.h"
 #include "app_runtime/app_message.h"
+#include "live_share/state.h"
 #include "project_catalog/location_picker/keys.h"
+#include "project_catalog/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
 // The "Close Velbrin?" question takes every key before anything else does.
-PickerKey close_confirmation_key(const app::App& app, const app::KeyPressed& press);
+PickerKey close_confirmation_key(const app::WorkspaceState& workspace, const app::KeyPressed& press);
 // Enter closes the pane that the open question is about, Escape keeps it; other keys wait.
-PickerKey pane_close_question_key(const app::App& app, const app::KeyPressed& press);
+PickerKey pane_close_question_key(const app::WorkspaceState& workspace, const app::KeyPressed& press);
 
 // What Escape sends while a project dialog is open: the first open one of the add-project
 // chooser, the project editor, the SSH host editor and the session history dialog closes.
-std::optional<app::AppMessage> project_dialog_close(const app::App& app);
+std::optional<app::AppMessage> project_dialog_close(const app::ProjectCatalogState& catalog,
+                                                    const app::AgentsState& agents);
 
 // The share and join dialogs, the project dialogs, the keyboard shortcuts overlay and the
 // launcher menu, in that order; then Escape alone for the session actions menu.
-PickerKey overlay_key(const app::App& app, const app::KeyPressed& press);
+PickerKey overlay_key(const app::LiveShareState& live_share, const app::ProjectCatalogState& catalog,
+                      const app::AgentsState& agents, const app::WorkspaceState& workspace,
+                      const app::KeyPressed& press);
 
 }  // namespace velbrin::handlers

@@ -130,11 +130,11 @@ bool poll_group(app::CloseGroup& group, Clock::time_point now) {
 
 }  // namespace
 
-std::string shutdown_group_key(const app::App& app, dock::PaneId pane,
+std::string shutdown_group_key(const app::PanesState& panes, dock::PaneId pane,
                                const pane_table::PaneSession& session) {
   if (!session.profile_id.empty()) {
     const lp::LaunchProfile* profile =
-        lp::find_launch_profile(app.launch_profiles.profiles, session.profile_id);
+        lp::find_launch_profile(panes.launch_profiles.profiles, session.profile_id);
     if (profile) {
       if (const auto agent = agent_name(profile->agent.kind))
         return fmt::format("{}:{}", location_of(profile->target), *agent);
@@ -149,7 +149,7 @@ std::string shutdown_group_key(const app::App& app, dock::PaneId pane,
 app::Task handle_close_requested(app::App& app, app::ShutdownAction action,
                                  const std::optional<std::filesystem::path>& config_dir) {
   // Saved whatever follows, before any session stops.
-  save_workbench_layout(app, config_dir);
+  save_workbench_layout(app, app, config_dir);
   save_window_place(app, config_dir);
   close_live_share_relays(app);
   std::map<std::string, app::CloseGroup> by_key;

@@ -17,7 +17,7 @@
 namespace velbrin::handlers {
 
 // The group a live pane stops in (see the rules in shutdown.cpp).
-std::string shutdown_group_key(const app::App& app, dock::PaneId pane,
+std::string shutdown_group_key(const app::PanesState& panes, dock::PaneId pane,
                                const pane_table::PaneSession& session);
 
 // Saves the layout into `config_dir` and starts the shutdown; the task completes the action at once

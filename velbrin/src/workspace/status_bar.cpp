@@ -22,19 +22,20 @@ namespace {
 constexpr float kMinScaleLevel = -8;
 constexpr float kMaxScaleLevel = 8;
 
-AppElement segment_row(const app::App& app, const std::vector<ui_text::StatusSegment>& segments) {
-  const std::size_t counts = segments.size() - (app.status_notice && !segments.empty() ? 1 : 0);
+AppElement segment_row(const app::LookState& look, const app::StatusNoticeState& notice,
+                       const std::vector<ui_text::StatusSegment>& segments) {
+  const std::size_t counts = segments.size() - (notice.status_notice && !segments.empty() ? 1 : 0);
   std::vector<AppElement> items;
   for (std::size_t i = 0; i < segments.size(); ++i) {
     std::string text = ui_text::localized_text(segments[i].text);
     // Text is cut to the room the bar's other items leave, never wrapped over them.
-    AppElement segment = label(text, 10, shared_widgets::status_dot_color(segments[i].tone, app.theme))
+    AppElement segment = label(text, 10, shared_widgets::status_dot_color(segments[i].tone, look.theme))
                              .wrapping(element::Wrapping::elide);
     // The notice is the last segment. Held in its tooltip it no longer gives way: the counts before
     // it are cut first, and what is still cut of it is in the tooltip.
     if (i == counts) {
       items.push_back(ui::tooltip(std::move(segment),
-                                  shared_widgets::tooltip_tip<app::AppMessage>(text, app.theme, 1),
+                                  shared_widgets::tooltip_tip<app::AppMessage>(text, look.theme, 1),
                                   element::TooltipPosition::top, 5, 0));
       continue;
     }
@@ -44,19 +45,19 @@ AppElement segment_row(const app::App& app, const std::vector<ui_text::StatusSeg
     }
     // The dot after a count gives way before it and with it, so counts cut to nothing leave no
     // dot behind and the bar never starts with one.
-    AppElement dot = label("·", 10, token(app, ThemeSlot::text_muted)).wrapping(element::Wrapping::elide);
+    AppElement dot = label("·", 10, token(look, ThemeSlot::text_muted)).wrapping(element::Wrapping::elide);
     items.push_back(
         ui::row(std::move(segment), std::move(dot)).spacing(4).align_y(element::Align::center).clip());
   }
   return ui::row(std::move(items)).spacing(4).align_y(element::Align::center);
 }
 
-AppElement scale_control(const app::App& app) {
-  const float level = app.zoom_level;
+AppElement scale_control(const app::LookState& look, const app::WorkspaceState& workspace) {
+  const float level = workspace.zoom_level;
   using Maybe = std::optional<app::AppMessage>;
   const auto button = [&](std::string text, const char* tip, Maybe message, float width) {
     return shared_widgets::interface_scale_button<app::AppMessage>(std::move(text), tip, std::move(message),
-                                                                   width, app.theme);
+                                                                   width, look.theme);
   };
   AppElement group = ui::row(
       button("−", "Decrease interface scale",
@@ -67,8 +68,8 @@ AppElement scale_control(const app::App& app) {
              36),
       button("+", "Increase interface scale",
              level < kMaxScaleLevel ? Maybe(app::InterfaceScaleUp{}) : std::nullopt, 18));
-  const Color border = token(app, theme_is_dark(app) ? ThemeSlot::window_border : ThemeSlot::border);
-  return ui::row(fixed_label("UI", 10, token(app, ThemeSlot::text_muted)),
+  const Color border = token(look, theme_is_dark(look) ? ThemeSlot::window_border : ThemeSlot::border);
+  return ui::row(fixed_label("UI", 10, token(look, ThemeSlot::text_muted)),
                  ui::container(std::move(group))
                      .style(widget_style::bordered_card_style(element::kTransparent, border, 1))
                      .id("interface-scale-group"))
@@ -76,29 +77,29 @@ AppElement scale_control(const app::App& app) {
       .align_y(element::Align::center);
 }
 
-AppElement shortcuts_button(const app::App& app) {
+AppElement shortcuts_button(const app::LookState& look) {
   AppElement icon = ui::svg(element::SvgHandle{kKeyboardSvg}, 11, 11)
-                        .style(widget_style::svg_tint(token(app, ThemeSlot::text_muted)));
+                        .style(widget_style::svg_tint(token(look, ThemeSlot::text_muted)));
   AppElement button = ui::button(std::move(icon))
                           .padding(Padding{0, 4, 0, 4})
-                          .style(widget_style::hover_button_style(token(app, ThemeSlot::hover),
-                                                                  token(app, ThemeSlot::text_muted), 1))
+                          .style(widget_style::hover_button_style(token(look, ThemeSlot::hover),
+                                                                  token(look, ThemeSlot::text_muted), 1))
                           .on_press(app::ToggleShortcutOverlay{})
                           .id("keyboard-shortcuts");
-  return shared_widgets::attach_tooltip(std::move(button), "Keyboard shortcuts", app.theme, 1);
+  return shared_widgets::attach_tooltip(std::move(button), "Keyboard shortcuts", look.theme, 1);
 }
 
-std::optional<AppElement> update_pill_button(const app::App& app) {
-  const std::optional<UpdatePill> pill = update_pill(app.update_state, app.update_version);
+std::optional<AppElement> update_pill_button(const app::LookState& look, const app::SelfUpdateState& update) {
+  const std::optional<UpdatePill> pill = update_pill(update.update_state, update.update_version);
   if (!pill) return std::nullopt;
   AppElement button =
-      ui::button(label(pill->text, 10, shared_widgets::status_dot_color(pill->tone, app.theme)))
+      ui::button(label(pill->text, 10, shared_widgets::status_dot_color(pill->tone, look.theme)))
           .padding(Padding{2, 4, 2, 4})
-          .style(widget_style::hover_button_style(token(app, ThemeSlot::hover),
-                                                  token(app, ThemeSlot::text_primary), 1))
+          .style(widget_style::hover_button_style(token(look, ThemeSlot::hover),
+                                                  token(look, ThemeSlot::text_primary), 1))
           .id("update-pill");
   if (pill->pressable) button = std::move(button).on_press(app::OpenSettingsAbout{});
-  return shared_widgets::attach_tooltip(std::move(button), pill->tooltip, app.theme, 1);
+  return shared_widgets::attach_tooltip(std::move(button), pill->tooltip, look.theme, 1);
 }
 
 std::string with_version(std::string_view pattern, const std::string& version) {
@@ -136,17 +137,20 @@ std::optional<UpdatePill> update_pill(app::UpdateState state, const std::string&
   return std::nullopt;
 }
 
-ui_text::StatusBarCounts window_status_counts(const app::App& app, const app::WindowState& window) {
+ui_text::StatusBarCounts window_status_counts(const app::PanesState& panes, const app::AgentsState& agents,
+                                              const app::TestLoopState& test_loop,
+                                              const app::StatusNoticeState& notice,
+                                              const app::WindowState& window) {
   ui_text::StatusBarCounts counts;
-  const std::vector<dock::PaneId> panes = actions::dock_pane_ids(window.dock);
-  counts.tabs = panes.size();
+  const std::vector<dock::PaneId> docked = actions::dock_pane_ids(window.dock);
+  counts.tabs = docked.size();
   // Agent panes only; one never seen by the status polls counts as idle.
-  for (const dock::PaneId pane : panes) {
-    const pane_table::PaneSession* session = app.panes.find(pane);
+  for (const dock::PaneId pane : docked) {
+    const pane_table::PaneSession* session = panes.panes.find(pane);
     if (!session || !session->agent) continue;
-    const auto found = app.attention_states.find(pane);
-    switch (found == app.attention_states.end() ? app::AgentAttention::Idle
-                                                : app::agent_attention_of(found->second)) {
+    const auto found = agents.attention_states.find(pane);
+    switch (found == agents.attention_states.end() ? app::AgentAttention::Idle
+                                                   : app::agent_attention_of(found->second)) {
       case app::AgentAttention::Running:
         ++counts.running;
         break;
@@ -162,8 +166,8 @@ ui_text::StatusBarCounts window_status_counts(const app::App& app, const app::Wi
         break;
     }
   }
-  counts.testing = app.pending_test_agents.size();
-  if (app.status_notice) counts.note = app.status_notice->text;
+  counts.testing = test_loop.pending_test_agents.size();
+  if (notice.status_notice) counts.note = notice.status_notice->text;
   return counts;
 }
 
@@ -174,26 +178,28 @@ std::string interface_scale_percent(float level) {
 
 std::string version_text() { return fmt::format("v{} {}", kProgramVersion, kBuildIdentifier); }
 
-AppElement status_bar_view(const app::App& app, const std::vector<ui_text::StatusSegment>& segments) {
+AppElement status_bar_view(const app::LookState& look, const app::StatusNoticeState& notice,
+                           const app::WorkspaceState& workspace, const app::SelfUpdateState& update,
+                           const std::vector<ui_text::StatusSegment>& segments) {
   std::vector<AppElement> items;
-  items.push_back(segment_row(app, segments));
-  items.push_back(scale_control(app));
+  items.push_back(segment_row(look, notice, segments));
+  items.push_back(scale_control(look, workspace));
   items.push_back(ui::horizontal_space());
-  if (std::optional<AppElement> pill = update_pill_button(app)) items.push_back(std::move(*pill));
-  items.push_back(label(version_text(), 10, token(app, ThemeSlot::text_muted)));
-  items.push_back(shortcuts_button(app));
+  if (std::optional<AppElement> pill = update_pill_button(look, update)) items.push_back(std::move(*pill));
+  items.push_back(label(version_text(), 10, token(look, ThemeSlot::text_muted)));
+  items.push_back(shortcuts_button(look));
   AppElement row = ui::row(std::move(items))
                        .spacing(4)
                        .width(Length::fill())
                        .height(Length::fill())
                        .align_y(element::Align::center);
-  const bool dark = theme_is_dark(app);
+  const bool dark = theme_is_dark(look);
   return ui::container(std::move(row))
       .width(Length::fill())
       .height(kStatusBarHeight)
       .padding(Padding{0, 8, 0, 8})
-      .style(widget_style::bar_style(token(app, ThemeSlot::bg_base),
-                                     token(app, dark ? ThemeSlot::window_border : ThemeSlot::border_subtle),
+      .style(widget_style::bar_style(token(look, ThemeSlot::bg_base),
+                                     token(look, dark ? ThemeSlot::window_border : ThemeSlot::border_subtle),
                                      dark ? 2 : 1));
 }
 

@@ -8,9 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/look_state.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/view_element.h"
+#include "panes/state.h"
+#include "self_update/state.h"
+#include "test_loop/state.h"
 #include "ui_text/labels.h"
+#include "workspace/state.h"
 
 namespace velbrin::view {
 
@@ -22,9 +28,14 @@ inline constexpr std::string_view kBuildIdentifier = "c64adf2";
 std::string version_text();
 
 // The counts behind the segments of one window.
-ui_text::StatusBarCounts window_status_counts(const app::App& app, const app::WindowState& window);
+ui_text::StatusBarCounts window_status_counts(const app::PanesState& panes, const app::AgentsState& agents,
+                                              const app::TestLoopState& test_loop,
+                                              const app::StatusNoticeState& notice,
+                                              const app::WindowState& window);
 
-AppElement status_bar_view(const app::App& app, const std::vector<ui_text::StatusSegment>& segments);
+AppElement status_bar_view(const app::LookState& look, const app::StatusNoticeState& notice,
+                           const app::WorkspaceState& workspace, const app::SelfUpdateState& update,
+                           const std::vector<ui_text::StatusSegment>& segments);
 
 // What the update pill shows for a state; none for the states without a pill.
 struct UpdatePill {

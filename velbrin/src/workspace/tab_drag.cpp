@@ -161,7 +161,7 @@ app::Task handle_drag_released(app::App& app) {
   const std::optional<actions::MovedPane> moved = actions::drop_dragged_tab(
       app, {drag->window, drag->group, drag->tab}, {on->window, on->place.group, on->place.target});
   if (!moved) return {};
-  record_session_placement(app, moved->pane, on->window, moved->group);
+  record_session_placement(app, app, moved->pane, on->window, moved->group);
   if (app.window_states.contains(on->window)) app.last_focused_window = on->window;
   if (moved->source_emptied) return app::task_done(app::WindowCloseRequested{drag->window});
   relayout_window(app, drag->window);
@@ -205,19 +205,22 @@ app::Task finish_tab_drag(app::App& app, const app::PaneDrag& drag, app::Point s
   return app::batch_two_tasks(std::move(open), app::task_done(app::WindowCloseRequested{drag.window}));
 }
 
-void place_opened_pane(app::App& app, app::WindowId window, dock::PaneId pane) {
-  const auto found = app.window_states.find(window);
-  if (found == app.window_states.end()) return;
+void place_opened_pane(app::WorkspaceState& workspace, const app::PanesState& panes, app::AgentsState& agents,
+                       app::WindowId window, dock::PaneId pane) {
+  const auto found = workspace.window_states.find(window);
+  if (found == workspace.window_states.end()) return;
   dock::DockTree& tree = found->second.dock;
   const dock::NodeId group = tree.first_leaf(tree.root);
   tree.insert_tab(group, 0, pane);
-  record_session_placement(app, pane, window, group);
+  record_session_placement(panes, agents, pane, window, group);
 }
 
-void record_session_placement(app::App& app, dock::PaneId pane, app::WindowId window, dock::NodeId group) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+void record_session_placement(const app::PanesState& panes, app::AgentsState& agents, dock::PaneId pane,
+                              app::WindowId window, dock::NodeId group) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || !session->launch_session_id) return;
-  app.session_placements.insert_or_assign(*session->launch_session_id, app::SessionPlacement{window, group});
+  agents.session_placements.insert_or_assign(*session->launch_session_id,
+                                             app::SessionPlacement{window, group});
 }
 
 }  // namespace velbrin::handlers

@@ -43,10 +43,12 @@ app::Task finish_tab_drag(app::App& app, const app::PaneDrag& drag, app::Point s
 
 // A window opened for a torn-off pane: the pane becomes the first tab of its root group and an
 // agent session's placement follows it.
-void place_opened_pane(app::App& app, app::WindowId window, dock::PaneId pane);
+void place_opened_pane(app::WorkspaceState& workspace, const app::PanesState& panes, app::AgentsState& agents,
+                       app::WindowId window, dock::PaneId pane);
 
 // Remembers where an agent session's pane now is; shells and sessions without a launch
 // identifier have no placement.
-void record_session_placement(app::App& app, dock::PaneId pane, app::WindowId window, dock::NodeId group);
+void record_session_placement(const app::PanesState& panes, app::AgentsState& agents, dock::PaneId pane,
+                              app::WindowId window, dock::NodeId group);
 
 }  // namespace velbrin::handlers

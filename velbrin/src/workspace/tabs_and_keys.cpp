@@ -104,7 +104,7 @@ app::Task route_window_key(app::App& app, actions::PaneLifecycle& panes, const a
   }
   if (std::optional<app::Task> exited = exited_pane_key(app, key)) return std::move(*exited);
   // The input method owns the keys until it commits or cancels, Enter and Escape too.
-  if (focused_pane_composing(app)) return {};
+  if (focused_pane_composing(app, app)) return {};
   if (const std::optional<bool> cut = codex_erase_chord(key);
       cut && focused && erase_codex_prompt_selection(app, *focused, *cut, clipboard))
     return {};

@@ -32,7 +32,7 @@ Task handle_window_opened(App& app, const WindowOpened& opened) {
   }
   app.window_states.insert_or_assign(opened.window, state);
   handlers::refresh_window_project_views(app);
-  if (opened.pane) handlers::place_opened_pane(app, opened.window, *opened.pane);
+  if (opened.pane) handlers::place_opened_pane(app, app, app, opened.window, *opened.pane);
   if (opened.kind == WindowKind::Main && !app.main_window) app.main_window = opened.window;
   app.last_focused_window = opened.window;
   // Its time on screen starts when there is a window to show it.
@@ -60,8 +60,8 @@ Task handle_window_closed(App& app, WindowId window) {
   return {};
 }
 
-Task handle_window_close_requested(App& app, WindowId window) {
-  if (!app.window_states.contains(window)) return {};
+Task handle_window_close_requested(const WorkspaceState& workspace, WindowId window) {
+  if (!workspace.window_states.contains(window)) return {};
   return action_task(CloseWindow{window});
 }
 
@@ -104,12 +104,6 @@ Task handle_window_geometry(App& app, const WindowGeometryChanged& changed) {
   if (window.minimized) return {};
   // After a scale change the relayout waits for the size measured after it.
   if (!app.pending_rescales.contains(changed.window)) handlers::relayout_window(app, changed.window);
-  return {};
-}
-
-Task handle_status_notice_tick(StatusNoticeState& notice, std::chrono::steady_clock::time_point now) {
-  if (notice.status_notice && now - notice.status_notice->posted >= std::chrono::seconds(4))
-    notice.status_notice.reset();
   return {};
 }
 

@@ -7,12 +7,13 @@
 
 namespace velbrin::handlers {
 
-std::size_t clear_window_ime_preedit(app::App& app, app::WindowId window) {
-  const auto found = app.window_states.find(window);
-  if (found == app.window_states.end()) return 0;
+std::size_t clear_window_ime_preedit(app::PanesState& panes, const app::WorkspaceState& workspace,
+                                     app::WindowId window) {
+  const auto found = workspace.window_states.find(window);
+  if (found == workspace.window_states.end()) return 0;
   std::size_t cleared = 0;
   for (const dock::PaneId pane : actions::dock_pane_ids(found->second.dock)) {
-    const pane_table::PaneSession* session = app.panes.find(pane);
+    const pane_table::PaneSession* session = panes.panes.find(pane);
     if (session == nullptr || !session->view) continue;
     std::lock_guard lock(session->view->lock);
     if (session->view->preedit) ++cleared;
@@ -21,16 +22,17 @@ std::size_t clear_window_ime_preedit(app::App& app, app::WindowId window) {
   return cleared;
 }
 
-void handle_window_ime_closed(app::App& app, app::WindowId window) {
-  const std::size_t cleared = clear_window_ime_preedit(app, window);
+void handle_window_ime_closed(app::PanesState& panes, const app::WorkspaceState& workspace,
+                              app::WindowId window) {
+  const std::size_t cleared = clear_window_ime_preedit(panes, workspace, window);
   if (cleared != 0)
     log::debug(log::kApp, "window {} IME closed: cleared retained preedit from {} session(s)",
                app::window_id_text(window), cleared);
 }
 
-bool focused_pane_composing(const app::App& app) {
-  const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
-  const pane_table::PaneSession* session = focused ? app.panes.find(*focused) : nullptr;
+bool focused_pane_composing(const app::PanesState& panes, const app::WorkspaceState& workspace) {
+  const std::optional<dock::PaneId> focused = actions::focused_pane_id(workspace);
+  const pane_table::PaneSession* session = focused ? panes.panes.find(*focused) : nullptr;
   if (session == nullptr || !session->view) return false;
   std::lock_guard lock(session->view->lock);
   return session->view->preedit && session->view->preedit->retained == 0;

@@ -6,17 +6,20 @@
 
 #include <cstddef>
 
-#include "app/app_state.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
 // Drops the composition of every dock pane of the window; how many panes had one.
-std::size_t clear_window_ime_preedit(app::App& app, app::WindowId window);
+std::size_t clear_window_ime_preedit(app::PanesState& panes, const app::WorkspaceState& workspace,
+                                     app::WindowId window);
 
-void handle_window_ime_closed(app::App& app, app::WindowId window);
+void handle_window_ime_closed(app::PanesState& panes, const app::WorkspaceState& workspace,
+                              app::WindowId window);
 
 // Whether the focused pane shows a live composition (not one kept after it was emptied): a key
 // that still reaches the application then is not the program's.
-bool focused_pane_composing(const app::App& app);
+bool focused_pane_composing(const app::PanesState& panes, const app::WorkspaceState& workspace);
 
 }  // namespace velbrin::handlers

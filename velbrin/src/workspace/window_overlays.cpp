@@ -26,16 +26,16 @@ struct ShortcutGroup {
 };
 
 // A chord's text with the system's names for the shortcut and focus modifiers.
-std::string chord_text(const app::App& app, bool ctrl, bool shift, bool alt, bool command,
+std::string chord_text(const app::ShortcutsState& shortcuts, bool ctrl, bool shift, bool alt, bool command,
                        std::string_view key) {
   std::string text;
   const auto add = [&](std::string_view part) {
     if (!text.empty()) text += '+';
     text += part;
   };
-  if (ctrl) add(app.shortcut_labels.primary_modifier);
+  if (ctrl) add(shortcuts.shortcut_labels.primary_modifier);
   if (shift) add("Shift");
-  if (alt) add(app.shortcut_labels.secondary_modifier);
+  if (alt) add(shortcuts.shortcut_labels.secondary_modifier);
   if (command) add("Cmd");
   add(key);
   return text;
@@ -43,21 +43,22 @@ std::string chord_text(const app::App& app, bool ctrl, bool shift, bool alt, boo
 
 // The bound actions' chords as the key handling matches them (none for a disabled action), then
 // the chords a pane answers to itself.
-std::vector<ShortcutGroup> shortcut_groups(const app::App& app) {
+std::vector<ShortcutGroup> shortcut_groups(const app::ShortcutsState& shortcuts) {
   using shortcuts::KeyAction;
   const auto actions = [&](std::initializer_list<KeyAction> listed) {
     std::vector<ShortcutRow> rows;
     for (const KeyAction action : listed) {
-      if (const std::optional<shortcuts::KeyChord>& chord = app.keybindings.at(action))
-        rows.push_back({chord_text(app, chord->ctrl, chord->shift, chord->alt, chord->command, chord->key),
-                        ui_text::fixed_text(shortcuts::key_action_label(action))});
+      if (const std::optional<shortcuts::KeyChord>& chord = shortcuts.keybindings.at(action))
+        rows.push_back(
+            {chord_text(shortcuts, chord->ctrl, chord->shift, chord->alt, chord->command, chord->key),
+             ui_text::fixed_text(shortcuts::key_action_label(action))});
     }
     return rows;
   };
   std::vector<ShortcutRow> terminal;
   for (const handlers::PaneChordRow& row : handlers::kPaneChords) {
     const input::Modifiers& held = row.modifiers;
-    terminal.push_back({chord_text(app, held.ctrl, held.shift, held.alt, held.logo, row.key_text),
+    terminal.push_back({chord_text(shortcuts, held.ctrl, held.shift, held.alt, held.logo, row.key_text),
                         ui_text::fixed_text(row.label)});
   }
   return {
@@ -84,16 +85,16 @@ AppElement centred_over_backdrop(AppElement card, Color backdrop_colour,
   return ui::stack(std::move(catcher), std::move(centred));
 }
 
-Color state_colour(const app::App& app, std::uint8_t state) {
+Color state_colour(const app::LookState& look, std::uint8_t state) {
   switch (state) {
     case 1:
-      return token(app, ThemeSlot::info);
+      return token(look, ThemeSlot::info);
     case 2:
-      return token(app, ThemeSlot::success);
+      return token(look, ThemeSlot::success);
     case 3:
-      return token(app, ThemeSlot::warning);
+      return token(look, ThemeSlot::warning);
     default:
-      return token(app, ThemeSlot::text_muted);
+      return token(look, ThemeSlot::text_muted);
   }
 }
 
@@ -112,14 +113,14 @@ std::string closing_state_glyph(std::uint8_t state, std::uint32_t tick) {
   }
 }
 
-AppElement shortcuts_overlay_view(const app::App& app) {
+AppElement shortcuts_overlay_view(const app::ShortcutsState& shortcuts, const app::LookState& look) {
   std::vector<AppElement> rows;
-  for (ShortcutGroup& group : shortcut_groups(app)) {
-    rows.push_back(fixed_label(group.title, 11, token(app, ThemeSlot::text_secondary)));
+  for (ShortcutGroup& group : shortcut_groups(shortcuts)) {
+    rows.push_back(fixed_label(group.title, 11, token(look, ThemeSlot::text_secondary)));
     for (ShortcutRow& row : group.rows) {
       rows.push_back(
-          ui::row(ui::container(label(std::move(row.keys), 10, token(app, ThemeSlot::accent))).width(150),
-                  label(std::move(row.action), 10, token(app, ThemeSlot::text_primary)))
+          ui::row(ui::container(label(std::move(row.keys), 10, token(look, ThemeSlot::accent))).width(150),
+                  label(std::move(row.action), 10, token(look, ThemeSlot::text_primary)))
               .spacing(8));
     }
   }
@@ -127,65 +128,69 @@ AppElement shortcuts_overlay_view(const app::App& app) {
   AppElement list =
       ui::scrollable(ui::container(ui::column(std::move(rows)).spacing(4)).padding(Padding{0, 14, 0, 0}));
   AppElement card =
-      ui::container(ui::column(fixed_label("Keyboard shortcuts", 14, token(app, ThemeSlot::text_primary)),
+      ui::container(ui::column(fixed_label("Keyboard shortcuts", 14, token(look, ThemeSlot::text_primary)),
                                std::move(list))
                         .spacing(8))
           .padding(16)
           .max_height(560)
-          .style(widget_style::plain_card_style(token(app, ThemeSlot::bg_overlay),
-                                                token(app, ThemeSlot::border), 1, 8))
+          .style(widget_style::plain_card_style(token(look, ThemeSlot::bg_overlay),
+                                                token(look, ThemeSlot::border), 1, 8))
           .id("shortcuts-overlay");
-  return centred_over_backdrop(std::move(card), element::with_alpha(token(app, ThemeSlot::bg_overlay), 0.55f),
+  return centred_over_backdrop(std::move(card),
+                               element::with_alpha(token(look, ThemeSlot::bg_overlay), 0.55f),
                                app::AppMessage(app::ToggleShortcutOverlay{}));
 }
 
-AppElement closing_overlay_view(const app::App& app) {
+AppElement closing_overlay_view(const app::WorkspaceState& workspace, const app::LookState& look) {
   std::vector<AppElement> rows;
-  rows.push_back(fixed_label("Closing sessions\u2026", 12, token(app, ThemeSlot::text_primary)));
+  rows.push_back(fixed_label("Closing sessions\u2026", 12, token(look, ThemeSlot::text_primary)));
   std::size_t listed = 0;
   std::size_t finished = 0;
-  const std::uint32_t tick = app.pending_shutdown ? app.pending_shutdown->ticks : 0;
-  if (app.pending_shutdown) {
-    for (const app::CloseGroup& group : app.pending_shutdown->groups) {
+  const std::uint32_t tick = workspace.pending_shutdown ? workspace.pending_shutdown->ticks : 0;
+  if (workspace.pending_shutdown) {
+    for (const app::CloseGroup& group : workspace.pending_shutdown->groups) {
       for (const app::ClosingSession& session : group.sessions) {
         ++listed;
         finished += session.state >= 2 ? 1 : 0;
         rows.push_back(ui::row(ui::container(label(closing_state_glyph(session.state, tick), 11,
-                                                   state_colour(app, session.state)))
+                                                   state_colour(look, session.state)))
                                    .width(16.5f),
-                               label(session.name, 11, token(app, ThemeSlot::text_primary)))
+                               label(session.name, 11, token(look, ThemeSlot::text_primary)))
                            .spacing(4));
       }
     }
   }
   rows.push_back(label(std::to_string(finished) + " / " + std::to_string(listed), 11,
-                       token(app, ThemeSlot::text_secondary)));
+                       token(look, ThemeSlot::text_secondary)));
   AppElement card = ui::container(ui::column(std::move(rows)).spacing(4))
                         .width(360)
                         .padding(16)
-                        .style(widget_style::plain_card_style(token(app, ThemeSlot::bg_surface),
-                                                              token(app, ThemeSlot::border), 1, 8))
+                        .style(widget_style::plain_card_style(token(look, ThemeSlot::bg_surface),
+                                                              token(look, ThemeSlot::border), 1, 8))
                         .id("closing-overlay");
-  return centred_over_backdrop(std::move(card), element::with_alpha(token(app, ThemeSlot::bg_overlay), 0.72f),
-                               std::nullopt);
+  return centred_over_backdrop(std::move(card),
+                               element::with_alpha(token(look, ThemeSlot::bg_overlay), 0.72f), std::nullopt);
 }
 
-std::vector<AppElement> window_overlays(const app::App& app, app::WindowId id) {
+std::vector<AppElement> window_overlays(const app::WorkspaceState& workspace,
+                                        const app::ShortcutsState& shortcuts, const app::LookState& look,
+                                        app::WindowId id) {
   std::vector<AppElement> layers;
-  if (app.shortcut_help_visible) layers.push_back(shortcuts_overlay_view(app));
-  if (app.close_confirmation_pending && app.main_window == id && !app.pending_shutdown) {
+  if (workspace.shortcut_help_visible) layers.push_back(shortcuts_overlay_view(shortcuts, look));
+  if (workspace.close_confirmation_pending && workspace.main_window == id && !workspace.pending_shutdown) {
     layers.push_back(shared_widgets::close_confirmation_view(
-        app::AppMessage(app::CloseConfirmed{}), app::AppMessage(app::CloseCancelled{}), app.theme));
+        app::AppMessage(app::CloseConfirmed{}), app::AppMessage(app::CloseCancelled{}), look.theme));
   }
-  if (app.pane_close_question && app.pane_close_question->window == id && !app.pending_shutdown) {
+  if (workspace.pane_close_question && workspace.pane_close_question->window == id &&
+      !workspace.pending_shutdown) {
     layers.push_back(shared_widgets::question_dialog_view(
         ui_text::fixed_text("Close pane?"),
         ui_text::localized_text(
-            fmt::format("{} is still running in this pane.", app.pane_close_question->program)),
+            fmt::format("{} is still running in this pane.", workspace.pane_close_question->program)),
         ui_text::fixed_text("Close pane"), app::AppMessage(app::PaneCloseAnswered{true}),
-        app::AppMessage(app::PaneCloseAnswered{false}), app.theme));
+        app::AppMessage(app::PaneCloseAnswered{false}), look.theme));
   }
-  if (app.pending_shutdown) layers.push_back(closing_overlay_view(app));
+  if (workspace.pending_shutdown) layers.push_back(closing_overlay_view(workspace, look));
   return layers;
 }
 

@@ -78,11 +78,11 @@ AppElement window_content_view(const app::App& app, app::WindowId id, const app:
   columns.push_back(std::move(dock));
   AppElement main_row = ui::row(std::move(columns)).width(Length::fill()).height(Length::fill());
   const std::vector<ui_text::StatusSegment> segments =
-      ui_text::status_bar_segments(window_status_counts(app, window));
-  AppElement column =
-      ui::column(title_bar_view(app, id, window), std::move(main_row), status_bar_view(app, segments))
-          .width(Length::fill())
-          .height(Length::fill());
+      ui_text::status_bar_segments(window_status_counts(app, app, app, app, window));
+  AppElement column = ui::column(title_bar_view(app, id, window), std::move(main_row),
+                                 status_bar_view(app, app, app, app, segments))
+                          .width(Length::fill())
+                          .height(Length::fill());
   element::ContainerStyle base = widget_style::fill_style(token(app, ThemeSlot::bg_base));
   base.text_color = token(app, ThemeSlot::text_primary);
   return ui::container(std::move(column)).width(Length::fill()).height(Length::fill()).style(base);
@@ -102,7 +102,7 @@ dock::IntRect dock_area_rect(const app::WindowState& window) {
 std::string window_root_id(app::WindowId id) { return "manager-setup-window-" + std::to_string(id.value); }
 
 AppElement window_view(const app::App& app, app::WindowId id) {
-  update_frame_bookkeeping(app, redraw::redraw_signal());
+  update_frame_bookkeeping(app, app, redraw::redraw_signal());
   const auto found = app.window_states.find(id);
   if (found == app.window_states.end()) return ui::container(ui::text(ui_text::fixed_text("loading…")));
   const app::WindowState& window = found->second;
@@ -120,7 +120,7 @@ AppElement window_view(const app::App& app, app::WindowId id) {
     layers.push_back(std::move(*chooser));
   for (const DialogLayer layer : open_dialog_layers(app, id))
     layers.push_back(dialog_layer_view(app, id, layer));
-  for (AppElement& overlay : window_overlays(app, id)) layers.push_back(std::move(overlay));
+  for (AppElement& overlay : window_overlays(app, app, app, id)) layers.push_back(std::move(overlay));
   if (!window.maximized && !window.edge_resize_disabled) layers.push_back(resize_border(app, id));
   AppElement root = ui::container(ui::stack(std::move(layers)).width(Length::fill()).height(Length::fill()))
                         .width(Length::fill())

@@ -109,10 +109,10 @@ CenterLayouts read_center_layouts(app::App& app, actions::PaneLifecycle& panes, 
   return found;
 }
 
-std::string layout_text(const app::App& app, const dock::DockTree& tree) {
+std::string layout_text(const app::PanesState& panes, const dock::DockTree& tree) {
   std::string layout;
   dock::print_layout_tree(layout, tree, tree.root, [&](dock::PaneId pane) -> std::string_view {
-    const pane_table::PaneSession* session = app.panes.find(pane);
+    const pane_table::PaneSession* session = panes.panes.find(pane);
     return session ? std::string_view(session->profile_id) : std::string_view();
   });
   return layout;
@@ -120,19 +120,14 @@ std::string layout_text(const app::App& app, const dock::DockTree& tree) {
 
 }  // namespace
 
-void save_workbench_layout(const app::App& app, const std::optional<std::filesystem::path>& config_dir) {
-  if (!app.main_window) return;
-  const auto found = app.window_states.find(*app.main_window);
-  if (found == app.window_states.end()) return;
+void save_workbench_layout(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                           const std::optional<std::filesystem::path>& config_dir) {
+  if (!workspace.main_window) return;
+  const auto found = workspace.window_states.find(*workspace.main_window);
+  if (found == workspace.window_states.end()) return;
   const app::WindowState& window = found->second;
-
-  std::string layout;
-  dock::print_layout_tree(layout, window.dock, window.dock.root, [&](dock::PaneId pane) -> std::string_view {
-    const pane_table::PaneSession* session = app.panes.find(pane);
-    return session ? std::string_view(session->profile_id) : std::string_view();
-  });
-  const std::string content =
-      dock::workbench_text(window.side_panel_mode == app::SidePanelMode::Auto, window.side_panel_px, layout);
+  const std::string content = dock::workbench_text(window.side_panel_mode == app::SidePanelMode::Auto,
+                                                   window.side_panel_px, layout_text(panes, window.dock));
   if (!config_dir) {
     log::info(log::kApp, "workbench_io: no config dir; cannot persist layout");
     return;

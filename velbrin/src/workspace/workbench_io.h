@@ -17,7 +17,8 @@ inline constexpr const char* kWorkbenchFileName = "workbench.sexpr";
 inline constexpr const char* kNoWorkbenchRestoreVariable = "VELBRIN_NO_WORKBENCH_RESTORE";
 
 // Writes the main window's layout into the folder; failures end in one log line.
-void save_workbench_layout(const app::App& app, const std::optional<std::filesystem::path>& config_dir);
+void save_workbench_layout(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                           const std::optional<std::filesystem::path>& config_dir);
 
 // Replaces the window's tree and side panel mode with the saved ones. A file that is not a layout
 // (too large, not UTF-8, or no "center" line that reads) is kept beside it as workbench.sexpr.bad

@@ -136,7 +136,7 @@ TEST(TestAgentDialogView, TheStatusBarCountsTheRequestsWaitingForAReport) {
   const auto texts = [&] {
     std::vector<std::string> shown;
     for (const ui_text::StatusSegment& segment :
-         ui_text::status_bar_segments(window_status_counts(app, window)))
+         ui_text::status_bar_segments(window_status_counts(app, app, app, app, window)))
       shown.push_back(segment.text);
     return shown;
   };

@@ -43,14 +43,14 @@ TEST(FrameBookkeeping, OnlyActiveTabsOfShownWindowsAreVisible) {
 
   EXPECT_EQ(shown_panes(f.app), (std::unordered_set<dock::PaneId>{active_tab, split}));
   redraw::RedrawSignal signal;
-  update_frame_bookkeeping(f.app, signal);
+  update_frame_bookkeeping(f.app, f.app, signal);
   EXPECT_TRUE(f.visible(active_tab));
   EXPECT_TRUE(f.visible(split));
   for (const dock::PaneId pane : {hidden_tab, in_minimized, in_covered})
     EXPECT_FALSE(f.visible(pane)) << pane.value;
   // Selecting the other tab shows it at the next pass.
   main.dock.set_active_tab(main.dock.find_pane(hidden_tab)->group, 0);
-  update_frame_bookkeeping(f.app, signal);
+  update_frame_bookkeeping(f.app, f.app, signal);
   EXPECT_TRUE(f.visible(hidden_tab));
   EXPECT_FALSE(f.visible(active_tab));
 }
@@ -61,16 +61,16 @@ TEST(FrameBookkeeping, LargeWindowsPaceTerminalFrames) {
   redraw::RedrawSignal signal;
   app::WindowState& small = f.open({1}, {1800, 1200});
   f.tab(small);
-  update_frame_bookkeeping(f.app, signal);
+  update_frame_bookkeeping(f.app, f.app, signal);
   EXPECT_EQ(signal.terminal_frame_interval_in_force(), 0us);
   app::WindowState& large = f.open({2}, {2600, 1600});  // 4,160,000 pixels
-  update_frame_bookkeeping(f.app, signal);
+  update_frame_bookkeeping(f.app, f.app, signal);
   EXPECT_EQ(signal.terminal_frame_interval_in_force(), 0us) << "a window without a visible pane is not paced";
   f.tab(large);
-  update_frame_bookkeeping(f.app, signal);
+  update_frame_bookkeeping(f.app, f.app, signal);
   EXPECT_EQ(signal.terminal_frame_interval_in_force(), 64ms);
   large.minimized = true;
-  update_frame_bookkeeping(f.app, signal);
+  update_frame_bookkeeping(f.app, f.app, signal);
   EXPECT_EQ(signal.terminal_frame_interval_in_force(), 0us);
 }
 

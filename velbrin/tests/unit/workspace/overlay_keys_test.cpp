@@ -67,18 +67,19 @@ TEST(OverlayKeys, EscapeClosesTheOpenOverlayAndNoOtherKeyGoesOn) {
     SCOPED_TRACE(c.name);
     app::App app = with_window();
     c.open(app);
-    EXPECT_EQ(handlers::overlay_key(app, kEscape).message, c.escape);
-    EXPECT_EQ(handlers::overlay_key(app, kEscapeOnOtherLayout).message, c.escape);
+    EXPECT_EQ(handlers::overlay_key(app, app, app, app, kEscape).message, c.escape);
+    EXPECT_EQ(handlers::overlay_key(app, app, app, app, kEscapeOnOtherLayout).message, c.escape);
     for (const KeyPressed& other : {kLetter, kEnter, kTab, kCtrlTab}) {
-      const handlers::PickerKey taken = handlers::overlay_key(app, other);
+      const handlers::PickerKey taken = handlers::overlay_key(app, app, app, app, other);
       EXPECT_TRUE(taken.taken);
       EXPECT_FALSE(taken.message);
     }
-    EXPECT_EQ(handlers::overlay_key(app, kTab).tab_forward,
+    EXPECT_EQ(handlers::overlay_key(app, app, app, app, kTab).tab_forward,
               c.has_fields ? std::optional(true) : std::nullopt);
-    EXPECT_EQ(handlers::overlay_key(app, kShiftTab).tab_forward,
+    EXPECT_EQ(handlers::overlay_key(app, app, app, app, kShiftTab).tab_forward,
               c.has_fields ? std::optional(false) : std::nullopt);
-    EXPECT_EQ(handlers::overlay_key(app, kCtrlTab).tab_forward, std::nullopt) << "Ctrl+Tab is no field move";
+    EXPECT_EQ(handlers::overlay_key(app, app, app, app, kCtrlTab).tab_forward, std::nullopt)
+        << "Ctrl+Tab is no field move";
   }
 }
 
@@ -98,7 +99,7 @@ TEST(OverlayKeys, TabInADialogMovesTheFocusAmongTheFieldsOfItsWindow) {
 TEST(OverlayKeys, WithNothingOpenEveryKeyGoesOn) {
   const app::App app = with_window();
   for (const KeyPressed& key : {kEscape, kEnter, kLetter}) {
-    EXPECT_FALSE(handlers::overlay_key(app, key).taken);
+    EXPECT_FALSE(handlers::overlay_key(app, app, app, app, key).taken);
     EXPECT_FALSE(handlers::close_confirmation_key(app, key).taken);
   }
 }
@@ -107,24 +108,24 @@ TEST(OverlayKeys, EscapeClosesTheSessionActionsMenuAndOtherKeysGoOn) {
   app::App app = with_window();
   app.session_palette.emplace().window = kWindow;
   for (const KeyPressed& escape : {kEscape, kEscapeOnOtherLayout}) {
-    const handlers::PickerKey closed = handlers::overlay_key(app, escape);
+    const handlers::PickerKey closed = handlers::overlay_key(app, app, app, app, escape);
     EXPECT_TRUE(closed.taken);
     EXPECT_EQ(closed.message, AppMessage(app::CloseSessionPalette{}));
   }
   const KeyPressed ctrl_w{.key = "w", .modifiers = app::kCtrl};
   for (const KeyPressed& other : {kLetter, kEnter, ctrl_w})
-    EXPECT_FALSE(handlers::overlay_key(app, other).taken);
+    EXPECT_FALSE(handlers::overlay_key(app, app, app, app, other).taken);
 }
 
 TEST(OverlayKeys, TheProjectDialogsCloseInTheirOrder) {
   app::App app = with_window();
   app.session_history_palette.emplace();
   app.project_dialogs.ssh_host_editor.emplace();
-  EXPECT_EQ(handlers::project_dialog_close(app), AppMessage(app::CloseSshHostForm{}));
+  EXPECT_EQ(handlers::project_dialog_close(app, app), AppMessage(app::CloseSshHostForm{}));
   app.project_dialogs.project_editor.emplace();
-  EXPECT_EQ(handlers::project_dialog_close(app), AppMessage(app::CloseProjectEditor{}));
+  EXPECT_EQ(handlers::project_dialog_close(app, app), AppMessage(app::CloseProjectEditor{}));
   app.project_dialogs.add_project_chooser.emplace();
-  EXPECT_EQ(handlers::project_dialog_close(app), AppMessage(app::CloseAddProjectChooser{}));
+  EXPECT_EQ(handlers::project_dialog_close(app, app), AppMessage(app::CloseAddProjectChooser{}));
 }
 
 TEST(OverlayKeys, TheCloseQuestionAnswersEnterAndEscapeAndHoldsEveryOtherKey) {
@@ -175,13 +176,13 @@ TEST(OverlayKeys, ThePaletteChordOpensThePaletteOnlyWhenNoDialogHoldsTheKeys) {
   app::App launcher = with_window();
   launcher.launcher.visible = app::LauncherKind::New;
   EXPECT_FALSE(handlers::palette_key(launcher, kPaletteChord).taken);
-  EXPECT_TRUE(handlers::overlay_key(launcher, kPaletteChord).taken);
-  EXPECT_FALSE(handlers::overlay_key(launcher, kPaletteChord).message);
+  EXPECT_TRUE(handlers::overlay_key(launcher, launcher, launcher, launcher, kPaletteChord).taken);
+  EXPECT_FALSE(handlers::overlay_key(launcher, launcher, launcher, launcher, kPaletteChord).message);
 
   app::App desk = with_window();
   EXPECT_FALSE(handlers::palette_key(desk, kPaletteChord).taken);
   EXPECT_FALSE(handlers::settings_key(desk, kPaletteChord).taken);
-  EXPECT_FALSE(handlers::overlay_key(desk, kPaletteChord).taken);
+  EXPECT_FALSE(handlers::overlay_key(desk, desk, desk, desk, kPaletteChord).taken);
   EXPECT_EQ(handlers::palette_opening_key(desk, kPaletteChord).message, AppMessage(app::TogglePalette{}));
   EXPECT_FALSE(handlers::palette_opening_key(desk, kLetter).taken);
 

@@ -331,7 +331,7 @@ TEST(TabDrag, AnAgentSessionsPlacementFollowsItsPane) {
   Workspace w;
   const PaneId agent = w.add_pane("session-7");
   const PaneId shell = w.add_pane();
-  handlers::record_session_placement(w.app, shell, kMain, w.left);
+  handlers::record_session_placement(w.app, w.app, shell, kMain, w.left);
   EXPECT_TRUE(w.app.session_placements.empty()) << "shells have no placement";
 
   w.send(WindowOpened{agent, WindowId{1005}, WindowKind::Detached});

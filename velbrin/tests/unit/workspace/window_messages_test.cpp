@@ -90,9 +90,9 @@ TEST(WindowImeClosed, CountsThePanesThatHadACompositionAndIgnoresAGoneWindow) {
   const dock::PaneId first = desk.add_pane(kMain);
   desk.add_pane(kMain);
   desk.view(first).preedit = composition(1);
-  EXPECT_EQ(handlers::clear_window_ime_preedit(desk.app, kMain), 1u);
-  EXPECT_EQ(handlers::clear_window_ime_preedit(desk.app, kMain), 0u);
-  EXPECT_EQ(handlers::clear_window_ime_preedit(desk.app, WindowId{99}), 0u);
+  EXPECT_EQ(handlers::clear_window_ime_preedit(desk.app, desk.app, kMain), 1u);
+  EXPECT_EQ(handlers::clear_window_ime_preedit(desk.app, desk.app, kMain), 0u);
+  EXPECT_EQ(handlers::clear_window_ime_preedit(desk.app, desk.app, WindowId{99}), 0u);
 }
 
 TEST(WindowEventNotes, ModifiersAreRememberedAndFileDragsMarkTheTargetWindow) {

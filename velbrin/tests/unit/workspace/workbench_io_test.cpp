@@ -84,7 +84,7 @@ TEST(Workbench, SavedLayoutComesBackAtTheNextStart) {
   // Saving writes the four lines; a default-shell tab is left out of them.
   first.panes.start_default_shell(first.app, {80, 24});
   first.state().dock.insert_tab(first.state().dock.first_leaf(first.state().dock.root), 0, dock::PaneId{3});
-  save_workbench_layout(first.app, first.folder.path());
+  save_workbench_layout(first.app, first.app, first.folder.path());
   EXPECT_EQ(first.read(),
             std::string("version 4\nside_panel_mode custom\nside_panel_px 300\ncenter ") + kExample + "\n");
 
@@ -180,15 +180,15 @@ TEST(Workbench, TheLastCenterLineThatReadsWinsAndEarlierPanesClose) {
 TEST(Workbench, SavingNeedsAMainWindowAndAFolder) {
   Workbench w;
   w.app.main_window.reset();
-  save_workbench_layout(w.app, w.folder.path());
+  save_workbench_layout(w.app, w.app, w.folder.path());
   EXPECT_FALSE(std::filesystem::exists(w.file()));
   w.app.main_window = w.window;
-  save_workbench_layout(w.app, std::nullopt);
-  save_workbench_layout(w.app, w.folder.path() / "a" / "b");
+  save_workbench_layout(w.app, w.app, std::nullopt);
+  save_workbench_layout(w.app, w.app, w.folder.path() / "a" / "b");
   EXPECT_TRUE(std::filesystem::exists(w.folder.path() / "a" / "b" / "workbench.sexpr"));
   w.state().side_panel_mode = app::SidePanelMode::Custom;
   w.state().side_panel_px = 620;
-  save_workbench_layout(w.app, w.folder.path());
+  save_workbench_layout(w.app, w.app, w.folder.path());
   EXPECT_EQ(w.read(), "version 4\nside_panel_mode custom\nside_panel_px 480\ncenter (tabs active=0)\n");
 }
 

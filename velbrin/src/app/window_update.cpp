@@ -82,7 +82,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           Task task = handlers::handle_button_released(app, *released);
           // The side panel's width is part of the saved layout.
           if (side_panel_dragged && released->button == kLeftButton)
-            handlers::save_workbench_layout(app, scope.config_dir());
+            handlers::save_workbench_layout(app, app, scope.config_dir());
           return task;
         }
         if (press == nullptr) {
@@ -112,7 +112,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           return picked(std::move(chosen));
         if (handlers::PickerKey settings = handlers::settings_key(app, *press); settings.taken)
           return picked(std::move(settings));
-        if (handlers::PickerKey overlay = handlers::overlay_key(app, *press); overlay.taken)
+        if (handlers::PickerKey overlay = handlers::overlay_key(app, app, app, app, *press); overlay.taken)
           return picked(std::move(overlay));
         if (handlers::PickerKey opening = handlers::palette_opening_key(app, *press); opening.taken)
           return picked(std::move(opening));
@@ -132,7 +132,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
         return std::move(key_outcome.task);
       },
       [&](WindowImeClosed& closed) {
-        handlers::handle_window_ime_closed(app, closed.window);
+        handlers::handle_window_ime_closed(app, app, closed.window);
         return Task{};
       },
       [&](WindowScaleReady& ready) {
