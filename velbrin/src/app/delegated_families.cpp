@@ -4,9 +4,11 @@
 #include <utility>
 
 #include "agents/launcher/launch_options.h"
+#include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
 #include "app/overlay_opening.h"
 #include "model_providers/provider_dispatch.h"
+#include "project_catalog/location_picker/update.h"
 #include "project_catalog/update.h"
 #include "scheduled_input/scheduled_update.h"
 #include "settings_dialog/settings_editor.h"
@@ -41,6 +43,12 @@ Task update_family(UpdateScope& scope, FamilyMessage<SettingsMessages>& message)
 
 Task update_family(UpdateScope& scope, FamilyMessage<LaunchOptionsMessages>& message) {
   return handlers::update_launch_options(scope.app, message);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<LocationPickerMessages>& message) {
+  const handlers::LocationPickerContext picker{chain_through(scope),
+                                               [&scope] { handlers::close_launcher_overlay(scope.app); }};
+  return handlers::update_location_picker(scope.app, scope.app, message, picker);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<ScheduleMessages>& message) {

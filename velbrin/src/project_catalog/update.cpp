@@ -15,19 +15,19 @@ app::Task update_projects(app::App& app, app::FamilyMessage<app::ProjectMessages
   const ConfigFolder& config = context.config_dir;
   return message.visit(Overloaded{
       [&](app::ToggleSidebarSearch&) {
-        toggle_sidebar_search(app);
+        toggle_sidebar_search(app, app);
         return Task{};
       },
       [&](app::SidebarSearchChanged& changed) {
-        change_sidebar_search(app, std::move(changed.text));
+        change_sidebar_search(app, app, std::move(changed.text));
         return Task{};
       },
       [&](app::ToggleSidebarGroup& group) {
-        toggle_sidebar_group(app, group.ssh, group.id);
+        toggle_sidebar_group(app, app, group.ssh, group.id);
         return Task{};
       },
       [&](app::OpenProjectRow& row) {
-        std::optional<app::AppMessage> launch = open_project_row(app, row);
+        std::optional<app::AppMessage> launch = open_project_row(app, app, row);
         return launch ? context.chain(std::move(*launch)) : Task{};
       },
       [&](app::ToggleProjectAgentMenu& menu) {
@@ -53,14 +53,14 @@ app::Task update_projects(app::App& app, app::FamilyMessage<app::ProjectMessages
         change_ssh_host_editor_field(app, std::move(changed.text), changed.field);
         return Task{};
       },
-      [&](app::TestSshHost&) { return test_ssh_host(app); },
+      [&](app::TestSshHost&) { return test_ssh_host(app, app); },
       [&](app::SshHostTestFinished& finished) {
-        finish_ssh_host_test(app, std::move(finished));
+        finish_ssh_host_test(app, app, std::move(finished));
         return Task{};
       },
       [&](app::SaveSshHost&) { return save_ssh_host(app, config); },
       [&](app::SshHostSaved& saved) {
-        finish_ssh_host_write(app, std::move(saved.result), config, context.recent);
+        finish_ssh_host_write(app, app, app, app, std::move(saved.result), config, context.recent);
         return Task{};
       },
       [&](app::AskDeleteSshHost&) {
@@ -69,7 +69,7 @@ app::Task update_projects(app::App& app, app::FamilyMessage<app::ProjectMessages
       },
       [&](app::ConfirmDeleteSshHost&) { return confirm_delete_ssh_host(app, config); },
       [&](app::SshHostDeleted& deleted) {
-        finish_ssh_host_write(app, std::move(deleted.result), config, context.recent);
+        finish_ssh_host_write(app, app, app, app, std::move(deleted.result), config, context.recent);
         return Task{};
       },
       [&](app::OpenAddProjectChooser&) { return open_add_project_chooser(app); },
@@ -101,7 +101,7 @@ app::Task update_projects(app::App& app, app::FamilyMessage<app::ProjectMessages
         change_project_editor_text(app, std::move(changed.text), changed.directory);
         return Task{};
       },
-      [&](app::BrowseProjectFolder&) { return browse_project_folder(app); },
+      [&](app::BrowseProjectFolder&) { return browse_project_folder(app, app); },
       [&](app::ProjectFolderPicked& picked) {
         take_picked_project_folder(app, std::move(picked.folder));
         return Task{};
@@ -120,7 +120,7 @@ app::Task update_projects(app::App& app, app::FamilyMessage<app::ProjectMessages
       },
       [&](app::SaveProject&) { return save_project(app, config); },
       [&](app::ProjectSaved& saved) {
-        finish_project_write(app, std::move(saved.result), false, config, context.recent);
+        finish_project_write(app, app, app, app, std::move(saved.result), false, config, context.recent);
         return Task{};
       },
       [&](app::AskRemoveProject&) {
@@ -129,7 +129,7 @@ app::Task update_projects(app::App& app, app::FamilyMessage<app::ProjectMessages
       },
       [&](app::ConfirmRemoveProject&) { return confirm_remove_project(app, config); },
       [&](app::ProjectRemoved& removed) {
-        finish_project_write(app, std::move(removed.result), true, config, context.recent);
+        finish_project_write(app, app, app, app, std::move(removed.result), true, config, context.recent);
         return Task{};
       },
   });

@@ -73,9 +73,9 @@ bool apply_codex_bindings(app::App& app, std::vector<app::PaneLiveStatus>& readi
   return changed;
 }
 
-std::optional<std::string> codex_bound_session_id(const app::App& app, dock::PaneId pane) {
-  const auto binding = app.codex_watch_table.find(pane);
-  if (binding == app.codex_watch_table.end()) return std::nullopt;
+std::optional<std::string> codex_bound_session_id(const app::AgentsState& agents, dock::PaneId pane) {
+  const auto binding = agents.codex_watch_table.find(pane);
+  if (binding == agents.codex_watch_table.end()) return std::nullopt;
   return binding->second.bound_id;
 }
 

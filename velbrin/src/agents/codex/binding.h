@@ -24,7 +24,7 @@ bool update_codex_binding(app::CodexBinding& binding, app::AgentLiveStatus& read
 bool apply_codex_bindings(app::App& app, std::vector<app::PaneLiveStatus>& readings, std::int64_t now);
 
 // The Codex session the pane is bound to, if any.
-std::optional<std::string> codex_bound_session_id(const app::App& app, dock::PaneId pane);
+std::optional<std::string> codex_bound_session_id(const app::AgentsState& agents, dock::PaneId pane);
 
 // The Codex rollout the pane is known to run: the one it was launched with (unless a
 // conversation reset made the binding the one to follow), else the one its binding holds; empty

@@ -27,6 +27,7 @@ void record_closing_launch(app::App& app, dock::PaneId pane, const PaneSession& 
 // Each pending launch whose session can now be resumed by the same rules becomes a recent launch
 // stamped now and leaves the list; one whose pane has gone leaves it too, the others wait for a
 // later poll.
-void record_recent_launches(app::App& app, const ClaudeFolders& folders);
+void record_recent_launches(app::AgentsState& agents, const app::PanesState& panes,
+                            const app::ProjectCatalogState& catalog, const ClaudeFolders& folders);
 
 }  // namespace velbrin::pane_table

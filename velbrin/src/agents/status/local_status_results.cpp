@@ -109,7 +109,7 @@ app::Task apply_local_agent_statuses(app::App& app, const app::LocalAgentStatusL
                          return app.panes.find(entry.first) == nullptr;
                        }) > 0;
   if (!changed && !removed) return {};
-  pane_table::record_recent_launches(app, pane_table::claude_folders_from_environment());
+  pane_table::record_recent_launches(app, app, app, pane_table::claude_folders_from_environment());
   if (agent_dock_shown(app)) {
     refresh_session_views(app);
   } else {

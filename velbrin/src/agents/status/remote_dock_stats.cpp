@@ -91,7 +91,7 @@ bool lacks_figures(const app::App& app, dock::PaneId pane) {
 
 // Something stored changed: a launch whose session is now known is recorded, and the views follow.
 void refresh_views(app::App& app) {
-  pane_table::record_recent_launches(app, pane_table::claude_folders_from_environment());
+  pane_table::record_recent_launches(app, app, app, pane_table::claude_folders_from_environment());
   if (agent_dock_shown(app)) {
     refresh_session_views(app);
   } else {

@@ -255,7 +255,7 @@ app::Task apply_remote_session_status(app::App& app, const app::RemoteSessionSta
   std::erase_if(app.pane_status, gone);
   std::erase_if(app.claude_activity, gone);
   if (spread.changed || helper_changed) {
-    pane_table::record_recent_launches(app, pane_table::claude_folders_from_environment());
+    pane_table::record_recent_launches(app, app, app, pane_table::claude_folders_from_environment());
     if (agent_dock_shown(app)) {
       refresh_session_views(app);
     } else {
