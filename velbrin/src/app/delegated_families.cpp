@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "agents/launcher/launch_options.h"
+#include "agents/launcher/launches.h"
 #include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
 #include "app/overlay_opening.h"
@@ -33,8 +34,11 @@ Task update_family(UpdateScope& scope, FamilyMessage<ProviderMessages>& message)
 Task update_family(UpdateScope& scope, FamilyMessage<ProjectMessages>& message) {
   const handlers::ProjectsContext projects{
       scope.config_dir(), handlers::current_recent_panel_context(scope.app, scope.context.isolated),
-      chain_through(scope)};
-  return handlers::update_projects(scope.app, message, projects);
+      chain_through(scope), [&scope](const LaunchProjectAgent& launch) {
+        return handlers::handle_launch_project_agent(scope.app, launch);
+      }};
+  App& app = scope.app;
+  return handlers::update_projects(app, app, app, app, app, message, projects);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<SettingsMessages>& message) {
