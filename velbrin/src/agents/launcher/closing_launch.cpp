@@ -52,13 +52,13 @@ void record_recent_launches(app::AgentsState& agents, const app::PanesState& pan
   });
 }
 
-void record_closing_launch(app::App& app, dock::PaneId pane, const PaneSession& session,
-                           const ClaudeFolders& folders) {
+void record_closing_launch(app::AgentsState& agents, const app::ProjectCatalogState& catalog,
+                           dock::PaneId pane, const PaneSession& session, const ClaudeFolders& folders) {
   if (!session.agent || !session.project) return;
-  const std::vector<std::string> ids = pane_session_ids(app, pane, session, folders.claude_config_dir);
-  if (ids.empty() || !resumable(app, pane, session, ids.front(), folders)) return;
-  actions::record_recent_launch(app, app, *session.project, *session.agent, ids.front(),
-                                handlers::session_task_title(app, pane));
+  const std::vector<std::string> ids = pane_session_ids(agents, pane, session, folders.claude_config_dir);
+  if (ids.empty() || !resumable(agents, pane, session, ids.front(), folders)) return;
+  actions::record_recent_launch(agents, catalog, *session.project, *session.agent, ids.front(),
+                                handlers::session_task_title(agents, pane));
 }
 
 }  // namespace velbrin::pane_table
