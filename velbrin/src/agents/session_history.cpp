@@ -79,7 +79,7 @@ app::Task open_project_session(app::App& app, const app::AgentSession& session,
   if (!app.session_history_palette) return {};
   const pane_table::PaneProject project = app.session_history_palette->project;
   app.session_history_palette.reset();
-  const auto running = pane_table::running_session_panes(app, claude_config_dir);
+  const auto running = pane_table::running_session_panes(app, app, claude_config_dir);
   if (const auto pane = running.find(session.id); pane != running.end())
     return reveal_pane(app, pane->second).value_or(app::Task{});
   const auto pane =

@@ -4,9 +4,12 @@
 #include <utility>
 
 #include "agents/launcher/launch_options.h"
+#include "agents/launcher/launches.h"
+#include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
 #include "app/overlay_opening.h"
 #include "model_providers/provider_dispatch.h"
+#include "project_catalog/location_picker/update.h"
 #include "project_catalog/update.h"
 #include "scheduled_input/scheduled_update.h"
 #include "self_update/update.h"
@@ -38,8 +41,11 @@ Task update_family(UpdateScope& scope, FamilyMessage<ProviderMessages>& message)
 Task update_family(UpdateScope& scope, FamilyMessage<ProjectMessages>& message) {
   const handlers::ProjectsContext projects{
       scope.config_dir(), handlers::current_recent_panel_context(scope.app, scope.context.isolated),
-      chain_through(scope)};
-  return handlers::update_projects(scope.app, message, projects);
+      chain_through(scope), [&scope](const LaunchProjectAgent& launch) {
+        return handlers::handle_launch_project_agent(scope.app, launch);
+      }};
+  App& app = scope.app;
+  return handlers::update_projects(app, app, app, app, app, message, projects);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<SettingsMessages>& message) {
@@ -48,6 +54,12 @@ Task update_family(UpdateScope& scope, FamilyMessage<SettingsMessages>& message)
 
 Task update_family(UpdateScope& scope, FamilyMessage<LaunchOptionsMessages>& message) {
   return handlers::update_launch_options(scope.app, message);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<LocationPickerMessages>& message) {
+  const handlers::LocationPickerContext picker{chain_through(scope),
+                                               [&scope] { handlers::close_launcher_overlay(scope.app); }};
+  return handlers::update_location_picker(scope.app, scope.app, message, picker);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<ScheduleMessages>& message) {

@@ -15,7 +15,7 @@ std::optional<PaneSession> save_session_on_close(app::App& app, dock::PaneId pan
   std::optional<PaneSession> session = app.panes.remove(pane);
   if (!session) return std::nullopt;
   // Before the pane's polled records go below: they name the session it ran.
-  record_closing_launch(app, pane, *session, claude_folders_from_environment());
+  record_closing_launch(app, app, pane, *session, claude_folders_from_environment());
   forget_pane_state(app, pane);
   app.project_launches.erase(pane);
   app.pane_runtimes.erase(pane);

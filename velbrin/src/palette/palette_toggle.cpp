@@ -135,7 +135,7 @@ app::Task open_palette(app::App& app, app::WindowId window, const RecentPanelCon
   palette::CommandPalette opened;
   opened.window = window;
   opened.origin_pane = actions::focused_pane_id(app);
-  opened.launcher_rows = recent_sessions_panel(app, context);
+  opened.launcher_rows = recent_sessions_panel(app, app, app, context);
   opened.entries = entries_for(app, opened, context);
   opened.results = palette::filter_palette_entries(opened.entries, "", std::nullopt);
   opened.generation = ++app.palette_generation;

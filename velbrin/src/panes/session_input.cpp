@@ -28,10 +28,11 @@ IoResult<void> write_to_session(app::App& app, dock::PaneId pane, std::string_vi
   return written;
 }
 
-std::optional<std::string> session_task_title(const app::App& app, dock::PaneId pane) {
-  const auto title = app.prompt_titles.find(pane);
-  return session_display_title(std::nullopt, app.claude_session_names,
-                               title == app.prompt_titles.end() ? std::nullopt : title->second.shown, pane);
+std::optional<std::string> session_task_title(const app::AgentsState& agents, dock::PaneId pane) {
+  const auto title = agents.prompt_titles.find(pane);
+  return session_display_title(std::nullopt, agents.claude_session_names,
+                               title == agents.prompt_titles.end() ? std::nullopt : title->second.shown,
+                               pane);
 }
 
 }  // namespace velbrin::handlers

@@ -16,6 +16,6 @@ namespace velbrin::handlers {
 IoResult<void> write_to_session(app::App& app, dock::PaneId pane, std::string_view bytes);
 
 // The session's task title: the name recorded for it, else its settled prompt title.
-std::optional<std::string> session_task_title(const app::App& app, dock::PaneId pane);
+std::optional<std::string> session_task_title(const app::AgentsState& agents, dock::PaneId pane);
 
 }  // namespace velbrin::handlers

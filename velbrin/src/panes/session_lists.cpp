@@ -109,7 +109,7 @@ std::optional<app::Task> reveal_pane(app::App& app, dock::PaneId pane) {
 app::Task open_agent_session_by_id(app::App& app, const std::string& session_id,
                                    std::optional<dock::PaneId> from, std::optional<app::AgentKind> agent,
                                    const std::optional<std::filesystem::path>& claude_config_dir) {
-  const auto running = pane_table::running_session_panes(app, claude_config_dir);
+  const auto running = pane_table::running_session_panes(app, app, claude_config_dir);
   if (const auto pane = running.find(session_id); pane != running.end()) {
     std::optional<app::Task> shown = reveal_pane(app, pane->second);
     return shown ? std::move(*shown) : app::Task{};

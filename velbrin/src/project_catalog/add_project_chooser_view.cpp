@@ -12,26 +12,27 @@ namespace {
 
 namespace target = projects::catalog_target;
 
-AppElement header(const app::App& app) {
-  AppElement titles = ui::column(fixed_label("Add project", 12, token(app, ThemeSlot::text_primary)),
-                                 fixed_label("Choose a target", 10, token(app, ThemeSlot::text_muted)))
+AppElement header(const app::LookState& look) {
+  AppElement titles = ui::column(fixed_label("Add project", 12, token(look, ThemeSlot::text_primary)),
+                                 fixed_label("Choose a target", 10, token(look, ThemeSlot::text_muted)))
                           .spacing(2);
   AppElement close = ui::button(ui::text("\u00d7").line_height(1.3f))
                          .style(widget_style::three_fill_button_style(
-                             token(app, ThemeSlot::hover), token(app, ThemeSlot::pressed),
-                             element::kTransparent, token(app, ThemeSlot::text_secondary), 1))
+                             token(look, ThemeSlot::hover), token(look, ThemeSlot::pressed),
+                             element::kTransparent, token(look, ThemeSlot::text_secondary), 1))
                          .on_press(app::CloseAddProjectChooser{})
                          .id("velbrin-add-project-close");
   return ui::row(std::move(titles), ui::horizontal_space(), std::move(close)).align_y(element::Align::center);
 }
 
-std::vector<AppElement> target_list(const app::App& app, const std::vector<std::string>& distributions) {
-  const theme::ThemeTokens& theme = app.theme;
+std::vector<AppElement> target_list(const app::ProjectCatalogState& catalog,
+                                    const std::vector<std::string>& distributions,
+                                    const theme::ThemeTokens& theme) {
   std::vector<AppElement> list;
   list.push_back(target_option_row("L", ui_text::fixed_text("Local"), ui_text::fixed_text("This computer"),
                                    app::ChooseNewProjectTarget{target::Local{}}, theme));
   list.push_back(target_section_caption("WSL", theme));
-  if (app.project_dialogs.add_project_chooser_loading) {
+  if (catalog.project_dialogs.add_project_chooser_loading) {
     list.push_back(target_hint_line("Discovering distributions\u2026", theme));
   } else if (distributions.empty()) {
     list.push_back(target_hint_line("No WSL distributions found", theme));
@@ -41,9 +42,9 @@ std::vector<AppElement> target_list(const app::App& app, const std::vector<std::
                                      app::ChooseNewProjectTarget{target::Wsl{name}}, theme));
   }
   list.push_back(target_section_caption("SSH HOSTS", theme));
-  if (app.project_catalog.ssh_hosts.empty())
+  if (catalog.project_catalog.ssh_hosts.empty())
     list.push_back(target_hint_line("Add an SSH host from the Projects header first", theme));
-  for (const projects::CatalogHost& host : app.project_catalog.ssh_hosts) {
+  for (const projects::CatalogHost& host : catalog.project_catalog.ssh_hosts) {
     list.push_back(target_option_row("S", host.name, projects::host_label(host.connection),
                                      app::ChooseNewProjectTarget{target::Ssh{host.id}}, theme));
   }
@@ -52,17 +53,19 @@ std::vector<AppElement> target_list(const app::App& app, const std::vector<std::
 
 }  // namespace
 
-std::optional<AppElement> add_project_chooser_view(const app::App& app) {
-  const auto& chooser = app.project_dialogs.add_project_chooser;
+std::optional<AppElement> add_project_chooser_view(const app::ProjectCatalogState& catalog,
+                                                   const app::LookState& look) {
+  const auto& chooser = catalog.project_dialogs.add_project_chooser;
   if (!chooser) return std::nullopt;
-  AppElement list = ui::scrollable(ui::column(target_list(app, *chooser)).spacing(4).width(Length::fill()));
-  AppElement card = ui::container(ui::column(header(app), std::move(list)).spacing(8).padding(16))
+  AppElement list =
+      ui::scrollable(ui::column(target_list(catalog, *chooser, look.theme)).spacing(4).width(Length::fill()));
+  AppElement card = ui::container(ui::column(header(look), std::move(list)).spacing(8).padding(16))
                         .width(440)
-                        .style(widget_style::plain_card_style(token(app, ThemeSlot::bg_surface),
-                                                              token(app, ThemeSlot::border), 1, 8))
+                        .style(widget_style::plain_card_style(token(look, ThemeSlot::bg_surface),
+                                                              token(look, ThemeSlot::border), 1, 8))
                         .id("velbrin-add-project-chooser");
   return shared_widgets::modal_frame<app::AppMessage>(std::move(card), app::CloseAddProjectChooser{},
-                                                      app.theme, Padding{});
+                                                      look.theme, Padding{});
 }
 
 }  // namespace velbrin::view

@@ -8,23 +8,26 @@
 
 namespace velbrin::handlers {
 
-void commit_project_catalog(app::App& app, projects::ProjectCatalog catalog,
+void commit_project_catalog(app::ProjectCatalogState& catalog, app::AgentsState& agents,
+                            const app::PanesState& panes, app::WorkspaceState& workspace,
+                            projects::ProjectCatalog written,
                             const std::optional<std::filesystem::path>& config_dir,
                             const RecentPanelContext& context) {
-  auto entries = projects::index_catalog(catalog);
+  auto entries = projects::index_catalog(written);
   if (!entries) diagnostics::panic("a committed project catalog is validated");
-  app.project_catalog = std::move(catalog);
-  app.project_entries = std::move(*entries);
-  app.project_catalog_path =
+  catalog.project_catalog = std::move(written);
+  catalog.project_entries = std::move(*entries);
+  catalog.project_catalog_path =
       config_dir ? std::optional<std::filesystem::path>(*config_dir / "projects.toml") : std::nullopt;
   if (!context.isolated) {
-    app_boot::reconcile_catalog_stores(app.recent_launch_store, app.launch_config_store, app.project_catalog);
+    app_boot::reconcile_catalog_stores(agents.recent_launch_store, agents.launch_config_store,
+                                       catalog.project_catalog);
   }
-  refresh_window_project_views(app);
-  if (app.launcher.visible) {
-    refresh_recent_panel(app, *app.launcher.visible, context);
-  } else if (app.launcher.rows) {
-    refresh_recent_sessions(app, context);
+  refresh_window_project_views(catalog, workspace);
+  if (agents.launcher.visible) {
+    refresh_recent_panel(panes, agents, catalog, *agents.launcher.visible, context);
+  } else if (agents.launcher.rows) {
+    refresh_recent_sessions(panes, agents, catalog, context);
   }
 }
 

@@ -8,13 +8,18 @@
 #include <optional>
 
 #include "agents/launcher/panel.h"
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "panes/state.h"
+#include "project_catalog/state.h"
 #include "projects/catalog.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
 // Every writer validates before saving, so a catalog that does not index is a broken invariant.
-void commit_project_catalog(app::App& app, projects::ProjectCatalog catalog,
+void commit_project_catalog(app::ProjectCatalogState& catalog, app::AgentsState& agents,
+                            const app::PanesState& panes, app::WorkspaceState& workspace,
+                            projects::ProjectCatalog written,
                             const std::optional<std::filesystem::path>& config_dir,
                             const RecentPanelContext& context);
 

@@ -9,18 +9,20 @@
 
 namespace velbrin::handlers {
 
-std::optional<app::AppMessage> open_project_row(const app::App& app, const app::OpenProjectRow& row) {
-  const auto& projects = app.project_catalog.projects;
+std::optional<app::AppMessage> open_project_row(const app::ProjectCatalogState& catalog,
+                                                const app::AgentsState& agents,
+                                                const app::OpenProjectRow& row) {
+  const auto& projects = catalog.project_catalog.projects;
   const auto project = std::find_if(projects.begin(), projects.end(), [&](const projects::CatalogProject& p) {
     return p.id == row.project_id;
   });
   if (project == projects.end()) return std::nullopt;
   app::AgentKind agent = app::AgentKind::ClaudeCode;
-  if (const auto by_id = app.last_agent_by_project.find(project->id);
-      by_id != app.last_agent_by_project.end()) {
+  if (const auto by_id = agents.last_agent_by_project.find(project->id);
+      by_id != agents.last_agent_by_project.end()) {
     agent = by_id->second;
-  } else if (const auto by_name = app.last_agent_by_project.find(project->name);
-             by_name != app.last_agent_by_project.end()) {
+  } else if (const auto by_name = agents.last_agent_by_project.find(project->name);
+             by_name != agents.last_agent_by_project.end()) {
     agent = by_name->second;
   }
   return app::AppMessage(app::LaunchProjectAgent{project->id, agent});

@@ -5,16 +5,19 @@
 
 #include <optional>
 
-#include "app/app_state.h"
+#include "agents/state.h"
 #include "app_runtime/app_message.h"
 #include "app_runtime/task.h"
 #include "project_catalog/messages.h"
+#include "project_catalog/state.h"
 
 namespace velbrin::handlers {
 
 // A project row's press starts the agent last used for the project (by id, then by name), else
 // Claude Code; none for a project the catalog does not have.
-std::optional<app::AppMessage> open_project_row(const app::App& app, const app::OpenProjectRow& row);
+std::optional<app::AppMessage> open_project_row(const app::ProjectCatalogState& catalog,
+                                                const app::AgentsState& agents,
+                                                const app::OpenProjectRow& row);
 
 // Escape closes the location picker, except in a remote target's folder browser, where it goes
 // back as the Back button does; none without a picker.

@@ -19,8 +19,8 @@ std::optional<projects::ProjectForm>& editor_of(app::ProjectCatalogState& catalo
   return catalog.project_dialogs.project_editor;
 }
 
-app::Task pick_local_folder(const app::App& app) {
-  const std::optional<app::WindowId> window = app::target_window_id(app);
+app::Task pick_local_folder(const app::WorkspaceState& workspace) {
+  const std::optional<app::WindowId> window = app::target_window_id(workspace);
   if (!window) return {};
   return app::window_action_task(app::WindowAction{*window, app::PickFolder{}}, [](app::WindowReply reply) {
     const auto* picked = std::get_if<app::PickedFolder>(&reply);
@@ -72,22 +72,24 @@ void change_project_editor_text(app::ProjectCatalogState& catalog, std::string t
   }
 }
 
-app::Task browse_project_folder(app::App& app) {
-  auto& editor = editor_of(app);
+app::Task browse_project_folder(app::ProjectCatalogState& catalog, const app::WorkspaceState& workspace) {
+  auto& editor = editor_of(catalog);
   if (!editor) return {};
-  if (std::holds_alternative<projects::catalog_target::Local>(editor->target)) return pick_local_folder(app);
+  if (std::holds_alternative<projects::catalog_target::Local>(editor->target))
+    return pick_local_folder(workspace);
   app::Outcome<FolderBrowseTarget> target =
-      resolve_folder_browse_target(app.project_catalog.ssh_hosts, editor->target);
+      resolve_folder_browse_target(catalog.project_catalog.ssh_hosts, editor->target);
   if (!target) {
     editor->error = std::move(target.error());
     return {};
   }
-  const std::uint64_t request = next_generation(app.project_dialogs.folder_browse_requests);
+  const std::uint64_t request = next_generation(catalog.project_dialogs.folder_browse_requests);
   projects::begin_project_folder_browse(*editor, request);
-  return project_folder_listing_task(request, [target = std::move(*target), directory = editor->directory,
-                                               request, ssh_aliases = app.project_dialogs.browse_ssh_config] {
-    return project_folder_listing_job(target, directory, request, *ssh_aliases);
-  });
+  return project_folder_listing_task(
+      request, [target = std::move(*target), directory = editor->directory, request,
+                ssh_aliases = catalog.project_dialogs.browse_ssh_config] {
+        return project_folder_listing_job(target, directory, request, *ssh_aliases);
+      });
 }
 
 void take_picked_project_folder(app::ProjectCatalogState& catalog, std::optional<std::string> folder) {
@@ -148,14 +150,16 @@ app::Task confirm_remove_project(app::ProjectCatalogState& catalog, const Config
       });
 }
 
-void finish_project_write(app::App& app, app::Outcome<projects::ProjectCatalog> result, bool removal,
+void finish_project_write(app::ProjectCatalogState& catalog, app::AgentsState& agents,
+                          const app::PanesState& panes, app::WorkspaceState& workspace,
+                          app::Outcome<projects::ProjectCatalog> result, bool removal,
                           const ConfigFolder& config_dir, const RecentPanelContext& context) {
   if (result) {
-    commit_project_catalog(app, std::move(*result), config_dir, context);
-    editor_of(app).reset();
+    commit_project_catalog(catalog, agents, panes, workspace, std::move(*result), config_dir, context);
+    editor_of(catalog).reset();
     return;
   }
-  auto& editor = editor_of(app);
+  auto& editor = editor_of(catalog);
   if (!editor) return;
   editor->saving = false;
   editor->error = std::move(result.error());

@@ -9,10 +9,14 @@
 #include <string>
 
 #include "agents/launcher/panel.h"
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
+#include "panes/state.h"
 #include "project_catalog/messages.h"
 #include "project_catalog/ssh_host_editor.h"
+#include "project_catalog/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -27,7 +31,7 @@ app::Task open_project_editor(app::ProjectCatalogState& catalog, app::StatusNoti
 // `directory` false: the name field.
 void change_project_editor_text(app::ProjectCatalogState& catalog, std::string text, bool directory);
 
-app::Task browse_project_folder(app::App& app);
+app::Task browse_project_folder(app::ProjectCatalogState& catalog, const app::WorkspaceState& workspace);
 void take_picked_project_folder(app::ProjectCatalogState& catalog, std::optional<std::string> folder);
 // Moves the directory into a subfolder or up; the caller then browses again.
 void enter_project_subfolder(app::ProjectCatalogState& catalog, const std::string& name);
@@ -41,7 +45,9 @@ app::Task confirm_remove_project(app::ProjectCatalogState& catalog, const Config
 // A save or removal result: a written catalog is installed (also when the editor has been closed
 // meanwhile) and closes the editor; an error is shown in an open editor, and a failed removal
 // takes its question back.
-void finish_project_write(app::App& app, app::Outcome<projects::ProjectCatalog> result, bool removal,
+void finish_project_write(app::ProjectCatalogState& catalog, app::AgentsState& agents,
+                          const app::PanesState& panes, app::WorkspaceState& workspace,
+                          app::Outcome<projects::ProjectCatalog> result, bool removal,
                           const ConfigFolder& config_dir, const RecentPanelContext& context);
 
 }  // namespace velbrin::handlers

@@ -18,12 +18,12 @@ AppElement caption(std::string_view english) {
 
 // The caption over the input, and under it why the editor cannot save while the field is empty.
 AppElement text_block(std::string_view english, AppElement input, const projects::ProjectForm& form,
-                      projects::ProjectFormPart part, const app::App& app) {
+                      projects::ProjectFormPart part, const app::LookState& look) {
   std::vector<AppElement> block;
   block.push_back(caption(english));
   block.push_back(std::move(input));
   for (const projects::ProjectFormProblem& problem : projects::project_form_problems(form))
-    if (problem.part == part) block.push_back(field_reason(problem.text, true, app));
+    if (problem.part == part) block.push_back(field_reason(problem.text, true, look));
   return ui::column(std::move(block)).spacing(2);
 }
 
@@ -35,7 +35,7 @@ AppElement editor_input(std::string_view placeholder, const std::string& value, 
       .on_input(project_field_message(directory));
 }
 
-AppElement folder_list(const std::vector<std::string>& folders, const app::App& app) {
+AppElement folder_list(const std::vector<std::string>& folders, const app::LookState& look) {
   std::vector<AppElement> entries;
   for (const std::string& folder : folders) {
     entries.push_back(
@@ -44,24 +44,26 @@ AppElement folder_list(const std::vector<std::string>& folders, const app::App& 
             .padding(Padding::symmetric(5, 10))
             .on_press(app::OpenProjectSubfolder{folder}));
   }
-  if (entries.empty()) entries.push_back(fixed_label("No subfolders", 10, token(app, ThemeSlot::text_muted)));
+  if (entries.empty())
+    entries.push_back(fixed_label("No subfolders", 10, token(look, ThemeSlot::text_muted)));
   AppElement list = ui::scrollable(ui::column(std::move(entries)).spacing(2).width(Length::fill()))
                         .height(kFolderListHeight)
                         .scrollbar(element::Scrollbar{8, 10, 0, std::nullopt});
   return ui::container(std::move(list)).padding(2).width(Length::fill());
 }
 
-std::optional<AppElement> folder_browser(const projects::FolderBrowseState& browse, const app::App& app) {
+std::optional<AppElement> folder_browser(const projects::FolderBrowseState& browse,
+                                         const app::LookState& look) {
   if (const auto* loaded = std::get_if<projects::folder_browse::Loaded>(&browse)) {
     AppElement top = ui::row(dialog_button("Up", app::ProjectFolderUp{}),
                              fixed_label("Choose this directory or open a subfolder", 10,
-                                         token(app, ThemeSlot::text_muted)))
+                                         token(look, ThemeSlot::text_muted)))
                          .spacing(4)
                          .align_y(element::Align::center);
-    return ui::column(std::move(top), folder_list(loaded->folders, app)).spacing(4);
+    return ui::column(std::move(top), folder_list(loaded->folders, look)).spacing(4);
   }
   if (const auto* failed = std::get_if<projects::folder_browse::Failed>(&browse)) {
-    return ui::column(label(failed->message, 10, token(app, ThemeSlot::error)),
+    return ui::column(label(failed->message, 10, token(look, ThemeSlot::error)),
                       dialog_button("Up", app::ProjectFolderUp{}))
         .spacing(4);
   }
@@ -83,34 +85,35 @@ AppElement button_row(const projects::ProjectForm& form) {
 
 }  // namespace
 
-std::optional<AppElement> project_editor_view(const app::App& app) {
-  if (!app.project_dialogs.project_editor) return std::nullopt;
-  const projects::ProjectForm& form = *app.project_dialogs.project_editor;
+std::optional<AppElement> project_editor_view(const app::ProjectCatalogState& catalog,
+                                              const app::LookState& look) {
+  if (!catalog.project_dialogs.project_editor) return std::nullopt;
+  const projects::ProjectForm& form = *catalog.project_dialogs.project_editor;
   const bool loading = std::holds_alternative<projects::folder_browse::Loading>(form.browse);
   std::vector<AppElement> column;
   column.push_back(
-      fixed_label(form.is_edit ? "Edit project" : "Add project", 13, token(app, ThemeSlot::text_primary)));
+      fixed_label(form.is_edit ? "Edit project" : "Add project", 13, token(look, ThemeSlot::text_primary)));
   column.push_back(label(ui_text::localized_text("Location: " + form.target_label), 10,
-                         token(app, ThemeSlot::text_muted)));
+                         token(look, ThemeSlot::text_muted)));
   column.push_back(text_block(
       "Project name", editor_input("Project name", form.name, false).id(std::string(kProjectNameInputId)),
-      form, projects::ProjectFormPart::Name, app));
+      form, projects::ProjectFormPart::Name, look));
   column.push_back(text_block(
       "Project directory",
       ui::row(editor_input("Project directory", form.directory, true),
               dialog_button(loading ? "Loading\u2026" : "Browse\u2026", app::BrowseProjectFolder{}))
           .spacing(4)
           .width(Length::fill()),
-      form, projects::ProjectFormPart::Directory, app));
-  if (form.error) column.push_back(label(*form.error, 10, token(app, ThemeSlot::error)));
-  if (std::optional<AppElement> browser = folder_browser(form.browse, app))
+      form, projects::ProjectFormPart::Directory, look));
+  if (form.error) column.push_back(label(*form.error, 10, token(look, ThemeSlot::error)));
+  if (std::optional<AppElement> browser = folder_browser(form.browse, look))
     column.push_back(std::move(*browser));
   if (form.confirm_remove) {
     column.push_back(
         ui::container(ui::column(ui::text(ui_text::fixed_text(
                                               "Remove this configured project? Running sessions stay open."))
                                      .line_height(1.3f)
-                                     .color(token(app, ThemeSlot::error)),
+                                     .color(token(look, ThemeSlot::error)),
                                  dialog_button("Confirm remove", app::ConfirmRemoveProject{}))
                           .spacing(4))
             .padding(4));
@@ -118,10 +121,10 @@ std::optional<AppElement> project_editor_view(const app::App& app) {
   column.push_back(button_row(form));
   AppElement card = ui::container(ui::column(std::move(column)).spacing(8).padding(16))
                         .width(520)
-                        .style(widget_style::plain_card_style(token(app, ThemeSlot::bg_surface),
-                                                              token(app, ThemeSlot::border), 1, 8))
+                        .style(widget_style::plain_card_style(token(look, ThemeSlot::bg_surface),
+                                                              token(look, ThemeSlot::border), 1, 8))
                         .id("velbrin-project-editor");
-  return shared_widgets::modal_frame<app::AppMessage>(std::move(card), app::CloseProjectEditor{}, app.theme,
+  return shared_widgets::modal_frame<app::AppMessage>(std::move(card), app::CloseProjectEditor{}, look.theme,
                                                       Padding{});
 }
 

@@ -23,8 +23,8 @@ void add_project_rows(std::vector<AppElement>& column, const std::vector<project
   }
 }
 
-HostStatus host_status(const app::App& app, const projects::SshHostGroup& host) {
-  const auto& states = app.project_dialogs.host_states;
+HostStatus host_status(const app::ProjectCatalogState& catalog, const projects::SshHostGroup& host) {
+  const auto& states = catalog.project_dialogs.host_states;
   const auto found = states.find(host.host_id);
   if (found == states.end()) return HostStatus{host.label};
   const app::HostConnection& last = found->second;
@@ -57,8 +57,8 @@ AppElement search_field(const app::ProjectsPanelState& panel) {
       .padding(Padding{4 * kScale, 8 * kScale, 4 * kScale, 8 * kScale});
 }
 
-AppElement panel_body(const app::App& app, const app::ProjectsPanelState& panel) {
-  const theme::ThemeTokens& theme = app.theme;
+AppElement panel_body(const app::ProjectCatalogState& catalog, const app::ProjectsPanelState& panel,
+                      const theme::ThemeTokens& theme) {
   const projects::ProjectGroups& list = panel.project_list;
   std::vector<AppElement> column;
   if (panel.search_visible) column.push_back(search_field(panel));
@@ -80,7 +80,7 @@ AppElement panel_body(const app::App& app, const app::ProjectsPanelState& panel)
     column.push_back(section_header("SSH HOSTS", list.ssh.size(), theme, kScale));
     for (const projects::SshHostGroup& host : list.ssh) {
       column.push_back(host_row(
-          host.name, host_status(app, host), host.expanded,
+          host.name, host_status(catalog, host), host.expanded,
           HostRowMessages{app::ToggleSidebarGroup{true, host.host_id},
                           app::AddProjectForTarget{true, host.host_id}, app::EditSshHost{host.host_id}},
           theme, kScale));
@@ -104,9 +104,11 @@ AppElement panel_body(const app::App& app, const app::ProjectsPanelState& panel)
 
 }  // namespace
 
-AppElement projects_panel(const app::App& app, const app::WindowState& window) {
-  AppElement body = ui::scrollable(panel_body(app, window.projects_panel)).height(Length::fill());
-  return sidebar_panel("Projects", header_actions(app.theme), std::move(body), app, kScale);
+AppElement projects_panel(const app::ProjectCatalogState& catalog, const app::LookState& look,
+                          const app::WindowState& window) {
+  AppElement body =
+      ui::scrollable(panel_body(catalog, window.projects_panel, look.theme)).height(Length::fill());
+  return sidebar_panel("Projects", header_actions(look.theme), std::move(body), look, kScale);
 }
 
 }  // namespace velbrin::view

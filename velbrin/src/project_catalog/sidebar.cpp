@@ -3,48 +3,50 @@
 namespace velbrin::handlers {
 namespace {
 
-app::ProjectsPanelState* target_panel(app::App& app) {
-  const std::optional<app::WindowId> window = app::target_window_id(app);
+app::ProjectsPanelState* target_panel(app::WorkspaceState& workspace) {
+  const std::optional<app::WindowId> window = app::target_window_id(workspace);
   if (!window) return nullptr;
-  app::WindowState* state = app::find_window_state(app, *window);
+  app::WindowState* state = app::find_window_state(workspace, *window);
   return state ? &state->projects_panel : nullptr;
 }
 
 }  // namespace
 
-void refresh_window_project_views(app::App& app) {
+void refresh_window_project_views(const app::ProjectCatalogState& catalog, app::WorkspaceState& workspace) {
   projects::ProjectPanelState panel;
-  panel.expanded_groups = app.project_dialogs.expanded_groups;
-  for (const auto& [host, connection] : app.project_dialogs.host_states)
+  panel.expanded_groups = catalog.project_dialogs.expanded_groups;
+  for (const auto& [host, connection] : catalog.project_dialogs.host_states)
     panel.testing_hosts.emplace(host, connection.state == app::HostConnectionState::Testing);
-  for (auto& [id, window] : app.window_states) {
+  for (auto& [id, window] : workspace.window_states) {
     window.projects_panel.project_list =
-        projects::build_project_groups(app.project_catalog, panel, window.projects_panel.search_text);
+        projects::build_project_groups(catalog.project_catalog, panel, window.projects_panel.search_text);
   }
 }
 
-void toggle_sidebar_search(app::App& app) {
-  if (app::ProjectsPanelState* panel = target_panel(app)) {
+void toggle_sidebar_search(const app::ProjectCatalogState& catalog, app::WorkspaceState& workspace) {
+  if (app::ProjectsPanelState* panel = target_panel(workspace)) {
     if (panel->search_visible) panel->search_text.clear();
     panel->search_visible = !panel->search_visible;
   }
-  refresh_window_project_views(app);
+  refresh_window_project_views(catalog, workspace);
 }
 
-void change_sidebar_search(app::App& app, std::string text) {
-  if (app::ProjectsPanelState* panel = target_panel(app)) panel->search_text = std::move(text);
-  refresh_window_project_views(app);
+void change_sidebar_search(const app::ProjectCatalogState& catalog, app::WorkspaceState& workspace,
+                           std::string text) {
+  if (app::ProjectsPanelState* panel = target_panel(workspace)) panel->search_text = std::move(text);
+  refresh_window_project_views(catalog, workspace);
 }
 
-void toggle_sidebar_group(app::App& app, bool ssh, const std::string& id) {
+void toggle_sidebar_group(app::ProjectCatalogState& catalog, app::WorkspaceState& workspace, bool ssh,
+                          const std::string& id) {
   projects::ProjectGroupKey key{ssh ? projects::ProjectGroupKind::Ssh : projects::ProjectGroupKind::Wsl, id};
-  auto& expanded = app.project_dialogs.expanded_groups;
+  auto& expanded = catalog.project_dialogs.expanded_groups;
   if (!expanded.erase(key)) expanded.insert(std::move(key));
-  refresh_window_project_views(app);
+  refresh_window_project_views(catalog, workspace);
 }
 
-void toggle_project_agent_menu(app::App& app, const std::string& project_id) {
-  app::ProjectsPanelState* panel = target_panel(app);
+void toggle_project_agent_menu(app::WorkspaceState& workspace, const std::string& project_id) {
+  app::ProjectsPanelState* panel = target_panel(workspace);
   if (!panel) return;
   if (panel->agent_menu == project_id) {
     panel->agent_menu.reset();

@@ -5,19 +5,22 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "project_catalog/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
 // Each window's list from the catalog, the unfolded groups, the host tests running and that
 // window's own search text.
-void refresh_window_project_views(app::App& app);
+void refresh_window_project_views(const app::ProjectCatalogState& catalog, app::WorkspaceState& workspace);
 
 // Hiding the search field also empties it.
-void toggle_sidebar_search(app::App& app);
-void change_sidebar_search(app::App& app, std::string text);
-void toggle_sidebar_group(app::App& app, bool ssh, const std::string& id);
+void toggle_sidebar_search(const app::ProjectCatalogState& catalog, app::WorkspaceState& workspace);
+void change_sidebar_search(const app::ProjectCatalogState& catalog, app::WorkspaceState& workspace,
+                           std::string text);
+void toggle_sidebar_group(app::ProjectCatalogState& catalog, app::WorkspaceState& workspace, bool ssh,
+                          const std::string& id);
 // The row's agent menu opens, or closes when it is the one open.
-void toggle_project_agent_menu(app::App& app, const std::string& project_id);
+void toggle_project_agent_menu(app::WorkspaceState& workspace, const std::string& project_id);
 
 }  // namespace velbrin::handlers

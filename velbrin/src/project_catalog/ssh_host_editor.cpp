@@ -80,15 +80,15 @@ void change_ssh_host_editor_field(app::ProjectCatalogState& catalog, std::string
     projects::set_ssh_host_form_field(editor->form, *which, std::move(text), generations(catalog));
 }
 
-app::Task test_ssh_host(app::App& app) {
-  auto& editor = app.project_dialogs.ssh_host_editor;
+app::Task test_ssh_host(app::ProjectCatalogState& catalog, app::WorkspaceState& workspace) {
+  auto& editor = catalog.project_dialogs.ssh_host_editor;
   if (!editor) return {};
   std::optional<projects::SshHostTestStart> start =
-      projects::begin_ssh_host_test(editor->form, generations(app));
+      projects::begin_ssh_host_test(editor->form, generations(catalog));
   if (!start) return {};
-  app.project_dialogs.host_states.insert_or_assign(
+  catalog.project_dialogs.host_states.insert_or_assign(
       start->host.id, app::HostConnection{app::HostConnectionState::Testing, {}});
-  refresh_window_project_views(app);
+  refresh_window_project_views(catalog, workspace);
   std::string host_id = start->host.id;
   const std::uint64_t generation = start->generation;
   return ssh_host_test_task(std::move(host_id), generation,
@@ -107,16 +107,17 @@ app::Task ssh_host_test_task(std::string host_id, std::uint64_t generation,
                        });
 }
 
-void finish_ssh_host_test(app::App& app, app::SshHostTestFinished finished) {
-  auto& editor = app.project_dialogs.ssh_host_editor;
+void finish_ssh_host_test(app::ProjectCatalogState& catalog, app::WorkspaceState& workspace,
+                          app::SshHostTestFinished finished) {
+  auto& editor = catalog.project_dialogs.ssh_host_editor;
   if (!editor || !projects::apply_ssh_host_test_result(editor->form, finished.generation, finished.message))
     return;
   const std::uint8_t state = std::min<std::uint8_t>(
       finished.state, static_cast<std::uint8_t>(app::HostConnectionState::AuthRequired));
-  app.project_dialogs.host_states.insert_or_assign(
+  catalog.project_dialogs.host_states.insert_or_assign(
       std::move(finished.host_id),
       app::HostConnection{static_cast<app::HostConnectionState>(state), std::move(finished.message)});
-  refresh_window_project_views(app);
+  refresh_window_project_views(catalog, workspace);
 }
 
 app::Task save_ssh_host(app::ProjectCatalogState& catalog, const ConfigFolder& config_dir) {
@@ -153,12 +154,14 @@ app::Task confirm_delete_ssh_host(app::ProjectCatalogState& catalog, const Confi
       });
 }
 
-void finish_ssh_host_write(app::App& app, app::Outcome<projects::ProjectCatalog> result,
-                           const ConfigFolder& config_dir, const RecentPanelContext& context) {
-  auto& editor = app.project_dialogs.ssh_host_editor;
+void finish_ssh_host_write(app::ProjectCatalogState& catalog, app::AgentsState& agents,
+                           const app::PanesState& panes, app::WorkspaceState& workspace,
+                           app::Outcome<projects::ProjectCatalog> result, const ConfigFolder& config_dir,
+                           const RecentPanelContext& context) {
+  auto& editor = catalog.project_dialogs.ssh_host_editor;
   if (result) {
-    commit_project_catalog(app, std::move(*result), config_dir, context);
-    app.project_dialogs.ssh_host_editor.reset();
+    commit_project_catalog(catalog, agents, panes, workspace, std::move(*result), config_dir, context);
+    catalog.project_dialogs.ssh_host_editor.reset();
     return;
   }
   if (!editor) return;

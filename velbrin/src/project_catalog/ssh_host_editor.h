@@ -11,9 +11,13 @@
 #include <string>
 
 #include "agents/launcher/panel.h"
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
+#include "panes/state.h"
 #include "project_catalog/messages.h"
+#include "project_catalog/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -28,12 +32,13 @@ void set_ssh_host_editor_mode(app::ProjectCatalogState& catalog, bool manual);
 void choose_ssh_host_editor_alias(app::ProjectCatalogState& catalog, std::string alias);
 void change_ssh_host_editor_field(app::ProjectCatalogState& catalog, std::string text, std::uint8_t field);
 
-app::Task test_ssh_host(app::App& app);
+app::Task test_ssh_host(app::ProjectCatalogState& catalog, app::WorkspaceState& workspace);
 // Runs the connection test on the blocking pool; a failed job makes the host unreachable with
 // the failure's text.
 app::Task ssh_host_test_task(std::string host_id, std::uint64_t generation,
                              std::function<app::SshHostTestFinished()> test);
-void finish_ssh_host_test(app::App& app, app::SshHostTestFinished finished);
+void finish_ssh_host_test(app::ProjectCatalogState& catalog, app::WorkspaceState& workspace,
+                          app::SshHostTestFinished finished);
 
 app::Task save_ssh_host(app::ProjectCatalogState& catalog, const ConfigFolder& config_dir);
 // Asks before deleting a catalog host, naming how many projects go with it.
@@ -42,7 +47,9 @@ app::Task confirm_delete_ssh_host(app::ProjectCatalogState& catalog, const Confi
 
 // A save or delete result: a written catalog is installed (also when the editor has been closed
 // meanwhile) and closes the editor; an error is shown in an open editor.
-void finish_ssh_host_write(app::App& app, app::Outcome<projects::ProjectCatalog> result,
-                           const ConfigFolder& config_dir, const RecentPanelContext& context);
+void finish_ssh_host_write(app::ProjectCatalogState& catalog, app::AgentsState& agents,
+                           const app::PanesState& panes, app::WorkspaceState& workspace,
+                           app::Outcome<projects::ProjectCatalog> result, const ConfigFolder& config_dir,
+                           const RecentPanelContext& context);
 
 }  // namespace velbrin::handlers

@@ -19,9 +19,9 @@ app::AppMessage field_edit(projects::SshHostField field, std::string text) {
 using Problems = std::vector<projects::SshHostFormProblem>;
 
 void add_reason(std::vector<AppElement>& column, const Problems& problems, projects::SshHostFormPart part,
-                const app::App& app) {
+                const app::LookState& look) {
   for (const projects::SshHostFormProblem& problem : problems)
-    if (problem.part == part) column.push_back(field_reason(problem.text, problem.missing, app));
+    if (problem.part == part) column.push_back(field_reason(problem.text, problem.missing, look));
 }
 
 projects::SshHostFormPart part_of(projects::SshHostField field) {
@@ -52,17 +52,18 @@ AppElement alias_chooser(const projects::SshHostForm& form) {
       });
 }
 
-AppElement target_fields(const projects::SshHostForm& form, const Problems& problems, const app::App& app) {
+AppElement target_fields(const projects::SshHostForm& form, const Problems& problems,
+                         const app::LookState& look) {
   std::vector<AppElement> fields;
   if (!form.manual) {
     fields.push_back(ui::text(ui_text::fixed_text("SSH config alias")).size(10).line_height(1.3f));
     fields.push_back(alias_chooser(form));
-    add_reason(fields, problems, projects::SshHostFormPart::Alias, app);
+    add_reason(fields, problems, projects::SshHostFormPart::Alias, look);
   }
   for (shared_widgets::HostFieldRow& row : shared_widgets::host_form_rows(form)) {
     fields.push_back(shared_widgets::host_form_field<app::AppMessage>(row.label, std::move(row.value),
                                                                       row.field, field_edit));
-    add_reason(fields, problems, part_of(row.field), app);
+    add_reason(fields, problems, part_of(row.field), look);
   }
   return ui::column(std::move(fields)).spacing(4);
 }
@@ -86,16 +87,17 @@ AppElement button_row(const app::SshHostEditor& editor, bool valid) {
 
 }  // namespace
 
-std::optional<AppElement> ssh_host_editor_view(const app::App& app) {
-  if (!app.project_dialogs.ssh_host_editor) return std::nullopt;
-  const app::SshHostEditor& editor = *app.project_dialogs.ssh_host_editor;
+std::optional<AppElement> ssh_host_editor_view(const app::ProjectCatalogState& catalog,
+                                               const app::LookState& look) {
+  if (!catalog.project_dialogs.ssh_host_editor) return std::nullopt;
+  const app::SshHostEditor& editor = *catalog.project_dialogs.ssh_host_editor;
   const projects::SshHostForm& form = editor.form;
   const Problems problems = projects::ssh_host_form_problems(form);
   std::vector<AppElement> column;
   column.push_back(fixed_label(form.existing_id ? "Edit SSH host" : "Add SSH host", 13,
-                               token(app, ThemeSlot::text_primary)));
+                               token(look, ThemeSlot::text_primary)));
   column.push_back(fixed_label("Open sessions keep their existing connection when a host is edited.", 10,
-                               token(app, ThemeSlot::text_muted)));
+                               token(look, ThemeSlot::text_muted)));
   column.push_back(ui::text(ui_text::fixed_text("Name")).size(10).line_height(1.3f));
   column.push_back(ui::text_input(ui_text::fixed_text("Display name"), form.name)
                        .size(shared_widgets::kFormFieldTextSize)
@@ -104,21 +106,21 @@ std::optional<AppElement> ssh_host_editor_view(const app::App& app) {
                          return field_edit(projects::SshHostField::DisplayName, std::move(t));
                        })
                        .id(std::string(kSshHostNameInputId)));
-  add_reason(column, problems, projects::SshHostFormPart::DisplayName, app);
+  add_reason(column, problems, projects::SshHostFormPart::DisplayName, look);
   column.push_back(ui::row(shared_widgets::host_mode_button<app::AppMessage>("SSH config", !form.manual,
                                                                              app::SetSshHostFormMode{false}),
                            shared_widgets::host_mode_button<app::AppMessage>("Manual", form.manual,
                                                                              app::SetSshHostFormMode{true}))
                        .spacing(4));
-  column.push_back(target_fields(form, problems, app));
-  if (form.status) column.push_back(label(*form.status, 10, token(app, ThemeSlot::text_secondary)));
-  if (form.error) column.push_back(label(*form.error, 10, token(app, ThemeSlot::error)));
+  column.push_back(target_fields(form, problems, look));
+  if (form.status) column.push_back(label(*form.status, 10, token(look, ThemeSlot::text_secondary)));
+  if (form.error) column.push_back(label(*form.error, 10, token(look, ThemeSlot::error)));
   if (editor.delete_confirmation) {
     const std::string question =
         fmt::format("Delete this host and its {} configured project(s)?", *editor.delete_confirmation);
     column.push_back(ui::container(ui::column(ui::text(ui_text::localized_text(question))
                                                   .line_height(1.3f)
-                                                  .color(token(app, ThemeSlot::error)),
+                                                  .color(token(look, ThemeSlot::error)),
                                               dialog_button("Confirm delete", app::ConfirmDeleteSshHost{}))
                                        .spacing(4))
                          .padding(4));
@@ -126,10 +128,10 @@ std::optional<AppElement> ssh_host_editor_view(const app::App& app) {
   column.push_back(button_row(editor, problems.empty()));
   AppElement card = ui::container(ui::column(std::move(column)).spacing(8).padding(16))
                         .width(520)
-                        .style(widget_style::plain_card_style(token(app, ThemeSlot::bg_surface),
-                                                              token(app, ThemeSlot::border), 1, 8))
+                        .style(widget_style::plain_card_style(token(look, ThemeSlot::bg_surface),
+                                                              token(look, ThemeSlot::border), 1, 8))
                         .id("velbrin-ssh-host-editor");
-  return shared_widgets::modal_frame<app::AppMessage>(std::move(card), app::CloseSshHostForm{}, app.theme,
+  return shared_widgets::modal_frame<app::AppMessage>(std::move(card), app::CloseSshHostForm{}, look.theme,
                                                       Padding{});
 }
 

@@ -7,8 +7,9 @@
 #include <optional>
 #include <string_view>
 
-#include "app/app_state.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/view_element.h"
+#include "project_catalog/state.h"
 
 namespace velbrin::view {
 
@@ -16,6 +17,7 @@ namespace velbrin::view {
 inline constexpr std::string_view kSshHostNameInputId = "velbrin-ssh-host-name";
 
 // The card over the window's content while the editor is open; none while it is closed.
-std::optional<AppElement> ssh_host_editor_view(const app::App& app);
+std::optional<AppElement> ssh_host_editor_view(const app::ProjectCatalogState& catalog,
+                                               const app::LookState& look);
 
 }  // namespace velbrin::view

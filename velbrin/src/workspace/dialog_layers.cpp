@@ -77,9 +77,10 @@ AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLa
   if (layer == DialogLayer::AgentBridge && app.agent_bridge_dialog)
     return agent_bridge_dialog(*app.agent_bridge_dialog, app.theme);
   if (layer == DialogLayer::LaunchOptions)
-    if (std::optional<AppElement> options = launch_options_layer(app, window)) return std::move(*options);
+    if (std::optional<AppElement> options = launch_options_layer(app, app, app, window))
+      return std::move(*options);
   if (layer == DialogLayer::LauncherMenu)
-    if (std::optional<AppElement> menu = launcher_menu_layer(app, window)) return std::move(*menu);
+    if (std::optional<AppElement> menu = launcher_menu_layer(app, app, app, window)) return std::move(*menu);
   if (layer == DialogLayer::CommandPalette)
     if (std::optional<AppElement> shown = palette_view(app, window)) return std::move(*shown);
   if (layer == DialogLayer::ScheduledInputEditor)
@@ -89,15 +90,15 @@ AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLa
   if (layer == DialogLayer::SettingsEditor)
     if (std::optional<AppElement> settings = settings_dialog_view(app, window)) return std::move(*settings);
   if (layer == DialogLayer::SshHostEditor)
-    if (std::optional<AppElement> editor = ssh_host_editor_view(app)) return std::move(*editor);
+    if (std::optional<AppElement> editor = ssh_host_editor_view(app, app)) return std::move(*editor);
   if (layer == DialogLayer::AddProjectChooser)
-    if (std::optional<AppElement> chooser = add_project_chooser_view(app)) return std::move(*chooser);
+    if (std::optional<AppElement> chooser = add_project_chooser_view(app, app)) return std::move(*chooser);
   if (layer == DialogLayer::ProjectEditor)
-    if (std::optional<AppElement> editor = project_editor_view(app)) return std::move(*editor);
+    if (std::optional<AppElement> editor = project_editor_view(app, app)) return std::move(*editor);
   if (layer == DialogLayer::ProviderEditor)
     if (std::optional<AppElement> editor = provider_editor_dialog_view(app)) return std::move(*editor);
   if (layer == DialogLayer::LocationPicker)
-    if (std::optional<AppElement> picker = location_picker_dialog_view(app)) return std::move(*picker);
+    if (std::optional<AppElement> picker = location_picker_dialog_view(app, app)) return std::move(*picker);
   return ui::space(Length::fill(), Length::fill());
 }
 

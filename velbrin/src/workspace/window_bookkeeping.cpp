@@ -31,7 +31,7 @@ Task handle_window_opened(App& app, const WindowOpened& opened) {
     app.first_window_place.reset();
   }
   app.window_states.insert_or_assign(opened.window, state);
-  handlers::refresh_window_project_views(app);
+  handlers::refresh_window_project_views(app, app);
   if (opened.pane) handlers::place_opened_pane(app, app, app, opened.window, *opened.pane);
   if (opened.kind == WindowKind::Main && !app.main_window) app.main_window = opened.window;
   app.last_focused_window = opened.window;

@@ -150,7 +150,7 @@ expected<dock::PaneId, std::string> launch_agent_session(app::App& app, const Li
   dock_as_new_tab(app, *pane);
   app.session_placements.insert_or_assign(
       listed.id, app::SessionPlacement{*window, *target_window_state(app)->dock.focused});
-  if (project) record_recent_launch(app, *project, listed.agent, listed.id);
+  if (project) record_recent_launch(app, app, *project, listed.agent, listed.id);
   return *pane;
 }
 

@@ -17,12 +17,12 @@ bool runs_locally(const PaneSession& session) {
 
 // Local Claude Code sessions need their transcript; over SSH only an id the pane was resumed with
 // or the poll saw names the remote session.
-bool resumable(const app::App& app, dock::PaneId pane, const PaneSession& session, const std::string& id,
-               const ClaudeFolders& folders) {
+bool resumable(const app::AgentsState& agents, dock::PaneId pane, const PaneSession& session,
+               const std::string& id, const ClaudeFolders& folders) {
   if (session.kind != SessionKind::ClaudeCode) return true;
   if (runs_locally(session)) return claude_transcript_path(session, folders).has_value();
   if (std::holds_alternative<launch_target::Ssh>(*session.launch_target))
-    return id == polled_session_id(app, pane) || id == session.launch_session_id;
+    return id == polled_session_id(agents, pane) || id == session.launch_session_id;
   return true;
 }
 
@@ -40,24 +40,25 @@ std::optional<std::filesystem::path> claude_transcript_path(const PaneSession& s
   return path;
 }
 
-void record_recent_launches(app::App& app, const ClaudeFolders& folders) {
-  std::erase_if(app.pending_recent_launches, [&](dock::PaneId pane) {
-    const PaneSession* session = app.panes.find(pane);
+void record_recent_launches(app::AgentsState& agents, const app::PanesState& panes,
+                            const app::ProjectCatalogState& catalog, const ClaudeFolders& folders) {
+  std::erase_if(agents.pending_recent_launches, [&](dock::PaneId pane) {
+    const PaneSession* session = panes.panes.find(pane);
     if (session == nullptr || !session->agent || !session->project) return true;
-    const std::vector<std::string> ids = pane_session_ids(app, pane, *session, folders.claude_config_dir);
-    if (ids.empty() || !resumable(app, pane, *session, ids.front(), folders)) return false;
-    actions::record_recent_launch(app, *session->project, *session->agent, ids.front());
+    const std::vector<std::string> ids = pane_session_ids(agents, pane, *session, folders.claude_config_dir);
+    if (ids.empty() || !resumable(agents, pane, *session, ids.front(), folders)) return false;
+    actions::record_recent_launch(agents, catalog, *session->project, *session->agent, ids.front());
     return true;
   });
 }
 
-void record_closing_launch(app::App& app, dock::PaneId pane, const PaneSession& session,
-                           const ClaudeFolders& folders) {
+void record_closing_launch(app::AgentsState& agents, const app::ProjectCatalogState& catalog,
+                           dock::PaneId pane, const PaneSession& session, const ClaudeFolders& folders) {
   if (!session.agent || !session.project) return;
-  const std::vector<std::string> ids = pane_session_ids(app, pane, session, folders.claude_config_dir);
-  if (ids.empty() || !resumable(app, pane, session, ids.front(), folders)) return;
-  actions::record_recent_launch(app, *session.project, *session.agent, ids.front(),
-                                handlers::session_task_title(app, pane));
+  const std::vector<std::string> ids = pane_session_ids(agents, pane, session, folders.claude_config_dir);
+  if (ids.empty() || !resumable(agents, pane, session, ids.front(), folders)) return;
+  actions::record_recent_launch(agents, catalog, *session.project, *session.agent, ids.front(),
+                                handlers::session_task_title(agents, pane));
 }
 
 }  // namespace velbrin::pane_table

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "agents/launcher/running_sessions.h"
-#include "app/app_state.h"
+#include "project_catalog/state.h"
 
 namespace velbrin::pane_table {
 
@@ -21,12 +21,13 @@ std::optional<std::filesystem::path> claude_transcript_path(const PaneSession& s
 // Claude Code session only once it has a transcript (one closed before its first exchange has
 // none), one over SSH only when its id is the polled or the resumed one. The session is the
 // first of the ids the pane is known by; its task is the session's task title.
-void record_closing_launch(app::App& app, dock::PaneId pane, const PaneSession& session,
-                           const ClaudeFolders& folders);
+void record_closing_launch(app::AgentsState& agents, const app::ProjectCatalogState& catalog,
+                           dock::PaneId pane, const PaneSession& session, const ClaudeFolders& folders);
 
 // Each pending launch whose session can now be resumed by the same rules becomes a recent launch
 // stamped now and leaves the list; one whose pane has gone leaves it too, the others wait for a
 // later poll.
-void record_recent_launches(app::App& app, const ClaudeFolders& folders);
+void record_recent_launches(app::AgentsState& agents, const app::PanesState& panes,
+                            const app::ProjectCatalogState& catalog, const ClaudeFolders& folders);
 
 }  // namespace velbrin::pane_table

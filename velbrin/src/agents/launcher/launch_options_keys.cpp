@@ -4,8 +4,8 @@
 
 namespace velbrin::handlers {
 
-PickerKey launch_options_key(const app::App& app, const app::KeyPressed& press) {
-  if (!app.launch_options) return {};
+PickerKey launch_options_key(const app::AgentsState& agents, const app::KeyPressed& press) {
+  if (!agents.launch_options) return {};
   if (press.key == app::LogicalKey(app::NamedKey::Escape))
     return {true, app::AppMessage(app::CloseLaunchOptions{})};
   // The dialog hides the pane behind it: a key no field took goes nowhere, never to that pane.

@@ -2,12 +2,12 @@
 
 // Escape closes the open launch options dialog, as its Cancel button does.
 
-#include "app/app_state.h"
+#include "agents/state.h"
 #include "app_runtime/app_message.h"
 #include "app_runtime/dialog_key.h"
 
 namespace velbrin::handlers {
 
-PickerKey launch_options_key(const app::App& app, const app::KeyPressed& press);
+PickerKey launch_options_key(const app::AgentsState& agents, const app::KeyPressed& press);
 
 }  // namespace velbrin::handlers

@@ -139,10 +139,12 @@ AppElement launch_options_view(const app::LaunchOptionsDialog& dialog, const Pro
                                                       Padding{});
 }
 
-std::optional<AppElement> launch_options_layer(const app::App& app, app::WindowId window) {
-  if (!app.launch_options || app.launch_options->window != window) return std::nullopt;
-  return launch_options_view(*app.launch_options, app.providers.providers,
-                             launch_place_label(app.launch_options->subject), app.theme);
+std::optional<AppElement> launch_options_layer(const app::AgentsState& agents,
+                                               const app::ModelProvidersState& model_providers,
+                                               const app::LookState& look, app::WindowId window) {
+  if (!agents.launch_options || agents.launch_options->window != window) return std::nullopt;
+  return launch_options_view(*agents.launch_options, model_providers.providers.providers,
+                             launch_place_label(agents.launch_options->subject), look.theme);
 }
 
 }  // namespace velbrin::view

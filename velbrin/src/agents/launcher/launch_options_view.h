@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "agents/launcher/launch_options_dialog.h"
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/view_element.h"
+#include "model_providers/state.h"
 #include "providers/provider_file.h"
 
 namespace velbrin::view {
@@ -24,6 +26,8 @@ AppElement launch_options_view(const app::LaunchOptionsDialog& dialog,
                                const std::string& place_label, const theme::ThemeTokens& palette);
 
 // The dialog when it belongs to this window.
-std::optional<AppElement> launch_options_layer(const app::App& app, app::WindowId window);
+std::optional<AppElement> launch_options_layer(const app::AgentsState& agents,
+                                               const app::ModelProvidersState& model_providers,
+                                               const app::LookState& look, app::WindowId window);
 
 }  // namespace velbrin::view

@@ -87,8 +87,8 @@ app::Task handle_resume_recent_launch(app::App& app, const std::string& session_
   }
   const stores::RecentLaunch& launch = *found;
   // A session with a live pane is brought forward, never started twice.
-  const auto running =
-      pane_table::running_session_panes(app, pane_table::claude_folders_from_environment().claude_config_dir);
+  const auto running = pane_table::running_session_panes(
+      app, app, pane_table::claude_folders_from_environment().claude_config_dir);
   if (const auto pane = running.find(session_id); pane != running.end()) {
     close_launcher_for_launch(app);
     return reveal_pane(app, pane->second).value_or(app::Task{});

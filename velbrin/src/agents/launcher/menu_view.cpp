@@ -289,16 +289,18 @@ AppElement launcher_menu_view(const app::LauncherOverlay& launcher, app::Launche
   return ui::stack(std::move(backdrop), std::move(placed));
 }
 
-float launcher_menu_anchor_x(const app::App& app, app::WindowId window) {
-  const auto found = app.window_states.find(window);
-  if (found == app.window_states.end() || found->second.side_panel_collapsed ||
+float launcher_menu_anchor_x(const app::WorkspaceState& workspace, app::WindowId window) {
+  const auto found = workspace.window_states.find(window);
+  if (found == workspace.window_states.end() || found->second.side_panel_collapsed ||
       found->second.side_panel_view != app::SidePanelView::AgentDock)
     return kDefaultAnchorX;
   return std::max(side_panel_width(found->second) + kSidePanelStripWidth - 8, 0.0f);
 }
 
-std::optional<AppElement> launcher_menu_layer(const app::App& app, app::WindowId window) {
-  if (!app.launcher.rows || !app.launcher.visible || app.pending_shutdown) return std::nullopt;
+std::optional<AppElement> launcher_menu_layer(const app::AgentsState& agents,
+                                              const app::WorkspaceState& workspace,
+                                              const app::LookState& look, app::WindowId window) {
+  if (!agents.launcher.rows || !agents.launcher.visible || workspace.pending_shutdown) return std::nullopt;
   const LauncherEntries entries{
       .local_folder = app::OpenLocalLocationPicker{},
       .wsl_folder = app::OpenLocationPicker{1},
@@ -306,8 +308,9 @@ std::optional<AppElement> launcher_menu_layer(const app::App& app, app::WindowId
       .join_live_session = app::OpenJoinDialog{},
       .agent_bridge = app::OpenAgentBridgeDialog{},
   };
-  return launcher_menu_view(app.launcher, *app.launcher.visible, launcher_menu_anchor_x(app, window),
-                            app::CloseLauncherOverlay{}, entries, app.theme);
+  return launcher_menu_view(agents.launcher, *agents.launcher.visible,
+                            launcher_menu_anchor_x(workspace, window), app::CloseLauncherOverlay{}, entries,
+                            look.theme);
 }
 
 }  // namespace velbrin::view

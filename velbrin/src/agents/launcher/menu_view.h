@@ -7,8 +7,10 @@
 #include <optional>
 
 #include "agents/launcher/state.h"
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/view_element.h"
+#include "workspace/state.h"
 
 namespace velbrin::view {
 
@@ -29,9 +31,11 @@ AppElement launcher_menu_view(const app::LauncherOverlay& launcher, app::Launche
 
 // The x the panel's right edge is placed at in the window: beside an Agent Dock side panel, else
 // at 286.
-float launcher_menu_anchor_x(const app::App& app, app::WindowId window);
+float launcher_menu_anchor_x(const app::WorkspaceState& workspace, app::WindowId window);
 
 // The launcher over the window's content, when it is shown; every window draws it.
-std::optional<AppElement> launcher_menu_layer(const app::App& app, app::WindowId window);
+std::optional<AppElement> launcher_menu_layer(const app::AgentsState& agents,
+                                              const app::WorkspaceState& workspace,
+                                              const app::LookState& look, app::WindowId window);
 
 }  // namespace velbrin::view

@@ -55,7 +55,7 @@ void close_launcher_for_launch(app::App& app) {
 void open_launcher_overlay(app::App& app, app::LauncherKind kind, const RecentPanelContext& context) {
   app.launcher.visible = kind;
   app.launcher.failure.reset();
-  refresh_recent_panel(app, kind, context);
+  refresh_recent_panel(app, app, app, kind, context);
 }
 
 void release_launcher_focus(app::App& app, app::LauncherKind kind) {
@@ -77,7 +77,7 @@ void toggle_launcher_row(std::optional<std::string>& expanded, const std::string
 void forget_launcher_location(app::App& app, const std::string& path, const app::AgentLocation& location,
                               const RecentPanelContext& context) {
   stores::forget_recent_location(app.recent_location_store, location, path);
-  if (app.launcher.visible) refresh_recent_panel(app, *app.launcher.visible, context);
+  if (app.launcher.visible) refresh_recent_panel(app, app, app, *app.launcher.visible, context);
 }
 
 void forget_launcher_session(app::App& app, const app::ForgetRecentSession& forget,
@@ -89,7 +89,7 @@ void forget_launcher_session(app::App& app, const app::ForgetRecentSession& forg
                app_boot::launched_agent_kind(e.agent) == forget.agent;
       });
   if (!saved) show_status_notice(app, "forget failed: the recent sessions could not be saved");
-  if (app.launcher.visible) refresh_recent_panel(app, *app.launcher.visible, context);
+  if (app.launcher.visible) refresh_recent_panel(app, app, app, *app.launcher.visible, context);
 }
 
 }  // namespace velbrin::handlers

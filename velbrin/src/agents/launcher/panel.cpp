@@ -31,28 +31,31 @@ bool plain_file_name(std::string_view id) {
 }
 
 // The launch's catalog project when it lies on this machine.
-const projects::CatalogProjectEntry* local_project(const app::App& app, const stores::RecentLaunch& launch) {
+const projects::CatalogProjectEntry* local_project(const app::ProjectCatalogState& catalog,
+                                                   const stores::RecentLaunch& launch) {
   const projects::CatalogProjectEntry* project =
-      launch_catalog_entry(app.project_entries, launch.project_id, launch.project_name);
+      launch_catalog_entry(catalog.project_entries, launch.project_id, launch.project_name);
   if (project == nullptr || !std::holds_alternative<projects::target::Local>(project->target)) return nullptr;
   return project;
 }
 
 // The Claude Code transcript of a launch in a local catalog project, when it can have one.
-std::optional<fs::path> launch_transcript_path(const app::App& app, const stores::RecentLaunch& launch,
+std::optional<fs::path> launch_transcript_path(const app::ProjectCatalogState& catalog,
+                                               const stores::RecentLaunch& launch,
                                                const std::optional<fs::path>& claude_dir) {
   if (launch.agent != "claude" || !claude_dir || !plain_file_name(launch.session_id)) return std::nullopt;
-  const projects::CatalogProjectEntry* project = local_project(app, launch);
+  const projects::CatalogProjectEntry* project = local_project(catalog, launch);
   if (project == nullptr) return std::nullopt;
   return project_view::claude_transcript_file(*claude_dir, project->path, launch.session_id);
 }
 
 // The Codex rollout of a launch in a local catalog project, found by its session id.
-std::optional<fs::path> launch_rollout_path(const app::App& app, const stores::RecentLaunch& launch,
+std::optional<fs::path> launch_rollout_path(const app::ProjectCatalogState& catalog,
+                                            const stores::RecentLaunch& launch,
                                             const RecentPanelContext& context) {
   if (launch.agent != "codex" || !context.codex_home || context.codex_rollouts == nullptr)
     return std::nullopt;
-  if (local_project(app, launch) == nullptr) return std::nullopt;
+  if (local_project(catalog, launch) == nullptr) return std::nullopt;
   return project_view::codex_rollout_path_for_id(*context.codex_rollouts, *context.codex_home,
                                                  launch.session_id);
 }
@@ -64,10 +67,11 @@ bool transcript_deleted(const fs::path& transcript) {
 }
 
 // Drops the launches whose sessions were deleted; true when one was dropped.
-bool prune_deleted_launches(const app::App& app, std::vector<stores::RecentLaunch>& launches,
+bool prune_deleted_launches(const app::ProjectCatalogState& catalog,
+                            std::vector<stores::RecentLaunch>& launches,
                             const std::optional<fs::path>& claude_dir) {
   const auto removed = std::erase_if(launches, [&](const stores::RecentLaunch& launch) {
-    const std::optional<fs::path> transcript = launch_transcript_path(app, launch, claude_dir);
+    const std::optional<fs::path> transcript = launch_transcript_path(catalog, launch, claude_dir);
     return transcript && transcript_deleted(*transcript);
   });
   return removed > 0;
@@ -98,12 +102,13 @@ void read_rollout(FreshValues& fresh, project_view::CodexRolloutRegistry& regist
 // A running session takes its name from the live pane; its other values come from its
 // transcript when it has one, else from its Codex rollout, else its task is the session's prompt
 // title and the rest what the status polls last said.
-FreshValues fresh_values(const app::App& app, std::optional<dock::PaneId> running,
-                         const stores::RecentLaunch& launch, const RecentPanelContext& context) {
+FreshValues fresh_values(const app::AgentsState& agents, const app::ProjectCatalogState& catalog,
+                         std::optional<dock::PaneId> running, const stores::RecentLaunch& launch,
+                         const RecentPanelContext& context) {
   FreshValues fresh;
-  if (running) fresh.name = text_of(app.claude_session_names, *running);
+  if (running) fresh.name = text_of(agents.claude_session_names, *running);
   if (const std::optional<fs::path> transcript =
-          launch_transcript_path(app, launch, context.claude_config_dir)) {
+          launch_transcript_path(catalog, launch, context.claude_config_dir)) {
     project_view::TailWindows tail(*transcript);
     fresh.ai_title = project_view::claude_tail_ai_title(tail);
     fresh.task = project_view::claude_tail_prompt(tail);
@@ -113,16 +118,16 @@ FreshValues fresh_values(const app::App& app, std::optional<dock::PaneId> runnin
       fresh.context = {tokens->used, tokens->window};
     return fresh;
   }
-  if (const std::optional<fs::path> rollout = launch_rollout_path(app, launch, context)) {
+  if (const std::optional<fs::path> rollout = launch_rollout_path(catalog, launch, context)) {
     read_rollout(fresh, *context.codex_rollouts, *rollout);
     return fresh;
   }
   if (!running) return fresh;
   // The name is a value of its own: the task is the settled prompt title.
-  if (const auto title = app.prompt_titles.find(*running); title != app.prompt_titles.end())
+  if (const auto title = agents.prompt_titles.find(*running); title != agents.prompt_titles.end())
     fresh.task = title->second.shown;
-  const auto status = app.pane_status.find(*running);
-  if (status == app.pane_status.end()) return fresh;
+  const auto status = agents.pane_status.find(*running);
+  if (status == agents.pane_status.end()) return fresh;
   if (status->second.activity && !fresh.task) fresh.task = status->second.activity->task;
   if (status->second.tokens.present)
     fresh.context = {status->second.tokens.used, status->second.tokens.limit};
@@ -178,20 +183,20 @@ app::AgentKind remembered_agent(const app::LastAgentByProject& choice,
 
 }  // namespace
 
-RecentPanelContext current_recent_panel_context(app::App& app, bool isolated) {
+RecentPanelContext current_recent_panel_context(app::AgentsState& agents, bool isolated) {
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   const std::int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
   pane_table::ClaudeFolders claude = pane_table::claude_folders_from_environment();
   const char* codex_variable = std::getenv("CODEX_HOME");
   std::optional<fs::path> codex_home = project_view::codex_home_dir(
       codex_variable ? std::optional<std::string>(codex_variable) : std::nullopt, claude.home);
-  if (!app.codex_rollouts) app.codex_rollouts = std::make_shared<project_view::CodexRolloutRegistry>();
+  if (!agents.codex_rollouts) agents.codex_rollouts = std::make_shared<project_view::CodexRolloutRegistry>();
   return {.home = std::move(claude.home),
           .claude_config_dir = std::move(claude.claude_config_dir),
           .isolated = isolated,
           .now_ms = std::max<std::int64_t>(now_ms, 0),
           .codex_home = std::move(codex_home),
-          .codex_rollouts = app.codex_rollouts.get()};
+          .codex_rollouts = agents.codex_rollouts.get()};
 }
 
 const projects::CatalogProjectEntry* launch_catalog_entry(
@@ -204,10 +209,10 @@ const projects::CatalogProjectEntry* launch_catalog_entry(
   return found == catalog.end() ? nullptr : &*found;
 }
 
-std::vector<app::RecentLocationRow> recent_location_rows(app::App& app) {
-  app.recent_locations = stores::load_recent_locations(app.recent_location_store);
+std::vector<app::RecentLocationRow> recent_location_rows(app::ProjectCatalogState& catalog) {
+  catalog.recent_locations = stores::load_recent_locations(catalog.recent_location_store);
   std::vector<app::RecentLocationRow> rows;
-  for (const stores::RecentLocation& location : app.recent_locations) {
+  for (const stores::RecentLocation& location : catalog.recent_locations) {
     std::error_code error;
     const bool local = std::holds_alternative<projects::target::Local>(location.target);
     rows.push_back({.path = location.path,
@@ -257,40 +262,46 @@ app::LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions
   return panel;
 }
 
-std::optional<app::LauncherPanel> recent_sessions_panel(app::App& app, const RecentPanelContext& context) {
+std::optional<app::LauncherPanel> recent_sessions_panel(const app::PanesState& panes,
+                                                        const app::AgentsState& agents,
+                                                        app::ProjectCatalogState& catalog,
+                                                        const RecentPanelContext& context) {
   if (context.isolated) return std::nullopt;
-  std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(app.recent_launch_store);
-  bool changed = prune_deleted_launches(app, launches, context.claude_config_dir);
+  std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(agents.recent_launch_store);
+  bool changed = prune_deleted_launches(catalog, launches, context.claude_config_dir);
   const std::unordered_map<std::string, dock::PaneId> running =
-      pane_table::running_session_panes(app, context.claude_config_dir);
+      pane_table::running_session_panes(panes, agents, context.claude_config_dir);
   std::vector<SessionSummary> summaries;
   for (stores::RecentLaunch& launch : launches) {
     const auto pane = running.find(launch.session_id);
     const std::optional<dock::PaneId> running_pane =
         pane == running.end() ? std::nullopt : std::optional<dock::PaneId>(pane->second);
-    const FreshValues fresh = fresh_values(app, running_pane, launch, context);
+    const FreshValues fresh = fresh_values(agents, catalog, running_pane, launch, context);
     changed = apply_fresh_values(launch, fresh) || changed;
     summaries.push_back(summary_of(launch));
   }
-  if (changed) stores::save_recent_launches(app.recent_launch_store, launches);
-  return build_recent_view(summaries, recent_location_rows(app), app.project_entries,
-                           app.last_agent_by_project, context.now_ms);
+  if (changed) stores::save_recent_launches(agents.recent_launch_store, launches);
+  return build_recent_view(summaries, recent_location_rows(catalog), catalog.project_entries,
+                           agents.last_agent_by_project, context.now_ms);
 }
 
-void refresh_recent_sessions(app::App& app, const RecentPanelContext& context) {
-  if (std::optional<app::LauncherPanel> rows = recent_sessions_panel(app, context))
-    app.launcher.rows = std::move(rows);
+void refresh_recent_sessions(const app::PanesState& panes, app::AgentsState& agents,
+                             app::ProjectCatalogState& catalog, const RecentPanelContext& context) {
+  if (std::optional<app::LauncherPanel> rows = recent_sessions_panel(panes, agents, catalog, context))
+    agents.launcher.rows = std::move(rows);
 }
 
-void refresh_recent_panel(app::App& app, app::LauncherKind kind, const RecentPanelContext& context) {
+void refresh_recent_panel(const app::PanesState& panes, app::AgentsState& agents,
+                          app::ProjectCatalogState& catalog, app::LauncherKind kind,
+                          const RecentPanelContext& context) {
   if (kind == app::LauncherKind::Recent) {
-    refresh_recent_sessions(app, context);
+    refresh_recent_sessions(panes, agents, catalog, context);
     // The isolated GUI keeps the stores as they are, but an open launcher still needs rows.
-    if (!app.launcher.rows) app.launcher.rows = app::LauncherPanel{};
+    if (!agents.launcher.rows) agents.launcher.rows = app::LauncherPanel{};
     return;
   }
-  app.launcher.rows = build_recent_view({}, recent_location_rows(app), app.project_entries,
-                                        app.last_agent_by_project, context.now_ms);
+  agents.launcher.rows = build_recent_view({}, recent_location_rows(catalog), catalog.project_entries,
+                                           agents.last_agent_by_project, context.now_ms);
 }
 
 }  // namespace velbrin::handlers

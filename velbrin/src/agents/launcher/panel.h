@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "agents/launcher/state.h"
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "panes/state.h"
+#include "project_catalog/state.h"
 #include "project_view/codex/codex_rollout_index.h"
 #include "projects/project_groups.h"
 
@@ -32,7 +34,7 @@ struct RecentPanelContext {
 
 // The context of this process: its home, Claude Code and Codex folders, the App's rollout index
 // and the clock.
-RecentPanelContext current_recent_panel_context(app::App& app, bool isolated);
+RecentPanelContext current_recent_panel_context(app::AgentsState& agents, bool isolated);
 
 // One stored launch with its freshest values.
 struct SessionSummary {
@@ -56,7 +58,7 @@ const projects::CatalogProjectEntry* launch_catalog_entry(
     std::string_view project_name);
 
 // Reloads recent_locations.json into the App and returns its rows (without labels yet).
-std::vector<app::RecentLocationRow> recent_location_rows(app::App& app);
+std::vector<app::RecentLocationRow> recent_location_rows(app::ProjectCatalogState& catalog);
 
 app::LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions,
                                      const std::vector<app::RecentLocationRow>& locations,
@@ -65,12 +67,18 @@ app::LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions
 
 // Refreshes the stored launches (saving them back when they changed) and builds the rows of the
 // recent-sessions launcher without keeping them; none in the isolated GUI, which leaves the stores.
-std::optional<app::LauncherPanel> recent_sessions_panel(app::App& app, const RecentPanelContext& context);
+std::optional<app::LauncherPanel> recent_sessions_panel(const app::PanesState& panes,
+                                                        const app::AgentsState& agents,
+                                                        app::ProjectCatalogState& catalog,
+                                                        const RecentPanelContext& context);
 
 // The same rows, kept as the launcher's.
-void refresh_recent_sessions(app::App& app, const RecentPanelContext& context);
+void refresh_recent_sessions(const app::PanesState& panes, app::AgentsState& agents,
+                             app::ProjectCatalogState& catalog, const RecentPanelContext& context);
 
 // Rebuilds the rows for the launcher of that kind.
-void refresh_recent_panel(app::App& app, app::LauncherKind kind, const RecentPanelContext& context);
+void refresh_recent_panel(const app::PanesState& panes, app::AgentsState& agents,
+                          app::ProjectCatalogState& catalog, app::LauncherKind kind,
+                          const RecentPanelContext& context);
 
 }  // namespace velbrin::handlers

@@ -7,14 +7,16 @@
 
 namespace velbrin::actions {
 
-void record_recent_launch(app::App& app, const pane_table::PaneProject& project, app::AgentKind agent,
+void record_recent_launch(app::AgentsState& agents, const app::ProjectCatalogState& catalog,
+                          const pane_table::PaneProject& project, app::AgentKind agent,
                           const std::string& session_id, std::optional<std::string> task) {
   if (session_id.empty()) return;
-  const std::optional<std::string> project_id = pane_table::catalog_project_id(app.project_entries, project);
+  const std::optional<std::string> project_id =
+      pane_table::catalog_project_id(catalog.project_entries, project);
   if (!project_id) return;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   stores::add_recent_launch(
-      app.recent_launch_store,
+      agents.recent_launch_store,
       stores::RecentLaunch{.project_id = project_id,
                            .project_name = project.name,
                            .agent = std::string(agent_key(agent)),
@@ -22,7 +24,7 @@ void record_recent_launch(app::App& app, const pane_table::PaneProject& project,
                            .title = project.name,
                            .ts_ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count(),
                            .task = std::move(task)});
-  app.last_agent_by_project.insert_or_assign(*project_id, agent);
+  agents.last_agent_by_project.insert_or_assign(*project_id, agent);
 }
 
 }  // namespace velbrin::actions

@@ -5,8 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "app/app_state.h"
+#include "agents/state.h"
 #include "pane_table/pane_project.h"
+#include "project_catalog/state.h"
 
 namespace velbrin::actions {
 
@@ -14,7 +15,8 @@ namespace velbrin::actions {
 // not empty: the session becomes the project's newest recent launch, under the catalog project's
 // identifier, and the agent becomes the project's last one, keyed by that identifier as the
 // launcher keys it. `task`: the session's task title, when it has one.
-void record_recent_launch(app::App& app, const pane_table::PaneProject& project, app::AgentKind agent,
+void record_recent_launch(app::AgentsState& agents, const app::ProjectCatalogState& catalog,
+                          const pane_table::PaneProject& project, app::AgentKind agent,
                           const std::string& session_id, std::optional<std::string> task = std::nullopt);
 
 }  // namespace velbrin::actions

@@ -28,24 +28,26 @@ ClaudeFolders claude_folders_from_environment() {
   return {std::move(home), std::move(config_dir)};
 }
 
-std::vector<std::string> pane_session_ids(const app::App& app, dock::PaneId pane, const PaneSession& session,
+std::vector<std::string> pane_session_ids(const app::AgentsState& agents, dock::PaneId pane,
+                                          const PaneSession& session,
                                           const std::optional<std::filesystem::path>& claude_config_dir) {
   std::vector<std::string> ids;
   const auto add = [&](const std::optional<std::string>& id) {
     if (id && !id->empty() && std::ranges::find(ids, *id) == ids.end()) ids.push_back(*id);
   };
   add(handlers::pane_agent_session_id(session, claude_config_dir));
-  add(polled_session_id(app, pane));
-  add(handlers::codex_bound_session_id(app, pane));
+  add(polled_session_id(agents, pane));
+  add(handlers::codex_bound_session_id(agents, pane));
   add(session.launch_session_id);
   return ids;
 }
 
 std::unordered_map<std::string, dock::PaneId> running_session_panes(
-    const app::App& app, const std::optional<std::filesystem::path>& claude_config_dir) {
+    const app::PanesState& panes, const app::AgentsState& agents,
+    const std::optional<std::filesystem::path>& claude_config_dir) {
   std::unordered_map<std::string, dock::PaneId> running;
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    for (std::string& id : pane_session_ids(app, pane, *app.panes.find(pane), claude_config_dir))
+  for (const dock::PaneId pane : panes.panes.live_panes()) {
+    for (std::string& id : pane_session_ids(agents, pane, *panes.panes.find(pane), claude_config_dir))
       running.try_emplace(std::move(id), pane);
   }
   return running;

@@ -10,7 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "panes/state.h"
 
 namespace velbrin::pane_table {
 
@@ -31,11 +32,13 @@ std::optional<std::string> polled_session_id(const app::AgentsState& agents, doc
 // the pane's process (else the id it was resumed with or its agent printed), the id the status
 // poll saw, the Codex session bound to it, the id it was resumed with. Empty ids name no session
 // and are left out.
-std::vector<std::string> pane_session_ids(const app::App& app, dock::PaneId pane, const PaneSession& session,
+std::vector<std::string> pane_session_ids(const app::AgentsState& agents, dock::PaneId pane,
+                                          const PaneSession& session,
                                           const std::optional<std::filesystem::path>& claude_config_dir);
 
 // Each session some live pane is known by, with the first such pane in slot order.
 std::unordered_map<std::string, dock::PaneId> running_session_panes(
-    const app::App& app, const std::optional<std::filesystem::path>& claude_config_dir);
+    const app::PanesState& panes, const app::AgentsState& agents,
+    const std::optional<std::filesystem::path>& claude_config_dir);
 
 }  // namespace velbrin::pane_table

@@ -79,7 +79,7 @@ void prune_recent_claude_launches(app::App& app, const app::RemoteTranscriptList
   });
   if (launches.size() == loaded) return;
   stores::save_recent_launches(app.recent_launch_store, launches);
-  if (app.launcher.visible) refresh_recent_panel(app, *app.launcher.visible, context);
+  if (app.launcher.visible) refresh_recent_panel(app, app, app, *app.launcher.visible, context);
 }
 
 }  // namespace velbrin::handlers

@@ -168,10 +168,11 @@ AppElement footer(const app::LocationPicker& picker, const Palette& p) {
 
 }  // namespace
 
-std::optional<AppElement> location_picker_dialog_view(const app::App& app) {
-  if (!app.location_picker) return std::nullopt;
-  const app::LocationPicker& picker = *app.location_picker;
-  const Palette& p = app.theme;
+std::optional<AppElement> location_picker_dialog_view(const app::ProjectCatalogState& catalog,
+                                                      const app::LookState& look) {
+  if (!catalog.location_picker) return std::nullopt;
+  const app::LocationPicker& picker = *catalog.location_picker;
+  const Palette& p = look.theme;
   std::vector<AppElement> parts;
   parts.push_back(header(picker, p));
   if (picker.target != LocationTargetKind::Local) parts.push_back(step_indicator(picker, p));

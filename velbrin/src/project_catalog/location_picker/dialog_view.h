@@ -6,12 +6,14 @@
 
 #include <optional>
 
-#include "app/app_state.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/view_element.h"
+#include "project_catalog/state.h"
 
 namespace velbrin::view {
 
 // The dialog over the window while a picker is open; none without one.
-std::optional<AppElement> location_picker_dialog_view(const app::App& app);
+std::optional<AppElement> location_picker_dialog_view(const app::ProjectCatalogState& catalog,
+                                                      const app::LookState& look);
 
 }  // namespace velbrin::view

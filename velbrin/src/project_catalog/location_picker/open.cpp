@@ -5,7 +5,6 @@
 
 #include "agents/launcher/labels.h"
 #include "agents/launcher/last_agent.h"
-#include "agents/launcher/overlay.h"
 #include "app_paths/app_paths.h"
 #include "os/command_runner.h"
 #include "project_catalog/location_picker/listing.h"
@@ -63,18 +62,19 @@ std::filesystem::path picker_start_folder(const std::optional<std::filesystem::p
   return ".";
 }
 
-app::AgentKind default_launch_agent(const app::App& app) {
-  if (!app.recent_locations.empty()) return app_boot::launched_agent_kind(app.recent_locations.front().agent);
-  const std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(app.recent_launch_store);
+app::AgentKind default_launch_agent(const app::ProjectCatalogState& catalog, const app::AgentsState& agents) {
+  if (!catalog.recent_locations.empty())
+    return app_boot::launched_agent_kind(catalog.recent_locations.front().agent);
+  const std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(agents.recent_launch_store);
   if (!launches.empty()) return app_boot::launched_agent_kind(launches.front().agent);
   return app::AgentKind::ClaudeCode;
 }
 
-app::Task open_location_picker(app::App& app, std::uint8_t target_kind) {
-  close_launcher_overlay(app);
+app::Task open_location_picker(app::ProjectCatalogState& catalog, const app::AgentsState& agents,
+                               std::uint8_t target_kind) {
   app::LocationPicker picker;
   picker.target = target_of_byte(target_kind);
-  picker.launch_agent = default_launch_agent(app);
+  picker.launch_agent = default_launch_agent(catalog, agents);
   app::Task task;
   switch (picker.target) {
     case app::LocationTargetKind::Ssh:
@@ -87,10 +87,10 @@ app::Task open_location_picker(app::App& app, std::uint8_t target_kind) {
       picker.browsing = true;
       break;
   }
-  app.location_picker = std::move(picker);
-  if (app.location_picker->target == app::LocationTargetKind::Local)
+  catalog.location_picker = std::move(picker);
+  if (catalog.location_picker->target == app::LocationTargetKind::Local)
     task = app::batch_two_tasks(
-        browse_picker_folder(app, picker_start_folder(recent_local_folder(app)).string()),
+        browse_picker_folder(catalog, picker_start_folder(recent_local_folder(catalog)).string()),
         focus(kPickerPathField));
   return task;
 }

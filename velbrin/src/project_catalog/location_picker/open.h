@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "agents/state.h"
 #include "app_runtime/task.h"
+#include "project_catalog/state.h"
 
 namespace velbrin::handlers {
 
@@ -22,12 +23,13 @@ inline constexpr const char* kPickerSshAliasList = "velbrin-location-picker-ssh-
 std::filesystem::path picker_start_folder(const std::optional<std::filesystem::path>& given);
 
 // The agent of the newest recent location, else of the newest recent launch, else Claude Code.
-app::AgentKind default_launch_agent(const app::App& app);
+app::AgentKind default_launch_agent(const app::ProjectCatalogState& catalog, const app::AgentsState& agents);
 
-// Closes the launcher and opens a fresh picker of the kind (1 WSL, 2 SSH, anything else this
-// machine) in place of any open one. The task loads what the target step lists and focuses the
-// picker's first field.
-app::Task open_location_picker(app::App& app, std::uint8_t target_kind);
+// Opens a fresh picker of the kind (1 WSL, 2 SSH, anything else this machine) in place of any
+// open one; the caller closes the launcher first. The task loads what the target step lists and
+// focuses the picker's first field.
+app::Task open_location_picker(app::ProjectCatalogState& catalog, const app::AgentsState& agents,
+                               std::uint8_t target_kind);
 
 // Installs the loaded distributions; a selection past their end is dropped.
 void set_wsl_distributions(app::ProjectCatalogState& catalog, std::vector<std::string> distributions);

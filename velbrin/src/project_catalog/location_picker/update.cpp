@@ -1,8 +1,9 @@
-#include "app/family_updates.h"
+#include "project_catalog/location_picker/update.h"
 
 #include <optional>
 #include <utility>
 
+#include "agents/launcher/launch_records.h"
 #include "base/overloaded.h"
 #include "project_catalog/chained_messages.h"
 #include "project_catalog/location_picker/choices.h"
@@ -11,65 +12,71 @@
 #include "project_catalog/location_picker/open.h"
 #include "project_catalog/location_picker/ssh_step.h"
 
-namespace velbrin::app {
+namespace velbrin::handlers {
 
-Task update_family(UpdateScope& scope, FamilyMessage<LocationPickerMessages>& message) {
-  App& app = scope.app;
+app::Task update_location_picker(app::ProjectCatalogState& catalog, const app::AgentsState& agents,
+                                 app::FamilyMessage<app::LocationPickerMessages>& message,
+                                 const LocationPickerContext& context) {
   return message.visit(Overloaded{
-      [&](OpenLocalLocationPicker&) { return scope.chain(OpenLocationPicker{kLocalLocationTarget}); },
-      [&](OpenLocationPicker& open) { return handlers::open_location_picker(app, open.target_kind); },
-      [&](CloseLocationPicker&) {
-        app.location_picker.reset();
-        return Task{};
+      [&](app::OpenLocalLocationPicker&) {
+        return context.chain(app::OpenLocationPicker{app::kLocalLocationTarget});
       },
-      [&](LocationPickerEscape&) {
-        std::optional<AppMessage> next = handlers::location_picker_escape(app);
-        return next ? scope.chain(std::move(*next)) : Task{};
+      [&](app::OpenLocationPicker& open) {
+        context.close_launcher();
+        return open_location_picker(catalog, agents, open.target_kind);
       },
-      [&](LocationPickerBack&) {
-        handlers::PickerBack back = handlers::location_picker_back(app);
-        return back.chained ? scope.chain(std::move(*back.chained)) : std::move(back.task);
+      [&](app::CloseLocationPicker&) {
+        catalog.location_picker.reset();
+        return app::Task{};
       },
-      [&](SelectWslDistribution& chosen) {
-        handlers::select_wsl_distribution(app, chosen.distribution);
-        return Task{};
+      [&](app::LocationPickerEscape&) {
+        std::optional<app::AppMessage> next = location_picker_escape(catalog);
+        return next ? context.chain(std::move(*next)) : app::Task{};
       },
-      [&](SshDestinationChanged& changed) {
-        return handlers::change_ssh_destination(app, std::move(changed.text));
+      [&](app::LocationPickerBack&) {
+        PickerBack back = location_picker_back(catalog);
+        return back.chained ? context.chain(std::move(*back.chained)) : std::move(back.task);
       },
-      [&](MoveSshAliasSelection& move) { return handlers::move_ssh_alias_selection(app, move.down); },
-      [&](ConnectSshDestination&) { return handlers::connect_ssh_destination(app); },
-      [&](PickSshAlias& picked) { return handlers::pick_ssh_alias(app, picked.alias); },
-      [&](SshFieldChanged& changed) {
-        handlers::change_ssh_field(app, changed.text, changed.field);
-        return Task{};
+      [&](app::SelectWslDistribution& chosen) {
+        select_wsl_distribution(catalog, chosen.distribution);
+        return app::Task{};
       },
-      [&](StartRemoteBrowsing&) { return handlers::browse_from_home(app); },
-      [&](PickerPathChanged& changed) { return handlers::change_picker_path(app, std::move(changed.text)); },
-      [&](OpenTypedPath&) { return handlers::open_typed_path(app); },
-      [&](OpenFolderEntry& entry) { return handlers::open_folder_entry(app, entry.name); },
-      [&](FolderListingLoaded& loaded) {
-        handlers::apply_picker_listing(app, std::move(loaded));
-        return Task{};
+      [&](app::SshDestinationChanged& changed) {
+        return change_ssh_destination(catalog, std::move(changed.text));
       },
-      [&](ToggleHiddenFolders&) {
-        handlers::toggle_hidden_folders(app);
-        return Task{};
+      [&](app::MoveSshAliasSelection& move) { return move_ssh_alias_selection(catalog, move.down); },
+      [&](app::ConnectSshDestination&) { return connect_ssh_destination(catalog); },
+      [&](app::PickSshAlias& picked) { return pick_ssh_alias(catalog, picked.alias); },
+      [&](app::SshFieldChanged& changed) {
+        change_ssh_field(catalog, changed.text, changed.field);
+        return app::Task{};
       },
-      [&](SetLaunchAgent& chosen) {
-        handlers::set_launch_agent(app, chosen.agent);
-        return Task{};
+      [&](app::StartRemoteBrowsing&) { return browse_from_home(catalog); },
+      [&](app::PickerPathChanged& changed) { return change_picker_path(catalog, std::move(changed.text)); },
+      [&](app::OpenTypedPath&) { return open_typed_path(catalog); },
+      [&](app::OpenFolderEntry& entry) { return open_folder_entry(catalog, entry.name); },
+      [&](app::FolderListingLoaded& loaded) {
+        apply_picker_listing(catalog, std::move(loaded));
+        return app::Task{};
       },
-      [&](StartAtLocation&) {
-        std::optional<AppMessage> launch = handlers::finish_location_picker(app);
-        return launch ? scope.chain(std::move(*launch)) : Task{};
+      [&](app::ToggleHiddenFolders&) {
+        toggle_hidden_folders(catalog);
+        return app::Task{};
       },
-      [&](SshAliasesLoaded& loaded) { return handlers::set_ssh_aliases(app, std::move(loaded.aliases)); },
-      [&](WslDistributionsLoaded& loaded) {
-        handlers::set_wsl_distributions(app, std::move(loaded.distributions));
-        return Task{};
+      [&](app::SetLaunchAgent& chosen) {
+        set_launch_agent(catalog, chosen.agent);
+        return app::Task{};
+      },
+      [&](app::StartAtLocation&) {
+        std::optional<app::AppMessage> launch = finish_location_picker(catalog);
+        return launch ? context.chain(std::move(*launch)) : app::Task{};
+      },
+      [&](app::SshAliasesLoaded& loaded) { return set_ssh_aliases(catalog, std::move(loaded.aliases)); },
+      [&](app::WslDistributionsLoaded& loaded) {
+        set_wsl_distributions(catalog, std::move(loaded.distributions));
+        return app::Task{};
       },
   });
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::handlers

@@ -357,7 +357,8 @@ TEST(ResumeRecentLaunch, TheLauncherResumeAndCloseAgreeOnWhichPaneRunsASession) 
     desk.send(app::LaunchAgentInProject{"id-b", app::AgentKind::OpenCode});
     ASSERT_EQ(desk.tabs().active, 1u);
 
-    refresh_recent_sessions(desk.app, RecentPanelContext{.home = desk.data.path(), .now_ms = 2});
+    refresh_recent_sessions(desk.app, desk.app, desk.app,
+                            RecentPanelContext{.home = desk.data.path(), .now_ms = 2});
     ASSERT_TRUE(desk.app.launcher.rows);
     ASSERT_EQ(desk.app.launcher.rows->sessions.size(), 1u);
     EXPECT_EQ(desk.app.launcher.rows->sessions[0].name, "named in the pane") << "shown as running";
@@ -399,7 +400,7 @@ TEST(ResumeRecentLaunch, ClaudeCodesOwnSessionFileNamesTheRunningSessionEverywhe
   desk.send(app::LaunchAgentInProject{"id-b", app::AgentKind::OpenCode});
 
   refresh_recent_sessions(
-      desk.app,
+      desk.app, desk.app, desk.app,
       RecentPanelContext{.home = home.path(), .claude_config_dir = home.path() / "config", .now_ms = 2});
   ASSERT_TRUE(desk.app.launcher.rows);
   ASSERT_EQ(desk.app.launcher.rows->sessions.size(), 1u);
@@ -424,7 +425,8 @@ TEST(ResumeRecentLaunch, TheResumedAgentBecomesTheProjectsDefault) {
   desk.send(app::ResumeRecentLaunch{"s-1"});
   ASSERT_EQ(desk.app.panes.live_count(), 2u);
 
-  refresh_recent_panel(desk.app, app::LauncherKind::New, RecentPanelContext{.home = desk.data.path()});
+  refresh_recent_panel(desk.app, desk.app, desk.app, app::LauncherKind::New,
+                       RecentPanelContext{.home = desk.data.path()});
   ASSERT_TRUE(desk.app.launcher.rows);
   const auto& projects = desk.app.launcher.rows->projects;
   const auto alpha = std::ranges::find(projects, std::string("id-a"), &app::LauncherProjectRow::id);

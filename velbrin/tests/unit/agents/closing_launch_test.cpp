@@ -280,7 +280,7 @@ TEST(RecordRecentLaunches, AFreshLaunchIsRecordedOnceItsSessionIsKnown) {
   desk.app.panes.remove(gone);
   desk.app.pending_recent_launches = {codex, claude, gone};
 
-  record_recent_launches(desk.app, claude_folders_from_environment());
+  record_recent_launches(desk.app, desk.app, desk.app, claude_folders_from_environment());
   EXPECT_TRUE(desk.launches().empty()) << "no session known yet";
   EXPECT_EQ(desk.app.pending_recent_launches, (std::unordered_set<dock::PaneId>{codex, claude}))
       << "a closed pane's launch is dropped";
@@ -290,7 +290,7 @@ TEST(RecordRecentLaunches, AFreshLaunchIsRecordedOnceItsSessionIsKnown) {
   const auto before = std::chrono::duration_cast<std::chrono::milliseconds>(
                           std::chrono::system_clock::now().time_since_epoch())
                           .count();
-  record_recent_launches(desk.app, claude_folders_from_environment());
+  record_recent_launches(desk.app, desk.app, desk.app, claude_folders_from_environment());
   auto launches = desk.launches();
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].session_id, "x-1");
@@ -301,12 +301,12 @@ TEST(RecordRecentLaunches, AFreshLaunchIsRecordedOnceItsSessionIsKnown) {
   EXPECT_EQ(desk.app.pending_recent_launches, (std::unordered_set<dock::PaneId>{claude}));
 
   desk.write_transcript("-work-alpha", "c-1");
-  record_recent_launches(desk.app, claude_folders_from_environment());
+  record_recent_launches(desk.app, desk.app, desk.app, claude_folders_from_environment());
   launches = desk.launches();
   ASSERT_EQ(launches.size(), 2u);
   EXPECT_TRUE(std::ranges::any_of(launches, [](const auto& launch) { return launch.session_id == "c-1"; }));
   EXPECT_TRUE(desk.app.pending_recent_launches.empty());
-  record_recent_launches(desk.app, claude_folders_from_environment());
+  record_recent_launches(desk.app, desk.app, desk.app, claude_folders_from_environment());
   EXPECT_EQ(desk.launches().size(), 2u) << "recorded once";
 }
 

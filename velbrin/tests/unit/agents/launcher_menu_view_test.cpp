@@ -196,7 +196,7 @@ TEST(LauncherMenuPlacement, EveryWindowDrawsTheShownLauncherUnlessSessionsClose)
   app.window_states[{1}] = app::WindowState{};
   app.window_states[{2}] = app::WindowState{};
   app.launcher.visible = app::LauncherKind::New;
-  EXPECT_FALSE(launcher_menu_layer(app, {1})) << "no rows yet";
+  EXPECT_FALSE(launcher_menu_layer(app, app, app, {1})) << "no rows yet";
   app.launcher.rows = app::LauncherPanel{};
   for (const app::WindowId window : {app::WindowId{1}, app::WindowId{2}})
     EXPECT_EQ(open_dialog_layers(app, window), std::vector<DialogLayer>{DialogLayer::LauncherMenu});
@@ -204,7 +204,7 @@ TEST(LauncherMenuPlacement, EveryWindowDrawsTheShownLauncherUnlessSessionsClose)
   Probe<app::AppMessage> probe(layer, {1000, 800});
   EXPECT_FALSE(probe.find_text("Agent Bridge\u2026").empty());
   app.pending_shutdown = app::PendingShutdown{};
-  EXPECT_FALSE(launcher_menu_layer(app, {1}));
+  EXPECT_FALSE(launcher_menu_layer(app, app, app, {1}));
 }
 
 TEST(AgentDockHeader, ItsButtonsToggleTheTwoLaunchers) {

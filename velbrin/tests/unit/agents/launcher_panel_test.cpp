@@ -7,6 +7,7 @@
 
 #include "agents/launcher/labels.h"
 #include "agents/launcher/panel.h"
+#include "app/app_state.h"
 #include "app_boot/boot_catalog.h"
 #include "project_view/claude_code/claude_store.h"
 #include "stores/recent_locations.h"
@@ -199,7 +200,7 @@ TEST(RecentSessions, EachTranscriptIsOpenedOnceForAllItsValues) {
       "\n");
   stores::save_recent_launches(f.app.recent_launch_store, {launch("Work", "claude", "s1")});
   const FolderWatch watch(f.transcripts);
-  refresh_recent_sessions(f.app, f.context);
+  refresh_recent_sessions(f.app, f.app, f.app, f.context);
   EXPECT_EQ(watch.counts()["s1.jsonl"].opened, 1);
   const app::RecentSessionRow& row = f.app.launcher.rows->sessions.at(0);
   EXPECT_EQ(row.ai_title, "Build repair");
@@ -215,7 +216,7 @@ TEST(RecentSessions, PruningAndRefreshingReadAndWriteTheStoreOnce) {
   stores::save_recent_launches(f.app.recent_launch_store,
                                {launch("Work", "claude", "kept"), launch("Work", "claude", "deleted")});
   const FolderWatch watch(f.folder.path());
-  refresh_recent_sessions(f.app, f.context);
+  refresh_recent_sessions(f.app, f.app, f.app, f.context);
   const FolderWatch::Counts store = watch.counts()["recent_sessions.json"];
   EXPECT_EQ(store.renamed_in, 1) << "written once";
   EXPECT_EQ(store.opened, 2) << "read once, besides the save's check of the file it replaces";
@@ -235,7 +236,7 @@ TEST(RecentSessions, DeletedTranscriptsDropTheirLaunchesOthersStay) {
                                                               launch("Elsewhere", "claude", "deleted"),
                                                               launch("Work", "claude", "../kept"),
                                                           });
-  refresh_recent_sessions(f.app, f.context);
+  refresh_recent_sessions(f.app, f.app, f.app, f.context);
   const std::vector<stores::RecentLaunch> left = stores::load_recent_launches(f.app.recent_launch_store);
   std::vector<std::string> kept;
   for (const auto& l : left) kept.push_back(l.project_name + "/" + l.agent + "/" + l.session_id);
@@ -265,7 +266,7 @@ TEST(RecentSessions, ALaunchReadsTheTranscriptOfItsOwnProjectById) {
   stores::RecentLaunch of_renamed = launch("Old name", "claude", "s-renamed");
   of_renamed.project_id = "w";
   stores::save_recent_launches(f.app.recent_launch_store, {of_twin, of_renamed});
-  refresh_recent_sessions(f.app, f.context);
+  refresh_recent_sessions(f.app, f.app, f.app, f.context);
   const std::vector<stores::RecentLaunch> saved = stores::load_recent_launches(f.app.recent_launch_store);
   ASSERT_EQ(saved.size(), 2u) << "the first Work's folder, which lacks the twin's transcript, is not checked";
   EXPECT_EQ(saved[0].ai_title, "Twin");
@@ -276,7 +277,7 @@ TEST(RecentSessions, AMissingProjectFolderKeepsTheLaunch) {
   RecentFixture f;
   fs::remove_all(f.transcripts);
   stores::save_recent_launches(f.app.recent_launch_store, {launch("Work", "claude", "s1")});
-  refresh_recent_sessions(f.app, f.context);
+  refresh_recent_sessions(f.app, f.app, f.app, f.context);
   EXPECT_EQ(stores::load_recent_launches(f.app.recent_launch_store).size(), 1u);
 }
 
@@ -290,7 +291,7 @@ TEST(RecentSessions, TheTranscriptsLastUsageGivesTheContext) {
   stored.context_used = 10;
   stored.context_limit = 100;
   stores::save_recent_launches(f.app.recent_launch_store, {stored});
-  refresh_recent_sessions(f.app, f.context);
+  refresh_recent_sessions(f.app, f.app, f.app, f.context);
   const std::vector<stores::RecentLaunch> saved = stores::load_recent_launches(f.app.recent_launch_store);
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0].context_used, 1500u);
@@ -310,7 +311,7 @@ TEST(RecentSessions, TranscriptValuesAreSavedBackAndShown) {
   stored.context_used = 10;
   stored.context_limit = 100;
   stores::save_recent_launches(f.app.recent_launch_store, {stored});
-  refresh_recent_sessions(f.app, f.context);
+  refresh_recent_sessions(f.app, f.app, f.app, f.context);
 
   const std::vector<stores::RecentLaunch> saved = stores::load_recent_launches(f.app.recent_launch_store);
   ASSERT_EQ(saved.size(), 1u);
@@ -341,7 +342,7 @@ TEST(RecentSessions, ARunningSessionTakesItsNameFromItsPane) {
   stores::save_recent_launches(f.app.recent_launch_store,
                                {launch("Work", "claude", "s1"), launch("Work", "codex", "c1"),
                                 launch("Work", "codex", "not-running")});
-  refresh_recent_sessions(f.app, f.context);
+  refresh_recent_sessions(f.app, f.app, f.app, f.context);
   const std::vector<app::RecentSessionRow>& rows = f.app.launcher.rows->sessions;
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].name, "renamed");
@@ -374,7 +375,7 @@ TEST(RecentSessions, AStoppedCodexSessionReadsItsRollout) {
   of_far.project_id = "f";
   stores::save_recent_launches(f.app.recent_launch_store,
                                {launch("Work", "codex", id), launch("Far", "codex", id), of_renamed, of_far});
-  refresh_recent_sessions(f.app, f.context);
+  refresh_recent_sessions(f.app, f.app, f.app, f.context);
   const std::vector<app::RecentSessionRow>& rows = f.app.launcher.rows->sessions;
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[2].task, "tidy the logs") << "the project is found by its id";
@@ -392,7 +393,7 @@ TEST(RecentSessions, NothingFreshLeavesTheFileUntouched) {
   stores::save_recent_launches(f.app.recent_launch_store, {launch("Elsewhere", "claude", "s1")});
   const auto written = fs::last_write_time(*f.app.recent_launch_store);
   fs::last_write_time(*f.app.recent_launch_store, written - std::chrono::hours(1));
-  refresh_recent_sessions(f.app, f.context);
+  refresh_recent_sessions(f.app, f.app, f.app, f.context);
   EXPECT_EQ(fs::last_write_time(*f.app.recent_launch_store), written - std::chrono::hours(1));
 }
 
@@ -403,19 +404,19 @@ TEST(RecentSessions, TheIsolatedGuiKeepsThePreviousPanel) {
   app::LauncherPanel previous;
   previous.projects.push_back({.id = "old"});
   f.app.launcher.rows = previous;
-  refresh_recent_panel(f.app, app::LauncherKind::Recent, f.context);
+  refresh_recent_panel(f.app, f.app, f.app, app::LauncherKind::Recent, f.context);
   EXPECT_EQ(f.app.launcher.rows, previous);
   EXPECT_EQ(stores::load_recent_launches(f.app.recent_launch_store).size(), 1u);
 
   f.app.launcher.rows.reset();
-  refresh_recent_panel(f.app, app::LauncherKind::Recent, f.context);
+  refresh_recent_panel(f.app, f.app, f.app, app::LauncherKind::Recent, f.context);
   EXPECT_EQ(f.app.launcher.rows, app::LauncherPanel{}) << "an open launcher still gets rows";
 }
 
 TEST(RecentSessions, TheNewMenuHasNoSessionRows) {
   RecentFixture f;
   stores::save_recent_launches(f.app.recent_launch_store, {launch("Work", "claude", "s1")});
-  refresh_recent_panel(f.app, app::LauncherKind::New, f.context);
+  refresh_recent_panel(f.app, f.app, f.app, app::LauncherKind::New, f.context);
   ASSERT_TRUE(f.app.launcher.rows);
   EXPECT_TRUE(f.app.launcher.rows->sessions.empty());
   ASSERT_EQ(f.app.launcher.rows->projects.size(), 2u);

@@ -27,7 +27,8 @@ TEST(ChainedMessages, AProjectRowStartsTheProjectsLastAgent) {
   d.app.project_entries = app_boot::project_entries(d.app.project_catalog);
   d.app.last_agent_by_project = {{"velbrin", AgentKind::Codex}, {"p2", AgentKind::OpenCode}};
   const auto launched_agent = [&](std::string id) {
-    const std::optional<AppMessage> next = handlers::open_project_row(d.app, OpenProjectRow{std::move(id)});
+    const std::optional<AppMessage> next =
+        handlers::open_project_row(d.app, d.app, OpenProjectRow{std::move(id)});
     return next ? std::optional<AgentKind>(next->get_if<LaunchProjectAgent>()->agent) : std::nullopt;
   };
   EXPECT_EQ(launched_agent("p1"), AgentKind::Codex);     // by name

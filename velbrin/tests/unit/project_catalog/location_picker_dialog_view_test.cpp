@@ -25,7 +25,7 @@ using Messages = std::vector<app::AppMessage>;
 struct Dialog {
   std::deque<AppElement> roots;
   Probe<app::AppMessage> show(const app::App& app) {
-    std::optional<AppElement> view = location_picker_dialog_view(app);
+    std::optional<AppElement> view = location_picker_dialog_view(app, app);
     EXPECT_TRUE(view);
     roots.push_back(view ? std::move(*view) : ui::space());
     return Probe<app::AppMessage>(roots.back(), {1000, 800});
@@ -177,7 +177,7 @@ TEST(LocationPickerDialogView, TheBackdropAndTheLayerCloseThePicker) {
   EXPECT_LT(first_step.rect(first_step.find_id("velbrin-location-picker").value()).height, 600);
   const AppElement layer = dialog_layer_view(app, app::WindowId{1}, DialogLayer::LocationPicker);
   EXPECT_TRUE(Probe<app::AppMessage>(layer).find_id("velbrin-location-picker"));
-  EXPECT_FALSE(location_picker_dialog_view(app::App{}));
+  EXPECT_FALSE(location_picker_dialog_view(app::App{}, app::App{}));
 }
 
 TEST(LocationPickerDialogView, StartIsOfferedOnlyForTheListedFolder) {

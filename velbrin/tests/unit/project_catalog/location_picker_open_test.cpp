@@ -134,16 +134,16 @@ TEST(LocationPickerOpen, ALocalPickerStartsInTheNewestLocalRecentFolderThatExist
 TEST(LocationPickerOpen, TheDefaultAgentComesFromRecentLocationsThenRecentLaunches) {
   testing_support::TempFolder stores_folder;
   app::App app;
-  EXPECT_EQ(default_launch_agent(app), AgentKind::ClaudeCode);
+  EXPECT_EQ(default_launch_agent(app, app), AgentKind::ClaudeCode);
   app.recent_launch_store = stores_folder.path() / "recent_sessions.json";
   stores::save_recent_launches(app.recent_launch_store, {{.agent = "opencode"}, {.agent = "codex"}});
-  EXPECT_EQ(default_launch_agent(app), AgentKind::OpenCode);
+  EXPECT_EQ(default_launch_agent(app, app), AgentKind::OpenCode);
   app.recent_locations = {{projects::target::Local{}, "/x", "codex", 2},
                           {projects::target::Local{}, "/y", "", 1}};
   send(app, app::OpenLocationPicker{2});
   EXPECT_EQ(app.location_picker->launch_agent, AgentKind::Codex);
   app.recent_locations.front().agent = "something else";
-  EXPECT_EQ(default_launch_agent(app), AgentKind::ClaudeCode);
+  EXPECT_EQ(default_launch_agent(app, app), AgentKind::ClaudeCode);
 }
 
 TEST(LocationPickerOpen, LoadedListsGoToTheOpenPickerAndTheAliasListScrollsUp) {

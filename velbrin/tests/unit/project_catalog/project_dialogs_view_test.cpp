@@ -83,7 +83,7 @@ TEST(SshHostEditorView, ButtonsFollowTheFormAndItsRunningWork) {
     app::App app;
     app.project_dialogs.ssh_host_editor = app::SshHostEditor{c.form, std::nullopt, {}};
     Shown shown;
-    Probe<app::AppMessage> probe = shown.show(ssh_host_editor_view(app));
+    Probe<app::AppMessage> probe = shown.show(ssh_host_editor_view(app, app));
     EXPECT_TRUE(shows(probe, c.title));
     EXPECT_EQ(test_support::button_messages(probe), c.buttons) << c.title;
     EXPECT_EQ(shows(probe, "Testing..."), c.form.testing);
@@ -100,7 +100,7 @@ TEST(SshHostEditorView, StatusErrorAndTheDeleteQuestionStackInOrder) {
   form.error = "projects.toml changed on disk; reload before saving";
   app.project_dialogs.ssh_host_editor = app::SshHostEditor{form, 0, {}};
   Shown shown;
-  Probe<app::AppMessage> probe = shown.show(ssh_host_editor_view(app));
+  Probe<app::AppMessage> probe = shown.show(ssh_host_editor_view(app, app));
   const std::uint32_t status = probe.find_text("Connected").front();
   const std::uint32_t error = probe.find_text(*form.error).front();
   const std::uint32_t question = probe.find_text("Delete this host and its 0 configured project(s)?").front();
@@ -160,7 +160,7 @@ TEST(SshHostEditorView, EachFieldSaysWhySaveAndTestAreUnavailable) {
     app::App app;
     app.project_dialogs.ssh_host_editor = app::SshHostEditor{c.form, std::nullopt, {}};
     Shown shown;
-    Probe<app::AppMessage> probe = shown.show(ssh_host_editor_view(app));
+    Probe<app::AppMessage> probe = shown.show(ssh_host_editor_view(app, app));
     std::size_t told = 0;
     for (const std::string& text : every_reason) told += probe.find_text(text).size();
     EXPECT_EQ(told, c.reasons.size());
@@ -189,7 +189,7 @@ TEST(SshHostEditorView, TheNameFieldCarriesTheIdTheOpeningFocuses) {
   app::App app;
   app.project_dialogs.ssh_host_editor = app::SshHostEditor{manual_host(true), std::nullopt, {}};
   Shown shown;
-  Probe<app::AppMessage> probe = shown.show(ssh_host_editor_view(app));
+  Probe<app::AppMessage> probe = shown.show(ssh_host_editor_view(app, app));
   const std::optional<std::uint32_t> name = probe.find_id(kSshHostNameInputId);
   ASSERT_TRUE(name);
   EXPECT_EQ(name, input_showing(probe, "Display name"));
@@ -224,7 +224,7 @@ TEST(ProjectEditorView, TheFolderBrowserShowsWhatTheListingSaid) {
     app::App app;
     app.project_dialogs.project_editor = project_form(false, c.browse);
     Shown shown;
-    Probe<app::AppMessage> probe = shown.show(project_editor_view(app));
+    Probe<app::AppMessage> probe = shown.show(project_editor_view(app, app));
     EXPECT_TRUE(shows(probe, "Location: SSH · Box"));
     for (const std::string& text : c.shown) EXPECT_TRUE(shows(probe, text)) << text;
     for (const std::string& text : c.hidden) EXPECT_FALSE(shows(probe, text)) << text;
@@ -233,7 +233,7 @@ TEST(ProjectEditorView, TheFolderBrowserShowsWhatTheListingSaid) {
   app::App app;
   app.project_dialogs.project_editor = project_form(false, browse::Loaded{3, {"api"}});
   Shown shown;
-  Probe<app::AppMessage> probe = shown.show(project_editor_view(app));
+  Probe<app::AppMessage> probe = shown.show(project_editor_view(app, app));
   EXPECT_EQ(probe.press(*probe.find_pressable("\u25b8 api")), Messages{app::OpenProjectSubfolder{"api"}});
   EXPECT_EQ(probe.press(*probe.find_pressable("Up")), Messages{app::ProjectFolderUp{}});
 }
@@ -266,7 +266,7 @@ TEST(ProjectEditorView, SaveNeedsANameADirectoryAndNoSaveRunning) {
     form.confirm_remove = c.remove_question;
     app.project_dialogs.project_editor = form;
     Shown shown;
-    Probe<app::AppMessage> probe = shown.show(project_editor_view(app));
+    Probe<app::AppMessage> probe = shown.show(project_editor_view(app, app));
     EXPECT_TRUE(shows(probe, c.editing ? "Edit project" : "Add project"));
     EXPECT_EQ(shows(probe, "Remove this configured project? Running sessions stay open."), c.remove_question);
     EXPECT_EQ(test_support::button_messages(probe), c.buttons) << c.name;
@@ -294,7 +294,7 @@ TEST(ProjectEditorView, AnEmptyNameOrDirectorySaysSoUnderItsField) {
     form.directory = c.directory;
     app.project_dialogs.project_editor = form;
     Shown shown;
-    Probe<app::AppMessage> probe = shown.show(project_editor_view(app));
+    Probe<app::AppMessage> probe = shown.show(project_editor_view(app, app));
     EXPECT_EQ(probe.find_text("Project name is required").size() +
                   probe.find_text("Project directory is required").size(),
               c.reasons.size());
@@ -310,7 +310,7 @@ TEST(ProjectEditorView, AnEmptyNameOrDirectorySaysSoUnderItsField) {
   app::App app;
   app.project_dialogs.project_editor = project_form(true, browse::Idle{});
   Shown shown;
-  Probe<app::AppMessage> probe = shown.show(project_editor_view(app));
+  Probe<app::AppMessage> probe = shown.show(project_editor_view(app, app));
   EXPECT_EQ(probe.find_id(kProjectNameInputId), input_showing(probe, "Project name"));
 }
 
@@ -340,9 +340,9 @@ TEST(ProjectDialogFields, EveryFieldAndButtonOfBothEditorsUsesTheInterfaceText) 
       EXPECT_FALSE(font.monospace);
     }
   };
-  expect_interface_text(shown.show(ssh_host_editor_view(app)));
-  expect_interface_text(shown.show(ssh_host_editor_view(manual_app)));
-  expect_interface_text(shown.show(project_editor_view(app)));
+  expect_interface_text(shown.show(ssh_host_editor_view(app, app)));
+  expect_interface_text(shown.show(ssh_host_editor_view(manual_app, manual_app)));
+  expect_interface_text(shown.show(project_editor_view(app, app)));
 }
 
 TEST(AddProjectChooserView, ListsThisComputerTheDistributionsAndTheHosts) {
@@ -350,14 +350,14 @@ TEST(AddProjectChooserView, ListsThisComputerTheDistributionsAndTheHosts) {
   app.project_dialogs.add_project_chooser.emplace();
   app.project_dialogs.add_project_chooser_loading = true;
   Shown shown;
-  Probe<app::AppMessage> probe = shown.show(add_project_chooser_view(app));
+  Probe<app::AppMessage> probe = shown.show(add_project_chooser_view(app, app));
   EXPECT_TRUE(shows(probe, "Discovering distributions\u2026"));
   EXPECT_TRUE(shows(probe, "Add an SSH host from the Projects header first"));
   EXPECT_EQ(test_support::button_messages(probe),
             (Messages{app::CloseAddProjectChooser{}, app::ChooseNewProjectTarget{target::Local{}}}));
 
   app.project_dialogs.add_project_chooser_loading = false;
-  probe = shown.show(add_project_chooser_view(app));
+  probe = shown.show(add_project_chooser_view(app, app));
   EXPECT_TRUE(shows(probe, "No WSL distributions found"));
   // The letter badge is a small square beside the title, which takes the rest of the row.
   const auto badge = probe.rect(probe.find_text("L").at(0));
@@ -368,7 +368,7 @@ TEST(AddProjectChooserView, ListsThisComputerTheDistributionsAndTheHosts) {
 
   app.project_dialogs.add_project_chooser = std::vector<std::string>{"Ubuntu"};
   app.project_catalog.ssh_hosts = {{"h1", "Box", projects::connection::Direct{"box.example", "dev", 2222}}};
-  probe = shown.show(add_project_chooser_view(app));
+  probe = shown.show(add_project_chooser_view(app, app));
   EXPECT_TRUE(shows(probe, "dev@box.example:2222"));
   EXPECT_EQ(test_support::button_messages(probe),
             (Messages{app::CloseAddProjectChooser{}, app::ChooseNewProjectTarget{target::Local{}},
@@ -380,7 +380,7 @@ TEST(AddProjectChooserView, TheCloseCrossFillsOnlyUnderThePointer) {
   app::App app;
   app.project_dialogs.add_project_chooser.emplace();
   Shown shown;
-  Probe<app::AppMessage> probe = shown.show(add_project_chooser_view(app));
+  Probe<app::AppMessage> probe = shown.show(add_project_chooser_view(app, app));
   const std::uint32_t close = probe.find_id("velbrin-add-project-close").value();
   EXPECT_TRUE(test_support::drawn_as(
       probe, close,

@@ -33,7 +33,7 @@ class ProjectSidebarTest : public ::testing::Test {
     app_.window_states[kSecond];
     app_.main_window = kFirst;
     app_.last_focused_window = kFirst;
-    refresh_window_project_views(app_);
+    refresh_window_project_views(app_, app_);
   }
 
   app::Task send(app::AppMessage message) { return app::app_update(app_, std::move(message), context_); }

@@ -1,5 +1,6 @@
 // The Projects panel as an element tree, built from a prepared window.
 
+#include "app/app_state.h"
 #include "app/message_families.h"
 #include "project_catalog/projects_panel.h"
 
@@ -31,8 +32,8 @@ struct Panel {
   }
   app::ProjectsPanelState& state() { return app.window_states.at(kWindow).projects_panel; }
   Probe<app::AppMessage> show() {
-    handlers::refresh_window_project_views(app);
-    roots.push_back(projects_panel(app, app.window_states.at(kWindow)));
+    handlers::refresh_window_project_views(app, app);
+    roots.push_back(projects_panel(app, app, app.window_states.at(kWindow)));
     return Probe<app::AppMessage>(roots.back(), {320, 2000});
   }
 };
