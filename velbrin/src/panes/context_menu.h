@@ -12,7 +12,7 @@ namespace velbrin::handlers {
 
 // A right click on the pane asks for its menu at the point, in the window that shows the pane;
 // over the native surface it opens once the surface has hidden. Nothing when no window shows it.
-app::Task request_pane_context_menu(const app::App& app, dock::PaneId pane, app::Point at,
+app::Task request_pane_context_menu(const app::WorkspaceState& workspace, dock::PaneId pane, app::Point at,
                                     const OverlayRequest& request);
 
 // Opens the menu in the window, closing any other; false when the window does not show the pane.

@@ -34,12 +34,12 @@ Task update_family(UpdateScope& scope, FamilyMessage<FileOpenMessages>& message)
         return Task{};
       },
       [&](FileLinkCandidatesFound& found) {
-        std::optional<AppMessage> act = handlers::file_link_candidates_found(app, std::move(found));
+        std::optional<AppMessage> act = handlers::file_link_candidates_found(app, app, app, std::move(found));
         return act ? scope.chain(std::move(*act)) : Task{};
       },
       [&](FileLinkActivated& activated) { return handlers::activate_file_link(app, activated); },
       [&](FileLinkCandidateChosen& chosen) {
-        std::optional<AppMessage> act = handlers::file_link_candidate_chosen(app, chosen.index);
+        std::optional<AppMessage> act = handlers::file_link_candidate_chosen(app, app, app, chosen.index);
         return act ? scope.chain(std::move(*act)) : Task{};
       },
       [&](FileLinkCandidatesDismissed&) {

@@ -65,7 +65,7 @@ std::vector<SessionPickerRow> session_picker_rows(
     if (title.empty() && !ssh) title = session.label;
     // Numbered as its tab is, so that two sessions of one folder are told apart ("home 2").
     if (!title.empty())
-      title += actions::session_name_tail(actions::session_name(app, pane), view::kTabTitleLimit);
+      title += actions::session_name_tail(actions::session_name(app, app, pane), view::kTabTitleLimit);
     std::string label(session_kind_name(session.kind));
     if (ssh) {
       label += " · ssh · ";

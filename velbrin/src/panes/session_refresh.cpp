@@ -40,16 +40,16 @@ app::Task give_up_fallen_back_surface(app::App& app, const native_surface::Overl
 
 }  // namespace
 
-bool agent_dock_shown(const app::App& app) {
-  return std::ranges::any_of(app.window_states,
+bool agent_dock_shown(const app::WorkspaceState& workspace) {
+  return std::ranges::any_of(workspace.window_states,
                              [](const auto& entry) { return shows_agent_dock(entry.second); });
 }
 
-bool running_card_visible(const app::App& app) {
-  const bool running = std::ranges::any_of(app.session_rows, [](const app::SessionRow& row) {
+bool running_card_visible(const app::AgentsState& agents, const app::WorkspaceState& workspace) {
+  const bool running = std::ranges::any_of(agents.session_rows, [](const app::SessionRow& row) {
     return row.kind != pane_table::SessionKind::Shell && !row.ended_at;
   });
-  return running && std::ranges::any_of(app.window_states, [](const auto& entry) {
+  return running && std::ranges::any_of(workspace.window_states, [](const auto& entry) {
            return shows_agent_dock(entry.second) && window_is_drawn(entry.second);
          });
 }

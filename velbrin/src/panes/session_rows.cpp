@@ -208,7 +208,7 @@ app::SessionRow session_row(const app::App& app, dock::PaneId pane, const pane_t
   if (const auto name = app.claude_session_names.find(pane); name != app.claude_session_names.end())
     row.claude_session_name = name->second;
   row.task_title = session_task_title(app, pane);
-  row.place_number = actions::session_name(app, pane).number;
+  row.place_number = actions::session_name(app, app, pane).number;
   row.agent_session_id = relay ? relay->metadata.agent_session_id
                                : session_agent_id_for_row(app, pane, false, session.kind, row.live_status);
   return row;

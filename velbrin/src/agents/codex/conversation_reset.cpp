@@ -159,16 +159,17 @@ void reset_codex_binding(app::CodexBinding& binding, const std::optional<std::st
   binding.prefer_bound = true;
 }
 
-void observe_codex_typed_input(app::App& app, dock::PaneId pane, std::string_view bytes, std::int64_t now) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+void observe_codex_typed_input(const app::PanesState& panes, app::AgentsState& agents, dock::PaneId pane,
+                               std::string_view bytes, std::int64_t now) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session == nullptr || session->kind != pane_table::SessionKind::Codex) return;
   const std::optional<std::string> current_id = pane_agent_session_id(*session, std::nullopt);
-  app::CodexLineTracker& tracker = app.codex_line_trackers[pane];
+  app::CodexLineTracker& tracker = agents.codex_line_trackers[pane];
   if (bytes.empty() || !track_codex_line(tracker, bytes)) return;
-  if (const auto binding = app.codex_watch_table.find(pane); binding != app.codex_watch_table.end())
+  if (const auto binding = agents.codex_watch_table.find(pane); binding != agents.codex_watch_table.end())
     reset_codex_binding(binding->second, current_id, now);
   // The old conversation's rollout no longer names the pane's session.
-  if (const auto status = app.pane_status.find(pane); status != app.pane_status.end())
+  if (const auto status = agents.pane_status.find(pane); status != agents.pane_status.end())
     status->second.session_ref.reset();
 }
 

@@ -29,6 +29,7 @@ void reset_codex_binding(app::CodexBinding& binding, const std::optional<std::st
                          std::int64_t now);
 
 // Follows the bytes just written into the pane's session; nothing for sessions that are not Codex.
-void observe_codex_typed_input(app::App& app, dock::PaneId pane, std::string_view bytes, std::int64_t now);
+void observe_codex_typed_input(const app::PanesState& panes, app::AgentsState& agents, dock::PaneId pane,
+                               std::string_view bytes, std::int64_t now);
 
 }  // namespace velbrin::handlers
