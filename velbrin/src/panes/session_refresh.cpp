@@ -70,7 +70,7 @@ app::Task handle_session_refresh_tick(app::App& app, std::uint32_t reasons,
   if (views_dirty) {
     refresh_session_views(app);
   } else if (changed && dock_shown) {
-    app.session_rows = build_session_rows(app);
+    app.session_rows = build_session_rows(app, app, app);
   }
   return app::batch_two_tasks(std::move(reaped), std::move(given_up));
 }
@@ -80,7 +80,7 @@ void refresh_session_views(app::App& app) {
                 [&](dock::PaneId pane) { return app.panes.find(pane) == nullptr; });
   publish_share_metadata(app);
   detect_agent_attention(app);
-  app.session_rows = build_session_rows(app);
+  app.session_rows = build_session_rows(app, app, app);
 }
 
 }  // namespace velbrin::handlers

@@ -14,7 +14,7 @@ namespace {
 
 void refresh_attention_and_rows(app::App& app) {
   detect_agent_attention(app);
-  if (agent_dock_shown(app)) app.session_rows = build_session_rows(app);
+  if (agent_dock_shown(app)) app.session_rows = build_session_rows(app, app, app);
 }
 
 bool live_opencode_pane(const app::App& app, dock::PaneId pane) {

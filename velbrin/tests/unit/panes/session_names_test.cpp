@@ -113,7 +113,7 @@ TEST(SessionNames, TheTabEntriesTheCardsAndTheWindowTitleUseTheSameNumber) {
   EXPECT_EQ(app::app_title(app, false), "\u25CB Idle \u2014 demo 2 \u00B7 fix the parser \u2014 Velbrin");
 
   std::vector<std::string> cards;
-  for (const app::SessionRow& row : handlers::build_session_rows(app))
+  for (const app::SessionRow& row : handlers::build_session_rows(app, app, app))
     cards.push_back(view::agent_card_title(row));
   EXPECT_EQ(cards, (std::vector<std::string>{"demo", "demo 2"}));
 }
