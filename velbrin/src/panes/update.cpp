@@ -50,7 +50,7 @@ Task route_pane_event(UpdateScope& scope, PaneTerminalEvent& pane) {
   if (const auto* share = std::get_if<terminal_event::ShareFiles>(&pane.event))
     return handlers::share_files_to_session(app, app, app, pane.pane, *share);
   if (std::holds_alternative<terminal_event::Refresh>(pane.event))
-    return handlers::reformat_pane(app, pane.pane);
+    return handlers::reformat_pane(app, app, pane.pane);
   if (std::holds_alternative<terminal_event::SelectAll>(pane.event)) {
     handlers::select_all_pane_text(app, pane.pane, context.clipboard);
     return Task{};
