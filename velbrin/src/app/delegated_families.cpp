@@ -9,6 +9,7 @@
 #include "agents/launcher/panel.h"
 #include "app/overlay_opening.h"
 #include "model_providers/provider_dispatch.h"
+#include "panes/file_open_update.h"
 #include "project_catalog/location_picker/update.h"
 #include "project_catalog/update.h"
 #include "scheduled_input/scheduled_update.h"
@@ -36,6 +37,11 @@ Task update_family(UpdateScope& scope, FamilyMessage<ProviderMessages>& message)
   const provider_ctrl::ProviderContext providers{scope.config_dir(), scope.context.desktop,
                                                  scope.context.isolated};
   return provider_ctrl::update_providers(scope.app, message, providers);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<FileOpenMessages>& message) {
+  const FileOpenContext file_open{scope.context.desktop, chain_through(scope)};
+  return update_file_open(scope.app, scope.app, scope.app, message, file_open);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<ProjectMessages>& message) {

@@ -111,12 +111,12 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
     batch.push_back(std::move(*requests));
 
   if (handlers::exit_poll_needed(app)) batch.push_back(timer_subscription(milliseconds(500), ExitPollTick{}));
-  if (handlers::running_card_visible(app))
+  if (handlers::running_card_visible(app, app))
     batch.push_back(timer_subscription(milliseconds(1000), AgentDockClockTick{}));
   if (!app.session_exit_watches.empty())
     batch.push_back(timer_subscription(milliseconds(250), ClosingSessionsPoll{}));
   if (app.location_picker) batch.push_back(dialog_escape("location-picker", LocationPickerEscape{}));
-  if (const std::optional<PaneId> find = handlers::focused_pane_with_open_find(app)) {
+  if (const std::optional<PaneId> find = handlers::focused_pane_with_open_find(app, app)) {
     // Escape taken by the find bar's input closes the bar; elsewhere the key road does.
     batch.push_back(dialog_escape(fmt::format("find-bar/{}", find->value),
                                   PaneTerminalEvent{terminal_event::CloseFind{}, *find}));
@@ -202,7 +202,7 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
       }));
   if (app.auto_retry_capacity && !handlers::capacity_blocked_sessions(app).empty())
     batch.push_back(timer_subscription(milliseconds(30 * 1000), CapacityRetryTick{}));
-  if (handlers::drag_auto_scroll_needed(app))
+  if (handlers::drag_auto_scroll_needed(app, app))
     batch.push_back(timer_subscription(milliseconds(16), DragAutoScrollTick{}));
   if (selection_drag_under_way(app)) {
     batch.push_back(event_filter_subscription(

@@ -71,7 +71,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
         if (std::optional<AppMessage> claimed = handlers::key_under_overlay_claim(app, event.event))
           return scope.chain(std::move(*claimed));
         if (auto* dropped = std::get_if<FileDropped>(&event.event))
-          return handlers::attach_dropped_file(app, std::move(dropped->path));
+          return handlers::attach_dropped_file(app, app, app, app, std::move(dropped->path));
         if (handlers::swallow_escape_after_opening(app, event.event)) return Task{};
         const auto* press = std::get_if<KeyPressed>(&event.event);
         if (press && press->key == LogicalKey(NamedKey::Escape) && handlers::close_pane_context_menus(app))
@@ -203,7 +203,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
         // Occlusion reports computed while the window had the focus no longer hold.
         ++app.occlusion_epoch;
         app.keyboard_modifiers = 0;
-        handlers::release_window_mouse_presses(app, unfocused.window, scope.button_down());
+        handlers::release_window_mouse_presses(app, app, unfocused.window, scope.button_down());
         return Task{};
       },
       [&](WindowMinimizedReported& reported) {

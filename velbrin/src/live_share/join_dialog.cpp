@@ -192,11 +192,11 @@ Task finish_join(App& app, app::JoinResult result) {
       joined->handle().room_id.to_text(), metadata, invite.view(), std::chrono::system_clock::now());
   close_join_dialog(app);
 
-  const dock::PaneId pane = pane_table::register_pane(app, std::move(session));
+  const dock::PaneId pane = pane_table::register_pane(app, app, std::move(session));
   dock::DockTree& dock = window->second.dock;
   const dock::NodeId group = *dock.focused;
   dock.insert_tab(group, dock.tabs_of(group)->panes.size(), pane);
-  resize_tab_to_group_size(app, window->first, group);
+  resize_tab_to_group_size(app, app, window->first, group);
   show_status_notice(app, "joined live session");
   if (!app.secret_store) return {};
   return recent_invite_persist_task(

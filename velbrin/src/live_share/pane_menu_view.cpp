@@ -84,8 +84,8 @@ std::vector<MenuItem> host_items(const live_share::SharedSharingState& state, st
 
 }  // namespace
 
-std::vector<MenuItem> live_share_menu_items(const app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+std::vector<MenuItem> live_share_menu_items(const app::PanesState& panes, dock::PaneId pane) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session && session->relay)
     return relay_items(live_share::relay_state_snapshot(session->relay), pane.value);
   if (session && session->share_starting) return {status_line(translated("Connecting to Live Share…"))};

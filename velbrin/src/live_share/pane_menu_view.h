@@ -9,6 +9,6 @@
 
 namespace velbrin::view {
 
-std::vector<MenuItem> live_share_menu_items(const app::App& app, dock::PaneId pane);
+std::vector<MenuItem> live_share_menu_items(const app::PanesState& panes, dock::PaneId pane);
 
 }  // namespace velbrin::view

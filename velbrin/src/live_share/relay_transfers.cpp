@@ -81,21 +81,22 @@ bool relay_room_matches(const std::string& room_id, const pane_table::PaneSessio
 
 }  // namespace
 
-Task queue_relay_attachment_batch(App& app, dock::PaneId pane, FileBatch batch) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+Task queue_relay_attachment_batch(const app::PanesState& panes, app::LiveShareState& live_share,
+                                  app::StatusNoticeState& notice, dock::PaneId pane, FileBatch batch) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session == nullptr || batch.empty() || !session->joined) return {};
   if (!live_share::relay_connected(session->relay)) {
-    show_status_notice(app, "attach failed: Live Share relay is disconnected");
+    show_status_notice(notice, "attach failed: Live Share relay is disconnected");
     return {};
   }
   const std::size_t count = batch.size();
-  auto& queue = app.attachment_queues[{pane.value, session->joined_generation}];
+  auto& queue = live_share.attachment_queues[{pane.value, session->joined_generation}];
   queue.push_back(std::move(batch));
   if (queue.size() > 1) {
-    show_status_notice(app, fmt::format("queued {} attachment(s) behind the previous batch", count));
+    show_status_notice(notice, fmt::format("queued {} attachment(s) behind the previous batch", count));
     return {};
   }
-  show_status_notice(app, fmt::format("preparing {} attachment(s)…", count));
+  show_status_notice(notice, fmt::format("preparing {} attachment(s)…", count));
   return stage_attachment_batch_task(queue.front(), pane.value, session->joined_generation);
 }
 

@@ -18,7 +18,8 @@ namespace velbrin::handlers {
 
 // A joined pane queues the files (or pasted items) as one batch for its host; the first batch is
 // read at once, later ones wait for the batches before them.
-app::Task queue_relay_attachment_batch(app::App& app, dock::PaneId pane,
+app::Task queue_relay_attachment_batch(const app::PanesState& panes, app::LiveShareState& live_share,
+                                       app::StatusNoticeState& notice, dock::PaneId pane,
                                        std::vector<live_share::AttachmentSource> batch);
 // Sends a read batch to the host and starts reading the next one.
 app::Task finish_attachment_batch(app::App& app, app::LiveShareAttachmentBatchStaged staged);

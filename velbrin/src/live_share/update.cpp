@@ -22,7 +22,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<LiveShareMessages>& message
   const UpdateContext& context = scope.context;
   return message.visit(Overloaded{
       [&](AttachmentUploadDone& done) {
-        handlers::finish_attachment_upload(app, std::move(done));
+        handlers::finish_attachment_upload(app, app, app, std::move(done));
         return Task{};
       },
       [&](LiveShareAttachmentBatchStaged& staged) {

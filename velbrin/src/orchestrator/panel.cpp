@@ -13,9 +13,9 @@ bool shows_orchestrators(const app::WindowState& window) {
          window.side_panel_view == app::SidePanelView::Managers;
 }
 
-bool orchestrator_keyboard_active(const app::App& app, app::WindowId window) {
-  const auto found = app.window_states.find(window);
-  if (found == app.window_states.end()) return false;
+bool orchestrator_keyboard_active(const app::WorkspaceState& workspace, app::WindowId window) {
+  const auto found = workspace.window_states.find(window);
+  if (found == workspace.window_states.end()) return false;
   const app::WindowState& state = found->second;
   return shows_orchestrators(state) && state.manager_browser.active && state.orchestrator_keyboard_mode;
 }

@@ -20,7 +20,7 @@ std::string setup_container_id(app::WindowId window);
 // The side panel shows the Orchestrators and nothing keeps the panel out of use.
 bool shows_orchestrators(const app::WindowState& window);
 // ... and the panel is active and owns the keyboard.
-bool orchestrator_keyboard_active(const app::App& app, app::WindowId window);
+bool orchestrator_keyboard_active(const app::WorkspaceState& workspace, app::WindowId window);
 
 // Moves the widget focus to the window's panel container.
 app::Task focus_setup_container(app::WindowId window);

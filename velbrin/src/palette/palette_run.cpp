@@ -23,7 +23,7 @@ app::Task insert_prompt(app::App& app, std::optional<dock::PaneId> origin, const
   if (!origin) return {};
   if (!app.panes.find(*origin)) return {};
   app::Task shown = reveal(app, *origin);
-  paste_text_into_pane(app, *origin, text);
+  paste_text_into_pane(app, app, app, *origin, text);
   return shown;
 }
 

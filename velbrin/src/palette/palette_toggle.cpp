@@ -20,7 +20,7 @@ namespace {
 
 std::vector<palette::LiveSessionRow> live_rows(const app::App& app, const RecentPanelContext& context) {
   std::vector<palette::LiveSessionRow> rows;
-  for (SessionPickerRow& row : session_picker_rows(app, context.claude_config_dir))
+  for (SessionPickerRow& row : session_picker_rows(app, app, context.claude_config_dir))
     rows.push_back({.name = std::move(row.title),
                     .session_id = std::move(row.detail),
                     .subtitle = std::move(row.label),

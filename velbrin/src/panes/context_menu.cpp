@@ -15,9 +15,9 @@
 
 namespace velbrin::handlers {
 
-app::Task request_pane_context_menu(const app::App& app, dock::PaneId pane, app::Point at,
+app::Task request_pane_context_menu(const app::WorkspaceState& workspace, dock::PaneId pane, app::Point at,
                                     const OverlayRequest& request) {
-  const std::optional<actions::PaneLocation> place = actions::locate_pane(app, pane);
+  const std::optional<actions::PaneLocation> place = actions::locate_pane(workspace, pane);
   if (!place) return {};
   return request(
       app::FocusTarget{app::FocusTargetKind::WindowDialog, 0, place->window.value, pane.value, at});
@@ -48,8 +48,8 @@ bool event_closes_pane_menu(const app::TerminalEvent& event) {
          !std::holds_alternative<ContextMenu>(event) && !std::holds_alternative<Resize>(event);
 }
 
-app::Task reformat_pane(app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+app::Task reformat_pane(app::PanesState& panes, app::WorkspaceState& workspace, dock::PaneId pane) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) return {};
   std::uint16_t columns = 0;
   std::uint16_t rows = 0;
@@ -60,7 +60,8 @@ app::Task reformat_pane(app::App& app, dock::PaneId pane) {
     rows = screen->screen.rows;
   }
   if (columns < 2) return {};
-  handle_pane_resized(app, app::PaneResized{pane, static_cast<std::uint16_t>(columns - 1), rows});
+  handle_pane_resized(panes, workspace,
+                      app::PaneResized{pane, static_cast<std::uint16_t>(columns - 1), rows});
   // The size comes back even when the wait fails.
   const app::AppMessage restore = app::PaneResized{pane, columns, rows};
   return app::job_task(

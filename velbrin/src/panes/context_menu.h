@@ -12,7 +12,7 @@ namespace velbrin::handlers {
 
 // A right click on the pane asks for its menu at the point, in the window that shows the pane;
 // over the native surface it opens once the surface has hidden. Nothing when no window shows it.
-app::Task request_pane_context_menu(const app::App& app, dock::PaneId pane, app::Point at,
+app::Task request_pane_context_menu(const app::WorkspaceState& workspace, dock::PaneId pane, app::Point at,
                                     const OverlayRequest& request);
 
 // Opens the menu in the window, closing any other; false when the window does not show the pane.
@@ -26,7 +26,7 @@ bool event_closes_pane_menu(const app::TerminalEvent& event);
 
 // Reformat: the pane's program sees its terminal one column narrower, then after 50 ms its size
 // again (the task's message), so that it redraws for its width. Nothing for a grid under two columns.
-app::Task reformat_pane(app::App& app, dock::PaneId pane);
+app::Task reformat_pane(app::PanesState& panes, app::WorkspaceState& workspace, dock::PaneId pane);
 
 // Whether the message is one of the menu's items that is not an event of the pane.
 bool is_pane_menu_action(const app::AppMessage& message);

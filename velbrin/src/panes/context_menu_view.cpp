@@ -99,14 +99,16 @@ app::Point menu_position(app::Point at, element::Size menu, app::Size window,
           std::min(std::max(at.y, free.y), std::max(free.y + free.height - menu.height, free.y))};
 }
 
-std::vector<MenuItem> pane_context_menu_items(const app::App& app, dock::PaneId pane) {
+std::vector<MenuItem> pane_context_menu_items(const app::PanesState& panes,
+                                              const app::ShortcutsState& shortcuts,
+                                              const app::WorkspaceState& workspace, dock::PaneId pane) {
   bool has_selection = false;
-  if (const pane_table::PaneSession* session = app.panes.find(pane)) {
+  if (const pane_table::PaneSession* session = panes.panes.find(pane)) {
     std::lock_guard lock(session->view->lock);
     has_selection = session->view->selection.has_value();
   }
   // The chords our handlers answer to.
-  const std::string modifier(app.shortcut_labels.primary_modifier);
+  const std::string modifier(shortcuts.shortcut_labels.primary_modifier);
   using namespace app::terminal_event;
   const auto event = [pane](app::TerminalEvent e) {
     return app::AppMessage(app::PaneTerminalEvent{e, pane});
@@ -122,11 +124,11 @@ std::vector<MenuItem> pane_context_menu_items(const app::App& app, dock::PaneId 
        has_selection, false},
       {event(OpenFind{}), ui_text::localized_text("Find…"), modifier + "+F", true, true},
   };
-  std::ranges::move(live_share_menu_items(app, pane), std::back_inserter(items));
+  std::ranges::move(live_share_menu_items(panes, pane), std::back_inserter(items));
   // A torn-off tab's way back that needs no drag.
-  const std::optional<actions::PaneLocation> place = actions::locate_pane(app, pane);
-  const auto window = place ? app.window_states.find(place->window) : app.window_states.end();
-  if (window != app.window_states.end() && window->second.kind == app::WindowKind::Detached) {
+  const std::optional<actions::PaneLocation> place = actions::locate_pane(workspace, pane);
+  const auto window = place ? workspace.window_states.find(place->window) : workspace.window_states.end();
+  if (window != workspace.window_states.end() && window->second.kind == app::WindowKind::Detached) {
     items.back().separator_after = true;
     items.push_back({app::DockBackRequested{place->window},
                      ui_text::localized_text("Dock back to main window"), std::nullopt, true, false});
@@ -144,11 +146,11 @@ std::optional<app::Rect> screen_area_in_window(const app::WindowState& window) {
 }
 
 // The menu drawn at `at`, kept inside the window and its screen, over the whole window.
-AppElement placed_menu(const std::vector<MenuItem>& items, app::Point at, const app::App& app,
+AppElement placed_menu(const std::vector<MenuItem>& items, app::Point at, const app::LookState& look,
                        const app::WindowState& window) {
   const app::Point place =
       menu_position(at, menu_size(items), window.window_size, screen_area_in_window(window));
-  return ui::container(context_menu_view(items, app.theme))
+  return ui::container(context_menu_view(items, look.theme))
       .width(Length::fill())
       .height(Length::fill())
       .padding(Padding{place.y, 0, 0, place.x});
@@ -156,28 +158,33 @@ AppElement placed_menu(const std::vector<MenuItem>& items, app::Point at, const 
 
 }  // namespace
 
-std::optional<AppElement> file_match_chooser_layer(const app::App& app, app::WindowId id,
-                                                   const app::WindowState& window) {
-  if (!app.file_link_choice || app.file_link_choice->window != id) return std::nullopt;
+std::optional<AppElement> file_match_chooser_layer(const app::PanesState& panes, const app::LookState& look,
+                                                   app::WindowId id, const app::WindowState& window) {
+  if (!panes.file_link_choice || panes.file_link_choice->window != id) return std::nullopt;
   std::vector<MenuItem> items;
-  const std::vector<std::string>& candidates = app.file_link_choice->candidates;
+  const std::vector<std::string>& candidates = panes.file_link_choice->candidates;
   for (std::size_t i = 0; i < candidates.size(); ++i)
     items.push_back({app::FileLinkCandidateChosen{i}, candidates[i], std::nullopt, true, false});
   AppElement outside = ui::mouse_area(ui::space(Length::fill(), Length::fill()))
                            .on_press(app::FileLinkCandidatesDismissed{})
                            .id("file-match-chooser-outside");
-  return ui::stack(std::move(outside), placed_menu(items, app.file_link_choice->position, app, window));
+  return ui::stack(std::move(outside), placed_menu(items, panes.file_link_choice->position, look, window));
 }
 
-std::optional<AppElement> pane_context_menu_layer(const app::App& app, const app::WindowState& window) {
+std::optional<AppElement> pane_context_menu_layer(const app::PanesState& panes,
+                                                  const app::ShortcutsState& shortcuts,
+                                                  const app::WorkspaceState& workspace,
+                                                  const app::LookState& look,
+                                                  const app::WindowState& window) {
   if (!window.context_menu) return std::nullopt;
-  const std::vector<MenuItem> items = pane_context_menu_items(app, window.context_menu->pane);
+  const std::vector<MenuItem> items =
+      pane_context_menu_items(panes, shortcuts, workspace, window.context_menu->pane);
   // A press beside the menu closes it and gives the pane back its focus, as a press in it would.
   AppElement outside =
       ui::mouse_area(ui::space(Length::fill(), Length::fill()))
           .on_press(app::PaneTerminalEvent{app::terminal_event::Focus{}, window.context_menu->pane})
           .id("pane-context-menu-outside");
-  return ui::stack(std::move(outside), placed_menu(items, window.context_menu->at, app, window));
+  return ui::stack(std::move(outside), placed_menu(items, window.context_menu->at, look, window));
 }
 
 }  // namespace velbrin::view

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "app_runtime/look_state.h"
+#include "app_runtime/shortcuts_state.h"
 #include "app_runtime/view_element.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::view {
 
@@ -35,14 +38,19 @@ app::Point menu_position(app::Point at, element::Size menu, app::Size window,
 // The size a menu of these items takes.
 element::Size menu_size(const std::vector<MenuItem>& items);
 
-std::vector<MenuItem> pane_context_menu_items(const app::App& app, dock::PaneId pane);
+std::vector<MenuItem> pane_context_menu_items(const app::PanesState& panes,
+                                              const app::ShortcutsState& shortcuts,
+                                              const app::WorkspaceState& workspace, dock::PaneId pane);
 
 // The list of files a search found for a clicked name, over the window the click was in; a
 // press beside it dismisses it.
-std::optional<AppElement> file_match_chooser_layer(const app::App& app, app::WindowId id,
-                                                   const app::WindowState& window);
+std::optional<AppElement> file_match_chooser_layer(const app::PanesState& panes, const app::LookState& look,
+                                                   app::WindowId id, const app::WindowState& window);
 
 // The window's open pane context menu over the whole window, none while it has none.
-std::optional<AppElement> pane_context_menu_layer(const app::App& app, const app::WindowState& window);
+std::optional<AppElement> pane_context_menu_layer(const app::PanesState& panes,
+                                                  const app::ShortcutsState& shortcuts,
+                                                  const app::WorkspaceState& workspace,
+                                                  const app::LookState& look, const app::WindowState& window);
 
 }  // namespace velbrin::view

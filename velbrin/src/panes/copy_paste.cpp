@@ -42,12 +42,13 @@ std::string encoded_paste(const pane_table::PaneSession& session, std::string_vi
 
 }  // namespace
 
-void paste_text_into_pane(app::App& app, dock::PaneId pane, std::string_view text) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+void paste_text_into_pane(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
+                          dock::PaneId pane, std::string_view text) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) return;
   // Like typing, a paste ends the selection.
-  clear_pane_selection(app, pane);
-  (void)write_to_session(app, pane, encoded_paste(*session, text));
+  clear_pane_selection(panes, pane);
+  (void)write_to_session(panes, agents, notice, pane, encoded_paste(*session, text));
 }
 
 void paste_text_to_session(const pane_table::PaneTable& panes, dock::PaneId pane, std::string_view text) {
@@ -66,24 +67,26 @@ bool is_live_pane(const app::PanesState& panes, dock::PaneId pane) {
   return session && !session->exited->load();
 }
 
-bool paste_read_text(app::App& app, dock::PaneId pane,
-                     const expected<std::optional<std::string>, std::string>& text) {
+bool paste_read_text(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
+                     dock::PaneId pane, const expected<std::optional<std::string>, std::string>& text) {
   if (!text || !*text || (*text)->empty()) return false;
-  paste_text_into_pane(app, pane, **text);
+  paste_text_into_pane(panes, agents, notice, pane, **text);
   return true;
 }
 
 }  // namespace
 
-bool paste_into_focused_pane(app::App& app, clipboard::Clipboard& clipboard) {
-  const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
-  if (!focused || !is_live_pane(app, *focused)) return false;
-  return paste_read_text(app, *focused, clipboard.text());
+bool paste_into_focused_pane(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
+                             const app::WorkspaceState& workspace, clipboard::Clipboard& clipboard) {
+  const std::optional<dock::PaneId> focused = actions::focused_pane_id(workspace);
+  if (!focused || !is_live_pane(panes, *focused)) return false;
+  return paste_read_text(panes, agents, notice, *focused, clipboard.text());
 }
 
-bool paste_primary_into_pane(app::App& app, dock::PaneId pane, clipboard::Clipboard& clipboard) {
-  if (!is_live_pane(app, pane)) return false;
-  return paste_read_text(app, pane, clipboard.primary_text());
+bool paste_primary_into_pane(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
+                             dock::PaneId pane, clipboard::Clipboard& clipboard) {
+  if (!is_live_pane(panes, pane)) return false;
+  return paste_read_text(panes, agents, notice, pane, clipboard.primary_text());
 }
 
 void select_all_pane_text(app::PanesState& panes, dock::PaneId pane, clipboard::Clipboard* clipboard) {
@@ -107,8 +110,9 @@ void select_all_pane_text(app::PanesState& panes, dock::PaneId pane, clipboard::
     clipboard::set_primary_selection_text(*clipboard, *view.selection_text_cache);
 }
 
-bool insert_pane_selection(app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+bool insert_pane_selection(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
+                           dock::PaneId pane) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || session->exited->load()) return false;
   std::optional<std::string> selected;
   {
@@ -116,7 +120,7 @@ bool insert_pane_selection(app::App& app, dock::PaneId pane) {
     selected = session->view->selection_text_cache;
   }
   if (!selected || selected->empty()) return false;
-  paste_text_into_pane(app, pane, *selected);
+  paste_text_into_pane(panes, agents, notice, pane, *selected);
   return true;
 }
 

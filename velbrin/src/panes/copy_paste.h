@@ -6,9 +6,12 @@
 // whole text. Ctrl+C and Ctrl+V are the program's. A finished selection is the primary selection,
 // which a middle click pastes.
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/status_notice.h"
 #include "clipboard/clipboard.h"
 #include "input/key_event.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -21,23 +24,27 @@ bool copy_pane_selection(const app::PanesState& panes, dock::PaneId pane, clipbo
 
 // As the pane's program asked for pastes: between the markers with bracketed paste on; carriage
 // returns dropped, and tabs as four spaces for agents. The pane's selection ends first.
-void paste_text_into_pane(app::App& app, dock::PaneId pane, std::string_view text);
+void paste_text_into_pane(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
+                          dock::PaneId pane, std::string_view text);
 
 // The same encoding, then Enter: the text is submitted to the session's program. The session's
 // bell is cleared; typed-input watching does not see pastes made this way.
 void paste_text_to_session(const pane_table::PaneTable& panes, dock::PaneId pane, std::string_view text);
 
 // False when no live pane is focused or the clipboard holds no text.
-bool paste_into_focused_pane(app::App& app, clipboard::Clipboard& clipboard);
+bool paste_into_focused_pane(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
+                             const app::WorkspaceState& workspace, clipboard::Clipboard& clipboard);
 
 // False when the pane has ended or the primary selection holds no text.
-bool paste_primary_into_pane(app::App& app, dock::PaneId pane, clipboard::Clipboard& clipboard);
+bool paste_primary_into_pane(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
+                             dock::PaneId pane, clipboard::Clipboard& clipboard);
 
 // Selects the pane's whole history and screen and keeps its text as the pane's selection text; the
 // text goes on the primary selection too, as a mouse selection's does.
 void select_all_pane_text(app::PanesState& panes, dock::PaneId pane, clipboard::Clipboard* clipboard);
 
 // Sends the pane's selected text into its own session as one paste; false without a selection.
-bool insert_pane_selection(app::App& app, dock::PaneId pane);
+bool insert_pane_selection(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
+                           dock::PaneId pane);
 
 }  // namespace velbrin::handlers

@@ -5,13 +5,15 @@
 
 #include <optional>
 
-#include "app/app_state.h"
 #include "app_runtime/task.h"
 #include "input/key_event.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
 // None while the focused pane's session runs (or no pane is focused): the key goes on.
-std::optional<app::Task> exited_pane_key(const app::App& app, const input::KeyPress& key);
+std::optional<app::Task> exited_pane_key(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                         const input::KeyPress& key);
 
 }  // namespace velbrin::handlers

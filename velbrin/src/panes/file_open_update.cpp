@@ -1,4 +1,4 @@
-#include "app/family_updates.h"
+#include "panes/file_open_update.h"
 
 #include <optional>
 #include <utility>
@@ -11,39 +11,40 @@
 
 namespace velbrin::app {
 
-Task update_family(UpdateScope& scope, FamilyMessage<FileOpenMessages>& message) {
-  App& app = scope.app;
-  const UpdateContext& context = scope.context;
+Task update_file_open(PanesState& panes, StatusNoticeState& notice, const WorkspaceState& workspace,
+                      FamilyMessage<FileOpenMessages>& message, const FileOpenContext& context) {
   return message.visit(Overloaded{
       [&](OpenResult& result) {
-        handlers::show_open_result(app, result);
+        handlers::show_open_result(notice, result);
         return Task{};
       },
       [&](ShareSheetResult& result) {
-        handlers::show_share_sheet_result(app, result);
+        handlers::show_share_sheet_result(notice, result);
         return Task{};
       },
-      [&](ShareSheetPrepared& prepared) { return handlers::share_prepared_file(app, prepared); },
+      [&](ShareSheetPrepared& prepared) { return handlers::share_prepared_file(notice, prepared); },
       [&](AskOpenFile& ask) {
-        app.pending_open_file = std::move(ask.file);
+        panes.pending_open_file = std::move(ask.file);
         return Task{};
       },
-      [&](OpenFileAnyway&) { return handlers::open_pending_file(app, app, context.desktop); },
+      [&](OpenFileAnyway&) { return handlers::open_pending_file(panes, notice, context.desktop); },
       [&](CancelOpenFile&) {
-        app.pending_open_file.reset();
+        panes.pending_open_file.reset();
         return Task{};
       },
       [&](FileLinkCandidatesFound& found) {
-        std::optional<AppMessage> act = handlers::file_link_candidates_found(app, std::move(found));
-        return act ? scope.chain(std::move(*act)) : Task{};
+        std::optional<AppMessage> act =
+            handlers::file_link_candidates_found(panes, notice, workspace, std::move(found));
+        return act ? context.chain(std::move(*act)) : Task{};
       },
-      [&](FileLinkActivated& activated) { return handlers::activate_file_link(app, activated); },
+      [&](FileLinkActivated& activated) { return handlers::activate_file_link(notice, activated); },
       [&](FileLinkCandidateChosen& chosen) {
-        std::optional<AppMessage> act = handlers::file_link_candidate_chosen(app, chosen.index);
-        return act ? scope.chain(std::move(*act)) : Task{};
+        std::optional<AppMessage> act =
+            handlers::file_link_candidate_chosen(panes, notice, workspace, chosen.index);
+        return act ? context.chain(std::move(*act)) : Task{};
       },
       [&](FileLinkCandidatesDismissed&) {
-        app.file_link_choice.reset();
+        panes.file_link_choice.reset();
         return Task{};
       },
   });

@@ -43,14 +43,15 @@ std::optional<pathlink::LinkTarget> file_target(const pathlink::LinkContext& con
   return std::nullopt;
 }
 
-std::optional<app::AppMessage> act_on(app::App& app, const pathlink::LinkContext& context,
-                                      const std::string& path, app::Point position, bool share) {
+std::optional<app::AppMessage> act_on(app::StatusNoticeState& notice, const app::WorkspaceState& workspace,
+                                      const pathlink::LinkContext& context, const std::string& path,
+                                      app::Point position, bool share) {
   std::optional<pathlink::LinkTarget> target = file_target(context, path);
   if (!target) {
-    show_status_notice(app, "can't open for this target");
+    show_status_notice(notice, "can't open for this target");
     return std::nullopt;
   }
-  const dock::PaneId pane = actions::focused_pane_id(app).value_or(dock::PaneId{0});
+  const dock::PaneId pane = actions::focused_pane_id(workspace).value_or(dock::PaneId{0});
   const auto x = static_cast<std::int32_t>(std::lround(position.x));
   const auto y = static_cast<std::int32_t>(std::lround(position.y));
   if (share)
@@ -107,22 +108,29 @@ app::Task activate_file_link(app::StatusNoticeState& notice, const app::FileLink
   return {};
 }
 
-std::optional<app::AppMessage> file_link_candidates_found(app::App& app, app::FileLinkCandidatesFound found) {
+std::optional<app::AppMessage> file_link_candidates_found(app::PanesState& panes,
+                                                          app::StatusNoticeState& notice,
+                                                          const app::WorkspaceState& workspace,
+                                                          app::FileLinkCandidatesFound found) {
   if (found.candidates.empty()) {
-    show_status_notice(app, "not found in project");
+    show_status_notice(notice, "not found in project");
     return std::nullopt;
   }
   if (found.candidates.size() == 1)
-    return act_on(app, found.context, found.candidates.front(), found.position, found.share);
-  app.file_link_choice = app::FileLinkChoice{std::move(found.candidates), std::move(found.context),
-                                             found.position, found.share, app::target_window_id(app)};
+    return act_on(notice, workspace, found.context, found.candidates.front(), found.position, found.share);
+  panes.file_link_choice = app::FileLinkChoice{std::move(found.candidates), std::move(found.context),
+                                               found.position, found.share, app::target_window_id(workspace)};
   return std::nullopt;
 }
 
-std::optional<app::AppMessage> file_link_candidate_chosen(app::App& app, std::uint64_t index) {
-  std::optional<app::FileLinkChoice> choice = std::exchange(app.file_link_choice, std::nullopt);
+std::optional<app::AppMessage> file_link_candidate_chosen(app::PanesState& panes,
+                                                          app::StatusNoticeState& notice,
+                                                          const app::WorkspaceState& workspace,
+                                                          std::uint64_t index) {
+  std::optional<app::FileLinkChoice> choice = std::exchange(panes.file_link_choice, std::nullopt);
   if (!choice || index >= choice->candidates.size()) return std::nullopt;
-  return act_on(app, choice->context, choice->candidates[index], choice->position, choice->share);
+  return act_on(notice, workspace, choice->context, choice->candidates[index], choice->position,
+                choice->share);
 }
 
 }  // namespace velbrin::handlers

@@ -8,12 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "app/app_state.h"
 #include "app_runtime/app_message.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "panes/file_open_messages.h"
+#include "panes/state.h"
 #include "pathlink/link_target.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -40,9 +41,15 @@ app::Task activate_file_link(app::StatusNoticeState& notice, const app::FileLink
 
 // No match: notice "not found in project". One: the message that opens (or shares) it in the
 // focused pane. Several: they wait as the choice list, replacing an earlier one.
-std::optional<app::AppMessage> file_link_candidates_found(app::App& app, app::FileLinkCandidatesFound found);
+std::optional<app::AppMessage> file_link_candidates_found(app::PanesState& panes,
+                                                          app::StatusNoticeState& notice,
+                                                          const app::WorkspaceState& workspace,
+                                                          app::FileLinkCandidatesFound found);
 
 // Takes the choice list; the message that acts on entry `index`, none for an index past the list.
-std::optional<app::AppMessage> file_link_candidate_chosen(app::App& app, std::uint64_t index);
+std::optional<app::AppMessage> file_link_candidate_chosen(app::PanesState& panes,
+                                                          app::StatusNoticeState& notice,
+                                                          const app::WorkspaceState& workspace,
+                                                          std::uint64_t index);
 
 }  // namespace velbrin::handlers

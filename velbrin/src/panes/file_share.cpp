@@ -25,40 +25,42 @@ app::Task share_sheet_task(app::WindowId window, const std::filesystem::path& fi
       });
 }
 
-app::Task share_local(app::App& app, dock::PaneId pane, app::WindowId window,
-                      const std::filesystem::path& path, const app::terminal_event::ShareFiles& click) {
+app::Task share_local(const app::PanesState& panes, app::StatusNoticeState& notice, dock::PaneId pane,
+                      app::WindowId window, const std::filesystem::path& path,
+                      const app::terminal_event::ShareFiles& click) {
   std::error_code error;
   if (std::filesystem::is_regular_file(path, error))
     return share_sheet_task(window, std::filesystem::absolute(path, error));
   const std::optional<pathlink::LocalContext> folder =
-      click.origin ? pane_search_folder(app, pane) : std::nullopt;
+      click.origin ? pane_search_folder(panes, pane) : std::nullopt;
   if (folder) {
     const app::Point at{static_cast<float>(click.x), static_cast<float>(click.y)};
-    return start_file_link_search(app, *folder, {click.origin->first, click.origin->second, at, true});
+    return start_file_link_search(notice, *folder, {click.origin->first, click.origin->second, at, true});
   }
-  show_status_notice(app, "not found: " + path.string());
+  show_status_notice(notice, "not found: " + path.string());
   return {};
 }
 
 }  // namespace
 
-app::Task share_files_to_session(app::App& app, dock::PaneId pane,
+app::Task share_files_to_session(const app::PanesState& panes, app::StatusNoticeState& notice,
+                                 const app::WorkspaceState& workspace, dock::PaneId pane,
                                  const app::terminal_event::ShareFiles& click) {
-  const std::optional<actions::PaneLocation> shown = actions::locate_pane(app, pane);
+  const std::optional<actions::PaneLocation> shown = actions::locate_pane(workspace, pane);
   if (!shown) {
-    show_status_notice(app, "can't share: no window for session");
+    show_status_notice(notice, "can't share: no window for session");
     return {};
   }
   if (const auto* local = std::get_if<pathlink::LocalPath>(&click.link))
-    return share_local(app, pane, shown->window, local->path, click);
+    return share_local(panes, notice, pane, shown->window, local->path, click);
   if (const auto* remote = std::get_if<pathlink::RemotePath>(&click.link))
-    return share_remote_file(app, shown->window, *remote,
-                             remote_search_for(app, pane, click.origin, click.x, click.y));
+    return share_remote_file(notice, shown->window, *remote,
+                             remote_search_for(panes, pane, click.origin, click.x, click.y));
   if (std::holds_alternative<pathlink::Unresolved>(click.link)) {
-    show_status_notice(app, "can't share files from a relayed session");
+    show_status_notice(notice, "can't share files from a relayed session");
     return {};
   }
-  show_status_notice(app, "can only share files");
+  show_status_notice(notice, "can only share files");
   return {};
 }
 

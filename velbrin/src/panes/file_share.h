@@ -4,16 +4,18 @@
 // shows the pane. A local file that is not where the terminal says is searched for first; a file
 // on the pane's SSH host is fetched first.
 
-#include "app/app_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "panes/file_open_messages.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
 // Notices "can't share: no window for session", "can't share files from a relayed session",
 // "can only share files", "not found: {path}"; else the share sheet's task or the search's.
-app::Task share_files_to_session(app::App& app, dock::PaneId pane,
+app::Task share_files_to_session(const app::PanesState& panes, app::StatusNoticeState& notice,
+                                 const app::WorkspaceState& workspace, dock::PaneId pane,
                                  const app::terminal_event::ShareFiles& click);
 
 // The share sheet's task for a fetched copy, or "share failed: {error}".

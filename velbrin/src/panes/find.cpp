@@ -99,14 +99,15 @@ std::optional<app::Task> handle_pane_find(app::App& app, dock::PaneId pane, cons
   return app::Task{};
 }
 
-app::Task request_find_bar(const app::App& app, dock::PaneId pane, const OverlayRequest& request) {
-  const std::optional<actions::PaneLocation> place = actions::locate_pane(app, pane);
+app::Task request_find_bar(const app::WorkspaceState& workspace, dock::PaneId pane,
+                           const OverlayRequest& request) {
+  const std::optional<actions::PaneLocation> place = actions::locate_pane(workspace, pane);
   if (!place) return {};
   return request(app::FocusTarget{app::FocusTargetKind::PaneInput, 0, pane.value, place->window.value});
 }
 
-std::optional<FindBarOpening> open_find_bar(app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+std::optional<FindBarOpening> open_find_bar(app::PanesState& panes, dock::PaneId pane) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) return std::nullopt;
   bool opened = false;
   {
@@ -117,20 +118,24 @@ std::optional<FindBarOpening> open_find_bar(app::App& app, dock::PaneId pane) {
   return FindBarOpening{app::action_task(app::FocusTextInput{std::string(view::kFindInputId), ""}), opened};
 }
 
-std::optional<dock::PaneId> focused_pane_with_open_find(const app::App& app) {
-  const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
-  const pane_table::PaneSession* session = focused ? app.panes.find(*focused) : nullptr;
+std::optional<dock::PaneId> focused_pane_with_open_find(const app::PanesState& panes,
+                                                        const app::WorkspaceState& workspace) {
+  const std::optional<dock::PaneId> focused = actions::focused_pane_id(workspace);
+  const pane_table::PaneSession* session = focused ? panes.panes.find(*focused) : nullptr;
   if (!session) return std::nullopt;
   std::lock_guard lock(session->view->lock);
   return session->view->find ? focused : std::nullopt;
 }
 
-std::optional<app::TerminalEvent> find_key_event(const app::App& app, const input::KeyPress& key) {
-  const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
+std::optional<app::TerminalEvent> find_key_event(const app::PanesState& panes,
+                                                 const app::WorkspaceState& workspace,
+                                                 const input::KeyPress& key) {
+  const std::optional<dock::PaneId> focused = actions::focused_pane_id(workspace);
   if (!focused) return std::nullopt;
   if (is_pane_chord(key, PaneChord::find)) return OpenFind{};
   const auto* named = std::get_if<input::NamedKey>(&key.key);
-  if (named && *named == input::NamedKey::escape && focused_pane_with_open_find(app)) return CloseFind{};
+  if (named && *named == input::NamedKey::escape && focused_pane_with_open_find(panes, workspace))
+    return CloseFind{};
   return std::nullopt;
 }
 

@@ -20,7 +20,8 @@ std::optional<app::Task> handle_pane_find(app::App& app, dock::PaneId pane, cons
 
 // Asks for the pane's find bar in the window that shows the pane; over the native surface it
 // opens once the surface has hidden. Nothing when no window shows the pane.
-app::Task request_find_bar(const app::App& app, dock::PaneId pane, const OverlayRequest& request);
+app::Task request_find_bar(const app::WorkspaceState& workspace, dock::PaneId pane,
+                           const OverlayRequest& request);
 
 // Opens the pane's find bar, if closed, and focuses its input.
 struct FindBarOpening {
@@ -28,12 +29,15 @@ struct FindBarOpening {
   bool opened = false;  // false: it was open already
 };
 // None when the pane is gone.
-std::optional<FindBarOpening> open_find_bar(app::App& app, dock::PaneId pane);
+std::optional<FindBarOpening> open_find_bar(app::PanesState& panes, dock::PaneId pane);
 
 // The focused pane when its find bar is open: Escape inside the bar's input closes it.
-std::optional<dock::PaneId> focused_pane_with_open_find(const app::App& app);
+std::optional<dock::PaneId> focused_pane_with_open_find(const app::PanesState& panes,
+                                                        const app::WorkspaceState& workspace);
 
 // The find event a key press on the focused pane asks for: Ctrl+F opens, Escape closes an open bar.
-std::optional<app::TerminalEvent> find_key_event(const app::App& app, const input::KeyPress& key);
+std::optional<app::TerminalEvent> find_key_event(const app::PanesState& panes,
+                                                 const app::WorkspaceState& workspace,
+                                                 const input::KeyPress& key);
 
 }  // namespace velbrin::handlers

@@ -129,8 +129,8 @@ AppElement find_bar(const app::LookState& look, dock::PaneId pane, const pane_st
                    : Padding{0, kGapAtRight, kGapToTerminal, 0});
 }
 
-std::optional<AppElement> open_find_bar_layer(const app::App& app, dock::PaneId pane,
-                                              const pane_table::PaneSession* session) {
+std::optional<AppElement> open_find_bar_layer(const app::PanesState& panes, const app::LookState& look,
+                                              dock::PaneId pane, const pane_table::PaneSession* session) {
   if (!session || !session->view) return std::nullopt;
   std::optional<pane_state::FindState> find;
   pane_state::FindViewport viewport;
@@ -140,17 +140,17 @@ std::optional<AppElement> open_find_bar_layer(const app::App& app, dock::PaneId 
     if (find && session->terminal) viewport = find_viewport(*session, session->view->scroll_offset);
   }
   if (!find) return std::nullopt;
-  return find_bar(app, pane, *find, pane_state::find_bar_edge(*find, viewport, find_bar_cover(app)));
+  return find_bar(look, pane, *find, pane_state::find_bar_edge(*find, viewport, find_bar_cover(panes)));
 }
 
-pane_state::FindBarCover find_bar_cover(const app::App& app) {
+pane_state::FindBarCover find_bar_cover(const app::PanesState& panes) {
   const auto cells = [](float covered, float cell) {
     return covered > 0 && cell > 0 ? static_cast<std::uint32_t>(std::ceil(covered / cell)) : 0u;
   };
   const float bar_height = 2 * kBoxPadding + kInputTextSize * kInputLineHeight + 2 * kInputPadding;
-  const auto [across, down] = app.terminal_padding;
-  return {cells(kGapToTerminal + bar_height - down, app.cell_size.height),
-          cells(kGapAtRight + kBoxWidth - across - terminal_right_inset(app), app.cell_size.width)};
+  const auto [across, down] = panes.terminal_padding;
+  return {cells(kGapToTerminal + bar_height - down, panes.cell_size.height),
+          cells(kGapAtRight + kBoxWidth - across - terminal_right_inset(panes), panes.cell_size.width)};
 }
 
 }  // namespace velbrin::view

@@ -3,11 +3,12 @@
 // The floating find bar over a pane whose view state has its find state set: the query input,
 // the case and regex switches, the match counter, previous/next and close.
 
-#include "app/app_state.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/view_element.h"
 #include "pane_state/find_reveal.h"
 #include "pane_state/pane_records.h"
 #include "pane_table/pane_table.h"
+#include "panes/state.h"
 
 namespace velbrin::view {
 
@@ -22,11 +23,11 @@ AppElement find_bar(const app::LookState& look, dock::PaneId pane, const pane_st
                     pane_state::FindBarEdge edge);
 
 // The bar of the pane when its find bar is open, at the edge where it hides no current match.
-std::optional<AppElement> open_find_bar_layer(const app::App& app, dock::PaneId pane,
-                                              const pane_table::PaneSession* session);
+std::optional<AppElement> open_find_bar_layer(const app::PanesState& panes, const app::LookState& look,
+                                              dock::PaneId pane, const pane_table::PaneSession* session);
 
 // The terminal cells the bar lies over, wholly or in part, at either edge: the right end of a
 // grid runs up to the group's scroll bar.
-pane_state::FindBarCover find_bar_cover(const app::App& app);
+pane_state::FindBarCover find_bar_cover(const app::PanesState& panes);
 
 }  // namespace velbrin::view

@@ -14,9 +14,9 @@ constexpr std::uint8_t kPointerAbove = 0;
 constexpr std::uint8_t kPointerBelow = 1;
 constexpr std::uint8_t kDragged = 1;
 
-std::vector<dock::PaneId> docked_panes(const app::App& app) {
+std::vector<dock::PaneId> docked_panes(const app::WorkspaceState& workspace) {
   std::vector<dock::PaneId> panes;
-  for (const auto& [id, window] : app.window_states) {
+  for (const auto& [id, window] : workspace.window_states) {
     const std::vector<dock::PaneId> own = actions::dock_pane_ids(window.dock);
     panes.insert(panes.end(), own.begin(), own.end());
   }
@@ -82,23 +82,25 @@ void release_stale_mouse_presses(const app::PanesState& panes, bool button_down)
   release_held_mouse_buttons(panes, select_presses_to_release(presses, button_down));
 }
 
-void release_window_mouse_presses(const app::App& app, app::WindowId window, bool button_down) {
-  const auto found = app.window_states.find(window);
-  const std::vector<dock::PaneId> own = found == app.window_states.end()
+void release_window_mouse_presses(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                  app::WindowId window, bool button_down) {
+  const auto found = workspace.window_states.find(window);
+  const std::vector<dock::PaneId> own = found == workspace.window_states.end()
                                             ? std::vector<dock::PaneId>{}
                                             : actions::dock_pane_ids(found->second.dock);
   std::vector<dock::PaneId> released;
-  for (const dock::PaneId pane : select_presses_to_release(held_mouse_presses(app), button_down)) {
+  for (const dock::PaneId pane : select_presses_to_release(held_mouse_presses(panes), button_down)) {
     if (std::find(own.begin(), own.end(), pane) != own.end()) released.push_back(pane);
   }
-  release_held_mouse_buttons(app, released);
+  release_held_mouse_buttons(panes, released);
 }
 
-app::Task handle_drag_auto_scroll_tick(const app::App& app, bool button_down) {
-  release_stale_mouse_presses(app, button_down);
+app::Task handle_drag_auto_scroll_tick(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                       bool button_down) {
+  release_stale_mouse_presses(panes, button_down);
   if (!button_down) return {};
-  for (const dock::PaneId pane : docked_panes(app)) {
-    const pane_table::PaneSession* session = app.panes.find(pane);
+  for (const dock::PaneId pane : docked_panes(workspace)) {
+    const pane_table::PaneSession* session = panes.panes.find(pane);
     if (!session) continue;
     const std::uint64_t rows =
         std::min<std::uint64_t>(scrollback_rows(*session), std::numeric_limits<std::uint32_t>::max());
@@ -116,9 +118,9 @@ app::Task handle_drag_auto_scroll_tick(const app::App& app, bool button_down) {
   return {};
 }
 
-bool drag_auto_scroll_needed(const app::App& app) {
-  for (const dock::PaneId pane : docked_panes(app)) {
-    const pane_table::PaneSession* session = app.panes.find(pane);
+bool drag_auto_scroll_needed(const app::PanesState& panes, const app::WorkspaceState& workspace) {
+  for (const dock::PaneId pane : docked_panes(workspace)) {
+    const pane_table::PaneSession* session = panes.panes.find(pane);
     if (!session) continue;
     std::lock_guard lock(session->view->lock);
     if (dragging_past_an_edge(*session->view)) return true;

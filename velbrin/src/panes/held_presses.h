@@ -9,8 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app_runtime/task.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -32,13 +33,15 @@ void release_held_mouse_buttons(const app::PanesState& panes, std::span<const do
 
 void release_stale_mouse_presses(const app::PanesState& panes, bool button_down);
 // The same, limited to the panes of one window.
-void release_window_mouse_presses(const app::App& app, app::WindowId window, bool button_down);
+void release_window_mouse_presses(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                  app::WindowId window, bool button_down);
 
 // Stale presses are released; while the button is held, each pane dragging a selection past its
 // top or bottom edge moves its view one row toward the scrollback or the live screen.
-app::Task handle_drag_auto_scroll_tick(const app::App& app, bool button_down);
+app::Task handle_drag_auto_scroll_tick(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                       bool button_down);
 
 // Some pane of a window drags a selection past one of its edges.
-bool drag_auto_scroll_needed(const app::App& app);
+bool drag_auto_scroll_needed(const app::PanesState& panes, const app::WorkspaceState& workspace);
 
 }  // namespace velbrin::handlers

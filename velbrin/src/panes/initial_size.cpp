@@ -17,12 +17,13 @@ std::uint16_t cells_in(float length, float cell) {
   return static_cast<std::uint16_t>(std::clamp(count, 0.0, 65535.0));
 }
 
-const app::WindowState* chosen_window(const app::App& app) {
-  if (app.last_focused_window) {
-    if (const auto found = app.window_states.find(*app.last_focused_window); found != app.window_states.end())
+const app::WindowState* chosen_window(const app::WorkspaceState& workspace) {
+  if (workspace.last_focused_window) {
+    if (const auto found = workspace.window_states.find(*workspace.last_focused_window);
+        found != workspace.window_states.end())
       return &found->second;
   }
-  return app.window_states.empty() ? nullptr : &app.window_states.begin()->second;
+  return workspace.window_states.empty() ? nullptr : &workspace.window_states.begin()->second;
 }
 
 std::optional<pane_state::GridSize> grid_at_size(const app::PanesState& panes, const app::WindowState& window,
@@ -39,26 +40,28 @@ std::optional<pane_state::GridSize> grid_at_size(const app::PanesState& panes, c
 
 }  // namespace
 
-std::optional<pane_state::GridSize> terminal_grid_for_window(const app::App& app,
+std::optional<pane_state::GridSize> terminal_grid_for_window(const app::PanesState& panes,
                                                              const app::WindowState& window) {
-  return grid_at_size(app, window, window.window_size);
+  return grid_at_size(panes, window, window.window_size);
 }
 
-std::optional<pane_state::GridSize> pane_grid_for_window(const app::App& app, app::WindowId window,
-                                                         float width, float height) {
-  const auto found = app.window_states.find(window);
-  if (found == app.window_states.end()) return std::nullopt;
-  return grid_at_size(app, found->second, app::Size{width, height});
+std::optional<pane_state::GridSize> pane_grid_for_window(const app::PanesState& panes,
+                                                         const app::WorkspaceState& workspace,
+                                                         app::WindowId window, float width, float height) {
+  const auto found = workspace.window_states.find(window);
+  if (found == workspace.window_states.end()) return std::nullopt;
+  return grid_at_size(panes, found->second, app::Size{width, height});
 }
 
 pane_state::GridSize initial_terminal_size(const app::App& app, view::NewPanePlace place) {
-  return view::new_pane_grid(app, place).value_or(estimated_terminal_size(app));
+  return view::new_pane_grid(app, place).value_or(estimated_terminal_size(app, app));
 }
 
-pane_state::GridSize estimated_terminal_size(const app::App& app) {
-  const app::WindowState* window = chosen_window(app);
+pane_state::GridSize estimated_terminal_size(const app::PanesState& panes,
+                                             const app::WorkspaceState& workspace) {
+  const app::WindowState* window = chosen_window(workspace);
   if (!window) return kFallbackGrid;
-  return terminal_grid_for_window(app, *window).value_or(kFallbackGrid);
+  return terminal_grid_for_window(panes, *window).value_or(kFallbackGrid);
 }
 
 }  // namespace velbrin::pane_table

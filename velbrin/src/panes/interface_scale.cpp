@@ -36,20 +36,20 @@ void relayout_all_windows(app::App& app) {
 
 }  // namespace
 
-bool rebuild_font_system(app::App& app) {
-  const float raster_scale = std::max(app.scale_factor, kEpsilon);
-  const float view_scale = std::max(app::interface_scale(app.zoom_level), kEpsilon);
+bool rebuild_font_system(app::PanesState& panes, const app::WorkspaceState& workspace) {
+  const float raster_scale = std::max(workspace.scale_factor, kEpsilon);
+  const float view_scale = std::max(app::interface_scale(workspace.zoom_level), kEpsilon);
   // Glyphs are drawn at the window's scale; the layout divides by the interface scale on top.
-  auto raster = raster::rebuild_terminal_font_raster(app.terminal_font, app.terminal_font.size, raster_scale,
-                                                     view_scale * raster_scale);
+  auto raster = raster::rebuild_terminal_font_raster(panes.terminal_font, panes.terminal_font.size,
+                                                     raster_scale, view_scale * raster_scale);
   if (!raster) {
-    log::info(log::kApp, "failed to rebuild font system for scale={} zoom={}", app.scale_factor,
-              app.zoom_level);
+    log::info(log::kApp, "failed to rebuild font system for scale={} zoom={}", workspace.scale_factor,
+              workspace.zoom_level);
     return false;
   }
-  app.cell_size = {raster->cell.view_width, raster->cell.view_height};
+  panes.cell_size = {raster->cell.view_width, raster->cell.view_height};
   // Pane painters take the raster from the application at their next paint.
-  app.font_raster = raster::share_font_raster(std::move(*raster));
+  panes.font_raster = raster::share_font_raster(std::move(*raster));
   return true;
 }
 
@@ -66,7 +66,7 @@ void set_interface_zoom(app::App& app, float level, bool persist, const Optional
     }
   }
   app.zoom_level = wanted;
-  if (!rebuild_font_system(app)) {
+  if (!rebuild_font_system(app, app)) {
     app.zoom_level = saved;
     if (auto restored = config::save_setting(config_toml, settings::SettingField::ZoomLevel, double{saved});
         !restored) {
@@ -96,7 +96,7 @@ void update_window_scale(app::App& app, app::WindowId window, float scale, bool 
   if (std::fabs(app.scale_factor - scale) <= kEpsilon) return;
   if (debug_enabled()) log::info(log::kApp, "update_window_scale: {} -> {}", app.scale_factor, scale);
   app.scale_factor = scale;
-  rebuild_font_system(app);
+  rebuild_font_system(app, app);
   if (relayout) relayout_window(app, window);
 }
 
@@ -122,12 +122,12 @@ void handle_window_size_after_rescale(app::App& app, const app::WindowSizeAfterR
   if (!too_small_to_show(answer.size)) relayout_window(app, answer.window);
 }
 
-std::optional<float> font_size_for_action(const app::App& app, shortcuts::KeyAction action) {
+std::optional<float> font_size_for_action(const app::PanesState& panes, shortcuts::KeyAction action) {
   switch (action) {
     case shortcuts::KeyAction::font_increase:
-      return app.terminal_font.size + 0.5f;
+      return panes.terminal_font.size + 0.5f;
     case shortcuts::KeyAction::font_decrease:
-      return app.terminal_font.size - 0.5f;
+      return panes.terminal_font.size - 0.5f;
     case shortcuts::KeyAction::font_reset:
       return fonts::default_font_section().size;
     default:
@@ -140,7 +140,7 @@ bool resize_terminal_font(app::App& app, float size) {
   if (!changed) return false;
   const float old = app.terminal_font.size;
   app.terminal_font.size = *changed;
-  if (!rebuild_font_system(app)) {
+  if (!rebuild_font_system(app, app)) {
     app.terminal_font.size = old;
     return false;
   }

@@ -20,7 +20,7 @@ using OptionalPath = std::optional<std::filesystem::path>;
 
 // Replaces the shared raster and the cell size; false (and nothing replaced) when no rasterizer
 // can be built.
-bool rebuild_font_system(app::App& app);
+bool rebuild_font_system(app::PanesState& panes, const app::WorkspaceState& workspace);
 
 // Clamped to -8..8 (not finite: 0). With `persist` the level is saved first and a failed save
 // changes nothing but the status notice.
@@ -38,7 +38,7 @@ void handle_window_size_after_rescale(app::App& app, const app::WindowSizeAfterR
 
 // The font size a font key asks for (half a point up or down, or the default size); none for
 // other actions.
-std::optional<float> font_size_for_action(const app::App& app, shortcuts::KeyAction action);
+std::optional<float> font_size_for_action(const app::PanesState& panes, shortcuts::KeyAction action);
 
 // Clamped to 4..96 points and rebuilt; false when the size stays (unchanged, or no raster could
 // be built for the new one, which keeps the old size).

@@ -7,14 +7,17 @@
 // programs are never handed over, asked or not. A missing file whose click carries a file name is searched
 // for in the pane's folder. Everything else, and every refusal, leaves a status notice.
 
-#include "app/app_state.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "app_runtime/terminal_event.h"
 #include "desktop/desktop_opener.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
-app::Task open_clicked_link(app::App& app, dock::PaneId pane, const app::terminal_event::OpenLink& click,
-                            desktop::DesktopOpener* desktop);
+app::Task open_clicked_link(app::PanesState& panes, app::StatusNoticeState& notice,
+                            const app::WorkspaceState& workspace, dock::PaneId pane,
+                            const app::terminal_event::OpenLink& click, desktop::DesktopOpener* desktop);
 
 }  // namespace velbrin::handlers

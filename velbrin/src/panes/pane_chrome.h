@@ -5,10 +5,14 @@
 
 #include <memory>
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/input_claims_state.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/view_element.h"
 #include "pane_table/pane_table.h"
+#include "panes/state.h"
 #include "tab_strip/tab_scroll.h"
+#include "workspace/state.h"
 
 namespace velbrin::view {
 
@@ -22,8 +26,10 @@ struct GroupChrome {
   std::shared_ptr<tab_strip::TabStripMetrics> strip;
 };
 
-AppElement pane_chrome_view(const app::App& app, app::WindowId id, const app::WindowState& window,
-                            const GroupChrome& chrome);
+AppElement pane_chrome_view(const app::PanesState& panes, const app::AgentsState& agents,
+                            const app::LookState& look, const app::WorkspaceState& workspace,
+                            const app::InputClaimsState& claims, app::WindowId id,
+                            const app::WindowState& window, const GroupChrome& chrome);
 
 // Where a group's active terminal lies inside the group's rectangle: below the tab bar, inside
 // the body's padding (a pane about to start takes this place too).

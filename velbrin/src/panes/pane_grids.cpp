@@ -31,7 +31,7 @@ std::vector<GroupGrid> group_grids_of(const app::App& app, app::WindowId id, con
       element::layout(tree, {size.width, size.height}, element::FixedAdvanceMeasurer{});
   const float scale = app::interface_scale(app.zoom_level);
   const float ratio = std::max(app.scale_factor, std::numeric_limits<float>::min());
-  const app::Size cell = physical_cell_size(app);
+  const app::Size cell = physical_cell_size(app, app);
   const float inset = terminal_right_inset(app);
   std::vector<GroupGrid> grids;
   for (const dock::NodeId group : window.dock.all_leaves()) {

@@ -13,23 +13,25 @@
 
 namespace velbrin::handlers {
 
-app::Task handle_pane_resized(app::App& app, const app::PaneResized& resized) {
-  resize_pane_terminal(app, resized.pane, resized.columns, resized.rows);
+app::Task handle_pane_resized(app::PanesState& panes, app::WorkspaceState& workspace,
+                              const app::PaneResized& resized) {
+  resize_pane_terminal(panes, resized.pane, resized.columns, resized.rows);
   // A status bar below the terminal takes rows of its pane: what is left is not its group's grid,
   // and the live tabs behind it keep theirs.
-  if (const pane_table::PaneSession* session = app.panes.find(resized.pane);
+  if (const pane_table::PaneSession* session = panes.panes.find(resized.pane);
       session && view::shows_session_status_bar(*session))
     return {};
   // Only a shown tab has a widget to report its size: that is the grid of its whole group.
-  if (const std::optional<actions::PaneLocation> place = actions::locate_pane(app, resized.pane))
-    apply_group_grid_size(app, {place->window, place->group, resized.pane, resized.columns, resized.rows});
+  if (const std::optional<actions::PaneLocation> place = actions::locate_pane(workspace, resized.pane))
+    apply_group_grid_size(panes, workspace,
+                          {place->window, place->group, resized.pane, resized.columns, resized.rows});
   return {};
 }
 
-app::Task handle_pane_focus(app::App& app, dock::PaneId pane) {
-  if (const std::optional<actions::PaneLocation> place = actions::locate_pane(app, pane)) {
-    actions::select_tab(app, place->window, place->group, place->index);
-    app.last_focused_window = place->window;
+app::Task handle_pane_focus(app::WorkspaceState& workspace, dock::PaneId pane) {
+  if (const std::optional<actions::PaneLocation> place = actions::locate_pane(workspace, pane)) {
+    actions::select_tab(workspace, place->window, place->group, place->index);
+    workspace.last_focused_window = place->window;
   }
   return {};
 }
@@ -38,12 +40,13 @@ namespace {
 
 // What the user types ends the selection and brings a scrolled-back view to the live screen,
 // where the typing shows.
-void send_typed_input(app::App& app, dock::PaneId pane, std::string_view bytes) {
-  if (const pane_table::PaneSession* session = app.panes.find(pane)) {
+void send_typed_input(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
+                      dock::PaneId pane, std::string_view bytes) {
+  if (const pane_table::PaneSession* session = panes.panes.find(pane)) {
     std::lock_guard lock(session->view->lock);
     session->view->scroll_offset = 0;
   }
-  send_input_to_pane(app, pane, bytes);
+  send_input_to_pane(panes, agents, notice, pane, bytes);
 }
 
 TerminalInputModes input_modes_of(const pane_table::PaneSession& pane) {
@@ -54,31 +57,36 @@ TerminalInputModes input_modes_of(const pane_table::PaneSession& pane) {
 
 }  // namespace
 
-app::Task handle_pane_commit(app::App& app, dock::PaneId pane, const std::string& text) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+app::Task handle_pane_commit(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
+                             dock::PaneId pane, const std::string& text) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || text.empty() || session->exited->load()) return {};
-  send_typed_input(app, pane, vt::encode_text_as_win32_input(text, input_modes_of(*session).win32_input));
+  send_typed_input(panes, agents, notice, pane,
+                   vt::encode_text_as_win32_input(text, input_modes_of(*session).win32_input));
   return {};
 }
 
-app::Task handle_pane_input(app::App& app, dock::PaneId pane, const std::string& bytes) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
-  if (session && !bytes.empty() && !session->exited->load()) (void)write_to_session(app, pane, bytes);
+app::Task handle_pane_input(app::PanesState& panes, app::AgentsState& agents, app::StatusNoticeState& notice,
+                            dock::PaneId pane, const std::string& bytes) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
+  if (session && !bytes.empty() && !session->exited->load())
+    (void)write_to_session(panes, agents, notice, pane, bytes);
   return {};
 }
 
-KeyWrite write_key_to_focused_pane(app::App& app, const input::KeyPress& key,
-                                   const std::optional<std::string>& text) {
-  const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
+KeyWrite write_key_to_focused_pane(app::PanesState& panes, app::AgentsState& agents,
+                                   app::StatusNoticeState& notice, const app::WorkspaceState& workspace,
+                                   const input::KeyPress& key, const std::optional<std::string>& text) {
+  const std::optional<dock::PaneId> focused = actions::focused_pane_id(workspace);
   if (!focused) return KeyWrite::none;
-  const pane_table::PaneSession* pane = app.panes.find(*focused);
+  const pane_table::PaneSession* pane = panes.panes.find(*focused);
   if (!pane || pane->exited->load()) return KeyWrite::none;
   const std::optional<std::string> bytes = terminal_key_bytes(key, text, pane->kind, input_modes_of(*pane));
   if (!bytes || bytes->empty()) return KeyWrite::none;
   // An agent's pane keeps what was typed for its titles, and a key answers a ringing bell: both
   // show in views.
   const bool quiet = pane->kind == pane_table::SessionKind::Shell && !pane->bell->load();
-  send_typed_input(app, *focused, *bytes);
+  send_typed_input(panes, agents, notice, *focused, *bytes);
   return quiet ? KeyWrite::typed_quietly : KeyWrite::typed;
 }
 

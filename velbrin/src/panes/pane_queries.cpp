@@ -36,9 +36,9 @@ void clear_pane_selection(app::PanesState& panes, dock::PaneId pane) {
   pane_state::clear_selection(*session->view);
 }
 
-InputModes focused_terminal_input_modes(const app::App& app) {
-  const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
-  const pane_table::PaneSession* session = focused ? app.panes.find(*focused) : nullptr;
+InputModes focused_terminal_input_modes(const app::PanesState& panes, const app::WorkspaceState& workspace) {
+  const std::optional<dock::PaneId> focused = actions::focused_pane_id(workspace);
+  const pane_table::PaneSession* session = focused ? panes.panes.find(*focused) : nullptr;
   if (!session || !session->terminal) return {};
   const auto& screen = session->terminal->screen();
   std::lock_guard lock(screen->mutex);

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "panes/state.h"
 #include "stores/recent_locations.h"
 #include "stores/recent_sessions.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -26,7 +27,7 @@ struct InputModes {
   friend bool operator==(const InputModes&, const InputModes&) = default;
 };
 // Both off without a focused pane.
-InputModes focused_terminal_input_modes(const app::App& app);
+InputModes focused_terminal_input_modes(const app::PanesState& panes, const app::WorkspaceState& workspace);
 
 // 0 Claude Code, 1 Codex, 2 OpenCode: the agent of the newest recent location, else of the newest
 // recent launch, else Claude Code.

@@ -4,15 +4,16 @@
 // keeps per pane is cleared together whenever a slot is freed or filled, so a later pane never
 // shows what an earlier one left.
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "panes/state.h"
 
 namespace velbrin::pane_table {
 
 // Removes the pane from every per-pane map of the agent dock's state; maps without it stay as
 // they are.
-void forget_pane_state(app::App& app, dock::PaneId pane);
+void forget_pane_state(app::AgentsState& agents, dock::PaneId pane);
 
 // Stores the session in the first free slot (or a new one) and starts that slot clean.
-dock::PaneId register_pane(app::App& app, PaneSession session);
+dock::PaneId register_pane(app::PanesState& panes, app::AgentsState& agents, PaneSession session);
 
 }  // namespace velbrin::pane_table

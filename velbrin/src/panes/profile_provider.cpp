@@ -7,15 +7,17 @@
 
 namespace velbrin::pane_table {
 
-launch_profiles::LaunchProfile with_profile_provider(const app::App& app,
+launch_profiles::LaunchProfile with_profile_provider(const app::ModelProvidersState& model_providers,
+                                                     const app::SecretsState& secrets,
                                                      launch_profiles::LaunchProfile profile) {
   if (!profile.agent.provider) return profile;
-  const auto& entries = app.providers.providers;
+  const auto& entries = model_providers.providers.providers;
   const auto provider = std::ranges::find(entries, *profile.agent.provider, &providers::ProviderEntry::id);
   if (provider == entries.end()) return profile;
   std::string key;
-  if (app.secret_store) {
-    if (auto secret = app.secret_store->get(app_boot::provider_secret_user(provider->id)); secret && *secret)
+  if (secrets.secret_store) {
+    if (auto secret = secrets.secret_store->get(app_boot::provider_secret_user(provider->id));
+        secret && *secret)
       key = std::move(**secret);
   }
   agent_launch::ProfileLaunchConfig config{std::move(profile.agent.args), std::move(profile.agent.env)};

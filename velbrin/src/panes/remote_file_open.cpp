@@ -109,11 +109,12 @@ app::AppMessage remote_open_message(RemoteFetchOutcome outcome, const pathlink::
   return app::OpenResult{fail(failure_text(failed))};
 }
 
-app::Task open_remote_file(app::App& app, dock::PaneId pane, pathlink::RemotePath remote,
-                           desktop::DesktopOpener* desktop, std::optional<RemoteSearch> search) {
-  show_status_notice(app, "opening " + remote_file_name(remote.path) + "…");
+app::Task open_remote_file(app::StatusNoticeState& notice, const app::WorkspaceState& workspace,
+                           dock::PaneId pane, pathlink::RemotePath remote, desktop::DesktopOpener* desktop,
+                           std::optional<RemoteSearch> search) {
+  show_status_notice(notice, "opening " + remote_file_name(remote.path) + "…");
   std::optional<app::WindowId> window;
-  if (const std::optional<actions::PaneLocation> shown = actions::locate_pane(app, pane))
+  if (const std::optional<actions::PaneLocation> shown = actions::locate_pane(workspace, pane))
     window = shown->window;
   return fetch_and_open(std::move(remote), false, window, desktop, std::move(search));
 }

@@ -7,11 +7,12 @@
 
 #include <optional>
 
-#include "app/app_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "panes/remote_file_fetch.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -34,8 +35,8 @@ app::AppMessage remote_open_message(RemoteFetchOutcome outcome, const pathlink::
                                     const std::optional<RemoteSearch>& search = std::nullopt);
 
 // "opening {name}…" and the fetch; `confirmed` after "Open anyway".
-app::Task open_remote_file(app::App& app, dock::PaneId pane, pathlink::RemotePath remote,
-                           desktop::DesktopOpener* desktop,
+app::Task open_remote_file(app::StatusNoticeState& notice, const app::WorkspaceState& workspace,
+                           dock::PaneId pane, pathlink::RemotePath remote, desktop::DesktopOpener* desktop,
                            std::optional<RemoteSearch> search = std::nullopt);
 app::Task open_confirmed_remote_file(app::StatusNoticeState& notice, const app::PendingOpenFile& pending,
                                      desktop::DesktopOpener* desktop);

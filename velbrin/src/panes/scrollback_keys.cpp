@@ -41,9 +41,10 @@ std::uint32_t scrolled_offset(ScrollbackMove move, std::uint32_t offset, std::ui
   return 0;
 }
 
-bool scroll_focused_pane_by_key(const app::App& app, const input::KeyPress& key) {
-  const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
-  const pane_table::PaneSession* session = focused ? app.panes.find(*focused) : nullptr;
+bool scroll_focused_pane_by_key(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                const input::KeyPress& key) {
+  const std::optional<dock::PaneId> focused = actions::focused_pane_id(workspace);
+  const pane_table::PaneSession* session = focused ? panes.panes.find(*focused) : nullptr;
   if (!session) return false;
   std::optional<ScrollbackMove> move;
   std::uint64_t history = 0;

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/app_state.h"
 #include "input/key_event.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -24,6 +25,7 @@ std::uint32_t scrolled_offset(ScrollbackMove move, std::uint32_t offset, std::ui
 
 // Moves the focused pane's view when the key is a scrollback key for its screen; false when the
 // key is not one (it goes on to the program).
-bool scroll_focused_pane_by_key(const app::App& app, const input::KeyPress& key);
+bool scroll_focused_pane_by_key(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                const input::KeyPress& key);
 
 }  // namespace velbrin::handlers

@@ -45,14 +45,14 @@ expected<std::vector<AttachmentPlan>, std::string> plan_attachments(
   return plans;
 }
 
-app::Task attach_items_to_session(app::App& app, dock::PaneId pane,
+app::Task attach_items_to_session(app::PanesState& panes, app::StatusNoticeState& notice, dock::PaneId pane,
                                   std::vector<attachments::AttachmentItem> items) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session == nullptr || items.empty()) return {};
   const attachments::AttachTarget target = attach_target_of(*session);
   auto plans = plan_attachments(items, target);
   if (!plans) {
-    show_status_notice(app, plans.error());
+    show_status_notice(notice, plans.error());
     return {};
   }
   std::string token = pane_table::session_token(*session);
@@ -65,16 +65,16 @@ app::Task attach_items_to_session(app::App& app, dock::PaneId pane,
   attachments::UploadContext context;
   if (std::ranges::any_of(*plans, writes_locally)) {
     // The folder the program is in now: the relative paths typed for staged items lead there.
-    const std::optional<pathlink::LocalContext> folder = pane_search_folder(app, pane);
+    const std::optional<pathlink::LocalContext> folder = pane_search_folder(panes, pane);
     if (!folder) {
-      show_status_notice(app, "attach failed: the session's folder is not known");
+      show_status_notice(notice, "attach failed: the session's folder is not known");
       return {};
     }
     context.base_folder = folder->cwd;
   }
   if (const auto* ssh = std::get_if<attachments::target::Ssh>(&target))
     context.ssh = attachments::UploadContext::SshTarget{ssh->destination, ssh->port};
-  const std::optional<UploadCard> card = show_upload_card(app, pane, *plans);
+  const std::optional<UploadCard> card = show_upload_card(panes, pane, *plans);
   if (card) context.uploaded_bytes = card->sent;
   return app::job_task(
       [plans = std::move(*plans), context = std::move(context),

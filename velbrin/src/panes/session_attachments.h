@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "attachments/attachment_plan.h"
 #include "base/expected.h"
+#include "panes/state.h"
 
 namespace velbrin::handlers {
 
@@ -24,7 +25,7 @@ attachments::AttachTarget attach_target_of(const pane_table::PaneSession& sessio
 expected<std::vector<attachments::AttachmentPlan>, std::string> plan_attachments(
     const std::vector<attachments::AttachmentItem>& items, const attachments::AttachTarget& target);
 
-app::Task attach_items_to_session(app::App& app, dock::PaneId pane,
+app::Task attach_items_to_session(app::PanesState& panes, app::StatusNoticeState& notice, dock::PaneId pane,
                                   std::vector<attachments::AttachmentItem> items);
 
 }  // namespace velbrin::handlers

@@ -12,19 +12,20 @@
 
 namespace velbrin::handlers {
 
-IoResult<void> write_to_session(app::App& app, dock::PaneId pane, std::string_view bytes) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+IoResult<void> write_to_session(const app::PanesState& panes, app::AgentsState& agents,
+                                app::StatusNoticeState& notice, dock::PaneId pane, std::string_view bytes) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || !session->writer) return fail(IoError{IoErrorKind::not_found, "session not available"});
   // Its echo is drawn on the next frame, however busy the pane's output keeps the pacing.
   redraw::expect_input_echo();
   IoResult<void> written = session->writer->write(bytes);
-  if (!written) show_status_notice(app, session::input_refusal_text(written.error()));
+  if (!written) show_status_notice(notice, session::input_refusal_text(written.error()));
   // The user has answered whatever the bell asked for, whether or not the bytes got through.
   session->bell->store(false);
   const std::int64_t now = file_time_of(std::chrono::system_clock::now());
   if (written && session->kind != pane_table::SessionKind::Shell)
-    track_typed_input(app.typed_inputs[pane], app.prompt_titles[pane], bytes, now);
-  observe_codex_typed_input(app, app, pane, bytes, now);
+    track_typed_input(agents.typed_inputs[pane], agents.prompt_titles[pane], bytes, now);
+  observe_codex_typed_input(agents, panes, pane, bytes, now);
   return written;
 }
 

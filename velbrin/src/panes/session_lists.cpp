@@ -56,16 +56,17 @@ std::optional<std::string> pane_agent_session_id(
 }
 
 std::vector<SessionPickerRow> session_picker_rows(
-    const app::App& app, const std::optional<std::filesystem::path>& claude_config_dir) {
+    const app::PanesState& panes, const app::AgentsState& agents,
+    const std::optional<std::filesystem::path>& claude_config_dir) {
   std::vector<SessionPickerRow> rows;
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    const pane_table::PaneSession& session = *app.panes.find(pane);
+  for (const dock::PaneId pane : panes.panes.live_panes()) {
+    const pane_table::PaneSession& session = *panes.panes.find(pane);
     const pane_table::launch_target::Ssh* ssh = ssh_target(session);
     std::string title(project_view::path_last_component(ssh ? ssh->folder : session.cwd.value_or("")));
     if (title.empty() && !ssh) title = session.label;
     // Numbered as its tab is, so that two sessions of one folder are told apart ("home 2").
     if (!title.empty())
-      title += actions::session_name_tail(actions::session_name(app, pane), view::kTabTitleLimit);
+      title += actions::session_name_tail(actions::session_name(panes, agents, pane), view::kTabTitleLimit);
     std::string label(session_kind_name(session.kind));
     if (ssh) {
       label += " · ssh · ";
@@ -98,11 +99,11 @@ std::vector<PaneLabel> other_local_pane_labels(const pane_table::PaneTable& pane
   return labels;
 }
 
-std::optional<app::Task> reveal_pane(app::App& app, dock::PaneId pane) {
-  const std::optional<actions::PaneLocation> place = actions::locate_pane(app, pane);
+std::optional<app::Task> reveal_pane(app::WorkspaceState& workspace, dock::PaneId pane) {
+  const std::optional<actions::PaneLocation> place = actions::locate_pane(workspace, pane);
   if (!place) return std::nullopt;
-  actions::select_tab(app, place->window, place->group, place->index);
-  app.last_focused_window = place->window;
+  actions::select_tab(workspace, place->window, place->group, place->index);
+  workspace.last_focused_window = place->window;
   return app::action_task(app::FocusWindow{place->window});
 }
 

@@ -38,7 +38,8 @@ std::optional<std::string> pane_agent_session_id(
     const pane_table::PaneSession& session, const std::optional<std::filesystem::path>& claude_config_dir);
 
 std::vector<SessionPickerRow> session_picker_rows(
-    const app::App& app, const std::optional<std::filesystem::path>& claude_config_dir);
+    const app::PanesState& panes, const app::AgentsState& agents,
+    const std::optional<std::filesystem::path>& claude_config_dir);
 
 // Every session running on this machine but the excluded one, as "{kind} · {folder}": sessions
 // on other hosts (SSH, WSL, a joined Live Share room) and sessions that ended are left out.
@@ -46,7 +47,7 @@ std::vector<PaneLabel> other_local_pane_labels(const pane_table::PaneTable& pane
 
 // Selects the pane's tab and makes its window the last focused; none when no tab group holds it,
 // else the task that brings that window to the front.
-std::optional<app::Task> reveal_pane(app::App& app, dock::PaneId pane);
+std::optional<app::Task> reveal_pane(app::WorkspaceState& workspace, dock::PaneId pane);
 
 // Reveals the pane that runs the agent session (as `running_session_panes` finds it); otherwise resumes it the way the pane it is
 // opened from was launched (its project and, unless `agent` is given, its agent), answering with

@@ -14,8 +14,9 @@ namespace velbrin::actions {
 namespace {
 
 // What the session is: the task line the user gave it, else its agent, else its session title.
-std::string what_it_is(const app::App& app, dock::PaneId pane, const pane_table::PaneSession& session) {
-  if (std::optional<std::string> task = handlers::session_task_title(app, pane); task && !task->empty())
+std::string what_it_is(const app::AgentsState& agents, dock::PaneId pane,
+                       const pane_table::PaneSession& session) {
+  if (std::optional<std::string> task = handlers::session_task_title(agents, pane); task && !task->empty())
     return *task;
   if (session.agent) return std::string(app::agent_display_name(*session.agent));
   return session.label;
@@ -29,17 +30,17 @@ bool started_before(const pane_table::PaneSession& a, dock::PaneId a_pane, const
 
 }  // namespace
 
-SessionName session_name(const app::App& app, dock::PaneId pane) {
-  SessionName name{tab_place_name(app, pane)};
-  const pane_table::PaneSession* own = app.panes.find(pane);
+SessionName session_name(const app::PanesState& panes, const app::AgentsState& agents, dock::PaneId pane) {
+  SessionName name{tab_place_name(panes, pane)};
+  const pane_table::PaneSession* own = panes.panes.find(pane);
   if (!own) return name;
-  const std::string mine = what_it_is(app, pane, *own);
+  const std::string mine = what_it_is(agents, pane, *own);
   std::set<std::string> kinds{mine};
-  for (const dock::PaneId other : app.panes.live_panes()) {
-    if (other == pane || tab_place_name(app, other) != name.place) continue;
-    const pane_table::PaneSession& session = *app.panes.find(other);
+  for (const dock::PaneId other : panes.panes.live_panes()) {
+    if (other == pane || tab_place_name(panes, other) != name.place) continue;
+    const pane_table::PaneSession& session = *panes.panes.find(other);
     if (started_before(session, other, *own, pane)) ++name.number;
-    kinds.insert(what_it_is(app, other, session));
+    kinds.insert(what_it_is(agents, other, session));
   }
   if (kinds.size() > 1) name.detail = mine;
   return name;

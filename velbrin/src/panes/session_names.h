@@ -9,7 +9,8 @@
 #include <cstddef>
 #include <string>
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "panes/state.h"
 
 namespace velbrin::actions {
 
@@ -20,7 +21,7 @@ struct SessionName {
   friend bool operator==(const SessionName&, const SessionName&) = default;
 };
 
-SessionName session_name(const app::App& app, dock::PaneId pane);
+SessionName session_name(const app::PanesState& panes, const app::AgentsState& agents, dock::PaneId pane);
 
 // What follows the place: the number and the detail in one line cut to `detail_limit`
 // (" 2 · fix the parser"); nothing for a session alone in its place.

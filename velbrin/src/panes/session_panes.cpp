@@ -104,7 +104,7 @@ expected<dock::PaneId, std::string> register_terminal_spawn(app::App& app, sessi
   } else {
     log::write_line(log::kApp, "native child exit watcher unavailable: " + watching.error());
   }
-  return register_pane(app, std::move(pane));
+  return register_pane(app, app, std::move(pane));
 }
 
 std::optional<dock::PaneId> SessionPanes::start_default_shell(app::App& app, pane_state::GridSize size) {
@@ -127,7 +127,7 @@ std::optional<dock::PaneId> SessionPanes::start_from_profile(app::App& app, std:
     agent_launch::set_resume_identity(tracker, {remembered.id, remembered.cwd});
   launch_profiles::LaunchProfile launched = *profile;
   launched.agent.args = agent_launch::profile_agent_args(tracker, *profile);
-  launched = with_profile_provider(app, std::move(launched));
+  launched = with_profile_provider(app, app, std::move(launched));
   const agent_launch::LaunchResult built =
       agent_launch::build_profile_launch_command(launched, !app.claude_fullscreen, app.theme.appearance);
   if (!built) return std::nullopt;

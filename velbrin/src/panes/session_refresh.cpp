@@ -40,16 +40,16 @@ app::Task give_up_fallen_back_surface(app::App& app, const native_surface::Overl
 
 }  // namespace
 
-bool agent_dock_shown(const app::App& app) {
-  return std::ranges::any_of(app.window_states,
+bool agent_dock_shown(const app::WorkspaceState& workspace) {
+  return std::ranges::any_of(workspace.window_states,
                              [](const auto& entry) { return shows_agent_dock(entry.second); });
 }
 
-bool running_card_visible(const app::App& app) {
-  const bool running = std::ranges::any_of(app.session_rows, [](const app::SessionRow& row) {
+bool running_card_visible(const app::AgentsState& agents, const app::WorkspaceState& workspace) {
+  const bool running = std::ranges::any_of(agents.session_rows, [](const app::SessionRow& row) {
     return row.kind != pane_table::SessionKind::Shell && !row.ended_at;
   });
-  return running && std::ranges::any_of(app.window_states, [](const auto& entry) {
+  return running && std::ranges::any_of(workspace.window_states, [](const auto& entry) {
            return shows_agent_dock(entry.second) && window_is_drawn(entry.second);
          });
 }
@@ -70,7 +70,7 @@ app::Task handle_session_refresh_tick(app::App& app, std::uint32_t reasons,
   if (views_dirty) {
     refresh_session_views(app);
   } else if (changed && dock_shown) {
-    app.session_rows = build_session_rows(app);
+    app.session_rows = build_session_rows(app, app, app);
   }
   return app::batch_two_tasks(std::move(reaped), std::move(given_up));
 }
@@ -80,7 +80,7 @@ void refresh_session_views(app::App& app) {
                 [&](dock::PaneId pane) { return app.panes.find(pane) == nullptr; });
   publish_share_metadata(app);
   detect_agent_attention(app, app);
-  app.session_rows = build_session_rows(app);
+  app.session_rows = build_session_rows(app, app, app);
 }
 
 }  // namespace velbrin::handlers

@@ -33,19 +33,21 @@ std::uint8_t agent_state_byte(SessionKind kind) {
   return 0;
 }
 
-std::optional<app::RowProvider> row_provider(const app::App& app, const pane_table::PaneSession& session) {
-  const auto& profiles = app.launch_profiles.profiles;
+std::optional<app::RowProvider> row_provider(const app::PanesState& panes,
+                                             const app::ModelProvidersState& model_providers,
+                                             const pane_table::PaneSession& session) {
+  const auto& profiles = panes.launch_profiles.profiles;
   const auto profile = std::ranges::find(profiles, session.profile_id, &launch_profiles::LaunchProfile::id);
   if (session.profile_id.empty() || profile == profiles.end() || !profile->agent.provider)
     return std::nullopt;
-  const auto& providers = app.providers.providers;
+  const auto& providers = model_providers.providers.providers;
   const auto provider = std::ranges::find(providers, *profile->agent.provider, &providers::ProviderEntry::id);
   if (provider == providers.end()) return std::nullopt;
-  const auto row = std::ranges::find(app.provider_rows, provider->id,
+  const auto row = std::ranges::find(model_providers.provider_rows, provider->id,
                                      [](const app::ProviderRow& listed) { return listed.entry.id; });
   return app::RowProvider{provider->id, provider->name,
                           profile->agent.model.value_or(provider->default_model),
-                          row == app.provider_rows.end() ? std::nullopt : row->balance};
+                          row == model_providers.provider_rows.end() ? std::nullopt : row->balance};
 }
 
 // The colour of the first character of a row: its first cell that starts a character and is not
@@ -173,14 +175,16 @@ void set_launch_place(app::SessionRow& row, const pane_table::PaneSession& sessi
   }
 }
 
-app::SessionRow session_row(const app::App& app, dock::PaneId pane, const pane_table::PaneSession& session) {
+app::SessionRow session_row(const app::PanesState& panes, const app::AgentsState& agents,
+                            const app::ModelProvidersState& model_providers, dock::PaneId pane,
+                            const pane_table::PaneSession& session) {
   app::SessionRow row{.pane = pane, .kind = session.kind};
   row.created_at = file_time_of(session.created_at);
   if (session.ended_at) row.ended_at = file_time_of(*session.ended_at);
   row.agent_state = agent_state_byte(session.kind);
-  row.provider = row_provider(app, session);
-  const auto attention = app.attention_states.find(pane);
-  if (attention != app.attention_states.end()) row.attention = attention->second;
+  row.provider = row_provider(panes, model_providers, session);
+  const auto attention = agents.attention_states.find(pane);
+  if (attention != agents.attention_states.end()) row.attention = attention->second;
   const std::optional<live_share::RelaySnapshot> relay =
       session.relay ? std::optional(live_share::relay_state_snapshot(session.relay)) : std::nullopt;
   if (relay) {
@@ -191,7 +195,7 @@ app::SessionRow session_row(const app::App& app, dock::PaneId pane, const pane_t
     row.live_status = published_live_status(relay->metadata);
     set_joined_share(row, *relay);
   } else {
-    if (const auto status = app.pane_status.find(pane); status != app.pane_status.end())
+    if (const auto status = agents.pane_status.find(pane); status != agents.pane_status.end())
       row.live_status = status->second;
     row.working_directory = session.cwd.value_or("");
     row.host_label = "localhost";
@@ -205,12 +209,12 @@ app::SessionRow session_row(const app::App& app, dock::PaneId pane, const pane_t
           : std::nullopt;
   row.updated_at = updated.value_or(row.created_at);
   row.screen_status = screen_status(session);
-  if (const auto name = app.claude_session_names.find(pane); name != app.claude_session_names.end())
+  if (const auto name = agents.claude_session_names.find(pane); name != agents.claude_session_names.end())
     row.claude_session_name = name->second;
-  row.task_title = session_task_title(app, pane);
-  row.place_number = actions::session_name(app, pane).number;
+  row.task_title = session_task_title(agents, pane);
+  row.place_number = actions::session_name(panes, agents, pane).number;
   row.agent_session_id = relay ? relay->metadata.agent_session_id
-                               : session_agent_id_for_row(app, pane, false, session.kind, row.live_status);
+                               : session_agent_id_for_row(agents, pane, false, session.kind, row.live_status);
   return row;
 }
 
@@ -230,12 +234,12 @@ std::int64_t file_time_of(std::chrono::system_clock::time_point when) {
   return unix_ms_to_file_time(ms).value_or(0);
 }
 
-std::optional<std::string> session_agent_id_for_row(const app::App& app, dock::PaneId pane, bool on_ssh,
-                                                    SessionKind kind,
+std::optional<std::string> session_agent_id_for_row(const app::AgentsState& agents, dock::PaneId pane,
+                                                    bool on_ssh, SessionKind kind,
                                                     const app::AgentLiveStatus& live_status) {
   const auto polled = [&]() -> std::optional<std::string> {
-    const auto found = app.pane_live_session_id.find(pane);
-    if (found == app.pane_live_session_id.end()) return std::nullopt;
+    const auto found = agents.pane_live_session_id.find(pane);
+    if (found == agents.pane_live_session_id.end()) return std::nullopt;
     return found->second;
   };
   switch (kind) {
@@ -244,17 +248,18 @@ std::optional<std::string> session_agent_id_for_row(const app::App& app, dock::P
       if (live_status.identity) return live_status.identity->session_id;
       return polled();
     case SessionKind::ClaudeCode:
-      return on_ssh ? polled() : app.claude_session_id;
+      return on_ssh ? polled() : agents.claude_session_id;
     case SessionKind::Shell:
       break;
   }
   return on_ssh ? polled() : std::nullopt;
 }
 
-std::vector<app::SessionRow> build_session_rows(const app::App& app) {
+std::vector<app::SessionRow> build_session_rows(const app::PanesState& panes, const app::AgentsState& agents,
+                                                const app::ModelProvidersState& model_providers) {
   std::vector<app::SessionRow> rows;
-  for (const dock::PaneId pane : app.panes.live_panes())
-    rows.push_back(session_row(app, pane, *app.panes.find(pane)));
+  for (const dock::PaneId pane : panes.panes.live_panes())
+    rows.push_back(session_row(panes, agents, model_providers, pane, *panes.panes.find(pane)));
   return rows;
 }
 

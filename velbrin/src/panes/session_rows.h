@@ -8,16 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "model_providers/state.h"
+#include "panes/state.h"
 
 namespace velbrin::handlers {
 
-std::vector<app::SessionRow> build_session_rows(const app::App& app);
+std::vector<app::SessionRow> build_session_rows(const app::PanesState& panes, const app::AgentsState& agents,
+                                                const app::ModelProvidersState& model_providers);
 
 // Codex and OpenCode: the live status's session id, else the one the status script reported;
 // Claude Code here: the id the local status recorded; on an SSH host: the status script's id.
-std::optional<std::string> session_agent_id_for_row(const app::App& app, dock::PaneId pane, bool on_ssh,
-                                                    pane_table::SessionKind kind,
+std::optional<std::string> session_agent_id_for_row(const app::AgentsState& agents, dock::PaneId pane,
+                                                    bool on_ssh, pane_table::SessionKind kind,
                                                     const app::AgentLiveStatus& live_status);
 
 // Unix milliseconds as 100 ns units since 1601; none when that does not fit.

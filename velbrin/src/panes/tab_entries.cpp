@@ -63,11 +63,12 @@ std::uint8_t attention_dot_code(std::uint16_t attention_code) {
   return kDots[(attention_code - 2) % 8];
 }
 
-std::uint8_t pane_attention_dot(const app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
-  const auto attention = app.attention_states.find(pane);
+std::uint8_t pane_attention_dot(const app::PanesState& panes, const app::AgentsState& agents,
+                                dock::PaneId pane) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
+  const auto attention = agents.attention_states.find(pane);
   if (!session || kind_of(session->kind) == PaneKind::PlainTerminal ||
-      attention == app.attention_states.end())
+      attention == agents.attention_states.end())
     return kNoDot;
   return attention_dot_code(attention->second.code);
 }
@@ -89,19 +90,19 @@ std::string share_label_suffix(const pane_table::PaneSession& session) {
   return {};
 }
 
-std::vector<TabEntry> group_tab_entries(const app::App& app, std::span<const dock::PaneId> panes,
-                                        std::size_t active) {
+std::vector<TabEntry> group_tab_entries(const app::PanesState& state, const app::AgentsState& agents,
+                                        std::span<const dock::PaneId> panes, std::size_t active) {
   std::vector<TabEntry> entries;
   for (std::size_t position = 0; position < panes.size(); ++position) {
     TabEntry entry{.position = position, .active = position == active};
-    const pane_table::PaneSession* session = app.panes.find(panes[position]);
+    const pane_table::PaneSession* session = state.panes.find(panes[position]);
     if (!session) {
       entry.label = "…";
     } else {
-      const SessionName name = session_name(app, panes[position]);
+      const SessionName name = session_name(state, agents, panes[position]);
       entry.label = name.place + session_name_tail(name, view::kTabTitleLimit) + share_label_suffix(*session);
       entry.kind = kind_of(session->kind);
-      entry.dot = pane_attention_dot(app, panes[position]);
+      entry.dot = pane_attention_dot(state, agents, panes[position]);
     }
     entries.push_back(std::move(entry));
   }

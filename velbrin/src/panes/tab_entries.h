@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "panes/state.h"
 
 namespace velbrin::actions {
 
@@ -26,13 +27,14 @@ struct TabEntry {
   friend bool operator==(const TabEntry&, const TabEntry&) = default;
 };
 
-std::vector<TabEntry> group_tab_entries(const app::App& app, std::span<const dock::PaneId> panes,
-                                        std::size_t active);
+std::vector<TabEntry> group_tab_entries(const app::PanesState& state, const app::AgentsState& agents,
+                                        std::span<const dock::PaneId> panes, std::size_t active);
 
 // The dot of an agent pane's attention code; `kNoDot` for plain terminals and panes whose
 // attention is not known.
 std::uint8_t attention_dot_code(std::uint16_t attention_code);
-std::uint8_t pane_attention_dot(const app::App& app, dock::PaneId pane);
+std::uint8_t pane_attention_dot(const app::PanesState& panes, const app::AgentsState& agents,
+                                dock::PaneId pane);
 
 // The label's place: the last component of the remote folder of a pane on an SSH host, else of
 // the pane's folder; the pane's title when that is empty.

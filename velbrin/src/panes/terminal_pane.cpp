@@ -12,13 +12,13 @@ std::string terminal_pane_widget_id(dock::PaneId pane) {
   return "terminal-pane-" + std::to_string(pane.value);
 }
 
-float physical_per_unit(const app::App& app) {
-  return app::interface_scale(app.zoom_level) * app.scale_factor;
+float physical_per_unit(const app::WorkspaceState& workspace) {
+  return app::interface_scale(workspace.zoom_level) * workspace.scale_factor;
 }
 
-app::Size physical_cell_size(const app::App& app) {
-  const float scale = physical_per_unit(app);
-  return {app.cell_size.width * scale, app.cell_size.height * scale};
+app::Size physical_cell_size(const app::PanesState& panes, const app::WorkspaceState& workspace) {
+  const float scale = physical_per_unit(workspace);
+  return {panes.cell_size.width * scale, panes.cell_size.height * scale};
 }
 
 namespace {
@@ -76,11 +76,12 @@ app::AppMessage stamped_pane_event(app::AppMessage message, app::WindowId window
   return app::WindowTerminalEvent{std::move(event->event), window, event->pane, epoch};
 }
 
-AppElement terminal_pane_element(const app::App& app, app::WindowId window, dock::PaneId pane,
+AppElement terminal_pane_element(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                 const app::InputClaimsState& claims, app::WindowId window, dock::PaneId pane,
                                  float right_inset) {
-  const app::Size cell = physical_cell_size(app);
-  const float per_unit = physical_per_unit(app);
-  const std::uint64_t epoch = app::window_input_epoch(app, window);
+  const app::Size cell = physical_cell_size(panes, workspace);
+  const float per_unit = physical_per_unit(workspace);
+  const std::uint64_t epoch = app::window_input_epoch(claims, window);
   return ui::terminal_pane(pane.value, right_inset)
       .id(terminal_pane_widget_id(pane))
       .on_pane_event([pane, window, epoch, cell, per_unit](element::PaneEvent event) {

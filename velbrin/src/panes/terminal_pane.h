@@ -5,9 +5,11 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "app_runtime/input_claims_state.h"
 #include "app_runtime/view_element.h"
 #include "element/events.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::view {
 
@@ -15,10 +17,10 @@ namespace velbrin::view {
 std::string terminal_pane_widget_id(dock::PaneId pane);
 
 // The physical size of one terminal cell in the windows of this application.
-app::Size physical_cell_size(const app::App& app);
+app::Size physical_cell_size(const app::PanesState& panes, const app::WorkspaceState& workspace);
 
 // Physical pixels per unit of the window's layout.
-float physical_per_unit(const app::App& app);
+float physical_per_unit(const app::WorkspaceState& workspace);
 
 // The widget's report as a message: a new size becomes the grid that fits it, a committed
 // composition becomes text for the session; a preedit changes nothing in the application.
@@ -31,7 +33,8 @@ app::AppMessage stamped_pane_event(app::AppMessage message, app::WindowId window
 
 // The leaf of a pane shown in the window: its terminal events carry the window's input epoch, and
 // its grid leaves `right_inset` units at its right edge to what lies over it.
-AppElement terminal_pane_element(const app::App& app, app::WindowId window, dock::PaneId pane,
+AppElement terminal_pane_element(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                 const app::InputClaimsState& claims, app::WindowId window, dock::PaneId pane,
                                  float right_inset);
 
 }  // namespace velbrin::view

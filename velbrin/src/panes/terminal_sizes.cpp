@@ -40,40 +40,43 @@ void resize_pane_terminal(app::PanesState& panes, dock::PaneId pane, std::uint16
 
 namespace {
 
-void apply_group_grid(app::App& app, app::WindowId window, dock::NodeId group, pane_state::GridSize grid) {
-  const auto found = app.window_states.find(window);
-  if (found == app.window_states.end() || !found->second.dock.holds_group(group)) return;
+void apply_group_grid(app::PanesState& panes, app::WorkspaceState& workspace, app::WindowId window,
+                      dock::NodeId group, pane_state::GridSize grid) {
+  const auto found = workspace.window_states.find(window);
+  if (found == workspace.window_states.end() || !found->second.dock.holds_group(group)) return;
   found->second.group_grid_sizes[group] = grid;
   const auto tabs = found->second.dock.tabs_of(group);
-  const std::vector<dock::PaneId> panes(tabs->panes.begin(), tabs->panes.end());
-  for (const dock::PaneId pane : panes) resize_pane_terminal(app, pane, grid.columns, grid.rows);
+  const std::vector<dock::PaneId> tab_panes(tabs->panes.begin(), tabs->panes.end());
+  for (const dock::PaneId pane : tab_panes) resize_pane_terminal(panes, pane, grid.columns, grid.rows);
 }
 
 }  // namespace
 
 void relayout_window(app::App& app, app::WindowId window) {
   for (const view::GroupGrid& laid : view::window_group_grids(app, window)) {
-    apply_group_grid(app, window, laid.group, laid.grid);
+    apply_group_grid(app, app, window, laid.group, laid.grid);
   }
 }
 
-app::Task apply_group_grid_size(app::App& app, const app::GroupGridResized& resized) {
-  const auto found = app.window_states.find(resized.window);
+app::Task apply_group_grid_size(app::PanesState& panes, app::WorkspaceState& workspace,
+                                const app::GroupGridResized& resized) {
+  const auto found = workspace.window_states.find(resized.window);
   // A group that went away since the layout (its slot freed or reused) is ignored.
-  if (found == app.window_states.end() || !found->second.dock.holds_group(resized.group)) return {};
+  if (found == workspace.window_states.end() || !found->second.dock.holds_group(resized.group)) return {};
   const auto tabs = found->second.dock.tabs_of(resized.group);
   if (std::find(tabs->panes.begin(), tabs->panes.end(), resized.pane) == tabs->panes.end()) return {};
-  apply_group_grid(app, resized.window, resized.group, {resized.columns, resized.rows});
+  apply_group_grid(panes, workspace, resized.window, resized.group, {resized.columns, resized.rows});
   return {};
 }
 
-void resize_tab_to_group_size(app::App& app, app::WindowId window, dock::NodeId group) {
-  const auto found = app.window_states.find(window);
-  if (found == app.window_states.end() || !found->second.dock.holds_group(group)) return;
+void resize_tab_to_group_size(app::PanesState& panes, const app::WorkspaceState& workspace,
+                              app::WindowId window, dock::NodeId group) {
+  const auto found = workspace.window_states.find(window);
+  if (found == workspace.window_states.end() || !found->second.dock.holds_group(group)) return;
   const auto size = found->second.group_grid_sizes.find(group);
   const auto tabs = found->second.dock.tabs_of(group);
   if (size == found->second.group_grid_sizes.end() || tabs->active >= tabs->panes.size()) return;
-  resize_pane_terminal(app, tabs->panes[tabs->active], size->second.columns, size->second.rows);
+  resize_pane_terminal(panes, tabs->panes[tabs->active], size->second.columns, size->second.rows);
 }
 
 }  // namespace velbrin::handlers

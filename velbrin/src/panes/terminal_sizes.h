@@ -18,9 +18,11 @@ void resize_pane_terminal(app::PanesState& panes, dock::PaneId pane, std::uint16
 
 // The group's laid-out grid: remembered for the group and given to all of its tabs. A pane that
 // is not (or no longer) a tab of that group changes nothing.
-app::Task apply_group_grid_size(app::App& app, const app::GroupGridResized& resized);
+app::Task apply_group_grid_size(app::PanesState& panes, app::WorkspaceState& workspace,
+                                const app::GroupGridResized& resized);
 
 // Sizes the group's active tab to the group's remembered grid, if one is known.
-void resize_tab_to_group_size(app::App& app, app::WindowId window, dock::NodeId group);
+void resize_tab_to_group_size(app::PanesState& panes, const app::WorkspaceState& workspace,
+                              app::WindowId window, dock::NodeId group);
 
 }  // namespace velbrin::handlers

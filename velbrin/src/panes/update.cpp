@@ -45,20 +45,20 @@ Task route_pane_event(UpdateScope& scope, PaneTerminalEvent& pane) {
     // Paths stay unresolved only in joined panes: the file is the host's.
     if (const auto* relayed = std::get_if<pathlink::Unresolved>(&link->link))
       return handlers::open_relay_path(app, pane.pane, relayed->candidate);
-    return handlers::open_clicked_link(app, pane.pane, *link, context.desktop);
+    return handlers::open_clicked_link(app, app, app, pane.pane, *link, context.desktop);
   }
   if (const auto* share = std::get_if<terminal_event::ShareFiles>(&pane.event))
-    return handlers::share_files_to_session(app, pane.pane, *share);
+    return handlers::share_files_to_session(app, app, app, pane.pane, *share);
   if (std::holds_alternative<terminal_event::Refresh>(pane.event))
-    return handlers::reformat_pane(app, pane.pane);
+    return handlers::reformat_pane(app, app, pane.pane);
   if (std::holds_alternative<terminal_event::SelectAll>(pane.event)) {
     handlers::select_all_pane_text(app, pane.pane, context.clipboard);
     return Task{};
   }
   if (std::holds_alternative<terminal_event::Paste>(pane.event) && context.clipboard) {
-    if (std::optional<Task> attach = handlers::attach_clipboard_paste(app, *context.clipboard))
+    if (std::optional<Task> attach = handlers::attach_clipboard_paste(app, app, app, app, *context.clipboard))
       return std::move(*attach);
-    handlers::paste_into_focused_pane(app, *context.clipboard);
+    handlers::paste_into_focused_pane(app, app, app, app, *context.clipboard);
     return Task{};
   }
   if (const auto* finished = std::get_if<terminal_event::SelectionFinished>(&pane.event);
@@ -67,7 +67,7 @@ Task route_pane_event(UpdateScope& scope, PaneTerminalEvent& pane) {
     return Task{};
   }
   if (std::holds_alternative<terminal_event::PastePrimary>(pane.event) && context.clipboard) {
-    handlers::paste_primary_into_pane(app, pane.pane, *context.clipboard);
+    handlers::paste_primary_into_pane(app, app, app, pane.pane, *context.clipboard);
     return Task{};
   }
   if (std::holds_alternative<terminal_event::Focus>(pane.event)) {
@@ -77,13 +77,13 @@ Task route_pane_event(UpdateScope& scope, PaneTerminalEvent& pane) {
   }
   // A text handed to the pane (a chosen prompt, a composed instruction) goes in as one paste.
   if (const auto* text = std::get_if<terminal_event::Text>(&pane.event)) {
-    handlers::paste_text_into_pane(app, pane.pane, text->text);
+    handlers::paste_text_into_pane(app, app, app, pane.pane, text->text);
     return Task{};
   }
   if (const auto* commit = std::get_if<terminal_event::CommitText>(&pane.event))
-    return handlers::handle_pane_commit(app, pane.pane, commit->text);
+    return handlers::handle_pane_commit(app, app, app, pane.pane, commit->text);
   if (const auto* input = std::get_if<terminal_event::Input>(&pane.event))
-    return handlers::handle_pane_input(app, pane.pane, input->text);
+    return handlers::handle_pane_input(app, app, app, pane.pane, input->text);
   if (const auto* copy = std::get_if<terminal_event::Copy>(&pane.event); copy && context.clipboard) {
     if (copy->text.empty()) {
       handlers::copy_pane_selection(app, pane.pane, *context.clipboard);
@@ -99,21 +99,23 @@ Task route_pane_event(UpdateScope& scope, PaneTerminalEvent& pane) {
 Task update_family(UpdateScope& scope, FamilyMessage<PaneMessages>& message) {
   App& app = scope.app;
   return message.visit(Overloaded{
-      [&](DragAutoScrollTick&) { return handlers::handle_drag_auto_scroll_tick(app, scope.button_down()); },
-      [&](PaneResized& resized) { return handlers::handle_pane_resized(app, resized); },
+      [&](DragAutoScrollTick&) {
+        return handlers::handle_drag_auto_scroll_tick(app, app, scope.button_down());
+      },
+      [&](PaneResized& resized) { return handlers::handle_pane_resized(app, app, resized); },
       [&](PaneTerminalEvent& pane) { return route_pane_event(scope, pane); },
       [&](WindowTerminalEvent& event) {
         // A click into a pane moves the keyboard from the records browser to the terminal.
         if (std::holds_alternative<terminal_event::Focus>(event.event) &&
             handlers::orchestrator_keyboard_active(app, event.window))
           handlers::clear_orchestrator_keyboard_mode(app.window_states.at(event.window));
-        if (!accept_pane_event(app, event.window, event.pane, event.input_epoch)) return Task{};
+        if (!accept_pane_event(app, app, event.window, event.pane, event.input_epoch)) return Task{};
         PaneTerminalEvent accepted{std::move(event.event), event.pane};
         return route_pane_event(scope, accepted);
       },
-      [&](GroupGridResized& resized) { return handlers::apply_group_grid_size(app, resized); },
+      [&](GroupGridResized& resized) { return handlers::apply_group_grid_size(app, app, resized); },
       [&](PasteSelection& insert) {
-        handlers::insert_pane_selection(app, insert.pane);
+        handlers::insert_pane_selection(app, app, app, insert.pane);
         return Task{};
       },
       [&](InputClaimEnded& ended) { return handlers::handle_input_claim_ended(app, ended.claim_id); },

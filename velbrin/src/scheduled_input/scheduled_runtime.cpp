@@ -84,7 +84,7 @@ IoResult<void> write_to_pane(app::App& app, dock::PaneId pane, std::string_view 
   }
   if (!pane_can_receive_input(app, pane))
     return fail(IoError{IoErrorKind::not_found, std::string(kSessionUnavailable)});
-  return handlers::write_to_session(app, pane, bytes);
+  return handlers::write_to_session(app, app, app, pane, bytes);
 }
 
 void deliver(app::App& app, std::size_t index, std::int64_t now_ms) {

@@ -27,7 +27,8 @@ AppElement dock_view(const DockContext& context, dock::NodeId node) {
                              .shows_focus = context.focused == node,
                              .group_count = context.group_count,
                              .strip = tab_strip_of(context.window, node)};
-    return pane_chrome_view(context.app, context.id, context.window, chrome);
+    return pane_chrome_view(context.app, context.app, context.app, context.app, context.app, context.id,
+                            context.window, chrome);
   }
   const auto& split = std::get<dock::Split>(value);
   const bool row = split.axis == dock::SplitAxis::Row;

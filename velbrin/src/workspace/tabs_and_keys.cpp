@@ -59,7 +59,7 @@ app::Task handle_tab_pressed(app::App& app, const app::TabPressed& pressed) {
   if (app.window_states.contains(pressed.window)) app.last_focused_window = pressed.window;
   settle_group_before_switch(app, pressed.window, pressed.group, pressed.tab);
   actions::select_tab(app, pressed.window, pressed.group, pressed.tab);
-  resize_tab_to_group_size(app, pressed.window, pressed.group);
+  resize_tab_to_group_size(app, app, pressed.window, pressed.group);
   // The press also arms a drag; a release without motion leaves it a plain selection.
   arm_pane_drag(app, pressed.window, pressed.group, pressed.tab);
   return {};
@@ -78,10 +78,10 @@ app::Task route_window_key(app::App& app, actions::PaneLifecycle& panes, const a
   // A chord bound to an action is the action's, also where the dock does not run it.
   if (shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location)) return {};
   // Reading the history sends nothing, so it may start from the find bar's field too.
-  if (scroll_focused_pane_by_key(app, key)) return {};
+  if (scroll_focused_pane_by_key(app, app, key)) return {};
   const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
   // Ctrl+F opens the find bar and Escape closes it, also from the bar's own field.
-  if (const std::optional<app::TerminalEvent> find = find_key_event(app, key)) {
+  if (const std::optional<app::TerminalEvent> find = find_key_event(app, app, key)) {
     if (std::holds_alternative<app::terminal_event::OpenFind>(*find))
       return request_find_bar(app, *focused, request);
     return handle_pane_find(app, *focused, *find).value_or(app::Task{});
@@ -90,8 +90,9 @@ app::Task route_window_key(app::App& app, actions::PaneLifecycle& panes, const a
   if (press.from_field) return {};
   if (is_paste_chord(key)) {
     if (!clipboard) return {};
-    if (std::optional<app::Task> attach = attach_clipboard_paste(app, *clipboard)) return std::move(*attach);
-    paste_into_focused_pane(app, *clipboard);
+    if (std::optional<app::Task> attach = attach_clipboard_paste(app, app, app, app, *clipboard))
+      return std::move(*attach);
+    paste_into_focused_pane(app, app, app, app, *clipboard);
     return {};
   }
   if (is_copy_chord(key)) {
@@ -102,13 +103,13 @@ app::Task route_window_key(app::App& app, actions::PaneLifecycle& panes, const a
     if (focused) select_all_pane_text(app, *focused, clipboard);
     return {};
   }
-  if (std::optional<app::Task> exited = exited_pane_key(app, key)) return std::move(*exited);
+  if (std::optional<app::Task> exited = exited_pane_key(app, app, key)) return std::move(*exited);
   // The input method owns the keys until it commits or cancels, Enter and Escape too.
   if (focused_pane_composing(app, app)) return {};
   if (const std::optional<bool> cut = codex_erase_chord(key);
       cut && focused && erase_codex_prompt_selection(app, *focused, *cut, clipboard))
     return {};
-  written = write_key_to_focused_pane(app, key, press.text);
+  written = write_key_to_focused_pane(app, app, app, app, key, press.text);
   return {};
 }
 

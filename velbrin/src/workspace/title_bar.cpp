@@ -45,7 +45,7 @@ AppElement name_row(const app::App& app, const app::WindowState& window) {
       std::string folder = title_folder_name(*session->cwd);
       if (!folder.empty()) {
         // Numbered as its tab is, so that two tabs of one folder are told apart ("home 2").
-        folder += actions::session_name_tail(actions::session_name(app, *pane), kTitleFolderLimit);
+        folder += actions::session_name_tail(actions::session_name(app, app, *pane), kTitleFolderLimit);
         items.push_back(label(std::move(folder), 11, token(app, ThemeSlot::text_secondary)));
       }
     }

@@ -74,7 +74,7 @@ std::string app_title(const App& app, bool isolated) {
   std::optional<AgentAttention> attention;
   if (const auto found = app.attention_states.find(*pane); found != app.attention_states.end())
     attention = agent_attention_of(found->second);
-  const actions::SessionName name = actions::session_name(app, *pane);
+  const actions::SessionName name = actions::session_name(app, app, *pane);
   return format_title(false, FocusedAgentPane{attention, session->cwd.value_or(""), session->label,
                                               actions::session_name_tail(name, kTitleDetailLimit)});
 }

@@ -114,9 +114,9 @@ AppElement window_view(const app::App& app, app::WindowId id) {
   // terminal surfaces among them) instead of making them anew.
   std::vector<AppElement> layers;
   layers.push_back(window_content_view(app, id, window));
-  if (std::optional<AppElement> menu = pane_context_menu_layer(app, window))
+  if (std::optional<AppElement> menu = pane_context_menu_layer(app, app, app, app, window))
     layers.push_back(std::move(*menu));
-  if (std::optional<AppElement> chooser = file_match_chooser_layer(app, id, window))
+  if (std::optional<AppElement> chooser = file_match_chooser_layer(app, app, id, window))
     layers.push_back(std::move(*chooser));
   for (const DialogLayer layer : open_dialog_layers(app, id))
     layers.push_back(dialog_layer_view(app, id, layer));

@@ -31,7 +31,7 @@ app::Task take_window_minimized(app::App& app, app::WindowId window, std::option
   state->minimized = *minimized;
   if (!*minimized) return {};
   release_window_native_frame(*state);
-  release_window_mouse_presses(app, window, button_down);
+  release_window_mouse_presses(app, app, window, button_down);
   return {};
 }
 

@@ -129,7 +129,7 @@ TEST_F(RemoteFileOpenOverSsh, AClickedNameTheHostHasElsewhereIsFoundThere) {
 
   const RemoteSearch search{"guide.md", {kSshHostAlias, project_.string(), {}}, {1, 1}};
   app::App app;
-  app::Task fetch = open_remote_file(app, dock::PaneId{0}, on_host("guide.md"), nullptr, search);
+  app::Task fetch = open_remote_file(app, app, dock::PaneId{0}, on_host("guide.md"), nullptr, search);
   ASSERT_EQ(fetch.items.size(), 1u);
   const app::AppMessage missing = std::get<app::BlockingJob>(fetch.items.front()).run();
   ASSERT_EQ(missing, app::AppMessage(app::FileLinkActivated{"guide.md", search.where, {1, 1}, false}));

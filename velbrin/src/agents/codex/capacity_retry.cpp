@@ -21,20 +21,22 @@ std::vector<dock::PaneId> capacity_blocked_sessions(const app::PanesState& panes
   return blocked;
 }
 
-void send_input_to_pane(app::App& app, dock::PaneId pane, std::string_view bytes) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+void send_input_to_pane(const app::PanesState& panes, app::AgentsState& agents,
+                        app::StatusNoticeState& notice, dock::PaneId pane, std::string_view bytes) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || session->exited->load()) return;
   {
     std::lock_guard lock(session->view->lock);
     pane_state::clear_selection(*session->view);
     session->view->find.reset();
   }
-  (void)write_to_session(app, pane, bytes);
+  (void)write_to_session(panes, agents, notice, pane, bytes);
 }
 
 app::Task handle_capacity_retry_tick(app::App& app) {
   if (!app.auto_retry_capacity) return {};
-  for (const dock::PaneId pane : capacity_blocked_sessions(app)) send_input_to_pane(app, pane, "continue\r");
+  for (const dock::PaneId pane : capacity_blocked_sessions(app))
+    send_input_to_pane(app, app, app, pane, "continue\r");
   return {};
 }
 

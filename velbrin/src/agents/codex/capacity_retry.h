@@ -18,7 +18,8 @@ inline constexpr std::string_view kCapacityNotice = "selected model is at capaci
 std::vector<dock::PaneId> capacity_blocked_sessions(const app::PanesState& panes);
 
 // Input on behalf of the user: the pane's selection and search end first, as typing would end them.
-void send_input_to_pane(app::App& app, dock::PaneId pane, std::string_view bytes);
+void send_input_to_pane(const app::PanesState& panes, app::AgentsState& agents,
+                        app::StatusNoticeState& notice, dock::PaneId pane, std::string_view bytes);
 
 app::Task handle_capacity_retry_tick(app::App& app);
 

@@ -53,7 +53,7 @@ bool erase_codex_prompt_selection(app::App& app, dock::PaneId pane, bool cut,
   }
   if (cut && (clipboard == nullptr || !clipboard::set_clipboard_text(*clipboard, text))) return true;
   send_input_to_pane(
-      app, pane,
+      app, app, app, pane,
       clipboard::encode_win32_erase_keys(span.to_cursor, span.selected, application_cursor, win32_input));
   return true;
 }

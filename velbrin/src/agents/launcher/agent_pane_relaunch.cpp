@@ -66,7 +66,7 @@ app::Task relaunch_agent_pane(app::App& app, dock::PaneId pane, const agent_laun
   if (watch) app.codex_watch_table.insert_or_assign(pane, app::CodexBinding{std::move(*watch)});
   if (const std::optional<PaneLocation> place = locate_pane(app, pane)) {
     handlers::relayout_window(app, place->window);
-    handlers::resize_tab_to_group_size(app, place->window, place->group);
+    handlers::resize_tab_to_group_size(app, app, place->window, place->group);
   }
   refresh_views(app);
   return {};

@@ -16,7 +16,7 @@ namespace {
 
 void refresh_attention_and_rows(app::App& app) {
   detect_agent_attention(app, app);
-  if (agent_dock_shown(app)) app.session_rows = build_session_rows(app);
+  if (agent_dock_shown(app)) app.session_rows = build_session_rows(app, app, app);
 }
 
 bool live_opencode_pane(const app::PanesState& panes, dock::PaneId pane) {

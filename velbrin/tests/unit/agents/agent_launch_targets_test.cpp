@@ -66,11 +66,12 @@ TEST(PaneGridForWindow, TheGivenSizeLessTheWindowsChrome) {
     app.cell_size = c.cell;
     app::handle_window_opened(app, app::WindowOpened{std::nullopt, {4}, c.kind});
     app.window_states.at({4}).side_panel_collapsed = c.panel_collapsed;
-    EXPECT_EQ(pane_table::pane_grid_for_window(app, {4}, c.size.width, c.size.height), c.expected) << c.name;
+    EXPECT_EQ(pane_table::pane_grid_for_window(app, app, {4}, c.size.width, c.size.height), c.expected)
+        << c.name;
   }
   app::App app;
   app.cell_size = {8, 16};
-  EXPECT_EQ(pane_table::pane_grid_for_window(app, {9}, 1230, 800), std::nullopt) << "unknown window";
+  EXPECT_EQ(pane_table::pane_grid_for_window(app, app, {9}, 1230, 800), std::nullopt) << "unknown window";
 }
 
 TEST(DockRefreshTask, PollsThePlaceOfTheLaunchWhileTheAgentDockShows) {

@@ -160,9 +160,10 @@ TEST(ObserveCodexTypedInput, AResetTypedIntoACodexPaneLetsGoOfItsConversation) {
   codex.session().launch_session_id = "launched-with";
   codex.app.codex_watch_table[codex.pane] = binding_of("bound", std::nullopt, std::nullopt);
   codex.app.pane_status[codex.pane].session_ref = app::SessionRef{"bound", 900, std::nullopt, true};
-  for (const char* key : {"/", "n", "e", "w"}) (void)write_to_session(codex.app, codex.pane, key);
+  for (const char* key : {"/", "n", "e", "w"})
+    (void)write_to_session(codex.app, codex.app, codex.app, codex.pane, key);
   EXPECT_EQ(codex.app.codex_watch_table.at(codex.pane).bound_id, "bound") << "not submitted yet";
-  (void)write_to_session(codex.app, codex.pane, "\r");
+  (void)write_to_session(codex.app, codex.app, codex.app, codex.pane, "\r");
   EXPECT_EQ(*codex.received, "/new\r");
   const app::CodexBinding& binding = codex.app.codex_watch_table.at(codex.pane);
   EXPECT_EQ(binding.bound_id, std::nullopt);
@@ -178,24 +179,24 @@ TEST(ObserveCodexTypedInput, OtherSessionsKeepNoTracker) {
   for (const auto kind : {pane_table::SessionKind::ClaudeCode, pane_table::SessionKind::OpenCode,
                           pane_table::SessionKind::Shell}) {
     Session other(kind);
-    (void)write_to_session(other.app, other.pane, "/new\r");
+    (void)write_to_session(other.app, other.app, other.app, other.pane, "/new\r");
     EXPECT_TRUE(other.app.codex_line_trackers.empty()) << static_cast<int>(kind);
   }
   Session codex(pane_table::SessionKind::Codex);
-  (void)write_to_session(codex.app, codex.pane, "ls");
+  (void)write_to_session(codex.app, codex.app, codex.app, codex.pane, "ls");
   EXPECT_EQ(codex.app.codex_line_trackers.at(codex.pane).line, "ls");
 }
 
 TEST(WriteToSession, AWriteClearsTheBellEvenWhenItFails) {
   Session shell(pane_table::SessionKind::Shell);
   shell.session().bell->store(true);
-  (void)write_to_session(shell.app, shell.pane, "y");
+  (void)write_to_session(shell.app, shell.app, shell.app, shell.pane, "y");
   EXPECT_FALSE(shell.session().bell->load());
 
   // A writer whose descriptor is not open: the write fails.
   shell.session().writer = std::make_shared<session::SessionWriter>(os::PtyWriter(os::UniqueFd(-1)));
   shell.session().bell->store(true);
-  (void)write_to_session(shell.app, shell.pane, "y");
+  (void)write_to_session(shell.app, shell.app, shell.app, shell.pane, "y");
   EXPECT_FALSE(shell.session().bell->load());
 }
 

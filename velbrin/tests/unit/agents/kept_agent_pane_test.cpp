@@ -326,7 +326,7 @@ TEST(KeptAgentPane, KeysOfAnEndedPane) {
     if (c.ended) session.end_state = vt::SessionExited{0};
     const dock::PaneId pane = desk.app.panes.insert(std::move(session));
     actions::dock_as_new_tab(desk.app, pane);
-    const std::optional<app::Task> task = exited_pane_key(desk.app, c.key);
+    const std::optional<app::Task> task = exited_pane_key(desk.app, desk.app, c.key);
     ASSERT_EQ(task.has_value(), c.then != Then::goes_on) << c.name;
     if (!task) continue;
     if (c.then == Then::dropped) {

@@ -203,7 +203,7 @@ TEST(JoinDialog, AJoinedPaneTakesTheHostsSessionKind) {
     const pane_table::PaneSession& session = *f.app.panes.find(panes.front());
     EXPECT_EQ(session.kind, c.kind) << c.caption;
     EXPECT_EQ(session.agent, c.agent) << c.caption;
-    EXPECT_EQ(session_picker_rows(f.app, std::nullopt).at(0).label,
+    EXPECT_EQ(session_picker_rows(f.app, f.app, std::nullopt).at(0).label,
               std::string(session_kind_name(c.kind)) + " · Live Share relay")
         << c.caption;
   }

@@ -361,7 +361,7 @@ TEST(FileLinkSearch, OneMatchOpensAtOnceNoneLeavesANoticeAndStaleChoicesDoNothin
   // A search started to share a file hands the single match on as the pane's share request.
   app::FileLinkCandidatesFound to_share = found({"docs/guide.md"});
   to_share.share = true;
-  EXPECT_EQ(handlers::file_link_candidates_found(f.app, to_share),
+  EXPECT_EQ(handlers::file_link_candidates_found(f.app, f.app, f.app, to_share),
             std::optional<app::AppMessage>(app::PaneTerminalEvent{
                 te::ShareFiles{pathlink::LocalPath{only, true}, std::nullopt, 700, 500}, pane}));
 }

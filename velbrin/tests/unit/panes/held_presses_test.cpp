@@ -101,7 +101,7 @@ TEST(HeldPresses, ASelectionDraggedPastAnEdgeScrollsOneRowPerTickWithinTheScroll
   session::process_terminal_output(*w.app.panes.find(w.a)->terminal, "1\r\n2\r\n3\r\n4\r\n5\r\n6");
   w.hold(w.a, kDragged, 1);
   w.view(w.a).autoscroll_direction = kAbove;
-  EXPECT_TRUE(drag_auto_scroll_needed(w.app));
+  EXPECT_TRUE(drag_auto_scroll_needed(w.app, w.app));
   const app::UpdateContext held{.primary_button_down = [] { return true; }};
   std::vector<std::uint32_t> offsets;
   for (int i = 0; i < 3; ++i) {
@@ -123,7 +123,7 @@ TEST(HeldPresses, ASelectionDraggedPastAnEdgeScrollsOneRowPerTickWithinTheScroll
   app::app_update(w.app, app::DragAutoScrollTick{}, {});
   EXPECT_EQ(w.view(w.a).scroll_offset, 0u);
   EXPECT_EQ(w.view(w.a).press_state, pane_state::kNoPress);
-  EXPECT_FALSE(drag_auto_scroll_needed(w.app));
+  EXPECT_FALSE(drag_auto_scroll_needed(w.app, w.app));
 }
 
 }  // namespace

@@ -30,22 +30,22 @@ TEST(EstimatedTerminalSize, TheTargetWindowsDockAtTheCellSize) {
     app::handle_window_opened(app, app::WindowOpened{std::nullopt, {3}, c.kind});
     app.window_states.at({3}).window_size = c.window;
     app.window_states.at({3}).side_panel_collapsed = c.panel_collapsed;
-    EXPECT_EQ(estimated_terminal_size(app), c.expected) << c.name;
+    EXPECT_EQ(estimated_terminal_size(app, app), c.expected) << c.name;
   }
 }
 
 TEST(EstimatedTerminalSize, TheLastFocusedWindowIsChosen) {
   app::App app;
   app.cell_size = {10, 20};
-  EXPECT_EQ(estimated_terminal_size(app), kFallbackGrid) << "no window";
+  EXPECT_EQ(estimated_terminal_size(app, app), kFallbackGrid) << "no window";
   for (const std::uint64_t id : {1, 2}) {
     app::handle_window_opened(app, app::WindowOpened{std::nullopt, {id}, app::WindowKind::Detached});
     app.window_states.at({id}).window_size = {id * 500.0f, 800};
   }
   app::handle_window_focused(app, {2});
-  EXPECT_EQ(estimated_terminal_size(app).columns, 99);
+  EXPECT_EQ(estimated_terminal_size(app, app).columns, 99);
   app::handle_window_focused(app, {1});
-  EXPECT_EQ(estimated_terminal_size(app).columns, 49);
+  EXPECT_EQ(estimated_terminal_size(app, app).columns, 49);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct Scaled {
     app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
     app::handle_window_focused(app, kWindow);
     app.window_states.at(kWindow).window_size = {1000, 500};
-    EXPECT_TRUE(rebuild_font_system(app));
+    EXPECT_TRUE(rebuild_font_system(app, app));
   }
   std::filesystem::path toml() const { return config.path() / "config.toml"; }
   settings::Settings saved() const { return config::load_settings(toml()); }
@@ -116,7 +116,7 @@ TEST(TerminalFontSize, KeysStepHalfAPointWithinTheRangeAndAreSaved) {
 TEST(InterfaceScale, ZoomAndFontSizeGiveTheTerminalsTheirNewGrid) {
   test_support::ShellPane shell;
   shell.app.window_states.at(app::WindowId{1}).window_size = {1000, 500};
-  ASSERT_TRUE(rebuild_font_system(shell.app));
+  ASSERT_TRUE(rebuild_font_system(shell.app, shell.app));
   testing_support::TempFolder config;
   const auto screen_size = [&] {
     auto screen = shell.session().terminal->screen();
@@ -146,7 +146,7 @@ TEST(WindowScale, ARescaledWindowIsLaidOutOnceForItsSizeAfterTheChange) {
   const app::WindowId window{1};
   app::WindowState& state = shell.app.window_states.at(window);
   state.window_size = {1000, 500};
-  ASSERT_TRUE(rebuild_font_system(shell.app));
+  ASSERT_TRUE(rebuild_font_system(shell.app, shell.app));
   handlers::relayout_window(shell.app, window);
   const auto columns = [&] {
     auto screen = shell.session().terminal->screen();

@@ -80,7 +80,7 @@ TEST(LinkOpen, OnlyWebAddressesAndLocalFilesThatAreNoProgramsReachTheDesktop) {
   for (const auto& c : cases) {
     app::App app;
     RecordingOpener opener;
-    app::Task open = open_clicked_link(app, dock::PaneId{0}, click(c.link), &opener);
+    app::Task open = open_clicked_link(app, app, app, dock::PaneId{0}, click(c.link), &opener);
     EXPECT_EQ(open.empty(), c.opened.empty()) << c.name;
     EXPECT_TRUE(opener.opened.empty()) << c.name << ": the desktop is asked on the blocking pool";
     test_support::settle(app, std::move(open), {.desktop = &opener});
@@ -94,14 +94,16 @@ TEST(LinkOpen, ADesktopThatRefusesLeavesANotice) {
   app::App app;
   RecordingOpener opener;
   opener.accept = false;
-  test_support::settle(
-      app, open_clicked_link(app, dock::PaneId{0}, click(pathlink::Url{"https://example.com/"}), &opener),
-      {.desktop = &opener});
+  test_support::settle(app,
+                       open_clicked_link(app, app, app, dock::PaneId{0},
+                                         click(pathlink::Url{"https://example.com/"}), &opener),
+                       {.desktop = &opener});
   EXPECT_EQ(notice_of(app), "open failed: https://example.com/");
   app::App without;
-  test_support::settle(
-      without,
-      open_clicked_link(without, dock::PaneId{0}, click(pathlink::Url{"https://example.com/"}), nullptr), {});
+  test_support::settle(without,
+                       open_clicked_link(without, without, without, dock::PaneId{0},
+                                         click(pathlink::Url{"https://example.com/"}), nullptr),
+                       {});
   EXPECT_EQ(notice_of(without), "open failed: https://example.com/");
 }
 

@@ -132,14 +132,17 @@ TEST(PaneFind, CtrlFOpensAndEscapeClosesOnlyAnOpenBar) {
     return input::KeyPress{std::move(logical), modifiers};
   };
   const input::Modifiers ctrl{.ctrl = true};
-  EXPECT_EQ(find_key_event(f.app, key(input::CharacterKey{"f"}, ctrl)), app::TerminalEvent{OpenFind{}});
-  EXPECT_EQ(find_key_event(f.app, key(input::CharacterKey{"F"}, ctrl)), app::TerminalEvent{OpenFind{}});
-  EXPECT_FALSE(find_key_event(f.app, key(input::CharacterKey{"f"}, {.shift = true, .ctrl = true})));
-  EXPECT_FALSE(find_key_event(f.app, key(input::CharacterKey{"f"}, {.ctrl = true, .alt = true})));
-  EXPECT_FALSE(find_key_event(f.app, key(input::CharacterKey{"f"}, {})));
-  EXPECT_FALSE(find_key_event(f.app, key(input::NamedKey::escape, {}))) << "Escape goes to the program";
+  EXPECT_EQ(find_key_event(f.app, f.app, key(input::CharacterKey{"f"}, ctrl)),
+            app::TerminalEvent{OpenFind{}});
+  EXPECT_EQ(find_key_event(f.app, f.app, key(input::CharacterKey{"F"}, ctrl)),
+            app::TerminalEvent{OpenFind{}});
+  EXPECT_FALSE(find_key_event(f.app, f.app, key(input::CharacterKey{"f"}, {.shift = true, .ctrl = true})));
+  EXPECT_FALSE(find_key_event(f.app, f.app, key(input::CharacterKey{"f"}, {.ctrl = true, .alt = true})));
+  EXPECT_FALSE(find_key_event(f.app, f.app, key(input::CharacterKey{"f"}, {})));
+  EXPECT_FALSE(find_key_event(f.app, f.app, key(input::NamedKey::escape, {})))
+      << "Escape goes to the program";
   f.send(OpenFind{});
-  EXPECT_EQ(find_key_event(f.app, key(input::NamedKey::escape, {})), app::TerminalEvent{CloseFind{}});
+  EXPECT_EQ(find_key_event(f.app, f.app, key(input::NamedKey::escape, {})), app::TerminalEvent{CloseFind{}});
 }
 
 TEST(PaneFind, EscapeTakenByTheFindInputClosesTheBar) {

@@ -434,7 +434,7 @@ TEST(PaneHandlers, APaneWithoutItsOwnChildIsNeverToldToContinue) {
   EXPECT_TRUE(eventually([&] { return w.shows(own, "continue"); }));
   // Bytes reach the program in order: once the marker is back, a "continue" written before it
   // would be on the screen too.
-  handlers::send_input_to_pane(w.app, joined, "marker\r");
+  handlers::send_input_to_pane(w.app, w.app, w.app, joined, "marker\r");
   EXPECT_TRUE(eventually([&] { return w.shows(joined, "marker"); }));
   EXPECT_FALSE(w.shows(joined, "continue"));
 }

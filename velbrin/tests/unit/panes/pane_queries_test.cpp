@@ -78,12 +78,12 @@ TEST(PaneQueries, CopiedRowsOfAgentPanesStayApart) {
 
 TEST(PaneQueries, InputModesOfTheFocusedTerminal) {
   OnePane p;
-  EXPECT_EQ(focused_terminal_input_modes(p.app), (InputModes{false, false}));
+  EXPECT_EQ(focused_terminal_input_modes(p.app, p.app), (InputModes{false, false}));
   p.feed("\x1b[?1h\x1b[?9001h");
-  EXPECT_EQ(focused_terminal_input_modes(p.app), (InputModes{true, true}));
+  EXPECT_EQ(focused_terminal_input_modes(p.app, p.app), (InputModes{true, true}));
   app::App empty;
   app::handle_window_opened(empty, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
-  EXPECT_EQ(focused_terminal_input_modes(empty), (InputModes{false, false}));
+  EXPECT_EQ(focused_terminal_input_modes(empty, empty), (InputModes{false, false}));
 }
 
 TEST(PaneQueries, RecentAgentFromLocationsThenLaunches) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_state.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
 
@@ -66,10 +67,10 @@ TEST(ForgetPaneState, EveryDockMapLosesThePaneAndOnlyThePane) {
 
 TEST(RegisterPane, APaneInAFreedSlotStartsWithNoDockState) {
   app::App app;
-  const dock::PaneId first = register_pane(app, codex_session());
+  const dock::PaneId first = register_pane(app, app, codex_session());
   fill_dock_state(app, first);
   app.panes.remove(first);  // freed without its state being forgotten
-  const dock::PaneId next = register_pane(app, codex_session());
+  const dock::PaneId next = register_pane(app, app, codex_session());
   ASSERT_EQ(next, first) << "the freed slot is reused";
   EXPECT_FALSE(has_dock_state(app, next));
 }

@@ -212,11 +212,12 @@ TEST(RemoteFileOpen, AFileTheHostHasNotGotIsSearchedForWhenTheClickNamesOne) {
   ASSERT_EQ(find.items.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<app::BlockingJob>(find.items.front()));
   // One match opens as if its path on the host had been clicked.
-  EXPECT_EQ(file_link_candidates_found(f.app, {{"docs/notes.txt"}, expected.where, {5, 6}, false}),
-            app::AppMessage(app::PaneTerminalEvent{
-                te::OpenLink{pathlink::RemotePath{"dev@build", "/srv/project/docs/notes.txt", 2222, true},
-                             std::nullopt, 5, 6},
-                pane}));
+  EXPECT_EQ(
+      file_link_candidates_found(f.app, f.app, f.app, {{"docs/notes.txt"}, expected.where, {5, 6}, false}),
+      app::AppMessage(app::PaneTerminalEvent{
+          te::OpenLink{pathlink::RemotePath{"dev@build", "/srv/project/docs/notes.txt", 2222, true},
+                       std::nullopt, 5, 6},
+          pane}));
 }
 
 TEST(RemoteFileOpen, OpenAnywayFetchesTheAskedFileFromItsHostWithoutAskingAgain) {

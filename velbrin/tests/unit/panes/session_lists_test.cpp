@@ -35,7 +35,7 @@ TEST(SessionLists, PickerRowsNameTheFolderTheKindAndTheRelay) {
   unnamed.launch_session_id = "";
   app.panes.insert(std::move(unnamed));
 
-  EXPECT_EQ(session_picker_rows(app, std::nullopt),
+  EXPECT_EQ(session_picker_rows(app, app, std::nullopt),
             (std::vector<SessionPickerRow>{
                 {"shop", std::nullopt, "Claude Code · Live Share relay", dock::PaneId{0}},
                 {"app", "c-7", "Codex", dock::PaneId{1}},
@@ -49,7 +49,7 @@ TEST(SessionLists, PickerRowsOfOneFolderAreNumberedAsTheirTabs) {
   app.panes.insert(session_of(SessionKind::Shell, "/home/u/"));
   app.panes.insert(session_of(SessionKind::Shell, "/srv/u"));
   std::vector<std::string> titles;
-  for (const SessionPickerRow& row : session_picker_rows(app, std::nullopt)) titles.push_back(row.title);
+  for (const SessionPickerRow& row : session_picker_rows(app, app, std::nullopt)) titles.push_back(row.title);
   EXPECT_EQ(titles, (std::vector<std::string>{"u", "u 2", "u 3"}));
 }
 
@@ -63,7 +63,7 @@ TEST(SessionLists, PickerRowsOfSshSessionsNameTheRemoteFolderAndTheHost) {
   with_user.relay = live_share::make_relay_state({}, {});
   app.panes.insert(std::move(with_user));
 
-  EXPECT_EQ(session_picker_rows(app, std::nullopt),
+  EXPECT_EQ(session_picker_rows(app, app, std::nullopt),
             (std::vector<SessionPickerRow>{
                 {"api", std::nullopt, "Codex · ssh · h", dock::PaneId{0}},
                 {"", std::nullopt, "Claude Code · ssh · box", dock::PaneId{1}},

@@ -89,7 +89,8 @@ TEST(SessionNames, PanesOfOnePlaceAreNumberedAndToldApartByWhatTheyAre) {
     for (const Pane& pane : c.panes) ids.push_back(add(app, pane));
     std::vector<std::string> tabs;
     for (const PaneId id : ids)
-      tabs.push_back(session_name_text(session_name(app, id), view::kTabTitleLimit, view::kTabTitleLimit));
+      tabs.push_back(
+          session_name_text(session_name(app, app, id), view::kTabTitleLimit, view::kTabTitleLimit));
     EXPECT_EQ(tabs, c.tabs);
   }
 }
@@ -106,13 +107,13 @@ TEST(SessionNames, TheTabEntriesTheCardsAndTheWindowTitleUseTheSameNumber) {
   window.dock.insert_tab(group, 1, second);
 
   const std::vector<PaneId> tabs{first, second};
-  const std::vector<TabEntry> entries = group_tab_entries(app, tabs, 1);
+  const std::vector<TabEntry> entries = group_tab_entries(app, app, tabs, 1);
   EXPECT_EQ(entries.at(0).label, "demo · Claude Code");
   EXPECT_EQ(entries.at(1).label, "demo 2 · fix the parser");
   EXPECT_EQ(app::app_title(app, false), "\u25CB Idle \u2014 demo 2 \u00B7 fix the parser \u2014 Velbrin");
 
   std::vector<std::string> cards;
-  for (const app::SessionRow& row : handlers::build_session_rows(app))
+  for (const app::SessionRow& row : handlers::build_session_rows(app, app, app))
     cards.push_back(view::agent_card_title(row));
   EXPECT_EQ(cards, (std::vector<std::string>{"demo", "demo 2"}));
 }

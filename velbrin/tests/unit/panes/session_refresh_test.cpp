@@ -305,7 +305,7 @@ TEST(SessionRows, WhatEachRowCarries) {
   app.pane_status[claude_pane] = live(3, 1000);
   app.claude_session_id = "c-1";
 
-  const std::vector<app::SessionRow> rows = build_session_rows(app);
+  const std::vector<app::SessionRow> rows = build_session_rows(app, app, app);
   ASSERT_EQ(rows.size(), 2u);
   const app::SessionRow& plain = rows[0];
   EXPECT_EQ(plain.pane, shell_pane);
@@ -332,7 +332,7 @@ TEST(SessionRows, WhatEachRowCarries) {
   const providers::ProviderBalance balance{.total = 50.0, .remaining = 12.5, .unit = "USD", .fetched_at = {}};
   app.provider_rows = {{.entry = {.id = "other"}, .balance = providers::ProviderBalance{}},
                        {.entry = {.id = "acme"}, .balance = balance}};
-  const std::vector<app::SessionRow> with_balance = build_session_rows(app);
+  const std::vector<app::SessionRow> with_balance = build_session_rows(app, app, app);
   ASSERT_TRUE(with_balance[1].provider);
   EXPECT_EQ(with_balance[1].provider->balance, balance) << "the provider's own latest balance";
   EXPECT_EQ(with_balance[1].provider->model, "m-1");
@@ -367,7 +367,7 @@ TEST(SessionRows, TheStatusLineEachAgentDrawsOnItsScreen) {
     SCOPED_TRACE(c.name);
     app::App app;
     app.panes.insert(agent_session(c.kind, c.output));
-    const std::vector<app::SessionRow> rows = build_session_rows(app);
+    const std::vector<app::SessionRow> rows = build_session_rows(app, app, app);
     ASSERT_EQ(rows.size(), 1u);
     ASSERT_EQ(rows[0].screen_status.has_value(), c.text.has_value());
     if (!c.text) continue;
@@ -398,7 +398,7 @@ TEST(SessionRows, AJoinedSessionShowsWhatItsHostPublishesNeverItsOwnStatus) {
   const dock::PaneId pane = app.panes.insert(std::move(joined));
   app.pane_status[pane].model = "own-model";  // what a poll of this machine left must not show
 
-  const std::vector<app::SessionRow> rows = build_session_rows(app);
+  const std::vector<app::SessionRow> rows = build_session_rows(app, app, app);
   ASSERT_EQ(rows.size(), 1u);
   const app::SessionRow& row = rows[0];
   EXPECT_EQ(row.working_directory, "/srv/shop");
@@ -418,7 +418,7 @@ TEST(SessionRows, AJoinedSessionShowsWhatItsHostPublishesNeverItsOwnStatus) {
   live_share::store_relay_session_metadata(
       app.panes.find(pane)->relay,
       {.host = "build-box", .folder = "/srv/shop", .location_kind = relay::SessionLocationKind::Other});
-  const app::SessionRow bare = build_session_rows(app)[0];
+  const app::SessionRow bare = build_session_rows(app, app, app)[0];
   EXPECT_EQ(bare.location_kind, app::kOtherLocation);
   EXPECT_EQ(bare.live_status, app::AgentLiveStatus{}) << "a host that publishes no status shows none";
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "app/app_state.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
 
@@ -89,7 +90,7 @@ TEST(TabEntries, LabelsAreThePlaceAndTheLiveShareState) {
     test.set_up(session);
     const PaneId id = app.panes.insert(std::move(session));
     const std::vector<PaneId> group{id};
-    EXPECT_EQ(group_tab_entries(app, group, 0).at(0).label, test.label) << test.name;
+    EXPECT_EQ(group_tab_entries(app, app, group, 0).at(0).label, test.label) << test.name;
   }
 }
 
@@ -101,7 +102,7 @@ TEST(TabEntries, ATransferInProgressShowsInTheLabel) {
       session.relay, live_share::AttachmentProgress{"a.png", live_share::attachment_stage::Queued{}, 0, 10});
   const PaneId id = app.panes.insert(std::move(session));
   const std::vector<PaneId> group{id};
-  EXPECT_EQ(group_tab_entries(app, group, 0).at(0).label, "app [Relay · attach queued]");
+  EXPECT_EQ(group_tab_entries(app, app, group, 0).at(0).label, "app [Relay · attach queued]");
 }
 
 TEST(TabEntries, PositionsKindsActiveTabAndPanesThatAreGone) {
@@ -111,7 +112,7 @@ TEST(TabEntries, PositionsKindsActiveTabAndPanesThatAreGone) {
   agent.kind = pane_table::SessionKind::Codex;
   const PaneId b = app.panes.insert(std::move(agent));
   const std::vector<PaneId> group{a, b, PaneId{40}};
-  EXPECT_EQ(group_tab_entries(app, group, 2),
+  EXPECT_EQ(group_tab_entries(app, app, group, 2),
             (std::vector<TabEntry>{{"a", 0, false, PaneKind::PlainTerminal, kNoDot},
                                    {"b", 1, false, PaneKind::Codex, kNoDot},
                                    {"…", 2, true, PaneKind::PlainTerminal, kNoDot}}));
@@ -131,7 +132,7 @@ TEST(TabEntries, AttentionCodesGiveTheirDots) {
   app.attention_states[a] = {app::attention_code::kNeedsAttention, 0, 0};
   app.attention_states[b] = {app::attention_code::kNeedsAttention, 0, 0};
   const std::vector<PaneId> group{a, b};
-  const std::vector<TabEntry> entries = group_tab_entries(app, group, 0);
+  const std::vector<TabEntry> entries = group_tab_entries(app, app, group, 0);
   EXPECT_EQ(entries.at(0).dot, kNoDot) << "a plain terminal never gets a dot";
   EXPECT_EQ(entries.at(1).dot, 1);
 }

@@ -220,7 +220,7 @@ TEST(SettingsEditor, AnAddressSavedInAnotherSpellingIsShownAsTypedWhileItIsTyped
 
 TEST(SettingsEditor, LiveFieldsTakeEffectAndRestartFieldsAreMarked) {
   Editor e;
-  ASSERT_TRUE(rebuild_font_system(e.app));
+  ASSERT_TRUE(rebuild_font_system(e.app, e.app));
   std::ofstream(e.toml()) << "[ui]\nconfirm_on_close = true\n";
   e.app.close_confirmation_pending = true;
   e.app.confirm_on_close = true;

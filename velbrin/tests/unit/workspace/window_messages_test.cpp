@@ -203,7 +203,7 @@ TEST(PasteTextIntoPane, EndsThePanesSelectionBeforeWriting) {
   const dock::PaneId pane = desk.add_pane(kMain);
   desk.view(pane).selection = pane_state::PaneSelection{.anchor = {0, 0}, .head = {0, 5}};
   desk.view(pane).selection_text_cache = "hello";
-  handlers::paste_text_into_pane(desk.app, pane, "a\tb\r\nc");
+  handlers::paste_text_into_pane(desk.app, desk.app, desk.app, pane, "a\tb\r\nc");
   EXPECT_FALSE(desk.view(pane).selection);
   EXPECT_FALSE(desk.view(pane).selection_text_cache);
   EXPECT_EQ(desk.sent_to(pane), "a\tb\nc") << "a shell pane keeps its tabs; carriage returns go";

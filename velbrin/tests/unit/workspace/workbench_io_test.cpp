@@ -107,7 +107,8 @@ TEST(Workbench, RestoredPanesStartAtTheGridOfTheGroupTheyAreRestoredInto) {
   const std::vector<view::GroupGrid> grids = view::window_group_grids(w.app, w.window);
   ASSERT_EQ(grids.size(), 2u);
   EXPECT_EQ(w.panes.sizes, (std::vector{grids[0].grid, grids[1].grid, grids[1].grid}));
-  EXPECT_LT(grids[0].grid.columns, pane_table::estimated_terminal_size(w.app).columns) << "half the dock";
+  EXPECT_LT(grids[0].grid.columns, pane_table::estimated_terminal_size(w.app, w.app).columns)
+      << "half the dock";
 }
 
 TEST(Workbench, ADamagedFileIsKeptAsBadAndTheDockStaysEmpty) {
