@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "agents/codex/binding.h"
+#include "app/app_state.h"
 #include "panes/copy_paste.h"
 #include "panes/session_input.h"
 #include "pty_input/session_writer.h"
