@@ -48,7 +48,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<ScheduleMessages>& message)
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<TestLoopMessages>& message) {
-  return handlers::update_test_loop(scope.app, message, scope.context.isolated);
+  return handlers::update_test_loop(scope.app, scope.app, scope.app, message, scope.context.isolated);
 }
 
 }  // namespace velbrin::app

@@ -61,7 +61,7 @@ AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLa
   if (layer == DialogLayer::SessionHistory)
     if (std::optional<AppElement> history = session_history_dialog_view(app)) return std::move(*history);
   if (layer == DialogLayer::TestAgent)
-    if (std::optional<AppElement> dialog = test_agent_dialog_view(app)) return std::move(*dialog);
+    if (std::optional<AppElement> dialog = test_agent_dialog_view(app, app, app)) return std::move(*dialog);
   if (layer == DialogLayer::SessionMenu)
     if (std::optional<AppElement> menu = session_menu_view(app, window)) return std::move(*menu);
   if (layer == DialogLayer::MemoryTransfer)
