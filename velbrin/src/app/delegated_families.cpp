@@ -25,7 +25,7 @@ std::function<Task(AppMessage)> chain_through(UpdateScope& scope) {
 Task update_family(UpdateScope& scope, FamilyMessage<ProviderMessages>& message) {
   const provider_ctrl::ProviderContext providers{scope.config_dir(), scope.context.desktop,
                                                  scope.context.isolated};
-  return provider_ctrl::update_providers(scope.app, message, providers);
+  return provider_ctrl::update_providers(scope.app, scope.app, message, providers);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<ProjectMessages>& message) {

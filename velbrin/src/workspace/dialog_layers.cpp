@@ -94,7 +94,7 @@ AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLa
   if (layer == DialogLayer::ProjectEditor)
     if (std::optional<AppElement> editor = project_editor_view(app)) return std::move(*editor);
   if (layer == DialogLayer::ProviderEditor)
-    if (std::optional<AppElement> editor = provider_editor_dialog_view(app)) return std::move(*editor);
+    if (std::optional<AppElement> editor = provider_editor_dialog_view(app, app)) return std::move(*editor);
   if (layer == DialogLayer::LocationPicker)
     if (std::optional<AppElement> picker = location_picker_dialog_view(app)) return std::move(*picker);
   return ui::space(Length::fill(), Length::fill());
