@@ -269,7 +269,7 @@ AppElement body(const app::App& app, const std::vector<app::SessionChoice>& choi
         .center();
   }
   // Each record's pane is looked up once for all the cards.
-  const scheduled_input::TargetIndex targets(app, app.scheduled_inputs);
+  const scheduled_input::TargetIndex targets(app, app, app.scheduled_inputs);
   std::vector<AppElement> groups;
   for (int group = 0; group < 4; ++group) {
     const std::vector<const ScheduledInput*> members =
@@ -314,7 +314,7 @@ ScheduledPanelRow scheduled_panel_row(const app::App& app, const scheduled_input
   const scheduled_input::TargetMatch target = targets.ready(record);
   row.project_context = record.project;
   if (!row.project_context && target.found)
-    row.project_context = scheduled_input::scheduled_project_for_session(app, target.pane);
+    row.project_context = scheduled_input::scheduled_project_for_session(app, app, target.pane);
   if (record.sent_at_ms) row.last_sent_text = scheduled_input::scheduled_time_text(*record.sent_at_ms);
   const scheduled_input::TaskSession session = scheduled_input::resolve_task_session(app, targets, record);
   row.session_open = std::holds_alternative<scheduled_input::task_session::LivePane>(session);

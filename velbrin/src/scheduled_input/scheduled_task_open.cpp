@@ -31,8 +31,8 @@ std::optional<dock::PaneId> find_project_pane(const app::App& app, std::string_v
   for (const dock::PaneId pane : app.panes.live_panes()) {
     if (!usable_pane(app, pane) || pane_table::session_kind_word(app.panes.find(pane)->kind) != tool)
       continue;
-    if (session_id && session_project_id(app, pane) != session_id) continue;
-    const auto own = scheduled_project_for_session(app, pane);
+    if (session_id && session_project_id(app, app, pane) != session_id) continue;
+    const auto own = scheduled_project_for_session(app, app, pane);
     if (own && stores::scheduled_project_matches(*own, location)) return pane;
   }
   return std::nullopt;
@@ -76,7 +76,7 @@ actions::LaunchProject launch_project(const stores::ProjectLocation& location) {
 TaskSession resolve_task_session(const app::App& app, const TargetIndex& targets,
                                  const ScheduledInput& record) {
   const TargetMatch target = targets.ready(record);
-  if (target.found && (!record.session_id || session_project_id(app, target.pane) == record.session_id))
+  if (target.found && (!record.session_id || session_project_id(app, app, target.pane) == record.session_id))
     return task_session::LivePane{target.pane};
   if (!record.session_id || !valid_agent_session_id(*record.session_id)) return task_session::NoContext{};
   const auto agent = actions::agent_of_key(record.tool);
@@ -92,7 +92,7 @@ app::Task resume_task_session(app::App& app, std::string_view id) {
   if (!app.scheduled_panel_window) return {};
   const ScheduledInput* record = find_record(app, id);
   if (!record) return {};
-  const TaskSession found = resolve_task_session(app, TargetIndex(app, {record, 1}), *record);
+  const TaskSession found = resolve_task_session(app, TargetIndex(app, app, {record, 1}), *record);
   if (const auto* live = std::get_if<task_session::LivePane>(&found))
     return reveal_and_close(app, live->pane);
   const auto* resume = std::get_if<task_session::Resume>(&found);
@@ -118,8 +118,8 @@ app::Task open_task_session(app::App& app, std::string_view id, app::AgentKind a
   if (record) {
     context = record->project;
     if (!context) {
-      const TargetMatch target = scheduled_target_ready(app, *record);
-      if (target.found) context = scheduled_project_for_session(app, target.pane);
+      const TargetMatch target = scheduled_target_ready(app, app, *record);
+      if (target.found) context = scheduled_project_for_session(app, app, target.pane);
     }
   }
   if (!context || trim_unicode_white_space(context->path).empty()) {

@@ -82,7 +82,8 @@ AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLa
   if (layer == DialogLayer::CommandPalette)
     if (std::optional<AppElement> shown = palette_view(app, window)) return std::move(*shown);
   if (layer == DialogLayer::ScheduledInputEditor)
-    if (std::optional<AppElement> editor = scheduled_editor_view(app, window)) return std::move(*editor);
+    if (std::optional<AppElement> editor = scheduled_editor_view(app, app, app, app, window))
+      return std::move(*editor);
   if (layer == DialogLayer::ScheduledTasksPanel)
     if (std::optional<AppElement> panel = scheduled_panel_view(app, window)) return std::move(*panel);
   if (layer == DialogLayer::SettingsEditor)

@@ -97,7 +97,7 @@ bool any_pane_shared(const app::App& app) {
 }
 
 std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const app::App& app) {
-  const std::vector<dock::PaneId> awaited = scheduled_input::readiness_watch_sessions(app);
+  const std::vector<dock::PaneId> awaited = scheduled_input::readiness_watch_sessions(app, app, app);
   return {awaited.begin(), awaited.end()};
 }
 
