@@ -13,20 +13,15 @@ bool shows_orchestrators(const app::WindowState& window) {
          window.side_panel_view == app::SidePanelView::Managers;
 }
 
-bool orchestrator_keyboard_active(const app::App& app, app::WindowId window) {
-  const auto found = app.window_states.find(window);
-  if (found == app.window_states.end()) return false;
+bool orchestrator_keyboard_active(const app::WorkspaceState& workspace, app::WindowId window) {
+  const auto found = workspace.window_states.find(window);
+  if (found == workspace.window_states.end()) return false;
   const app::WindowState& state = found->second;
   return shows_orchestrators(state) && state.manager_browser.active && state.orchestrator_keyboard_mode;
 }
 
 app::Task focus_setup_container(app::WindowId window) {
   return app::action_task(app::FocusContainer{setup_container_id(window)});
-}
-
-bool keyboard_dialog_open(const app::App& app) {
-  return app.provider_editor || app.location_picker || app.settings_editor || app.launch_options ||
-         app.share_dialog || app.join_dialog || app.palette || app.agent_bridge_dialog;
 }
 
 std::optional<app::SetupFocusMove> panel_focus_move(const app::KeyPressed& press) {

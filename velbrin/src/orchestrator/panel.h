@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "app/app_state.h"
 #include "app_runtime/task.h"
+#include "workspace/state.h"
 #include "workspace/window_keyboard.h"
 
 namespace velbrin::handlers {
@@ -20,13 +20,10 @@ std::string setup_container_id(app::WindowId window);
 // The side panel shows the Orchestrators and nothing keeps the panel out of use.
 bool shows_orchestrators(const app::WindowState& window);
 // ... and the panel is active and owns the keyboard.
-bool orchestrator_keyboard_active(const app::App& app, app::WindowId window);
+bool orchestrator_keyboard_active(const app::WorkspaceState& workspace, app::WindowId window);
 
 // Moves the widget focus to the window's panel container.
 app::Task focus_setup_container(app::WindowId window);
-
-// A dialog or overlay that takes the keyboard is open.
-bool keyboard_dialog_open(const app::App& app);
 
 // How a key moves the keyboard focus of the Orchestrators panel and its setup form: Tab without
 // Ctrl, Alt or Logo moves it (backward with Shift); Enter or Space without modifiers performs the
