@@ -38,7 +38,8 @@ std::optional<app::Task> attach_clipboard_paste(app::App& app, clipboard::Clipbo
   if (auto* image = std::get_if<clipboard::PasteImage>(&paste)) {
     if (session->joined) {
       return queue_relay_attachment_batch(
-          app, *pane, {live_share::PastedAttachment{std::move(image->name), std::move(image->png)}});
+          app, app, app, *pane,
+          {live_share::PastedAttachment{std::move(image->name), std::move(image->png)}});
     }
     return attach_items_to_session(
         app, *pane, {attachments::item::PastedData{std::move(image->name), std::move(image->png)}});
@@ -55,7 +56,7 @@ app::Task attach_files_to_target(app::App& app, dock::PaneId pane, std::vector<s
   if (session == nullptr || files.empty()) return {};
   if (session->joined)
     return queue_relay_attachment_batch(
-        app, pane, std::vector<live_share::AttachmentSource>(files.begin(), files.end()));
+        app, app, app, pane, std::vector<live_share::AttachmentSource>(files.begin(), files.end()));
   std::vector<attachments::AttachmentItem> items;
   for (const auto& file : files) items.emplace_back(attachments::item::LocalFile{file.string()});
   return attach_items_to_session(app, pane, std::move(items));

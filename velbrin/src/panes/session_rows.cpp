@@ -230,12 +230,12 @@ std::int64_t file_time_of(std::chrono::system_clock::time_point when) {
   return unix_ms_to_file_time(ms).value_or(0);
 }
 
-std::optional<std::string> session_agent_id_for_row(const app::App& app, dock::PaneId pane, bool on_ssh,
-                                                    SessionKind kind,
+std::optional<std::string> session_agent_id_for_row(const app::AgentsState& agents, dock::PaneId pane,
+                                                    bool on_ssh, SessionKind kind,
                                                     const app::AgentLiveStatus& live_status) {
   const auto polled = [&]() -> std::optional<std::string> {
-    const auto found = app.pane_live_session_id.find(pane);
-    if (found == app.pane_live_session_id.end()) return std::nullopt;
+    const auto found = agents.pane_live_session_id.find(pane);
+    if (found == agents.pane_live_session_id.end()) return std::nullopt;
     return found->second;
   };
   switch (kind) {
@@ -244,7 +244,7 @@ std::optional<std::string> session_agent_id_for_row(const app::App& app, dock::P
       if (live_status.identity) return live_status.identity->session_id;
       return polled();
     case SessionKind::ClaudeCode:
-      return on_ssh ? polled() : app.claude_session_id;
+      return on_ssh ? polled() : agents.claude_session_id;
     case SessionKind::Shell:
       break;
   }

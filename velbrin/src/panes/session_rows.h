@@ -16,8 +16,8 @@ std::vector<app::SessionRow> build_session_rows(const app::App& app);
 
 // Codex and OpenCode: the live status's session id, else the one the status script reported;
 // Claude Code here: the id the local status recorded; on an SSH host: the status script's id.
-std::optional<std::string> session_agent_id_for_row(const app::App& app, dock::PaneId pane, bool on_ssh,
-                                                    pane_table::SessionKind kind,
+std::optional<std::string> session_agent_id_for_row(const app::AgentsState& agents, dock::PaneId pane,
+                                                    bool on_ssh, pane_table::SessionKind kind,
                                                     const app::AgentLiveStatus& live_status);
 
 // Unix milliseconds as 100 ns units since 1601; none when that does not fit.

@@ -113,7 +113,7 @@ app::Task apply_local_agent_statuses(app::App& app, const app::LocalAgentStatusL
   if (agent_dock_shown(app)) {
     refresh_session_views(app);
   } else {
-    publish_share_metadata(app);
+    publish_share_metadata(app, app);
   }
   return {};
 }

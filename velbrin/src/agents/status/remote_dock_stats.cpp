@@ -95,7 +95,7 @@ void refresh_views(app::App& app) {
   if (agent_dock_shown(app)) {
     refresh_session_views(app);
   } else {
-    publish_share_metadata(app);
+    publish_share_metadata(app, app);
   }
 }
 

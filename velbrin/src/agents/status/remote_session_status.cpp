@@ -259,7 +259,7 @@ app::Task apply_remote_session_status(app::App& app, const app::RemoteSessionSta
     if (agent_dock_shown(app)) {
       refresh_session_views(app);
     } else {
-      publish_share_metadata(app);
+      publish_share_metadata(app, app);
     }
   }
   app::Task next;
