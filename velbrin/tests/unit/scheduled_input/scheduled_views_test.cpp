@@ -60,8 +60,9 @@ TEST(ScheduledPanelView, EmptyListShowsTheEmptyStateAndNoClear) {
   AgentWindow w;
   w.app.scheduled_panel_window = w.window;
   Shown shown;
-  EXPECT_FALSE(scheduled_panel_view(w.app, app::WindowId{7}));
-  Probe<AppMessage> probe = shown.show(*scheduled_panel_view(w.app, w.window));
+  EXPECT_FALSE(scheduled_panel_view(w.app, w.app, w.app, w.app, w.app, w.app, app::WindowId{7}));
+  Probe<AppMessage> probe =
+      shown.show(*scheduled_panel_view(w.app, w.app, w.app, w.app, w.app, w.app, w.window));
   EXPECT_FALSE(probe.find_text("Total · 0    Upcoming · 0").empty());
   EXPECT_FALSE(probe.find_text("No scheduled input").empty());
   EXPECT_FALSE(probe.find_text("Clear finished (0)").empty());
@@ -81,7 +82,8 @@ TEST(ScheduledPanelView, CardsFollowTheirState) {
   stores::ScheduledInput lost = record_in(State::NeedsAttention, "lost");
   w.app.scheduled_inputs = {stopped, live_plan, waiting, paused, round, lost};
   Shown shown;
-  Probe<AppMessage> probe = shown.show(*scheduled_panel_view(w.app, w.window));
+  Probe<AppMessage> probe =
+      shown.show(*scheduled_panel_view(w.app, w.app, w.app, w.app, w.app, w.app, w.window));
 
   EXPECT_FALSE(probe.find_text("Total · 6    Upcoming · 2").empty());
   EXPECT_FALSE(probe.find_text("Clear finished (3)").empty());
@@ -115,7 +117,8 @@ TEST(ScheduledPanelView, LiveSessionsAreOfferedToAPausedPlan) {
   lost.state = State::NeedsAttention;
   w.app.scheduled_inputs = {record_in(State::Paused, "paused", 60'000), lost};
   Shown shown;
-  Probe<AppMessage> probe = shown.show(*scheduled_panel_view(w.app, w.window));
+  Probe<AppMessage> probe =
+      shown.show(*scheduled_panel_view(w.app, w.app, w.app, w.app, w.app, w.app, w.window));
   const auto resume = probe.find_id("scheduled-resume-paused");
   ASSERT_TRUE(resume);
   const Messages chosen = probe.select(*resume, 0);
@@ -147,7 +150,8 @@ TEST(ScheduledPanelView, EachCardFindsItsOwnSession) {
   other_tool.tool = "claude";
   w.app.scheduled_inputs = {failed(claude, "on-claude"), replaced, failed(codex, "on-codex"), other_tool};
   Shown shown;
-  Probe<AppMessage> probe = shown.show(*scheduled_panel_view(w.app, w.window));
+  Probe<AppMessage> probe =
+      shown.show(*scheduled_panel_view(w.app, w.app, w.app, w.app, w.app, w.app, w.window));
   EXPECT_EQ(pressed(probe, "scheduled-retry-on-claude"), Messages{app::RetryScheduledInput{"on-claude"}});
   EXPECT_EQ(pressed(probe, "scheduled-retry-on-codex"), Messages{app::RetryScheduledInput{"on-codex"}});
   EXPECT_TRUE(pressed(probe, "scheduled-retry-replaced").empty()) << "its pane runs another session";
