@@ -36,7 +36,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<FrameMessages>& message) {
 Task update_family(UpdateScope& scope, FamilyMessage<ProviderMessages>& message) {
   const provider_ctrl::ProviderContext providers{scope.config_dir(), scope.context.desktop,
                                                  scope.context.isolated};
-  return provider_ctrl::update_providers(scope.app, message, providers);
+  return provider_ctrl::update_providers(scope.app, scope.app, message, providers);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<FileOpenMessages>& message) {
@@ -84,7 +84,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<SelfUpdateMessages>& messag
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<TestLoopMessages>& message) {
-  return handlers::update_test_loop(scope.app, message, scope.context.isolated);
+  return handlers::update_test_loop(scope.app, scope.app, scope.app, message, scope.context.isolated);
 }
 
 }  // namespace velbrin::app

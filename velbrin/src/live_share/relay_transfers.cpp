@@ -20,14 +20,14 @@
 namespace velbrin::handlers {
 namespace {
 
-using app::App;
 using app::Task;
 using FileBatch = std::vector<live_share::AttachmentSource>;
 using QueueKey = std::pair<std::uint64_t, std::uint64_t>;
 
 // The session of the slot while it still holds the join the generation names.
-const pane_table::PaneSession* joined_session(const App& app, std::uint64_t slot, std::uint64_t generation) {
-  const pane_table::PaneSession* session = app.panes.find(dock::PaneId{slot});
+const pane_table::PaneSession* joined_session(const app::PanesState& panes, std::uint64_t slot,
+                                              std::uint64_t generation) {
+  const pane_table::PaneSession* session = panes.panes.find(dock::PaneId{slot});
   if (session == nullptr || !session->joined || session->joined_generation != generation) return nullptr;
   return session;
 }
@@ -100,49 +100,51 @@ Task queue_relay_attachment_batch(const app::PanesState& panes, app::LiveShareSt
   return stage_attachment_batch_task(queue.front(), pane.value, session->joined_generation);
 }
 
-Task finish_attachment_batch(App& app, app::LiveShareAttachmentBatchStaged staged) {
+Task finish_attachment_batch(const app::PanesState& panes, app::LiveShareState& sharing,
+                             app::StatusNoticeState& notice, app::LiveShareAttachmentBatchStaged staged) {
   const QueueKey key{staged.pane_slot, staged.pane_generation};
-  const pane_table::PaneSession* session = joined_session(app, staged.pane_slot, staged.pane_generation);
+  const pane_table::PaneSession* session = joined_session(panes, staged.pane_slot, staged.pane_generation);
   if (!staged.outcome) {
-    std::optional<FileBatch> next = advance_attachment_queue(app, key);
-    if (!next || session == nullptr) app.attachment_queues.erase(key);
+    std::optional<FileBatch> next = advance_attachment_queue(sharing, key);
+    if (!next || session == nullptr) sharing.attachment_queues.erase(key);
     if (session == nullptr) return {};
-    show_status_notice(app, "attach failed: " + staged.outcome.error());
+    show_status_notice(notice, "attach failed: " + staged.outcome.error());
     return stage_attachment_batch_task(std::move(next), staged.pane_slot, staged.pane_generation);
   }
   if (session == nullptr) {
-    app.attachment_queues.erase(key);
-    show_status_notice(app, "attach failed: relay session is no longer available");
+    sharing.attachment_queues.erase(key);
+    show_status_notice(notice, "attach failed: relay session is no longer available");
     return {};
   }
-  std::optional<FileBatch> next = advance_attachment_queue(app, key);
-  if (!next) app.attachment_queues.erase(key);
+  std::optional<FileBatch> next = advance_attachment_queue(sharing, key);
+  if (!next) sharing.attachment_queues.erase(key);
   std::vector<live_share::AttachmentUpload> uploads;
   for (auto& file : staged.outcome->files)
     uploads.push_back({std::move(file.name), std::move(file.data), std::move(file.media_type)});
   const auto queued = live_share::queue_relay_attachments(session->joined->handle(), std::move(uploads));
-  show_status_notice(app,
+  show_status_notice(notice,
                      queued ? std::string("queued attachment batch") : "attach failed: " + queued.error());
   return stage_attachment_batch_task(std::move(next), staged.pane_slot, staged.pane_generation);
 }
 
-Task open_relay_path(App& app, dock::PaneId pane, const pathlink::LinkCandidate& clicked) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+Task open_relay_path(const app::PanesState& panes, app::StatusNoticeState& notice, dock::PaneId pane,
+                     const pathlink::LinkCandidate& clicked) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session == nullptr || !session->joined) {
-    show_status_notice(app, "open failed: relay session is no longer available");
+    show_status_notice(notice, "open failed: relay session is no longer available");
     return {};
   }
   if (!live_share::relay_connected(session->relay)) {
-    show_status_notice(app, "open failed: Live Share relay is disconnected");
+    show_status_notice(notice, "open failed: Live Share relay is disconnected");
     return {};
   }
-  show_status_notice(app, fmt::format("downloading {}…", clicked_file_name(clicked.text)));
+  show_status_notice(notice, fmt::format("downloading {}…", clicked_file_name(clicked.text)));
   const live_share::RelayHandle& handle = session->joined->handle();
   auto requested = live_share::request_relay_file_fetch(
       handle, {std::vector<std::uint8_t>(clicked.text.begin(), clicked.text.end()),
                static_cast<std::uint8_t>(clicked.kind)});
   if (!requested) {
-    show_status_notice(app, "open failed: " + requested.error());
+    show_status_notice(notice, "open failed: " + requested.error());
     return {};
   }
   auto reply = std::make_shared<std::future<live_share::FetchReply>>(std::move(*requested));
@@ -168,20 +170,21 @@ Task open_relay_path(App& app, dock::PaneId pane, const pathlink::LinkCandidate&
       });
 }
 
-Task finish_relay_download(App& app, app::LiveShareDownloadStaged staged, desktop::DesktopOpener* desktop) {
-  const pane_table::PaneSession* session = joined_session(app, staged.pane_slot, staged.pane_generation);
+Task finish_relay_download(const app::PanesState& panes, app::StatusNoticeState& notice,
+                           app::LiveShareDownloadStaged staged, desktop::DesktopOpener* desktop) {
+  const pane_table::PaneSession* session = joined_session(panes, staged.pane_slot, staged.pane_generation);
   if (session == nullptr || !relay_room_matches(staged.room_id, *session)) {
     if (staged.outcome) live_share::discard_staged_file(staged.outcome->file);
     return {};
   }
   if (!staged.outcome) {
-    show_status_notice(app, "open failed: " + staged.outcome.error());
+    show_status_notice(notice, "open failed: " + staged.outcome.error());
     return {};
   }
   const std::filesystem::path& file = staged.outcome->file;
   // Only documents: the host chose the name, the staging kept it only when its kind is known.
   if (desktop::local_open_kind(file) != desktop::LocalOpenKind::document) {
-    show_status_notice(app, "open failed: downloaded file type is not safe to open");
+    show_status_notice(notice, "open failed: downloaded file type is not safe to open");
     return {};
   }
   return shell_open_task(desktop, desktop::file_url(file), file_display_name(file));

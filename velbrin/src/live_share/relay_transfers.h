@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/app_state.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "live_share/engine/attachment_source.h"
 #include "live_share/messages.h"
+#include "live_share/state.h"
+#include "panes/state.h"
 #include "pathlink/link_candidate.h"
 
 namespace velbrin::handlers {
@@ -22,13 +24,15 @@ app::Task queue_relay_attachment_batch(const app::PanesState& panes, app::LiveSh
                                        app::StatusNoticeState& notice, dock::PaneId pane,
                                        std::vector<live_share::AttachmentSource> batch);
 // Sends a read batch to the host and starts reading the next one.
-app::Task finish_attachment_batch(app::App& app, app::LiveShareAttachmentBatchStaged staged);
+app::Task finish_attachment_batch(const app::PanesState& panes, app::LiveShareState& sharing,
+                                  app::StatusNoticeState& notice, app::LiveShareAttachmentBatchStaged staged);
 
 // A path clicked in a joined pane: asks the host for the file; the answer comes back as
 // LiveShareDownloadStaged.
-app::Task open_relay_path(app::App& app, dock::PaneId pane, const pathlink::LinkCandidate& clicked);
+app::Task open_relay_path(const app::PanesState& panes, app::StatusNoticeState& notice, dock::PaneId pane,
+                          const pathlink::LinkCandidate& clicked);
 // Opens a staged download when its pane still follows that room; otherwise the file is removed.
-app::Task finish_relay_download(app::App& app, app::LiveShareDownloadStaged staged,
-                                desktop::DesktopOpener* desktop);
+app::Task finish_relay_download(const app::PanesState& panes, app::StatusNoticeState& notice,
+                                app::LiveShareDownloadStaged staged, desktop::DesktopOpener* desktop);
 
 }  // namespace velbrin::handlers

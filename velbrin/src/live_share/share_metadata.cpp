@@ -91,7 +91,7 @@ std::string kind_name(const pane_table::PaneSession& session) {
                                                      : pane_table::SessionKind::Shell));
 }
 
-relay::payload::SessionMetadata session_share_metadata(const app::App& app, dock::PaneId pane,
+relay::payload::SessionMetadata session_share_metadata(const app::AgentsState& agents, dock::PaneId pane,
                                                        const pane_table::PaneSession& session) {
   relay::payload::SessionMetadata metadata;
   metadata.label = relay::truncate_label(share_label(session), 1024);
@@ -103,29 +103,30 @@ relay::payload::SessionMetadata session_share_metadata(const app::App& app, dock
   summary.location = relay::truncate_label(place.label, 512);
   summary.location_kind = place.kind;
   if (!session.label.empty()) summary.title = relay::truncate_label(session.label, 64);
-  const auto found = app.pane_status.find(pane);
-  const app::AgentLiveStatus status = found == app.pane_status.end() ? app::AgentLiveStatus{} : found->second;
+  const auto found = agents.pane_status.find(pane);
+  const app::AgentLiveStatus status =
+      found == agents.pane_status.end() ? app::AgentLiveStatus{} : found->second;
   add_live_status(summary, status);
   const std::optional<std::string> agent_session_id = session_agent_id_for_row(
-      app, pane, place.kind == relay::SessionLocationKind::Ssh, session.kind, status);
+      agents, pane, place.kind == relay::SessionLocationKind::Ssh, session.kind, status);
   if (agent_session_id && !agent_session_id->empty())
     summary.agent_session_id = relay::truncate_label(*agent_session_id, 256);
   metadata.summary = std::move(summary);
   return metadata;
 }
 
-void publish_share_metadata(app::App& app) {
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    const pane_table::PaneSession* session = app.panes.find(pane);
+void publish_share_metadata(const app::PanesState& panes, const app::AgentsState& agents) {
+  for (const dock::PaneId pane : panes.panes.live_panes()) {
+    const pane_table::PaneSession* session = panes.panes.find(pane);
     if (session->share_host)
       (void)live_share::live_share_session_metadata(*session->share_host,
-                                                    session_share_metadata(app, pane, *session));
+                                                    session_share_metadata(agents, pane, *session));
   }
 }
 
-void follow_joined_metadata(app::App& app) {
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    auto& session = *app.panes.find(pane);
+void follow_joined_metadata(app::PanesState& panes) {
+  for (const dock::PaneId pane : panes.panes.live_panes()) {
+    auto& session = *panes.panes.find(pane);
     if (!session.joined) continue;
     const live_share::JoinedSessionMetadata published =
         live_share::relay_state_snapshot(session.relay).metadata;

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "panes/state.h"
 #include "relay/sealed_payload.h"
 
 namespace velbrin::handlers {
@@ -19,12 +20,12 @@ std::string kind_name(const pane_table::PaneSession& session);
 // remote folder), else its title; the location is the SSH host, the WSL distribution or
 // "localhost", with its kind; the pane's live status (tokens, usage windows, git, activity)
 // goes with it.
-relay::payload::SessionMetadata session_share_metadata(const app::App& app, dock::PaneId pane,
+relay::payload::SessionMetadata session_share_metadata(const app::AgentsState& agents, dock::PaneId pane,
                                                        const pane_table::PaneSession& session);
 
 // Pushes every shared pane's current description to its room; failures wait for the next call.
-void publish_share_metadata(app::App& app);
+void publish_share_metadata(const app::PanesState& panes, const app::AgentsState& agents);
 // Joined panes take the name and folder their host last published.
-void follow_joined_metadata(app::App& app);
+void follow_joined_metadata(app::PanesState& panes);
 
 }  // namespace velbrin::handlers

@@ -26,10 +26,10 @@ Task update_family(UpdateScope& scope, FamilyMessage<LiveShareMessages>& message
         return Task{};
       },
       [&](LiveShareAttachmentBatchStaged& staged) {
-        return handlers::finish_attachment_batch(app, std::move(staged));
+        return handlers::finish_attachment_batch(app, app, app, std::move(staged));
       },
       [&](LiveShareDownloadStaged& staged) {
-        return handlers::finish_relay_download(app, std::move(staged), context.desktop);
+        return handlers::finish_relay_download(app, app, std::move(staged), context.desktop);
       },
       [&](OpenShareDialog& open) { return handlers::open_share_dialog(app, PaneId{open.pane_slot}); },
       [&](ShareUseAnotherServerToggled& toggled) {

@@ -22,12 +22,13 @@ app::Task provider_balance_task(std::string id, std::function<BalanceResult()> q
       });
 }
 
-app::Task request_provider_balance(app::App& app, std::string_view id, bool isolated) {
+app::Task request_provider_balance(app::ModelProvidersState& model_providers,
+                                   const app::SecretsState& secrets, std::string_view id, bool isolated) {
   if (isolated) return {};
-  app::ProviderRow* row = provider_row(app, id);
+  app::ProviderRow* row = provider_row(model_providers, id);
   if (!row) return {};
   row->balance_loading = true;
-  return provider_balance_task(std::string(id), row->entry, stored_provider_secret(app, id));
+  return provider_balance_task(std::string(id), row->entry, stored_provider_secret(secrets, id));
 }
 
 void apply_provider_balance(app::ModelProvidersState& model_providers, app::ProviderBalanceLoaded& loaded) {

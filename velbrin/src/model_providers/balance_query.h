@@ -6,17 +6,19 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_state.h"
 #include "app_runtime/app_message.h"
+#include "app_runtime/secrets_state.h"
 #include "app_runtime/task.h"
 #include "model_providers/messages.h"
+#include "model_providers/state.h"
 
 namespace velbrin::provider_ctrl {
 
 // Marks the provider's row as loading and starts the query with the stored key (the empty key
 // when none is stored: the query then says so). An unknown id, or an isolated session, does
 // nothing.
-app::Task request_provider_balance(app::App& app, std::string_view id, bool isolated);
+app::Task request_provider_balance(app::ModelProvidersState& model_providers,
+                                   const app::SecretsState& secrets, std::string_view id, bool isolated);
 
 // The query of one provider: its answer, or the text of what went wrong.
 app::Task provider_balance_task(std::string id, providers::ProviderEntry entry, std::string api_key);

@@ -149,20 +149,20 @@ app::Task poll_device_sign_in(app::ModelProvidersState& model_providers, std::st
                     outcome);
 }
 
-void store_copilot_token(app::App& app, std::string_view provider_id,
-                         app::Outcome<app::CopilotSignIn> result) {
-  app::ProviderEditor* found = sign_in_editor(app, provider_id);
+void store_copilot_token(app::ModelProvidersState& model_providers, const app::SecretsState& secrets,
+                         std::string_view provider_id, app::Outcome<app::CopilotSignIn> result) {
+  app::ProviderEditor* found = sign_in_editor(model_providers, provider_id);
   if (!found) return;
   app::ProviderEditor& editor = *found;
   if (!result) {
     fail_sign_in(editor, std::move(result.error()));
     return;
   }
-  if (refuse_other_providers_secret(app)) return;
+  if (refuse_other_providers_secret(model_providers)) return;
   const std::string id = sign_in_provider_id(editor);
-  if (auto stored = store_provider_secret(app, id, result->oauth_token); !stored)
+  if (auto stored = store_provider_secret(model_providers, secrets, id, result->oauth_token); !stored)
     log::info(log::kApp, "failed to save copilot oauth token: {}", secrets::display_text(stored.error()));
-  app.copilot_tokens.insert_or_assign(id, std::move(result->copilot_token));
+  model_providers.copilot_tokens.insert_or_assign(id, std::move(result->copilot_token));
   // A later save stores the key field as the secret: it must be the new token, not the one read
   // when the editor opened.
   editor.api_key = std::move(result->oauth_token);
@@ -177,12 +177,12 @@ void cancel_copilot_sign_in(app::ModelProvidersState& model_providers) {
   if (model_providers.provider_editor) model_providers.provider_editor->sign_in.reset();
 }
 
-void sign_out_copilot(app::App& app) {
-  if (!app.provider_editor || refuse_other_providers_secret(app)) return;
-  app::ProviderEditor& editor = *app.provider_editor;
+void sign_out_copilot(app::ModelProvidersState& model_providers, const app::SecretsState& secrets) {
+  if (!model_providers.provider_editor || refuse_other_providers_secret(model_providers)) return;
+  app::ProviderEditor& editor = *model_providers.provider_editor;
   const std::string id = sign_in_provider_id(editor);
-  (void)forget_provider_secret(app, id);
-  app.copilot_tokens.erase(id);
+  (void)forget_provider_secret(model_providers, secrets, id);
+  model_providers.copilot_tokens.erase(id);
   // Else a save after signing out would store the token read when the editor opened again.
   editor.api_key.clear();
   editor.github_login.reset();
@@ -191,11 +191,12 @@ void sign_out_copilot(app::App& app) {
   editor.sign_in.reset();
 }
 
-app::Task refresh_copilot_models(app::App& app) {
-  if (!app.provider_editor || refuse_other_providers_secret(app)) return {};
-  auto secret = read_provider_secret(app, sign_in_provider_id(*app.provider_editor));
+app::Task refresh_copilot_models(app::ModelProvidersState& model_providers,
+                                 const app::SecretsState& secrets) {
+  if (!model_providers.provider_editor || refuse_other_providers_secret(model_providers)) return {};
+  auto secret = read_provider_secret(secrets, sign_in_provider_id(*model_providers.provider_editor));
   if (!secret || !*secret) return {};
-  return copilot_models_task(std::move(**secret), app.github_hosts);
+  return copilot_models_task(std::move(**secret), model_providers.github_hosts);
 }
 
 void apply_copilot_models(app::ModelProvidersState& model_providers,

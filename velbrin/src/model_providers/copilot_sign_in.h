@@ -11,10 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app_runtime/app_message.h"
+#include "app_runtime/secrets_state.h"
 #include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
+#include "model_providers/state.h"
 
 namespace velbrin::provider_ctrl {
 
@@ -42,16 +43,16 @@ app::Task poll_device_sign_in(app::ModelProvidersState& model_providers, std::st
                               providers::PollOutcome outcome, SteadyTime now);
 
 // Keeps the granted token as the provider's secret and fills the login and models.
-void store_copilot_token(app::App& app, std::string_view provider_id,
-                         app::Outcome<app::CopilotSignIn> result);
+void store_copilot_token(app::ModelProvidersState& model_providers, const app::SecretsState& secrets,
+                         std::string_view provider_id, app::Outcome<app::CopilotSignIn> result);
 
 void cancel_copilot_sign_in(app::ModelProvidersState& model_providers);
 
 // Forgets the stored token and what the sign-in filled in.
-void sign_out_copilot(app::App& app);
+void sign_out_copilot(app::ModelProvidersState& model_providers, const app::SecretsState& secrets);
 
 // Lists the models again with the stored token; nothing without one.
-app::Task refresh_copilot_models(app::App& app);
+app::Task refresh_copilot_models(app::ModelProvidersState& model_providers, const app::SecretsState& secrets);
 
 void apply_copilot_models(app::ModelProvidersState& model_providers,
                           app::Outcome<std::vector<std::string>> models);

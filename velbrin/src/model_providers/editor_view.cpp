@@ -171,17 +171,18 @@ AppElement provider_editor_view(const app::ProviderEditor& editor, const Provide
                                                       Padding{});
 }
 
-ProviderEditorFacts provider_editor_facts(const app::App& app, const app::ProviderEditor& editor,
+ProviderEditorFacts provider_editor_facts(const app::ModelProvidersState& model_providers,
+                                          const app::ProviderEditor& editor,
                                           std::chrono::steady_clock::time_point now) {
   ProviderEditorFacts facts;
   facts.now = now;
   const bool just_signed_in =
       editor.sign_in && std::holds_alternative<app::sign_in_state::Completed>(*editor.sign_in);
-  const std::vector<providers::ProviderEntry>& entries = app.providers.providers;
+  const std::vector<providers::ProviderEntry>& entries = model_providers.providers.providers;
   // The stored secret of a provider being turned into Copilot is its own key, not a GitHub token.
   facts.signed_in =
       just_signed_in || (editor.editing_id && !provider_ctrl::turns_provider_into_copilot(editor, entries) &&
-                         provider_ctrl::provider_has_key(app, *editor.editing_id));
+                         provider_ctrl::provider_has_key(model_providers, *editor.editing_id));
   if (!editor.editing_id && std::ranges::any_of(entries, [](const providers::ProviderEntry& entry) {
         return entry.kind == ProviderKind::GitHubCopilot;
       }))
@@ -196,11 +197,12 @@ ProviderEditorFacts provider_editor_facts(const app::App& app, const app::Provid
   return facts;
 }
 
-std::optional<AppElement> provider_editor_dialog_view(const app::App& app) {
-  if (!app.provider_editor) return std::nullopt;
-  const ProviderEditorFacts facts =
-      provider_editor_facts(app, *app.provider_editor, std::chrono::steady_clock::now());
-  return provider_editor_view(*app.provider_editor, facts, app.theme);
+std::optional<AppElement> provider_editor_dialog_view(const app::ModelProvidersState& model_providers,
+                                                      const app::LookState& look) {
+  if (!model_providers.provider_editor) return std::nullopt;
+  const ProviderEditorFacts facts = provider_editor_facts(model_providers, *model_providers.provider_editor,
+                                                          std::chrono::steady_clock::now());
+  return provider_editor_view(*model_providers.provider_editor, facts, look.theme);
 }
 
 TextMapper provider_field_message(app::ProviderFormField field) {

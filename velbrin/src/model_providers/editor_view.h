@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app_runtime/input_mappers.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/view_element.h"
 #include "model_providers/editor_state.h"
 #include "model_providers/provider_records.h"
+#include "model_providers/state.h"
 
 namespace velbrin::view {
 
@@ -32,11 +33,13 @@ AppElement provider_editor_view(const app::ProviderEditor& editor, const Provide
 // in (a sign-in just completed counts too; the secret store is never asked on a redraw), a second GitHub
 // Copilot provider is not offered, and the ID line shows the id a save would store under ("(auto)" while the
 // name is blank).
-ProviderEditorFacts provider_editor_facts(const app::App& app, const app::ProviderEditor& editor,
+ProviderEditorFacts provider_editor_facts(const app::ModelProvidersState& model_providers,
+                                          const app::ProviderEditor& editor,
                                           std::chrono::steady_clock::time_point now);
 
 // The dialog while the editor is open; it records no window, so every window shows it.
-std::optional<AppElement> provider_editor_dialog_view(const app::App& app);
+std::optional<AppElement> provider_editor_dialog_view(const app::ModelProvidersState& model_providers,
+                                                      const app::LookState& look);
 
 // A field of the provider editor.
 TextMapper provider_field_message(app::ProviderFormField field);

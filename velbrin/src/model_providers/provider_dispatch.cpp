@@ -37,48 +37,63 @@ Task done(auto&& step) {
 
 }  // namespace
 
-Task update_providers(App& app, FamilyMessage<ProviderMessages>& message, const ProviderContext& context) {
+Task update_providers(ModelProvidersState& model_providers, const SecretsState& secrets,
+                      FamilyMessage<ProviderMessages>& message, const ProviderContext& context) {
   if (context.isolated && reaches_network(message.message().number())) return Task{};
   const auto now = std::chrono::steady_clock::now;
   return message.visit(Overloaded{
       [&](RequestProviderBalance& request) {
-        return request_provider_balance(app, request.provider_id, context.isolated);
+        return request_provider_balance(model_providers, secrets, request.provider_id, context.isolated);
       },
-      [&](ProviderBalanceLoaded& loaded) { return done([&] { apply_provider_balance(app, loaded); }); },
-      [&](EditProvider& edit) { return done([&] { edit_provider(app, edit.id); }); },
-      [&](NewProvider&) { return done([&] { open_new_provider(app); }); },
+      [&](ProviderBalanceLoaded& loaded) {
+        return done([&] { apply_provider_balance(model_providers, loaded); });
+      },
+      [&](EditProvider& edit) { return done([&] { edit_provider(model_providers, secrets, edit.id); }); },
+      [&](NewProvider&) { return done([&] { open_new_provider(model_providers); }); },
       [&](ProviderFieldEdited& edit) {
-        return done([&] { set_provider_field(app, edit.field, std::move(edit.text)); });
+        return done([&] { set_provider_field(model_providers, edit.field, std::move(edit.text)); });
       },
-      [&](SaveProvider&) { return save_provider(app, context.config_dir); },
-      [&](CloseProviderForm&) { return done([&] { close_provider_editor(app); }); },
-      [&](CancelProviderForm&) { return done([&] { close_provider_editor(app); }); },
-      [&](DeleteProvider& remove) { return delete_provider(app, remove.id, context.config_dir); },
-      [&](ProviderKindChosen& chosen) { return done([&] { choose_provider_kind(app, chosen.kind); }); },
-      [&](AddProviderModel&) { return done([&] { add_provider_model(app); }); },
-      [&](RemoveProviderModel& remove) { return done([&] { remove_provider_model(app, remove.index); }); },
-      [&](SetDefaultProviderModel& chosen) { return done([&] { choose_default_model(app, chosen.index); }); },
-      [&](ToggleProviderAdvanced&) { return done([&] { toggle_provider_advanced(app); }); },
-      [&](StartGitHubSignIn&) { return start_copilot_sign_in(app); },
+      [&](SaveProvider&) { return save_provider(model_providers, secrets, context.config_dir); },
+      [&](CloseProviderForm&) { return done([&] { close_provider_editor(model_providers); }); },
+      [&](CancelProviderForm&) { return done([&] { close_provider_editor(model_providers); }); },
+      [&](DeleteProvider& remove) {
+        return delete_provider(model_providers, secrets, remove.id, context.config_dir);
+      },
+      [&](ProviderKindChosen& chosen) {
+        return done([&] { choose_provider_kind(model_providers, chosen.kind); });
+      },
+      [&](AddProviderModel&) { return done([&] { add_provider_model(model_providers); }); },
+      [&](RemoveProviderModel& remove) {
+        return done([&] { remove_provider_model(model_providers, remove.index); });
+      },
+      [&](SetDefaultProviderModel& chosen) {
+        return done([&] { choose_default_model(model_providers, chosen.index); });
+      },
+      [&](ToggleProviderAdvanced&) { return done([&] { toggle_provider_advanced(model_providers); }); },
+      [&](StartGitHubSignIn&) { return start_copilot_sign_in(model_providers); },
       [&](DeviceCodeReceived& received) {
-        return apply_device_code(app, received.provider_id, std::move(received.result), now(),
+        return apply_device_code(model_providers, received.provider_id, std::move(received.result), now(),
                                  context.desktop);
       },
-      [&](DeviceSignInTick&) { return tick_copilot_sign_in(app, now()); },
+      [&](DeviceSignInTick&) { return tick_copilot_sign_in(model_providers, now()); },
       [&](DeviceSignInPolled& polled) {
-        return poll_device_sign_in(app, polled.provider_id, std::move(polled.result), now());
+        return poll_device_sign_in(model_providers, polled.provider_id, std::move(polled.result), now());
       },
       [&](CopilotTokenReceived& received) {
-        return done([&] { store_copilot_token(app, received.provider_id, std::move(received.result)); });
+        return done([&] {
+          store_copilot_token(model_providers, secrets, received.provider_id, std::move(received.result));
+        });
       },
-      [&](CancelGitHubSignIn&) { return done([&] { cancel_copilot_sign_in(app); }); },
-      [&](SignOutGitHub&) { return done([&] { sign_out_copilot(app); }); },
-      [&](RefreshCopilotModels&) { return refresh_copilot_models(app); },
+      [&](CancelGitHubSignIn&) { return done([&] { cancel_copilot_sign_in(model_providers); }); },
+      [&](SignOutGitHub&) { return done([&] { sign_out_copilot(model_providers, secrets); }); },
+      [&](RefreshCopilotModels&) { return refresh_copilot_models(model_providers, secrets); },
       [&](CopilotModelsLoaded& loaded) {
-        return done([&] { apply_copilot_models(app, std::move(loaded.result)); });
+        return done([&] { apply_copilot_models(model_providers, std::move(loaded.result)); });
       },
-      [&](CopyDeviceCode&) { return copy_device_user_code(app); },
-      [&](OpenDeviceVerificationPage&) { return open_device_verification_page(app, context.desktop); },
+      [&](CopyDeviceCode&) { return copy_device_user_code(model_providers); },
+      [&](OpenDeviceVerificationPage&) {
+        return open_device_verification_page(model_providers, context.desktop);
+      },
   });
 }
 

@@ -6,11 +6,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/app_state.h"
 #include "app_runtime/message_family.h"
+#include "app_runtime/secrets_state.h"
 #include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "model_providers/messages.h"
+#include "model_providers/state.h"
 
 namespace velbrin::provider_ctrl {
 
@@ -20,7 +21,8 @@ struct ProviderContext {
   bool isolated = false;                            // an isolated session reaches no network from here
 };
 
-app::Task update_providers(app::App& app, app::FamilyMessage<app::ProviderMessages>& message,
+app::Task update_providers(app::ModelProvidersState& model_providers, const app::SecretsState& secrets,
+                           app::FamilyMessage<app::ProviderMessages>& message,
                            const ProviderContext& context);
 
 }  // namespace velbrin::provider_ctrl

@@ -12,11 +12,12 @@ void open_new_provider(app::ModelProvidersState& model_providers) {
   model_providers.provider_editor = app::ProviderEditor{};
 }
 
-void edit_provider(app::App& app, std::string_view id) {
-  const std::vector<providers::ProviderEntry>& entries = app.providers.providers;
+void edit_provider(app::ModelProvidersState& model_providers, const app::SecretsState& secrets,
+                   std::string_view id) {
+  const std::vector<providers::ProviderEntry>& entries = model_providers.providers.providers;
   const std::optional<std::size_t> index = providers::find_provider_index(entries, id);
   if (!index) return;
-  app.provider_editor = editor_for_entry(entries[*index], stored_provider_secret(app, id));
+  model_providers.provider_editor = editor_for_entry(entries[*index], stored_provider_secret(secrets, id));
 }
 
 void choose_provider_kind(app::ModelProvidersState& model_providers, providers::ProviderKind kind) {

@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_state.h"
+#include "app_runtime/secrets_state.h"
 #include "model_providers/provider_records.h"
+#include "model_providers/state.h"
 
 namespace velbrin::provider_ctrl {
 
@@ -16,7 +17,8 @@ void open_new_provider(app::ModelProvidersState& model_providers);
 
 // The editor on the provider with that id, its key read from the secret store; an unknown id
 // changes nothing.
-void edit_provider(app::App& app, std::string_view id);
+void edit_provider(app::ModelProvidersState& model_providers, const app::SecretsState& secrets,
+                   std::string_view id);
 
 // The kind's template replaces the editor, keeping what the user typed that the kind does not
 // decide (id, name, notes, key); a sign-in under way is forgotten.

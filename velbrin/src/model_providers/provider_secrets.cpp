@@ -11,35 +11,39 @@ namespace {
 secrets::SecretStoreError no_store() { return {"no secret store"}; }
 
 // The row learns what the store now holds; a failed write leaves it as it was.
-secrets::SecretResult<void> noted(app::App& app, std::string_view id, secrets::SecretResult<void> written,
-                                  bool has_key) {
-  if (app::ProviderRow* row = provider_row(app, id); row && written) row->has_key = has_key;
+secrets::SecretResult<void> noted(app::ModelProvidersState& model_providers, std::string_view id,
+                                  secrets::SecretResult<void> written, bool has_key) {
+  if (app::ProviderRow* row = provider_row(model_providers, id); row && written) row->has_key = has_key;
   return written;
 }
 
 }  // namespace
 
-secrets::SecretResult<std::optional<std::string>> read_provider_secret(const app::App& app,
+secrets::SecretResult<std::optional<std::string>> read_provider_secret(const app::SecretsState& secrets,
                                                                        std::string_view id) {
-  if (!app.secret_store) return fail(no_store());
-  return app.secret_store->get(app_boot::provider_secret_user(id));
+  if (!secrets.secret_store) return fail(no_store());
+  return secrets.secret_store->get(app_boot::provider_secret_user(id));
 }
 
-std::string stored_provider_secret(const app::App& app, std::string_view id) {
-  auto secret = read_provider_secret(app, id);
+std::string stored_provider_secret(const app::SecretsState& secrets, std::string_view id) {
+  auto secret = read_provider_secret(secrets, id);
   return secret && *secret ? std::move(**secret) : std::string();
 }
 
-secrets::SecretResult<void> store_provider_secret(app::App& app, std::string_view id,
+secrets::SecretResult<void> store_provider_secret(app::ModelProvidersState& model_providers,
+                                                  const app::SecretsState& secrets, std::string_view id,
                                                   std::string_view secret) {
-  if (!app.secret_store) return fail(no_store());
+  if (!secrets.secret_store) return fail(no_store());
   // The store keeps no empty secret: it deletes the entry instead.
-  return noted(app, id, app.secret_store->set(app_boot::provider_secret_user(id), secret), !secret.empty());
+  return noted(model_providers, id, secrets.secret_store->set(app_boot::provider_secret_user(id), secret),
+               !secret.empty());
 }
 
-secrets::SecretResult<void> forget_provider_secret(app::App& app, std::string_view id) {
-  if (!app.secret_store) return fail(no_store());
-  return noted(app, id, app.secret_store->delete_secret(app_boot::provider_secret_user(id)), false);
+secrets::SecretResult<void> forget_provider_secret(app::ModelProvidersState& model_providers,
+                                                   const app::SecretsState& secrets, std::string_view id) {
+  if (!secrets.secret_store) return fail(no_store());
+  return noted(model_providers, id, secrets.secret_store->delete_secret(app_boot::provider_secret_user(id)),
+               false);
 }
 
 const app::ProviderRow* provider_row(const app::ModelProvidersState& model_providers, std::string_view id) {

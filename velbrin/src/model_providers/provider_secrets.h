@@ -9,21 +9,24 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_state.h"
+#include "app_runtime/secrets_state.h"
+#include "model_providers/state.h"
 #include "secrets/secret_store.h"
 
 namespace velbrin::provider_ctrl {
 
-secrets::SecretResult<std::optional<std::string>> read_provider_secret(const app::App& app,
+secrets::SecretResult<std::optional<std::string>> read_provider_secret(const app::SecretsState& secrets,
                                                                        std::string_view id);
 
 // The stored secret, or the empty text when none is stored or the store fails.
-std::string stored_provider_secret(const app::App& app, std::string_view id);
+std::string stored_provider_secret(const app::SecretsState& secrets, std::string_view id);
 
-secrets::SecretResult<void> store_provider_secret(app::App& app, std::string_view id,
+secrets::SecretResult<void> store_provider_secret(app::ModelProvidersState& model_providers,
+                                                  const app::SecretsState& secrets, std::string_view id,
                                                   std::string_view secret);
 
-secrets::SecretResult<void> forget_provider_secret(app::App& app, std::string_view id);
+secrets::SecretResult<void> forget_provider_secret(app::ModelProvidersState& model_providers,
+                                                   const app::SecretsState& secrets, std::string_view id);
 
 // The provider's settings row; none for an id without one.
 const app::ProviderRow* provider_row(const app::ModelProvidersState& model_providers, std::string_view id);

@@ -29,7 +29,8 @@ expected<void, std::string> write_providers(const std::filesystem::path& config_
                                             const std::vector<ProviderEntry>& providers) {
   // A file that cannot be read holds the user's own text: writing ours over it would lose it.
   const auto on_disk = stores::read_text_file(providers_file(config_dir));
-  if (!on_disk) return fail("providers.toml cannot be read (" + on_disk.error().message + "); it was left as it is");
+  if (!on_disk)
+    return fail("providers.toml cannot be read (" + on_disk.error().message + "); it was left as it is");
   if (*on_disk) {
     if (const std::optional<std::string> problem =
             providers::whole_file_problem(providers::parse_providers_toml(**on_disk)))
@@ -96,19 +97,21 @@ bool turns_provider_into_copilot(const app::ProviderEditor& editor,
   return edited && edited->kind != providers::ProviderKind::GitHubCopilot;
 }
 
-void rebuild_provider_rows(app::App& app) {
-  if (app.secret_store) {
-    app.provider_rows = app_boot::provider_rows(app.providers, *app.secret_store);
+void rebuild_provider_rows(app::ModelProvidersState& model_providers, const app::SecretsState& secrets) {
+  if (secrets.secret_store) {
+    model_providers.provider_rows = app_boot::provider_rows(model_providers.providers, *secrets.secret_store);
     return;
   }
-  app.provider_rows.clear();
-  for (const ProviderEntry& entry : app.providers.providers) app.provider_rows.push_back({.entry = entry});
+  model_providers.provider_rows.clear();
+  for (const ProviderEntry& entry : model_providers.providers.providers)
+    model_providers.provider_rows.push_back({.entry = entry});
 }
 
-app::Task save_provider(app::App& app, const std::optional<std::filesystem::path>& config_dir) {
-  if (!app.provider_editor) return {};
-  app::ProviderEditor& editor = *app.provider_editor;
-  std::vector<ProviderEntry>& providers = app.providers.providers;
+app::Task save_provider(app::ModelProvidersState& model_providers, const app::SecretsState& secrets,
+                        const std::optional<std::filesystem::path>& config_dir) {
+  if (!model_providers.provider_editor) return {};
+  app::ProviderEditor& editor = *model_providers.provider_editor;
+  std::vector<ProviderEntry>& providers = model_providers.providers.providers;
   if (trim_text(editor.name).empty()) {
     editor.error = "Name is required";
     return {};
@@ -138,7 +141,7 @@ app::Task save_provider(app::App& app, const std::optional<std::filesystem::path
   }
 
   if (!editor.api_key.empty()) {
-    if (auto stored = store_provider_secret(app, id, editor.api_key); !stored)
+    if (auto stored = store_provider_secret(model_providers, secrets, id, editor.api_key); !stored)
       log::info(log::kApp, "failed to save API key: {}", secrets::display_text(stored.error()));
   }
   if (config_dir) {
@@ -152,22 +155,23 @@ app::Task save_provider(app::App& app, const std::optional<std::filesystem::path
     log::info(log::kApp, "saved providers.toml to {}", providers_file(*config_dir).string());
   }
   const bool key_given = !editor.api_key.empty();
-  rebuild_provider_rows(app);
-  app.provider_editor.reset();
+  rebuild_provider_rows(model_providers, secrets);
+  model_providers.provider_editor.reset();
   return key_given ? app::task_done(app::RequestProviderBalance{id}) : app::Task{};
 }
 
-app::Task delete_provider(app::App& app, std::string_view id,
-                          const std::optional<std::filesystem::path>& config_dir) {
-  std::erase_if(app.providers.providers, [&](const ProviderEntry& entry) { return entry.id == id; });
-  if (auto forgotten = forget_provider_secret(app, id); !forgotten)
+app::Task delete_provider(app::ModelProvidersState& model_providers, const app::SecretsState& secrets,
+                          std::string_view id, const std::optional<std::filesystem::path>& config_dir) {
+  std::erase_if(model_providers.providers.providers,
+                [&](const ProviderEntry& entry) { return entry.id == id; });
+  if (auto forgotten = forget_provider_secret(model_providers, secrets, id); !forgotten)
     log::info(log::kApp, "failed to delete keyring entry: {}", secrets::display_text(forgotten.error()));
   if (config_dir) {
-    if (auto written = write_providers(*config_dir, app.providers.providers); !written)
+    if (auto written = write_providers(*config_dir, model_providers.providers.providers); !written)
       log::info(log::kApp, "failed to write providers.toml: {}", written.error());
   }
-  rebuild_provider_rows(app);
-  app.provider_editor.reset();
+  rebuild_provider_rows(model_providers, secrets);
+  model_providers.provider_editor.reset();
   return {};
 }
 

@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
+#include "app_runtime/secrets_state.h"
 #include "app_runtime/task.h"
+#include "model_providers/state.h"
 #include "providers/provider_file.h"
 
 namespace velbrin::provider_ctrl {
@@ -41,14 +42,15 @@ bool turns_provider_into_copilot(const app::ProviderEditor& editor,
                                  const std::vector<providers::ProviderEntry>& providers);
 
 // The rows from the list and the secret store; every balance shown before is dropped.
-void rebuild_provider_rows(app::App& app);
+void rebuild_provider_rows(app::ModelProvidersState& model_providers, const app::SecretsState& secrets);
 
 // Saves the open editor and closes it; its errors stay in the editor, which then stays open. The
 // task asks for the balance when a key was given. `config_dir` none: nothing is written.
-app::Task save_provider(app::App& app, const std::optional<std::filesystem::path>& config_dir);
+app::Task save_provider(app::ModelProvidersState& model_providers, const app::SecretsState& secrets,
+                        const std::optional<std::filesystem::path>& config_dir);
 
 // Removes every provider with that id and its secret, rewrites the file and closes the editor.
-app::Task delete_provider(app::App& app, std::string_view id,
-                          const std::optional<std::filesystem::path>& config_dir);
+app::Task delete_provider(app::ModelProvidersState& model_providers, const app::SecretsState& secrets,
+                          std::string_view id, const std::optional<std::filesystem::path>& config_dir);
 
 }  // namespace velbrin::provider_ctrl

@@ -24,11 +24,6 @@ app::Task focus_setup_container(app::WindowId window) {
   return app::action_task(app::FocusContainer{setup_container_id(window)});
 }
 
-bool keyboard_dialog_open(const app::App& app) {
-  return app.provider_editor || app.location_picker || app.settings_editor || app.launch_options ||
-         app.share_dialog || app.join_dialog || app.palette || app.agent_bridge_dialog;
-}
-
 std::optional<app::SetupFocusMove> panel_focus_move(const app::KeyPressed& press) {
   if (const std::optional<bool> forward = app::tab_press_forward(press))
     return *forward ? app::SetupFocusMove::Forward : app::SetupFocusMove::Backward;

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "app/app_state.h"
 #include "app_runtime/task.h"
+#include "workspace/state.h"
 #include "workspace/window_keyboard.h"
 
 namespace velbrin::handlers {
@@ -24,9 +24,6 @@ bool orchestrator_keyboard_active(const app::WorkspaceState& workspace, app::Win
 
 // Moves the widget focus to the window's panel container.
 app::Task focus_setup_container(app::WindowId window);
-
-// A dialog or overlay that takes the keyboard is open.
-bool keyboard_dialog_open(const app::App& app);
 
 // How a key moves the keyboard focus of the Orchestrators panel and its setup form: Tab without
 // Ctrl, Alt or Logo moves it (backward with Shift); Enter or Space without modifiers performs the

@@ -17,12 +17,13 @@ constexpr float kScale = 1;
 
 // What every button of one panel pass needs.
 struct PanelContext {
-  const app::App& app;
+  const app::OrchestratorState& orchestrator;
+  const app::LookState& look;
   app::WindowId window;
   const mb::ManagerBrowserState& browser;
   float s = kScale;
 
-  Color colour(ThemeSlot slot) const { return token(app, slot); }
+  Color colour(ThemeSlot slot) const { return token(look, slot); }
   app::AppMessage message(mb::BrowserAction action) const {
     return app::OrchestratorBrowserEvent{app::browser_event::Action{std::move(action)}, window,
                                          browser.request_generation};
@@ -95,7 +96,7 @@ AppElement row_button(const PanelContext& panel, std::vector<AppElement> lines, 
   return ui::button(ui::column(std::move(lines)).spacing(2 * panel.s))
       .padding(4 * panel.s)
       .width(Length::fill())
-      .style(selectable_row_style(panel.app, panel.s, checked, active))
+      .style(selectable_row_style(panel.look, panel.s, checked, active))
       .on_press(panel.message(std::move(action)))
       .id(std::move(widget_id));
 }
@@ -103,7 +104,7 @@ AppElement row_button(const PanelContext& panel, std::vector<AppElement> lines, 
 AppElement registered_orchestrators(const PanelContext& panel) {
   const mb::ManagerBrowserState& browser = panel.browser;
   std::vector<AppElement> column;
-  column.push_back(secondary_text("Existing Orchestrators", panel.app, panel.s));
+  column.push_back(secondary_text("Existing Orchestrators", panel.look, panel.s));
   if (!browser.selected_orchestrator) {
     column.push_back(fixed_label("Select an Orchestrator to verify its saved records.", 10 * panel.s,
                                  panel.colour(ThemeSlot::text_muted)));
@@ -161,7 +162,7 @@ AppElement loaded_view(const PanelContext& panel) {
                                 "orchestrator-row-" + std::to_string(i)));
   }
   for (const mb::DetailBlock& block : browser.blocks) {
-    column.push_back(ui::column(secondary_text(mb::detail_block_heading(block.kind), panel.app, s),
+    column.push_back(ui::column(secondary_text(mb::detail_block_heading(block.kind), panel.look, s),
                                 note_text(block.text, panel.colour(ThemeSlot::text_primary), s))
                          .spacing(4 * s)
                          .width(Length::fill()));
@@ -191,12 +192,12 @@ AppElement workbench_button(const PanelContext& panel, std::string_view english,
 
 // Where the running workbench answers, for another browser or a second look.
 std::optional<AppElement> workbench_row(const PanelContext& panel) {
-  std::optional<std::string> address = handlers::running_workbench_address(panel.app);
+  std::optional<std::string> address = handlers::running_workbench_address(panel.orchestrator);
   if (!address) return std::nullopt;
   std::vector<AppElement> buttons;
   buttons.push_back(workbench_button(panel, "Copy", app::WorkbenchButton::CopyAddress, "workbench-copy"));
   buttons.push_back(workbench_button(panel, "Open", app::WorkbenchButton::Open, "workbench-open"));
-  return ui::column(secondary_text("Workbench address", panel.app, panel.s),
+  return ui::column(secondary_text("Workbench address", panel.look, panel.s),
                     note_text(std::move(*address), panel.colour(ThemeSlot::text_muted), panel.s),
                     wrapping_row(std::move(buttons), panel.s))
       .spacing(4 * panel.s)
@@ -233,12 +234,13 @@ std::string_view browser_status_text(mb::BrowserStatus status) {
   return kTexts.at(static_cast<std::size_t>(status));
 }
 
-AppElement orchestrators_panel(const app::App& app, app::WindowId id, const app::WindowState& window) {
-  const PanelContext panel{app, id, window.manager_browser};
+AppElement orchestrators_panel(const app::OrchestratorState& orchestrator, const app::LookState& look,
+                               app::WindowId id, const app::WindowState& window) {
+  const PanelContext panel{orchestrator, look, id, window.manager_browser};
   AppElement scroll = ui::scrollable(panel_body(panel))
                           .scrollbar(element::Scrollbar{.width = 10, .scroller_width = 10})
                           .height(Length::fill());
-  return sidebar_panel("Orchestrators", ui::text(""), std::move(scroll), app, kScale);
+  return sidebar_panel("Orchestrators", ui::text(""), std::move(scroll), look, kScale);
 }
 
 }  // namespace velbrin::view

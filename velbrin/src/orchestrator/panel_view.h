@@ -8,15 +8,18 @@
 
 #include <string_view>
 
-#include "app/app_state.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/view_element.h"
 #include "orchestrator/browser/browser_views_and_loads.h"
+#include "orchestrator/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::view {
 
 // The text the panel shows for a failed load or folder open.
 std::string_view browser_status_text(manager_browser::BrowserStatus status);
 
-AppElement orchestrators_panel(const app::App& app, app::WindowId id, const app::WindowState& window);
+AppElement orchestrators_panel(const app::OrchestratorState& orchestrator, const app::LookState& look,
+                               app::WindowId id, const app::WindowState& window);
 
 }  // namespace velbrin::view

@@ -56,6 +56,12 @@ app::Task refresh_browser(const manager_browser::ManagerBrowserState& browser, a
                                     window, browser.request_generation});
 }
 
+// A dialog or overlay that takes the keyboard is open.
+bool keyboard_dialog_open(const app::App& app) {
+  return app.provider_editor || app.location_picker || app.settings_editor || app.launch_options ||
+         app.share_dialog || app.join_dialog || app.palette || app.agent_bridge_dialog;
+}
+
 bool focus_reply_counts(const app::App& app, const app::OrchestratorSetupKey& reply) {
   if (keyboard_dialog_open(app) || app::target_window_id(app) != reply.window) return false;
   if (!orchestrator_keyboard_active(app, reply.window)) return false;

@@ -4,10 +4,11 @@
 
 namespace velbrin::handlers {
 
-std::optional<app::WindowId> setup_form_of_window(const app::App& app, std::optional<app::WindowId> window) {
+std::optional<app::WindowId> setup_form_of_window(const app::WorkspaceState& workspace,
+                                                  std::optional<app::WindowId> window) {
   if (!window) return std::nullopt;
-  const auto found = app.window_states.find(*window);
-  if (found == app.window_states.end()) return std::nullopt;
+  const auto found = workspace.window_states.find(*window);
+  if (found == workspace.window_states.end()) return std::nullopt;
   const app::WindowState& state = found->second;
   if (!shows_orchestrators(state) || !state.setup_form.open) return std::nullopt;
   return window;

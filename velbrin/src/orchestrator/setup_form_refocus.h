@@ -5,14 +5,15 @@
 
 #include <optional>
 
-#include "app/app_state.h"
 #include "app_runtime/task.h"
 #include "shortcuts/shortcuts.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
 // The window when its side panel shows the Orchestrators with the setup form open; else none.
-std::optional<app::WindowId> setup_form_of_window(const app::App& app, std::optional<app::WindowId> window);
+std::optional<app::WindowId> setup_form_of_window(const app::WorkspaceState& workspace,
+                                                  std::optional<app::WindowId> window);
 
 // After a split, close, focus move or new tab in the form's window: the focus back to the form's
 // container. Empty for the other actions and without a form.

@@ -6,9 +6,10 @@
 
 namespace velbrin::view {
 
-AppElement orchestrators_side_panel(const app::App& app, app::WindowId id, const app::WindowState& window) {
-  AppElement content = window.setup_form.open ? orchestrator_setup_panel(app, id, window.setup_form)
-                                              : orchestrators_panel(app, id, window);
+AppElement orchestrators_side_panel(const app::OrchestratorState& orchestrator, const app::LookState& look,
+                                    app::WindowId id, const app::WindowState& window) {
+  AppElement content = window.setup_form.open ? orchestrator_setup_panel(look, id, window.setup_form)
+                                              : orchestrators_panel(orchestrator, look, id, window);
   return ui::container(std::move(content))
       .width(Length::fill())
       .height(Length::fill())

@@ -60,7 +60,7 @@ app::Task handle_session_refresh_tick(app::App& app, std::uint32_t reasons,
   // Output alone changes no session state.
   if ((reasons & redraw::REDRAW_STATE) == 0) return {};
   app::Task given_up = give_up_fallen_back_surface(app, open);
-  publish_share_metadata(app);
+  publish_share_metadata(app, app);
   follow_joined_metadata(app);
   const bool changed = detect_agent_attention(app, app);
   const bool dock_shown = agent_dock_shown(app);
@@ -78,7 +78,7 @@ app::Task handle_session_refresh_tick(app::App& app, std::uint32_t reasons,
 void refresh_session_views(app::App& app) {
   std::erase_if(app.expanded_session_rows,
                 [&](dock::PaneId pane) { return app.panes.find(pane) == nullptr; });
-  publish_share_metadata(app);
+  publish_share_metadata(app, app);
   detect_agent_attention(app, app);
   app.session_rows = build_session_rows(app, app, app);
 }

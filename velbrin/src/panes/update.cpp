@@ -44,7 +44,7 @@ Task route_pane_event(UpdateScope& scope, PaneTerminalEvent& pane) {
   if (const auto* link = std::get_if<terminal_event::OpenLink>(&pane.event)) {
     // Paths stay unresolved only in joined panes: the file is the host's.
     if (const auto* relayed = std::get_if<pathlink::Unresolved>(&link->link))
-      return handlers::open_relay_path(app, pane.pane, relayed->candidate);
+      return handlers::open_relay_path(app, app, pane.pane, relayed->candidate);
     return handlers::open_clicked_link(app, app, app, pane.pane, *link, context.desktop);
   }
   if (const auto* share = std::get_if<terminal_event::ShareFiles>(&pane.event))

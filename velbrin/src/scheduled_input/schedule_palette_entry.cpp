@@ -5,10 +5,10 @@
 
 namespace velbrin::scheduled_input {
 
-std::optional<palette::PaletteEntry> schedule_input_palette_entry(const app::App& app,
+std::optional<palette::PaletteEntry> schedule_input_palette_entry(const app::PanesState& panes,
                                                                   std::optional<dock::PaneId> target) {
-  if (!target || !pane_can_receive_input(app, *target)) return std::nullopt;
-  const pane_table::PaneSession& session = *app.panes.find(*target);
+  if (!target || !pane_can_receive_input(panes, *target)) return std::nullopt;
+  const pane_table::PaneSession& session = *panes.panes.find(*target);
   return palette::PaletteEntry{
       .title = "Schedule input in current session",
       .subtitle = std::string(handlers::session_kind_name(session.kind)) + " \u00b7 " +

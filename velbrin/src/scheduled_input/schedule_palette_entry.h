@@ -4,13 +4,13 @@
 
 #include <optional>
 
-#include "app/app_state.h"
 #include "palette/palette_entry.h"
+#include "panes/state.h"
 
 namespace velbrin::scheduled_input {
 
 // None without a target pane, or when that pane cannot take scheduled input.
-std::optional<palette::PaletteEntry> schedule_input_palette_entry(const app::App& app,
+std::optional<palette::PaletteEntry> schedule_input_palette_entry(const app::PanesState& panes,
                                                                   std::optional<dock::PaneId> target);
 
 }  // namespace velbrin::scheduled_input

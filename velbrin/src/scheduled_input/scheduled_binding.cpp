@@ -100,31 +100,33 @@ std::string session_project_label(const PaneSession& session) {
   return name + " · Local";
 }
 
-bool pane_can_receive_input(const app::App& app, dock::PaneId pane) {
-  const PaneSession* session = app.panes.find(pane);
+bool pane_can_receive_input(const app::PanesState& panes, dock::PaneId pane) {
+  const PaneSession* session = panes.panes.find(pane);
   return session && session->kind != SessionKind::Shell && session->writer && session->child &&
          !session->end_state && !session->exited->load() && !joined_through_relay(*session);
 }
 
-bool pane_in_tab_group(const app::App& app, dock::PaneId pane) {
-  return actions::locate_pane(app, pane).has_value();
+bool pane_in_tab_group(const app::WorkspaceState& workspace, dock::PaneId pane) {
+  return actions::locate_pane(workspace, pane).has_value();
 }
 
-TargetIndex::TargetIndex(const app::App& app, std::span<const stores::ScheduledInput> records) {
+TargetIndex::TargetIndex(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                         std::span<const stores::ScheduledInput> records) {
   std::unordered_set<dock::PaneId> tabbed;
-  for (const auto& [id, window] : app.window_states) {
+  for (const auto& [id, window] : workspace.window_states) {
     for (const dock::PaneId pane : actions::dock_pane_ids(window.dock)) tabbed.insert(pane);
   }
   for (const stores::ScheduledInput& record : records) {
     const dock::PaneId pane{record.session_idx};
     if (panes_.contains(pane)) continue;
-    const PaneSession* session = app.panes.find(pane);
+    const PaneSession* session = panes.panes.find(pane);
     if (!session) continue;
-    panes_.emplace(pane, LivePane{.created_ms = created_ms(*session),
-                                  .bindable = session->writer && !joined_through_relay(*session),
-                                  .tool = pane_table::session_kind_word(session->kind),
-                                  .token = pane_table::session_token(*session),
-                                  .deliverable = pane_can_receive_input(app, pane) && tabbed.contains(pane)});
+    panes_.emplace(pane,
+                   LivePane{.created_ms = created_ms(*session),
+                            .bindable = session->writer && !joined_through_relay(*session),
+                            .tool = pane_table::session_kind_word(session->kind),
+                            .token = pane_table::session_token(*session),
+                            .deliverable = pane_can_receive_input(panes, pane) && tabbed.contains(pane)});
   }
 }
 
@@ -144,23 +146,26 @@ TargetMatch TargetIndex::ready(const stores::ScheduledInput& record) const {
   return {match.found && panes_.at(match.pane).deliverable, match.pane};
 }
 
-TargetMatch scheduled_target_session(const app::App& app, const stores::ScheduledInput& record) {
-  return TargetIndex(app, {&record, 1}).session(record);
+TargetMatch scheduled_target_session(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                     const stores::ScheduledInput& record) {
+  return TargetIndex(panes, workspace, {&record, 1}).session(record);
 }
 
-TargetMatch scheduled_target_ready(const app::App& app, const stores::ScheduledInput& record) {
-  return TargetIndex(app, {&record, 1}).ready(record);
+TargetMatch scheduled_target_ready(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                   const stores::ScheduledInput& record) {
+  return TargetIndex(panes, workspace, {&record, 1}).ready(record);
 }
 
-std::optional<stores::ScheduledProject> scheduled_project_for_session(const app::App& app,
+std::optional<stores::ScheduledProject> scheduled_project_for_session(const app::PanesState& panes,
+                                                                      const app::ProjectCatalogState& catalog,
                                                                       dock::PaneId pane) {
-  const PaneSession* session = app.panes.find(pane);
+  const PaneSession* session = panes.panes.find(pane);
   if (!session) return std::nullopt;
   auto location = launch_location(*session);
   if (!location) return std::nullopt;
   stores::ScheduledProject project =
       stores::scheduled_project_from_location(std::nullopt, std::move(*location));
-  for (const projects::CatalogProjectEntry& entry : app.project_entries) {
+  for (const projects::CatalogProjectEntry& entry : catalog.project_entries) {
     if (!stores::scheduled_project_matches(project, {entry.name, entry.path, entry.target})) continue;
     project.project_id = entry.id;
     project.name = entry.name;
@@ -177,12 +182,13 @@ bool valid_agent_session_id(std::string_view id) {
   return std::ranges::all_of(id, [&](char c) { return word(c) || c == '_' || c == '-'; });
 }
 
-std::optional<std::string> session_project_id(const app::App& app, dock::PaneId pane) {
-  const PaneSession* session = app.panes.find(pane);
+std::optional<std::string> session_project_id(const app::PanesState& panes, const app::AgentsState& agents,
+                                              dock::PaneId pane) {
+  const PaneSession* session = panes.panes.find(pane);
   if (!session) return std::nullopt;
   std::optional<std::string> id;
   const auto& tracked =
-      session->kind == SessionKind::OpenCode ? app.opencode_session_ids : app.pane_live_session_id;
+      session->kind == SessionKind::OpenCode ? agents.opencode_session_ids : agents.pane_live_session_id;
   if (const auto found = tracked.find(pane); found != tracked.end()) {
     id = found->second;
   } else {
@@ -192,19 +198,21 @@ std::optional<std::string> session_project_id(const app::App& app, dock::PaneId 
   return id;
 }
 
-bool refresh_scheduled_bindings(app::App& app, const TargetIndex& targets) {
+bool refresh_scheduled_bindings(app::ScheduledInputState& schedule, const app::PanesState& panes,
+                                const app::ProjectCatalogState& catalog, const app::AgentsState& agents,
+                                const TargetIndex& targets) {
   bool changed = false;
-  for (stores::ScheduledInput& record : app.scheduled_inputs) {
+  for (stores::ScheduledInput& record : schedule.scheduled_inputs) {
     if (record.project && record.session_id && !pending(record)) continue;
     const TargetMatch match = targets.session(record);
     if (!match.found) continue;
     if (!record.project) {
-      if (auto project = scheduled_project_for_session(app, match.pane)) {
+      if (auto project = scheduled_project_for_session(panes, catalog, match.pane)) {
         record.project = std::move(project);
         changed = true;
       }
     }
-    auto id = session_project_id(app, match.pane);
+    auto id = session_project_id(panes, agents, match.pane);
     if (id && (!record.session_id || (pending(record) && record.session_id != id))) {
       record.session_id = std::move(id);
       changed = true;
@@ -213,23 +221,28 @@ bool refresh_scheduled_bindings(app::App& app, const TargetIndex& targets) {
   return changed;
 }
 
-void persist_scheduled_inputs(app::App& app) {
-  if (refresh_scheduled_bindings(app, TargetIndex(app, app.scheduled_inputs)))
-    stores::save_scheduled_inputs(app.scheduled_input_store, app.scheduled_inputs);
+void persist_scheduled_inputs(app::ScheduledInputState& schedule, const app::PanesState& panes,
+                              const app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
+                              const app::AgentsState& agents) {
+  if (refresh_scheduled_bindings(schedule, panes, catalog, agents,
+                                 TargetIndex(panes, workspace, schedule.scheduled_inputs)))
+    stores::save_scheduled_inputs(schedule.scheduled_input_store, schedule.scheduled_inputs);
 }
 
-std::vector<dock::PaneId> readiness_watch_sessions(const app::App& app) {
-  const TargetIndex targets(app, app.scheduled_inputs);
-  std::vector<dock::PaneId> panes;
-  for (const stores::ScheduledInput& record : app.scheduled_inputs) {
+std::vector<dock::PaneId> readiness_watch_sessions(const app::ScheduledInputState& schedule,
+                                                   const app::PanesState& panes,
+                                                   const app::WorkspaceState& workspace) {
+  const TargetIndex targets(panes, workspace, schedule.scheduled_inputs);
+  std::vector<dock::PaneId> watched;
+  for (const stores::ScheduledInput& record : schedule.scheduled_inputs) {
     if (!stores::is_top_level(record) || !record.wait_for_ready) continue;
     if (record.state != State::Scheduled && record.state != State::WaitingForAgent) continue;
     const TargetMatch match = targets.ready(record);
-    if (match.found) panes.push_back(match.pane);
+    if (match.found) watched.push_back(match.pane);
   }
-  std::ranges::sort(panes);
-  panes.erase(std::unique(panes.begin(), panes.end()), panes.end());
-  return panes;
+  std::ranges::sort(watched);
+  watched.erase(std::unique(watched.begin(), watched.end()), watched.end());
+  return watched;
 }
 
 }  // namespace velbrin::scheduled_input

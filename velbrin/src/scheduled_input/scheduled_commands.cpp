@@ -25,40 +25,45 @@ constexpr std::string_view kChooseAnotherSession =
     "That session is no longer available. Choose another session.";
 
 // The input checks and the same session as `token`.
-bool pane_takes_input_as(const app::App& app, dock::PaneId pane, const std::string& token) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
-  return session && pane_can_receive_input(app, pane) && pane_table::session_token(*session) == token;
+bool pane_takes_input_as(const app::PanesState& panes, dock::PaneId pane, const std::string& token) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
+  return session && pane_can_receive_input(panes, pane) && pane_table::session_token(*session) == token;
 }
 
 // Binds the record to the pane's current session and project.
-void bind_to_pane(const app::App& app, ScheduledInput& record, dock::PaneId pane, std::string token) {
-  const pane_table::PaneSession& session = *app.panes.find(pane);
+void bind_to_pane(const app::PanesState& panes, const app::ProjectCatalogState& catalog,
+                  const app::AgentsState& agents, ScheduledInput& record, dock::PaneId pane,
+                  std::string token) {
+  const pane_table::PaneSession& session = *panes.panes.find(pane);
   record.session_idx = pane.value;
   record.session_token = std::move(token);
   record.tool = std::string(pane_table::session_kind_word(session.kind));
   record.target_label = session_project_label(session);
-  record.project = scheduled_project_for_session(app, pane);
-  record.session_id = session_project_id(app, pane);
+  record.project = scheduled_project_for_session(panes, catalog, pane);
+  record.session_id = session_project_id(panes, agents, pane);
 }
 
-std::optional<std::string> editor_failure(app::App& app, ScheduledInput& record, std::int64_t now_ms) {
-  const app::ScheduledInputEditor& editor = *app.scheduled_input_editor;
+std::optional<std::string> editor_failure(app::ScheduledInputState& schedule, const app::PanesState& panes,
+                                          const app::ProjectCatalogState& catalog,
+                                          const app::AgentsState& agents, ScheduledInput& record,
+                                          std::int64_t now_ms) {
+  const app::ScheduledInputEditor& editor = *schedule.scheduled_input_editor;
   if (trim_unicode_white_space(editor.instruction.text).empty()) return "Input cannot be empty";
   const auto due = validate_schedule_time(editor.form, now_ms);
   if (!due) return due.error();
-  if (!app.panes.find(editor.pane)) return std::string(kSessionUnavailable);
-  if (!pane_takes_input_as(app, editor.pane, editor.session_token))
+  if (!panes.panes.find(editor.pane)) return std::string(kSessionUnavailable);
+  if (!pane_takes_input_as(panes, editor.pane, editor.session_token))
     return "This session cannot receive input";
-  ++app.scheduled_input_counter;
-  record.id = fmt::format("scheduled-{}-{}-{}", now_ms, ::getpid(), app.scheduled_input_counter);
-  bind_to_pane(app, record, editor.pane, editor.session_token);
+  ++schedule.scheduled_input_counter;
+  record.id = fmt::format("scheduled-{}-{}-{}", now_ms, ::getpid(), schedule.scheduled_input_counter);
+  bind_to_pane(panes, catalog, agents, record, editor.pane, editor.session_token);
   record.text = editor.instruction.text;
   record.submit = editor.submit;
   record.wait_for_ready = editor.wait_for_ready;
   record.due_at_ms = *due;
   record.created_at_ms = now_ms;
   record.state = State::Scheduled;
-  const auto top_level = std::ranges::count_if(app.scheduled_inputs, stores::is_top_level);
+  const auto top_level = std::ranges::count_if(schedule.scheduled_inputs, stores::is_top_level);
   if (top_level >= static_cast<std::ptrdiff_t>(kTopLevelRecordLimit))
     return "The task list is full. Clear finished records first.";
   if (const auto interval = parse_repeat_interval(editor.form); interval && *interval)
@@ -68,21 +73,23 @@ std::optional<std::string> editor_failure(app::App& app, ScheduledInput& record,
 
 }  // namespace
 
-void create_scheduled_input(app::App& app, std::int64_t now_ms) {
-  if (!app.scheduled_input_editor) return;
+void create_scheduled_input(app::ScheduledInputState& schedule, const app::PanesState& panes,
+                            const app::ProjectCatalogState& catalog, const app::AgentsState& agents,
+                            app::StatusNoticeState& notice, std::int64_t now_ms) {
+  if (!schedule.scheduled_input_editor) return;
   ScheduledInput record;
-  if (auto failure = editor_failure(app, record, now_ms)) {
-    app.scheduled_input_editor->error = std::move(failure);
+  if (auto failure = editor_failure(schedule, panes, catalog, agents, record, now_ms)) {
+    schedule.scheduled_input_editor->error = std::move(failure);
     return;
   }
-  app.scheduled_inputs.push_back(std::move(record));
-  if (!stores::write_scheduled_inputs_json(app.scheduled_input_store, app.scheduled_inputs)) {
-    app.scheduled_inputs.pop_back();
-    app.scheduled_input_editor->error = std::string(kNothingSent);
+  schedule.scheduled_inputs.push_back(std::move(record));
+  if (!stores::write_scheduled_inputs_json(schedule.scheduled_input_store, schedule.scheduled_inputs)) {
+    schedule.scheduled_inputs.pop_back();
+    schedule.scheduled_input_editor->error = std::string(kNothingSent);
     return;
   }
-  app.scheduled_input_editor.reset();
-  app::show_status_notice(app, "scheduled input created");
+  schedule.scheduled_input_editor.reset();
+  app::show_status_notice(notice, "scheduled input created");
 }
 
 void cancel_scheduled_input(app::ScheduledInputState& schedule, app::StatusNoticeState& notice,
@@ -117,32 +124,34 @@ void remove_scheduled_record(app::ScheduledInputState& schedule, app::StatusNoti
   app::show_status_notice(notice, "scheduled input record removed");
 }
 
-void resume_plan_on_session(app::App& app, std::string_view id, const app::SessionChoice& choice,
-                            std::int64_t now_ms) {
-  if (!pane_takes_input_as(app, choice.pane, choice.session_token)) {
-    app.schedule_error = std::string(kChooseAnotherSession);
+void resume_plan_on_session(app::ScheduledInputState& schedule, const app::PanesState& panes,
+                            const app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
+                            const app::AgentsState& agents, std::string_view id,
+                            const app::SessionChoice& choice, std::int64_t now_ms) {
+  if (!pane_takes_input_as(panes, choice.pane, choice.session_token)) {
+    schedule.schedule_error = std::string(kChooseAnotherSession);
     return;
   }
-  if (!pane_in_tab_group(app, choice.pane)) return;
-  const auto found = std::ranges::find_if(app.scheduled_inputs, [&](const ScheduledInput& r) {
+  if (!pane_in_tab_group(workspace, choice.pane)) return;
+  const auto found = std::ranges::find_if(schedule.scheduled_inputs, [&](const ScheduledInput& r) {
     return r.id == id && stores::is_plan(r) && r.state == State::Paused;
   });
-  if (found == app.scheduled_inputs.end()) return;
+  if (found == schedule.scheduled_inputs.end()) return;
   ScheduledInput plan = *found;
   auto skipped = stores::resume_repeat_plan(plan, now_ms);
   if (!skipped) {
-    app.schedule_error = std::move(skipped.error());
+    schedule.schedule_error = std::move(skipped.error());
     return;
   }
-  bind_to_pane(app, plan, choice.pane, choice.session_token);
+  bind_to_pane(panes, catalog, agents, plan, choice.pane, choice.session_token);
   plan.repeat->bound_at_ms = now_ms;
-  std::vector<ScheduledInput> list = app.scheduled_inputs;
-  list[static_cast<std::size_t>(found - app.scheduled_inputs.begin())] = std::move(plan);
+  std::vector<ScheduledInput> list = schedule.scheduled_inputs;
+  list[static_cast<std::size_t>(found - schedule.scheduled_inputs.begin())] = std::move(plan);
   if (*skipped) list.push_back(std::move(**skipped));
   stores::prune_round_history(list, kRoundHistoryLimit);
-  if (!save_or_report(app, list)) return;
-  app.scheduled_inputs = std::move(list);
-  app.schedule_error.reset();
+  if (!save_or_report(schedule, list)) return;
+  schedule.scheduled_inputs = std::move(list);
+  schedule.schedule_error.reset();
 }
 
 void retry_scheduled_input(app::ScheduledInputState& schedule, app::StatusNoticeState& notice,

@@ -273,16 +273,18 @@ AppElement footer(const app::ScheduledInputEditor& editor, const ScheduleEditorM
 
 }  // namespace
 
-ScheduleEditorModel schedule_editor_model(const app::App& app, std::int64_t now_ms) {
+ScheduleEditorModel schedule_editor_model(const app::ScheduledInputState& schedule,
+                                          const app::PanesState& panes,
+                                          const app::ProjectCatalogState& catalog, std::int64_t now_ms) {
   ScheduleEditorModel model{"Agent", "Session unavailable"};
-  if (!app.scheduled_input_editor) return model;
-  const app::ScheduledInputEditor& editor = *app.scheduled_input_editor;
-  const pane_table::PaneSession* session = app.panes.find(editor.pane);
+  if (!schedule.scheduled_input_editor) return model;
+  const app::ScheduledInputEditor& editor = *schedule.scheduled_input_editor;
+  const pane_table::PaneSession* session = panes.panes.find(editor.pane);
   const bool matches = session && pane_table::session_token(*session) == editor.session_token;
   if (matches) {
     model.agent_label = std::string(handlers::session_kind_name(session->kind));
     model.session_label = scheduled_input::session_project_label(*session);
-    model.project = scheduled_input::scheduled_project_for_session(app, editor.pane);
+    model.project = scheduled_input::scheduled_project_for_session(panes, catalog, editor.pane);
   }
   model.shown_error = editor.error;
   if (!model.shown_error && !matches) model.shown_error = std::string(kTargetChanged);
@@ -294,20 +296,27 @@ ScheduleEditorModel schedule_editor_model(const app::App& app, std::int64_t now_
     model.validation_error = due.error();
   }
   model.can_create = !trim_unicode_white_space(editor.instruction.text).empty() && due && matches &&
-                     scheduled_input::pane_can_receive_input(app, editor.pane);
+                     scheduled_input::pane_can_receive_input(panes, editor.pane);
   return model;
 }
 
-std::optional<AppElement> scheduled_editor_view(const app::App& app, app::WindowId window) {
-  return scheduled_editor_view(app, window, scheduled_input::unix_now_ms());
+std::optional<AppElement> scheduled_editor_view(const app::ScheduledInputState& schedule,
+                                                const app::PanesState& panes,
+                                                const app::ProjectCatalogState& catalog,
+                                                const app::LookState& look, app::WindowId window) {
+  return scheduled_editor_view(schedule, panes, catalog, look, window, scheduled_input::unix_now_ms());
 }
 
-std::optional<AppElement> scheduled_editor_view(const app::App& app, app::WindowId window,
+std::optional<AppElement> scheduled_editor_view(const app::ScheduledInputState& schedule,
+                                                const app::PanesState& panes,
+                                                const app::ProjectCatalogState& catalog,
+                                                const app::LookState& look, app::WindowId window,
                                                 std::int64_t now_ms) {
-  if (!app.scheduled_input_editor || app.scheduled_input_editor->window != window) return std::nullopt;
-  const app::ScheduledInputEditor& editor = *app.scheduled_input_editor;
-  const Palette& p = app.theme;
-  const ScheduleEditorModel model = schedule_editor_model(app, now_ms);
+  if (!schedule.scheduled_input_editor || schedule.scheduled_input_editor->window != window)
+    return std::nullopt;
+  const app::ScheduledInputEditor& editor = *schedule.scheduled_input_editor;
+  const Palette& p = look.theme;
+  const ScheduleEditorModel model = schedule_editor_model(schedule, panes, catalog, now_ms);
   const LocalDate today = scheduled_input::local_today(now_ms);
 
   AppElement title =

@@ -8,8 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "app/app_state.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/view_element.h"
+#include "panes/state.h"
+#include "project_catalog/state.h"
+#include "scheduled_input/state.h"
 #include "stores/scheduled_input.h"
 
 namespace velbrin::view {
@@ -26,11 +29,19 @@ struct ScheduleEditorModel {
   bool can_create = false;
 };
 
-ScheduleEditorModel schedule_editor_model(const app::App& app, std::int64_t now_ms);
+ScheduleEditorModel schedule_editor_model(const app::ScheduledInputState& schedule,
+                                          const app::PanesState& panes,
+                                          const app::ProjectCatalogState& catalog, std::int64_t now_ms);
 
 // The dialog for the window that shows the editor; none elsewhere.
-std::optional<AppElement> scheduled_editor_view(const app::App& app, app::WindowId window);
-std::optional<AppElement> scheduled_editor_view(const app::App& app, app::WindowId window,
+std::optional<AppElement> scheduled_editor_view(const app::ScheduledInputState& schedule,
+                                                const app::PanesState& panes,
+                                                const app::ProjectCatalogState& catalog,
+                                                const app::LookState& look, app::WindowId window);
+std::optional<AppElement> scheduled_editor_view(const app::ScheduledInputState& schedule,
+                                                const app::PanesState& panes,
+                                                const app::ProjectCatalogState& catalog,
+                                                const app::LookState& look, app::WindowId window,
                                                 std::int64_t now_ms);
 
 }  // namespace velbrin::view

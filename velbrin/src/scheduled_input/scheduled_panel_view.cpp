@@ -256,8 +256,11 @@ AppElement card(const ScheduledPanelRow& row, const std::vector<app::SessionChoi
       .id("scheduled-card-" + r.id);
 }
 
-AppElement body(const app::App& app, const std::vector<app::SessionChoice>& choices, const Palette& p) {
-  if (app.scheduled_inputs.empty()) {
+AppElement body(const app::ScheduledInputState& schedule, const app::PanesState& panes,
+                const app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
+                const app::AgentsState& agents, const std::vector<app::SessionChoice>& choices,
+                const Palette& p) {
+  if (schedule.scheduled_inputs.empty()) {
     return ui::container(
                ui::column(small_text(tr("No scheduled input"), 16, p.color(ThemeSlot::text_primary)),
                           small_text(tr("Open an Agent's session menu to schedule your first message."), 12,
@@ -269,18 +272,19 @@ AppElement body(const app::App& app, const std::vector<app::SessionChoice>& choi
         .center();
   }
   // Each record's pane is looked up once for all the cards.
-  const scheduled_input::TargetIndex targets(app, app.scheduled_inputs);
+  const scheduled_input::TargetIndex targets(panes, workspace, schedule.scheduled_inputs);
   std::vector<AppElement> groups;
   for (int group = 0; group < 4; ++group) {
     const std::vector<const ScheduledInput*> members =
-        scheduled_view::scheduled_input_group(app.scheduled_inputs, group);
+        scheduled_view::scheduled_input_group(schedule.scheduled_inputs, group);
     if (members.empty()) continue;
     std::vector<AppElement> items;
     items.push_back(small_text(
         fmt::format("{} · {}", tr(scheduled_view::kScheduledInputGroupTitles[group]), members.size()), 10,
         p.color(group == 0 ? ThemeSlot::warning : ThemeSlot::text_secondary)));
     for (const ScheduledInput* record : members)
-      items.push_back(card(scheduled_panel_row(app, targets, *record), choices, p));
+      items.push_back(
+          card(scheduled_panel_row(panes, workspace, catalog, agents, targets, *record), choices, p));
     groups.push_back(ui::column(std::move(items)).spacing(8));
   }
   return ui::column(std::move(groups)).spacing(16).padding(16);
@@ -308,36 +312,46 @@ std::string preview_text(std::string_view text, std::size_t n) {
   return joined.substr(0, utf8_offset_of_char(joined, n)) + "\u2026";
 }
 
-ScheduledPanelRow scheduled_panel_row(const app::App& app, const scheduled_input::TargetIndex& targets,
+ScheduledPanelRow scheduled_panel_row(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                      const app::ProjectCatalogState& catalog, const app::AgentsState& agents,
+                                      const scheduled_input::TargetIndex& targets,
                                       const ScheduledInput& record) {
   ScheduledPanelRow row{record, time_text(record)};
   const scheduled_input::TargetMatch target = targets.ready(record);
   row.project_context = record.project;
   if (!row.project_context && target.found)
-    row.project_context = scheduled_input::scheduled_project_for_session(app, target.pane);
+    row.project_context = scheduled_input::scheduled_project_for_session(panes, catalog, target.pane);
   if (record.sent_at_ms) row.last_sent_text = scheduled_input::scheduled_time_text(*record.sent_at_ms);
-  const scheduled_input::TaskSession session = scheduled_input::resolve_task_session(app, targets, record);
+  const scheduled_input::TaskSession session =
+      scheduled_input::resolve_task_session(panes, workspace, catalog, agents, targets, record);
   row.session_open = std::holds_alternative<scheduled_input::task_session::LivePane>(session);
   row.session_openable = !std::holds_alternative<scheduled_input::task_session::NoContext>(session);
   row.one_off_target_ready = !record.repeat && !record.repeat_origin && target.found;
   return row;
 }
 
-std::optional<AppElement> scheduled_panel_view(const app::App& app, app::WindowId window) {
-  if (app.scheduled_panel_window != window) return std::nullopt;
-  const Palette& p = app.theme;
-  const std::vector<app::SessionChoice> choices = scheduled_input::scheduled_session_choices(app);
-  const auto upcoming = std::ranges::count_if(app.scheduled_inputs, [](const ScheduledInput& r) {
+std::optional<AppElement> scheduled_panel_view(const app::ScheduledInputState& schedule,
+                                               const app::PanesState& panes,
+                                               const app::WorkspaceState& workspace,
+                                               const app::ProjectCatalogState& catalog,
+                                               const app::AgentsState& agents, const app::LookState& look,
+                                               app::WindowId window) {
+  if (schedule.scheduled_panel_window != window) return std::nullopt;
+  const Palette& p = look.theme;
+  const std::vector<app::SessionChoice> choices =
+      scheduled_input::scheduled_session_choices(panes, workspace);
+  const auto upcoming = std::ranges::count_if(schedule.scheduled_inputs, [](const ScheduledInput& r) {
     return r.state == State::Scheduled || r.state == State::WaitingForAgent || r.state == State::Sending;
   });
-  const auto finished = std::ranges::count_if(app.scheduled_inputs, stores::is_finished);
+  const auto finished = std::ranges::count_if(schedule.scheduled_inputs, stores::is_finished);
 
-  AppElement title = ui::column(small_text(tr("Scheduled input"), 20, p.color(ThemeSlot::text_primary)),
-                                small_text(fmt::format("{} · {}    {} · {}", tr("Total"),
-                                                       app.scheduled_inputs.size(), tr("Upcoming"), upcoming),
-                                           12, p.color(ThemeSlot::text_muted))
-                                    .id("scheduled-summary"))
-                         .spacing(4);
+  AppElement title =
+      ui::column(small_text(tr("Scheduled input"), 20, p.color(ThemeSlot::text_primary)),
+                 small_text(fmt::format("{} · {}    {} · {}", tr("Total"), schedule.scheduled_inputs.size(),
+                                        tr("Upcoming"), upcoming),
+                            12, p.color(ThemeSlot::text_muted))
+                     .id("scheduled-summary"))
+          .spacing(4);
   AppElement header =
       ui::row(std::move(title), ui::horizontal_space(), dialog_close_button(app::CloseSchedulePanel{}, p, 1))
           .padding(16);
@@ -354,9 +368,10 @@ std::optional<AppElement> scheduled_panel_view(const app::App& app, app::WindowI
                              .padding(8)
                              .style(widget_style::rounded_fill_style(p.color(ThemeSlot::bg_overlay), 1));
   std::vector<AppElement> footer;
-  if (app.schedule_error)
-    footer.push_back(small_text(ui_text::localized_text(*app.schedule_error), 12, p.color(ThemeSlot::error))
-                         .id("scheduled-error"));
+  if (schedule.schedule_error)
+    footer.push_back(
+        small_text(ui_text::localized_text(*schedule.schedule_error), 12, p.color(ThemeSlot::error))
+            .id("scheduled-error"));
   footer.push_back(
       ui::row(ui::tooltip(std::move(clear_button), std::move(clear_tip), element::TooltipPosition::top, 5, 0),
               ui::horizontal_space(),
@@ -366,10 +381,11 @@ std::optional<AppElement> scheduled_panel_view(const app::App& app, app::WindowI
                   .on_press(app::CloseSchedulePanel{})
                   .id("scheduled-panel-close"))
           .spacing(8));
-  return scheduled_dialog_card(std::move(header),
-                               ui::scrollable(body(app, choices, p)).height(Length::fill()),
-                               ui::column(std::move(footer)).spacing(8).padding(16), {660, 720},
-                               "scheduled-panel", app::CloseSchedulePanel{}, p);
+  return scheduled_dialog_card(
+      std::move(header),
+      ui::scrollable(body(schedule, panes, workspace, catalog, agents, choices, p)).height(Length::fill()),
+      ui::column(std::move(footer)).spacing(8).padding(16), {660, 720}, "scheduled-panel",
+      app::CloseSchedulePanel{}, p);
 }
 
 }  // namespace velbrin::view

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/app_state.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/view_element.h"
 #include "scheduled_input/scheduled_binding.h"
 #include "stores/scheduled_input.h"
@@ -26,13 +26,20 @@ struct ScheduledPanelRow {
 };
 
 // `targets` holds the record's pane.
-ScheduledPanelRow scheduled_panel_row(const app::App& app, const scheduled_input::TargetIndex& targets,
+ScheduledPanelRow scheduled_panel_row(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                      const app::ProjectCatalogState& catalog, const app::AgentsState& agents,
+                                      const scheduled_input::TargetIndex& targets,
                                       const stores::ScheduledInput& record);
 
 // Whitespace runs collapsed to single spaces, at most `n` characters, "…" when cut.
 std::string preview_text(std::string_view text, std::size_t n);
 
 // The panel for the window it is open in; none elsewhere.
-std::optional<AppElement> scheduled_panel_view(const app::App& app, app::WindowId window);
+std::optional<AppElement> scheduled_panel_view(const app::ScheduledInputState& schedule,
+                                               const app::PanesState& panes,
+                                               const app::WorkspaceState& workspace,
+                                               const app::ProjectCatalogState& catalog,
+                                               const app::AgentsState& agents, const app::LookState& look,
+                                               app::WindowId window);
 
 }  // namespace velbrin::view

@@ -192,8 +192,8 @@ bool save_or_report(app::ScheduledInputState& schedule, const std::vector<Schedu
 void run_scheduled_inputs_tick(app::App& app, std::int64_t now_ms) {
   handlers::detect_agent_attention(app, app, now_ms);
   // Each pane is looked up once; the records appended during the tick name panes already seen.
-  const TargetIndex targets(app, app.scheduled_inputs);
-  const bool rebound = refresh_scheduled_bindings(app, targets);
+  const TargetIndex targets(app, app, app.scheduled_inputs);
+  const bool rebound = refresh_scheduled_bindings(app, app, app, app, targets);
   bool changed = false;
   const std::size_t count = app.scheduled_inputs.size();
   for (std::size_t index = 0; index < count; ++index)

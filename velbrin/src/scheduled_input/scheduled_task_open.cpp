@@ -18,21 +18,25 @@ using stores::ScheduledInput;
 
 constexpr std::string_view kWindowGone = "Window is no longer available";
 
-bool usable_pane(const app::App& app, dock::PaneId pane) {
-  return pane_can_receive_input(app, pane) && pane_in_tab_group(app, pane);
+bool usable_pane(const app::PanesState& panes, const app::WorkspaceState& workspace, dock::PaneId pane) {
+  return pane_can_receive_input(panes, pane) && pane_in_tab_group(workspace, pane);
 }
 
 // The first usable pane of the agent whose project matches, and whose session is `session_id`
 // when one is asked for.
-std::optional<dock::PaneId> find_project_pane(const app::App& app, std::string_view tool,
+std::optional<dock::PaneId> find_project_pane(const app::PanesState& panes,
+                                              const app::WorkspaceState& workspace,
+                                              const app::ProjectCatalogState& catalog,
+                                              const app::AgentsState& agents, std::string_view tool,
                                               const stores::ScheduledProject& project,
                                               const std::optional<std::string>& session_id) {
   const stores::ProjectLocation location = stores::scheduled_project_location(project);
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    if (!usable_pane(app, pane) || pane_table::session_kind_word(app.panes.find(pane)->kind) != tool)
+  for (const dock::PaneId pane : panes.panes.live_panes()) {
+    if (!usable_pane(panes, workspace, pane) ||
+        pane_table::session_kind_word(panes.panes.find(pane)->kind) != tool)
       continue;
-    if (session_id && session_project_id(app, pane) != session_id) continue;
-    const auto own = scheduled_project_for_session(app, pane);
+    if (session_id && session_project_id(panes, agents, pane) != session_id) continue;
+    const auto own = scheduled_project_for_session(panes, catalog, pane);
     if (own && stores::scheduled_project_matches(*own, location)) return pane;
   }
   return std::nullopt;
@@ -73,16 +77,19 @@ actions::LaunchProject launch_project(const stores::ProjectLocation& location) {
 
 }  // namespace
 
-TaskSession resolve_task_session(const app::App& app, const TargetIndex& targets,
-                                 const ScheduledInput& record) {
+TaskSession resolve_task_session(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                 const app::ProjectCatalogState& catalog, const app::AgentsState& agents,
+                                 const TargetIndex& targets, const ScheduledInput& record) {
   const TargetMatch target = targets.ready(record);
-  if (target.found && (!record.session_id || session_project_id(app, target.pane) == record.session_id))
+  if (target.found &&
+      (!record.session_id || session_project_id(panes, agents, target.pane) == record.session_id))
     return task_session::LivePane{target.pane};
   if (!record.session_id || !valid_agent_session_id(*record.session_id)) return task_session::NoContext{};
   const auto agent = actions::agent_of_key(record.tool);
   if (!record.project || trim_unicode_white_space(record.project->path).empty() || !agent)
     return task_session::NoContext{};
-  if (const auto pane = find_project_pane(app, record.tool, *record.project, record.session_id))
+  if (const auto pane = find_project_pane(panes, workspace, catalog, agents, record.tool, *record.project,
+                                          record.session_id))
     return task_session::LivePane{*pane};
   return task_session::Resume{*record.session_id, stores::scheduled_project_location(*record.project),
                               *agent};
@@ -92,7 +99,8 @@ app::Task resume_task_session(app::App& app, std::string_view id) {
   if (!app.scheduled_panel_window) return {};
   const ScheduledInput* record = find_record(app, id);
   if (!record) return {};
-  const TaskSession found = resolve_task_session(app, TargetIndex(app, {record, 1}), *record);
+  const TaskSession found =
+      resolve_task_session(app, app, app, app, TargetIndex(app, app, {record, 1}), *record);
   if (const auto* live = std::get_if<task_session::LivePane>(&found))
     return reveal_and_close(app, live->pane);
   const auto* resume = std::get_if<task_session::Resume>(&found);
@@ -118,8 +126,8 @@ app::Task open_task_session(app::App& app, std::string_view id, app::AgentKind a
   if (record) {
     context = record->project;
     if (!context) {
-      const TargetMatch target = scheduled_target_ready(app, *record);
-      if (target.found) context = scheduled_project_for_session(app, target.pane);
+      const TargetMatch target = scheduled_target_ready(app, app, *record);
+      if (target.found) context = scheduled_project_for_session(app, app, target.pane);
     }
   }
   if (!context || trim_unicode_white_space(context->path).empty()) {
@@ -127,7 +135,7 @@ app::Task open_task_session(app::App& app, std::string_view id, app::AgentKind a
     return {};
   }
   const std::string_view tool = actions::agent_key(agent);
-  if (const auto pane = find_project_pane(app, tool, *context, std::nullopt))
+  if (const auto pane = find_project_pane(app, app, app, app, tool, *context, std::nullopt))
     return reveal_and_close(app, *pane);
   if (!target_panel_window(app)) return {};
   const actions::LaunchProject project = launch_project(stores::scheduled_project_location(*context));
@@ -144,11 +152,12 @@ app::Task open_task_session(app::App& app, std::string_view id, app::AgentKind a
   return after_launch(app, *pane, project);
 }
 
-std::vector<app::SessionChoice> scheduled_session_choices(const app::App& app) {
+std::vector<app::SessionChoice> scheduled_session_choices(const app::PanesState& panes,
+                                                          const app::WorkspaceState& workspace) {
   std::vector<app::SessionChoice> choices;
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    if (!usable_pane(app, pane)) continue;
-    const pane_table::PaneSession& session = *app.panes.find(pane);
+  for (const dock::PaneId pane : panes.panes.live_panes()) {
+    if (!usable_pane(panes, workspace, pane)) continue;
+    const pane_table::PaneSession& session = *panes.panes.find(pane);
     choices.push_back({pane_table::session_token(session),
                        agent_display_name(pane_table::session_kind_word(session.kind)) + " · " +
                            session_project_label(session),

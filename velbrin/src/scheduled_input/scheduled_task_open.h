@@ -37,13 +37,15 @@ using TaskSession = std::variant<task_session::LivePane, task_session::Resume, t
 inline constexpr std::string_view kNoTaskContext = "This task did not record its session/project context.";
 
 // `targets` holds the record's pane.
-TaskSession resolve_task_session(const app::App& app, const TargetIndex& targets,
-                                 const stores::ScheduledInput& record);
+TaskSession resolve_task_session(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                 const app::ProjectCatalogState& catalog, const app::AgentsState& agents,
+                                 const TargetIndex& targets, const stores::ScheduledInput& record);
 
 app::Task resume_task_session(app::App& app, std::string_view id);
 app::Task open_task_session(app::App& app, std::string_view id, app::AgentKind agent);
 
 // Every live agent session a record could be bound to, in table order: "{agent} · {project label}".
-std::vector<app::SessionChoice> scheduled_session_choices(const app::App& app);
+std::vector<app::SessionChoice> scheduled_session_choices(const app::PanesState& panes,
+                                                          const app::WorkspaceState& workspace);
 
 }  // namespace velbrin::scheduled_input

@@ -32,7 +32,7 @@ Task open_panel(app::App& app, app::WindowId window) {
   app.scheduled_input_editor.reset();
   app.scheduled_panel_window = window;
   app.schedule_error.reset();
-  persist_scheduled_inputs(app);
+  persist_scheduled_inputs(app, app, app, app, app);
   return {};
 }
 
@@ -71,7 +71,9 @@ Task update_scheduled_input(app::App& app, app::FamilyMessage<app::ScheduleMessa
           editor.wait_for_ready = set.wait_for_ready;
         });
       },
-      [&](app::SaveScheduledInput&) { return done([&] { create_scheduled_input(app, unix_now_ms()); }); },
+      [&](app::SaveScheduledInput&) {
+        return done([&] { create_scheduled_input(app, app, app, app, app, unix_now_ms()); });
+      },
       [&](app::CloseScheduleEditor&) { return done([&] { app.scheduled_input_editor.reset(); }); },
       [&](app::OpenSchedulePanel& open) { return open_panel(app, open.window); },
       [&](app::CloseSchedulePanel&) { return done([&] { app.scheduled_panel_window.reset(); }); },
@@ -91,7 +93,9 @@ Task update_scheduled_input(app::App& app, app::FamilyMessage<app::ScheduleMessa
       },
       [&](app::PauseSchedulePlan& pause) { return done([&] { pause_scheduled_plan(app, pause.id); }); },
       [&](app::ResumePlanOnSession& resume) {
-        return done([&] { resume_plan_on_session(app, resume.id, resume.session, unix_now_ms()); });
+        return done([&] {
+          resume_plan_on_session(app, app, app, app, app, resume.id, resume.session, unix_now_ms());
+        });
       },
       [&](app::ScheduledInputsTick&) { return done([&] { run_scheduled_inputs_tick(app); }); },
       [&](app::ScheduleWindowKey& key) {

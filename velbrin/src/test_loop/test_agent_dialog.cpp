@@ -48,17 +48,17 @@ std::string session_project_key(const pane_table::PaneSession& session) {
   return session.cwd.value_or("");
 }
 
-void open_test_agent_dialog(app::App& app, dock::PaneId pane) {
-  std::string selected = pane_selection_text(app, pane).value_or("");
-  clear_pane_selection(app, pane);
-  std::vector<app::TestAgentChoice> choices = test_agent_choices(app.panes, pane);
-  const pane_table::PaneSession* session = app.panes.find(pane);
+void open_test_agent_dialog(app::PanesState& panes, app::TestLoopState& loop, dock::PaneId pane) {
+  std::string selected = pane_selection_text(panes, pane).value_or("");
+  clear_pane_selection(panes, pane);
+  std::vector<app::TestAgentChoice> choices = test_agent_choices(panes.panes, pane);
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) return;
   const std::string key = session_project_key(*session);
-  std::string hint = key.empty() ? "" : stores::testloop_hint_for(app.testloop_hint_store, key).value_or("");
-  app.test_request_editor = app::EditorContent{selected, selected.size(), selected.size()};
-  app.test_agent_dialog = new_gui_test_dialog(pane.value, std::move(selected), std::move(hint),
-                                              std::move(choices), app.last_test_agent);
+  std::string hint = key.empty() ? "" : stores::testloop_hint_for(loop.testloop_hint_store, key).value_or("");
+  loop.test_request_editor = app::EditorContent{selected, selected.size(), selected.size()};
+  loop.test_agent_dialog = new_gui_test_dialog(pane.value, std::move(selected), std::move(hint),
+                                               std::move(choices), loop.last_test_agent);
 }
 
 void edit_test_request(app::TestLoopState& loop, app::TextEditorAction action) {
@@ -72,38 +72,39 @@ void close_test_agent_dialog(app::TestLoopState& loop) {
   loop.test_request_editor.reset();
 }
 
-void send_test_request(app::App& app, std::int64_t unix_ms, std::chrono::steady_clock::time_point now) {
-  if (!app.test_agent_dialog) return;
-  const app::TestAgentDialog& dialog = *app.test_agent_dialog;
+void send_test_request(const app::PanesState& panes, app::TestLoopState& loop, app::StatusNoticeState& notice,
+                       std::int64_t unix_ms, std::chrono::steady_clock::time_point now) {
+  if (!loop.test_agent_dialog) return;
+  const app::TestAgentDialog& dialog = *loop.test_agent_dialog;
   if (!dialog.selected || trim_unicode_white_space(dialog.requirement).empty()) return;
   const std::uint64_t agent_index = dialog.selected->session_index;
-  const pane_table::PaneSession* agent = app.panes.find(dock::PaneId{agent_index});
+  const pane_table::PaneSession* agent = panes.panes.find(dock::PaneId{agent_index});
   // The report is looked for in the agent's folder, so a session without one cannot test.
   if (!agent || agent->exited->load() || !agent->cwd || agent->cwd->empty()) {
-    show_status_notice(app, "test agent session not available");
+    show_status_notice(notice, "test agent session not available");
     return;
   }
-  const app::TestAgentDialog taken = std::move(*app.test_agent_dialog);
-  close_test_agent_dialog(app);
+  const app::TestAgentDialog taken = std::move(*loop.test_agent_dialog);
+  close_test_agent_dialog(loop);
 
-  const pane_table::PaneSession* source = app.panes.find(dock::PaneId{taken.source_session});
+  const pane_table::PaneSession* source = panes.panes.find(dock::PaneId{taken.source_session});
   const std::string folder = source ? pane_session_folder(*source) : "";
   const std::string key = source ? session_project_key(*source) : "";
-  if (!key.empty()) stores::save_testloop_hint(app.testloop_hint_store, key, taken.app_under_test);
-  app.last_test_agent = agent_index;
+  if (!key.empty()) stores::save_testloop_hint(loop.testloop_hint_store, key, taken.app_under_test);
+  loop.last_test_agent = agent_index;
 
-  const std::string id = fmt::format("tl-{}-{}", unix_ms, app.test_request_counter++);
-  paste_text_to_session(app.panes, dock::PaneId{agent_index},
+  const std::string id = fmt::format("tl-{}-{}", unix_ms, loop.test_request_counter++);
+  paste_text_to_session(panes.panes, dock::PaneId{agent_index},
                         gui_test_request_text({id, taken.requirement, taken.app_under_test,
                                                std::string(project_view::path_last_component(folder))}));
-  app.pending_test_agents.push_back(
+  loop.pending_test_agents.push_back(
       {.target_session = taken.source_session,
        .test_agent = agent_index,
        .report_path = std::filesystem::path(*agent->cwd) / gui_test_report_path(id),
        .title = taken.requirement,
        .started = now,
        .seen_length = std::nullopt});
-  show_status_notice(app, "sent to test agent");
+  show_status_notice(notice, "sent to test agent");
 }
 
 void forget_test_loop_pane(app::TestLoopState& loop, dock::PaneId pane) {

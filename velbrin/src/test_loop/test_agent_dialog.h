@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "app_runtime/status_notice.h"
+#include "panes/state.h"
 #include "test_loop/state.h"
 
 namespace velbrin::handlers {
@@ -29,7 +30,7 @@ app::TestAgentDialog new_gui_test_dialog(std::uint64_t source_session, std::stri
 std::string session_project_key(const pane_table::PaneSession& session);
 
 // Takes the pane's selection (and clears it); opens nothing unless the pane holds a session.
-void open_test_agent_dialog(app::App& app, dock::PaneId pane);
+void open_test_agent_dialog(app::PanesState& panes, app::TestLoopState& loop, dock::PaneId pane);
 
 // An editor action after the dialog closed is dropped.
 void edit_test_request(app::TestLoopState& loop, app::TextEditorAction action);
@@ -39,7 +40,8 @@ void close_test_agent_dialog(app::TestLoopState& loop);
 // Keeps the dialog open while no test agent is chosen or the requirement is blank, and with a
 // notice when the chosen session has gone. Otherwise saves the hint, pastes the request into the
 // test agent and records the run whose report the loop waits for.
-void send_test_request(app::App& app, std::int64_t unix_ms, std::chrono::steady_clock::time_point now);
+void send_test_request(const app::PanesState& panes, app::TestLoopState& loop, app::StatusNoticeState& notice,
+                       std::int64_t unix_ms, std::chrono::steady_clock::time_point now);
 
 // A pane leaving: runs naming it stop waiting, and the dialog no longer offers it (a dialog
 // opened on it closes).

@@ -6,13 +6,17 @@
 
 #include <optional>
 
-#include "app/app_state.h"
 #include "app_runtime/input_mappers.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/view_element.h"
+#include "test_loop/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::view {
 
-std::optional<AppElement> test_agent_dialog_view(const app::App& app);
+std::optional<AppElement> test_agent_dialog_view(const app::TestLoopState& loop,
+                                                 const app::WorkspaceState& workspace,
+                                                 const app::LookState& look);
 
 // The test request's editor.
 EditorMapper test_request_edited_message();

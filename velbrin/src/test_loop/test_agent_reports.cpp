@@ -15,11 +15,12 @@
 
 namespace velbrin::handlers {
 
-app::Task poll_test_agent_reports(app::App& app, std::chrono::steady_clock::time_point now, bool isolated) {
+app::Task poll_test_agent_reports(app::TestLoopState& loop, app::StatusNoticeState& notice,
+                                  std::chrono::steady_clock::time_point now, bool isolated) {
   if (isolated) return {};
   std::vector<app::Task> reads;
   std::vector<app::PendingTestAgent> kept;
-  for (app::PendingTestAgent& run : std::exchange(app.pending_test_agents, {})) {
+  for (app::PendingTestAgent& run : std::exchange(loop.pending_test_agents, {})) {
     std::error_code error;
     const std::uint64_t length = std::filesystem::file_size(run.report_path, error);
     if (!error) {
@@ -31,29 +32,30 @@ app::Task poll_test_agent_reports(app::App& app, std::chrono::steady_clock::time
       run.seen_length = length;
     }
     if (std::chrono::duration_cast<std::chrono::seconds>(now - run.started) >= kTestReportTimeout) {
-      show_status_notice(app, "test agent: no report (timed out)");
+      show_status_notice(notice, "test agent: no report (timed out)");
       continue;
     }
     kept.push_back(std::move(run));
   }
-  app.pending_test_agents = std::move(kept);
+  loop.pending_test_agents = std::move(kept);
   return app::batch_tasks(std::move(reads));
 }
 
-void take_test_report(app::App& app, const app::TestReportRead& read) {
+void take_test_report(const app::PanesState& panes, app::StatusNoticeState& notice,
+                      const app::TestReportRead& read) {
   if (!read.report) {
-    show_status_notice(app, "report read failed: " + read.report.error());
+    show_status_notice(notice, "report read failed: " + read.report.error());
     return;
   }
-  const pane_table::PaneSession* target = app.panes.find(dock::PaneId{read.target_session});
+  const pane_table::PaneSession* target = panes.panes.find(dock::PaneId{read.target_session});
   if (!target || target->exited->load()) {
-    show_status_notice(app, "session not available");
+    show_status_notice(notice, "session not available");
     return;
   }
-  paste_text_to_session(app.panes, dock::PaneId{read.target_session},
+  paste_text_to_session(panes.panes, dock::PaneId{read.target_session},
                         gui_test_report_text(read.title, *read.report));
-  show_status_notice(app, fmt::format("report received \u2192 injected ({})",
-                                      gui_test_verdict_name(gui_test_verdict(*read.report))));
+  show_status_notice(notice, fmt::format("report received \u2192 injected ({})",
+                                         gui_test_verdict_name(gui_test_verdict(*read.report))));
 }
 
 }  // namespace velbrin::handlers

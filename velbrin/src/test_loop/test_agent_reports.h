@@ -6,10 +6,12 @@
 
 #include <chrono>
 
-#include "app/app_state.h"
 #include "app_runtime/app_message.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
+#include "panes/state.h"
 #include "test_loop/messages.h"
+#include "test_loop/state.h"
 
 namespace velbrin::handlers {
 
@@ -17,10 +19,12 @@ namespace velbrin::handlers {
 inline constexpr std::chrono::seconds kTestReportTimeout{7201};
 
 // The read tasks of the complete reports; nothing in the isolated GUI.
-app::Task poll_test_agent_reports(app::App& app, std::chrono::steady_clock::time_point now, bool isolated);
+app::Task poll_test_agent_reports(app::TestLoopState& loop, app::StatusNoticeState& notice,
+                                  std::chrono::steady_clock::time_point now, bool isolated);
 
 // Pastes the report with its header into the session under test and shows its verdict, or says
 // why it could not.
-void take_test_report(app::App& app, const app::TestReportRead& read);
+void take_test_report(const app::PanesState& panes, app::StatusNoticeState& notice,
+                      const app::TestReportRead& read);
 
 }  // namespace velbrin::handlers

@@ -9,25 +9,26 @@
 
 namespace velbrin::handlers {
 
-app::Task update_test_loop(app::App& app, app::FamilyMessage<app::TestLoopMessages>& message, bool isolated) {
+app::Task update_test_loop(app::PanesState& panes, app::TestLoopState& loop, app::StatusNoticeState& notice,
+                           app::FamilyMessage<app::TestLoopMessages>& message, bool isolated) {
   using app::Task;
   using std::chrono::steady_clock;
   return message.visit(Overloaded{
       [&](app::TestAgentDialogOpened& open) {
-        open_test_agent_dialog(app, dock::PaneId{open.target_session});
+        open_test_agent_dialog(panes, loop, dock::PaneId{open.target_session});
         return Task{};
       },
       [&](app::TestRequestEdited& edited) {
-        edit_test_request(app, std::move(edited.action));
+        edit_test_request(loop, std::move(edited.action));
         return Task{};
       },
       [&](app::TestAgentInstructionsChanged& changed) {
-        if (app.test_agent_dialog) app.test_agent_dialog->app_under_test = std::move(changed.text);
+        if (loop.test_agent_dialog) loop.test_agent_dialog->app_under_test = std::move(changed.text);
         return Task{};
       },
       [&](app::TestAgentChosen& chosen) {
-        if (app.test_agent_dialog)
-          app.test_agent_dialog->selected =
+        if (loop.test_agent_dialog)
+          loop.test_agent_dialog->selected =
               app::TestAgentChoice{std::move(chosen.label), chosen.session_index};
         return Task{};
       },
@@ -35,16 +36,18 @@ app::Task update_test_loop(app::App& app, app::FamilyMessage<app::TestLoopMessag
         const auto unix_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::system_clock::now().time_since_epoch())
                                  .count();
-        send_test_request(app, unix_ms, steady_clock::now());
+        send_test_request(panes, loop, notice, unix_ms, steady_clock::now());
         return Task{};
       },
       [&](app::TestAgentDialogClosed&) {
-        close_test_agent_dialog(app);
+        close_test_agent_dialog(loop);
         return Task{};
       },
-      [&](app::TestLoopTick&) { return poll_test_agent_reports(app, steady_clock::now(), isolated); },
+      [&](app::TestLoopTick&) {
+        return poll_test_agent_reports(loop, notice, steady_clock::now(), isolated);
+      },
       [&](app::TestReportRead& read) {
-        take_test_report(app, read);
+        take_test_report(panes, notice, read);
         return Task{};
       },
   });

@@ -62,7 +62,7 @@ AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLa
     if (std::optional<AppElement> history = session_history_dialog_view(app, app, app, app))
       return std::move(*history);
   if (layer == DialogLayer::TestAgent)
-    if (std::optional<AppElement> dialog = test_agent_dialog_view(app)) return std::move(*dialog);
+    if (std::optional<AppElement> dialog = test_agent_dialog_view(app, app, app)) return std::move(*dialog);
   if (layer == DialogLayer::SessionMenu)
     if (std::optional<AppElement> menu = session_menu_view(app, app, app, window)) return std::move(*menu);
   if (layer == DialogLayer::MemoryTransfer)
@@ -84,9 +84,11 @@ AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLa
   if (layer == DialogLayer::CommandPalette)
     if (std::optional<AppElement> shown = palette_view(app, window)) return std::move(*shown);
   if (layer == DialogLayer::ScheduledInputEditor)
-    if (std::optional<AppElement> editor = scheduled_editor_view(app, window)) return std::move(*editor);
+    if (std::optional<AppElement> editor = scheduled_editor_view(app, app, app, app, window))
+      return std::move(*editor);
   if (layer == DialogLayer::ScheduledTasksPanel)
-    if (std::optional<AppElement> panel = scheduled_panel_view(app, window)) return std::move(*panel);
+    if (std::optional<AppElement> panel = scheduled_panel_view(app, app, app, app, app, app, window))
+      return std::move(*panel);
   if (layer == DialogLayer::SettingsEditor)
     if (std::optional<AppElement> settings = settings_dialog_view(app, window)) return std::move(*settings);
   if (layer == DialogLayer::SshHostEditor)
@@ -96,7 +98,7 @@ AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLa
   if (layer == DialogLayer::ProjectEditor)
     if (std::optional<AppElement> editor = project_editor_view(app, app)) return std::move(*editor);
   if (layer == DialogLayer::ProviderEditor)
-    if (std::optional<AppElement> editor = provider_editor_dialog_view(app)) return std::move(*editor);
+    if (std::optional<AppElement> editor = provider_editor_dialog_view(app, app)) return std::move(*editor);
   if (layer == DialogLayer::LocationPicker)
     if (std::optional<AppElement> picker = location_picker_dialog_view(app, app)) return std::move(*picker);
   return ui::space(Length::fill(), Length::fill());

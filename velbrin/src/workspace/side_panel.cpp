@@ -77,7 +77,7 @@ AppElement side_panel_view_frame(const app::App& app, app::WindowId id, const ap
   } else if (window.side_panel_view == app::SidePanelView::Projects) {
     parts.push_back(projects_panel(app, app, window));
   } else if (window.side_panel_view == app::SidePanelView::Managers) {
-    parts.push_back(orchestrators_side_panel(app, id, window));
+    parts.push_back(orchestrators_side_panel(app, app, id, window));
   }
   AppElement panel = ui::column(std::move(parts)).width(side_panel_width(window)).height(Length::fill());
   panel = ui::container(std::move(panel)).height(Length::fill()).style(panel_style(app));

@@ -321,7 +321,7 @@ TEST(CopilotSignIn, SigningOutAndInAgainThenSavingKeepsTheNewTokenAndTheRowsKeyM
   p.app.providers.providers = {providers::ProviderEntry{
       .id = "github-copilot", .name = "Copilot", .kind = ProviderKind::GitHubCopilot}};
   ASSERT_TRUE(p.secrets->set("provider:github-copilot", "gho-old"));
-  provider_ctrl::rebuild_provider_rows(p.app);
+  provider_ctrl::rebuild_provider_rows(p.app, p.app);
   const auto has_key = [&] { return p.app.provider_rows.at(0).has_key; };
   ASSERT_TRUE(has_key());
   p.send(app::EditProvider{"github-copilot"});

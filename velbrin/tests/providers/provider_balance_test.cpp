@@ -19,7 +19,7 @@ struct BalanceApp : ProviderApp {
       EXPECT_TRUE(secrets->set("provider:" + entry.id, *key));
     }
     app.providers.providers = {std::move(entry)};
-    provider_ctrl::rebuild_provider_rows(app);
+    provider_ctrl::rebuild_provider_rows(app, app);
   }
   const app::ProviderRow& row() const { return app.provider_rows.at(0); }
 };

@@ -198,7 +198,7 @@ TEST(CopilotSignInPanel, BlocksFollowTheSignIn) {
     if (c.stored_token) {
       ASSERT_TRUE(d.p.secrets->set("provider:github-copilot", "gho"));
     }
-    provider_ctrl::rebuild_provider_rows(d.p.app);
+    provider_ctrl::rebuild_provider_rows(d.p.app, d.p.app);
     d.p.app.provider_editor = ProviderEditor{.models = {"gpt-4.1"},
                                              .editing_id = "github-copilot",
                                              .sign_in = c.sign_in,
@@ -216,7 +216,7 @@ TEST(CopilotSignInPanel, AProviderTurnedIntoCopilotIsNotSignedInWithItsOwnKey) {
   Dialog d;
   d.p.app.providers.providers = {providers::ProviderEntry{.id = "foo", .kind = ProviderKind::Anthropic}};
   ASSERT_TRUE(d.p.secrets->set("provider:foo", "sk-foo"));
-  provider_ctrl::rebuild_provider_rows(d.p.app);
+  provider_ctrl::rebuild_provider_rows(d.p.app, d.p.app);
   d.p.send(app::EditProvider{"foo"});
   EXPECT_TRUE(provider_editor_facts(d.p.app, d.editor(), kNow).signed_in);
   d.p.send(app::ProviderKindChosen{ProviderKind::GitHubCopilot});
@@ -233,7 +233,7 @@ TEST(CopilotSignInPanel, RedrawsAndSignInTicksNeverAskTheSecretStore) {
   d.p.app.providers.providers = {
       providers::ProviderEntry{.id = "github-copilot", .kind = ProviderKind::GitHubCopilot}};
   ASSERT_TRUE(d.p.secrets->set("provider:github-copilot", "gho"));
-  provider_ctrl::rebuild_provider_rows(d.p.app);
+  provider_ctrl::rebuild_provider_rows(d.p.app, d.p.app);
   d.p.send(app::EditProvider{"github-copilot"});
   auto counting = std::make_shared<provider_test::CountingSecretStore>(d.p.secrets);
   d.p.app.secret_store = counting;
@@ -242,7 +242,7 @@ TEST(CopilotSignInPanel, RedrawsAndSignInTicksNeverAskTheSecretStore) {
       "d", "ABCD-1234", "https://x.test", 5s, Clock::time_point::max(), Clock::time_point::max()};
   for (int redraw = 0; redraw < 3; ++redraw) {
     d.p.send(app::DeviceSignInTick{});
-    ASSERT_TRUE(provider_editor_dialog_view(d.p.app));
+    ASSERT_TRUE(provider_editor_dialog_view(d.p.app, d.p.app));
   }
   d.editor().sign_in.reset();
   EXPECT_TRUE(shows(d.show(), "Signed in as @(unknown)"));

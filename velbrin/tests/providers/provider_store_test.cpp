@@ -262,7 +262,7 @@ TEST(DeleteProvider, RemovesEveryEntryOfTheIdItsSecretAndEveryBalanceShown) {
                                ProviderEntry{.id = "x", .name = "Two"}};
   ASSERT_TRUE(p.secrets->set("provider:x", "sk-x"));
   ASSERT_TRUE(p.secrets->set("provider:y", "sk-y"));
-  provider_ctrl::rebuild_provider_rows(p.app);
+  provider_ctrl::rebuild_provider_rows(p.app, p.app);
   p.app.provider_rows[1].balance = providers::ProviderBalance{.remaining = 3};
   p.send(app::NewProvider{});
   EXPECT_TRUE(p.send(app::DeleteProvider{"x"}).empty());

@@ -1,6 +1,7 @@
 // The Orchestrators panel as an element tree built from a window's records browser: what it shows
 // in each state and the action each button sends.
 
+#include "app/app_state.h"
 #include "app/message_families.h"
 #include "orchestrator/panel_view.h"
 
@@ -39,7 +40,7 @@ struct Panel {
     browser().orchestrators = {{"manager-a1", "Planner"}, {"manager-b2", "manager-b2"}};
   }
   Probe<app::AppMessage> show() {
-    roots.push_back(orchestrators_panel(app, kWindow, app.window_states.at(kWindow)));
+    roots.push_back(orchestrators_panel(app, app, kWindow, app.window_states.at(kWindow)));
     return Probe<app::AppMessage>(roots.back(), {320, 4000});
   }
 };

@@ -40,7 +40,7 @@ void show_status_changes(app::App& app) {
   if (agent_dock_shown(app)) {
     refresh_session_views(app);
   } else {
-    publish_share_metadata(app);
+    publish_share_metadata(app, app);
   }
 }
 

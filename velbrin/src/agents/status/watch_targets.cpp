@@ -98,7 +98,7 @@ bool any_pane_shared(const app::PanesState& panes) {
 }
 
 std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const app::App& app) {
-  const std::vector<dock::PaneId> awaited = scheduled_input::readiness_watch_sessions(app);
+  const std::vector<dock::PaneId> awaited = scheduled_input::readiness_watch_sessions(app, app, app);
   return {awaited.begin(), awaited.end()};
 }
 

@@ -1,5 +1,6 @@
 // The Orchestrators panel and its setup form as element trees: what each phase offers, which
 // controls take presses, and the messages a user's presses and typing leave the view with.
+#include "app/app_state.h"
 #include "app/message_families.h"
 #include "orchestrator/side_panel_view.h"
 
@@ -41,7 +42,7 @@ struct Panel {
   manager_browser::ManagerBrowserState& panel() { return app.window_states.at(kWindow).manager_browser; }
   app::SetupFormState& form() { return app.window_states.at(kWindow).setup_form; }
   Probe<app::AppMessage> show() {
-    roots.push_back(orchestrators_side_panel(app, kWindow, app.window_states.at(kWindow)));
+    roots.push_back(orchestrators_side_panel(app, app, kWindow, app.window_states.at(kWindow)));
     return Probe<app::AppMessage>(roots.back(), {320, 2000});
   }
 };

@@ -270,7 +270,7 @@ TEST(ScheduledPanelCommands, ResumeBindsAPausedPlanToTheChosenSession) {
   plan.session_token = "an earlier run";
   plan.tool = "codex";
   w.app.scheduled_inputs = {plan};
-  const std::vector<app::SessionChoice> choices = scheduled_session_choices(w.app);
+  const std::vector<app::SessionChoice> choices = scheduled_session_choices(w.app, w.app);
   ASSERT_EQ(choices.size(), 1u);
   EXPECT_EQ(choices[0].pane, agent);
   EXPECT_TRUE(choices[0].label.starts_with("Claude Code · ")) << choices[0].label;
@@ -298,7 +298,7 @@ TEST(ScheduledPanelCommands, ResumeBindsAPausedPlanToTheChosenSession) {
   EXPECT_EQ(w.app.scheduled_inputs[1].state, State::Skipped);
   EXPECT_EQ(w.app.scheduled_inputs[1].skipped_rounds, 4u);
   EXPECT_EQ(w.app.scheduled_inputs[1].last_error, stores::kMissedRoundsSkipped);
-  EXPECT_TRUE(scheduled_target_ready(w.app, resumed).found);
+  EXPECT_TRUE(scheduled_target_ready(w.app, w.app, resumed).found);
 }
 
 TEST(ScheduledPanelCommands, OpeningTheTaskRevealsItsLivePane) {
@@ -309,7 +309,8 @@ TEST(ScheduledPanelCommands, OpeningTheTaskRevealsItsLivePane) {
   EXPECT_EQ(w.app.scheduled_panel_window, w.window);
   ASSERT_TRUE(w.app.scheduled_inputs[0].project) << "opening the panel records the project context";
   EXPECT_EQ(
-      resolve_task_session(w.app, TargetIndex(w.app, w.app.scheduled_inputs), w.app.scheduled_inputs[0]),
+      resolve_task_session(w.app, w.app, w.app, w.app, TargetIndex(w.app, w.app, w.app.scheduled_inputs),
+                           w.app.scheduled_inputs[0]),
       TaskSession(task_session::LivePane{agent}));
   w.send(app::ResumeTaskSession{"one"});
   EXPECT_FALSE(w.app.scheduled_panel_window);

@@ -60,8 +60,9 @@ TEST(ScheduledPanelView, EmptyListShowsTheEmptyStateAndNoClear) {
   AgentWindow w;
   w.app.scheduled_panel_window = w.window;
   Shown shown;
-  EXPECT_FALSE(scheduled_panel_view(w.app, app::WindowId{7}));
-  Probe<AppMessage> probe = shown.show(*scheduled_panel_view(w.app, w.window));
+  EXPECT_FALSE(scheduled_panel_view(w.app, w.app, w.app, w.app, w.app, w.app, app::WindowId{7}));
+  Probe<AppMessage> probe =
+      shown.show(*scheduled_panel_view(w.app, w.app, w.app, w.app, w.app, w.app, w.window));
   EXPECT_FALSE(probe.find_text("Total · 0    Upcoming · 0").empty());
   EXPECT_FALSE(probe.find_text("No scheduled input").empty());
   EXPECT_FALSE(probe.find_text("Clear finished (0)").empty());
@@ -81,7 +82,8 @@ TEST(ScheduledPanelView, CardsFollowTheirState) {
   stores::ScheduledInput lost = record_in(State::NeedsAttention, "lost");
   w.app.scheduled_inputs = {stopped, live_plan, waiting, paused, round, lost};
   Shown shown;
-  Probe<AppMessage> probe = shown.show(*scheduled_panel_view(w.app, w.window));
+  Probe<AppMessage> probe =
+      shown.show(*scheduled_panel_view(w.app, w.app, w.app, w.app, w.app, w.app, w.window));
 
   EXPECT_FALSE(probe.find_text("Total · 6    Upcoming · 2").empty());
   EXPECT_FALSE(probe.find_text("Clear finished (3)").empty());
@@ -115,7 +117,8 @@ TEST(ScheduledPanelView, LiveSessionsAreOfferedToAPausedPlan) {
   lost.state = State::NeedsAttention;
   w.app.scheduled_inputs = {record_in(State::Paused, "paused", 60'000), lost};
   Shown shown;
-  Probe<AppMessage> probe = shown.show(*scheduled_panel_view(w.app, w.window));
+  Probe<AppMessage> probe =
+      shown.show(*scheduled_panel_view(w.app, w.app, w.app, w.app, w.app, w.app, w.window));
   const auto resume = probe.find_id("scheduled-resume-paused");
   ASSERT_TRUE(resume);
   const Messages chosen = probe.select(*resume, 0);
@@ -147,7 +150,8 @@ TEST(ScheduledPanelView, EachCardFindsItsOwnSession) {
   other_tool.tool = "claude";
   w.app.scheduled_inputs = {failed(claude, "on-claude"), replaced, failed(codex, "on-codex"), other_tool};
   Shown shown;
-  Probe<AppMessage> probe = shown.show(*scheduled_panel_view(w.app, w.window));
+  Probe<AppMessage> probe =
+      shown.show(*scheduled_panel_view(w.app, w.app, w.app, w.app, w.app, w.app, w.window));
   EXPECT_EQ(pressed(probe, "scheduled-retry-on-claude"), Messages{app::RetryScheduledInput{"on-claude"}});
   EXPECT_EQ(pressed(probe, "scheduled-retry-on-codex"), Messages{app::RetryScheduledInput{"on-codex"}});
   EXPECT_TRUE(pressed(probe, "scheduled-retry-replaced").empty()) << "its pane runs another session";
@@ -175,12 +179,12 @@ TEST(ScheduledEditorView, ShowsTheFormAndWhetherItCanCreate) {
   w.send(app::OpenScheduleEditor{w.window, agent});
   const std::int64_t now = scheduled_input::unix_now_ms();
   Shown shown;
-  ScheduleEditorModel model = schedule_editor_model(w.app, now);
+  ScheduleEditorModel model = schedule_editor_model(w.app, w.app, w.app, now);
   EXPECT_EQ(model.agent_label, "Claude Code");
   EXPECT_TRUE(model.can_create);
   EXPECT_EQ(model.due_at_ms, now + 30 * 60'000);
   EXPECT_FALSE(model.shown_error);
-  Probe<AppMessage> probe = shown.show(*scheduled_editor_view(w.app, w.window, now));
+  Probe<AppMessage> probe = shown.show(*scheduled_editor_view(w.app, w.app, w.app, w.app, w.window, now));
   EXPECT_FALSE(probe.find_text("Scheduled for:").empty());
   EXPECT_FALSE(
       probe.find_text("If the Agent is busy, wait up to 30 minutes for it to become ready.").empty());
@@ -193,7 +197,7 @@ TEST(ScheduledEditorView, ShowsTheFormAndWhetherItCanCreate) {
   EXPECT_FALSE(probe.find_text("\u2212").empty());
 
   w.send(app::ScheduleFormEvent{app::schedule_form_event::SetText{app::ScheduleField::Delay, ""}});
-  Probe<AppMessage> invalid = shown.show(*scheduled_editor_view(w.app, w.window, now));
+  Probe<AppMessage> invalid = shown.show(*scheduled_editor_view(w.app, w.app, w.app, w.app, w.window, now));
   EXPECT_FALSE(invalid.find_text("Enter a delay between 1 and 10080").empty());
   EXPECT_FALSE(invalid.find_text("Choose a valid date and time").empty());
   EXPECT_TRUE(pressed(invalid, "schedule-create").empty());
@@ -203,7 +207,7 @@ TEST(ScheduledEditorView, ShowsTheFormAndWhetherItCanCreate) {
   w.send(app::ScheduleFormEvent{app::schedule_form_event::DelayPreset{30}});
   ASSERT_TRUE(actions::close_focused_pane(w.app));
   w.shells.close_session_of_pane(w.app, agent);
-  model = schedule_editor_model(w.app, now);
+  model = schedule_editor_model(w.app, w.app, w.app, now);
   EXPECT_EQ(model.agent_label, "Agent");
   EXPECT_EQ(model.session_label, "Session unavailable");
   EXPECT_EQ(model.shown_error, "The target session changed. Reopen this dialog from the intended session.");
@@ -218,7 +222,7 @@ TEST(ScheduledEditorView, RepeatModeAndTheCalendar) {
   Shown shown;
   w.send(app::ScheduleFormEvent{app::schedule_form_event::SetAtTime{true}});
   w.send(app::ScheduleFormEvent{app::schedule_form_event::ToggleCalendar{}});
-  Probe<AppMessage> calendar = shown.show(*scheduled_editor_view(w.app, w.window, now));
+  Probe<AppMessage> calendar = shown.show(*scheduled_editor_view(w.app, w.app, w.app, w.app, w.window, now));
   const std::string yesterday = scheduled_input::date_text(std::chrono::year_month_day{
       std::chrono::sys_days{scheduled_input::local_today(now)} - std::chrono::days{1}});
   if (calendar.find_id("calendar-day-" + yesterday)) {
@@ -228,7 +232,7 @@ TEST(ScheduledEditorView, RepeatModeAndTheCalendar) {
 
   w.send(app::ScheduleFormEvent{app::schedule_form_event::SetRepeatSwitch{app::RepeatSwitch::Repeat, true}});
   EXPECT_FALSE(w.app.scheduled_input_editor->form.calendar_open);
-  Probe<AppMessage> repeat = shown.show(*scheduled_editor_view(w.app, w.window, now));
+  Probe<AppMessage> repeat = shown.show(*scheduled_editor_view(w.app, w.app, w.app, w.app, w.window, now));
   EXPECT_FALSE(repeat.find_text("Next send:").empty());
   EXPECT_FALSE(
       repeat.find_text("If the Agent stays busy, skip this round after 30 minutes or before the next round.")

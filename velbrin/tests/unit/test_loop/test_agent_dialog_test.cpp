@@ -123,7 +123,7 @@ struct SendDesk : TestLoopDesk {
 TEST(TestAgentDialog, SendingPastesTheRequestSavesTheHintAndWaitsForTheReport) {
   SendDesk d;
   d.bracketed_paste(d.agent);
-  send_test_request(d.app, kMs, kNow);
+  send_test_request(d.app, d.app, d.app, kMs, kNow);
 
   const std::string& typed = d.input_of(d.agent);
   EXPECT_TRUE(
@@ -151,13 +151,13 @@ TEST(TestAgentDialog, SendingPastesTheRequestSavesTheHintAndWaitsForTheReport) {
   d.send(app::TestAgentDialogOpened{d.source.value});
   EXPECT_EQ(d.app.test_agent_dialog->selected->session_index, d.agent.value);
   d.send(app::TestRequestEdited{app::editor_action::Edit{"again", 5, 5}});
-  send_test_request(d.app, kMs, kNow);
+  send_test_request(d.app, d.app, d.app, kMs, kNow);
   EXPECT_EQ(d.app.pending_test_agents.back().report_path.filename(), "tl-1700000000000-1.md");
 }
 
 TEST(TestAgentDialog, AnSshSessionKeepsItsHintUnderTheDestinationAndRemoteFolder) {
   SendDesk d(kSsh);
-  send_test_request(d.app, kMs, kNow);
+  send_test_request(d.app, d.app, d.app, kMs, kNow);
   EXPECT_EQ(stores::testloop_hint_for(d.app.testloop_hint_store, "dev@build:/srv/app"), "npm start");
   EXPECT_NE(d.input_of(d.agent).find("Project: app\n"), std::string::npos);
 }
@@ -195,7 +195,7 @@ TEST(TestAgentDialog, SendingKeepsTheDialogWhileTheRequestCannotGo) {
 TEST(TestAgentDialog, AClosedPaneStopsItsRunsAndLeavesTheDialog) {
   SendDesk d;
   const dock::PaneId other = d.add(SessionKind::Shell, "/w/other");
-  send_test_request(d.app, kMs, kNow);
+  send_test_request(d.app, d.app, d.app, kMs, kNow);
   d.send(app::TestAgentDialogOpened{d.source.value});
   ASSERT_EQ(d.app.pending_test_agents.size(), 1u);
 

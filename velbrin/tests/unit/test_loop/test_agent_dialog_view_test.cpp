@@ -30,7 +30,7 @@ struct DialogViews {
     app.test_request_editor = app::EditorContent{requirement, 0, 0};
   }
   Probe<app::AppMessage> probe() {
-    std::optional<AppElement> root = test_agent_dialog_view(app);
+    std::optional<AppElement> root = test_agent_dialog_view(app, app, app);
     EXPECT_TRUE(root.has_value());
     roots.push_back(root ? std::move(*root) : ui::space());
     return Probe<app::AppMessage>(roots.back(), {1200, 800});
@@ -122,11 +122,11 @@ TEST(TestAgentDialogView, IsDrawnInEveryWindowUnlessSessionsAreClosing) {
   EXPECT_TRUE(shows(app::WindowId{8}));
   v.app.test_request_editor.reset();
   EXPECT_FALSE(shows(app::WindowId{1})) << "the dialog needs its editor";
-  EXPECT_FALSE(test_agent_dialog_view(v.app));
+  EXPECT_FALSE(test_agent_dialog_view(v.app, v.app, v.app));
   v.app.test_request_editor = app::EditorContent{};
   v.app.pending_shutdown = app::PendingShutdown{};
   EXPECT_FALSE(shows(app::WindowId{1}));
-  EXPECT_FALSE(test_agent_dialog_view(v.app));
+  EXPECT_FALSE(test_agent_dialog_view(v.app, v.app, v.app));
   EXPECT_TRUE(v.app.test_agent_dialog) << "the state stays";
 }
 

@@ -35,7 +35,7 @@ struct Polls : TestLoopDesk {
   // The messages of the poll's read tasks, their jobs run here.
   std::vector<app::AppMessage> poll(std::chrono::steady_clock::duration after, bool isolated = false) {
     std::vector<app::AppMessage> read;
-    for (app::TaskItem& item : poll_test_agent_reports(app, kStart + after, isolated).items)
+    for (app::TaskItem& item : poll_test_agent_reports(app, app, kStart + after, isolated).items)
       read.push_back(std::get<app::BlockingJob>(item).run());
     return read;
   }
