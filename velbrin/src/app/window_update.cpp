@@ -110,7 +110,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           return picked(std::move(held));
         if (handlers::PickerKey chosen = handlers::location_picker_key(app, *press); chosen.taken)
           return picked(std::move(chosen));
-        if (handlers::PickerKey settings = handlers::settings_key(app, *press); settings.taken)
+        if (handlers::PickerKey settings = handlers::settings_key(app, app, *press); settings.taken)
           return picked(std::move(settings));
         if (handlers::PickerKey overlay = handlers::overlay_key(app, app, app, app, *press); overlay.taken)
           return picked(std::move(overlay));

@@ -43,10 +43,10 @@ struct AboutLines {
   }
 };
 
-void add_update_state(const app::App& app, AboutLines& lines) {
-  const std::string& version = app.update_version;
+void add_update_state(const app::SelfUpdateState& self_update, AboutLines& lines) {
+  const std::string& version = self_update.update_version;
   const app::AppMessage check = app::CheckForUpdates{.manual = true};
-  switch (app.update_state) {
+  switch (self_update.update_state) {
     case UpdateState::Unavailable:
       lines.fixed("Online updates are unavailable in this build.", 11, ThemeSlot::text_muted);
       return;
@@ -66,9 +66,9 @@ void add_update_state(const app::App& app, AboutLines& lines) {
       return;
     case UpdateState::Available:
       lines.formatted("Version {} is available.", version, 11, ThemeSlot::text_primary);
-      if (app.update_published)
-        lines.formatted("Published {}", *app.update_published, 10, ThemeSlot::text_muted);
-      if (app.update_notes) lines.data(*app.update_notes, 11, ThemeSlot::text_muted);
+      if (self_update.update_published)
+        lines.formatted("Published {}", *self_update.update_published, 10, ThemeSlot::text_muted);
+      if (self_update.update_notes) lines.data(*self_update.update_notes, 11, ThemeSlot::text_muted);
       lines.button("Download update", app::UpdateActionPressed{});
       return;
     case UpdateState::Downloading:
@@ -88,7 +88,7 @@ void add_update_state(const app::App& app, AboutLines& lines) {
       lines.formatted("Installing version {}…", version, 11, ThemeSlot::text_muted);
       return;
     case UpdateState::Failed:
-      lines.data(app.update_failure, 11, ThemeSlot::error);
+      lines.data(self_update.update_failure, 11, ThemeSlot::error);
       lines.button("Retry", check);
       return;
   }
@@ -96,15 +96,15 @@ void add_update_state(const app::App& app, AboutLines& lines) {
 
 }  // namespace
 
-AppElement about_card(const app::App& app) {
-  AboutLines lines{{}, app.theme};
+AppElement about_card(const app::SelfUpdateState& self_update, const app::LookState& look) {
+  AboutLines lines{{}, look.theme};
   // The product name and release line stay in English in every interface language.
   lines.data("Velbrin", 14, ThemeSlot::text_primary);
   lines.data("Version " + std::string(kProgramVersion), 11, ThemeSlot::text_muted);
   lines.fixed("Agent-native terminal for Claude Code, Codex, and OpenCode.", 11, ThemeSlot::text_muted);
   lines.children.push_back(ui::space(Length::shrink(), Length::fixed(8)));
   lines.fixed("Online updates", 12, ThemeSlot::text_primary);
-  add_update_state(app, lines);
+  add_update_state(self_update, lines);
   return ui::column(std::move(lines.children)).spacing(4);
 }
 

@@ -25,16 +25,16 @@ AppElement titled(std::string_view title, std::vector<AppElement> body, const Pa
   return ui::container(ui::column(std::move(body)).spacing(4)).padding(Padding{0, 0, 8, 0});
 }
 
-AppElement rows_card(const app::App& app, std::string_view title,
-                     const std::vector<settings::SettingsRow>& rows,
+AppElement rows_card(const app::SettingsDialogState& settings_dialog, const app::LookState& look,
+                     std::string_view title, const std::vector<settings::SettingsRow>& rows,
                      const std::vector<settings::SettingField>& matches) {
   std::vector<AppElement> body;
-  const bool searching = !app.settings_editor->search_text.empty();
+  const bool searching = !settings_dialog.settings_editor->search_text.empty();
   for (const settings::SettingsRow& row : rows) {
     if (searching && std::ranges::find(matches, row.field) == matches.end()) continue;
-    body.push_back(settings_row_control(*app.settings_editor, row, app.theme));
+    body.push_back(settings_row_control(*settings_dialog.settings_editor, row, look.theme));
   }
-  return titled(title, std::move(body), app.theme);
+  return titled(title, std::move(body), look.theme);
 }
 
 ui_text::ProviderBalanceState balance_state(const app::ProviderRow& row) {
@@ -70,15 +70,16 @@ AppElement provider_entry(const app::ProviderRow& row, const Palette& p) {
       .width(Length::fill());
 }
 
-AppElement providers_card(const app::App& app, std::string_view title) {
-  const Palette& p = app.theme;
+AppElement providers_card(const app::ModelProvidersState& model_providers, const app::LookState& look,
+                          std::string_view title) {
+  const Palette& p = look.theme;
   std::vector<AppElement> list;
-  if (app.provider_rows.empty()) {
+  if (model_providers.provider_rows.empty()) {
     list.push_back(ui::container(fixed_label("No providers configured.\nClick + Add Provider below.", 11,
                                              p.color(ThemeSlot::text_muted)))
                        .padding(8));
   }
-  for (const app::ProviderRow& row : app.provider_rows) list.push_back(provider_entry(row, p));
+  for (const app::ProviderRow& row : model_providers.provider_rows) list.push_back(provider_entry(row, p));
   list.push_back(
       ui::container(ui::button(fixed_label("+ Add Provider", 10, p.color(ThemeSlot::text_secondary)))
                         .padding(Padding::symmetric(4, 8))
@@ -91,8 +92,8 @@ AppElement providers_card(const app::App& app, std::string_view title) {
   return titled(title, std::move(body), p);
 }
 
-AppElement presets_card(const app::App& app, std::string_view title) {
-  const Palette& p = app.theme;
+AppElement presets_card(const app::LookState& look, std::string_view title) {
+  const Palette& p = look.theme;
   const Color muted = p.color(ThemeSlot::text_muted);
   std::vector<AppElement> body;
   body.push_back(fixed_label("Manage named launch presets (model, permissions, effort).", 10, muted));
@@ -139,34 +140,39 @@ AppElement shortcut_row(const app::SettingsEditor& editor, const shortcuts::Defa
       .align_y(element::Align::center);
 }
 
-AppElement shortcuts_card(const app::App& app) {
-  const app::SettingsEditor& editor = *app.settings_editor;
+AppElement shortcuts_card(const app::SettingsDialogState& settings_dialog, const app::LookState& look) {
+  const app::SettingsEditor& editor = *settings_dialog.settings_editor;
   std::vector<AppElement> body;
   if (editor.shortcut_notice)
-    body.push_back(label(*editor.shortcut_notice, 10, app.theme.color(ThemeSlot::error)));
+    body.push_back(label(*editor.shortcut_notice, 10, look.theme.color(ThemeSlot::error)));
   for (const shortcuts::DefaultKeyBinding& binding : shortcuts::default_key_bindings())
-    body.push_back(shortcut_row(editor, binding, app.theme));
+    body.push_back(shortcut_row(editor, binding, look.theme));
   return ui::column(std::move(body)).spacing(4);
 }
 
 }  // namespace
 
-AppElement settings_card_view(const app::App& app, const settings::SettingsGroup& group,
+AppElement settings_card_view(const app::SettingsDialogState& settings_dialog,
+                              const app::ModelProvidersState& model_providers,
+                              const app::SelfUpdateState& self_update, const app::LookState& look,
+                              const settings::SettingsGroup& group,
                               const std::vector<settings::SettingField>& matches) {
-  return std::visit(
-      Overloaded{
-          [&](const std::vector<settings::SettingsRow>& rows) {
-            return rows_card(app, group.title, rows, matches);
-          },
-          [&](settings::CollectionPanel panel) {
-            return panel == settings::CollectionPanel::Providers ? providers_card(app, group.title)
-                                                                 : presets_card(app, group.title);
-          },
-          [&](settings::PagePanel panel) {
-            return panel == settings::PagePanel::Shortcuts ? shortcuts_card(app) : about_card(app);
-          },
-      },
-      group.body);
+  return std::visit(Overloaded{
+                        [&](const std::vector<settings::SettingsRow>& rows) {
+                          return rows_card(settings_dialog, look, group.title, rows, matches);
+                        },
+                        [&](settings::CollectionPanel panel) {
+                          return panel == settings::CollectionPanel::Providers
+                                     ? providers_card(model_providers, look, group.title)
+                                     : presets_card(look, group.title);
+                        },
+                        [&](settings::PagePanel panel) {
+                          return panel == settings::PagePanel::Shortcuts
+                                     ? shortcuts_card(settings_dialog, look)
+                                     : about_card(self_update, look);
+                        },
+                    },
+                    group.body);
 }
 
 }  // namespace velbrin::view

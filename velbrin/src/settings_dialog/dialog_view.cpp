@@ -83,9 +83,12 @@ AppElement side_column(const app::SettingsEditor& editor,
   return ui::column(std::move(column)).spacing(4).width(220);
 }
 
-AppElement content_column(const app::App& app, const settings::SettingsSection& section,
+AppElement content_column(const app::SettingsDialogState& settings_dialog,
+                          const app::ModelProvidersState& model_providers,
+                          const app::SelfUpdateState& self_update, const app::LookState& look,
+                          const settings::SettingsSection& section,
                           const std::vector<settings::SettingField>& matches) {
-  const Palette& p = app.theme;
+  const Palette& p = look.theme;
   AppElement close = shared_widgets::attach_tooltip(
       ui::button(label("✕", 12, p.color(ThemeSlot::text_muted)))
           .width(24)
@@ -99,15 +102,16 @@ AppElement content_column(const app::App& app, const settings::SettingsSection& 
   column.push_back(ui::row(fixed_label(section.title, 14, p.color(ThemeSlot::accent)), ui::horizontal_space(),
                            std::move(close))
                        .align_y(element::Align::center));
-  if (const auto& failure = app.settings_editor->save_failure)
+  if (const auto& failure = settings_dialog.settings_editor->save_failure)
     column.push_back(
         ui::container(label(*failure, 11, p.color(ThemeSlot::error))).id(kSettingsSaveFailureId));
-  if (const auto& presets = app.settings_editor->presets_editor) {
-    column.push_back(launch_presets_editor_view(*presets, app.providers.providers, p));
+  if (const auto& presets = settings_dialog.settings_editor->presets_editor) {
+    column.push_back(launch_presets_editor_view(*presets, model_providers.providers.providers, p));
   } else {
     for (const settings::SettingsGroup& group : section.groups) {
       if (column.size() > 1) column.push_back(shared_widgets::settings_row_separator<app::AppMessage>(p));
-      column.push_back(settings_card_view(app, group, matches));
+      column.push_back(
+          settings_card_view(settings_dialog, model_providers, self_update, look, group, matches));
     }
   }
   return ui::scrollable(
@@ -129,10 +133,14 @@ std::vector<const settings::SettingsSection*> settings_sections_matching(
   return out;
 }
 
-std::optional<AppElement> settings_dialog_view(const app::App& app, app::WindowId window) {
-  if (!app.settings_editor || app.settings_editor->window != window) return std::nullopt;
-  const app::SettingsEditor& editor = *app.settings_editor;
-  const Palette& p = app.theme;
+std::optional<AppElement> settings_dialog_view(const app::SettingsDialogState& settings_dialog,
+                                               const app::ModelProvidersState& model_providers,
+                                               const app::SelfUpdateState& self_update,
+                                               const app::LookState& look, app::WindowId window) {
+  if (!settings_dialog.settings_editor || settings_dialog.settings_editor->window != window)
+    return std::nullopt;
+  const app::SettingsEditor& editor = *settings_dialog.settings_editor;
+  const Palette& p = look.theme;
   const settings::SettingsSchema schema = settings::settings_schema();
   const std::vector<const settings::SettingsSection*> sections =
       settings_sections_matching(schema, editor.search_text);
@@ -143,9 +151,9 @@ std::optional<AppElement> settings_dialog_view(const app::App& app, app::WindowI
                                                                     : sections.front();
   AppElement side =
       ui::container(side_column(editor, sections, shown ? shown->id : editor.section, p)).padding(12);
-  AppElement content = shown
-                           ? content_column(app, *shown, ui_text::settings_search(schema, editor.search_text))
-                           : ui::space(Length::fill(), Length::fill());
+  AppElement content = shown ? content_column(settings_dialog, model_providers, self_update, look, *shown,
+                                              ui_text::settings_search(schema, editor.search_text))
+                             : ui::space(Length::fill(), Length::fill());
   AppElement body = ui::row(std::move(side), std::move(content));
   AppElement card =
       ui::container(std::move(body))

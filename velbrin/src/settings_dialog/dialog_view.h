@@ -7,9 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/view_element.h"
+#include "model_providers/state.h"
+#include "self_update/state.h"
 #include "settings/settings_schema.h"
+#include "settings_dialog/state.h"
 
 namespace velbrin::view {
 
@@ -24,6 +27,9 @@ std::vector<const settings::SettingsSection*> settings_sections_matching(
     const settings::SettingsSchema& schema, std::string_view search);
 
 // Drawn in the editor's window only; none elsewhere or while the editor is closed.
-std::optional<AppElement> settings_dialog_view(const app::App& app, app::WindowId window);
+std::optional<AppElement> settings_dialog_view(const app::SettingsDialogState& settings_dialog,
+                                               const app::ModelProvidersState& model_providers,
+                                               const app::SelfUpdateState& self_update,
+                                               const app::LookState& look, app::WindowId window);
 
 }  // namespace velbrin::view

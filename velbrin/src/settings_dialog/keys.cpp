@@ -29,15 +29,16 @@ app::AppMessage captured_key(std::string_view action, const input::KeyPress& key
 
 }  // namespace
 
-PickerKey settings_key(const app::App& app, const app::KeyPressed& press) {
+PickerKey settings_key(const app::SettingsDialogState& settings_dialog, const app::ShortcutsState& shortcuts,
+                       const app::KeyPressed& press) {
   const input::KeyPress key = app::to_input_key(press);
-  const bool settings_chord = shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers,
+  const bool settings_chord = shortcuts::match_shortcut(shortcuts.keybindings, key.key, key.modifiers,
                                                         key.location) == shortcuts::KeyAction::open_settings;
-  if (!app.settings_editor) {
+  if (!settings_dialog.settings_editor) {
     if (settings_chord) return {true, app::OpenSettings{}};
     return {};
   }
-  if (const std::optional<std::string_view> action = app.settings_editor->capturing_action) {
+  if (const std::optional<std::string_view> action = settings_dialog.settings_editor->capturing_action) {
     // A modifier alone is still part of the chord being pressed.
     if (modifier_only(key)) return {true, std::nullopt};
     return {true, captured_key(*action, key)};

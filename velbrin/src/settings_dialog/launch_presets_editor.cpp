@@ -16,11 +16,13 @@ namespace {
 using app::LaunchPresetForm;
 using app::LaunchPresetsEditor;
 
-stores::LaunchConfigStore config_store(const app::App& app) { return {app.launch_config_store}; }
+stores::LaunchConfigStore config_store(const app::AgentsState& agents) {
+  return {agents.launch_config_store};
+}
 
-LaunchPresetsEditor* editor_of(app::App& app) {
-  if (!app.settings_editor || !app.settings_editor->presets_editor) return nullptr;
-  return &*app.settings_editor->presets_editor;
+LaunchPresetsEditor* editor_of(app::SettingsDialogState& settings_dialog) {
+  if (!settings_dialog.settings_editor || !settings_dialog.settings_editor->presets_editor) return nullptr;
+  return &*settings_dialog.settings_editor->presets_editor;
 }
 
 LaunchPresetForm form_of(const stores::LaunchPreset& preset) {
@@ -36,8 +38,8 @@ LaunchPresetForm form_of(const stores::LaunchPreset& preset) {
 
 // A change of the open form; it clears an earlier error and a pending delete question.
 template <class Change>
-void with_form(app::App& app, Change change) {
-  LaunchPresetsEditor* editor = editor_of(app);
+void with_form(app::SettingsDialogState& settings_dialog, Change change) {
+  LaunchPresetsEditor* editor = editor_of(settings_dialog);
   if (!editor || !editor->form) return;
   editor->error.reset();
   editor->form->delete_confirmation = false;
@@ -47,10 +49,10 @@ void with_form(app::App& app, Change change) {
 // Applies the change to the file as it is on disk now and saves it; the editor then lists the
 // file as saved. Gives whether the file was written.
 template <class Change>
-bool write_presets(app::App& app, LaunchPresetsEditor& editor, Change change) {
-  stores::LaunchConfigFile file = stores::load_launch_config(config_store(app));
+bool write_presets(const app::AgentsState& agents, LaunchPresetsEditor& editor, Change change) {
+  stores::LaunchConfigFile file = stores::load_launch_config(config_store(agents));
   if (!change(file)) return false;
-  if (!stores::save_launch_config(config_store(app), file)) {
+  if (!stores::save_launch_config(config_store(agents), file)) {
     editor.error = ui_text::fixed_text("Launch presets could not be saved.");
     return false;
   }
@@ -60,20 +62,20 @@ bool write_presets(app::App& app, LaunchPresetsEditor& editor, Change change) {
 
 }  // namespace
 
-void open_launch_presets_editor(app::App& app) {
-  if (!app.settings_editor) return;
+void open_launch_presets_editor(app::SettingsDialogState& settings_dialog, const app::AgentsState& agents) {
+  if (!settings_dialog.settings_editor) return;
   LaunchPresetsEditor editor;
-  editor.presets = stores::load_launch_config(config_store(app)).presets;
+  editor.presets = stores::load_launch_config(config_store(agents)).presets;
   editor.codex_catalogue = local_codex_catalogue();
-  app.settings_editor->presets_editor = std::move(editor);
+  settings_dialog.settings_editor->presets_editor = std::move(editor);
 }
 
-void close_launch_presets_editor(app::App& app) {
-  if (app.settings_editor) app.settings_editor->presets_editor.reset();
+void close_launch_presets_editor(app::SettingsDialogState& settings_dialog) {
+  if (settings_dialog.settings_editor) settings_dialog.settings_editor->presets_editor.reset();
 }
 
-void pick_launch_preset(app::App& app, const std::string& id) {
-  LaunchPresetsEditor* editor = editor_of(app);
+void pick_launch_preset(app::SettingsDialogState& settings_dialog, const std::string& id) {
+  LaunchPresetsEditor* editor = editor_of(settings_dialog);
   if (!editor) return;
   const auto found = std::ranges::find(editor->presets, id, &stores::LaunchPreset::id);
   if (found == editor->presets.end()) return;
@@ -81,58 +83,61 @@ void pick_launch_preset(app::App& app, const std::string& id) {
   editor->error.reset();
 }
 
-void new_launch_preset(app::App& app) {
-  LaunchPresetsEditor* editor = editor_of(app);
+void new_launch_preset(app::SettingsDialogState& settings_dialog, app::AgentsState& agents) {
+  LaunchPresetsEditor* editor = editor_of(settings_dialog);
   if (!editor) return;
   LaunchPresetForm form;
-  form.id = ui_rules::new_launch_preset_id(unix_time_ms(), app.launch_preset_counter);
+  form.id = ui_rules::new_launch_preset_id(unix_time_ms(), agents.launch_preset_counter);
   form.name = ui_rules::fresh_launch_preset_name(form.choices.tool, editor->presets);
   editor->form = std::move(form);
   editor->error.reset();
 }
 
-void edit_launch_preset_name(app::App& app, std::string text) {
-  with_form(app, [&](LaunchPresetForm& form) { form.name = std::move(text); });
+void edit_launch_preset_name(app::SettingsDialogState& settings_dialog, std::string text) {
+  with_form(settings_dialog, [&](LaunchPresetForm& form) { form.name = std::move(text); });
 }
 
-void pick_launch_preset_agent(app::App& app, app::AgentKind agent) {
-  with_form(app, [&](LaunchPresetForm& form) {
+void pick_launch_preset_agent(app::SettingsDialogState& settings_dialog, app::AgentKind agent) {
+  with_form(settings_dialog, [&](LaunchPresetForm& form) {
     form.choices = ui_rules::choices_for_agent(std::move(form.choices), app::preset_agent(agent));
   });
 }
 
-void pick_launch_preset_model(app::App& app, std::optional<std::string> model) {
-  with_form(app, [&](LaunchPresetForm& form) { form.choices.model = std::move(model); });
+void pick_launch_preset_model(app::SettingsDialogState& settings_dialog, std::optional<std::string> model) {
+  with_form(settings_dialog, [&](LaunchPresetForm& form) { form.choices.model = std::move(model); });
 }
 
-void pick_launch_preset_permission(app::App& app, app::PermissionChoice choice) {
-  with_form(app,
+void pick_launch_preset_permission(app::SettingsDialogState& settings_dialog, app::PermissionChoice choice) {
+  with_form(settings_dialog,
             [&](LaunchPresetForm& form) { form.choices.permission = app::launch_permission_of(choice); });
 }
 
-void pick_launch_preset_effort(app::App& app, std::uint8_t effort) {
-  with_form(app, [&](LaunchPresetForm& form) { form.choices.effort = app::launch_effort_of(effort); });
+void pick_launch_preset_effort(app::SettingsDialogState& settings_dialog, std::uint8_t effort) {
+  with_form(settings_dialog,
+            [&](LaunchPresetForm& form) { form.choices.effort = app::launch_effort_of(effort); });
 }
 
-void pick_launch_preset_provider(app::App& app, std::optional<std::string> provider_id) {
-  with_form(app, [&](LaunchPresetForm& form) { form.choices.provider_id = std::move(provider_id); });
+void pick_launch_preset_provider(app::SettingsDialogState& settings_dialog,
+                                 std::optional<std::string> provider_id) {
+  with_form(settings_dialog,
+            [&](LaunchPresetForm& form) { form.choices.provider_id = std::move(provider_id); });
 }
 
-void edit_launch_preset_env(app::App& app, app::TextEditorAction action) {
-  with_form(app, [&](LaunchPresetForm& form) {
+void edit_launch_preset_env(app::SettingsDialogState& settings_dialog, app::TextEditorAction action) {
+  with_form(settings_dialog, [&](LaunchPresetForm& form) {
     app::apply_text_editor_action(form.env_editor, std::move(action));
     form.choices.env = agent_launch::parse_env_lines(form.env_editor.text);
   });
 }
 
-void save_launch_preset_form(app::App& app) {
-  LaunchPresetsEditor* editor = editor_of(app);
+void save_launch_preset_form(app::SettingsDialogState& settings_dialog, const app::AgentsState& agents) {
+  LaunchPresetsEditor* editor = editor_of(settings_dialog);
   if (!editor || !editor->form) return;
   LaunchPresetForm& form = *editor->form;
   form.delete_confirmation = false;
   editor->error.reset();
   std::string name;
-  const bool written = write_presets(app, *editor, [&](stores::LaunchConfigFile& file) {
+  const bool written = write_presets(agents, *editor, [&](stores::LaunchConfigFile& file) {
     auto checked = ui_rules::checked_launch_preset_name(form.name, file.presets, form.id);
     if (!checked) {
       editor->error = std::move(checked.error());
@@ -147,8 +152,8 @@ void save_launch_preset_form(app::App& app) {
   form.saved = true;
 }
 
-void ask_delete_launch_preset(app::App& app) {
-  LaunchPresetsEditor* editor = editor_of(app);
+void ask_delete_launch_preset(app::SettingsDialogState& settings_dialog) {
+  LaunchPresetsEditor* editor = editor_of(settings_dialog);
   if (!editor || !editor->form) return;
   if (!editor->form->saved) {
     editor->form.reset();
@@ -158,12 +163,12 @@ void ask_delete_launch_preset(app::App& app) {
   editor->form->delete_confirmation = true;
 }
 
-void confirm_delete_launch_preset(app::App& app) {
-  LaunchPresetsEditor* editor = editor_of(app);
+void confirm_delete_launch_preset(app::SettingsDialogState& settings_dialog, const app::AgentsState& agents) {
+  LaunchPresetsEditor* editor = editor_of(settings_dialog);
   if (!editor || !editor->form || !editor->form->delete_confirmation) return;
   editor->error.reset();
   const std::string id = editor->form->id;
-  const bool written = write_presets(app, *editor, [&](stores::LaunchConfigFile& file) {
+  const bool written = write_presets(agents, *editor, [&](stores::LaunchConfigFile& file) {
     stores::remove_launch_preset(file, id);
     return true;
   });

@@ -15,14 +15,15 @@ bool setting_needs_restart(settings::SettingField field) {
   return !row || row->restart_required;
 }
 
-void apply_terminal_settings_to_sessions(app::App& app) {
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    const pane_table::PaneSession* session = app.panes.find(pane);
+void apply_terminal_settings_to_sessions(const app::PanesState& panes, const app::LookState& look,
+                                         const app::AgentsState& agents) {
+  for (const dock::PaneId pane : panes.panes.live_panes()) {
+    const pane_table::PaneSession* session = panes.panes.find(pane);
     if (!session || !session->terminal || !session->terminal->screen()) continue;
     vt::LockedScreen& screen = *session->terminal->screen();
     std::lock_guard lock(screen.mutex);
-    pane_table::apply_terminal_settings(screen.screen, {app.scrollback_rows, app.theme, app.codex_fullscreen},
-                                        session->kind);
+    pane_table::apply_terminal_settings(
+        screen.screen, {panes.scrollback_rows, look.theme, agents.codex_fullscreen}, session->kind);
   }
 }
 
@@ -36,7 +37,7 @@ void apply_live_setting(app::App& app, settings::SettingField field, const setti
     case SettingField::Theme:
       // The chosen theme, not the file's: a change config.toml did not take still applies.
       app.theme = theme::resolve_theme(working.theme, config_dir);
-      apply_terminal_settings_to_sessions(app);
+      apply_terminal_settings_to_sessions(app, app, app);
       break;
     case SettingField::ZoomLevel:
       set_interface_zoom(app, working.zoom_level, false, std::nullopt);
@@ -53,7 +54,7 @@ void apply_live_setting(app::App& app, settings::SettingField field, const setti
       break;
     case SettingField::ScrollbackRows:
       app.scrollback_rows = working.scrollback_rows;
-      apply_terminal_settings_to_sessions(app);
+      apply_terminal_settings_to_sessions(app, app, app);
       break;
     case SettingField::CodexCapacityRetry:
       app.auto_retry_capacity = working.codex_auto_retry_capacity;

@@ -17,7 +17,8 @@ bool setting_needs_restart(settings::SettingField field);
 void apply_live_setting(app::App& app, settings::SettingField field, const settings::Settings& working,
                         const std::optional<std::filesystem::path>& config_dir);
 
-// Every session's screen takes the App's theme colours and scrollback limit.
-void apply_terminal_settings_to_sessions(app::App& app);
+// Every session's screen takes the theme colours, the scrollback limit and the Codex screen mode.
+void apply_terminal_settings_to_sessions(const app::PanesState& panes, const app::LookState& look,
+                                         const app::AgentsState& agents);
 
 }  // namespace velbrin::handlers

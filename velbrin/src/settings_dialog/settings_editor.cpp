@@ -6,7 +6,6 @@
 #include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
 #include "agents/session_palette.h"
-#include "app/subscriptions.h"
 #include "base/log.h"
 #include "base/overloaded.h"
 #include "config/config_file.h"
@@ -34,9 +33,8 @@ using app::AppMessage;
 using app::Task;
 
 // A change with no follow-up task.
-template <class... Args>
-Task done(void (*change)(app::App&, Args...), app::App& app, auto&&... args) {
-  change(app, std::forward<decltype(args)>(args)...);
+Task done(auto change, auto&&... args) {
+  change(std::forward<decltype(args)>(args)...);
   return {};
 }
 
@@ -114,8 +112,8 @@ Task change_setting(app::App& app, app::SettingChanged& changed, const SettingsC
     app.settings_editor->pending_texts[*field] = std::move(*typed);
   if (outcome == settings::ApplyOutcome::Applied && typed && app.settings_editor) {
     app::SettingsEditor& editor = *app.settings_editor;
-    editor.typed_texts[*field] = {std::move(*typed),
-                                  settings::setting_value_text(settings::setting_value(editor.working, *field))};
+    editor.typed_texts[*field] = {
+        std::move(*typed), settings::setting_value_text(settings::setting_value(editor.working, *field))};
   }
   using settings::SettingField;
   const bool font_field = *field == SettingField::Language || *field == SettingField::FontFamily ||
@@ -248,15 +246,15 @@ Task update_settings_editor(app::App& app, app::FamilyMessage<app::SettingsMessa
         return Task{};
       },
       [&](app::ShortcutCaptured& captured) {
-        take_captured_shortcut(app, captured, context.files);
+        take_captured_shortcut(app, app, captured, context.files);
         return Task{};
       },
       [&](app::DisableShortcut& disable) {
-        disable_shortcut(app, disable.action, context.files);
+        disable_shortcut(app, app, disable.action, context.files);
         return Task{};
       },
       [&](app::ResetShortcut& reset) {
-        reset_shortcut(app, reset.action, context.files);
+        reset_shortcut(app, app, reset.action, context.files);
         return Task{};
       },
       [&](app::CancelShortcutCapture&) {
@@ -273,10 +271,10 @@ Task update_settings_editor(app::App& app, app::FamilyMessage<app::SettingsMessa
         if (app.settings_editor) app.settings_editor->hovered_font = std::move(preview.family);
         return Task{};
       },
-      [&](app::OpenLaunchPresetsEditor&) { return done(open_launch_presets_editor, app); },
+      [&](app::OpenLaunchPresetsEditor&) { return done(open_launch_presets_editor, app, app); },
       [&](app::CloseLaunchPresetsEditor&) { return done(close_launch_presets_editor, app); },
       [&](app::LaunchPresetPicked& picked) { return done(pick_launch_preset, app, picked.id); },
-      [&](app::NewLaunchPreset&) { return done(new_launch_preset, app); },
+      [&](app::NewLaunchPreset&) { return done(new_launch_preset, app, app); },
       [&](app::LaunchPresetNameEdited& edited) {
         return done(edit_launch_preset_name, app, std::move(edited.text));
       },
@@ -296,9 +294,9 @@ Task update_settings_editor(app::App& app, app::FamilyMessage<app::SettingsMessa
       [&](app::LaunchPresetEnvEdited& edited) {
         return done(edit_launch_preset_env, app, std::move(edited.action));
       },
-      [&](app::SaveLaunchPresetForm&) { return done(save_launch_preset_form, app); },
+      [&](app::SaveLaunchPresetForm&) { return done(save_launch_preset_form, app, app); },
       [&](app::AskDeleteLaunchPreset&) { return done(ask_delete_launch_preset, app); },
-      [&](app::ConfirmDeleteLaunchPreset&) { return done(confirm_delete_launch_preset, app); },
+      [&](app::ConfirmDeleteLaunchPreset&) { return done(confirm_delete_launch_preset, app, app); },
   });
 }
 

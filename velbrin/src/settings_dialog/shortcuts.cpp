@@ -18,65 +18,68 @@ void persist(std::string_view action, const std::optional<std::string>& entry, c
     log::info(log::kApp, "shortcut persistence failed: {}", written.error().message);
 }
 
-void refresh(app::App& app) {
-  if (!app.settings_editor) return;
-  app.settings_editor->key_names = shortcuts::keybindings_to_names(app.keybindings);
-  app.settings_editor->capturing_action.reset();
-  app.settings_editor->shortcut_notice.reset();
+void refresh(app::SettingsDialogState& settings_dialog, const app::ShortcutsState& shortcuts) {
+  if (!settings_dialog.settings_editor) return;
+  settings_dialog.settings_editor->key_names = shortcuts::keybindings_to_names(shortcuts.keybindings);
+  settings_dialog.settings_editor->capturing_action.reset();
+  settings_dialog.settings_editor->shortcut_notice.reset();
 }
 
 std::string conflict_label(KeyAction action) {
   return ui_text::fixed_text(shortcuts::key_action_label(action));
 }
 
-void notice(app::App& app, std::string text) {
-  if (app.settings_editor) app.settings_editor->shortcut_notice = std::move(text);
+void notice(app::SettingsDialogState& settings_dialog, std::string text) {
+  if (settings_dialog.settings_editor) settings_dialog.settings_editor->shortcut_notice = std::move(text);
 }
 
 }  // namespace
 
-void begin_shortcut_capture(app::App& app, std::string_view action) {
-  if (!app.settings_editor) return;
-  app.settings_editor->capturing_action = action;
-  app.settings_editor->shortcut_notice.reset();
+void begin_shortcut_capture(app::SettingsDialogState& settings_dialog, std::string_view action) {
+  if (!settings_dialog.settings_editor) return;
+  settings_dialog.settings_editor->capturing_action = action;
+  settings_dialog.settings_editor->shortcut_notice.reset();
 }
 
-void take_captured_shortcut(app::App& app, app::ShortcutCaptured& message, const SettingsFiles& files) {
+void take_captured_shortcut(app::SettingsDialogState& settings_dialog, app::ShortcutsState& shortcuts,
+                            app::ShortcutCaptured& message, const SettingsFiles& files) {
   const std::optional<KeyAction> action = shortcuts::key_action_from_name(message.action);
   if (!action) return;
-  if (!message.result) return notice(app, std::move(message.result.error()));
+  if (!message.result) return notice(settings_dialog, std::move(message.result.error()));
   const std::string display = shortcuts::shortcut_display_text(*message.result);
   if (const std::optional<KeyAction> conflict =
-          shortcuts::assign_shortcut(app.keybindings, *action, *message.result)) {
-    return notice(app, display + " is already assigned to " + conflict_label(*conflict));
+          shortcuts::assign_shortcut(shortcuts.keybindings, *action, *message.result)) {
+    return notice(settings_dialog, display + " is already assigned to " + conflict_label(*conflict));
   }
   persist(shortcuts::key_action_name(*action), display, files);
-  refresh(app);
+  refresh(settings_dialog, shortcuts);
 }
 
-void disable_shortcut(app::App& app, std::string_view name, const SettingsFiles& files) {
+void disable_shortcut(app::SettingsDialogState& settings_dialog, app::ShortcutsState& shortcuts,
+                      std::string_view name, const SettingsFiles& files) {
   const std::optional<KeyAction> action = shortcuts::key_action_from_name(name);
   if (!action) return;
-  shortcuts::assign_shortcut(app.keybindings, *action, std::nullopt);
+  shortcuts::assign_shortcut(shortcuts.keybindings, *action, std::nullopt);
   persist(shortcuts::key_action_name(*action), std::string(), files);
-  refresh(app);
+  refresh(settings_dialog, shortcuts);
 }
 
-void reset_shortcut(app::App& app, std::string_view name, const SettingsFiles& files) {
+void reset_shortcut(app::SettingsDialogState& settings_dialog, app::ShortcutsState& shortcuts,
+                    std::string_view name, const SettingsFiles& files) {
   const std::optional<KeyAction> action = shortcuts::key_action_from_name(name);
   if (!action) return;
   if (const std::optional<KeyAction> conflict =
-          shortcuts::reset_shortcut_to_default(app.keybindings, *action)) {
-    return notice(app, "Default shortcut conflicts with " + conflict_label(*conflict));
+          shortcuts::reset_shortcut_to_default(shortcuts.keybindings, *action)) {
+    return notice(settings_dialog, "Default shortcut conflicts with " + conflict_label(*conflict));
   }
   persist(shortcuts::key_action_name(*action), std::nullopt, files);
-  refresh(app);
+  refresh(settings_dialog, shortcuts);
 }
 
-void cancel_shortcut_capture(app::App& app) {
-  if (!app.settings_editor) return;
-  app.settings_editor->capturing_action.reset();
-  app.settings_editor->shortcut_notice.reset();
+void cancel_shortcut_capture(app::SettingsDialogState& settings_dialog) {
+  if (!settings_dialog.settings_editor) return;
+  settings_dialog.settings_editor->capturing_action.reset();
+  settings_dialog.settings_editor->shortcut_notice.reset();
 }
 
 }  // namespace velbrin::handlers

@@ -6,18 +6,22 @@
 
 #include <string_view>
 
-#include "app/app_state.h"
 #include "app_runtime/app_message.h"
+#include "app_runtime/shortcuts_state.h"
 #include "settings_dialog/fields.h"
 #include "settings_dialog/messages.h"
+#include "settings_dialog/state.h"
 
 namespace velbrin::handlers {
 
 // The shortcut list's steps; an unknown action name changes nothing.
-void begin_shortcut_capture(app::App& app, std::string_view action);
-void take_captured_shortcut(app::App& app, app::ShortcutCaptured& message, const SettingsFiles& files);
-void disable_shortcut(app::App& app, std::string_view action, const SettingsFiles& files);
-void reset_shortcut(app::App& app, std::string_view action, const SettingsFiles& files);
-void cancel_shortcut_capture(app::App& app);
+void begin_shortcut_capture(app::SettingsDialogState& settings_dialog, std::string_view action);
+void take_captured_shortcut(app::SettingsDialogState& settings_dialog, app::ShortcutsState& shortcuts,
+                            app::ShortcutCaptured& message, const SettingsFiles& files);
+void disable_shortcut(app::SettingsDialogState& settings_dialog, app::ShortcutsState& shortcuts,
+                      std::string_view action, const SettingsFiles& files);
+void reset_shortcut(app::SettingsDialogState& settings_dialog, app::ShortcutsState& shortcuts,
+                    std::string_view action, const SettingsFiles& files);
+void cancel_shortcut_capture(app::SettingsDialogState& settings_dialog);
 
 }  // namespace velbrin::handlers

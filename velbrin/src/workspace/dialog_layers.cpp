@@ -90,7 +90,8 @@ AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLa
     if (std::optional<AppElement> panel = scheduled_panel_view(app, app, app, app, app, app, window))
       return std::move(*panel);
   if (layer == DialogLayer::SettingsEditor)
-    if (std::optional<AppElement> settings = settings_dialog_view(app, window)) return std::move(*settings);
+    if (std::optional<AppElement> settings = settings_dialog_view(app, app, app, app, window))
+      return std::move(*settings);
   if (layer == DialogLayer::SshHostEditor)
     if (std::optional<AppElement> editor = ssh_host_editor_view(app, app)) return std::move(*editor);
   if (layer == DialogLayer::AddProjectChooser)

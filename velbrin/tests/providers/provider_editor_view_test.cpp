@@ -300,7 +300,7 @@ TEST(ProvidersCard, EachRowShowsItsBalanceLineAndRefreshOnlyWithAKey) {
       {.entry = {.id = "c", .name = "C"}},
   };
   const settings::SettingsGroup group{settings::CollectionPanel::Providers, "Providers"};
-  const AppElement card = settings_card_view(p.app, group, {});
+  const AppElement card = settings_card_view(p.app, p.app, p.app, p.app, group, {});
   const Probe<app::AppMessage> probe(card, {800, 900});
   for (const char* line : {"Balance: loading...", "Balance: 13.5 / 18.0 credits", "Balance: (no key)"})
     EXPECT_TRUE(shows(probe, line)) << line;

@@ -1,6 +1,7 @@
 // The settings page's About card: the lines and the one button each update state shows.
 
 #include "settings_dialog/about_card.h"
+#include "app/app_state.h"
 #include "app/message_families.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ struct Shown {
 };
 
 Shown show(const app::App& app) {
-  const AppElement card = about_card(app);
+  const AppElement card = about_card(app, app);
   element::Probe<app::AppMessage> probe(card);
   Shown shown;
   bool after_heading = false;
@@ -90,7 +91,7 @@ TEST(AboutCard, AnAvailableReleaseListsItsDateAndNotesBeforeTheButton) {
 TEST(AboutCard, NamesTheProductAndReleaseInEnglishUnderTheChineseInterface) {
   ui_text::set_active_interface_language(settings::InterfaceLanguage::Chinese);
   const app::App app = in_state(UpdateState::Failed);
-  const AppElement card = about_card(app);
+  const AppElement card = about_card(app, app);
   element::Probe<app::AppMessage> probe(card);
   const Shown shown = show(app);
   ui_text::set_active_interface_language(settings::InterfaceLanguage::English);

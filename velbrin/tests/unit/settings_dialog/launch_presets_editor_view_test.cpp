@@ -2,6 +2,7 @@
 // summaries, the form's rows by agent, and the messages of every control.
 
 #include "settings_dialog/launch_presets_editor_view.h"
+#include "app/app_state.h"
 #include "app/message_families.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ app::App page_on(std::uint8_t section, std::optional<app::LaunchPresetsEditor> p
 struct Page {
   std::deque<AppElement> roots;
   Probe<app::AppMessage> show(const app::App& app) {
-    std::optional<AppElement> view = settings_dialog_view(app, kWindow);
+    std::optional<AppElement> view = settings_dialog_view(app, app, app, app, kWindow);
     EXPECT_TRUE(view);
     roots.push_back(view ? std::move(*view) : ui::space());
     return Probe<app::AppMessage>(roots.back(), {1400, 1000});

@@ -55,7 +55,7 @@ app::App with_editor(std::uint8_t section = 0) {
 struct Dialog {
   std::deque<AppElement> roots;
   Probe<app::AppMessage> show(const app::App& app) {
-    std::optional<AppElement> view = settings_dialog_view(app, kWindow);
+    std::optional<AppElement> view = settings_dialog_view(app, app, app, app, kWindow);
     EXPECT_TRUE(view);
     roots.push_back(view ? std::move(*view) : ui::space());
     return Probe<app::AppMessage>(roots.back(), {1400, 1000});
@@ -70,12 +70,12 @@ std::uint32_t node(const Probe<app::AppMessage>& probe, const std::string& id) {
 
 TEST(SettingsDialogView, DrawnOnlyInTheEditorsWindow) {
   app::App app = with_editor();
-  EXPECT_TRUE(settings_dialog_view(app, kWindow));
-  EXPECT_FALSE(settings_dialog_view(app, app::WindowId{2}));
+  EXPECT_TRUE(settings_dialog_view(app, app, app, app, kWindow));
+  EXPECT_FALSE(settings_dialog_view(app, app, app, app, app::WindowId{2}));
   EXPECT_EQ(open_dialog_layers(app, kWindow), std::vector<DialogLayer>{DialogLayer::SettingsEditor});
   EXPECT_TRUE(open_dialog_layers(app, app::WindowId{2}).empty());
   app.settings_editor.reset();
-  EXPECT_FALSE(settings_dialog_view(app, kWindow));
+  EXPECT_FALSE(settings_dialog_view(app, app, app, app, kWindow));
 }
 
 TEST(SettingsDialogView, FrameControlsEmitTheirMessages) {
@@ -440,18 +440,21 @@ TEST(SettingsKeys, TheShortcutOpensAndClosesEscapeAndCaptureGoToTheEditor) {
   const KeyPressed f7{.key = app::LogicalKey(app::NamedKey::F7), .modifiers = app::kCtrl};
 
   app::App closed;
-  EXPECT_EQ(handlers::settings_key(closed, settings_chord).message, app::AppMessage(app::OpenSettings{}));
-  EXPECT_FALSE(handlers::settings_key(closed, escape).taken);
+  EXPECT_EQ(handlers::settings_key(closed, closed, settings_chord).message,
+            app::AppMessage(app::OpenSettings{}));
+  EXPECT_FALSE(handlers::settings_key(closed, closed, escape).taken);
 
   app::App open = with_editor();
-  EXPECT_EQ(handlers::settings_key(open, settings_chord).message, app::AppMessage(app::CloseSettings{}));
-  EXPECT_EQ(handlers::settings_key(open, escape).message, app::AppMessage(app::SettingsEscape{}));
+  EXPECT_EQ(handlers::settings_key(open, open, settings_chord).message,
+            app::AppMessage(app::CloseSettings{}));
+  EXPECT_EQ(handlers::settings_key(open, open, escape).message, app::AppMessage(app::SettingsEscape{}));
 
   open.settings_editor->capturing_action = "new_tab";
-  EXPECT_EQ(handlers::settings_key(open, escape).message, app::AppMessage(app::CancelShortcutCapture{}));
-  EXPECT_EQ(handlers::settings_key(open, backspace).message,
+  EXPECT_EQ(handlers::settings_key(open, open, escape).message,
+            app::AppMessage(app::CancelShortcutCapture{}));
+  EXPECT_EQ(handlers::settings_key(open, open, backspace).message,
             app::AppMessage(app::DisableShortcut{"new_tab"}));
-  const std::optional<app::AppMessage> captured = handlers::settings_key(open, f7).message;
+  const std::optional<app::AppMessage> captured = handlers::settings_key(open, open, f7).message;
   ASSERT_TRUE(captured && captured->holds<app::ShortcutCaptured>());
   const auto& chord = captured->get_if<app::ShortcutCaptured>()->result;
   ASSERT_TRUE(chord);

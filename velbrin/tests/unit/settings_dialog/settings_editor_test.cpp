@@ -190,7 +190,7 @@ TEST(SettingsEditor, AnAddressTypedKeyByKeyStaysAsTypedUntilItIsOneAndOnlyThenIs
 
 // What the dialog's text field of `field` shows.
 std::string shown_text(const app::App& app, SettingField field) {
-  std::optional<view::AppElement> view = view::settings_dialog_view(app, kWindow);
+  std::optional<view::AppElement> view = view::settings_dialog_view(app, app, app, app, kWindow);
   if (!view) return "(no dialog)";
   const element::Probe<app::AppMessage> probe(*view, {1400, 1000});
   const std::optional<std::uint32_t> input =

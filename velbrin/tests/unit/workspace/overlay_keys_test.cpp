@@ -159,8 +159,8 @@ TEST(OverlayKeys, TheOpenPaletteAndSettingsHoldTypedKeys) {
 
   app::App settings = with_window();
   settings.settings_editor.emplace().window = kWindow;
-  EXPECT_TRUE(handlers::settings_key(settings, kLetter).taken);
-  EXPECT_FALSE(handlers::settings_key(settings, kLetter).message);
+  EXPECT_TRUE(handlers::settings_key(settings, settings, kLetter).taken);
+  EXPECT_FALSE(handlers::settings_key(settings, settings, kLetter).message);
 }
 
 // A dialog that holds the keys keeps the palette's chord: a palette opened behind it would take
@@ -169,7 +169,7 @@ TEST(OverlayKeys, ThePaletteChordOpensThePaletteOnlyWhenNoDialogHoldsTheKeys) {
   app::App settings = with_window();
   settings.settings_editor.emplace().window = kWindow;
   EXPECT_FALSE(handlers::palette_key(settings, kPaletteChord).taken);
-  const handlers::PickerKey held = handlers::settings_key(settings, kPaletteChord);
+  const handlers::PickerKey held = handlers::settings_key(settings, settings, kPaletteChord);
   EXPECT_TRUE(held.taken);
   EXPECT_FALSE(held.message);
 
@@ -181,7 +181,7 @@ TEST(OverlayKeys, ThePaletteChordOpensThePaletteOnlyWhenNoDialogHoldsTheKeys) {
 
   app::App desk = with_window();
   EXPECT_FALSE(handlers::palette_key(desk, kPaletteChord).taken);
-  EXPECT_FALSE(handlers::settings_key(desk, kPaletteChord).taken);
+  EXPECT_FALSE(handlers::settings_key(desk, desk, kPaletteChord).taken);
   EXPECT_FALSE(handlers::overlay_key(desk, desk, desk, desk, kPaletteChord).taken);
   EXPECT_EQ(handlers::palette_opening_key(desk, kPaletteChord).message, AppMessage(app::TogglePalette{}));
   EXPECT_FALSE(handlers::palette_opening_key(desk, kLetter).taken);
