@@ -104,7 +104,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           return picked(std::move(editor));
         if (handlers::PickerKey options = handlers::launch_options_key(app, *press); options.taken)
           return picked(std::move(options));
-        if (handlers::PickerKey keyed = handlers::palette_key(app, *press); keyed.taken)
+        if (handlers::PickerKey keyed = handlers::palette_key(app, app, app, *press); keyed.taken)
           return picked(std::move(keyed));
         if (handlers::PickerKey held = scheduled_input::scheduled_window_key(app, *press); held.taken)
           return picked(std::move(held));

@@ -9,20 +9,22 @@ namespace velbrin::handlers {
 
 namespace {
 
-bool is_palette_chord(const app::App& app, const app::KeyPressed& press) {
+bool is_palette_chord(const app::ShortcutsState& shortcuts, const app::KeyPressed& press) {
   const input::KeyPress key = app::to_input_key(press);
-  return shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location) ==
+  return shortcuts::match_shortcut(shortcuts.keybindings, key.key, key.modifiers, key.location) ==
          shortcuts::KeyAction::command_palette;
 }
 
 }  // namespace
 
-PickerKey palette_key(const app::App& app, const app::KeyPressed& press) {
+PickerKey palette_key(const app::PaletteState& palette, const app::ShortcutsState& shortcuts,
+                      const app::WorkspaceState& workspace, const app::KeyPressed& press) {
   // Closed, the palette's chord is left to the dialogs above the panes: one that holds the keys
   // would otherwise get a palette opened behind it.
-  if (app.palette && is_palette_chord(app, press)) return {true, app::AppMessage(app::TogglePalette{})};
+  if (palette.palette && is_palette_chord(shortcuts, press))
+    return {true, app::AppMessage(app::TogglePalette{})};
   // A palette shown in another window leaves this one's keys alone.
-  if (!app.palette || app.palette->window != app::target_window_id(app)) return {};
+  if (!palette.palette || palette.palette->window != app::target_window_id(workspace)) return {};
   if (app::is_escape_press(press)) return {true, app::AppMessage(app::ClosePalette{})};
   const app::NamedKey* named = std::get_if<app::NamedKey>(&press.key);
   if (!named) return {true, std::nullopt};
@@ -41,8 +43,8 @@ PickerKey palette_key(const app::App& app, const app::KeyPressed& press) {
   }
 }
 
-PickerKey palette_opening_key(const app::App& app, const app::KeyPressed& press) {
-  if (!is_palette_chord(app, press)) return {};
+PickerKey palette_opening_key(const app::ShortcutsState& shortcuts, const app::KeyPressed& press) {
+  if (!is_palette_chord(shortcuts, press)) return {};
   return {true, app::AppMessage(app::TogglePalette{})};
 }
 

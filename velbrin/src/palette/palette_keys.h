@@ -5,12 +5,16 @@
 // reaches the terminal behind it. Its shortcut closes it from anywhere; it opens it only once no
 // dialog above the panes took the key (`palette_opening_key`).
 
-#include "app/app_state.h"
+#include "app_runtime/app_message.h"
+#include "app_runtime/shortcuts_state.h"
+#include "palette/state.h"
 #include "project_catalog/location_picker/keys.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
-PickerKey palette_key(const app::App& app, const app::KeyPressed& press);
-PickerKey palette_opening_key(const app::App& app, const app::KeyPressed& press);
+PickerKey palette_key(const app::PaletteState& palette, const app::ShortcutsState& shortcuts,
+                      const app::WorkspaceState& workspace, const app::KeyPressed& press);
+PickerKey palette_opening_key(const app::ShortcutsState& shortcuts, const app::KeyPressed& press);
 
 }  // namespace velbrin::handlers

@@ -154,30 +154,30 @@ void close_palette(app::App& app) {
   app.palette.reset();
 }
 
-void set_palette_query(app::App& app, std::string query) {
-  if (!app.palette) return;
-  app.palette->query = std::move(query);
-  app.palette->selected = 0;
-  refresh_palette_results(app);
+void set_palette_query(app::PaletteState& palette, std::string query) {
+  if (!palette.palette) return;
+  palette.palette->query = std::move(query);
+  palette.palette->selected = 0;
+  refresh_palette_results(palette);
 }
 
-void choose_palette_category(app::App& app, std::uint8_t category) {
-  if (!app.palette) return;
-  app.palette->category = category;
-  app.palette->selected = 0;
-  refresh_palette_results(app);
+void choose_palette_category(app::PaletteState& palette, std::uint8_t category) {
+  if (!palette.palette) return;
+  palette.palette->category = category;
+  palette.palette->selected = 0;
+  refresh_palette_results(palette);
 }
 
-void move_palette_selection(app::App& app, bool forward) {
-  if (!app.palette || app.palette->results.empty()) return;
-  const std::size_t n = app.palette->results.size();
-  std::size_t& selected = app.palette->selected;
+void move_palette_selection(app::PaletteState& palette, bool forward) {
+  if (!palette.palette || palette.palette->results.empty()) return;
+  const std::size_t n = palette.palette->results.size();
+  std::size_t& selected = palette.palette->selected;
   selected = forward ? (selected + 1) % n : (selected + n - 1) % n;
 }
 
-void refresh_palette_results(app::App& app) {
-  if (!app.palette) return;
-  palette::CommandPalette& open = *app.palette;
+void refresh_palette_results(app::PaletteState& palette) {
+  if (!palette.palette) return;
+  palette::CommandPalette& open = *palette.palette;
   open.results =
       palette::filter_palette_entries(open.entries, open.query, palette::category_filter(open.category));
   if (open.selected >= open.results.size())

@@ -12,6 +12,7 @@
 #include "app/app_state.h"
 #include "app_runtime/overlay_request.h"
 #include "app_runtime/task.h"
+#include "palette/state.h"
 
 namespace velbrin::handlers {
 
@@ -30,13 +31,13 @@ app::Task open_palette(app::App& app, app::WindowId window, const RecentPanelCon
 // Ends the palette's input claims and drops it; a closed palette stays closed.
 void close_palette(app::App& app);
 
-void set_palette_query(app::App& app, std::string query);
-void choose_palette_category(app::App& app, std::uint8_t category);
+void set_palette_query(app::PaletteState& palette, std::string query);
+void choose_palette_category(app::PaletteState& palette, std::uint8_t category);
 // Moves the highlight one result on, wrapping at either end.
-void move_palette_selection(app::App& app, bool forward);
+void move_palette_selection(app::PaletteState& palette, bool forward);
 
 // Re-filters the rows for the query and category and keeps the highlight inside the results.
-void refresh_palette_results(app::App& app);
+void refresh_palette_results(app::PaletteState& palette);
 
 // Lists loaded for the palette; dropped unless they were made for the palette that is open.
 void take_palette_prompts(app::App& app, std::vector<app::PromptHistoryEntry> entries, app::WindowId window,

@@ -82,7 +82,7 @@ AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLa
   if (layer == DialogLayer::LauncherMenu)
     if (std::optional<AppElement> menu = launcher_menu_layer(app, app, app, window)) return std::move(*menu);
   if (layer == DialogLayer::CommandPalette)
-    if (std::optional<AppElement> shown = palette_view(app, window)) return std::move(*shown);
+    if (std::optional<AppElement> shown = palette_view(app, app, app, app, window)) return std::move(*shown);
   if (layer == DialogLayer::ScheduledInputEditor)
     if (std::optional<AppElement> editor = scheduled_editor_view(app, app, app, app, window))
       return std::move(*editor);

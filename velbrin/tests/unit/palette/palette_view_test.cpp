@@ -6,6 +6,7 @@
 
 #include "../../support/button_messages.h"
 #include "../../support/message_printer.h"
+#include "app/app_state.h"
 #include "app/message_families.h"
 #include "element/probe.h"
 #include "palette/palette_view.h"
@@ -43,7 +44,7 @@ struct Shown {
     app.palette = std::move(open);
   }
   Probe<app::AppMessage> probe() {
-    std::optional<AppElement> overlay = palette_view(app, kWindow);
+    std::optional<AppElement> overlay = palette_view(app, app, app, app, kWindow);
     EXPECT_TRUE(overlay.has_value());
     roots.push_back(overlay ? std::move(*overlay) : ui::space());
     return Probe<app::AppMessage>(roots.back(), {1000, 800});
@@ -52,13 +53,13 @@ struct Shown {
 
 TEST(PaletteView, IsDrawnOnlyInItsOwnWindowWhileOpen) {
   Shown shown;
-  EXPECT_TRUE(palette_view(shown.app, kWindow).has_value());
-  EXPECT_FALSE(palette_view(shown.app, app::WindowId{2}).has_value());
+  EXPECT_TRUE(palette_view(shown.app, shown.app, shown.app, shown.app, kWindow).has_value());
+  EXPECT_FALSE(palette_view(shown.app, shown.app, shown.app, shown.app, app::WindowId{2}).has_value());
   shown.app.pending_shutdown = app::PendingShutdown{};
-  EXPECT_FALSE(palette_view(shown.app, kWindow).has_value());
+  EXPECT_FALSE(palette_view(shown.app, shown.app, shown.app, shown.app, kWindow).has_value());
   shown.app.pending_shutdown.reset();
   shown.app.palette.reset();
-  EXPECT_FALSE(palette_view(shown.app, kWindow).has_value());
+  EXPECT_FALSE(palette_view(shown.app, shown.app, shown.app, shown.app, kWindow).has_value());
 }
 
 TEST(PaletteView, ShowsTheResultsInRankedOrderWithBadgesAndPlacesTheCard) {

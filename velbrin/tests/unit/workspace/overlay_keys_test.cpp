@@ -142,20 +142,21 @@ TEST(OverlayKeys, TheCloseQuestionAnswersEnterAndEscapeAndHoldsEveryOtherKey) {
 TEST(OverlayKeys, TheOpenPaletteAndSettingsHoldTypedKeys) {
   app::App app = with_window();
   app.palette.emplace().window = kWindow;
-  EXPECT_TRUE(handlers::palette_key(app, kLetter).taken);
-  EXPECT_FALSE(handlers::palette_key(app, kLetter).message);
-  EXPECT_EQ(handlers::palette_key(app, kEscapeOnOtherLayout).message, AppMessage(app::ClosePalette{}));
+  EXPECT_TRUE(handlers::palette_key(app, app, app, kLetter).taken);
+  EXPECT_FALSE(handlers::palette_key(app, app, app, kLetter).message);
+  EXPECT_EQ(handlers::palette_key(app, app, app, kEscapeOnOtherLayout).message,
+            AppMessage(app::ClosePalette{}));
   // Enter runs the selection once: from the search field, its submit already did.
-  EXPECT_EQ(handlers::palette_key(app, kEnter).message, AppMessage(app::RunPaletteSelection{}));
+  EXPECT_EQ(handlers::palette_key(app, app, app, kEnter).message, AppMessage(app::RunPaletteSelection{}));
   KeyPressed field_enter = kEnter;
   field_enter.from_field = true;
-  const handlers::PickerKey from_field = handlers::palette_key(app, field_enter);
+  const handlers::PickerKey from_field = handlers::palette_key(app, app, app, field_enter);
   EXPECT_TRUE(from_field.taken);
   EXPECT_FALSE(from_field.message);
   // Shown in another window, it leaves this window's keys alone.
   app.window_states[app::WindowId{2}];
   app.last_focused_window = app::WindowId{2};
-  EXPECT_FALSE(handlers::palette_key(app, kLetter).taken);
+  EXPECT_FALSE(handlers::palette_key(app, app, app, kLetter).taken);
 
   app::App settings = with_window();
   settings.settings_editor.emplace().window = kWindow;
@@ -168,19 +169,19 @@ TEST(OverlayKeys, TheOpenPaletteAndSettingsHoldTypedKeys) {
 TEST(OverlayKeys, ThePaletteChordOpensThePaletteOnlyWhenNoDialogHoldsTheKeys) {
   app::App settings = with_window();
   settings.settings_editor.emplace().window = kWindow;
-  EXPECT_FALSE(handlers::palette_key(settings, kPaletteChord).taken);
+  EXPECT_FALSE(handlers::palette_key(settings, settings, settings, kPaletteChord).taken);
   const handlers::PickerKey held = handlers::settings_key(settings, settings, kPaletteChord);
   EXPECT_TRUE(held.taken);
   EXPECT_FALSE(held.message);
 
   app::App launcher = with_window();
   launcher.launcher.visible = app::LauncherKind::New;
-  EXPECT_FALSE(handlers::palette_key(launcher, kPaletteChord).taken);
+  EXPECT_FALSE(handlers::palette_key(launcher, launcher, launcher, kPaletteChord).taken);
   EXPECT_TRUE(handlers::overlay_key(launcher, launcher, launcher, launcher, kPaletteChord).taken);
   EXPECT_FALSE(handlers::overlay_key(launcher, launcher, launcher, launcher, kPaletteChord).message);
 
   app::App desk = with_window();
-  EXPECT_FALSE(handlers::palette_key(desk, kPaletteChord).taken);
+  EXPECT_FALSE(handlers::palette_key(desk, desk, desk, kPaletteChord).taken);
   EXPECT_FALSE(handlers::settings_key(desk, desk, kPaletteChord).taken);
   EXPECT_FALSE(handlers::overlay_key(desk, desk, desk, desk, kPaletteChord).taken);
   EXPECT_EQ(handlers::palette_opening_key(desk, kPaletteChord).message, AppMessage(app::TogglePalette{}));
@@ -188,7 +189,7 @@ TEST(OverlayKeys, ThePaletteChordOpensThePaletteOnlyWhenNoDialogHoldsTheKeys) {
 
   // Open, the palette lies above them all and its chord closes it.
   desk.palette.emplace().window = kWindow;
-  EXPECT_EQ(handlers::palette_key(desk, kPaletteChord).message, AppMessage(app::TogglePalette{}));
+  EXPECT_EQ(handlers::palette_key(desk, desk, desk, kPaletteChord).message, AppMessage(app::TogglePalette{}));
 }
 
 }  // namespace
