@@ -28,10 +28,10 @@ app::Task run_step(app::App& app, DeferredStep step, const OverlayOpener& open) 
     // The event loop ends and the process with it, with status 0.
     return app::action_task(app::ExitApplication{});
   }
-  return reattach_after_detached_stop(app, std::get<ReattachAfterDetachedStop>(step));
+  return reattach_after_detached_stop(app, app, std::get<ReattachAfterDetachedStop>(step));
 }
 
-bool lifecycle_is(const app::App& app, app::WindowId window) {
+bool lifecycle_is(const app::NativeSurfaceState& native_surface, app::WindowId window) {
   return std::visit(
       [&](const auto& state) {
         if constexpr (requires { state.window; })
@@ -39,7 +39,7 @@ bool lifecycle_is(const app::App& app, app::WindowId window) {
         else
           return false;
       },
-      app.native_lifecycle);
+      native_surface.native_lifecycle);
 }
 
 }  // namespace

@@ -12,11 +12,11 @@
 
 namespace velbrin::native_surface {
 
-std::uint64_t next_overlay_sequence(app::App& app) {
+std::uint64_t next_overlay_sequence(app::NativeSurfaceState& native_surface) {
   // A sequence handed out twice would let a stale hide result open an overlay.
-  if (app.overlay_sequence == std::numeric_limits<std::uint64_t>::max())
+  if (native_surface.overlay_sequence == std::numeric_limits<std::uint64_t>::max())
     diagnostics::panic("native terminal-surface overlay sequence exhausted");
-  return ++app.overlay_sequence;
+  return ++native_surface.overlay_sequence;
 }
 
 void hold_overlay_input(app::App& app, std::uint64_t sequence, const app::FocusTarget& target,

@@ -17,7 +17,7 @@
 namespace velbrin::native_surface {
 
 // The next overlay sequence; running out stops the program.
-std::uint64_t next_overlay_sequence(app::App& app);
+std::uint64_t next_overlay_sequence(app::NativeSurfaceState& native_surface);
 
 // Claims the overlay's input under the sequence: until the overlay opens, keys typed in the
 // window are held for it instead of reaching the pane.

@@ -12,19 +12,22 @@
 namespace velbrin::native_surface {
 namespace {
 
-const OpenOverlayStep* deferred_overlay(const app::App& app) {
-  return app.deferred_step ? std::get_if<OpenOverlayStep>(&*app.deferred_step) : nullptr;
+const OpenOverlayStep* deferred_overlay(const app::NativeSurfaceState& native_surface) {
+  return native_surface.deferred_step ? std::get_if<OpenOverlayStep>(&*native_surface.deferred_step)
+                                      : nullptr;
 }
 
-LifecycleView lifecycle_view(const app::App& app) {
-  if (const auto* active = std::get_if<LifecycleActive>(&app.native_lifecycle)) {
-    const auto found = app.window_states.find(active->window);
+LifecycleView lifecycle_view(const app::NativeSurfaceState& native_surface,
+                             const app::WorkspaceState& workspace) {
+  if (const auto* active = std::get_if<LifecycleActive>(&native_surface.native_lifecycle)) {
+    const auto found = workspace.window_states.find(active->window);
     return {LifecycleView::Kind::Active, active->window,
-            found != app.window_states.end() && found->second.native_surface != nullptr};
+            found != workspace.window_states.end() && found->second.native_surface != nullptr};
   }
-  if (std::holds_alternative<LifecycleAttaching>(app.native_lifecycle))
+  if (std::holds_alternative<LifecycleAttaching>(native_surface.native_lifecycle))
     return {LifecycleView::Kind::Attaching};
-  if (std::holds_alternative<LifecycleStopping>(app.native_lifecycle)) return {LifecycleView::Kind::Stopping};
+  if (std::holds_alternative<LifecycleStopping>(native_surface.native_lifecycle))
+    return {LifecycleView::Kind::Stopping};
   return {};
 }
 
@@ -59,7 +62,7 @@ app::Task trigger_overlay_barrier(app::App& app, const app::FocusTarget& target,
       app.pending_overlay_barrier ? std::optional(app.pending_overlay_barrier->target) : std::nullopt,
       deferred ? std::optional(deferred->target) : std::nullopt,
       app::focus_target_alive(app, target.kind, target.owner),
-      lifecycle_view(app)};
+      lifecycle_view(app, app)};
   const TriggerPlan plan = plan_overlay_trigger(inputs);
   if (plan.drop_pending_barrier) drop_pending_barrier(app);
   if (plan.drop_deferred_overlay) drop_deferred_overlay(app);
@@ -83,8 +86,8 @@ app::Task trigger_overlay_barrier(app::App& app, const app::FocusTarget& target,
   return start_overlay_barrier(app, target, window, hide_target(app.window_states.at(owner)), now);
 }
 
-bool surface_held_for_overlay(const app::App& app) {
-  return app.pending_overlay_barrier.has_value() || deferred_overlay(app) != nullptr;
+bool surface_held_for_overlay(const app::NativeSurfaceState& native_surface) {
+  return native_surface.pending_overlay_barrier.has_value() || deferred_overlay(native_surface) != nullptr;
 }
 
 }  // namespace velbrin::native_surface

@@ -16,6 +16,6 @@ app::Task trigger_overlay_barrier(app::App& app, const app::FocusTarget& target,
                                   Clock::time_point now, const OverlayOpener& open);
 
 // While an overlay waits for the surface to hide or stop, no pane is offered to the surface again.
-bool surface_held_for_overlay(const app::App& app);
+bool surface_held_for_overlay(const app::NativeSurfaceState& native_surface);
 
 }  // namespace velbrin::native_surface

@@ -7,7 +7,7 @@
 
 namespace velbrin::native_surface {
 
-void read_native_probe(app::App& app, app::WindowId main) {
+void read_native_probe(app::NativeSurfaceState& native_surface, app::WindowId main) {
   ProbeConfigResult read = native_probe_config_from_env();
   if (const auto* rejected = std::get_if<ProbeRejected>(&read)) {
     log::write_line(log::kApp, fmt::format("native terminal surface Phase 0 configuration rejected: {}",
@@ -16,12 +16,12 @@ void read_native_probe(app::App& app, app::WindowId main) {
   }
   auto* config = std::get_if<NativeProbeConfig>(&read);
   if (config == nullptr) return;
-  if (config->profile) app.pending_probe_launch = main;
-  app.native_probe = std::move(*config);
+  if (config->profile) native_surface.pending_probe_launch = main;
+  native_surface.native_probe = std::move(*config);
 }
 
-bool probe_launch_pending(const app::App& app, app::WindowId window) {
-  return app.pending_probe_launch == window;
+bool probe_launch_pending(const app::NativeSurfaceState& native_surface, app::WindowId window) {
+  return native_surface.pending_probe_launch == window;
 }
 
 }  // namespace velbrin::native_surface

@@ -5,22 +5,25 @@
 
 #include <optional>
 
-#include "app/app_state.h"
+#include "app_runtime/ids.h"
 #include "native_surface/redock_phase.h"
+#include "native_surface/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::native_surface {
 
 // The active tab of the window's focused tab group; none for an unknown window, no focused
 // node, a focused split or an active index past the tabs.
-std::optional<app::PaneId> focused_pane_of_window(const app::App& app, app::WindowId window);
+std::optional<app::PaneId> focused_pane_of_window(const app::WorkspaceState& workspace, app::WindowId window);
 
 // Missing when no window shows the session or another window does; else Focused when it is the
 // window's focused pane, Background otherwise.
-SessionTargetResolution resolve_session_target(const app::App& app, app::WindowId window,
+SessionTargetResolution resolve_session_target(const app::WorkspaceState& workspace, app::WindowId window,
                                                app::PaneId session);
 
 // The facts of the application as it stands; `lifecycle_active` says whether the native surface
 // lifecycle is Active for the step's window and generation.
-RedockFacts redock_facts(const app::App& app, bool lifecycle_active);
+RedockFacts redock_facts(const app::WorkspaceState& workspace, const app::NativeSurfaceState& native_surface,
+                         bool lifecycle_active);
 
 }  // namespace velbrin::native_surface

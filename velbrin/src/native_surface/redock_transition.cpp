@@ -19,14 +19,15 @@ using Action = RedockStep::Action;
 using app::Task;
 using app::WindowId;
 
-bool lifecycle_active_for(const app::App& app, WindowId window, std::uint64_t generation) {
-  return app.native_lifecycle == NativeSurfaceLifecycle{LifecycleActive{window, generation}};
+bool lifecycle_active_for(const app::NativeSurfaceState& native_surface, WindowId window,
+                          std::uint64_t generation) {
+  return native_surface.native_lifecycle == NativeSurfaceLifecycle{LifecycleActive{window, generation}};
 }
 
 // Takes the step's phase and writes its line; the action is the caller's.
-void take(app::App& app, const RedockStep& step) {
-  app.redock_phase = step.phase;
-  if (step.probe_request_taken) app.probe_transition_requested = false;
+void take(app::NativeSurfaceState& native_surface, const RedockStep& step) {
+  native_surface.redock_phase = step.phase;
+  if (step.probe_request_taken) native_surface.probe_transition_requested = false;
   if (step.line.empty()) return;
   if (step.line_is_debug)
     log::debug(log::kApp, "{}", step.line);
@@ -80,51 +81,56 @@ Task carry_out(app::App& app, const RedockStep& step, WindowId window) {
 }  // namespace
 
 Task begin_redock_transition(app::App& app, WindowId window, std::uint64_t generation) {
-  const RedockStep step = begin_phase0_transition(
-      app.redock_phase, window, generation, redock_facts(app, lifecycle_active_for(app, window, generation)));
+  const RedockStep step =
+      begin_phase0_transition(app.redock_phase, window, generation,
+                              redock_facts(app, app, lifecycle_active_for(app, window, generation)));
   return carry_out(app, step, window);
 }
 
 Task handle_native_visible_result(app::App& app, const app::NativeSurfaceVisibleFinished& visible) {
   const VisibleOutcome outcome =
       visible.result ? VisibleOutcome(*visible.result) : fail(visible.result.error());
-  const RedockStep step =
-      judge_visible_result(app.redock_phase, visible.window, visible.generation, outcome,
-                           redock_facts(app, lifecycle_active_for(app, visible.window, visible.generation)));
+  const RedockStep step = judge_visible_result(
+      app.redock_phase, visible.window, visible.generation, outcome,
+      redock_facts(app, app, lifecycle_active_for(app, visible.window, visible.generation)));
   return carry_out(app, step, visible.window);
 }
 
 Task hand_over_after_redock(app::App& app, WindowId detached, std::size_t moved) {
-  return carry_out(app, after_redock_moved(app.redock_phase, detached, moved, redock_facts(app, false)),
+  return carry_out(app, after_redock_moved(app.redock_phase, detached, moved, redock_facts(app, app, false)),
                    detached);
 }
 
-Task reattach_after_detached_stop(app::App& app, const ReattachAfterDetachedStop& step) {
+Task reattach_after_detached_stop(app::NativeSurfaceState& native_surface,
+                                  const app::WorkspaceState& workspace,
+                                  const ReattachAfterDetachedStop& step) {
   // The generation is only taken when the attach goes ahead.
-  const std::uint64_t generation = app.lifecycle_generation + 1;
-  const RedockStep planned = plan_reattach(app.redock_phase, step.detached, step.main, step.session,
-                                           generation, redock_facts(app, false));
-  take(app, planned);
+  const std::uint64_t generation = native_surface.lifecycle_generation + 1;
+  const RedockStep planned =
+      plan_reattach(native_surface.redock_phase, step.detached, step.main, step.session, generation,
+                    redock_facts(workspace, native_surface, false));
+  take(native_surface, planned);
   const Task close = app::action_task(app::CloseWindow{step.detached});
   if (planned.action != Action::CloseAndReattach) return close;
-  app.native_lifecycle = LifecycleAttaching{step.main, next_generation(app)};
+  native_surface.native_lifecycle = LifecycleAttaching{step.main, next_generation(native_surface)};
   return app::batch_two_tasks(close, attach_native_surface_task(step.main, generation, false));
 }
 
-void redock_attach_failed(app::App& app, WindowId window, std::uint64_t generation, std::string_view error) {
-  const auto* reattaching = std::get_if<Reattaching>(&app.redock_phase);
+void redock_attach_failed(app::NativeSurfaceState& native_surface, WindowId window, std::uint64_t generation,
+                          std::string_view error) {
+  const auto* reattaching = std::get_if<Reattaching>(&native_surface.redock_phase);
   if (reattaching != nullptr && reattaching->main == window && reattaching->generation == generation)
     log::write_line(log::kApp, fmt::format("native terminal surface Phase 0 redock main reattach failed: {}; "
                                            "keeping portable renderer",
                                            error));
-  app.probe_transition_requested = false;
-  app.redock_phase = std::monostate{};
+  native_surface.probe_transition_requested = false;
+  native_surface.redock_phase = std::monostate{};
 }
 
-void cancel_redock_of_closed_window(app::App& app, WindowId window) {
-  if (!phase_names_window(app.redock_phase, window)) return;
-  app.probe_transition_requested = false;
-  app.redock_phase = std::monostate{};
+void cancel_redock_of_closed_window(app::NativeSurfaceState& native_surface, WindowId window) {
+  if (!phase_names_window(native_surface.redock_phase, window)) return;
+  native_surface.probe_transition_requested = false;
+  native_surface.redock_phase = std::monostate{};
   log::write_line(log::kApp,
                   fmt::format("native terminal surface Phase 0 redock transition cancelled because {} "
                               "closed",

@@ -27,13 +27,15 @@ app::Task hand_over_after_redock(app::App& app, app::WindowId detached, std::siz
 
 // The deferred step once the detached surface has stopped: the detached window closes and, when
 // the session is still focused in the main window, the main window's surface is attached.
-app::Task reattach_after_detached_stop(app::App& app, const ReattachAfterDetachedStop& step);
+app::Task reattach_after_detached_stop(app::NativeSurfaceState& native_surface,
+                                       const app::WorkspaceState& workspace,
+                                       const ReattachAfterDetachedStop& step);
 
 // A failed attach ends the transition.
-void redock_attach_failed(app::App& app, app::WindowId window, std::uint64_t generation,
-                          std::string_view error);
+void redock_attach_failed(app::NativeSurfaceState& native_surface, app::WindowId window,
+                          std::uint64_t generation, std::string_view error);
 
 // A window the transition names has closed: the transition is cancelled.
-void cancel_redock_of_closed_window(app::App& app, app::WindowId window);
+void cancel_redock_of_closed_window(app::NativeSurfaceState& native_surface, app::WindowId window);
 
 }  // namespace velbrin::native_surface

@@ -49,55 +49,60 @@ bool is_probe_window(const NativeProbeConfig& probe, const app::WindowOpened& op
 // Under the probe only its window gets a surface, with the probe's content; otherwise only the
 // main window does, with terminal content, while the terminal switch is on: a torn-off tab draws
 // through the portable renderer.
-std::optional<bool> surface_content_at_open(const app::App& app, const app::WindowOpened& opened) {
-  if (!app.native_probe) {
+std::optional<bool> surface_content_at_open(const app::NativeSurfaceState& native_surface,
+                                            const app::WindowOpened& opened) {
+  if (!native_surface.native_probe) {
     if (opened.kind != app::WindowKind::Main || !native_pane::native_terminal_enabled()) return std::nullopt;
     return true;
   }
-  if (!is_probe_window(*app.native_probe, opened) || app.native_probe->renderer != ProbeRenderer::Native)
+  if (!is_probe_window(*native_surface.native_probe, opened) ||
+      native_surface.native_probe->renderer != ProbeRenderer::Native)
     return std::nullopt;
   return false;
 }
 
 }  // namespace
 
-std::uint64_t next_generation(app::App& app) {
+std::uint64_t next_generation(app::NativeSurfaceState& native_surface) {
   // A wrapped generation could take a stale result for the current one.
-  if (app.lifecycle_generation == std::numeric_limits<std::uint64_t>::max()) {
+  if (native_surface.lifecycle_generation == std::numeric_limits<std::uint64_t>::max()) {
     log::write_line(log::kApp, "native terminal-surface lifecycle generation exhausted");
     std::abort();
   }
-  return ++app.lifecycle_generation;
+  return ++native_surface.lifecycle_generation;
 }
 
-Task stop_orphan_native_surface(app::App& app, std::shared_ptr<native_pane::NativeTerminalSurface> surface,
+Task stop_orphan_native_surface(app::NativeSurfaceState& native_surface,
+                                std::shared_ptr<native_pane::NativeTerminalSurface> surface,
                                 std::shared_ptr<native_frame::NativeFrameWorker> frame_worker) {
-  const std::uint64_t generation = next_generation(app);
-  app.orphan_surfaces.insert_or_assign(generation, surface);
+  const std::uint64_t generation = next_generation(native_surface);
+  native_surface.orphan_surfaces.insert_or_assign(generation, surface);
   return stop_task(NativeStopKind::Stale, WindowId{}, generation, std::move(surface),
                    std::move(frame_worker));
 }
 
-Task begin_native_stop_barrier(app::App& app, WindowId window, std::uint64_t generation,
+Task begin_native_stop_barrier(app::NativeSurfaceState& native_surface, WindowId window,
+                               std::uint64_t generation,
                                std::shared_ptr<native_pane::NativeTerminalSurface> surface,
                                std::shared_ptr<native_frame::NativeFrameWorker> frame_worker,
                                std::chrono::seconds hide_allowance) {
-  app.native_lifecycle = LifecycleStopping{window, generation, surface};
+  native_surface.native_lifecycle = LifecycleStopping{window, generation, surface};
   return stop_task(NativeStopKind::Lifecycle, window, generation, std::move(surface), std::move(frame_worker),
                    hide_allowance);
 }
 
-Task attach_native_surface_at_open(app::App& app, const app::WindowOpened& opened) {
-  if (app.native_probe && is_probe_window(*app.native_probe, opened))
-    app.probe_transition_requested = app.native_probe->transition == ProbeTransition::Redock;
-  const std::optional<bool> terminal_content = surface_content_at_open(app, opened);
+Task attach_native_surface_at_open(app::NativeSurfaceState& native_surface, const app::WindowOpened& opened) {
+  if (native_surface.native_probe && is_probe_window(*native_surface.native_probe, opened))
+    native_surface.probe_transition_requested =
+        native_surface.native_probe->transition == ProbeTransition::Redock;
+  const std::optional<bool> terminal_content = surface_content_at_open(native_surface, opened);
   if (!terminal_content) return {};
-  if (!std::holds_alternative<LifecycleIdle>(app.native_lifecycle)) {
+  if (!std::holds_alternative<LifecycleIdle>(native_surface.native_lifecycle)) {
     log::write_line(log::kApp, "native terminal surface attach skipped: lifecycle already active");
     return {};
   }
-  const std::uint64_t generation = next_generation(app);
-  app.native_lifecycle = LifecycleAttaching{opened.window, generation};
+  const std::uint64_t generation = next_generation(native_surface);
+  native_surface.native_lifecycle = LifecycleAttaching{opened.window, generation};
   return attach_native_surface_task(opened.window, generation, *terminal_content);
 }
 
@@ -154,19 +159,21 @@ Task handle_native_surface_attached(app::App& app, app::NativeSurfaceAttachFinis
                               begin_redock_transition(app, attached.window, attached.generation));
 }
 
-Task handle_native_surface_stopped(app::App& app, const app::NativeSurfaceStopFinished& stopped) {
+Task handle_native_surface_stopped(app::NativeSurfaceState& native_surface,
+                                   const app::NativeSurfaceStopFinished& stopped) {
   if (stopped.kind == NativeStopKind::Stale) {
-    if (const auto found = app.orphan_surfaces.find(stopped.generation); found != app.orphan_surfaces.end()) {
+    if (const auto found = native_surface.orphan_surfaces.find(stopped.generation);
+        found != native_surface.orphan_surfaces.end()) {
       if (stopped.error)
         log::write_line(log::kApp,
                         fmt::format("stale native terminal surface stop barrier failed: {}", *stopped.error));
       else
         log::debug(log::kApp, "stale native terminal surface worker stopped");
-      app.orphan_surfaces.erase(found);
+      native_surface.orphan_surfaces.erase(found);
     }
     return {};
   }
-  const auto* stopping = std::get_if<LifecycleStopping>(&app.native_lifecycle);
+  const auto* stopping = std::get_if<LifecycleStopping>(&native_surface.native_lifecycle);
   if (stopping == nullptr || stopping->window != stopped.window ||
       stopping->generation != stopped.generation) {
     log::write_line(log::kApp, fmt::format("ignored stale native terminal surface stop result for Id({})",
@@ -179,7 +186,7 @@ Task handle_native_surface_stopped(app::App& app, const app::NativeSurfaceStopFi
   else
     log::debug(log::kApp, "native terminal surface worker stopped for Id({})", stopped.window.value);
   // The deferred step, a redock's reattach among them, runs after this.
-  app.native_lifecycle = LifecycleIdle{};
+  native_surface.native_lifecycle = LifecycleIdle{};
   return {};
 }
 

@@ -16,28 +16,31 @@
 namespace velbrin::native_surface {
 
 // The next lifecycle generation; running out stops the program.
-std::uint64_t next_generation(app::App& app);
+std::uint64_t next_generation(app::NativeSurfaceState& native_surface);
 // How long a stop waits for the surface to hide before it tears it down anyway.
 inline constexpr std::chrono::seconds kStopHideAllowance{5};
 
 // The switches' decision for a window that just opened: the attach task, or none.
-app::Task attach_native_surface_at_open(app::App& app, const app::WindowOpened& opened);
+app::Task attach_native_surface_at_open(app::NativeSurfaceState& native_surface,
+                                        const app::WindowOpened& opened);
 // Creates a surface on the window, answering `NativeSurfaceAttachFinished` for the generation;
 // without terminal content it shows what the probe's content switch asks for.
 app::Task attach_native_surface_task(app::WindowId window, std::uint64_t generation, bool terminal_content);
 // Once the surface is Active, the probe's overlay is requested through `open`.
 app::Task handle_native_surface_attached(app::App& app, app::NativeSurfaceAttachFinished& attached,
                                          const OverlayOpener& open);
-app::Task handle_native_surface_stopped(app::App& app, const app::NativeSurfaceStopFinished& stopped);
+app::Task handle_native_surface_stopped(app::NativeSurfaceState& native_surface,
+                                        const app::NativeSurfaceStopFinished& stopped);
 // The lifecycle becomes Stopping for the window's surface; the frame worker, when given, stops
 // with it.
-app::Task begin_native_stop_barrier(app::App& app, app::WindowId window, std::uint64_t generation,
+app::Task begin_native_stop_barrier(app::NativeSurfaceState& native_surface, app::WindowId window,
+                                    std::uint64_t generation,
                                     std::shared_ptr<native_pane::NativeTerminalSurface> surface,
                                     std::shared_ptr<native_frame::NativeFrameWorker> frame_worker,
                                     std::chrono::seconds hide_allowance);
 // A surface outside the lifecycle stops under a generation of its own; the deferred step waits
 // for it. The frame worker, when given, stops with it.
-app::Task stop_orphan_native_surface(app::App& app,
+app::Task stop_orphan_native_surface(app::NativeSurfaceState& native_surface,
                                      std::shared_ptr<native_pane::NativeTerminalSurface> surface,
                                      std::shared_ptr<native_frame::NativeFrameWorker> frame_worker);
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
+
 namespace velbrin::native_surface {
 namespace {
 
@@ -57,7 +59,7 @@ TEST(RedockFactsTest, TheFocusedPaneIsTheActiveTabOfTheFocusedGroup) {
 TEST(RedockFactsTest, FactsNameTheOpenMainWindowAndWhatDetachedWindowsHold) {
   app::App app = windows();
   app.probe_transition_requested = true;
-  RedockFacts facts = redock_facts(app, true);
+  RedockFacts facts = redock_facts(app, app, true);
   EXPECT_EQ(facts.main_window, kMain);
   EXPECT_TRUE(facts.lifecycle_active);
   EXPECT_TRUE(facts.probe_transition_requested);
@@ -65,7 +67,7 @@ TEST(RedockFactsTest, FactsNameTheOpenMainWindowAndWhatDetachedWindowsHold) {
   EXPECT_EQ(facts.detached_panes(kMain), std::nullopt) << "the main window is not detached";
 
   app.window_states.erase(kMain);
-  facts = redock_facts(app, false);
+  facts = redock_facts(app, app, false);
   EXPECT_EQ(facts.main_window, std::nullopt) << "recorded but closed";
 }
 
