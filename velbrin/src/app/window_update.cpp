@@ -193,7 +193,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
       },
       [&](WindowClosed& closed) {
         // The surface's handles leave the window's state before the state goes.
-        Task stop = native_surface::stop_native_surface_of_closed_window(app, closed.window);
+        Task stop = native_surface::stop_native_surface_of_closed_window(app, app, app, closed.window);
         Task closed_task = handle_window_closed(app, closed.window);
         return batch_tasks({std::move(stop), std::move(closed_task),
                             native_surface::resume_deferred_step(app, focus_target_opener(scope))});

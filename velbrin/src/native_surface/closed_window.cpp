@@ -19,33 +19,35 @@ ClosedWindowStop plan_closed_window(const NativeSurfaceLifecycle& lifecycle, app
                                                        : ClosedWindowStop::Orphan;
 }
 
-app::Task stop_native_surface_of_closed_window(app::App& app, app::WindowId window) {
-  cancel_redock_of_closed_window(app, window);
+app::Task stop_native_surface_of_closed_window(app::NativeSurfaceState& native_surface,
+                                               app::InputClaimsState& claims, app::WorkspaceState& workspace,
+                                               app::WindowId window) {
+  cancel_redock_of_closed_window(native_surface, window);
   std::shared_ptr<native_pane::NativeTerminalSurface> surface;
   std::shared_ptr<native_frame::NativeFrameWorker> frame_worker;
-  if (const auto found = app.window_states.find(window); found != app.window_states.end()) {
+  if (const auto found = workspace.window_states.find(window); found != workspace.window_states.end()) {
     surface = std::exchange(found->second.native_surface, nullptr);
     frame_worker = std::exchange(found->second.frame_worker, nullptr);
   }
-  if (std::ranges::all_of(app.window_states, [&](const auto& entry) { return entry.first == window; }))
-    merge_deferred_step(app, ExitApplicationStep{});
+  if (std::ranges::all_of(workspace.window_states, [&](const auto& entry) { return entry.first == window; }))
+    merge_deferred_step(native_surface, claims, workspace, ExitApplicationStep{});
 
-  const auto* active = std::get_if<LifecycleActive>(&app.native_lifecycle);
-  switch (plan_closed_window(app.native_lifecycle, window, surface != nullptr)) {
+  const auto* active = std::get_if<LifecycleActive>(&native_surface.native_lifecycle);
+  switch (plan_closed_window(native_surface.native_lifecycle, window, surface != nullptr)) {
     case ClosedWindowStop::Lifecycle: {
       log::write_line(log::kApp,
                       "native terminal surface window closed before stop barrier; recovering asynchronously");
       const std::uint64_t generation = active->generation;
       // The window is gone: nothing is left to wait for a hide on.
-      return begin_native_stop_barrier(app, window, generation, std::move(surface), std::move(frame_worker),
-                                       std::chrono::seconds(0));
+      return begin_native_stop_barrier(native_surface, window, generation, std::move(surface),
+                                       std::move(frame_worker), std::chrono::seconds(0));
     }
     case ClosedWindowStop::Orphan:
-      return stop_orphan_native_surface(app, std::move(surface), std::move(frame_worker));
+      return stop_orphan_native_surface(native_surface, std::move(surface), std::move(frame_worker));
     case ClosedWindowStop::None:
       break;
   }
-  if (active != nullptr && active->window == window) app.native_lifecycle = LifecycleIdle{};
+  if (active != nullptr && active->window == window) native_surface.native_lifecycle = LifecycleIdle{};
   return {};
 }
 

@@ -6,9 +6,12 @@
 
 #include <cstdint>
 
-#include "app/app_state.h"
+#include "app_runtime/ids.h"
+#include "app_runtime/input_claims_state.h"
 #include "app_runtime/task.h"
+#include "native_surface/state.h"
 #include "native_surface/surface_lifecycle_state.h"
+#include "workspace/state.h"
 
 namespace velbrin::native_surface {
 
@@ -23,6 +26,8 @@ ClosedWindowStop plan_closed_window(const NativeSurfaceLifecycle& lifecycle, app
                                     bool had_surface);
 
 // Runs before the window's state is removed; the deferred step resumes after the bookkeeping.
-app::Task stop_native_surface_of_closed_window(app::App& app, app::WindowId window);
+app::Task stop_native_surface_of_closed_window(app::NativeSurfaceState& native_surface,
+                                               app::InputClaimsState& claims, app::WorkspaceState& workspace,
+                                               app::WindowId window);
 
 }  // namespace velbrin::native_surface

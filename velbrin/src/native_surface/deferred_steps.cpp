@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "workspace/input_claims.h"
 #include "base/log.h"
 #include "native_surface/redock_transition.h"
 #include "native_surface/surface_lifecycle.h"
+#include "workspace/input_claims.h"
 
 namespace velbrin::native_surface {
 namespace {
@@ -44,10 +44,12 @@ bool lifecycle_is(const app::NativeSurfaceState& native_surface, app::WindowId w
 
 }  // namespace
 
-void merge_deferred_step(app::App& app, std::optional<DeferredStep> step) {
-  MergedStep merged = native_surface::merge_deferred_step(app.deferred_step, step);
-  app.deferred_step = std::move(merged.step);
-  for (const std::uint64_t sequence : merged.dropped_overlays) app::end_input_claim(app, app, sequence);
+void merge_deferred_step(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                         const app::WorkspaceState& workspace, std::optional<DeferredStep> step) {
+  MergedStep merged = native_surface::merge_deferred_step(native_surface.deferred_step, step);
+  native_surface.deferred_step = std::move(merged.step);
+  for (const std::uint64_t sequence : merged.dropped_overlays)
+    app::end_input_claim(claims, workspace, sequence);
 }
 
 app::Task finish_native_surface_barrier(app::App& app, std::optional<DeferredStep> step,
@@ -59,7 +61,7 @@ app::Task finish_native_surface_barrier(app::App& app, std::optional<DeferredSte
     if (overlay == nullptr || overlay->sequence != barrier.sequence)
       app::end_input_claim(app, app, barrier.sequence);
   }
-  merge_deferred_step(app, std::move(step));
+  merge_deferred_step(app, app, app, std::move(step));
 
   const NativeSurfaceLifecycle was = std::exchange(app.native_lifecycle, LifecycleIdle{});
   if (std::holds_alternative<LifecycleAttaching>(was) || std::holds_alternative<LifecycleStopping>(was)) {

@@ -14,7 +14,8 @@
 namespace velbrin::native_surface {
 
 // Merges the step into the waiting one by rank; an overlay that will not open loses its claim.
-void merge_deferred_step(app::App& app, std::optional<DeferredStep> step);
+void merge_deferred_step(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                         const app::WorkspaceState& workspace, std::optional<DeferredStep> step);
 
 // Gives the native surface up: settles a pending overlay barrier, merges the step, then stops an
 // active surface, waits for a running attach or stop, or runs the step at once when nothing is

@@ -74,7 +74,7 @@ app::Task trigger_overlay_barrier(app::App& app, const app::FocusTarget& target,
     case TriggerPlan::Route::AfterStop: {
       const std::uint64_t sequence = next_overlay_sequence(app);
       hold_overlay_input(app, sequence, target, window);
-      merge_deferred_step(app, OpenOverlayStep{target, sequence});
+      merge_deferred_step(app, app, app, OpenOverlayStep{target, sequence});
       return {};
     }
     case TriggerPlan::Route::HideSurface:

@@ -186,7 +186,7 @@ TEST(NativeSurfaceExit, TheProcessEndsOnceTheSurfaceStoppedWithItsLineWrittenOnc
     EXPECT_TRUE(std::holds_alternative<LifecycleStopping>(desk.app.native_lifecycle));
     EXPECT_EQ(desk.app.deferred_step, (std::optional<DeferredStep>{ExitProcessStep{c.update_installed}}));
     // A window close meanwhile does not turn the process end into the application's.
-    merge_deferred_step(desk.app, ExitApplicationStep{});
+    merge_deferred_step(desk.app, desk.app, desk.app, ExitApplicationStep{});
 
     const AppMessage stopped = run_job(stop);
     testing::internal::CaptureStderr();
