@@ -82,7 +82,7 @@ app::Task handle_resume_recent_launch(app::App& app, const std::string& session_
   const std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(app.recent_launch_store);
   const auto found = std::ranges::find(launches, session_id, &stores::RecentLaunch::session_id);
   if (found == launches.end()) {
-    close_launcher_for_launch(app);
+    close_launcher_for_launch(app, app, app);
     return {};
   }
   const stores::RecentLaunch& launch = *found;
@@ -90,7 +90,7 @@ app::Task handle_resume_recent_launch(app::App& app, const std::string& session_
   const auto running = pane_table::running_session_panes(
       app, app, pane_table::claude_folders_from_environment().claude_config_dir);
   if (const auto pane = running.find(session_id); pane != running.end()) {
-    close_launcher_for_launch(app);
+    close_launcher_for_launch(app, app, app);
     return reveal_pane(app, pane->second).value_or(app::Task{});
   }
   const std::optional<LaunchProject> project = project_of_launch(app, launch);
@@ -101,7 +101,7 @@ app::Task handle_resume_recent_launch(app::App& app, const std::string& session_
     say_resume_failed(app, pane.error());
     return {};
   }
-  close_launcher_for_launch(app);
+  close_launcher_for_launch(app, app, app);
   return dock_refresh_task(app, actions::launch_target_for_project(project));
 }
 
@@ -133,7 +133,7 @@ app::Task launch_in_folder(app::App& app, const std::string& path, const app::Ag
 }
 
 app::Task handle_launch_agent_in_project(app::App& app, const app::LaunchAgentInProject& launch) {
-  close_launcher_for_launch(app);
+  close_launcher_for_launch(app, app, app);
   return launch_in_catalog_project(app, launch.project_id, launch.agent, std::nullopt);
 }
 
@@ -145,7 +145,7 @@ app::Task handle_launch_project_agent(app::App& app, const app::LaunchProjectAge
 }
 
 app::Task handle_launch_agent_in_folder(app::App& app, const app::LaunchAgentInFolder& launch) {
-  close_launcher_for_launch(app);
+  close_launcher_for_launch(app, app, app);
   return launch_in_folder(app, launch.path, launch.location, launch.agent, std::nullopt);
 }
 
