@@ -203,11 +203,11 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
         // Occlusion reports computed while the window had the focus no longer hold.
         ++app.occlusion_epoch;
         app.keyboard_modifiers = 0;
-        handlers::release_window_mouse_presses(app, unfocused.window, scope.button_down());
+        handlers::release_window_mouse_presses(app, app, unfocused.window, scope.button_down());
         return Task{};
       },
       [&](WindowMinimizedReported& reported) {
-        return handlers::take_window_minimized(app, reported.window, reported.minimized, scope.button_down());
+        return handlers::take_window_minimized(app, app, reported.window, reported.minimized, scope.button_down());
       },
       [&](WindowHandleReported& reported) { return handlers::take_window_handle(app, reported); },
       [&](WindowOcclusionReported& report) { return handlers::take_window_occlusion(app, report); },

@@ -82,16 +82,17 @@ void release_stale_mouse_presses(const app::PanesState& panes, bool button_down)
   release_held_mouse_buttons(panes, select_presses_to_release(presses, button_down));
 }
 
-void release_window_mouse_presses(const app::App& app, app::WindowId window, bool button_down) {
-  const auto found = app.window_states.find(window);
-  const std::vector<dock::PaneId> own = found == app.window_states.end()
+void release_window_mouse_presses(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                  app::WindowId window, bool button_down) {
+  const auto found = workspace.window_states.find(window);
+  const std::vector<dock::PaneId> own = found == workspace.window_states.end()
                                             ? std::vector<dock::PaneId>{}
                                             : actions::dock_pane_ids(found->second.dock);
   std::vector<dock::PaneId> released;
-  for (const dock::PaneId pane : select_presses_to_release(held_mouse_presses(app), button_down)) {
+  for (const dock::PaneId pane : select_presses_to_release(held_mouse_presses(panes), button_down)) {
     if (std::find(own.begin(), own.end(), pane) != own.end()) released.push_back(pane);
   }
-  release_held_mouse_buttons(app, released);
+  release_held_mouse_buttons(panes, released);
 }
 
 app::Task handle_drag_auto_scroll_tick(const app::App& app, bool button_down) {

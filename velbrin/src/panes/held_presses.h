@@ -32,7 +32,8 @@ void release_held_mouse_buttons(const app::PanesState& panes, std::span<const do
 
 void release_stale_mouse_presses(const app::PanesState& panes, bool button_down);
 // The same, limited to the panes of one window.
-void release_window_mouse_presses(const app::App& app, app::WindowId window, bool button_down);
+void release_window_mouse_presses(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                  app::WindowId window, bool button_down);
 
 // Stale presses are released; while the button is held, each pane dragging a selection past its
 // top or bottom edge moves its view one row toward the scrollback or the live screen.
