@@ -40,8 +40,8 @@ app::Task give_up_fallen_back_surface(app::App& app, const native_surface::Overl
 
 }  // namespace
 
-bool agent_dock_shown(const app::App& app) {
-  return std::ranges::any_of(app.window_states,
+bool agent_dock_shown(const app::WorkspaceState& workspace) {
+  return std::ranges::any_of(workspace.window_states,
                              [](const auto& entry) { return shows_agent_dock(entry.second); });
 }
 

@@ -17,7 +17,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<AgentStatusMessages>& messa
       [&](LocalAgentStatusLoaded& loaded) {
         return handlers::apply_local_agent_statuses(app, loaded, app_streams::usage_cache());
       },
-      [&](RefreshRemoteDockStats&) { return handlers::refresh_remote_dock_stats(app, context.isolated); },
+      [&](RefreshRemoteDockStats&) { return handlers::refresh_remote_dock_stats(app, app, app, context.isolated); },
       [&](RemoteDockStatsLoaded& loaded) { return handlers::apply_remote_dock_stats_poll(app, loaded); },
       [&](PollCodexDockStats&) { return handlers::poll_codex_dock_stats(app, app); },
       [&](CodexDockStatsLoaded& loaded) { return handlers::apply_codex_dock_stats(app, loaded); },
