@@ -13,7 +13,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<AgentStatusMessages>& messa
   App& app = scope.app;
   const UpdateContext& context = scope.context;
   return message.visit(Overloaded{
-      [&](PollLocalAgentStatus&) { return handlers::poll_local_agent_status(app, context.isolated); },
+      [&](PollLocalAgentStatus&) { return handlers::poll_local_agent_status(app, app, app, context.isolated); },
       [&](LocalAgentStatusLoaded& loaded) {
         return handlers::apply_local_agent_statuses(app, loaded, app_streams::usage_cache());
       },
