@@ -85,7 +85,7 @@ app::Task open_project_session(app::App& app, const app::AgentSession& session,
   const auto pane =
       actions::launch_agent_session(app, actions::ListedSession{session.agent, session.id}, project);
   if (!pane) {
-    say_resume_failed(app, pane.error());
+    say_resume_failed(app, app, pane.error());
     return {};
   }
   return dock_refresh_task(app, actions::launch_target_for_project(project));

@@ -76,7 +76,7 @@ app::Task open_session_palette(app::App& app, app::WindowId window, dock::PaneId
     show_status_notice(app, "session not available");
     return {};
   }
-  close_launcher_overlay(app);
+  close_launcher_overlay(app, app, app);
   close_palette(app);
   close_pane_context_menus(app);
   app.memory_transfer.reset();

@@ -64,7 +64,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<LaunchOptionsMessages>& mes
 
 Task update_family(UpdateScope& scope, FamilyMessage<LocationPickerMessages>& message) {
   const handlers::LocationPickerContext picker{chain_through(scope),
-                                               [&scope] { handlers::close_launcher_overlay(scope.app); }};
+                                               [&scope] { handlers::close_launcher_overlay(scope.app, scope.app, scope.app); }};
   return handlers::update_location_picker(scope.app, scope.app, message, picker);
 }
 

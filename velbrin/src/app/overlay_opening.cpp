@@ -43,7 +43,7 @@ std::pair<Task, ApplyOutcome> open_focus_target(UpdateScope& scope, const FocusT
       const auto kind = static_cast<LauncherKind>(target.sub_kind);
       if (app.launcher.visible == kind) return {Task{}, ApplyOutcome::AdoptedVisible};
       return {handlers::show_launcher_overlay(
-                  app, kind, handlers::current_recent_panel_context(app, scope.context.isolated)),
+                  app, app, app, kind, handlers::current_recent_panel_context(app, scope.context.isolated)),
               ApplyOutcome::CreatedOrReplaced};
     }
     case FocusTargetKind::SettingsEditor: {

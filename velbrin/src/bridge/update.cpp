@@ -15,7 +15,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<BridgeMessages>& message) {
   const UpdateContext& context = scope.context;
   return message.visit(Overloaded{
       [&](OpenAgentBridgeDialog&) {
-        handlers::close_launcher_overlay(app);
+        handlers::close_launcher_overlay(app, app, app);
         handlers::open_agent_bridge_dialog(app);
         return Task{};
       },

@@ -78,7 +78,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<LiveShareMessages>& message
         return Task{};
       },
       [&](OpenJoinDialog&) {
-        handlers::close_launcher_overlay(app);
+        handlers::close_launcher_overlay(app, app, app);
         return handlers::open_join_dialog(app, context.isolated);
       },
       [&](JoinInviteChanged& changed) {

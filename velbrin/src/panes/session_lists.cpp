@@ -129,7 +129,7 @@ app::Task open_agent_session_by_id(app::App& app, const std::string& session_id,
   const auto pane = actions::launch_agent_session(
       app, actions::ListedSession{agent.value_or(spec->agent), session_id}, spec->project);
   if (!pane) {
-    say_resume_failed(app, pane.error());
+    say_resume_failed(app, app, pane.error());
     return {};
   }
   return dock_refresh_task(app, actions::launch_target_for_project(spec->project));

@@ -22,16 +22,16 @@ app::Task take_window_handle(app::WorkspaceState& workspace, const app::WindowHa
   return {};
 }
 
-app::Task take_window_minimized(app::App& app, app::WindowId window, std::optional<bool> minimized,
-                                bool button_down) {
-  app::WindowState* state = app::find_window_state(app, window);
+app::Task take_window_minimized(app::WorkspaceState& workspace, const app::PanesState& panes, app::WindowId window,
+                                std::optional<bool> minimized, bool button_down) {
+  app::WindowState* state = app::find_window_state(workspace, window);
   if (state == nullptr || !minimized) return {};
   // The toolkit may call the window that has the focus minimized; it is not taken for that.
-  if (*minimized && app.last_focused_window == window) return {};
+  if (*minimized && workspace.last_focused_window == window) return {};
   state->minimized = *minimized;
   if (!*minimized) return {};
   release_window_native_frame(*state);
-  release_window_mouse_presses(app, app, window, button_down);
+  release_window_mouse_presses(panes, workspace, window, button_down);
   return {};
 }
 

@@ -40,7 +40,7 @@ void show_env(LaunchOptionsDialog& dialog) {
 }
 
 void open_launch_options(app::App& app, const app::OpenLaunchOptions& open) {
-  close_launcher_for_launch(app);
+  close_launcher_for_launch(app, app, app);
   LaunchOptionsDialog dialog;
   dialog.subject = open.subject;
   if (const auto* folder = std::get_if<app::launch_subject::Folder>(&open.subject)) {

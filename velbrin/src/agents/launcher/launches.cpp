@@ -27,14 +27,16 @@ using actions::LaunchProject;
 
 // The first catalog project the test accepts.
 std::optional<LaunchProject> catalog_project(
-    const app::App& app, const std::function<bool(const projects::CatalogProjectEntry&)>& matches) {
-  const auto found = std::ranges::find_if(app.project_entries, matches);
-  if (found == app.project_entries.end()) return std::nullopt;
+    const app::ProjectCatalogState& catalog,
+    const std::function<bool(const projects::CatalogProjectEntry&)>& matches) {
+  const auto found = std::ranges::find_if(catalog.project_entries, matches);
+  if (found == catalog.project_entries.end()) return std::nullopt;
   return LaunchProject{found->name, found->path, found->target};
 }
 
-std::optional<LaunchProject> project_of_launch(const app::App& app, const stores::RecentLaunch& launch) {
-  const std::vector<projects::CatalogProjectEntry>& entries = app.project_entries;
+std::optional<LaunchProject> project_of_launch(const app::ProjectCatalogState& catalog,
+                                               const stores::RecentLaunch& launch) {
+  const std::vector<projects::CatalogProjectEntry>& entries = catalog.project_entries;
   const projects::CatalogProjectEntry* entry =
       launch_catalog_entry(entries, launch.project_id, launch.project_name);
   if (entry == nullptr) return std::nullopt;
@@ -53,12 +55,12 @@ std::optional<dock::PaneId> launch_or_say_why_not(app::App& app, app::AgentKind 
 
 }  // namespace
 
-void say_resume_failed(app::App& app, const std::string& reason) {
-  if (app.launcher.shown()) {
-    app.launcher.failure = reason;
+void say_resume_failed(app::AgentsState& agents, app::StatusNoticeState& notice, const std::string& reason) {
+  if (agents.launcher.shown()) {
+    agents.launcher.failure = reason;
     return;
   }
-  show_status_notice(app, std::string(actions::kSessionOpenFailed) + " " + reason);
+  show_status_notice(notice, std::string(actions::kSessionOpenFailed) + " " + reason);
 }
 
 std::int64_t unix_time_ms() {
@@ -67,8 +69,8 @@ std::int64_t unix_time_ms() {
       .count();
 }
 
-app::Task dock_refresh_task(const app::App& app, const pane_table::LaunchTarget& target) {
-  if (!agent_dock_shown(app)) return {};
+app::Task dock_refresh_task(const app::WorkspaceState& workspace, const pane_table::LaunchTarget& target) {
+  if (!agent_dock_shown(workspace)) return {};
   if (std::holds_alternative<pane_table::launch_target::Local>(target))
     return app::task_done(app::PollLocalAgentStatus{});
   // A new SSH agent pane is also asked about once, so the dock fills before the status period.
@@ -82,7 +84,7 @@ app::Task handle_resume_recent_launch(app::App& app, const std::string& session_
   const std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(app.recent_launch_store);
   const auto found = std::ranges::find(launches, session_id, &stores::RecentLaunch::session_id);
   if (found == launches.end()) {
-    close_launcher_for_launch(app);
+    close_launcher_for_launch(app, app, app);
     return {};
   }
   const stores::RecentLaunch& launch = *found;
@@ -90,7 +92,7 @@ app::Task handle_resume_recent_launch(app::App& app, const std::string& session_
   const auto running = pane_table::running_session_panes(
       app, app, pane_table::claude_folders_from_environment().claude_config_dir);
   if (const auto pane = running.find(session_id); pane != running.end()) {
-    close_launcher_for_launch(app);
+    close_launcher_for_launch(app, app, app);
     return reveal_pane(app, pane->second).value_or(app::Task{});
   }
   const std::optional<LaunchProject> project = project_of_launch(app, launch);
@@ -98,15 +100,16 @@ app::Task handle_resume_recent_launch(app::App& app, const std::string& session_
       app, actions::ListedSession{app_boot::launched_agent_kind(launch.agent), launch.session_id}, project);
   // One that does not start leaves the launcher open, saying why.
   if (!pane) {
-    say_resume_failed(app, pane.error());
+    say_resume_failed(app, app, pane.error());
     return {};
   }
-  close_launcher_for_launch(app);
+  close_launcher_for_launch(app, app, app);
   return dock_refresh_task(app, actions::launch_target_for_project(project));
 }
 
-std::optional<LaunchProject> catalog_project_by_id(const app::App& app, const std::string& id) {
-  return catalog_project(app, [&](const auto& entry) { return entry.id == id; });
+std::optional<LaunchProject> catalog_project_by_id(const app::ProjectCatalogState& catalog,
+                                                   const std::string& id) {
+  return catalog_project(catalog, [&](const auto& entry) { return entry.id == id; });
 }
 
 app::Task launch_in_catalog_project(app::App& app, const std::string& project_id, app::AgentKind agent,
@@ -133,7 +136,7 @@ app::Task launch_in_folder(app::App& app, const std::string& path, const app::Ag
 }
 
 app::Task handle_launch_agent_in_project(app::App& app, const app::LaunchAgentInProject& launch) {
-  close_launcher_for_launch(app);
+  close_launcher_for_launch(app, app, app);
   return launch_in_catalog_project(app, launch.project_id, launch.agent, std::nullopt);
 }
 
@@ -145,7 +148,7 @@ app::Task handle_launch_project_agent(app::App& app, const app::LaunchProjectAge
 }
 
 app::Task handle_launch_agent_in_folder(app::App& app, const app::LaunchAgentInFolder& launch) {
-  close_launcher_for_launch(app);
+  close_launcher_for_launch(app, app, app);
   return launch_in_folder(app, launch.path, launch.location, launch.agent, std::nullopt);
 }
 

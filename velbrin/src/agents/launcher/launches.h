@@ -23,10 +23,11 @@ std::int64_t unix_time_ms();
 
 // The live-status poll for the kind of place a session just started in, while some main window's
 // side panel shows the agent dock: the local poll, or the remote one for SSH; nothing for WSL.
-app::Task dock_refresh_task(const app::App& app, const pane_table::LaunchTarget& target);
+app::Task dock_refresh_task(const app::WorkspaceState& workspace, const pane_table::LaunchTarget& target);
 
 // The catalog project with that id; none when it is not there (or the catalog does not hold together).
-std::optional<actions::LaunchProject> catalog_project_by_id(const app::App& app, const std::string& id);
+std::optional<actions::LaunchProject> catalog_project_by_id(const app::ProjectCatalogState& catalog,
+                                                           const std::string& id);
 
 // An agent started in the catalog project with that id (this machine when it has left the catalog)
 // becomes the project's last agent and its pane remembers the project, under `shown_name` when
@@ -42,7 +43,7 @@ app::Task launch_in_folder(app::App& app, const std::string& path, const app::Ag
 
 // A listed session that did not resume says why (the command that failed and its error) where it
 // was pressed: in the launcher while it is open, else in the status bar.
-void say_resume_failed(app::App& app, const std::string& reason);
+void say_resume_failed(app::AgentsState& agents, app::StatusNoticeState& notice, const std::string& reason);
 
 // A recent launch resumed from the launcher, which closes once it has started (or was running).
 app::Task handle_resume_recent_launch(app::App& app, const std::string& session_id);

@@ -19,51 +19,60 @@ app::LauncherKind kind_of(bool new_session) {
 
 }  // namespace
 
-app::Task toggle_launcher_overlay(app::App& app, bool new_session, const OverlayRequest& request) {
-  close_session_palette(app);
-  app.launcher.expanded_project.reset();
+app::Task toggle_launcher_overlay(app::AgentsState& agents, app::InputClaimsState& claims,
+                                  const app::WorkspaceState& workspace, bool new_session,
+                                  const OverlayRequest& request) {
+  close_session_palette(agents);
+  agents.launcher.expanded_project.reset();
   const app::LauncherKind kind = kind_of(new_session);
-  if (app.launcher.visible == kind) {
-    release_launcher_focus(app, kind);
+  if (agents.launcher.visible == kind) {
+    release_launcher_focus(agents, claims, workspace, kind);
     return app::Task{};
   }
-  const std::optional<app::WindowId> window = app::target_window_id(app);
+  const std::optional<app::WindowId> window = app::target_window_id(workspace);
   if (!window) return app::Task{};
   return request(app::FocusTarget{app::FocusTargetKind::LauncherOverlay, static_cast<std::uint8_t>(kind),
                                   window->value, 0});
 }
 
-app::Task show_launcher_overlay(app::App& app, app::LauncherKind kind, const RecentPanelContext& context) {
-  close_session_palette(app);
-  app.launcher.expanded_project.reset();
-  open_launcher_overlay(app, kind, context);
+app::Task show_launcher_overlay(const app::PanesState& panes, app::AgentsState& agents,
+                                app::ProjectCatalogState& catalog, app::LauncherKind kind,
+                                const RecentPanelContext& context) {
+  close_session_palette(agents);
+  agents.launcher.expanded_project.reset();
+  open_launcher_overlay(panes, agents, catalog, kind, context);
   // The recent sessions check which remote Claude Code transcripts are still there.
-  if (kind == app::LauncherKind::Recent) return start_remote_claude_scan(app, app, context.isolated);
+  if (kind == app::LauncherKind::Recent) return start_remote_claude_scan(agents, catalog, context.isolated);
   return app::Task{};
 }
 
-void close_launcher_overlay(app::App& app) {
-  if (!app.launcher.rows || !app.launcher.visible) return;
-  release_launcher_focus(app, *app.launcher.visible);
+void close_launcher_overlay(app::AgentsState& agents, app::InputClaimsState& claims,
+                            const app::WorkspaceState& workspace) {
+  if (!agents.launcher.rows || !agents.launcher.visible) return;
+  release_launcher_focus(agents, claims, workspace, *agents.launcher.visible);
 }
 
-void close_launcher_for_launch(app::App& app) {
-  if (app.launcher.visible) release_launcher_focus(app, *app.launcher.visible);
-  app.launcher.close();
+void close_launcher_for_launch(app::AgentsState& agents, app::InputClaimsState& claims,
+                               const app::WorkspaceState& workspace) {
+  if (agents.launcher.visible) release_launcher_focus(agents, claims, workspace, *agents.launcher.visible);
+  agents.launcher.close();
 }
 
-void open_launcher_overlay(app::App& app, app::LauncherKind kind, const RecentPanelContext& context) {
-  app.launcher.visible = kind;
-  app.launcher.failure.reset();
-  refresh_recent_panel(app, app, app, kind, context);
+void open_launcher_overlay(const app::PanesState& panes, app::AgentsState& agents,
+                           app::ProjectCatalogState& catalog, app::LauncherKind kind,
+                           const RecentPanelContext& context) {
+  agents.launcher.visible = kind;
+  agents.launcher.failure.reset();
+  refresh_recent_panel(panes, agents, catalog, kind, context);
 }
 
-void release_launcher_focus(app::App& app, app::LauncherKind kind) {
-  std::vector<std::uint64_t> claims;
-  for (const auto& [id, claim] : app.input_claims)
-    if (claim.target.kind == app::FocusTargetKind::LauncherOverlay) claims.push_back(id);
-  for (const std::uint64_t id : claims) app::end_input_claim(app, app, id);
-  if (app.launcher.visible == kind) app.launcher.close();
+void release_launcher_focus(app::AgentsState& agents, app::InputClaimsState& claims,
+                            const app::WorkspaceState& workspace, app::LauncherKind kind) {
+  std::vector<std::uint64_t> ended;
+  for (const auto& [id, claim] : claims.input_claims)
+    if (claim.target.kind == app::FocusTargetKind::LauncherOverlay) ended.push_back(id);
+  for (const std::uint64_t id : ended) app::end_input_claim(claims, workspace, id);
+  if (agents.launcher.visible == kind) agents.launcher.close();
 }
 
 void toggle_launcher_row(std::optional<std::string>& expanded, const std::string& key) {
@@ -74,22 +83,24 @@ void toggle_launcher_row(std::optional<std::string>& expanded, const std::string
   }
 }
 
-void forget_launcher_location(app::App& app, const std::string& path, const app::AgentLocation& location,
-                              const RecentPanelContext& context) {
-  stores::forget_recent_location(app.recent_location_store, location, path);
-  if (app.launcher.visible) refresh_recent_panel(app, app, app, *app.launcher.visible, context);
+void forget_launcher_location(const app::PanesState& panes, app::AgentsState& agents,
+                              app::ProjectCatalogState& catalog, const std::string& path,
+                              const app::AgentLocation& location, const RecentPanelContext& context) {
+  stores::forget_recent_location(catalog.recent_location_store, location, path);
+  if (agents.launcher.visible) refresh_recent_panel(panes, agents, catalog, *agents.launcher.visible, context);
 }
 
-void forget_launcher_session(app::App& app, const app::ForgetRecentSession& forget,
-                             const RecentPanelContext& context) {
+void forget_launcher_session(const app::PanesState& panes, app::AgentsState& agents,
+                             app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
+                             const app::ForgetRecentSession& forget, const RecentPanelContext& context) {
   const bool saved =
-      stores::forget_recent_launches(app.recent_launch_store, [&](const stores::RecentLaunch& e) {
+      stores::forget_recent_launches(agents.recent_launch_store, [&](const stores::RecentLaunch& e) {
         return e.session_id == forget.session_id && e.project_id == forget.project_id &&
                e.project_name == forget.project_name &&
                app_boot::launched_agent_kind(e.agent) == forget.agent;
       });
-  if (!saved) show_status_notice(app, "forget failed: the recent sessions could not be saved");
-  if (app.launcher.visible) refresh_recent_panel(app, app, app, *app.launcher.visible, context);
+  if (!saved) show_status_notice(notice, "forget failed: the recent sessions could not be saved");
+  if (agents.launcher.visible) refresh_recent_panel(panes, agents, catalog, *agents.launcher.visible, context);
 }
 
 }  // namespace velbrin::handlers

@@ -9,42 +9,56 @@
 
 #include "agents/launcher/messages.h"
 #include "agents/launcher/panel.h"
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/input_claims_state.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/overlay_request.h"
 #include "app_runtime/task.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
 // Requests the launcher of `new_session`'s kind in the target window, or closes it when that kind
 // is already shown. The project rows are folded either way.
-app::Task toggle_launcher_overlay(app::App& app, bool new_session, const OverlayRequest& request);
+app::Task toggle_launcher_overlay(app::AgentsState& agents, app::InputClaimsState& claims,
+                                  const app::WorkspaceState& workspace, bool new_session,
+                                  const OverlayRequest& request);
 
 // Shows the launcher of the kind with its project rows folded.
-app::Task show_launcher_overlay(app::App& app, app::LauncherKind kind, const RecentPanelContext& context);
+app::Task show_launcher_overlay(const app::PanesState& panes, app::AgentsState& agents,
+                                app::ProjectCatalogState& catalog, app::LauncherKind kind,
+                                const RecentPanelContext& context);
 
 // Closes a launcher that is shown with its rows built; anything else is left alone.
-void close_launcher_overlay(app::App& app);
+void close_launcher_overlay(app::AgentsState& agents, app::InputClaimsState& claims,
+                            const app::WorkspaceState& workspace);
 
 // A launch from the launcher closes it whatever it shows, ending its input claims.
-void close_launcher_for_launch(app::App& app);
+void close_launcher_for_launch(app::AgentsState& agents, app::InputClaimsState& claims,
+                               const app::WorkspaceState& workspace);
 
 // The open step: the kind becomes shown and its rows are built.
-void open_launcher_overlay(app::App& app, app::LauncherKind kind, const RecentPanelContext& context);
+void open_launcher_overlay(const app::PanesState& panes, app::AgentsState& agents,
+                           app::ProjectCatalogState& catalog, app::LauncherKind kind,
+                           const RecentPanelContext& context);
 
 // Gives up the launcher's focus target: the claims of the launcher kind end and a launcher still
 // showing `kind` closes.
-void release_launcher_focus(app::App& app, app::LauncherKind kind);
+void release_launcher_focus(app::AgentsState& agents, app::InputClaimsState& claims,
+                            const app::WorkspaceState& workspace, app::LauncherKind kind);
 
 // Folds the row when `key` is the unfolded one, else unfolds `key` instead.
 void toggle_launcher_row(std::optional<std::string>& expanded, const std::string& key);
 
 // Forgets a recent location and rebuilds the rows of a shown launcher.
-void forget_launcher_location(app::App& app, const std::string& path, const app::AgentLocation& location,
-                              const RecentPanelContext& context);
+void forget_launcher_location(const app::PanesState& panes, app::AgentsState& agents,
+                              app::ProjectCatalogState& catalog, const std::string& path,
+                              const app::AgentLocation& location, const RecentPanelContext& context);
 
 // Forgets the stored launches a recent-session row stands for and rebuilds the rows of a shown
 // launcher. When the store cannot be written the row stays and the status bar says so.
-void forget_launcher_session(app::App& app, const app::ForgetRecentSession& forget,
-                             const RecentPanelContext& context);
+void forget_launcher_session(const app::PanesState& panes, app::AgentsState& agents,
+                             app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
+                             const app::ForgetRecentSession& forget, const RecentPanelContext& context);
 
 }  // namespace velbrin::handlers

@@ -14,14 +14,14 @@ Task update_family(UpdateScope& scope, FamilyMessage<LauncherMessages>& message)
   const UpdateContext& context = scope.context;
   return message.visit(Overloaded{
       [&](ToggleLauncherOverlay& toggle) {
-        return handlers::toggle_launcher_overlay(app, toggle.new_session, overlay_request(scope));
+        return handlers::toggle_launcher_overlay(app, app, app, toggle.new_session, overlay_request(scope));
       },
       [&](CloseLauncherOverlay&) {
-        handlers::close_launcher_overlay(app);
+        handlers::close_launcher_overlay(app, app, app);
         return Task{};
       },
       [&](RemoteClaudeTranscriptsListed& listed) {
-        handlers::prune_recent_claude_launches(app, listed.listing,
+        handlers::prune_recent_claude_launches(app, app, app, listed.listing,
                                                handlers::current_recent_panel_context(app, context.isolated));
         return Task{};
       },
@@ -35,7 +35,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<LauncherMessages>& message)
       },
       [&](LaunchAgentInFolder& launch) { return handlers::handle_launch_agent_in_folder(app, launch); },
       [&](ForgetRecentLocation& forget) {
-        handlers::forget_launcher_location(app, forget.path, forget.location,
+        handlers::forget_launcher_location(app, app, app, forget.path, forget.location,
                                            handlers::current_recent_panel_context(app, context.isolated));
         return Task{};
       },
@@ -44,7 +44,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<LauncherMessages>& message)
         return Task{};
       },
       [&](ForgetRecentSession& forget) {
-        handlers::forget_launcher_session(app, forget,
+        handlers::forget_launcher_session(app, app, app, app, forget,
                                           handlers::current_recent_panel_context(app, context.isolated));
         return Task{};
       },

@@ -41,14 +41,15 @@ app::AppMessage run_local_status_poll(const std::vector<app_streams::LocalStatus
                                      app_streams::next_remote_status_sequence()};
 }
 
-app::Task poll_local_agent_status(app::App& app, bool isolated) {
+app::Task poll_local_agent_status(app::AgentsState& agents, const app::PanesState& panes,
+                                  const app::WorkspaceState& workspace, bool isolated) {
   ensure_app_paths();
   if (isolated) return {};
   std::vector<app_streams::LocalStatusTarget> targets =
-      relevant_local_targets(app, agent_watch_targets(app, app), agent_dock_shown(app), {});
+      relevant_local_targets(panes, agent_watch_targets(agents, panes), agent_dock_shown(workspace), {});
   if (targets.empty()) return {};
   return app::job_task(
-      [targets = std::move(targets), registry = rollout_registry(app)] {
+      [targets = std::move(targets), registry = rollout_registry(agents)] {
         return run_local_status_poll(targets, false, *registry, app_streams::usage_cache());
       },
       [](const app::JoinFailure&) {

@@ -24,7 +24,8 @@ app::AppMessage run_local_status_poll(const std::vector<app_streams::LocalStatus
 
 // Nothing in an isolated session, or when no watched pane is relevant (no Agent Dock shown and
 // no pane shared); else the task that polls the relevant ones.
-app::Task poll_local_agent_status(app::App& app, bool isolated);
+app::Task poll_local_agent_status(app::AgentsState& agents, const app::PanesState& panes,
+                                  const app::WorkspaceState& workspace, bool isolated);
 
 // A fresh reading completed from the pane's previous one: OpenCode keeps what its own poll
 // found, absent model, effort and token figures stay, and Claude Code and Codex show the

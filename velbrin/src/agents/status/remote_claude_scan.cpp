@@ -56,11 +56,12 @@ app::Task start_remote_claude_scan(app::AgentsState& agents, const app::ProjectC
       app::AppMessage(app::RemoteClaudeTranscriptsListed{}));
 }
 
-void prune_recent_claude_launches(app::App& app, const app::RemoteTranscriptListing& listing,
+void prune_recent_claude_launches(const app::PanesState& panes, app::AgentsState& agents,
+                                  app::ProjectCatalogState& catalog, const app::RemoteTranscriptListing& listing,
                                   const RecentPanelContext& context) {
   std::map<std::string, std::string> gone;  // session id to the folder that lacks its transcript
-  if (app.remote_claude_scan) gone = std::move(*app.remote_claude_scan);
-  app.remote_claude_scan.reset();
+  if (agents.remote_claude_scan) gone = std::move(*agents.remote_claude_scan);
+  agents.remote_claude_scan.reset();
   std::erase_if(gone, [&](const auto& checked) {
     const auto listed = listing.find(checked.second);
     return listed == listing.end() || listed->second.contains(checked.first + ".jsonl");
@@ -68,8 +69,8 @@ void prune_recent_claude_launches(app::App& app, const app::RemoteTranscriptList
   if (gone.empty()) return;
   // Read again for the write, so that launches recorded while the hosts were asked stay. Only a
   // launch that ran in the folder found lacking goes, not one of another project with its id.
-  std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(app.recent_launch_store);
-  const std::vector<projects::CatalogProjectEntry>& entries = app.project_entries;
+  std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(agents.recent_launch_store);
+  const std::vector<projects::CatalogProjectEntry>& entries = catalog.project_entries;
   const std::size_t loaded = launches.size();
   std::erase_if(launches, [&](const stores::RecentLaunch& launch) {
     const auto lacking = gone.find(launch.session_id);
@@ -78,8 +79,8 @@ void prune_recent_claude_launches(app::App& app, const app::RemoteTranscriptList
     return place && place->folder == lacking->second;
   });
   if (launches.size() == loaded) return;
-  stores::save_recent_launches(app.recent_launch_store, launches);
-  if (app.launcher.visible) refresh_recent_panel(app, app, app, *app.launcher.visible, context);
+  stores::save_recent_launches(agents.recent_launch_store, launches);
+  if (agents.launcher.visible) refresh_recent_panel(panes, agents, catalog, *agents.launcher.visible, context);
 }
 
 }  // namespace velbrin::handlers

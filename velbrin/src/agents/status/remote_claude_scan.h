@@ -10,7 +10,6 @@
 
 #include "agents/launcher/messages.h"
 #include "agents/launcher/panel.h"
-#include "app/app_state.h"
 #include "app_runtime/app_message.h"
 #include "app_runtime/task.h"
 #include "remote_hosts/remote_claude_files.h"
@@ -35,7 +34,8 @@ app::Task start_remote_claude_scan(app::AgentsState& agents, const app::ProjectC
 // Ends the scan: drops the Claude Code launches it checked whose listed folder lacks their
 // transcript; a folder the listing does not name keeps its launches. The store is read only when
 // a transcript is missing, and written, and a shown launcher refreshed, only when something goes.
-void prune_recent_claude_launches(app::App& app, const app::RemoteTranscriptListing& listing,
+void prune_recent_claude_launches(const app::PanesState& panes, app::AgentsState& agents,
+                                  app::ProjectCatalogState& catalog, const app::RemoteTranscriptListing& listing,
                                   const RecentPanelContext& context);
 
 }  // namespace velbrin::handlers

@@ -209,14 +209,15 @@ bool merge_remote_dock_answers(app::AgentsState& agents, const app::PanesState& 
   return changed;
 }
 
-app::Task refresh_remote_dock_stats(app::App& app, bool isolated) {
+app::Task refresh_remote_dock_stats(app::AgentsState& agents, const app::PanesState& panes,
+                                    const app::WorkspaceState& workspace, bool isolated) {
   ensure_app_paths();
   if (isolated) return {};
-  const bool dock_shown = agent_dock_shown(app);
-  const app_streams::RemoteAgentWatch watch = remote_agent_watch(app, app, dock_shown);
-  if (watch.targets.empty() || app.dock_stats_pending == dock_stats_watch_list(watch)) return {};
-  ++app.dock_stats_generation;
-  app.dock_stats_pending = dock_stats_watch_list(remote_agent_watch(app, app, dock_shown));
+  const bool dock_shown = agent_dock_shown(workspace);
+  const app_streams::RemoteAgentWatch watch = remote_agent_watch(agents, panes, dock_shown);
+  if (watch.targets.empty() || agents.dock_stats_pending == dock_stats_watch_list(watch)) return {};
+  ++agents.dock_stats_generation;
+  agents.dock_stats_pending = dock_stats_watch_list(remote_agent_watch(agents, panes, dock_shown));
   return {};
 }
 

@@ -55,7 +55,8 @@ app::Task poll_codex_dock_stats(app::AgentsState& agents, const app::PanesState&
 app::Task apply_codex_dock_stats(app::App& app, const app::CodexDockStatsLoaded& loaded);
 
 // A new generation restarts the poll at once; nothing in an isolated session or with nothing to watch.
-app::Task refresh_remote_dock_stats(app::App& app, bool isolated);
+app::Task refresh_remote_dock_stats(app::AgentsState& agents, const app::PanesState& panes,
+                                    const app::WorkspaceState& workspace, bool isolated);
 
 // Accepts a poll made for the current watch with a newer sequence number, then merges it.
 app::Task apply_remote_dock_stats_poll(app::App& app, const app::RemoteDockStatsLoaded& loaded);

@@ -34,10 +34,11 @@ std::optional<Subscription> local_agent_status_row(const App& app, bool isolated
       });
 }
 
-std::optional<Subscription> remote_agent_status_row(const App& app, bool isolated) {
-  const bool dock_shown = handlers::agent_dock_shown(app);
-  if (isolated || !(dock_shown || handlers::any_pane_shared(app))) return std::nullopt;
-  app_streams::RemoteAgentWatch watch = handlers::remote_agent_watch(app, app, dock_shown);
+std::optional<Subscription> remote_agent_status_row(const AgentsState& agents, const PanesState& panes,
+                                                    const WorkspaceState& workspace, bool isolated) {
+  const bool dock_shown = handlers::agent_dock_shown(workspace);
+  if (isolated || !(dock_shown || handlers::any_pane_shared(panes))) return std::nullopt;
+  app_streams::RemoteAgentWatch watch = handlers::remote_agent_watch(agents, panes, dock_shown);
   if (watch.targets.empty()) return std::nullopt;
   return app_streams::agent_status_stream_subscription<remote::RemoteLiveStatus>(
       std::move(watch),

@@ -18,6 +18,7 @@ namespace velbrin::app {
 std::vector<app_streams::LocalStatusTarget> local_status_watch(const App& app, bool isolated);
 
 std::optional<Subscription> local_agent_status_row(const App& app, bool isolated);
-std::optional<Subscription> remote_agent_status_row(const App& app, bool isolated);
+std::optional<Subscription> remote_agent_status_row(const AgentsState& agents, const PanesState& panes,
+                                                    const WorkspaceState& workspace, bool isolated);
 
 }  // namespace velbrin::app

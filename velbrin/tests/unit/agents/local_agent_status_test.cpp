@@ -228,10 +228,10 @@ TEST(LocalAgentStatusLoaded, StoresTheEffortAndDropsClosedPanesAndRefreshesOnlyO
 TEST(PollLocalAgentStatus, StartsAPollOnlyWhenSomethingIsRelevant) {
   Panes p;
   p.start(AgentKind::ClaudeCode);
-  EXPECT_TRUE(poll_local_agent_status(p.app, false).empty());  // no dock, nothing shared
+  EXPECT_TRUE(poll_local_agent_status(p.app, p.app, p.app, false).empty());  // no dock, nothing shared
   p.show_dock(true);
-  EXPECT_TRUE(poll_local_agent_status(p.app, true).empty());  // isolated
-  const app::Task task = poll_local_agent_status(p.app, false);
+  EXPECT_TRUE(poll_local_agent_status(p.app, p.app, p.app, true).empty());  // isolated
+  const app::Task task = poll_local_agent_status(p.app, p.app, p.app, false);
   ASSERT_EQ(task.items.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<app::BlockingJob>(task.items[0]));
 }

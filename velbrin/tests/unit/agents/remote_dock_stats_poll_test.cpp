@@ -71,13 +71,13 @@ TEST(RemoteWatchTargets, SshPanesWithTheirAgentsParameters) {
 TEST(RemoteAgentStatusRow, OnlyWhileTheDockShowsOrAPaneIsShared) {
   Panes p;
   const dock::PaneId pane = p.start(AgentKind::ClaudeCode, kBox);
-  EXPECT_FALSE(app::remote_agent_status_row(p.app, false).has_value());
+  EXPECT_FALSE(app::remote_agent_status_row(p.app, p.app, p.app, false).has_value());
   p.app.panes.find(pane)->share_starting = true;
-  EXPECT_TRUE(app::remote_agent_status_row(p.app, false).has_value());
-  EXPECT_FALSE(app::remote_agent_status_row(p.app, true).has_value());
+  EXPECT_TRUE(app::remote_agent_status_row(p.app, p.app, p.app, false).has_value());
+  EXPECT_FALSE(app::remote_agent_status_row(p.app, p.app, p.app, true).has_value());
   p.app.panes.find(pane)->share_starting = false;
   p.show_dock();
-  EXPECT_TRUE(app::remote_agent_status_row(p.app, false).has_value());
+  EXPECT_TRUE(app::remote_agent_status_row(p.app, p.app, p.app, false).has_value());
 }
 
 TEST(RefreshRemoteDockStats, AdvancesTheGenerationOnlyWithSomethingToWatch) {

@@ -282,7 +282,7 @@ struct ScanDesk : Desk {
   ScanDesk() { app.recent_launch_store = store.path() / "recent_sessions.json"; }
   void answer(const app::RemoteTranscriptListing& listing) {
     ASSERT_EQ(start_remote_claude_scan(app, app, false).items.size(), 1u);
-    prune_recent_claude_launches(app, listing, {});
+    prune_recent_claude_launches(app, app, app, listing, {});
     EXPECT_FALSE(app.remote_claude_scan);
   }
   std::vector<stores::RecentLaunch> launches() const {
@@ -359,7 +359,7 @@ TEST(PruneRecentClaudeLaunches, AnAnswerWithoutARunningScanChangesNothing) {
   desk.app.project_catalog.ssh_hosts = {{"host-1", "box", projects::connection::Direct{"box", "ann", 2222}}};
   const std::vector<stores::RecentLaunch> before = {launch("Remote", "claude", "gone")};
   stores::save_recent_launches(desk.app.recent_launch_store, before);
-  prune_recent_claude_launches(desk.app, {{"/srv/remote", {}}}, {});
+  prune_recent_claude_launches(desk.app, desk.app, desk.app, {{"/srv/remote", {}}}, {});
   EXPECT_EQ(desk.launches(), before);
 }
 
