@@ -7,6 +7,7 @@
 
 #include "agents/launcher/launch_options_keys.h"
 #include "app/app_state.h"
+#include "app/claimed_input.h"
 #include "app/focus_cycle.h"
 #include "app/overlay_opening.h"
 #include "app_runtime/dialog_key.h"
@@ -23,7 +24,6 @@
 #include "orchestrator/setup.h"
 #include "palette/palette_keys.h"
 #include "panes/attachments.h"
-#include "panes/claimed_input.h"
 #include "panes/context_menu.h"
 #include "panes/held_presses.h"
 #include "panes/interface_scale.h"

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "agents/session_palette.h"
+#include "app/claimed_input.h"
 #include "app/update_scope.h"
 #include "app_runtime/input_epochs.h"
 #include "base/overloaded.h"
@@ -13,7 +14,6 @@
 #include "orchestrator/panel.h"
 #include "orchestrator/records_browser.h"
 #include "panes/attachments.h"
-#include "panes/claimed_input.h"
 #include "panes/context_menu.h"
 #include "panes/copy_paste.h"
 #include "panes/file_share.h"
