@@ -78,7 +78,7 @@ app::Task open_session_palette(app::App& app, app::WindowId window, dock::PaneId
   }
   close_launcher_overlay(app, app, app);
   close_palette(app);
-  close_pane_context_menus(app);
+  close_pane_context_menus(app, app);
   app.memory_transfer.reset();
   app::SessionPalette opened;
   opened.agent = session->kind;

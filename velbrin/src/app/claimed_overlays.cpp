@@ -58,7 +58,7 @@ void release_focus_target(app::App& app, const app::FocusTarget& target) {
       return;
     }
     case FocusTargetKind::PaneInput:
-      (void)handle_pane_find(app, target_pane(target), app::terminal_event::CloseFind{});
+      (void)handle_pane_find(app, app, app, target_pane(target), app::terminal_event::CloseFind{});
       return;
     case FocusTargetKind::SettingsEditor:
       if (app.settings_editor && app.settings_editor->window == app::WindowId{target.owner})
@@ -76,7 +76,7 @@ bool apply_claimed_text_edit(app::App& app, const app::FocusTarget& target, cons
   if (target.kind == FocusTargetKind::PaneInput) {
     const std::optional<std::string> query = find_query(app, target_pane(target));
     if (!query) return false;
-    (void)handle_pane_find(app, target_pane(target),
+    (void)handle_pane_find(app, app, app, target_pane(target),
                            app::terminal_event::SetFindQuery{edited(*query, input)});
     return true;
   }

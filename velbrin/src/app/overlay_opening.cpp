@@ -52,7 +52,7 @@ std::pair<Task, ApplyOutcome> open_focus_target(UpdateScope& scope, const FocusT
       return {std::move(task), ApplyOutcome::CreatedOrReplaced};
     }
     case FocusTargetKind::WindowDialog:
-      if (!handlers::open_pane_context_menu(app, window, PaneId{target.second}, target.at)) break;
+      if (!handlers::open_pane_context_menu(app, app, window, PaneId{target.second}, target.at)) break;
       return {Task{}, ApplyOutcome::CreatedOrReplaced};
     case FocusTargetKind::PaneInput: {
       const PaneId pane{target.owner};

@@ -7,6 +7,7 @@
 
 #include "agents/launcher/launch_options_keys.h"
 #include "app/app_state.h"
+#include "app/claimed_input.h"
 #include "app/focus_cycle.h"
 #include "app/overlay_opening.h"
 #include "app_runtime/dialog_key.h"
@@ -23,7 +24,6 @@
 #include "orchestrator/setup.h"
 #include "palette/palette_keys.h"
 #include "panes/attachments.h"
-#include "panes/claimed_input.h"
 #include "panes/context_menu.h"
 #include "panes/held_presses.h"
 #include "panes/interface_scale.h"
@@ -74,7 +74,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           return handlers::attach_dropped_file(app, app, app, app, std::move(dropped->path));
         if (handlers::swallow_escape_after_opening(app, event.event)) return Task{};
         const auto* press = std::get_if<KeyPressed>(&event.event);
-        if (press && press->key == LogicalKey(NamedKey::Escape) && handlers::close_pane_context_menus(app))
+        if (press && press->key == LogicalKey(NamedKey::Escape) &&
+            handlers::close_pane_context_menus(app, app))
           return Task{};
         if (const auto* released = std::get_if<ButtonReleased>(&event.event)) {
           const bool side_panel_dragged = std::ranges::any_of(

@@ -92,7 +92,7 @@ expected<void, std::string> copy_link(const live_share::SharedSharingState& stat
 
 Task open_share_dialog(App& app, dock::PaneId pane) {
   const std::optional<app::WindowId> window = share_window(app, pane);
-  close_pane_context_menus(app);
+  close_pane_context_menus(app, app);
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (const auto refusal = share_refusal(session)) {
     if (!refusal->empty()) show_status_notice(app, *refusal);
@@ -195,7 +195,7 @@ Task start_sharing(App& app, bool isolated) {
   dialog.error.reset();
   dialog.connect_started = std::chrono::steady_clock::now();
   refresh_session_views(app);
-  close_pane_context_menus(app);
+  close_pane_context_menus(app, app);
   // Shared sessions run here, so their status is this machine's to refresh.
   return app::batch_two_tasks(std::move(task), app::task_done(app::PollLocalAgentStatus{}));
 }
@@ -266,7 +266,7 @@ bool close_share_dialog(App& app) {
 }
 
 void copy_share_browser_link(App& app, dock::PaneId pane, clipboard::Clipboard* clipboard) {
-  close_pane_context_menus(app);
+  close_pane_context_menus(app, app);
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (session == nullptr || !session->share_host) {
     show_status_notice(app, "browser link copy failed: this session is not being shared");
@@ -279,7 +279,7 @@ void copy_share_browser_link(App& app, dock::PaneId pane, clipboard::Clipboard* 
 }
 
 void rotate_share_invite(App& app, dock::PaneId pane) {
-  close_pane_context_menus(app);
+  close_pane_context_menus(app, app);
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (session == nullptr || !session->share_host) {
     show_status_notice(app, "invite rotation failed: this session is not being shared");

@@ -3,10 +3,12 @@
 // The pane context menu's life: a right click opens it in the window that shows the pane; the
 // next action on that pane, one of its own items or Escape closes it.
 
-#include "app/app_state.h"
 #include "app_runtime/app_message.h"
+#include "app_runtime/input_claims_state.h"
 #include "app_runtime/overlay_request.h"
 #include "app_runtime/task.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -16,10 +18,11 @@ app::Task request_pane_context_menu(const app::WorkspaceState& workspace, dock::
                                     const OverlayRequest& request);
 
 // Opens the menu in the window, closing any other; false when the window does not show the pane.
-bool open_pane_context_menu(app::App& app, app::WindowId window, dock::PaneId pane, app::Point at);
+bool open_pane_context_menu(app::InputClaimsState& claims, app::WorkspaceState& workspace,
+                            app::WindowId window, dock::PaneId pane, app::Point at);
 
 // True when a menu was open. The claims that held input for the closed menus end with them.
-bool close_pane_context_menus(app::App& app);
+bool close_pane_context_menus(app::InputClaimsState& claims, app::WorkspaceState& workspace);
 
 // Whether handling this event of the pane ends a menu open on it (typing and resizes do not).
 bool event_closes_pane_menu(const app::TerminalEvent& event);

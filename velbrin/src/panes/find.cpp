@@ -61,9 +61,11 @@ bool is_find_event(const app::TerminalEvent& event) {
 
 }  // namespace
 
-std::optional<app::Task> handle_pane_find(app::App& app, dock::PaneId pane, const app::TerminalEvent& event) {
+std::optional<app::Task> handle_pane_find(app::PanesState& panes, app::InputClaimsState& claims,
+                                          const app::WorkspaceState& workspace, dock::PaneId pane,
+                                          const app::TerminalEvent& event) {
   if (!is_find_event(event)) return std::nullopt;
-  const pane_table::PaneSession* session = app.panes.find(pane);
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) return app::Task{};
   pane_state::PaneViewState& view = *session->view;
   vt::LockedScreen& screen = *session->terminal->screen();
@@ -72,13 +74,13 @@ std::optional<app::Task> handle_pane_find(app::App& app, dock::PaneId pane, cons
       std::lock_guard lock(view.lock);
       view.find.reset();
     }
-    app::remove_input_claims_of_kind(app, app, app::FocusTargetKind::PaneInput, pane.value);
+    app::remove_input_claims_of_kind(claims, workspace, app::FocusTargetKind::PaneInput, pane.value);
     return app::Task{};
   }
   std::lock_guard lock(view.lock);
   // The events act on an open bar only; a query typed into a closed one is dropped.
   if (!view.find) return app::Task{};
-  const pane_state::FindBarCover cover = view::find_bar_cover(app);
+  const pane_state::FindBarCover cover = view::find_bar_cover(panes);
   std::visit(
       [&](const auto& kind) {
         using Kind = std::decay_t<decltype(kind)>;

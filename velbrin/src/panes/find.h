@@ -6,17 +6,21 @@
 
 #include <optional>
 
-#include "app/app_state.h"
+#include "app_runtime/input_claims_state.h"
 #include "app_runtime/overlay_request.h"
 #include "app_runtime/task.h"
 #include "app_runtime/terminal_event.h"
 #include "input/key_event.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
 // None when the event is not one of the find bar's (opening it is asked for by `request_find_bar`).
 // Closing the bar ends the claims that held input for it.
-std::optional<app::Task> handle_pane_find(app::App& app, dock::PaneId pane, const app::TerminalEvent& event);
+std::optional<app::Task> handle_pane_find(app::PanesState& panes, app::InputClaimsState& claims,
+                                          const app::WorkspaceState& workspace, dock::PaneId pane,
+                                          const app::TerminalEvent& event);
 
 // Asks for the pane's find bar in the window that shows the pane; over the native surface it
 // opens once the surface has hidden. Nothing when no window shows the pane.

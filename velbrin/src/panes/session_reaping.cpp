@@ -20,8 +20,9 @@ bool polled(const pane_table::PaneSession& pane) {
   return pane.child && !pane.exit_watch_armed && !pane.exited->load();
 }
 
-bool shows_manager_run(const app::App& app, dock::PaneId pane) {
-  return std::ranges::any_of(app.run_sessions, [&](const auto& entry) { return entry.second == pane; });
+bool shows_manager_run(const app::OrchestratorState& orchestrator, dock::PaneId pane) {
+  return std::ranges::any_of(orchestrator.run_sessions,
+                             [&](const auto& entry) { return entry.second == pane; });
 }
 
 std::string optional_code_text(std::optional<int> code) {
@@ -30,10 +31,11 @@ std::string optional_code_text(std::optional<int> code) {
 
 // A Manager run's session always stays on screen; an agent pane does while the setting keeps it
 // and it can be started again.
-bool held_on_exit(const app::App& app, dock::PaneId id) {
-  if (shows_manager_run(app, id)) return true;
-  const pane_table::PaneSession& pane = *app.panes.find(id);
-  return app.keep_agent_pane_on_exit && pane.kind != pane_table::SessionKind::Shell &&
+bool held_on_exit(const app::PanesState& panes, const app::AgentsState& agents,
+                  const app::OrchestratorState& orchestrator, dock::PaneId id) {
+  if (shows_manager_run(orchestrator, id)) return true;
+  const pane_table::PaneSession& pane = *panes.panes.find(id);
+  return agents.keep_agent_pane_on_exit && pane.kind != pane_table::SessionKind::Shell &&
          actions::launch_spec_of_session(pane).has_value();
 }
 
@@ -87,7 +89,7 @@ app::Task reap_exited_sessions(app::App& app) {
     const pane_table::PaneSession& pane = *app.panes.find(id);
     // A held session's exit is already recorded.
     if (!pane.exited->load() || pane.end_state) continue;
-    if (held_on_exit(app, id)) {
+    if (held_on_exit(app, app, app, id)) {
       // The reader can meet the end of the output a moment before the child can be reaped; the
       // exit code decides how the session is counted, so the hold waits for it.
       if (pane.child && !pane.child->try_wait()) continue;

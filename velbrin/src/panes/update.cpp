@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "agents/session_palette.h"
+#include "app/claimed_input.h"
 #include "app/update_scope.h"
 #include "app_runtime/input_epochs.h"
 #include "base/overloaded.h"
@@ -13,7 +14,6 @@
 #include "orchestrator/panel.h"
 #include "orchestrator/records_browser.h"
 #include "panes/attachments.h"
-#include "panes/claimed_input.h"
 #include "panes/context_menu.h"
 #include "panes/copy_paste.h"
 #include "panes/file_share.h"
@@ -32,9 +32,9 @@ namespace {
 Task route_pane_event(UpdateScope& scope, PaneTerminalEvent& pane) {
   App& app = scope.app;
   const UpdateContext& context = scope.context;
-  if (std::optional<Task> find = handlers::handle_pane_find(app, pane.pane, pane.event))
+  if (std::optional<Task> find = handlers::handle_pane_find(app, app, app, pane.pane, pane.event))
     return std::move(*find);
-  if (handlers::event_closes_pane_menu(pane.event)) handlers::close_pane_context_menus(app);
+  if (handlers::event_closes_pane_menu(pane.event)) handlers::close_pane_context_menus(app, app);
   if (const auto* menu = std::get_if<terminal_event::ContextMenu>(&pane.event))
     return handlers::request_pane_context_menu(app, pane.pane, {menu->x, menu->y}, overlay_request(scope));
   if (std::holds_alternative<terminal_event::OpenFind>(pane.event))

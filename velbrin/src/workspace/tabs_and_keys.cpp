@@ -84,7 +84,7 @@ app::Task route_window_key(app::App& app, actions::PaneLifecycle& panes, const a
   if (const std::optional<app::TerminalEvent> find = find_key_event(app, app, key)) {
     if (std::holds_alternative<app::terminal_event::OpenFind>(*find))
       return request_find_bar(app, *focused, request);
-    return handle_pane_find(app, *focused, *find).value_or(app::Task{});
+    return handle_pane_find(app, app, app, *focused, *find).value_or(app::Task{});
   }
   // Enter in the find bar, Tab in a dialog's field: what a field let pass is not typed at a pane.
   if (press.from_field) return {};

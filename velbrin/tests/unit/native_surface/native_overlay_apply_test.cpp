@@ -4,7 +4,7 @@
 
 #include "workspace/input_claims.h"
 #include "app_runtime/input_epochs.h"
-#include "panes/claimed_input.h"
+#include "app/claimed_input.h"
 
 namespace velbrin::native_surface {
 namespace {

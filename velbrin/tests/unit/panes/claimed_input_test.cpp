@@ -10,7 +10,7 @@
 #include "app/claimed_overlays.h"
 #include "workspace/input_claims.h"
 #include "app_runtime/input_epochs.h"
-#include "panes/claimed_input.h"
+#include "app/claimed_input.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
 #include "workspace/window_bookkeeping.h"

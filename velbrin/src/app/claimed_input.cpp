@@ -1,4 +1,4 @@
-#include "panes/claimed_input.h"
+#include "app/claimed_input.h"
 
 #include <limits>
 
