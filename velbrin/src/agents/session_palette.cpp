@@ -77,8 +77,8 @@ app::Task open_session_palette(app::App& app, app::WindowId window, dock::PaneId
     return {};
   }
   close_launcher_overlay(app);
-  close_palette(app);
-  close_pane_context_menus(app);
+  close_palette(app, app, app);
+  close_pane_context_menus(app, app);
   app.memory_transfer.reset();
   app::SessionPalette opened;
   opened.agent = session->kind;

@@ -57,7 +57,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
     if (const std::optional<UiTraceEvent> event = ui_trace_event_of(app, message)) isolated_ui_trace(*event);
   }
 
-  if (handlers::is_pane_menu_action(message)) handlers::close_pane_context_menus(app);
+  if (handlers::is_pane_menu_action(message)) handlers::close_pane_context_menus(app, app);
   UpdateScope scope(app, context);
   Task task = update_in_family(scope, message, AppMessageFamilies{});
   if (context.views_changed && (claims_pruned || scope.views_changed())) *context.views_changed = true;

@@ -74,7 +74,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           return handlers::attach_dropped_file(app, app, app, app, std::move(dropped->path));
         if (handlers::swallow_escape_after_opening(app, event.event)) return Task{};
         const auto* press = std::get_if<KeyPressed>(&event.event);
-        if (press && press->key == LogicalKey(NamedKey::Escape) && handlers::close_pane_context_menus(app))
+        if (press && press->key == LogicalKey(NamedKey::Escape) &&
+            handlers::close_pane_context_menus(app, app))
           return Task{};
         if (const auto* released = std::get_if<ButtonReleased>(&event.event)) {
           const bool side_panel_dragged = std::ranges::any_of(

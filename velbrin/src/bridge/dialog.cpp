@@ -84,7 +84,7 @@ void open_agent_bridge_dialog(App& app) {
     return;
   }
   if (!window) return;
-  close_pane_context_menus(app);
+  close_pane_context_menus(app, app);
   app.session_history_palette.reset();
   app.prompt_dialog.reset();
   close_share_dialog(app);

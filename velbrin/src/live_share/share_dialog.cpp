@@ -92,7 +92,7 @@ expected<void, std::string> copy_link(const live_share::SharedSharingState& stat
 
 Task open_share_dialog(App& app, dock::PaneId pane) {
   const std::optional<app::WindowId> window = share_window(app, pane);
-  close_pane_context_menus(app);
+  close_pane_context_menus(app, app);
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (const auto refusal = share_refusal(session)) {
     if (!refusal->empty()) show_status_notice(app, *refusal);
@@ -194,8 +194,8 @@ Task start_sharing(App& app, bool isolated) {
   dialog.connecting = true;
   dialog.error.reset();
   dialog.connect_started = std::chrono::steady_clock::now();
-  refresh_session_views(app);
-  close_pane_context_menus(app);
+  refresh_session_views(app, app, app);
+  close_pane_context_menus(app, app);
   // Shared sessions run here, so their status is this machine's to refresh.
   return app::batch_two_tasks(std::move(task), app::task_done(app::PollLocalAgentStatus{}));
 }
@@ -229,7 +229,7 @@ void finish_share_start(App& app, app::ShareConnectResult result, clipboard::Cli
     dialog->error = result.outcome.error();
     dialog->connect_started.reset();
   }
-  refresh_session_views(app);
+  refresh_session_views(app, app, app);
 }
 
 bool share_connect_timed_out(const app::LiveShareState& sharing, std::chrono::steady_clock::time_point now) {
@@ -251,7 +251,7 @@ void expire_share_connect(App& app, dock::PaneId pane, std::uint64_t generation)
     session->share_starting = false;
     drop_share(*session);
   }
-  refresh_session_views(app);
+  refresh_session_views(app, app, app);
 }
 
 bool close_share_dialog(App& app) {
@@ -261,12 +261,12 @@ bool close_share_dialog(App& app) {
   if (!dialog->connecting) return false;
   if (pane_table::PaneSession* session = app.panes.find(dock::PaneId{dialog->pane_slot}))
     session->share_starting = false;
-  refresh_session_views(app);
+  refresh_session_views(app, app, app);
   return true;
 }
 
 void copy_share_browser_link(App& app, dock::PaneId pane, clipboard::Clipboard* clipboard) {
-  close_pane_context_menus(app);
+  close_pane_context_menus(app, app);
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (session == nullptr || !session->share_host) {
     show_status_notice(app, "browser link copy failed: this session is not being shared");
@@ -279,7 +279,7 @@ void copy_share_browser_link(App& app, dock::PaneId pane, clipboard::Clipboard* 
 }
 
 void rotate_share_invite(App& app, dock::PaneId pane) {
-  close_pane_context_menus(app);
+  close_pane_context_menus(app, app);
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (session == nullptr || !session->share_host) {
     show_status_notice(app, "invite rotation failed: this session is not being shared");

@@ -15,7 +15,7 @@ void stop_sharing(app::App& app, dock::PaneId pane) {
     if (std::exchange(session->share_host, nullptr))
       show_status_notice(app, "session sharing stopped; terminal remains active");
   }
-  refresh_session_views(app);
+  refresh_session_views(app, app, app);
 }
 
 void leave_relayed_session(app::App& app, dock::PaneId pane) {
@@ -25,7 +25,7 @@ void leave_relayed_session(app::App& app, dock::PaneId pane) {
   } else {
     show_status_notice(app, "this session is not relayed");
   }
-  refresh_session_views(app);
+  refresh_session_views(app, app, app);
 }
 
 }  // namespace velbrin::handlers

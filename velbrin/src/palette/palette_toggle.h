@@ -28,7 +28,8 @@ app::Task show_palette(app::App& app, app::WindowId window, const RecentPanelCon
 app::Task open_palette(app::App& app, app::WindowId window, const RecentPanelContext& context);
 
 // Ends the palette's input claims and drops it; a closed palette stays closed.
-void close_palette(app::App& app);
+void close_palette(app::PaletteState& palette, app::InputClaimsState& claims,
+                   const app::WorkspaceState& workspace);
 
 void set_palette_query(app::App& app, std::string query);
 void choose_palette_category(app::App& app, std::uint8_t category);

@@ -26,19 +26,19 @@ app::Task request_pane_context_menu(const app::WorkspaceState& workspace, dock::
 bool open_pane_context_menu(app::App& app, app::WindowId window, dock::PaneId pane, app::Point at) {
   const auto found = app.window_states.find(window);
   if (found == app.window_states.end() || !found->second.dock.find_pane(pane)) return false;
-  close_pane_context_menus(app);
+  close_pane_context_menus(app, app);
   found->second.context_menu = app::PaneContextMenu{pane, at};
   return true;
 }
 
-bool close_pane_context_menus(app::App& app) {
+bool close_pane_context_menus(app::WorkspaceState& workspace, app::InputClaimsState& claims) {
   std::vector<app::WindowId> closed;
-  for (auto& [id, window] : app.window_states) {
+  for (auto& [id, window] : workspace.window_states) {
     if (window.context_menu) closed.push_back(id);
     window.context_menu.reset();
   }
   for (const app::WindowId window : closed)
-    app::remove_input_claims_of_kind(app, app, app::FocusTargetKind::WindowDialog, window.value);
+    app::remove_input_claims_of_kind(claims, workspace, app::FocusTargetKind::WindowDialog, window.value);
   return !closed.empty();
 }
 

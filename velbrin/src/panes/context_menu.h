@@ -19,7 +19,7 @@ app::Task request_pane_context_menu(const app::WorkspaceState& workspace, dock::
 bool open_pane_context_menu(app::App& app, app::WindowId window, dock::PaneId pane, app::Point at);
 
 // True when a menu was open. The claims that held input for the closed menus end with them.
-bool close_pane_context_menus(app::App& app);
+bool close_pane_context_menus(app::WorkspaceState& workspace, app::InputClaimsState& claims);
 
 // Whether handling this event of the pane ends a menu open on it (typing and resizes do not).
 bool event_closes_pane_menu(const app::TerminalEvent& event);

@@ -34,7 +34,7 @@ Task route_pane_event(UpdateScope& scope, PaneTerminalEvent& pane) {
   const UpdateContext& context = scope.context;
   if (std::optional<Task> find = handlers::handle_pane_find(app, pane.pane, pane.event))
     return std::move(*find);
-  if (handlers::event_closes_pane_menu(pane.event)) handlers::close_pane_context_menus(app);
+  if (handlers::event_closes_pane_menu(pane.event)) handlers::close_pane_context_menus(app, app);
   if (const auto* menu = std::get_if<terminal_event::ContextMenu>(&pane.event))
     return handlers::request_pane_context_menu(app, pane.pane, {menu->x, menu->y}, overlay_request(scope));
   if (std::holds_alternative<terminal_event::OpenFind>(pane.event))

@@ -34,7 +34,7 @@ app::Task open_scheduled_input_editor(app::App& app, app::WindowId window, dock:
     app::show_status_notice(app, "this session cannot receive scheduled input");
     return {};
   }
-  handlers::close_palette(app);
+  handlers::close_palette(app, app, app);
   app.scheduled_panel_window.reset();
   app::ScheduledInputEditor editor{window, pane, continue_selected()};
   editor.session_token = pane_table::session_token(*session);

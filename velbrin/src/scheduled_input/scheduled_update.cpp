@@ -27,7 +27,7 @@ Task edit_editor(app::ScheduledInputState& schedule, bool clears_error, Edit edi
 }
 
 Task open_panel(app::App& app, app::WindowId window) {
-  handlers::close_palette(app);
+  handlers::close_palette(app, app, app);
   handlers::close_session_palette(app);
   app.scheduled_input_editor.reset();
   app.scheduled_panel_window = window;
