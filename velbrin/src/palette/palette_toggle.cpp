@@ -113,7 +113,7 @@ void rebuild_palette_entries(app::App& app, const RecentPanelContext& context) {
 
 app::Task toggle_palette(app::App& app, const OverlayRequest& request) {
   close_join_dialog(app);
-  close_share_dialog(app);
+  close_share_dialog(app, app, app, app);
   close_session_palette(app);
   if (app.palette) {
     close_palette(app, app, app);
@@ -126,7 +126,7 @@ app::Task toggle_palette(app::App& app, const OverlayRequest& request) {
 
 app::Task show_palette(app::App& app, app::WindowId window, const RecentPanelContext& context) {
   close_join_dialog(app);
-  close_share_dialog(app);
+  close_share_dialog(app, app, app, app);
   close_session_palette(app);
   return open_palette(app, window, context);
 }
