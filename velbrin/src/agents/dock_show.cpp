@@ -6,7 +6,7 @@
 namespace velbrin::handlers {
 
 app::Task refresh_shown_agent_dock(app::App& app) {
-  refresh_session_views(app);
+  refresh_session_views(app, app, app);
   return app::batch_two_tasks(app::task_done(app::PollLocalAgentStatus{}),
                               app::task_done(app::RefreshRemoteDockStats{}));
 }

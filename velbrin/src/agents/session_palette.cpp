@@ -77,7 +77,7 @@ app::Task open_session_palette(app::App& app, app::WindowId window, dock::PaneId
     return {};
   }
   close_launcher_overlay(app, app, app);
-  close_palette(app);
+  close_palette(app, app, app);
   close_pane_context_menus(app, app);
   app.memory_transfer.reset();
   app::SessionPalette opened;

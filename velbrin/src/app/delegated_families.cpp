@@ -8,6 +8,7 @@
 #include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
 #include "app/overlay_opening.h"
+#include "live_share/update.h"
 #include "model_providers/provider_dispatch.h"
 #include "panes/file_open_update.h"
 #include "project_catalog/location_picker/update.h"
@@ -37,6 +38,13 @@ Task update_family(UpdateScope& scope, FamilyMessage<ProviderMessages>& message)
   const provider_ctrl::ProviderContext providers{scope.config_dir(), scope.context.desktop,
                                                  scope.context.isolated};
   return provider_ctrl::update_providers(scope.app, scope.app, message, providers);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<LiveShareMessages>& message) {
+  App& app = scope.app;
+  const LiveShareContext sharing{scope.context.isolated, scope.context.clipboard, scope.context.desktop,
+                                 [&app] { handlers::close_launcher_overlay(app); }};
+  return update_live_share(app, app, app, app, app, app, app, app, app, message, sharing);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<FileOpenMessages>& message) {

@@ -27,7 +27,7 @@ std::optional<PaneSession> save_session_on_close(app::App& app, dock::PaneId pan
   handlers::forget_test_loop_pane(app, pane);
   // The slot is reused by later sessions, which must not pass for the run's.
   std::erase_if(app.run_sessions, [&](const auto& entry) { return entry.second == pane; });
-  if (handlers::agent_dock_shown(app)) handlers::refresh_session_views(app);
+  if (handlers::agent_dock_shown(app)) handlers::refresh_session_views(app, app, app);
   // The session can be opened again in a new pane.
   if (session->launch_session_id) app.session_placements.erase(*session->launch_session_id);
   save_profile_session(app.session_state_store, *session);

@@ -107,7 +107,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           return picked(std::move(options));
         if (handlers::PickerKey keyed = handlers::palette_key(app, app, app, *press); keyed.taken)
           return picked(std::move(keyed));
-        if (handlers::PickerKey held = scheduled_input::scheduled_window_key(app, *press); held.taken)
+        if (handlers::PickerKey held = scheduled_input::scheduled_window_key(app, app, *press); held.taken)
           return picked(std::move(held));
         if (handlers::PickerKey chosen = handlers::location_picker_key(app, *press); chosen.taken)
           return picked(std::move(chosen));

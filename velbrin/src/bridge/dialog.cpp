@@ -87,7 +87,7 @@ void open_agent_bridge_dialog(App& app) {
   close_pane_context_menus(app, app);
   app.session_history_palette.reset();
   app.prompt_dialog.reset();
-  close_share_dialog(app);
+  close_share_dialog(app, app, app, app);
   close_join_dialog(app);
   app::AgentBridgeDialog dialog;
   dialog.window = *window;

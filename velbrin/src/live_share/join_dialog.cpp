@@ -23,7 +23,6 @@
 namespace velbrin::handlers {
 namespace {
 
-using app::App;
 using app::Task;
 
 constexpr std::string_view kBlank = " \t\r\n\f\v";
@@ -86,16 +85,17 @@ Task join_task(relay::Invite invite, app::AbortFlag aborted, std::uint64_t gener
 
 }  // namespace
 
-Task submit_join_invite(App& app, std::string text, std::optional<std::string> room) {
+Task submit_join_invite(app::LiveShareState& sharing, const app::AgentsState& agents, std::string text,
+                        std::optional<std::string> room) {
   std::string_view trimmed = text;
   const std::size_t first = trimmed.find_first_not_of(kBlank);
   trimmed = first == std::string_view::npos
                 ? std::string_view()
                 : trimmed.substr(first, trimmed.find_last_not_of(kBlank) - first + 1);
-  auto invite = live_share::read_invite_input(trimmed, app.allow_insecure_loopback);
+  auto invite = live_share::read_invite_input(trimmed, sharing.allow_insecure_loopback);
   wipe_text(text);
-  if (!app.join_dialog) return {};
-  app::JoinDialog& dialog = *app.join_dialog;
+  if (!sharing.join_dialog) return {};
+  app::JoinDialog& dialog = *sharing.join_dialog;
   if (!invite) {
     dialog.error = invite.error();
     return {};
@@ -109,24 +109,27 @@ Task submit_join_invite(App& app, std::string text, std::optional<std::string> r
   abort_join_task(dialog);
   dialog.task = std::make_shared<std::atomic<bool>>(false);
   dialog.connect_started = std::chrono::steady_clock::now();
-  return join_task(std::move(*invite), dialog.task, dialog.generation, app.session_views_dirty);
+  return join_task(std::move(*invite), dialog.task, dialog.generation, agents.session_views_dirty);
 }
 
-Task open_join_dialog(App& app, bool isolated) {
-  const std::optional<app::WindowId> window = app::target_window_id(app);
+Task open_join_dialog(app::LiveShareState& sharing, const app::WorkspaceState& workspace,
+                      app::PanesState& panes, app::AgentsState& agents,
+                      const app::ModelProvidersState& model_providers, const app::SecretsState& secrets,
+                      bool isolated) {
+  const std::optional<app::WindowId> window = app::target_window_id(workspace);
   if (!window) return {};
-  app.session_history_palette.reset();
-  close_session_palette(app);
-  close_share_dialog(app);
-  close_join_dialog(app);
+  agents.session_history_palette.reset();
+  close_session_palette(agents);
+  close_share_dialog(sharing, panes, agents, model_providers);
+  close_join_dialog(sharing);
   app::JoinDialog dialog;
   dialog.window = *window;
-  dialog.generation = next_generation(app.join_dialog_counter);
-  dialog.invites_kept_in_memory = app.secret_store && !app.secret_store->outlives_program();
-  app.join_dialog = std::move(dialog);
+  dialog.generation = next_generation(sharing.join_dialog_counter);
+  dialog.invites_kept_in_memory = secrets.secret_store && !secrets.secret_store->outlives_program();
+  sharing.join_dialog = std::move(dialog);
   return app::batch_two_tasks(
       app::action_task(app::ToolkitAction{app::FocusTextInput{"velbrin-live-share-invite-input", ""}}),
-      load_recent_share_rows(app, isolated));
+      load_recent_share_rows(sharing, panes, secrets, isolated));
 }
 
 void edit_join_invite(app::LiveShareState& sharing, std::string text) {
@@ -139,18 +142,20 @@ void edit_join_invite(app::LiveShareState& sharing, std::string text) {
   sharing.join_dialog->error.reset();
 }
 
-Task join_with_invite(App& app, bool isolated) {
-  if (isolated || !app.join_dialog || app.join_dialog->connecting) return {};
-  const std::string& text = app.join_dialog->invite_text;
+Task join_with_invite(app::LiveShareState& sharing, const app::AgentsState& agents, bool isolated) {
+  if (isolated || !sharing.join_dialog || sharing.join_dialog->connecting) return {};
+  const std::string& text = sharing.join_dialog->invite_text;
   if (text.find_first_not_of(kBlank) == std::string::npos) {
-    app.join_dialog->error = "Paste a complete Velbrin invite.";
+    sharing.join_dialog->error = "Paste a complete Velbrin invite.";
     return {};
   }
-  return submit_join_invite(app, text, std::nullopt);
+  return submit_join_invite(sharing, agents, text, std::nullopt);
 }
 
-Task finish_join(App& app, app::JoinResult result) {
-  auto& dialog = app.join_dialog;
+Task finish_join(app::LiveShareState& sharing, app::WorkspaceState& workspace, app::PanesState& panes,
+                 app::AgentsState& agents, const app::LookState& look, const app::SecretsState& secrets,
+                 app::StatusNoticeState& notice, app::JoinResult result) {
+  auto& dialog = sharing.join_dialog;
   if (!dialog || !dialog->connecting || dialog->generation != result.attempt) return {};
   abort_join_task(*dialog);
   dialog->connect_started.reset();
@@ -158,8 +163,8 @@ Task finish_join(App& app, app::JoinResult result) {
     end_join(*dialog, result.outcome.error());
     return {};
   }
-  const auto window = app.window_states.find(dialog->window);
-  if (window == app.window_states.end() || !window->second.dock.focused) {
+  const auto window = workspace.window_states.find(dialog->window);
+  if (window == workspace.window_states.end() || !window->second.dock.focused) {
     dialog->joining_room.reset();  // the room itself was joinable
     end_join(*dialog, "The target window is no longer available.");
     return {};
@@ -174,7 +179,8 @@ Task finish_join(App& app, app::JoinResult result) {
   {
     std::lock_guard lock(joined->terminal()->screen()->mutex);
     pane_table::apply_terminal_settings(joined->terminal()->screen()->screen,
-                                        {app.scrollback_rows, app.theme, app.codex_fullscreen}, session.kind);
+                                        {panes.scrollback_rows, look.theme, agents.codex_fullscreen},
+                                        session.kind);
   }
   // The two enumerations share their numbers.
   if (session.kind != pane_table::SessionKind::Shell)
@@ -190,19 +196,19 @@ Task finish_join(App& app, app::JoinResult result) {
   relay::SecretText invite = std::exchange(dialog->pending_invite, relay::SecretText());
   const stores::RecentLiveShare record = live_share::recent_share_record(
       joined->handle().room_id.to_text(), metadata, invite.view(), std::chrono::system_clock::now());
-  close_join_dialog(app);
+  close_join_dialog(sharing);
 
-  const dock::PaneId pane = pane_table::register_pane(app, app, std::move(session));
+  const dock::PaneId pane = pane_table::register_pane(panes, agents, std::move(session));
   dock::DockTree& dock = window->second.dock;
   const dock::NodeId group = *dock.focused;
   dock.insert_tab(group, dock.tabs_of(group)->panes.size(), pane);
-  resize_tab_to_group_size(app, app, window->first, group);
-  show_status_notice(app, "joined live session");
-  if (!app.secret_store) return {};
-  return recent_invite_persist_task(
-      [record, invite = std::move(invite), store = app.secret_store, path = app.recent_live_share_store] {
-        return live_share::persist_recent_share(record, invite, *store, path);
-      });
+  resize_tab_to_group_size(panes, workspace, window->first, group);
+  show_status_notice(notice, "joined live session");
+  if (!secrets.secret_store) return {};
+  return recent_invite_persist_task([record, invite = std::move(invite), store = secrets.secret_store,
+                                     path = sharing.recent_live_share_store] {
+    return live_share::persist_recent_share(record, invite, *store, path);
+  });
 }
 
 app::Task recent_invite_persist_task(std::function<std::optional<std::string>()> persist) {

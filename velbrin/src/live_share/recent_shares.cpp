@@ -12,7 +12,6 @@
 namespace velbrin::handlers {
 namespace {
 
-using app::App;
 using app::RecentShareState;
 using app::RecentShareStatus;
 using app::Task;
@@ -73,16 +72,17 @@ Task probe_task(std::string room, std::uint64_t generation, bool allow_loopback,
 }
 
 // The saved invite of `room`, wiped when let go.
-secrets::SecretResult<std::optional<relay::SecretText>> saved_invite(App& app, std::string_view room) {
-  if (!app.secret_store) return std::optional<relay::SecretText>();
-  return live_share::read_saved_invite(*app.secret_store, room);
+secrets::SecretResult<std::optional<relay::SecretText>> saved_invite(const app::SecretsState& secrets,
+                                                                     std::string_view room) {
+  if (!secrets.secret_store) return std::optional<relay::SecretText>();
+  return live_share::read_saved_invite(*secrets.secret_store, room);
 }
 
 }  // namespace
 
-std::optional<dock::PaneId> room_open_in_pane(const App& app, std::string_view room) {
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    const pane_table::PaneSession* session = app.panes.find(pane);
+std::optional<dock::PaneId> room_open_in_pane(const app::PanesState& panes, std::string_view room) {
+  for (const dock::PaneId pane : panes.panes.live_panes()) {
+    const pane_table::PaneSession* session = panes.panes.find(pane);
     if (session->joined && session->joined->handle().room_id.to_text() == room &&
         live_share::relay_connected(session->relay))
       return pane;
@@ -103,15 +103,16 @@ RecentShareStatus recent_status_after_failure(std::string_view error) {
   return status_of(live_share::saved_invite_status(error));
 }
 
-Task load_recent_share_rows(App& app, bool isolated) {
-  if (isolated || !app.join_dialog) return {};
-  const std::uint64_t generation = app.join_dialog->generation;
+Task load_recent_share_rows(app::LiveShareState& sharing, const app::PanesState& panes,
+                            const app::SecretsState& secrets, bool isolated) {
+  if (isolated || !sharing.join_dialog) return {};
+  const std::uint64_t generation = sharing.join_dialog->generation;
   std::vector<app::RecentShareRow> rows;
   std::vector<Task> probes;
-  for (stores::RecentLiveShare& record : stores::load_recent_live_shares(app.recent_live_share_store)) {
+  for (stores::RecentLiveShare& record : stores::load_recent_live_shares(sharing.recent_live_share_store)) {
     RecentShareStatus status{RecentShareState::Connected, {}};
-    if (!room_open_in_pane(app, record.room_id)) {
-      auto invite = saved_invite(app, record.room_id);
+    if (!room_open_in_pane(panes, record.room_id)) {
+      auto invite = saved_invite(secrets, record.room_id);
       if (!invite) {
         log_line("failed to read recent Live Share invite for status check: ", invite.error());
         status = {RecentShareState::Undetermined, "Saved invite could not be read"};
@@ -120,77 +121,83 @@ Task load_recent_share_rows(App& app, bool isolated) {
       } else {
         status = {RecentShareState::Checking, {}};
         probes.push_back(
-            probe_task(record.room_id, generation, app.allow_insecure_loopback, std::move(**invite)));
+            probe_task(record.room_id, generation, sharing.allow_insecure_loopback, std::move(**invite)));
       }
     }
     rows.push_back({std::move(status), std::move(record)});
   }
-  if (app.join_dialog && app.join_dialog->generation == generation) app.join_dialog->rows = std::move(rows);
+  if (sharing.join_dialog && sharing.join_dialog->generation == generation)
+    sharing.join_dialog->rows = std::move(rows);
   return app::batch_tasks(std::move(probes));
 }
 
-void apply_saved_invite_probe(App& app, const app::SavedInviteProbeResult& probed) {
-  if (!app.join_dialog || app.join_dialog->generation != probed.attempt) return;
-  if (app.join_dialog->joining_room == probed.room_id) return;
-  set_recent_share_status(*app.join_dialog, probed.room_id,
-                          room_open_in_pane(app, probed.room_id)
+void apply_saved_invite_probe(app::LiveShareState& sharing, const app::PanesState& panes,
+                              const app::SavedInviteProbeResult& probed) {
+  if (!sharing.join_dialog || sharing.join_dialog->generation != probed.attempt) return;
+  if (sharing.join_dialog->joining_room == probed.room_id) return;
+  set_recent_share_status(*sharing.join_dialog, probed.room_id,
+                          room_open_in_pane(panes, probed.room_id)
                               ? RecentShareStatus{RecentShareState::Connected, {}}
                               : status_of(probed.outcome));
 }
 
-Task refresh_recent_shares(App& app, bool isolated) {
-  if (!app.join_dialog || app.join_dialog->connecting) return {};
-  std::uint64_t& counter = app.join_dialog_counter;
+Task refresh_recent_shares(app::LiveShareState& sharing, const app::PanesState& panes,
+                           const app::SecretsState& secrets, bool isolated) {
+  if (!sharing.join_dialog || sharing.join_dialog->connecting) return {};
+  std::uint64_t& counter = sharing.join_dialog_counter;
   counter = counter + 1 == 0 ? 1 : counter + 1;
-  app.join_dialog->generation = counter;
-  app.join_dialog->error.reset();
-  return load_recent_share_rows(app, isolated);
+  sharing.join_dialog->generation = counter;
+  sharing.join_dialog->error.reset();
+  return load_recent_share_rows(sharing, panes, secrets, isolated);
 }
 
-Task join_recent_share(App& app, const std::string& room, bool isolated) {
-  if (const std::optional<dock::PaneId> pane = room_open_in_pane(app, room)) {
-    close_join_dialog(app);
-    if (const auto place = actions::locate_pane(app, *pane))
-      actions::select_tab(app, place->window, place->group, place->index);
+Task join_recent_share(app::LiveShareState& sharing, app::WorkspaceState& workspace,
+                       const app::PanesState& panes, const app::AgentsState& agents,
+                       const app::SecretsState& secrets, const std::string& room, bool isolated) {
+  if (const std::optional<dock::PaneId> pane = room_open_in_pane(panes, room)) {
+    close_join_dialog(sharing);
+    if (const auto place = actions::locate_pane(workspace, *pane))
+      actions::select_tab(workspace, place->window, place->group, place->index);
     return {};
   }
-  if (isolated || !app.join_dialog || app.join_dialog->connecting) return {};
-  auto invite = saved_invite(app, room);
+  if (isolated || !sharing.join_dialog || sharing.join_dialog->connecting) return {};
+  auto invite = saved_invite(secrets, room);
   if (!invite) {
     log_line("failed to read recent Live Share invite: ", invite.error());
-    set_recent_share_status(*app.join_dialog, room,
+    set_recent_share_status(*sharing.join_dialog, room,
                             {RecentShareState::Undetermined, "Saved invite could not be read"});
-    app.join_dialog->error = "The operating-system credential store is unavailable.";
+    sharing.join_dialog->error = "The operating-system credential store is unavailable.";
     return {};
   }
   if (!*invite) {
-    set_recent_share_status(*app.join_dialog, room,
+    set_recent_share_status(*sharing.join_dialog, room,
                             {RecentShareState::Unavailable, "Saved invite is missing"});
-    app.join_dialog->error = "The saved invite is missing. Paste a fresh invite or forget this session.";
+    sharing.join_dialog->error = "The saved invite is missing. Paste a fresh invite or forget this session.";
     return {};
   }
-  return submit_join_invite(app, std::string((*invite)->view()), room);
+  return submit_join_invite(sharing, agents, std::string((*invite)->view()), room);
 }
 
-void forget_recent_share(App& app, const std::string& room) {
-  if (!app.join_dialog || app.join_dialog->connecting) return;
-  app::JoinDialog& dialog = *app.join_dialog;
-  auto kept = saved_invite(app, room);
+void forget_recent_share(app::LiveShareState& sharing, const app::SecretsState& secrets,
+                         const std::string& room) {
+  if (!sharing.join_dialog || sharing.join_dialog->connecting) return;
+  app::JoinDialog& dialog = *sharing.join_dialog;
+  auto kept = saved_invite(secrets, room);
   if (!kept) {
     log_line("failed to read recent Live Share invite before forget: ", kept.error());
     dialog.error = "The saved invite could not be removed.";
     return;
   }
-  if (app.secret_store) {
-    if (auto deleted = live_share::forget_saved_invite(*app.secret_store, room); !deleted) {
+  if (secrets.secret_store) {
+    if (auto deleted = live_share::forget_saved_invite(*secrets.secret_store, room); !deleted) {
       log_line("failed to forget recent Live Share invite: ", deleted.error());
       dialog.error = "The saved invite could not be removed.";
       return;
     }
   }
-  if (!stores::forget_recent_live_share(app.recent_live_share_store, room)) {
-    if (*kept && app.secret_store) {
-      if (auto restored = app.secret_store->set(live_share::saved_invite_user(room), (*kept)->view());
+  if (!stores::forget_recent_live_share(sharing.recent_live_share_store, room)) {
+    if (*kept && secrets.secret_store) {
+      if (auto restored = secrets.secret_store->set(live_share::saved_invite_user(room), (*kept)->view());
           !restored)
         log_line("failed to restore a Live Share invite after metadata removal failed: ", restored.error());
     }

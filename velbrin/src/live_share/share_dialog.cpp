@@ -25,7 +25,6 @@
 namespace velbrin::handlers {
 namespace {
 
-using app::App;
 using app::Task;
 
 // Why a pane cannot be shared now; an empty text for a pane already being started, none when
@@ -40,11 +39,11 @@ std::optional<std::string> share_refusal(const pane_table::PaneSession* session)
   return std::nullopt;
 }
 
-std::optional<app::WindowId> share_window(const App& app, dock::PaneId pane) {
-  for (const auto& [id, window] : app.window_states)
+std::optional<app::WindowId> share_window(const app::WorkspaceState& workspace, dock::PaneId pane) {
+  for (const auto& [id, window] : workspace.window_states)
     if (window.context_menu && window.context_menu->pane == pane) return id;
-  if (const auto place = actions::locate_pane(app, pane)) return place->window;
-  return app::target_window_id(app);
+  if (const auto place = actions::locate_pane(workspace, pane)) return place->window;
+  return app::target_window_id(workspace);
 }
 
 void abort_dialog_task(app::ShareDialog& dialog) {
@@ -90,12 +89,14 @@ expected<void, std::string> copy_link(const live_share::SharedSharingState& stat
 
 }  // namespace
 
-Task open_share_dialog(App& app, dock::PaneId pane) {
-  const std::optional<app::WindowId> window = share_window(app, pane);
-  close_pane_context_menus(app, app);
-  const pane_table::PaneSession* session = app.panes.find(pane);
+Task open_share_dialog(app::LiveShareState& sharing, app::WorkspaceState& workspace,
+                       app::InputClaimsState& claims, const app::PanesState& panes, app::AgentsState& agents,
+                       app::StatusNoticeState& notice, dock::PaneId pane) {
+  const std::optional<app::WindowId> window = share_window(workspace, pane);
+  close_pane_context_menus(claims, workspace);
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (const auto refusal = share_refusal(session)) {
-    if (!refusal->empty()) show_status_notice(app, *refusal);
+    if (!refusal->empty()) show_status_notice(notice, *refusal);
     return {};
   }
   if (!window) return {};
@@ -105,7 +106,7 @@ Task open_share_dialog(App& app, dock::PaneId pane) {
   dialog.label = share_label(*session);
   dialog.window = *window;
   dialog.use_other_server = true;
-  if (app.relay_url) {
+  if (sharing.relay_url) {
     std::visit(
         Overloaded{[&](const relay::BrokerUrl& url) {
                      dialog.servers.push_back({ui_text::localized_text("Configured server"), url.text});
@@ -113,13 +114,13 @@ Task open_share_dialog(App& app, dock::PaneId pane) {
                      dialog.use_other_server = false;
                    },
                    [&](const std::string& rejected) { dialog.error = rejected; }},
-        *app.relay_url);
+        *sharing.relay_url);
   }
-  app.session_history_palette.reset();
-  app.prompt_dialog.reset();
-  dialog.generation = next_generation(app.share_dialog_counter);
-  app.share_dialog = std::move(dialog);
-  if (!app.share_dialog->use_other_server) return {};
+  agents.session_history_palette.reset();
+  workspace.prompt_dialog.reset();
+  dialog.generation = next_generation(sharing.share_dialog_counter);
+  sharing.share_dialog = std::move(dialog);
+  if (!sharing.share_dialog->use_other_server) return {};
   return app::action_task(app::ToolkitAction{app::FocusTextInput{"velbrin-live-share-server-input", ""}});
 }
 
@@ -145,9 +146,11 @@ void edit_share_server_url(app::LiveShareState& sharing, std::string text) {
   dialog->error.reset();
 }
 
-Task start_sharing(App& app, bool isolated) {
-  if (isolated || !app.share_dialog || app.share_dialog->connecting) return {};
-  app::ShareDialog& dialog = *app.share_dialog;
+Task start_sharing(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
+                   const app::ModelProvidersState& model_providers, app::WorkspaceState& workspace,
+                   app::InputClaimsState& claims, app::StatusNoticeState& notice, bool isolated) {
+  if (isolated || !sharing.share_dialog || sharing.share_dialog->connecting) return {};
+  app::ShareDialog& dialog = *sharing.share_dialog;
   std::string_view text;
   if (dialog.use_other_server) {
     text = dialog.custom_url;
@@ -160,26 +163,26 @@ Task start_sharing(App& app, bool isolated) {
     return {};
   }
   text = text.substr(blank, text.find_last_not_of(" \t\r\n\f\v") - blank + 1);
-  auto url = relay::parse_broker_url(text, app.allow_insecure_loopback);
+  auto url = relay::parse_broker_url(text, sharing.allow_insecure_loopback);
   if (!url) {
     dialog.error = "Live Share server URL is invalid: " + url.error().text();
     return {};
   }
-  dialog.generation = next_generation(app.share_dialog_counter);
+  dialog.generation = next_generation(sharing.share_dialog_counter);
 
   const dock::PaneId pane{dialog.pane_slot};
-  pane_table::PaneSession* session = app.panes.find(pane);
+  pane_table::PaneSession* session = panes.panes.find(pane);
   if (const auto refusal = share_refusal(session)) {
     if (refusal->empty()) return {};
-    app.share_dialog.reset();
-    show_status_notice(app, *refusal);
+    sharing.share_dialog.reset();
+    show_status_notice(notice, *refusal);
     return {};
   }
-  live_share::ShareRoomRequest request{session_share_metadata(app, pane, *session),
+  live_share::ShareRoomRequest request{session_share_metadata(agents, pane, *session),
                                        share_label(*session),
                                        kind_name(*session),
                                        std::move(*url),
-                                       app.allow_insecure_loopback,
+                                       sharing.allow_insecure_loopback,
                                        session->terminal,
                                        session->writer,
                                        [] { redraw::request_state_redraw(); },
@@ -194,19 +197,21 @@ Task start_sharing(App& app, bool isolated) {
   dialog.connecting = true;
   dialog.error.reset();
   dialog.connect_started = std::chrono::steady_clock::now();
-  refresh_session_views(app);
-  close_pane_context_menus(app, app);
+  refresh_session_views(panes, agents, model_providers);
+  close_pane_context_menus(claims, workspace);
   // Shared sessions run here, so their status is this machine's to refresh.
   return app::batch_two_tasks(std::move(task), app::task_done(app::PollLocalAgentStatus{}));
 }
 
-void finish_share_start(App& app, app::ShareConnectResult result, clipboard::Clipboard* clipboard) {
-  auto& dialog = app.share_dialog;
+void finish_share_start(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
+                        const app::ModelProvidersState& model_providers, app::StatusNoticeState& notice,
+                        app::ShareConnectResult result, clipboard::Clipboard* clipboard) {
+  auto& dialog = sharing.share_dialog;
   if (!dialog || dialog->pane_slot != result.pane_slot || dialog->generation != result.attempt) return;
   const dock::PaneId pane{result.pane_slot};
-  pane_table::PaneSession* session = app.panes.find(pane);
+  pane_table::PaneSession* session = panes.panes.find(pane);
   if (session == nullptr || !session->share_starting) {
-    if (dialog->connecting) close_share_dialog(app);
+    if (dialog->connecting) close_share_dialog(sharing, panes, agents, model_providers);
     return;
   }
   if (!dialog->connecting) return;
@@ -216,20 +221,20 @@ void finish_share_start(App& app, app::ShareConnectResult result, clipboard::Cli
     session->share_host = std::move(result.outcome->share);
     session->share = session->share_host->sharing();
     (void)live_share::live_share_session_metadata(*session->share_host,
-                                                  session_share_metadata(app, pane, *session));
-    app.share_dialog.reset();
+                                                  session_share_metadata(agents, pane, *session));
+    sharing.share_dialog.reset();
     const auto copied = copy_link(session->share, clipboard);
     const std::string_view link = live_share::share_link_word(session->share);
-    show_status_notice(
-        app, copied ? fmt::format("Live Share connected; {} copied", link)
-                    : fmt::format("session sharing started, but {} copy failed: {}", link, copied.error()));
+    show_status_notice(notice, copied ? fmt::format("Live Share connected; {} copied", link)
+                                      : fmt::format("session sharing started, but {} copy failed: {}", link,
+                                                    copied.error()));
   } else {
     drop_share(*session);
     dialog->connecting = false;
     dialog->error = result.outcome.error();
     dialog->connect_started.reset();
   }
-  refresh_session_views(app);
+  refresh_session_views(panes, agents, model_providers);
 }
 
 bool share_connect_timed_out(const app::LiveShareState& sharing, std::chrono::steady_clock::time_point now) {
@@ -239,55 +244,61 @@ bool share_connect_timed_out(const app::LiveShareState& sharing, std::chrono::st
   return elapsed >= kShareConnectTimeout;
 }
 
-void expire_share_connect(App& app, dock::PaneId pane, std::uint64_t generation) {
-  auto& dialog = app.share_dialog;
+void expire_share_connect(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
+                          const app::ModelProvidersState& model_providers, dock::PaneId pane,
+                          std::uint64_t generation) {
+  auto& dialog = sharing.share_dialog;
   if (!dialog || !dialog->connecting || dialog->pane_slot != pane.value || dialog->generation != generation)
     return;
   abort_dialog_task(*dialog);
   dialog->connecting = false;
   dialog->connect_started.reset();
   dialog->error = "Live Share did not finish connecting within 25 seconds. Check the server and try again.";
-  if (pane_table::PaneSession* session = app.panes.find(pane)) {
+  if (pane_table::PaneSession* session = panes.panes.find(pane)) {
     session->share_starting = false;
     drop_share(*session);
   }
-  refresh_session_views(app);
+  refresh_session_views(panes, agents, model_providers);
 }
 
-bool close_share_dialog(App& app) {
-  std::optional<app::ShareDialog> dialog = std::exchange(app.share_dialog, std::nullopt);
+bool close_share_dialog(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
+                        const app::ModelProvidersState& model_providers) {
+  std::optional<app::ShareDialog> dialog = std::exchange(sharing.share_dialog, std::nullopt);
   if (!dialog) return false;
   abort_dialog_task(*dialog);
   if (!dialog->connecting) return false;
-  if (pane_table::PaneSession* session = app.panes.find(dock::PaneId{dialog->pane_slot}))
+  if (pane_table::PaneSession* session = panes.panes.find(dock::PaneId{dialog->pane_slot}))
     session->share_starting = false;
-  refresh_session_views(app);
+  refresh_session_views(panes, agents, model_providers);
   return true;
 }
 
-void copy_share_browser_link(App& app, dock::PaneId pane, clipboard::Clipboard* clipboard) {
-  close_pane_context_menus(app, app);
-  const pane_table::PaneSession* session = app.panes.find(pane);
+void copy_share_browser_link(app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                             const app::PanesState& panes, app::StatusNoticeState& notice, dock::PaneId pane,
+                             clipboard::Clipboard* clipboard) {
+  close_pane_context_menus(claims, workspace);
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session == nullptr || !session->share_host) {
-    show_status_notice(app, "browser link copy failed: this session is not being shared");
+    show_status_notice(notice, "browser link copy failed: this session is not being shared");
     return;
   }
   const auto copied = copy_link(session->share, clipboard);
   const std::string_view link = live_share::share_link_word(session->share);
-  show_status_notice(app, copied ? fmt::format("session {} copied", link)
-                                 : fmt::format("{} copy failed: {}", link, copied.error()));
+  show_status_notice(notice, copied ? fmt::format("session {} copied", link)
+                                    : fmt::format("{} copy failed: {}", link, copied.error()));
 }
 
-void rotate_share_invite(App& app, dock::PaneId pane) {
-  close_pane_context_menus(app, app);
-  const pane_table::PaneSession* session = app.panes.find(pane);
+void rotate_share_invite(app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                         const app::PanesState& panes, app::StatusNoticeState& notice, dock::PaneId pane) {
+  close_pane_context_menus(claims, workspace);
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session == nullptr || !session->share_host) {
-    show_status_notice(app, "invite rotation failed: this session is not being shared");
+    show_status_notice(notice, "invite rotation failed: this session is not being shared");
     return;
   }
   const bool queued = session->share_host->commands()->try_send(live_share::sharing_command::RevokeInvite{});
-  show_status_notice(app, queued ? "invite rotation requested"
-                                 : "invite rotation failed: sharing command queue is unavailable");
+  show_status_notice(notice, queued ? "invite rotation requested"
+                                    : "invite rotation failed: sharing command queue is unavailable");
 }
 
 }  // namespace velbrin::handlers

@@ -8,24 +8,28 @@
 
 namespace velbrin::handlers {
 
-void stop_sharing(app::App& app, dock::PaneId pane) {
-  if (pane_table::PaneSession* session = app.panes.find(pane)) {
+void stop_sharing(app::PanesState& panes, app::AgentsState& agents,
+                  const app::ModelProvidersState& model_providers, app::StatusNoticeState& notice,
+                  dock::PaneId pane) {
+  if (pane_table::PaneSession* session = panes.panes.find(pane)) {
     session->share_starting = false;
     // Dropping the handle ends the room; the state stays for the tab, which shows it ended.
     if (std::exchange(session->share_host, nullptr))
-      show_status_notice(app, "session sharing stopped; terminal remains active");
+      show_status_notice(notice, "session sharing stopped; terminal remains active");
   }
-  refresh_session_views(app);
+  refresh_session_views(panes, agents, model_providers);
 }
 
-void leave_relayed_session(app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+void leave_relayed_session(const app::PanesState& panes, app::AgentsState& agents,
+                           const app::ModelProvidersState& model_providers, app::StatusNoticeState& notice,
+                           dock::PaneId pane) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (session != nullptr && session->joined) {
-    if (auto left = session->joined->leave(); !left) show_status_notice(app, left.error());
+    if (auto left = session->joined->leave(); !left) show_status_notice(notice, left.error());
   } else {
-    show_status_notice(app, "this session is not relayed");
+    show_status_notice(notice, "this session is not relayed");
   }
-  refresh_session_views(app);
+  refresh_session_views(panes, agents, model_providers);
 }
 
 }  // namespace velbrin::handlers

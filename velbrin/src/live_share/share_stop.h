@@ -3,11 +3,18 @@
 // Ending a pane's part in a room: a host stops sharing its session (the terminal keeps
 // running), a joined pane leaves the room it follows.
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/status_notice.h"
+#include "model_providers/state.h"
+#include "panes/state.h"
 
 namespace velbrin::handlers {
 
-void stop_sharing(app::App& app, dock::PaneId pane);
-void leave_relayed_session(app::App& app, dock::PaneId pane);
+void stop_sharing(app::PanesState& panes, app::AgentsState& agents,
+                  const app::ModelProvidersState& model_providers, app::StatusNoticeState& notice,
+                  dock::PaneId pane);
+void leave_relayed_session(const app::PanesState& panes, app::AgentsState& agents,
+                           const app::ModelProvidersState& model_providers, app::StatusNoticeState& notice,
+                           dock::PaneId pane);
 
 }  // namespace velbrin::handlers

@@ -71,7 +71,8 @@ app::Task run_palette_item(app::App& app, bool secondary,
           },
           [&](const act::ScheduleInput& schedule) {
             return scheduled_input::open_scheduled_input_editor(
-                app, window, schedule.pane, scheduled_input::local_today(scheduled_input::unix_now_ms()));
+                app, app, app, app, app, app, app, window, schedule.pane,
+                scheduled_input::local_today(scheduled_input::unix_now_ms()));
           },
       },
       chosen);

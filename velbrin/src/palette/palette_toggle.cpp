@@ -113,10 +113,10 @@ void rebuild_palette_entries(app::App& app, const RecentPanelContext& context) {
 
 app::Task toggle_palette(app::App& app, const OverlayRequest& request) {
   close_join_dialog(app);
-  close_share_dialog(app);
+  close_share_dialog(app, app, app, app);
   close_session_palette(app);
   if (app.palette) {
-    close_palette(app);
+    close_palette(app, app, app);
     return {};
   }
   const std::optional<app::WindowId> window = app::target_window_id(app);
@@ -126,7 +126,7 @@ app::Task toggle_palette(app::App& app, const OverlayRequest& request) {
 
 app::Task show_palette(app::App& app, app::WindowId window, const RecentPanelContext& context) {
   close_join_dialog(app);
-  close_share_dialog(app);
+  close_share_dialog(app, app, app, app);
   close_session_palette(app);
   return open_palette(app, window, context);
 }
@@ -145,13 +145,14 @@ app::Task open_palette(app::App& app, app::WindowId window, const RecentPanelCon
                               std::move(loads));
 }
 
-void close_palette(app::App& app) {
-  if (!app.palette) return;
-  std::vector<std::uint64_t> claims;
-  for (const auto& [id, claim] : app.input_claims)
-    if (claim.target.kind == app::FocusTargetKind::CommandPalette) claims.push_back(id);
-  for (const std::uint64_t id : claims) app::end_input_claim(app, app, id);
-  app.palette.reset();
+void close_palette(app::PaletteState& palette, app::InputClaimsState& claims,
+                   const app::WorkspaceState& workspace) {
+  if (!palette.palette) return;
+  std::vector<std::uint64_t> ended;
+  for (const auto& [id, claim] : claims.input_claims)
+    if (claim.target.kind == app::FocusTargetKind::CommandPalette) ended.push_back(id);
+  for (const std::uint64_t id : ended) app::end_input_claim(claims, workspace, id);
+  palette.palette.reset();
 }
 
 void set_palette_query(app::PaletteState& palette, std::string query) {

@@ -29,7 +29,8 @@ app::Task show_palette(app::App& app, app::WindowId window, const RecentPanelCon
 app::Task open_palette(app::App& app, app::WindowId window, const RecentPanelContext& context);
 
 // Ends the palette's input claims and drops it; a closed palette stays closed.
-void close_palette(app::App& app);
+void close_palette(app::PaletteState& palette, app::InputClaimsState& claims,
+                   const app::WorkspaceState& workspace);
 
 void set_palette_query(app::PaletteState& palette, std::string query);
 void choose_palette_category(app::PaletteState& palette, std::uint8_t category);

@@ -16,7 +16,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<PaletteMessages>& message) 
   return message.visit(Overloaded{
       [&](TogglePalette&) { return handlers::toggle_palette(app, overlay_request(scope)); },
       [&](ClosePalette&) {
-        handlers::close_palette(app);
+        handlers::close_palette(app, app, app);
         return Task{};
       },
       [&](PaletteQueryChanged& changed) {

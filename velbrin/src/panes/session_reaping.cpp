@@ -111,7 +111,7 @@ app::Task reap_exited_sessions(app::App& app) {
   // A held session's exit decides its state at once: the status bar counts it by its code.
   if (held) {
     if (agent_dock_shown(app)) {
-      refresh_session_views(app);
+      refresh_session_views(app, app, app);
     } else {
       detect_agent_attention(app, app);
     }

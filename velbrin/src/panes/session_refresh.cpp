@@ -68,19 +68,20 @@ app::Task handle_session_refresh_tick(app::App& app, std::uint32_t reasons,
   const bool views_dirty = dock_shown && app.session_views_dirty->exchange(false);
   app::Task reaped = reap_exited_sessions(app);
   if (views_dirty) {
-    refresh_session_views(app);
+    refresh_session_views(app, app, app);
   } else if (changed && dock_shown) {
     app.session_rows = build_session_rows(app, app, app);
   }
   return app::batch_two_tasks(std::move(reaped), std::move(given_up));
 }
 
-void refresh_session_views(app::App& app) {
-  std::erase_if(app.expanded_session_rows,
-                [&](dock::PaneId pane) { return app.panes.find(pane) == nullptr; });
-  publish_share_metadata(app, app);
-  detect_agent_attention(app, app);
-  app.session_rows = build_session_rows(app, app, app);
+void refresh_session_views(const app::PanesState& panes, app::AgentsState& agents,
+                           const app::ModelProvidersState& model_providers) {
+  std::erase_if(agents.expanded_session_rows,
+                [&](dock::PaneId pane) { return panes.panes.find(pane) == nullptr; });
+  publish_share_metadata(panes, agents);
+  detect_agent_attention(agents, panes);
+  agents.session_rows = build_session_rows(panes, agents, model_providers);
 }
 
 }  // namespace velbrin::handlers

@@ -17,7 +17,8 @@ app::Task handle_session_refresh_tick(app::App& app, std::uint32_t reasons,
                                       const native_surface::OverlayOpener& open);
 
 // Rebuilds the derived session data after the session table changed.
-void refresh_session_views(app::App& app);
+void refresh_session_views(const app::PanesState& panes, app::AgentsState& agents,
+                           const app::ModelProvidersState& model_providers);
 
 // Some main window shows its side panel with the Agent Dock.
 bool agent_dock_shown(const app::WorkspaceState& workspace);

@@ -21,25 +21,28 @@ app::EditorContent continue_selected() { return app::EditorContent{"continue", 8
 
 }  // namespace
 
-app::Task open_scheduled_input_editor(app::App& app, app::WindowId window, dock::PaneId pane,
+app::Task open_scheduled_input_editor(app::ScheduledInputState& schedule, const app::PanesState& panes,
+                                      app::AgentsState& agents, app::PaletteState& palette,
+                                      app::InputClaimsState& claims, const app::WorkspaceState& workspace,
+                                      app::StatusNoticeState& notice, app::WindowId window, dock::PaneId pane,
                                       LocalDate today) {
   // The session menu that offered the editor has done its job, whether the editor opens or not.
-  handlers::close_session_palette(app);
-  const pane_table::PaneSession* session = app.panes.find(pane);
+  handlers::close_session_palette(agents);
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) {
-    app::show_status_notice(app, "session not available");
+    app::show_status_notice(notice, "session not available");
     return {};
   }
-  if (!pane_can_receive_input(app, pane)) {
-    app::show_status_notice(app, "this session cannot receive scheduled input");
+  if (!pane_can_receive_input(panes, pane)) {
+    app::show_status_notice(notice, "this session cannot receive scheduled input");
     return {};
   }
-  handlers::close_palette(app);
-  app.scheduled_panel_window.reset();
+  handlers::close_palette(palette, claims, workspace);
+  schedule.scheduled_panel_window.reset();
   app::ScheduledInputEditor editor{window, pane, continue_selected()};
   editor.session_token = pane_table::session_token(*session);
   editor.form = new_schedule_form(today);
-  app.scheduled_input_editor = std::move(editor);
+  schedule.scheduled_input_editor = std::move(editor);
   return app::action_task(app::FocusTextInput{std::string(kEditorTextId), ""});
 }
 
@@ -65,11 +68,13 @@ std::optional<app::AppMessage> dialog_key_message(const app::ScheduledInputState
   return std::nullopt;
 }
 
-handlers::PickerKey scheduled_window_key(const app::App& app, const app::KeyPressed& press) {
-  const std::optional<app::WindowId> window = app::target_window_id(app);
+handlers::PickerKey scheduled_window_key(const app::ScheduledInputState& schedule,
+                                         const app::WorkspaceState& workspace, const app::KeyPressed& press) {
+  const std::optional<app::WindowId> window = app::target_window_id(workspace);
   if (!window) return {};
-  std::optional<app::AppMessage> message = dialog_key_message(app, *window, press.key, press.modifiers);
-  const bool editor_here = app.scheduled_input_editor && app.scheduled_input_editor->window == *window;
+  std::optional<app::AppMessage> message = dialog_key_message(schedule, *window, press.key, press.modifiers);
+  const bool editor_here =
+      schedule.scheduled_input_editor && schedule.scheduled_input_editor->window == *window;
   if (message) return {true, std::move(message)};
   if (!editor_here) return {};
   return handlers::tab_cycles_fields(press, {true, std::nullopt});

@@ -6,11 +6,17 @@
 #include <optional>
 #include <string_view>
 
-#include "app/app_state.h"
+#include "agents/state.h"
 #include "app_runtime/app_message.h"
 #include "app_runtime/dialog_key.h"
+#include "app_runtime/input_claims_state.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
+#include "palette/state.h"
+#include "panes/state.h"
 #include "scheduled_input/local_time.h"
+#include "scheduled_input/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::scheduled_input {
 
@@ -18,7 +24,10 @@ inline constexpr std::string_view kEditorTextId = "scheduled-input-editor";
 
 // A new editor for the pane (replacing any other), with the focus in its instruction box; or a
 // status notice when the pane cannot take scheduled input.
-app::Task open_scheduled_input_editor(app::App& app, app::WindowId window, dock::PaneId pane,
+app::Task open_scheduled_input_editor(app::ScheduledInputState& schedule, const app::PanesState& panes,
+                                      app::AgentsState& agents, app::PaletteState& palette,
+                                      app::InputClaimsState& claims, const app::WorkspaceState& workspace,
+                                      app::StatusNoticeState& notice, app::WindowId window, dock::PaneId pane,
                                       LocalDate today);
 
 // "Use continue": the instruction becomes "continue", all of it selected.
@@ -33,6 +42,7 @@ std::optional<app::AppMessage> dialog_key_message(const app::ScheduledInputState
 // Whether the editor claims a key press nobody else handled (every key while it is open in the
 // focused window, so none reaches the terminal behind it), and the message it means; Tab moves
 // between its fields.
-handlers::PickerKey scheduled_window_key(const app::App& app, const app::KeyPressed& press);
+handlers::PickerKey scheduled_window_key(const app::ScheduledInputState& schedule,
+                                         const app::WorkspaceState& workspace, const app::KeyPressed& press);
 
 }  // namespace velbrin::scheduled_input

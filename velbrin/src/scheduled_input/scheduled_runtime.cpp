@@ -22,9 +22,9 @@ namespace {
 using State = stores::ScheduledInputState;
 using stores::ScheduledInput;
 
-bool agent_ready(const app::App& app, dock::PaneId pane) {
-  const auto found = app.attention_states.find(pane);
-  if (found == app.attention_states.end()) return false;
+bool agent_ready(const app::AgentsState& agents, dock::PaneId pane) {
+  const auto found = agents.attention_states.find(pane);
+  if (found == agents.attention_states.end()) return false;
   const std::uint16_t code = found->second.code;
   // Idle, idle at its prompt, or waiting for the user.
   return code == app::attention_code::kIdle || code == app::attention_code::kReady ||
@@ -72,8 +72,15 @@ void apply_schedule_round(std::vector<ScheduledInput>& list, std::size_t index,
   stores::pause_scheduled_input(plan, std::move(closed.error()));
 }
 
-IoResult<void> write_to_pane(app::App& app, dock::PaneId pane, std::string_view text, bool submit) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+// What a delivery writes through: the panes, the agents' activity and the notice line.
+struct Delivery {
+  const app::PanesState& panes;
+  app::AgentsState& agents;
+  app::StatusNoticeState& notice;
+};
+
+IoResult<void> write_to_pane(const Delivery& to, dock::PaneId pane, std::string_view text, bool submit) {
+  const pane_table::PaneSession* session = to.panes.panes.find(pane);
   if (!session || !session->writer)
     return fail(IoError{IoErrorKind::not_found, std::string(kSessionUnavailable)});
   const std::string bytes = scheduled_input_bytes(*session, text, submit);
@@ -82,13 +89,13 @@ IoResult<void> write_to_pane(app::App& app, dock::PaneId pane, std::string_view 
     pane_state::clear_selection(*session->view);
     session->view->find.reset();
   }
-  if (!pane_can_receive_input(app, pane))
+  if (!pane_can_receive_input(to.panes, pane))
     return fail(IoError{IoErrorKind::not_found, std::string(kSessionUnavailable)});
-  return handlers::write_to_session(app, app, app, pane, bytes);
+  return handlers::write_to_session(to.panes, to.agents, to.notice, pane, bytes);
 }
 
-void deliver(app::App& app, std::size_t index, std::int64_t now_ms) {
-  std::vector<ScheduledInput>& list = app.scheduled_inputs;
+void deliver(app::ScheduledInputState& schedule, const Delivery& to, std::size_t index, std::int64_t now_ms) {
+  std::vector<ScheduledInput>& list = schedule.scheduled_inputs;
   list[index].state = State::Sending;
   const std::string text = list[index].text;
   const bool submit = list[index].submit;
@@ -98,11 +105,11 @@ void deliver(app::App& app, std::size_t index, std::int64_t now_ms) {
     list.push_back(stores::round_record(list[index], now_ms));
     round = list.size() - 1;
   }
-  if (!stores::write_scheduled_inputs_json(app.scheduled_input_store, list)) {
+  if (!stores::write_scheduled_inputs_json(schedule.scheduled_input_store, list)) {
     mark_scheduled_needs_attention(list, index, round, kNothingSent);
     return;
   }
-  const auto written = write_to_pane(app, pane, text, submit);
+  const auto written = write_to_pane(to, pane, text, submit);
   if (!written) {
     log::info(log::kApp, "scheduled-input write failed: {}", written.error().message);
     mark_scheduled_needs_attention(list, index, round, kDeliveryFailed);
@@ -115,12 +122,13 @@ void deliver(app::App& app, std::size_t index, std::int64_t now_ms) {
     list[index].sent_at_ms = now_ms;
     list[index].last_error.reset();
   }
-  app::show_status_notice(app, "scheduled input sent");
+  app::show_status_notice(to.notice, "scheduled input sent");
 }
 
 // One record's turn; true when it changed.
-bool visit_record(app::App& app, const TargetIndex& targets, std::size_t index, std::int64_t now_ms) {
-  ScheduledInput& record = app.scheduled_inputs[index];
+bool visit_record(app::ScheduledInputState& schedule, const Delivery& to, const TargetIndex& targets,
+                  std::size_t index, std::int64_t now_ms) {
+  ScheduledInput& record = schedule.scheduled_inputs[index];
   if (!stores::is_top_level(record)) return false;
   if (record.state != State::Scheduled && record.state != State::WaitingForAgent &&
       record.state != State::Sending)
@@ -130,20 +138,20 @@ bool visit_record(app::App& app, const TargetIndex& targets, std::size_t index, 
   if (plan && !target.found) return stores::pause_scheduled_input(record, std::string(kTargetClosed));
   if (record.state == State::Sending || now_ms < record.due_at_ms) return false;
   if (!target.found) {
-    mark_scheduled_needs_attention(app.scheduled_inputs, index, std::nullopt, kSessionUnavailable);
+    mark_scheduled_needs_attention(schedule.scheduled_inputs, index, std::nullopt, kSessionUnavailable);
     return true;
   }
-  const bool ready = agent_ready(app, target.pane);
+  const bool ready = agent_ready(to.agents, target.pane);
   std::int64_t wait = kReadyWaitMs;
   if (plan) {
     const std::int64_t interval = record.repeat->interval_ms;
     if (!stores::valid_repeat_interval(interval)) {
-      mark_scheduled_needs_attention(app.scheduled_inputs, index, std::nullopt, kBadStoredInterval);
+      mark_scheduled_needs_attention(schedule.scheduled_inputs, index, std::nullopt, kBadStoredInterval);
       return true;
     }
     wait = std::min(interval, kReadyWaitMs);
     if (now_ms >= saturating_add(record.due_at_ms, wait)) {
-      apply_schedule_round(app.scheduled_inputs, index, std::nullopt, now_ms, false,
+      apply_schedule_round(schedule.scheduled_inputs, index, std::nullopt, now_ms, false,
                            std::string(kRoundExpired));
       return true;
     }
@@ -161,7 +169,7 @@ bool visit_record(app::App& app, const TargetIndex& targets, std::size_t index, 
     record.last_error = std::string(kAgentNotReady);
     return true;
   }
-  deliver(app, index, now_ms);
+  deliver(schedule, to, index, now_ms);
   return true;
 }
 
@@ -189,28 +197,36 @@ bool save_or_report(app::ScheduledInputState& schedule, const std::vector<Schedu
   return false;
 }
 
-void run_scheduled_inputs_tick(app::App& app, std::int64_t now_ms) {
-  handlers::detect_agent_attention(app, app, now_ms);
+void run_scheduled_inputs_tick(app::ScheduledInputState& schedule, const app::PanesState& panes,
+                               app::AgentsState& agents, const app::WorkspaceState& workspace,
+                               const app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
+                               std::int64_t now_ms) {
+  handlers::detect_agent_attention(agents, panes, now_ms);
   // Each pane is looked up once; the records appended during the tick name panes already seen.
-  const TargetIndex targets(app, app, app.scheduled_inputs);
-  const bool rebound = refresh_scheduled_bindings(app, app, app, app, targets);
+  const TargetIndex targets(panes, workspace, schedule.scheduled_inputs);
+  const bool rebound = refresh_scheduled_bindings(schedule, panes, catalog, agents, targets);
+  const Delivery to{panes, agents, notice};
   bool changed = false;
-  const std::size_t count = app.scheduled_inputs.size();
+  const std::size_t count = schedule.scheduled_inputs.size();
   for (std::size_t index = 0; index < count; ++index)
-    changed = visit_record(app, targets, index, now_ms) || changed;
+    changed = visit_record(schedule, to, targets, index, now_ms) || changed;
   // One save a tick: refreshed bindings go with the tick's own changes; alone, a failed save of
   // them is only logged and they wait for the next save that works.
   if (!changed) {
-    if (rebound) stores::save_scheduled_inputs(app.scheduled_input_store, app.scheduled_inputs);
+    if (rebound) stores::save_scheduled_inputs(schedule.scheduled_input_store, schedule.scheduled_inputs);
     return;
   }
-  stores::prune_round_history(app.scheduled_inputs, kRoundHistoryLimit);
-  if (save_or_report(app, app.scheduled_inputs)) return;
-  for (ScheduledInput& record : app.scheduled_inputs) {
+  stores::prune_round_history(schedule.scheduled_inputs, kRoundHistoryLimit);
+  if (save_or_report(schedule, schedule.scheduled_inputs)) return;
+  for (ScheduledInput& record : schedule.scheduled_inputs) {
     if (stores::is_plan(record)) stores::pause_scheduled_input(record, std::string(kSaveFailedPaused));
   }
 }
 
-void run_scheduled_inputs_tick(app::App& app) { run_scheduled_inputs_tick(app, unix_now_ms()); }
+void run_scheduled_inputs_tick(app::ScheduledInputState& schedule, const app::PanesState& panes,
+                               app::AgentsState& agents, const app::WorkspaceState& workspace,
+                               const app::ProjectCatalogState& catalog, app::StatusNoticeState& notice) {
+  run_scheduled_inputs_tick(schedule, panes, agents, workspace, catalog, notice, unix_now_ms());
+}
 
 }  // namespace velbrin::scheduled_input

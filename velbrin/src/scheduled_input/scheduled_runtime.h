@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/status_notice.h"
+#include "panes/state.h"
+#include "project_catalog/state.h"
+#include "scheduled_input/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::scheduled_input {
 
@@ -36,8 +41,13 @@ inline constexpr std::string_view kBadStoredInterval =
 bool save_or_report(app::ScheduledInputState& schedule, const std::vector<stores::ScheduledInput>& list);
 
 // One tick at `now_ms` (Unix milliseconds); the agents' activity is read afresh first.
-void run_scheduled_inputs_tick(app::App& app, std::int64_t now_ms);
-void run_scheduled_inputs_tick(app::App& app);
+void run_scheduled_inputs_tick(app::ScheduledInputState& schedule, const app::PanesState& panes,
+                               app::AgentsState& agents, const app::WorkspaceState& workspace,
+                               const app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
+                               std::int64_t now_ms);
+void run_scheduled_inputs_tick(app::ScheduledInputState& schedule, const app::PanesState& panes,
+                               app::AgentsState& agents, const app::WorkspaceState& workspace,
+                               const app::ProjectCatalogState& catalog, app::StatusNoticeState& notice);
 
 // The bytes that type `text` into the pane the way a paste would, with Enter after it when
 // `submit` is set.

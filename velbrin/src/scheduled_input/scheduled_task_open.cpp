@@ -66,7 +66,7 @@ bool target_panel_window(app::App& app) {
 app::Task after_launch(app::App& app, dock::PaneId pane, const actions::LaunchProject& project) {
   app.scheduled_panel_window.reset();
   app.schedule_error.reset();
-  handlers::refresh_session_views(app);
+  handlers::refresh_session_views(app, app, app);
   return app::batch_two_tasks(handlers::reveal_pane(app, pane).value_or(app::Task{}),
                               handlers::dock_refresh_task(app, actions::launch_target_for_project(project)));
 }

@@ -27,7 +27,7 @@ Task edit_editor(app::ScheduledInputState& schedule, bool clears_error, Edit edi
 }
 
 Task open_panel(app::App& app, app::WindowId window) {
-  handlers::close_palette(app);
+  handlers::close_palette(app, app, app);
   handlers::close_session_palette(app);
   app.scheduled_input_editor.reset();
   app.scheduled_panel_window = window;
@@ -45,7 +45,8 @@ Task update_scheduled_input(app::App& app, app::FamilyMessage<app::ScheduleMessa
   };
   return message.visit(Overloaded{
       [&](app::OpenScheduleEditor& open) {
-        return open_scheduled_input_editor(app, open.window, open.pane, local_today(unix_now_ms()));
+        return open_scheduled_input_editor(app, app, app, app, app, app, app, open.window, open.pane,
+                                           local_today(unix_now_ms()));
       },
       [&](app::ScheduleTextAction& edited) {
         return edit_editor(app, true, [&](app::ScheduledInputEditor& editor) {
@@ -97,7 +98,9 @@ Task update_scheduled_input(app::App& app, app::FamilyMessage<app::ScheduleMessa
           resume_plan_on_session(app, app, app, app, app, resume.id, resume.session, unix_now_ms());
         });
       },
-      [&](app::ScheduledInputsTick&) { return done([&] { run_scheduled_inputs_tick(app); }); },
+      [&](app::ScheduledInputsTick&) {
+        return done([&] { run_scheduled_inputs_tick(app, app, app, app, app, app); });
+      },
       [&](app::ScheduleWindowKey& key) {
         std::optional<app::AppMessage> next = dialog_key_message(app, key.window, key.key, key.modifiers);
         return next ? app::task_done(std::move(*next)) : Task{};

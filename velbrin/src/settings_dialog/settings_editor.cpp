@@ -140,7 +140,7 @@ Task font_family_list_task(std::function<app::FontFamiliesLoaded()> list) {
 
 Task open_settings_editor(app::App& app, const SettingsContext& context) {
   close_join_dialog(app);
-  close_share_dialog(app);
+  close_share_dialog(app, app, app, app);
   close_session_palette(app);
   const std::optional<app::WindowId> window = app::target_window_id(app);
   if (!window) return {};

@@ -53,7 +53,8 @@ Task handle_window_closed(App& app, WindowId window) {
   app.pending_rescales.erase(window);
   app.window_states.erase(window);
   // A dialog bound to the window would bring its result to a window that no longer exists.
-  if (app.share_dialog && app.share_dialog->window == window) handlers::close_share_dialog(app);
+  if (app.share_dialog && app.share_dialog->window == window)
+    handlers::close_share_dialog(app, app, app, app);
   if (app.join_dialog && app.join_dialog->window == window) handlers::close_join_dialog(app);
   if (app.main_window == window) app.main_window.reset();
   if (app.last_focused_window == window) app.last_focused_window = app.main_window;

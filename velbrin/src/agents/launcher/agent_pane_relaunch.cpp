@@ -22,7 +22,7 @@ std::optional<std::string> resume_id(const app::App& app, dock::PaneId pane,
 }
 
 void refresh_views(app::App& app) {
-  if (handlers::agent_dock_shown(app)) handlers::refresh_session_views(app);
+  if (handlers::agent_dock_shown(app)) handlers::refresh_session_views(app, app, app);
 }
 
 }  // namespace

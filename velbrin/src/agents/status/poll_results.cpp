@@ -38,7 +38,7 @@ void store_or_erase(Map& map, dock::PaneId pane, std::optional<Value> value) {
 void show_status_changes(app::App& app) {
   pane_table::record_recent_launches(app, app, app, pane_table::claude_folders_from_environment());
   if (agent_dock_shown(app)) {
-    refresh_session_views(app);
+    refresh_session_views(app, app, app);
   } else {
     publish_share_metadata(app, app);
   }

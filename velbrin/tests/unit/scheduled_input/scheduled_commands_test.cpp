@@ -105,7 +105,7 @@ TEST(ScheduledEditor, CreatesARecordThatTheTickTypesIntoThePane) {
   EXPECT_FALSE(made.repeat);
   EXPECT_EQ(stores::load_scheduled_inputs(w.app.scheduled_input_store), w.app.scheduled_inputs);
 
-  run_scheduled_inputs_tick(w.app, made.due_at_ms);
+  run_scheduled_inputs_tick(w.app, w.app, w.app, w.app, w.app, w.app, made.due_at_ms);
   EXPECT_TRUE(eventually([&] { return w.received("out") == "continue\r"; })) << w.received("out");
 }
 

@@ -29,7 +29,7 @@ TEST(ScheduledRuntime, DeliversTextAndEnterOnceAndNeverAgainAfterARestart) {
   const dock::PaneId pane = w.start_recorder("out");
   const std::int64_t now = unix_now_ms();
   w.app.scheduled_inputs = {w.bound(pane, "one", "first\r\nsecond\tend", now - 5)};
-  run_scheduled_inputs_tick(w.app, now);
+  run_scheduled_inputs_tick(w.app, w.app, w.app, w.app, w.app, w.app, now);
 
   const std::string expected = "first\nsecond    end\r";
   ASSERT_TRUE(eventually([&] { return w.received("out") == expected; })) << w.received("out");
@@ -43,7 +43,8 @@ TEST(ScheduledRuntime, DeliversTextAndEnterOnceAndNeverAgainAfterARestart) {
   EXPECT_FALSE(stores::apply_restart_rules(stored));
   EXPECT_EQ(stored, w.app.scheduled_inputs);
   w.app.scheduled_inputs = stored;
-  for (int tick = 0; tick < 3; ++tick) run_scheduled_inputs_tick(w.app, now + 1000 * tick);
+  for (int tick = 0; tick < 3; ++tick)
+    run_scheduled_inputs_tick(w.app, w.app, w.app, w.app, w.app, w.app, now + 1000 * tick);
   settle();
   EXPECT_EQ(w.received("out"), expected);
 }
@@ -55,7 +56,7 @@ TEST(ScheduledRuntime, InsertOnlyLeavesOutTheEnterAndBracketsThePasteWhenAsked) 
   stores::ScheduledInput record = w.bound(pane, "one", "look", now);
   record.submit = false;
   w.app.scheduled_inputs = {record};
-  run_scheduled_inputs_tick(w.app, now);
+  run_scheduled_inputs_tick(w.app, w.app, w.app, w.app, w.app, w.app, now);
   EXPECT_TRUE(eventually([&] { return w.received("out") == "\x1b[200~look\x1b[201~"; })) << w.received("out");
 }
 
@@ -76,7 +77,7 @@ TEST(ScheduledRuntime, ADeliveryCaughtMidSendIsNotRepeatedAfterARestart) {
   std::vector<stores::ScheduledInput> loaded = stores::load_scheduled_inputs(w.app.scheduled_input_store);
   ASSERT_TRUE(stores::apply_restart_rules(loaded));
   w.app.scheduled_inputs = loaded;
-  run_scheduled_inputs_tick(w.app, now);
+  run_scheduled_inputs_tick(w.app, w.app, w.app, w.app, w.app, w.app, now);
   settle();
   EXPECT_EQ(w.received("out"), "");
   const auto state_of = [&](std::string_view id) {
@@ -94,7 +95,7 @@ TEST(ScheduledRuntime, NothingIsTypedWhenThePreSendSaveFails) {
   w.app.scheduled_input_store = w.folder.path() / "missing" / "scheduled_inputs.json";
   w.app.scheduled_inputs = {w.bound(pane, "one", "hello", now),
                             w.bound_plan(pane, "plan", "again", now, 60'000)};
-  run_scheduled_inputs_tick(w.app, now);
+  run_scheduled_inputs_tick(w.app, w.app, w.app, w.app, w.app, w.app, now);
   settle();
   EXPECT_EQ(w.received("out"), "");
   const auto& list = w.app.scheduled_inputs;
@@ -115,19 +116,19 @@ TEST(ScheduledRuntime, ATickSavesOnlyWhatChangedAndABindingAloneNeverPausesAPlan
   ASSERT_FALSE(w.app.scheduled_inputs[0].project);
 
   // Nothing is due; the record only learns its project from the live pane, and that is saved.
-  run_scheduled_inputs_tick(w.app, now);
+  run_scheduled_inputs_tick(w.app, w.app, w.app, w.app, w.app, w.app, now);
   ASSERT_TRUE(w.app.scheduled_inputs[0].project);
   EXPECT_EQ(stores::load_scheduled_inputs(w.app.scheduled_input_store), w.app.scheduled_inputs);
 
   // A tick with nothing new writes nothing.
   std::filesystem::remove(*w.app.scheduled_input_store);
-  run_scheduled_inputs_tick(w.app, now + 1000);
+  run_scheduled_inputs_tick(w.app, w.app, w.app, w.app, w.app, w.app, now + 1000);
   EXPECT_FALSE(std::filesystem::exists(*w.app.scheduled_input_store));
 
   // A binding refreshed alone whose save fails waits for the next save; the plan runs on.
   w.app.scheduled_input_store = w.folder.path() / "missing" / "scheduled_inputs.json";
   w.app.scheduled_inputs[0].project.reset();
-  run_scheduled_inputs_tick(w.app, now + 2000);
+  run_scheduled_inputs_tick(w.app, w.app, w.app, w.app, w.app, w.app, now + 2000);
   EXPECT_TRUE(w.app.scheduled_inputs[0].project);
   EXPECT_EQ(w.app.scheduled_inputs[0].state, State::Scheduled);
   EXPECT_FALSE(w.app.schedule_error);
@@ -141,7 +142,7 @@ TEST(ScheduledRuntime, APlanDeliversItsRoundOrSkipsOneThatExpired) {
   const std::int64_t late = now - 2 * 60'000 - 30'000;  // its round window closed two rounds ago
   w.app.scheduled_inputs = {w.bound_plan(pane, "plan", "go", due, 60'000),
                             w.bound_plan(pane, "late", "never", late, 60'000)};
-  run_scheduled_inputs_tick(w.app, now);
+  run_scheduled_inputs_tick(w.app, w.app, w.app, w.app, w.app, w.app, now);
   ASSERT_TRUE(eventually([&] { return w.received("out") == "go\r"; })) << w.received("out");
   const auto& list = w.app.scheduled_inputs;
   ASSERT_EQ(list.size(), 4u);
@@ -179,14 +180,14 @@ TEST(ScheduledRuntime, ABusyAgentIsWaitedForUntilTheDeadline) {
   plan.wait_for_ready = true;
   w.app.scheduled_inputs = {one_off, plan};
 
-  run_scheduled_inputs_tick(w.app, due);
+  run_scheduled_inputs_tick(w.app, w.app, w.app, w.app, w.app, w.app, due);
   EXPECT_EQ(w.app.scheduled_inputs[0].state, State::WaitingForAgent);
   EXPECT_EQ(w.app.scheduled_inputs[0].ready_deadline_ms, due + kReadyWaitMs);
   EXPECT_EQ(w.app.scheduled_inputs[1].state, State::WaitingForAgent);
   EXPECT_EQ(w.app.scheduled_inputs[1].ready_deadline_ms, due + 600'000);
   EXPECT_EQ(readiness_watch_sessions(w.app, w.app, w.app), std::vector{pane});
 
-  run_scheduled_inputs_tick(w.app, due + 600'000);
+  run_scheduled_inputs_tick(w.app, w.app, w.app, w.app, w.app, w.app, due + 600'000);
   ASSERT_EQ(w.app.scheduled_inputs.size(), 3u);
   EXPECT_EQ(w.app.scheduled_inputs[1].state, State::Scheduled);
   EXPECT_EQ(w.app.scheduled_inputs[1].due_at_ms, due + 1'200'000);
@@ -194,7 +195,7 @@ TEST(ScheduledRuntime, ABusyAgentIsWaitedForUntilTheDeadline) {
   EXPECT_EQ(w.app.scheduled_inputs[2].skipped_rounds, 2u);
   EXPECT_EQ(w.app.scheduled_inputs[2].last_error, kRoundExpired);
 
-  run_scheduled_inputs_tick(w.app, due + kReadyWaitMs);
+  run_scheduled_inputs_tick(w.app, w.app, w.app, w.app, w.app, w.app, due + kReadyWaitMs);
   EXPECT_EQ(w.app.scheduled_inputs[0].state, State::NeedsAttention);
   EXPECT_EQ(w.app.scheduled_inputs[0].last_error, kAgentNotReady);
   settle();
@@ -209,7 +210,7 @@ TEST(ScheduledRuntime, AClosedTargetPausesAPlanAtOnceAndFailsAOneOffWhenDue) {
                             w.bound_plan(pane, "plan", "x", now + 60'000, 60'000)};
   // Taken out of every tab group: no longer deliverable.
   ASSERT_TRUE(actions::close_focused_pane(w.app));
-  run_scheduled_inputs_tick(w.app, now);
+  run_scheduled_inputs_tick(w.app, w.app, w.app, w.app, w.app, w.app, now);
   const auto& list = w.app.scheduled_inputs;
   EXPECT_EQ(list[0].state, State::Scheduled);
   EXPECT_EQ(list[1].state, State::NeedsAttention);
