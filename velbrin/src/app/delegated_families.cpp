@@ -43,7 +43,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<ProviderMessages>& message)
 Task update_family(UpdateScope& scope, FamilyMessage<LiveShareMessages>& message) {
   App& app = scope.app;
   const LiveShareContext sharing{scope.context.isolated, scope.context.clipboard, scope.context.desktop,
-                                 [&app] { handlers::close_launcher_overlay(app); }};
+                                 [&app] { handlers::close_launcher_overlay(app, app, app); }};
   return update_live_share(app, app, app, app, app, app, app, app, app, message, sharing);
 }
 
