@@ -27,10 +27,26 @@
 namespace velbrin::app {
 
 // The features' slices are bases, so the root and every feature still read `app.<field>`. Bases
-// go in reverse order, so the agents' records go first and the windows last.
-struct App : SelfUpdateState, TestLoopState, BridgeState, StatusNoticeState, PanesState, InputClaimsState,
-             LookState, ProjectCatalogState, ScheduledInputState, ModelProvidersState, LiveShareState,
-             OrchestratorState, WorkspaceState, NativeSurfaceState, ShortcutsState, SecretsState,
-             SettingsDialogState, PaletteState, AgentsState {};
+// are destroyed last to first: the agents' records go before the native surface's, and those
+// before the windows'.
+struct App : SelfUpdateState,
+             TestLoopState,
+             BridgeState,
+             StatusNoticeState,
+             PanesState,
+             InputClaimsState,
+             LookState,
+             ProjectCatalogState,
+             ScheduledInputState,
+             ModelProvidersState,
+             LiveShareState,
+             OrchestratorState,
+             WorkspaceState,
+             NativeSurfaceState,
+             ShortcutsState,
+             SecretsState,
+             SettingsDialogState,
+             PaletteState,
+             AgentsState {};
 
 }  // namespace velbrin::app

@@ -3,9 +3,8 @@
 #include <array>
 #include <optional>
 
-#include "app/family_updates.h"
 #include "app/claim_liveness.h"
-#include "workspace/input_claims.h"
+#include "app/family_updates.h"
 #include "app_paths/app_paths.h"
 #include "app_runtime/message_catalogue.h"
 #include "app_runtime/message_stats.h"

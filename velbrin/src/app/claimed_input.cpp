@@ -1,15 +1,13 @@
 #include "app/claimed_input.h"
 
-#include <limits>
-
 #include "app/claimed_overlays.h"
 #include "app/event_filters.h"
-#include "workspace/input_claims.h"
 #include "app_runtime/input_epochs.h"
-#include "app_runtime/key_conversion.h"
 #include "app_runtime/key_presses.h"
+#include "base/saturating.h"
+#include "palette/palette_keys.h"
 #include "panes/messages.h"
-#include "shortcuts/shortcuts.h"
+#include "workspace/input_claims.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -19,18 +17,6 @@ using app::FocusTargetKind;
 std::uint64_t input_bytes(const app::QueuedInput& input) {
   const auto* typed = std::get_if<std::string>(&input);
   return typed ? typed->size() : 0;
-}
-
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
-  return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max()
-                                                           : a + b;
-}
-
-bool is_palette_chord(const app::App& app, const app::ClaimedKeyInput& key) {
-  const input::KeyPress chord = app::to_input_key(
-      app::KeyPressed{key.key, app::PhysicalKey::Other, key.location, key.modifiers, key.text});
-  return shortcuts::match_shortcut(app.keybindings, chord.key, chord.modifiers, chord.location) ==
-         shortcuts::KeyAction::command_palette;
 }
 
 }  // namespace
@@ -106,7 +92,9 @@ app::Task handle_claimed_pane_key(app::App& app, const app::ClaimedPaneKeyPresse
     return {};
   }
   const auto& key = std::get<app::ClaimedKeyInput>(pressed.key);
-  if (claim->second.target.kind == FocusTargetKind::CommandPalette && is_palette_chord(app, key)) {
+  if (claim->second.target.kind == FocusTargetKind::CommandPalette &&
+      is_palette_chord(
+          app, app::KeyPressed{key.key, app::PhysicalKey::Other, key.location, key.modifiers, key.text})) {
     // The palette's chord again while its palette waits takes the request back.
     cancel_overlay_claim(app, pressed.claim_id);
     app::end_input_claim(app, app, pressed.claim_id);

@@ -42,8 +42,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<ProviderMessages>& message)
 
 Task update_family(UpdateScope& scope, FamilyMessage<LiveShareMessages>& message) {
   App& app = scope.app;
-  const LiveShareContext sharing{scope.context.isolated, scope.context.clipboard, scope.context.desktop,
-                                 [&app] { handlers::close_launcher_overlay(app, app, app); }};
+  const LiveShareContext sharing{scope.context.isolated, scope.context.clipboard, scope.context.desktop};
   return update_live_share(app, app, app, app, app, app, app, app, app, message, sharing);
 }
 
@@ -71,8 +70,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<LaunchOptionsMessages>& mes
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<LocationPickerMessages>& message) {
-  const handlers::LocationPickerContext picker{chain_through(scope),
-                                               [&scope] { handlers::close_launcher_overlay(scope.app, scope.app, scope.app); }};
+  const handlers::LocationPickerContext picker{
+      chain_through(scope), [&scope] { handlers::close_launcher_overlay(scope.app, scope.app, scope.app); }};
   return handlers::update_location_picker(scope.app, scope.app, message, picker);
 }
 

@@ -4,12 +4,12 @@
 
 #include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
-#include "workspace/input_claims.h"
 #include "app_runtime/focus_targets.h"
 #include "native_surface/overlay_trigger.h"
 #include "palette/palette_toggle.h"
 #include "panes/context_menu.h"
 #include "panes/find.h"
+#include "workspace/input_claims.h"
 
 namespace velbrin::app {
 namespace {

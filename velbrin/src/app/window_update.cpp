@@ -208,7 +208,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
         return Task{};
       },
       [&](WindowMinimizedReported& reported) {
-        return handlers::take_window_minimized(app, app, reported.window, reported.minimized, scope.button_down());
+        return handlers::take_window_minimized(app, app, reported.window, reported.minimized,
+                                               scope.button_down());
       },
       [&](WindowHandleReported& reported) { return handlers::take_window_handle(app, reported); },
       [&](WindowOcclusionReported& report) { return handlers::take_window_occlusion(app, report); },

@@ -6,6 +6,7 @@
 
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
+#include "agents/launcher/overlay.h"
 #include "base/overloaded.h"
 #include "live_share/join_dialog.h"
 #include "live_share/recent_shares.h"
@@ -88,7 +89,7 @@ Task update_live_share(LiveShareState& sharing, PanesState& panes, AgentsState& 
         return Task{};
       },
       [&](OpenJoinDialog&) {
-        context.close_launcher_overlay();
+        handlers::close_launcher_overlay(agents, claims, workspace);
         return handlers::open_join_dialog(sharing, workspace, panes, agents, model_providers, secrets,
                                           context.isolated);
       },

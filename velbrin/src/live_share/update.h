@@ -3,8 +3,6 @@
 // The update of the Live Share family: the share and join dialogs, the recent sessions, a pane's
 // room and the attachments and downloads that travel through it.
 
-#include <functional>
-
 #include "agents/state.h"
 #include "app_runtime/input_claims_state.h"
 #include "app_runtime/look_state.h"
@@ -27,8 +25,6 @@ struct LiveShareContext {
   bool isolated = false;
   clipboard::Clipboard* clipboard = nullptr;
   desktop::DesktopOpener* desktop = nullptr;
-  // The join dialog replaces the launcher's overlay, which belongs to another feature.
-  std::function<void()> close_launcher_overlay;
 };
 
 Task update_live_share(LiveShareState& sharing, PanesState& panes, AgentsState& agents,

@@ -5,8 +5,8 @@
 #include <deque>
 
 #include "app/claimed_overlays.h"
-#include "workspace/input_claims.h"
 #include "base/log.h"
+#include "workspace/input_claims.h"
 
 namespace velbrin::native_surface {
 namespace {

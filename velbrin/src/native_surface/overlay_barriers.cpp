@@ -3,12 +3,12 @@
 #include <limits>
 #include <utility>
 
-#include "workspace/input_claims.h"
 #include "app_runtime/input_epochs.h"
 #include "app_runtime/status_notice.h"
 #include "base/log.h"
 #include "diagnostics/panic.h"
 #include "native_surface/wait_tasks.h"
+#include "workspace/input_claims.h"
 
 namespace velbrin::native_surface {
 

@@ -3,11 +3,11 @@
 #include <optional>
 
 #include "app/claim_liveness.h"
-#include "workspace/input_claims.h"
 #include "base/log.h"
 #include "native_surface/deferred_steps.h"
 #include "native_surface/overlay_barrier.h"
 #include "native_surface/overlay_barriers.h"
+#include "workspace/input_claims.h"
 
 namespace velbrin::native_surface {
 namespace {
@@ -41,7 +41,8 @@ void drop_deferred_overlay(app::App& app) {
 
 app::Task open_now(app::App& app, const app::FocusTarget& target, const OverlayOpener& open) {
   auto [task, outcome] = open(app, target);
-  if (outcome != ApplyOutcome::NotApplied) app::remove_input_claims_of_kind(app, app, target.kind, target.owner);
+  if (outcome != ApplyOutcome::NotApplied)
+    app::remove_input_claims_of_kind(app, app, target.kind, target.owner);
   return std::move(task);
 }
 

@@ -7,9 +7,8 @@ namespace velbrin::native_surface {
 
 std::optional<app::PaneId> focused_pane_of_window(const app::WorkspaceState& workspace,
                                                   app::WindowId window) {
-  const auto found = workspace.window_states.find(window);
-  if (found == workspace.window_states.end()) return std::nullopt;
-  return view::window_focused_pane(found->second);
+  const app::WindowState* state = app::find_window_state(workspace, window);
+  return state ? view::window_focused_pane(*state) : std::nullopt;
 }
 
 SessionTargetResolution resolve_session_target(const app::WorkspaceState& workspace, app::WindowId window,

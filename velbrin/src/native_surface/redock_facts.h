@@ -1,7 +1,7 @@
 #pragma once
 
-// What the redock transition reads of the application: where a session's pane lies, which pane
-// a window shows focused, what a detached window holds.
+// What the redock transition reads of the workspace and the native surface: where a session's pane lies,
+// which pane a window shows focused, what a detached window holds.
 
 #include <optional>
 
@@ -21,8 +21,8 @@ std::optional<app::PaneId> focused_pane_of_window(const app::WorkspaceState& wor
 SessionTargetResolution resolve_session_target(const app::WorkspaceState& workspace, app::WindowId window,
                                                app::PaneId session);
 
-// The facts of the application as it stands; `lifecycle_active` says whether the native surface
-// lifecycle is Active for the step's window and generation.
+// The facts the workspace and the native surface give as they stand; `lifecycle_active` says whether the
+// native surface lifecycle is Active for the step's window and generation.
 RedockFacts redock_facts(const app::WorkspaceState& workspace, const app::NativeSurfaceState& native_surface,
                          bool lifecycle_active);
 

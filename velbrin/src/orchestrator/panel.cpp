@@ -14,10 +14,9 @@ bool shows_orchestrators(const app::WindowState& window) {
 }
 
 bool orchestrator_keyboard_active(const app::WorkspaceState& workspace, app::WindowId window) {
-  const auto found = workspace.window_states.find(window);
-  if (found == workspace.window_states.end()) return false;
-  const app::WindowState& state = found->second;
-  return shows_orchestrators(state) && state.manager_browser.active && state.orchestrator_keyboard_mode;
+  const app::WindowState* state = app::find_window_state(workspace, window);
+  return state && shows_orchestrators(*state) && state->manager_browser.active &&
+         state->orchestrator_keyboard_mode;
 }
 
 app::Task focus_setup_container(app::WindowId window) {

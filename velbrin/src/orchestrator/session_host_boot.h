@@ -13,7 +13,7 @@ namespace velbrin::app {
 
 using SessionHostStarter = std::function<expected<session_host::SessionHost, std::string>()>;
 
-// Starts the host into `app.session_host` unless the session is isolated (then nothing is started
+// Starts the host into `orchestrator.session_host` unless the session is isolated (then nothing is started
 // or written). A failure writes "[velbrin] Orchestrator session host unavailable: <text>" to
 // standard error and the GUI goes on without a host.
 void start_app_session_host(app::OrchestratorState& orchestrator, bool isolated);

@@ -7,10 +7,8 @@ namespace velbrin::handlers {
 std::optional<app::WindowId> setup_form_of_window(const app::WorkspaceState& workspace,
                                                   std::optional<app::WindowId> window) {
   if (!window) return std::nullopt;
-  const auto found = workspace.window_states.find(*window);
-  if (found == workspace.window_states.end()) return std::nullopt;
-  const app::WindowState& state = found->second;
-  if (!shows_orchestrators(state) || !state.setup_form.open) return std::nullopt;
+  const app::WindowState* state = app::find_window_state(workspace, *window);
+  if (!state || !shows_orchestrators(*state) || !state->setup_form.open) return std::nullopt;
   return window;
 }
 

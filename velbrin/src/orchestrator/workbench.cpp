@@ -84,9 +84,9 @@ std::optional<std::string> running_workbench_address(const app::OrchestratorStat
 app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::WindowId> window,
                                          app::SidePanelView view, bool isolated) {
   if (!window) return {};
-  const auto found = app.window_states.find(*window);
-  if (found == app.window_states.end()) return {};
-  app::WindowState& state = found->second;
+  app::WindowState* found = app::find_window_state(app, *window);
+  if (!found) return {};
+  app::WindowState& state = *found;
   if (!state.side_panel_collapsed && state.side_panel_view == view) {
     state.side_panel_collapsed = true;
   } else {
@@ -107,8 +107,8 @@ app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::Windo
 
 app::Task press_workbench_button(app::App& app, app::WindowId window, app::WorkbenchButton button,
                                  desktop::DesktopOpener* desktop) {
-  const auto found = app.window_states.find(window);
-  if (found == app.window_states.end() || !shows_orchestrators(found->second)) return {};
+  const app::WindowState* found = app::find_window_state(app, window);
+  if (!found || !shows_orchestrators(*found)) return {};
   switch (button) {
     case app::WorkbenchButton::CopyAddress: {
       // What is copied opens the workbench once, like what the browser is handed.

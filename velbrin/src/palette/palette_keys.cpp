@@ -7,15 +7,11 @@
 
 namespace velbrin::handlers {
 
-namespace {
-
 bool is_palette_chord(const app::ShortcutsState& shortcuts, const app::KeyPressed& press) {
   const input::KeyPress key = app::to_input_key(press);
   return shortcuts::match_shortcut(shortcuts.keybindings, key.key, key.modifiers, key.location) ==
          shortcuts::KeyAction::command_palette;
 }
-
-}  // namespace
 
 PickerKey palette_key(const app::PaletteState& palette, const app::ShortcutsState& shortcuts,
                       const app::WorkspaceState& workspace, const app::KeyPressed& press) {

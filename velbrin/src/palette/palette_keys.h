@@ -13,6 +13,9 @@
 
 namespace velbrin::handlers {
 
+// Whether the press is the chord bound to the command palette.
+bool is_palette_chord(const app::ShortcutsState& shortcuts, const app::KeyPressed& press);
+
 PickerKey palette_key(const app::PaletteState& palette, const app::ShortcutsState& shortcuts,
                       const app::WorkspaceState& workspace, const app::KeyPressed& press);
 PickerKey palette_opening_key(const app::ShortcutsState& shortcuts, const app::KeyPressed& press);

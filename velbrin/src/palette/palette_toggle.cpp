@@ -4,7 +4,6 @@
 
 #include "agents/history_loads.h"
 #include "agents/session_palette.h"
-#include "workspace/input_claims.h"
 #include "live_share/join_dialog.h"
 #include "live_share/share_dialog.h"
 #include "palette/messages.h"
@@ -14,6 +13,7 @@
 #include "remote/probe_timeout.h"
 #include "scheduled_input/schedule_palette_entry.h"
 #include "workspace/dock_actions.h"
+#include "workspace/input_claims.h"
 
 namespace velbrin::handlers {
 namespace {

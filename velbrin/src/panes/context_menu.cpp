@@ -5,13 +5,13 @@
 #include <thread>
 #include <vector>
 
-#include "workspace/input_claims.h"
 #include "live_share/messages.h"
 #include "panes/messages.h"
 #include "panes/pane_input.h"
 #include "test_loop/messages.h"
 #include "workspace/dock_actions.h"
 #include "workspace/dock_messages.h"
+#include "workspace/input_claims.h"
 
 namespace velbrin::handlers {
 

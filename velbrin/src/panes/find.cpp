@@ -2,13 +2,13 @@
 
 #include <mutex>
 
-#include "workspace/input_claims.h"
 #include "pane_state/find_reveal.h"
 #include "pane_state/find_search.h"
 #include "pane_state/selection_text.h"
 #include "panes/find_bar.h"
 #include "panes/pane_chords.h"
 #include "workspace/dock_actions.h"
+#include "workspace/input_claims.h"
 
 namespace velbrin::handlers {
 namespace {

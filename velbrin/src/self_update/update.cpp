@@ -24,7 +24,7 @@ void show_failure(SelfUpdateState& state, std::string text) {
 // The client's steps over its own slice; the shutdown they end in is the workspace's.
 class SelfUpdate {
  public:
-  SelfUpdate(SelfUpdateState& state, UpdateJobs jobs) : state_(state), jobs_(std::move(jobs)) {}
+  SelfUpdate(SelfUpdateState& state, const UpdateJobs& jobs) : state_(state), jobs_(jobs) {}
 
   Task check(const CheckForUpdates& request) {
     if (!update_state_admits_check(state_.update_state) || (!request.manual && !state_.auto_update))
@@ -128,7 +128,7 @@ class SelfUpdate {
 
  private:
   SelfUpdateState& state_;
-  UpdateJobs jobs_;
+  const UpdateJobs& jobs_;
 };
 
 }  // namespace

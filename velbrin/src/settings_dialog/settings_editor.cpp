@@ -82,7 +82,8 @@ Task close_and_open_launcher(app::App& app, const SettingsContext& context) {
       app.settings_editor ? std::optional(app.settings_editor->window) : app::target_window_id(app);
   close_settings_editor(app, context);
   if (window)
-    open_launcher_overlay(app, app, app, app::LauncherKind::New, current_recent_panel_context(app, context.isolated));
+    open_launcher_overlay(app, app, app, app::LauncherKind::New,
+                          current_recent_panel_context(app, context.isolated));
   return {};
 }
 

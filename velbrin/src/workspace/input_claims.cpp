@@ -27,7 +27,8 @@ bool kind_passes(const InputClaim& claim, WindowId window) {
 
 }  // namespace
 
-void install_input_claim(InputClaimsState& claims, const WorkspaceState& workspace, std::uint64_t sequence, const FocusTarget& target, WindowId window) {
+void install_input_claim(InputClaimsState& claims, const WorkspaceState& workspace, std::uint64_t sequence,
+                         const FocusTarget& target, WindowId window) {
   std::vector<WindowId> windows{window};
   if (covers_every_window(target.kind))
     for (const WindowId open : open_windows(workspace)) add_once(windows, open);
@@ -58,7 +59,8 @@ void remove_input_claim(InputClaimsState& claims, const WorkspaceState& workspac
   if (found->second.covered_sessions) {
     for (const PaneId pane : *found->second.covered_sessions) ++claims.session_input_epochs[pane];
   }
-  for (const WindowId window : claim_windows(workspace, found->second)) bump_native_input_epoch(claims, window);
+  for (const WindowId window : claim_windows(workspace, found->second))
+    bump_native_input_epoch(claims, window);
   claims.input_claims.erase(found);
 }
 
@@ -73,7 +75,8 @@ void forget_records_of_kind(InputClaimsState& claims, FocusTargetKind kind, std:
 
 }  // namespace
 
-void remove_input_claims_of_kind(InputClaimsState& claims, const WorkspaceState& workspace, FocusTargetKind kind, std::uint64_t key) {
+void remove_input_claims_of_kind(InputClaimsState& claims, const WorkspaceState& workspace,
+                                 FocusTargetKind kind, std::uint64_t key) {
   forget_records_of_kind(claims, kind, key, std::nullopt);
   std::vector<std::uint64_t> active;
   for (const auto& [sequence, claim] : claims.input_claims)
@@ -81,7 +84,8 @@ void remove_input_claims_of_kind(InputClaimsState& claims, const WorkspaceState&
   for (const std::uint64_t sequence : active) remove_input_claim(claims, workspace, sequence);
 }
 
-void drop_superseded_claims(InputClaimsState& claims, const WorkspaceState& workspace, FocusTargetKind kind, std::uint64_t key, std::uint64_t keep) {
+void drop_superseded_claims(InputClaimsState& claims, const WorkspaceState& workspace, FocusTargetKind kind,
+                            std::uint64_t key, std::uint64_t keep) {
   forget_records_of_kind(claims, kind, key, keep);
   std::vector<WindowId> windows;
   for (auto claim = claims.input_claims.begin(); claim != claims.input_claims.end();) {
@@ -106,7 +110,8 @@ namespace {
 
 // A claim lies in the window its focus target lies in; a claim already gone lies in the window
 // it was recorded for.
-bool claim_in_window(const InputClaimsState& claims, const WorkspaceState& workspace, std::uint64_t claim_id, WindowId recorded, WindowId window) {
+bool claim_in_window(const InputClaimsState& claims, const WorkspaceState& workspace, std::uint64_t claim_id,
+                     WindowId recorded, WindowId window) {
   const auto claim = claims.input_claims.find(claim_id);
   if (claim == claims.input_claims.end()) return recorded == window;
   return focus_target_window(workspace, claim->second.target) == window;
@@ -117,7 +122,8 @@ bool claim_in_window(const InputClaimsState& claims, const WorkspaceState& works
 void end_input_claim(InputClaimsState& claims, const WorkspaceState& workspace, std::uint64_t claim_id) {
   if (claims.overlay_input_claim && claims.overlay_input_claim->claim_id == claim_id)
     claims.overlay_input_claim.reset();
-  if (claims.focus_input_claim && claims.focus_input_claim->claim_id == claim_id) claims.focus_input_claim.reset();
+  if (claims.focus_input_claim && claims.focus_input_claim->claim_id == claim_id)
+    claims.focus_input_claim.reset();
   claims.claim_focus_targets.erase(claim_id);
   remove_input_claim(claims, workspace, claim_id);
 }
@@ -127,7 +133,8 @@ namespace {
 // Ends the overlay claim and the pending focus claim whose window passes the test.
 template <class InWindow>
 void end_overlay_claims_where(InputClaimsState& claims, const WorkspaceState& workspace, InWindow in_window) {
-  if (const auto& overlay = claims.overlay_input_claim; overlay && in_window(overlay->claim_id, overlay->window))
+  if (const auto& overlay = claims.overlay_input_claim;
+      overlay && in_window(overlay->claim_id, overlay->window))
     end_input_claim(claims, workspace, overlay->claim_id);
   if (const auto& focus = claims.focus_input_claim;
       focus && focus->window && in_window(focus->claim_id, *focus->window))
@@ -142,7 +149,8 @@ void end_window_input_claims(InputClaimsState& claims, const WorkspaceState& wor
   });
 }
 
-void end_other_window_input_claims(InputClaimsState& claims, const WorkspaceState& workspace, WindowId window) {
+void end_other_window_input_claims(InputClaimsState& claims, const WorkspaceState& workspace,
+                                   WindowId window) {
   end_overlay_claims_where(claims, workspace, [&](std::uint64_t claim, WindowId recorded) {
     return !claim_in_window(claims, workspace, claim, recorded, window);
   });

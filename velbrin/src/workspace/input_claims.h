@@ -16,7 +16,8 @@ namespace velbrin::app {
 // A new pending claim under the sequence for a target requested in the window (replacing one
 // under the same sequence): it covers that window, and every open window for an overlay of the
 // whole application; each covered window's epoch moves on.
-void install_input_claim(InputClaimsState& claims, const WorkspaceState& workspace, std::uint64_t sequence, const FocusTarget& target, WindowId window);
+void install_input_claim(InputClaimsState& claims, const WorkspaceState& workspace, std::uint64_t sequence,
+                         const FocusTarget& target, WindowId window);
 
 // Whether the claim covers the window: any window for overlays of the whole application, else
 // only the target's window; either must be one the claim was made over or be open now.
@@ -31,11 +32,13 @@ std::vector<WindowId> claim_windows(const WorkspaceState& workspace, const Input
 void remove_input_claim(InputClaimsState& claims, const WorkspaceState& workspace, std::uint64_t claim_id);
 
 // An overlay of the kind closed: its recorded targets are forgotten and its active claims removed.
-void remove_input_claims_of_kind(InputClaimsState& claims, const WorkspaceState& workspace, FocusTargetKind kind, std::uint64_t key);
+void remove_input_claims_of_kind(InputClaimsState& claims, const WorkspaceState& workspace,
+                                 FocusTargetKind kind, std::uint64_t key);
 
 // An overlay of the kind opened under `keep`: every other record and claim of the kind goes,
 // waiting or active, and the epochs of their windows move on once.
-void drop_superseded_claims(InputClaimsState& claims, const WorkspaceState& workspace, FocusTargetKind kind, std::uint64_t key, std::uint64_t keep);
+void drop_superseded_claims(InputClaimsState& claims, const WorkspaceState& workspace, FocusTargetKind kind,
+                            std::uint64_t key, std::uint64_t keep);
 
 // The window a focus target lies in: its owner for window-owned targets, the window showing the
 // pane for pane input; none when that is gone.
@@ -48,7 +51,8 @@ void end_input_claim(InputClaimsState& claims, const WorkspaceState& workspace, 
 void end_window_input_claims(InputClaimsState& claims, const WorkspaceState& workspace, WindowId window);
 
 // The same for the claims whose focus target lies in any other window (a window took the focus).
-void end_other_window_input_claims(InputClaimsState& claims, const WorkspaceState& workspace, WindowId window);
+void end_other_window_input_claims(InputClaimsState& claims, const WorkspaceState& workspace,
+                                   WindowId window);
 
 // A window closing: ends those two and then every claim made in it.
 void end_claims_of_closed_window(InputClaimsState& claims, const WorkspaceState& workspace, WindowId window);

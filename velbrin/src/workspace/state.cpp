@@ -37,9 +37,9 @@ std::optional<WindowId> target_window_id(const WorkspaceState& workspace) {
 WindowState& active_window_state(WorkspaceState& workspace) {
   const std::optional<WindowId> target = target_window_id(workspace);
   if (!target) diagnostics::panic("no window state");
-  const auto found = workspace.window_states.find(*target);
-  if (found == workspace.window_states.end()) diagnostics::panic("active window present");
-  return found->second;
+  WindowState* state = find_window_state(workspace, *target);
+  if (state == nullptr) diagnostics::panic("active window present");
+  return *state;
 }
 
 }  // namespace velbrin::app

@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "agents/codex/prompt_erase.h"
-#include "workspace/input_claims.h"
 #include "app_runtime/key_conversion.h"
 #include "panes/attachments.h"
 #include "panes/copy_paste.h"
@@ -16,6 +15,7 @@
 #include "panes/terminal_sizes.h"
 #include "workspace/dock_actions.h"
 #include "workspace/dock_messages.h"
+#include "workspace/input_claims.h"
 #include "workspace/pane_close_question.h"
 #include "workspace/tab_drag.h"
 #include "workspace/window_ime.h"

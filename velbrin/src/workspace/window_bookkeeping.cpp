@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "workspace/input_claims.h"
 #include "app_runtime/status_notice.h"
 #include "live_share/join_dialog.h"
 #include "live_share/share_dialog.h"
@@ -11,6 +10,7 @@
 #include "project_catalog/sidebar.h"
 #include "workspace/dock_actions.h"
 #include "workspace/drawn_window.h"
+#include "workspace/input_claims.h"
 #include "workspace/tab_drag.h"
 #include "workspace/window_messages.h"
 #include "workspace/window_visibility.h"

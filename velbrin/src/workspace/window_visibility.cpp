@@ -22,8 +22,8 @@ app::Task take_window_handle(app::WorkspaceState& workspace, const app::WindowHa
   return {};
 }
 
-app::Task take_window_minimized(app::WorkspaceState& workspace, const app::PanesState& panes, app::WindowId window,
-                                std::optional<bool> minimized, bool button_down) {
+app::Task take_window_minimized(app::WorkspaceState& workspace, const app::PanesState& panes,
+                                app::WindowId window, std::optional<bool> minimized, bool button_down) {
   app::WindowState* state = app::find_window_state(workspace, window);
   if (state == nullptr || !minimized) return {};
   // The toolkit may call the window that has the focus minimized; it is not taken for that.

@@ -19,8 +19,8 @@ app::Task native_handle_query(app::WindowId window);
 app::Task take_window_handle(app::WorkspaceState& workspace, const app::WindowHandleReported& reported);
 // A minimised window also ends the mouse presses its panes still hold; a report that the last
 // focused window is minimised changes nothing.
-app::Task take_window_minimized(app::WorkspaceState& workspace, const app::PanesState& panes, app::WindowId window,
-                                std::optional<bool> minimized, bool button_down);
+app::Task take_window_minimized(app::WorkspaceState& workspace, const app::PanesState& panes,
+                                app::WindowId window, std::optional<bool> minimized, bool button_down);
 app::Task take_window_maximized(app::WorkspaceState& workspace, app::WindowId window, bool maximized);
 app::Task take_window_fullscreen(app::WorkspaceState& workspace, app::WindowId window, bool fullscreen);
 // Reports computed before the latest focus change are dropped whole.

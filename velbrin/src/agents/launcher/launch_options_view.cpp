@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "agents/launcher/choice_mappers.h"
 #include "agents/launcher/launch_choice_rows.h"
 #include "agents/launcher/launch_options_messages.h"
 #include "project_view/display_text.h"

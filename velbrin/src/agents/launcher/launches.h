@@ -27,7 +27,7 @@ app::Task dock_refresh_task(const app::WorkspaceState& workspace, const pane_tab
 
 // The catalog project with that id; none when it is not there (or the catalog does not hold together).
 std::optional<actions::LaunchProject> catalog_project_by_id(const app::ProjectCatalogState& catalog,
-                                                           const std::string& id);
+                                                            const std::string& id);
 
 // An agent started in the catalog project with that id (this machine when it has left the catalog)
 // becomes the project's last agent and its pane remembers the project, under `shown_name` when

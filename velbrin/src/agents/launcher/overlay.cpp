@@ -5,10 +5,10 @@
 
 #include "agents/launcher/last_agent.h"
 #include "agents/status/remote_claude_scan.h"
-#include "workspace/input_claims.h"
 #include "app_runtime/status_notice.h"
 #include "stores/recent_locations.h"
 #include "stores/recent_sessions.h"
+#include "workspace/input_claims.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -87,7 +87,8 @@ void forget_launcher_location(const app::PanesState& panes, app::AgentsState& ag
                               app::ProjectCatalogState& catalog, const std::string& path,
                               const app::AgentLocation& location, const RecentPanelContext& context) {
   stores::forget_recent_location(catalog.recent_location_store, location, path);
-  if (agents.launcher.visible) refresh_recent_panel(panes, agents, catalog, *agents.launcher.visible, context);
+  if (agents.launcher.visible)
+    refresh_recent_panel(panes, agents, catalog, *agents.launcher.visible, context);
 }
 
 void forget_launcher_session(const app::PanesState& panes, app::AgentsState& agents,
@@ -100,7 +101,8 @@ void forget_launcher_session(const app::PanesState& panes, app::AgentsState& age
                app_boot::launched_agent_kind(e.agent) == forget.agent;
       });
   if (!saved) show_status_notice(notice, "forget failed: the recent sessions could not be saved");
-  if (agents.launcher.visible) refresh_recent_panel(panes, agents, catalog, *agents.launcher.visible, context);
+  if (agents.launcher.visible)
+    refresh_recent_panel(panes, agents, catalog, *agents.launcher.visible, context);
 }
 
 }  // namespace velbrin::handlers

@@ -11,8 +11,8 @@
 #include "agents/launcher/panel.h"
 #include "agents/state.h"
 #include "app_runtime/input_claims_state.h"
-#include "app_runtime/status_notice.h"
 #include "app_runtime/overlay_request.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "workspace/state.h"
 

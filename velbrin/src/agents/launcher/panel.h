@@ -21,7 +21,7 @@
 
 namespace velbrin::handlers {
 
-// What a refresh needs from outside the App.
+// What a refresh needs from outside the slices it takes.
 struct RecentPanelContext {
   std::optional<std::filesystem::path> home;               // the user's home folder; none when unknown
   std::optional<std::filesystem::path> claude_config_dir;  // Claude Code session files, transcripts
@@ -32,7 +32,7 @@ struct RecentPanelContext {
   project_view::CodexRolloutRegistry* codex_rollouts = nullptr;
 };
 
-// The context of this process: its home, Claude Code and Codex folders, the App's rollout index
+// The context of this process: its home, Claude Code and Codex folders, the agents' rollout index
 // and the clock.
 RecentPanelContext current_recent_panel_context(app::AgentsState& agents, bool isolated);
 
@@ -57,7 +57,8 @@ const projects::CatalogProjectEntry* launch_catalog_entry(
     const std::vector<projects::CatalogProjectEntry>& catalog, const std::optional<std::string>& project_id,
     std::string_view project_name);
 
-// Reloads recent_locations.json into the App and returns its rows (without labels yet).
+// Reloads recent_locations.json into the project catalog's slice and returns its rows (without
+// labels yet).
 std::vector<app::RecentLocationRow> recent_location_rows(app::ProjectCatalogState& catalog);
 
 app::LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions,

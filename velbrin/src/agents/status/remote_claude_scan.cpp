@@ -57,7 +57,8 @@ app::Task start_remote_claude_scan(app::AgentsState& agents, const app::ProjectC
 }
 
 void prune_recent_claude_launches(const app::PanesState& panes, app::AgentsState& agents,
-                                  app::ProjectCatalogState& catalog, const app::RemoteTranscriptListing& listing,
+                                  app::ProjectCatalogState& catalog,
+                                  const app::RemoteTranscriptListing& listing,
                                   const RecentPanelContext& context) {
   std::map<std::string, std::string> gone;  // session id to the folder that lacks its transcript
   if (agents.remote_claude_scan) gone = std::move(*agents.remote_claude_scan);
@@ -80,7 +81,8 @@ void prune_recent_claude_launches(const app::PanesState& panes, app::AgentsState
   });
   if (launches.size() == loaded) return;
   stores::save_recent_launches(agents.recent_launch_store, launches);
-  if (agents.launcher.visible) refresh_recent_panel(panes, agents, catalog, *agents.launcher.visible, context);
+  if (agents.launcher.visible)
+    refresh_recent_panel(panes, agents, catalog, *agents.launcher.visible, context);
 }
 
 }  // namespace velbrin::handlers

@@ -35,7 +35,8 @@ app::Task start_remote_claude_scan(app::AgentsState& agents, const app::ProjectC
 // transcript; a folder the listing does not name keeps its launches. The store is read only when
 // a transcript is missing, and written, and a shown launcher refreshed, only when something goes.
 void prune_recent_claude_launches(const app::PanesState& panes, app::AgentsState& agents,
-                                  app::ProjectCatalogState& catalog, const app::RemoteTranscriptListing& listing,
+                                  app::ProjectCatalogState& catalog,
+                                  const app::RemoteTranscriptListing& listing,
                                   const RecentPanelContext& context);
 
 }  // namespace velbrin::handlers

@@ -13,11 +13,15 @@ Task update_family(UpdateScope& scope, FamilyMessage<AgentStatusMessages>& messa
   App& app = scope.app;
   const UpdateContext& context = scope.context;
   return message.visit(Overloaded{
-      [&](PollLocalAgentStatus&) { return handlers::poll_local_agent_status(app, app, app, context.isolated); },
+      [&](PollLocalAgentStatus&) {
+        return handlers::poll_local_agent_status(app, app, app, context.isolated);
+      },
       [&](LocalAgentStatusLoaded& loaded) {
         return handlers::apply_local_agent_statuses(app, loaded, app_streams::usage_cache());
       },
-      [&](RefreshRemoteDockStats&) { return handlers::refresh_remote_dock_stats(app, app, app, context.isolated); },
+      [&](RefreshRemoteDockStats&) {
+        return handlers::refresh_remote_dock_stats(app, app, app, context.isolated);
+      },
       [&](RemoteDockStatsLoaded& loaded) { return handlers::apply_remote_dock_stats_poll(app, loaded); },
       [&](PollCodexDockStats&) { return handlers::poll_codex_dock_stats(app, app); },
       [&](CodexDockStatsLoaded& loaded) { return handlers::apply_codex_dock_stats(app, loaded); },

@@ -8,10 +8,10 @@
 
 #include "app/app_update.h"
 #include "app/claim_liveness.h"
-#include "workspace/input_claims.h"
 #include "stores/recent_locations.h"
 #include "stores/recent_sessions.h"
 #include "testing/temp_folder.h"
+#include "workspace/input_claims.h"
 
 namespace velbrin::app {
 namespace {

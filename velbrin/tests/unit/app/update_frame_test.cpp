@@ -7,9 +7,9 @@
 #include "../../support/message_printer.h"
 
 #include "app/app_update.h"
-#include "workspace/input_claims.h"
 #include "app_runtime/message_catalogue.h"
 #include "app_runtime/ui_trace.h"
+#include "workspace/input_claims.h"
 
 namespace velbrin::app {
 namespace {

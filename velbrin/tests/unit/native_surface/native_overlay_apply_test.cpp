@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "workspace/input_claims.h"
-#include "app_runtime/input_epochs.h"
 #include "app/claimed_input.h"
+#include "app_runtime/input_epochs.h"
+#include "workspace/input_claims.h"
 
 namespace velbrin::native_surface {
 namespace {

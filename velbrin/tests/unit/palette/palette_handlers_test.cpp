@@ -6,10 +6,10 @@
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
 #include "app/claim_liveness.h"
-#include "workspace/input_claims.h"
 #include "palette/palette_run.h"
 #include "stores/recent_locations.h"
 #include "testing/temp_folder.h"
+#include "workspace/input_claims.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
