@@ -311,7 +311,9 @@ const scenarios = {
     equal(planBodies[1], planBodies[0], "the retry sends the identical body");
     equal((await goalsOnServer(first.id)).filter((goal) => goal === "冻结的目标").length, 1, "saved once");
 
-    // Another client moves the ledger on: the page's change is refused for good and not kept.
+    // Another client moves the ledger on: the page's change is refused for good and not kept. The
+    // page first finishes the reload that follows its save, so it holds the older revision.
+    await page.getByRole("button", { name: "＋ 新建目标", disabled: false }).waitFor();
     const overview = (await api({ action: "read", manager_id: first.id, query: { view: "overview" } })).data;
     const moved = await api({
       action: "plan",
