@@ -89,7 +89,7 @@ expected<dock::PaneId, std::string> open_interactive_manager_session(
     };
   }
   auto pane_id =
-      pane_table::register_terminal_spawn(app, std::move(*spawn), std::move(pane), std::move(copy));
+      pane_table::register_terminal_spawn(app, app, app, std::move(*spawn), std::move(pane), std::move(copy));
   if (!pane_id) return fail(std::move(pane_id.error()));
   if (watch) app.codex_watch_table.insert_or_assign(*pane_id, app::CodexBinding{std::move(*watch)});
   // The window and its focused group were checked above and nothing ran in between.

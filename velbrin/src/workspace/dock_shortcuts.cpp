@@ -19,8 +19,8 @@ std::optional<dock::PaneId> start_new_terminal(app::App& app, PaneLifecycle& pan
                                                view::NewPanePlace place) {
   const auto& profiles = app.launch_profiles.profiles;
   const pane_state::GridSize size = pane_table::initial_terminal_size(app, place);
-  return profiles.empty() ? panes.start_default_shell(app, size)
-                          : panes.start_from_profile(app, profiles.front().id, size);
+  return profiles.empty() ? panes.start_default_shell(size)
+                          : panes.start_from_profile(profiles.front().id, size);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ std::optional<std::string> busy_program(const app::App& app, dock::PaneId pane) 
 
 void close_now(app::App& app, actions::PaneLifecycle& panes, const actions::TabAddress& tab) {
   if (const auto pane = actions::close_pane(app, tab.window, tab.group, tab.index))
-    panes.close_session_of_pane(app, *pane);
+    panes.close_session_of_pane(*pane);
 }
 
 }  // namespace

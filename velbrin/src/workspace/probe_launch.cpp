@@ -58,7 +58,7 @@ app::Task launch_native_probe(app::App& app, actions::PaneLifecycle& panes, app:
   const NativeProbeConfig& config = *app.native_probe;
   const std::string& profile = *config.profile;
   const auto start = [&]() {
-    return panes.start_from_profile(app, profile, pane_table::initial_terminal_size(app));
+    return panes.start_from_profile(profile, pane_table::initial_terminal_size(app));
   };
 
   const std::optional<dock::PaneId> first = start();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "app/session_close_record.h"
 #include "base/log.h"
 #include "launch_profiles/profile_lookup.h"
 #include "live_share/engine/joined_share.h"
@@ -65,7 +66,7 @@ void close_next_session_in_group(app::App& app, app::CloseGroup& group, Clock::t
     log::info(log::kApp, "[{}] closing session {} '{}' (group '{}')", time_stamp(), session.pane.value,
               session.name, group.key);
     const std::size_t closing = app.closing_children.size();
-    pane_table::close_pane_with_grace(app, session.pane, now);
+    pane_table::end_session_with_grace(app, pane_table::save_session_on_close(app, session.pane), now);
     if (app.closing_children.size() > closing) {
       // The shutdown waits for this child itself, with its own deadline.
       group.stopping = pane_table::take_newest_closing_child(app);

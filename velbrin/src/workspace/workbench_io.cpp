@@ -91,7 +91,7 @@ CenterLayouts read_center_layouts(app::App& app, actions::PaneLifecycle& panes, 
       const pane_state::GridSize grid =
           launched < grids.size() ? grids[launched] : pane_table::initial_terminal_size(app);
       ++launched;
-      std::optional<dock::PaneId> pane = panes.start_from_profile(app, profile, grid);
+      std::optional<dock::PaneId> pane = panes.start_from_profile(profile, grid);
       if (pane) started.push_back(*pane);
       return pane;
     };
@@ -99,10 +99,10 @@ CenterLayouts read_center_layouts(app::App& app, actions::PaneLifecycle& panes, 
                        : expected<dock::LayoutNode, std::string>(fail(std::string("no layout text")));
     if (!layout) {
       ++found.failures;
-      for (const dock::PaneId pane : started) panes.close_session_of_pane(app, pane);
+      for (const dock::PaneId pane : started) panes.close_session_of_pane(pane);
       continue;
     }
-    for (const dock::PaneId pane : found.panes) panes.close_session_of_pane(app, pane);
+    for (const dock::PaneId pane : found.panes) panes.close_session_of_pane(pane);
     found.panes = std::move(started);
     found.layout = std::move(*layout);
   }
@@ -167,7 +167,7 @@ void restore_workbench_layout(app::App& app, actions::PaneLifecycle& panes, app:
 
   const auto found = app.window_states.find(window);
   if (found == app.window_states.end()) {
-    for (const dock::PaneId pane : centers.panes) panes.close_session_of_pane(app, pane);
+    for (const dock::PaneId pane : centers.panes) panes.close_session_of_pane(pane);
     return;
   }
   app::WindowState& state = found->second;

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/app_update.h"
+#include "app/session_close_record.h"
 #include "pane_table/session_token.h"
 #include "panes/session_panes.h"
 #include "scheduled_input/local_time.h"
@@ -27,7 +28,14 @@ struct AgentWindow {
   app::App app;
   testing_support::TempFolder folder;
   app::WindowId window{1};
-  pane_table::SessionPanes shells{session::PtyCommand{.program = "/bin/sh"}};
+  pane_table::SessionPanes shells{app,
+                                  app,
+                                  app,
+                                  app,
+                                  app,
+                                  app,
+                                  pane_table::session_closer(app),
+                                  session::PtyCommand{.program = "/bin/sh"}};
   app::UpdateContext context{.panes = &shells};
 
   AgentWindow() {

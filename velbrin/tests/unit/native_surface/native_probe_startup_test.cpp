@@ -20,24 +20,23 @@ constexpr app::WindowId kMain{41};
 
 // Starts at most `limit` sessions of the one profile it knows.
 struct ProfilePanes : actions::PaneLifecycle {
+  explicit ProfilePanes(app::PanesState& panes) : panes(panes) {}
+  app::PanesState& panes;
   std::size_t limit = 3;
   std::vector<std::string> asked;
-  std::optional<dock::PaneId> start_default_shell(app::App&, pane_state::GridSize) override {
-    return std::nullopt;
-  }
-  std::optional<dock::PaneId> start_from_profile(app::App& app, std::string_view profile,
-                                                 pane_state::GridSize) override {
+  std::optional<dock::PaneId> start_default_shell(pane_state::GridSize) override { return std::nullopt; }
+  std::optional<dock::PaneId> start_from_profile(std::string_view profile, pane_state::GridSize) override {
     asked.emplace_back(profile);
     if (profile != "probe" || asked.size() > limit) return std::nullopt;
-    return app.panes.insert(
+    return panes.panes.insert(
         {.label = "probe", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
   }
-  void close_session_of_pane(app::App&, dock::PaneId) override {}
+  void close_session_of_pane(dock::PaneId) override {}
 };
 
 struct Startup {
   app::App app;
-  ProfilePanes panes;
+  ProfilePanes panes{app};
   explicit Startup(NativeProbeConfig probe) {
     app::handle_window_opened(app, app::WindowOpened{std::nullopt, kMain, app::WindowKind::Main});
     app::handle_window_geometry(app,

@@ -23,17 +23,16 @@ struct FakePanes : PaneLifecycle {
   std::vector<PaneId> closed;
   std::vector<std::string> profiles_started;
 
-  std::optional<PaneId> start_default_shell(app::App&, pane_state::GridSize) override {
+  std::optional<PaneId> start_default_shell(pane_state::GridSize) override {
     if (refuse) return std::nullopt;
     return PaneId{next++};
   }
-  std::optional<PaneId> start_from_profile(app::App&, std::string_view profile_id,
-                                           pane_state::GridSize) override {
+  std::optional<PaneId> start_from_profile(std::string_view profile_id, pane_state::GridSize) override {
     profiles_started.emplace_back(profile_id);
     if (refuse) return std::nullopt;
     return PaneId{next++};
   }
-  void close_session_of_pane(app::App&, PaneId pane) override { closed.push_back(pane); }
+  void close_session_of_pane(PaneId pane) override { closed.push_back(pane); }
 };
 
 // One main window, focused.
