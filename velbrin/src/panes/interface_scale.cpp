@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/window_content.h"
 #include "app_runtime/status_notice.h"
 #include "base/log.h"
 #include "config/config_file.h"

@@ -7,6 +7,7 @@
 
 #include "../../support/shell_pane.h"
 #include "app/app_update.h"
+#include "app/window_content.h"
 #include "config/config_file.h"
 #include "panes/pane_grids.h"
 #include "panes/terminal_sizes.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/window_content.h"
 #include "config/config_file.h"
 #include "panes/pane_grids.h"
 #include "panes/terminal_zoom.h"
