@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "agent_launch/profile_command.h"
-#include "app/window_content.h"
 #include "app_paths/app_paths.h"
 #include "app_runtime/status_notice.h"
 #include "base/log.h"
@@ -69,13 +68,14 @@ std::optional<std::string> profile_exit_notice(const launch_profiles::LaunchProf
 
 }  // namespace
 
-expected<dock::PaneId, std::string> start_pane_session(app::App& app, const session::PtyCommand& command,
-                                                       const std::string& title, std::string profile_id,
-                                                       std::optional<app::AgentKind> agent,
-                                                       std::optional<std::string> exit_notice) {
-  return start_pane(app, app, app, command, title,
+expected<dock::PaneId, std::string> start_pane_session(
+    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+    const app::WorkspaceState& workspace, const view::WindowContentView& content,
+    const session::PtyCommand& command, const std::string& title, std::string profile_id,
+    std::optional<app::AgentKind> agent, std::optional<std::string> exit_notice) {
+  return start_pane(panes, agents, look, command, title,
                     PaneSession{.profile_id = std::move(profile_id), .agent = agent}, std::move(exit_notice),
-                    initial_terminal_size(app));
+                    initial_terminal_size(panes, workspace, content));
 }
 
 expected<dock::PaneId, std::string> register_terminal_spawn(app::PanesState& panes, app::AgentsState& agents,

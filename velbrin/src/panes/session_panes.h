@@ -8,28 +8,30 @@
 #include <string_view>
 
 #include "agents/state.h"
-#include "app/app_state.h"
 #include "app_runtime/look_state.h"
 #include "app_runtime/secrets_state.h"
 #include "app_runtime/status_notice.h"
 #include "model_providers/state.h"
 #include "pane_table/pane_table.h"
 #include "panes/pane_close.h"
+#include "panes/pane_grids.h"
 #include "panes/pane_lifecycle.h"
 #include "panes/state.h"
 #include "session/pty_command.h"
 #include "session/session_reader.h"
 #include "session/session_spawn.h"
+#include "workspace/state.h"
 
 namespace velbrin::pane_table {
 
 // Starts the command on a pty sized for a new tab of the target window's focused group and
 // registers its pane; the pane is not docked yet. The exit notice is shown in the pane when the child's
 // output ends.
-expected<dock::PaneId, std::string> start_pane_session(app::App& app, const session::PtyCommand& command,
-                                                       const std::string& title, std::string profile_id,
-                                                       std::optional<app::AgentKind> agent,
-                                                       std::optional<std::string> exit_notice = std::nullopt);
+expected<dock::PaneId, std::string> start_pane_session(
+    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+    const app::WorkspaceState& workspace, const view::WindowContentView& content,
+    const session::PtyCommand& command, const std::string& title, std::string profile_id,
+    std::optional<app::AgentKind> agent, std::optional<std::string> exit_notice = std::nullopt);
 
 // Registers a started child as `pane`'s session: the screen takes the application's terminal
 // settings, the reader feeds it (showing each chunk to `output_copy` first) and the exit is watched.

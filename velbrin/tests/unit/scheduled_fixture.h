@@ -12,6 +12,7 @@
 
 #include "app/app_update.h"
 #include "app/session_close_record.h"
+#include "app/window_content.h"
 #include "pane_table/session_token.h"
 #include "panes/session_panes.h"
 #include "scheduled_input/local_time.h"
@@ -51,7 +52,8 @@ struct AgentWindow {
     const std::string script =
         "stty raw -echo; " + before + "echo ready; exec cat > '" + (folder.path() / name).string() + "'";
     auto pane = pane_table::start_pane_session(
-        app, session::PtyCommand{.program = "/bin/sh", .args = {"-c", script}}, "agent", {}, agent);
+        app, app, app, app, app::window_content(app),
+        session::PtyCommand{.program = "/bin/sh", .args = {"-c", script}}, "agent", {}, agent);
     EXPECT_TRUE(pane.has_value());
     app.panes.find(*pane)->cwd = folder.path().string();
     EXPECT_TRUE(actions::dock_as_new_tab(app, *pane));
