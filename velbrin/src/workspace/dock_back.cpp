@@ -20,7 +20,7 @@ app::Task redock_to_main(app::App& app, app::WindowId source) {
   for (const dock::PaneId pane : moved) record_session_placement(app, app, pane, main, *group);
   app.last_focused_window = main;
   relayout_window(app, main);
-  return app::batch_two_tasks(native_surface::hand_over_after_redock(app, source, moved.size()),
+  return app::batch_two_tasks(native_surface::hand_over_after_redock(app, app, app, source, moved.size()),
                               app::action_task(app::FocusWindow{main}));
 }
 
