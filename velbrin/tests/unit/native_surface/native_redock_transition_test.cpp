@@ -7,6 +7,7 @@
 #include "../idle_native_device.h"
 #include "app/app_state.h"
 #include "app/dock_back_to_main.h"
+#include "app/window_content.h"
 #include "native_pane/surface_signal.h"
 #include "native_surface/deferred_steps.h"
 #include "native_surface/redock_transition.h"
@@ -88,7 +89,8 @@ TEST(NativeRedockTransition, TheSessionMovesTheDetachedSurfaceStopsAndTheMainWin
   Redock r;
   r.app.redock_phase = Redocking{kDetached, kMain, r.session};
 
-  const app::Task moved = handlers::redock_to_main(r.app, kDetached);
+  const app::Task moved =
+      handlers::redock_to_main(r.app, r.app, r.app, r.app, r.app, app::window_content(r.app), kDetached);
   EXPECT_TRUE(r.in_main_focused());
   EXPECT_FALSE(closes_detached(moved)) << "the detached window waits for its surface to stop";
   EXPECT_EQ(r.app.window_states.at(kDetached).native_surface, nullptr) << "no pane is left on its surface";
@@ -143,7 +145,8 @@ TEST(NativeRedockTransition, WithoutATransitionOrWithItsSessionLostTheEmptiedWin
         {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
     if (c.transition)
       r.app.redock_phase = Redocking{kDetached, kMain, c.session_elsewhere ? other : r.session};
-    const app::Task moved = handlers::redock_to_main(r.app, kDetached);
+    const app::Task moved =
+        handlers::redock_to_main(r.app, r.app, r.app, r.app, r.app, app::window_content(r.app), kDetached);
     EXPECT_TRUE(r.in_main_focused()) << c.name;
     EXPECT_TRUE(closes_detached(moved)) << c.name;
     EXPECT_EQ(r.app.redock_phase, RedockPhase{}) << c.name;
@@ -172,7 +175,8 @@ TEST(NativeRedockTransition, TheDetachedVisibleResultRedocksOnlyWhileTheSessionI
 TEST(NativeRedockTransition, AWindowCloseDeferredMeanwhileOutranksTheReattach) {
   Redock r;
   r.app.redock_phase = Redocking{kDetached, kMain, r.session};
-  const app::Task moved = handlers::redock_to_main(r.app, kDetached);
+  const app::Task moved =
+      handlers::redock_to_main(r.app, r.app, r.app, r.app, r.app, app::window_content(r.app), kDetached);
   ASSERT_TRUE(std::holds_alternative<LifecycleStopping>(r.app.native_lifecycle));
 
   EXPECT_TRUE(close_window_after_native_stop(r.app, r.app, r.app, kDetached).empty())
@@ -192,7 +196,8 @@ TEST(NativeRedockTransition, AWindowCloseDeferredMeanwhileOutranksTheReattach) {
 TEST(NativeRedockTransition, AfterTheMainWindowClosedTheReattachOnlyClosesTheDetachedWindow) {
   Redock r;
   r.app.redock_phase = Redocking{kDetached, kMain, r.session};
-  const app::Task moved = handlers::redock_to_main(r.app, kDetached);
+  const app::Task moved =
+      handlers::redock_to_main(r.app, r.app, r.app, r.app, r.app, app::window_content(r.app), kDetached);
   cancel_redock_of_closed_window(r.app, kMain);
 
   const std::vector<app::AppMessage> stopped = run_jobs(moved);
