@@ -79,7 +79,7 @@ const OverlayOpener& no_overlay_opener() {
 app::Task apply_overlay_after_barrier(app::InputClaimsState& claims, const app::WorkspaceState& workspace,
                                       std::uint64_t sequence, const app::FocusTarget& target,
                                       const OverlayOpener& open) {
-  auto [task, outcome] = open.open(target);
+  auto [task, outcome] = open.open_target(target);
   // Opened or not, later keys go where the window sends them.
   if (claims.overlay_input_claim && claims.overlay_input_claim->claim_id == sequence)
     claims.overlay_input_claim.reset();

@@ -26,7 +26,7 @@ std::string focus_target_text(const app::FocusTarget& target);
 struct OverlayOpener {
   // Opens the target's overlay in the window: the overlay's task and whether it opened, was
   // already showing, or could not open.
-  std::function<std::pair<app::Task, ApplyOutcome>(const app::FocusTarget&)> open;
+  std::function<std::pair<app::Task, ApplyOutcome>(const app::FocusTarget&)> open_target;
   // Hands one input typed under the claim to the target's open overlay; false when it takes no
   // text, which ends the claim.
   std::function<bool(const app::FocusTarget&, const app::QueuedInput&)> type_into;

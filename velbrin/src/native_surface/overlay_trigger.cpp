@@ -41,7 +41,7 @@ void drop_deferred_overlay(app::NativeSurfaceState& native_surface, app::InputCl
 
 app::Task open_now(app::InputClaimsState& claims, const app::WorkspaceState& workspace,
                    const app::FocusTarget& target, const OverlayOpener& open) {
-  auto [task, outcome] = open.open(target);
+  auto [task, outcome] = open.open_target(target);
   if (outcome != ApplyOutcome::NotApplied)
     app::remove_input_claims_of_kind(claims, workspace, target.kind, target.owner);
   return std::move(task);
