@@ -124,7 +124,7 @@ void ApplicationLoop::after_batch() {
   batch_pending_ = false;
   const bool rebuild = std::exchange(views_changed_, false);
   runtime_.track(app::build_subscriptions(app_, {isolated_, app::update_client_configured()}));
-  toolkit_.set_titles(app::app_title(app_, isolated_));
+  toolkit_.set_titles(app::app_title(app_, app_, app_, isolated_));
   // Nodes a view leaves unstyled take the stock look that matches the theme: the dark look's light
   // text cannot be read on a light theme. The focus ring wears the theme's own focus colour.
   element::ToolkitTheme stock = app_.theme.appearance == theme::ThemeAppearance::light

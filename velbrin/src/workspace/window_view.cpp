@@ -71,15 +71,16 @@ AppElement resize_border(const app::App& app, app::WindowId id) {
 }  // namespace
 
 AppElement window_content_view(const app::App& app, app::WindowId id, const app::WindowState& window) {
-  AppElement dock = window_dock_view(app, id, window);
+  AppElement dock = window_dock_view(app, app, app, app, app, id, window);
   std::vector<AppElement> columns;
   if (window.kind == app::WindowKind::Main) columns.push_back(side_panel_strip(app, id, window));
-  if (!window.side_panel_collapsed) columns.push_back(side_panel_view_frame(app, id, window));
+  if (!window.side_panel_collapsed)
+    columns.push_back(side_panel_view_frame(app, app, app, app, app, id, window));
   columns.push_back(std::move(dock));
   AppElement main_row = ui::row(std::move(columns)).width(Length::fill()).height(Length::fill());
   const std::vector<ui_text::StatusSegment> segments =
       ui_text::status_bar_segments(window_status_counts(app, app, app, app, window));
-  AppElement column = ui::column(title_bar_view(app, id, window), std::move(main_row),
+  AppElement column = ui::column(title_bar_view(app, app, app, app, id, window), std::move(main_row),
                                  status_bar_view(app, app, app, app, segments))
                           .width(Length::fill())
                           .height(Length::fill());
