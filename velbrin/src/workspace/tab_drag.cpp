@@ -10,10 +10,10 @@
 #include "panes/terminal_sizes.h"
 #include "tab_strip/tab_scroll.h"
 #include "workspace/dock_actions.h"
+#include "workspace/dock_area.h"
 #include "workspace/dock_messages.h"
 #include "workspace/window_focus.h"
 #include "workspace/window_messages.h"
-#include "workspace/window_view.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -1,8 +1,5 @@
 #include "workspace/window_view.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "app_paths/app_paths.h"
 #include "panes/context_menu_view.h"
 #include "widget_style/container_styles.h"
@@ -87,17 +84,6 @@ AppElement window_content_view(const app::App& app, app::WindowId id, const app:
   element::ContainerStyle base = widget_style::fill_style(token(app, ThemeSlot::bg_base));
   base.text_color = token(app, ThemeSlot::text_primary);
   return ui::container(std::move(column)).width(Length::fill()).height(Length::fill()).style(base);
-}
-
-dock::IntRect dock_area_rect(const app::WindowState& window) {
-  const float left = side_panel_inset(window);
-  const auto whole = [](float length) {
-    return static_cast<std::int32_t>(std::lround(std::max(length, 0.0f)));
-  };
-  const std::int32_t right = whole(window.window_size.width);
-  const std::int32_t bottom = whole(window.window_size.height - kStatusBarHeight);
-  const std::int32_t top = whole(kTitleBarHeight);
-  return {std::min(whole(left), right), top, right, std::max(bottom, top)};
 }
 
 std::string window_root_id(app::WindowId id) { return "manager-setup-window-" + std::to_string(id.value); }

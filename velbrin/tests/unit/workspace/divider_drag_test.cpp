@@ -6,6 +6,7 @@
 #include "element/probe.h"
 #include "panes/terminal_pane.h"
 #include "vt/shared_screen.h"
+#include "workspace/dock_area.h"
 #include "workspace/window_bookkeeping.h"
 #include "workspace/window_view.h"
 

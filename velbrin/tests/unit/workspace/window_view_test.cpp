@@ -13,6 +13,7 @@
 #include "theme/builtin_themes.h"
 #include "vt/shared_screen.h"
 #include "widget_style/button_styles.h"
+#include "workspace/dock_area.h"
 #include "workspace/dock_view.h"
 #include "workspace/side_panel.h"
 #include "workspace/side_panel_strip.h"
