@@ -7,6 +7,7 @@
 #include "app/app_boot.h"
 #include "app/app_update.h"
 #include "app/gui_startup.h"
+#include "app/shutdown_steps.h"
 #include "app/subscriptions.h"
 #include "app_paths/app_paths.h"
 #include "app_qt/app_icon.h"
@@ -18,7 +19,6 @@
 #include "orchestrator/session_host_boot.h"
 #include "self_update/update_configured.h"
 #include "workspace/app_view.h"
-#include "workspace/shutdown.h"
 #include "workspace/window_place_file.h"
 #include "workspace/window_title.h"
 #include "workspace/window_visibility.h"
@@ -97,7 +97,8 @@ void ApplicationLoop::watch_termination_signals() {
   QObject::connect(termination_notifier_.get(), &QSocketNotifier::activated, [this] {
     for (const int signal : termination_signals_->take()) {
       views_changed_ = true;
-      run(handlers::handle_termination_signal(app_, signal, app_paths().config_dir));
+      run(handlers::handle_termination_signal(app_, app_, app_, handlers::shutdown_steps(app_), signal,
+                                              app_paths().config_dir));
     }
   });
 }
