@@ -6,6 +6,7 @@
 
 #include "app/app_boot.h"
 #include "app/app_update.h"
+#include "app/app_view.h"
 #include "app/gui_startup.h"
 #include "app/shutdown_steps.h"
 #include "app/subscriptions.h"
@@ -18,7 +19,6 @@
 #include "base/log.h"
 #include "orchestrator/session_host_boot.h"
 #include "self_update/update_configured.h"
-#include "workspace/app_view.h"
 #include "workspace/window_place_file.h"
 #include "workspace/window_title.h"
 #include "workspace/window_visibility.h"

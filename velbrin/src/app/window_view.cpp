@@ -1,9 +1,9 @@
-#include "workspace/window_view.h"
+#include "app/window_view.h"
 
+#include "app/dialog_layers.h"
 #include "app_paths/app_paths.h"
 #include "panes/context_menu_view.h"
 #include "widget_style/container_styles.h"
-#include "workspace/dialog_layers.h"
 #include "workspace/dock_view.h"
 #include "workspace/frame_bookkeeping.h"
 #include "workspace/side_panel.h"
