@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window_content.h"
 #include "native_surface/probe_startup.h"
 #include "native_surface/surface_lifecycle.h"
 #include "vt/shared_screen.h"
@@ -67,7 +68,8 @@ TEST(NativeProbeStartup, EachLayoutLaunchesItsSessionsIntoTheMainWindow) {
                         Case{ProbeLayout::SplitTabs, 3, 3, 3, 2}, Case{ProbeLayout::SplitTabs, 1, 2, 1, 1}}) {
     Startup s(probe(c.layout));
     s.panes.limit = c.limit;
-    EXPECT_TRUE(handlers::launch_native_probe(s.app, s.panes, kMain).empty());
+    EXPECT_TRUE(handlers::launch_native_probe(s.app, s.app, s.app, app::window_content(s.app), s.panes, kMain)
+                    .empty());
     EXPECT_FALSE(probe_launch_pending(s.app, kMain)) << "launched once";
     EXPECT_EQ(s.panes.asked.size(), c.asked) << "a third launch only after a second started";
     EXPECT_EQ(actions::dock_pane_ids(s.dock()).size(), c.docked);
@@ -81,7 +83,8 @@ TEST(NativeProbeStartup, AProfileThatDoesNotStartEndsTheTransition) {
   config.transition = ProbeTransition::Redock;
   Startup s(config);
   s.app.probe_transition_requested = true;
-  EXPECT_TRUE(handlers::launch_native_probe(s.app, s.panes, kMain).empty());
+  EXPECT_TRUE(
+      handlers::launch_native_probe(s.app, s.app, s.app, app::window_content(s.app), s.panes, kMain).empty());
   EXPECT_TRUE(actions::dock_pane_ids(s.dock()).empty());
   EXPECT_FALSE(s.app.probe_transition_requested);
   EXPECT_EQ(s.app.native_probe->transition, ProbeTransition::None);
@@ -89,7 +92,8 @@ TEST(NativeProbeStartup, AProfileThatDoesNotStartEndsTheTransition) {
 
 TEST(NativeProbeStartup, ADetachedProbeTearsItsPaneOffIntoAWindowThatMayHaveTheSurface) {
   Startup s(probe(ProbeLayout::Single, ProbeWindow::Detached));
-  const app::Task task = handlers::launch_native_probe(s.app, s.panes, kMain);
+  const app::Task task =
+      handlers::launch_native_probe(s.app, s.app, s.app, app::window_content(s.app), s.panes, kMain);
   EXPECT_TRUE(actions::dock_pane_ids(s.dock()).empty()) << "the pane left the main window";
   ASSERT_EQ(task.items.size(), 1u);
   const auto* open = std::get_if<app::ActionItem>(&task.items.front());

@@ -65,7 +65,9 @@ struct Workbench {
     std::ifstream in(file(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  void restore() { restore_workbench_layout(app, panes, window, folder.path()); }
+  void restore() {
+    restore_workbench_layout(app, app, app::window_content(app), panes, window, folder.path());
+  }
   bool kept_as_bad() const {
     return std::filesystem::exists(folder.path() / "workbench.sexpr.bad") && !std::filesystem::exists(file());
   }
