@@ -132,7 +132,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           return Task{};
         }
         handlers::WindowKeyOutcome key_outcome = handlers::handle_window_key(
-            app, scope.panes(), *press, context.clipboard, overlay_request(scope));
+            app, window_content(app), scope.panes(), *press, context.clipboard, overlay_request(scope));
         if (key_outcome.only_typed) scope.leave_views();
         return std::move(key_outcome.task);
       },

@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "agents/codex/prompt_erase.h"
-#include "app/window_content.h"
 #include "app_runtime/key_conversion.h"
 #include "panes/attachments.h"
 #include "panes/copy_paste.h"
@@ -23,13 +22,16 @@
 
 namespace velbrin::handlers {
 
-app::Task handle_open_new_tab(app::App& app, actions::PaneLifecycle& panes) {
-  actions::open_new_tab(app, app, app::window_content(app), panes);
+app::Task handle_open_new_tab(const app::PanesState& panes, app::WorkspaceState& workspace,
+                              const view::WindowContentView& content, actions::PaneLifecycle& lifecycle) {
+  actions::open_new_tab(panes, workspace, content, lifecycle);
   return {};
 }
 
-app::Task handle_close_tab(app::App& app, actions::PaneLifecycle& panes, const app::CloseTab& close) {
-  close_tab_or_ask(app, app, panes, {close.window, close.group, static_cast<std::size_t>(close.position)});
+app::Task handle_close_tab(const app::PanesState& panes, app::WorkspaceState& workspace,
+                           actions::PaneLifecycle& lifecycle, const app::CloseTab& close) {
+  close_tab_or_ask(panes, workspace, lifecycle,
+                   {close.window, close.group, static_cast<std::size_t>(close.position)});
   return {};
 }
 
@@ -68,12 +70,13 @@ app::Task handle_tab_pressed(app::App& app, const app::TabPressed& pressed) {
 
 namespace {
 
-app::Task route_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press,
+app::Task route_window_key(app::App& app, const view::WindowContentView& content,
+                           actions::PaneLifecycle& panes, const app::KeyPressed& press,
                            clipboard::Clipboard* clipboard, const OverlayRequest& request,
                            KeyWrite& written) {
   const input::KeyPress key = app::to_input_key(press);
-  if (std::optional<app::Task> task = actions::route_dock_shortcut(
-          app, app, app, app::window_content(app), panes, key.key, key.modifiers, key.location)) {
+  if (std::optional<app::Task> task =
+          actions::route_dock_shortcut(app, app, app, content, panes, key.key, key.modifiers, key.location)) {
     return std::move(*task);
   }
   // A chord bound to an action is the action's, also where the dock does not run it.
@@ -116,10 +119,11 @@ app::Task route_window_key(app::App& app, actions::PaneLifecycle& panes, const a
 
 }  // namespace
 
-WindowKeyOutcome handle_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press,
+WindowKeyOutcome handle_window_key(app::App& app, const view::WindowContentView& content,
+                                   actions::PaneLifecycle& panes, const app::KeyPressed& press,
                                    clipboard::Clipboard* clipboard, const OverlayRequest& request) {
   KeyWrite written = KeyWrite::none;
-  app::Task task = route_window_key(app, panes, press, clipboard, request, written);
+  app::Task task = route_window_key(app, content, panes, press, clipboard, request, written);
   return {std::move(task), written == KeyWrite::typed_quietly};
 }
 
