@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/launch_options.h"
 #include "agents/launcher/launches.h"
 #include "agents/launcher/overlay.h"
@@ -76,7 +77,18 @@ Task update_family(UpdateScope& scope, FamilyMessage<LocationPickerMessages>& me
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<ScheduleMessages>& message) {
-  return scheduled_input::update_scheduled_input(scope.app, message);
+  App& app = scope.app;
+  const scheduled_input::TaskLaunchers launchers{
+      [&app](AgentKind agent, const std::string& session_id, const pane_table::PaneProject& project) {
+        const auto pane =
+            actions::launch_agent_session(app, actions::ListedSession{agent, session_id}, project);
+        return pane ? std::optional(*pane) : std::nullopt;
+      },
+      [&app](AgentKind agent, const pane_table::PaneProject& project) {
+        return actions::launch_agent_for_project(app, agent, project, std::nullopt);
+      }};
+  return scheduled_input::update_scheduled_input(app, app, app, app, app, app, app, app, app, message,
+                                                 launchers);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<SelfUpdateMessages>& message) {
