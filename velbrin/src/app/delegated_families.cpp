@@ -11,6 +11,8 @@
 #include "app/overlay_opening.h"
 #include "live_share/update.h"
 #include "model_providers/provider_dispatch.h"
+#include "palette/palette_run.h"
+#include "palette/update.h"
 #include "panes/file_open_update.h"
 #include "project_catalog/location_picker/update.h"
 #include "project_catalog/update.h"
@@ -74,6 +76,16 @@ Task update_family(UpdateScope& scope, FamilyMessage<LocationPickerMessages>& me
   const handlers::LocationPickerContext picker{
       chain_through(scope), [&scope] { handlers::close_launcher_overlay(scope.app, scope.app, scope.app); }};
   return handlers::update_location_picker(scope.app, scope.app, message, picker);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<PaletteMessages>& message) {
+  App& app = scope.app;
+  const handlers::PaletteContext palette{scope.context.isolated, overlay_request(scope),
+                                         [&scope](std::optional<std::uint64_t> row, bool secondary) {
+                                           return handlers::choose_palette_row(scope.app, row, secondary,
+                                                                               scope.claude_config_dir());
+                                         }};
+  return handlers::update_palette(app, app, app, app, app, app, app, message, palette);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<ScheduleMessages>& message) {

@@ -32,7 +32,7 @@ std::pair<Task, ApplyOutcome> open_focus_target(UpdateScope& scope, const FocusT
       if (app.palette)
         return {Task{},
                 app.palette->window == window ? ApplyOutcome::AdoptedVisible : ApplyOutcome::NotApplied};
-      return {handlers::show_palette(app, window,
+      return {handlers::show_palette(app, app, app, app, app, app, app, window,
                                      handlers::current_recent_panel_context(app, scope.context.isolated)),
               ApplyOutcome::CreatedOrReplaced};
     case FocusTargetKind::ShortcutOverlay:
