@@ -65,7 +65,9 @@ Task update_family(UpdateScope& scope, FamilyMessage<ProjectMessages>& message) 
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<SettingsMessages>& message) {
-  return handlers::update_settings_editor(scope.app, message, settings_context(scope));
+  App& app = scope.app;
+  return handlers::update_settings_editor(app, app, app, app, app, app, app, app, app, message,
+                                          settings_context(scope));
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<LaunchOptionsMessages>& message) {
