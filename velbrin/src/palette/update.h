@@ -26,7 +26,7 @@ struct PaletteContext {
   // Opening the palette is an overlay request.
   OverlayRequest request_overlay;
   // Runs the result at the row (the highlighted one when none), its secondary action when asked;
-  // a row's action may reach any feature, so the root runs it.
+  // the root runs it, as resuming a row's session starts a pane.
   std::function<app::Task(std::optional<std::uint64_t> row, bool secondary)> run_row;
 };
 
