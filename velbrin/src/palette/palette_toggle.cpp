@@ -113,15 +113,21 @@ void rebuild_palette_entries(app::PaletteState& palette, const app::PanesState& 
   refresh_palette_results(palette);
 }
 
+// The Live Share dialogs and the session palette, which the palette replaces.
+void close_replaced_dialogs(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
+                            const app::ModelProvidersState& model_providers) {
+  close_join_dialog(sharing);
+  close_share_dialog(sharing, panes, agents, model_providers);
+  close_session_palette(agents);
+}
+
 }  // namespace
 
 app::Task toggle_palette(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
                          const app::ModelProvidersState& model_providers, app::PaletteState& palette,
                          app::InputClaimsState& claims, const app::WorkspaceState& workspace,
                          const OverlayRequest& request) {
-  close_join_dialog(sharing);
-  close_share_dialog(sharing, panes, agents, model_providers);
-  close_session_palette(agents);
+  close_replaced_dialogs(sharing, panes, agents, model_providers);
   if (palette.palette) {
     close_palette(palette, claims, workspace);
     return {};
@@ -135,9 +141,7 @@ app::Task show_palette(app::LiveShareState& sharing, app::PanesState& panes, app
                        const app::ModelProvidersState& model_providers, app::PaletteState& palette,
                        app::ProjectCatalogState& catalog, const app::WorkspaceState& workspace,
                        app::WindowId window, const RecentPanelContext& context) {
-  close_join_dialog(sharing);
-  close_share_dialog(sharing, panes, agents, model_providers);
-  close_session_palette(agents);
+  close_replaced_dialogs(sharing, panes, agents, model_providers);
   return open_palette(palette, panes, agents, catalog, workspace, window, context);
 }
 
