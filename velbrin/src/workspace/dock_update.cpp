@@ -1,5 +1,6 @@
 #include "app/family_updates.h"
 
+#include "app/window_content.h"
 #include "base/overloaded.h"
 #include "panes/held_presses.h"
 #include "workspace/divider_drag.h"
@@ -20,20 +21,22 @@ Task update_family(UpdateScope& scope, FamilyMessage<DockMessages>& message) {
       [&](OpenNewTab&) { return handlers::handle_open_new_tab(app, scope.panes()); },
       [&](SidePanelSplitterPressed&) { return handlers::handle_side_panel_splitter_pressed(app); },
       [&](SidePanelWidthAuto&) {
-        Task task = handlers::handle_side_panel_width_auto(app);
+        Task task = handlers::handle_side_panel_width_auto(app, app, window_content(app));
         handlers::save_workbench_layout(app, app, scope.config_dir());
         return task;
       },
       [&](SplitDividerPressed& pressed) { return handlers::handle_split_divider_pressed(app, pressed); },
-      [&](DockBackRequested& request) { return handlers::redock_to_main(app, request.window); },
+      [&](DockBackRequested& request) {
+        return handlers::redock_to_main(app, app, app, app, app, window_content(app), request.window);
+      },
       [&](TabPressed& pressed) { return handlers::handle_tab_pressed(app, pressed); },
       [&](TabGroupPressed& pressed) { return handlers::handle_tab_group_pressed(app, pressed); },
-      [&](DragMoved& moved) { return handlers::handle_pointer_moved(app, moved); },
+      [&](DragMoved& moved) { return handlers::handle_pointer_moved(app, app, window_content(app), moved); },
       [&](PointerGrabsReleased&) {
         handlers::release_stale_mouse_presses(app, scope.button_down());
         return handlers::handle_pointer_grabs_released(app);
       },
-      [&](DragReleased&) { return handlers::handle_drag_released(app); },
+      [&](DragReleased&) { return handlers::handle_drag_released(app, app, app, window_content(app)); },
       [&](PaneCloseAnswered& answer) {
         return handlers::answer_pane_close(app, scope.panes(), answer.close);
       },

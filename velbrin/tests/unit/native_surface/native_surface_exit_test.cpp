@@ -9,12 +9,12 @@
 
 #include "../idle_native_device.h"
 #include "app/app_update.h"
+#include "app/shutdown_steps.h"
 #include "native_frame/frame_worker.h"
 #include "native_surface/closed_window.h"
 #include "native_surface/deferred_steps.h"
 #include "testing/count_lines.h"
 #include "testing/temp_folder.h"
-#include "workspace/shutdown.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::native_surface {
@@ -194,7 +194,7 @@ TEST(NativeSurfaceExit, TheProcessEndsOnceTheSurfaceStoppedWithItsLineWrittenOnc
     EXPECT_EQ(count_lines(testing::internal::GetCapturedStderr(), c.line), 1u);
     EXPECT_TRUE(exits(after));
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(exits(resume_deferred_step(desk.app, no_overlay_opener())));
+    EXPECT_FALSE(exits(resume_deferred_step(desk.app, desk.app, desk.app, no_overlay_opener())));
     EXPECT_EQ(count_lines(testing::internal::GetCapturedStderr(), c.line), 0u) << "the line is written once";
   }
 }
