@@ -9,6 +9,15 @@
 #include "orchestrator/workbench.h"
 
 namespace velbrin::app {
+namespace {
+
+// A dialog or overlay that takes the keyboard is open.
+bool keyboard_dialog_open(const App& app) {
+  return app.provider_editor || app.location_picker || app.settings_editor || app.launch_options ||
+         app.share_dialog || app.join_dialog || app.palette || app.agent_bridge_dialog;
+}
+
+}  // namespace
 
 Task update_family(UpdateScope& scope, FamilyMessage<OrchestratorMessages>& message) {
   App& app = scope.app;
@@ -22,7 +31,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<OrchestratorMessages>& mess
         return handlers::prepare_orchestrator_workbench(app, toggle.window, toggle.view, context.isolated);
       },
       [&](OrchestratorBrowserEvent& event) {
-        return handlers::handle_orchestrator_browser_event(app, event, context.desktop);
+        return handlers::handle_orchestrator_browser_event(app, app, app, app, app, event, context.desktop);
       },
       // Nothing asks for a project context from the desktop's browser, so no result arrives; the
       // message keeps its number so the catalogue's numbering stays stable.
@@ -35,15 +44,17 @@ Task update_family(UpdateScope& scope, FamilyMessage<OrchestratorMessages>& mess
         return handlers::handle_orchestrator_directory_opened(app, opened);
       },
       [&](OrchestratorSetupEvent& setup) {
-        return handlers::activate_setup_element(app, setup.window, setup.generation, setup.element);
+        return handlers::activate_setup_element(app, app, app, setup.window, setup.generation, setup.element);
       },
       [&](OrchestratorRegistrationDone& done) {
-        return handlers::handle_setup_job_finished(app, done.window, done.answer);
+        return handlers::handle_setup_job_finished(app, app, done.window, done.answer);
       },
       [&](OrchestratorDirectoryPicked& picked) {
         return handlers::handle_setup_directory_chosen(app, picked.window, picked.request, picked.result);
       },
-      [&](OrchestratorSetupKey& reply) { return handlers::handle_setup_focus_reply(app, reply); },
+      [&](OrchestratorSetupKey& reply) {
+        return handlers::handle_setup_focus_reply(app, app, app, reply, keyboard_dialog_open(app));
+      },
   });
 }
 

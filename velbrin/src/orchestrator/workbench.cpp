@@ -100,25 +100,26 @@ app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::Windo
       return refresh_shown_agent_dock(app);
     return {};
   }
-  app::Task browser = activate_records_browser(app, *window, manager::default_manager_registry_root());
+  app::Task browser = activate_records_browser(app, app, *window, manager::default_manager_registry_root());
   if (isolated) return browser;
   return app::batch_two_tasks(ensure_workbench(app, app), std::move(browser));
 }
 
-app::Task press_workbench_button(app::App& app, app::WindowId window, app::WorkbenchButton button,
-                                 desktop::DesktopOpener* desktop) {
-  const app::WindowState* found = app::find_window_state(app, window);
+app::Task press_workbench_button(const app::WorkspaceState& workspace,
+                                 const app::OrchestratorState& orchestrator, app::WindowId window,
+                                 app::WorkbenchButton button, desktop::DesktopOpener* desktop) {
+  const app::WindowState* found = app::find_window_state(workspace, window);
   if (!found || !shows_orchestrators(*found)) return {};
   switch (button) {
     case app::WorkbenchButton::CopyAddress: {
       // What is copied opens the workbench once, like what the browser is handed.
-      std::optional<app::Outcome<std::string>> address = opening_address(app);
+      std::optional<app::Outcome<std::string>> address = opening_address(orchestrator);
       if (!address) return {};
       if (!*address) return app::task_done(app::ShellOpenDone{std::move(address->error())});
       return app::action_task(app::SetClipboardText{std::move(**address)});
     }
     case app::WorkbenchButton::Open:
-      return open_workbench_task(app, desktop);
+      return open_workbench_task(orchestrator, desktop);
   }
   return {};
 }

@@ -31,8 +31,9 @@ std::optional<std::string> running_workbench_address(const app::OrchestratorStat
 
 // The address row's buttons in a window that shows the Orchestrators: an address that opens the
 // workbench once goes to the clipboard, or to the browser.
-app::Task press_workbench_button(app::App& app, app::WindowId window, app::WorkbenchButton button,
-                                 desktop::DesktopOpener* desktop);
+app::Task press_workbench_button(const app::WorkspaceState& workspace,
+                                 const app::OrchestratorState& orchestrator, app::WindowId window,
+                                 app::WorkbenchButton button, desktop::DesktopOpener* desktop);
 
 // Keeps the started server and opens its address in the browser; a failed start leaves a notice.
 app::Task handle_workbench_started(app::OrchestratorState& orchestrator, app::StatusNoticeState& notice,
