@@ -9,6 +9,7 @@
 #include "agents/launcher/panel.h"
 #include "app/dock_back_to_main.h"
 #include "app/overlay_opening.h"
+#include "app/shutdown_steps.h"
 #include "app/window_content.h"
 #include "live_share/update.h"
 #include "model_providers/provider_dispatch.h"
@@ -22,7 +23,6 @@
 #include "settings_dialog/settings_editor.h"
 #include "test_loop/update.h"
 #include "workspace/frame_update.h"
-#include "workspace/shutdown.h"
 
 // The families whose update lives with its feature; each takes what it needs from the scope.
 namespace velbrin::app {
