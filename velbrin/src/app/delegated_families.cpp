@@ -12,9 +12,11 @@
 #include "app/overlay_opening.h"
 #include "app/palette_run.h"
 #include "app/shutdown_steps.h"
+#include "app/window_content.h"
 #include "live_share/update.h"
 #include "model_providers/provider_dispatch.h"
 #include "native_surface/update.h"
+#include "orchestrator/update.h"
 #include "palette/update.h"
 #include "panes/file_open_update.h"
 #include "project_catalog/location_picker/update.h"
@@ -31,6 +33,12 @@ namespace {
 
 std::function<Task(AppMessage)> chain_through(UpdateScope& scope) {
   return [&scope](AppMessage next) { return scope.chain(std::move(next)); };
+}
+
+// A dialog or overlay that takes the keyboard is open.
+bool keyboard_dialog_open(const App& app) {
+  return app.provider_editor || app.location_picker || app.settings_editor || app.launch_options ||
+         app.share_dialog || app.join_dialog || app.palette || app.agent_bridge_dialog;
 }
 
 }  // namespace
@@ -54,6 +62,13 @@ Task update_family(UpdateScope& scope, FamilyMessage<LiveShareMessages>& message
 Task update_family(UpdateScope& scope, FamilyMessage<FileOpenMessages>& message) {
   const FileOpenContext file_open{scope.context.desktop, chain_through(scope)};
   return update_file_open(scope.app, scope.app, scope.app, message, file_open);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<OrchestratorMessages>& message) {
+  App& app = scope.app;
+  const OrchestratorContext orchestrator{scope.context.isolated, scope.context.desktop,
+                                         keyboard_dialog_open(app), window_content(app)};
+  return update_orchestrator(app, app, app, app, app, app, app, app, message, orchestrator);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<ProjectMessages>& message) {
