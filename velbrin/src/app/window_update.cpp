@@ -121,9 +121,9 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           return picked(std::move(overlay));
         if (handlers::PickerKey opening = handlers::palette_opening_key(app, *press); opening.taken)
           return picked(std::move(opening));
-        if (std::optional<Task> setup = handlers::handle_setup_form_key(app, *press))
+        if (std::optional<Task> setup = handlers::handle_setup_form_key(app, app, app, *press))
           return std::move(*setup);
-        if (std::optional<Task> browser = handlers::handle_manager_browser_key(app, *press))
+        if (std::optional<Task> browser = handlers::handle_manager_browser_key(app, app, app, app, *press))
           return std::move(*browser);
         const input::KeyPress key = to_input_key(*press);
         const auto action = shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location);

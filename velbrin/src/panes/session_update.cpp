@@ -7,6 +7,7 @@
 #include "agents/session_cards.h"
 #include "app/overlay_opening.h"
 #include "app/session_close_record.h"
+#include "app/window_content.h"
 #include "base/overloaded.h"
 #include "orchestrator/session_host_requests.h"
 #include "panes/session_closes.h"
@@ -26,7 +27,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<SessionMessages>& message) 
                                                std::chrono::steady_clock::now());
       },
       [&](SessionHostRequestArrived& arrived) {
-        handlers::handle_session_host_request(app, arrived.request, arrived.reply);
+        handlers::handle_session_host_request(app, app, app, app, app, app, window_content(app),
+                                              arrived.request, arrived.reply);
         return Task{};
       },
       [&](RepaintTick& tick) {
