@@ -31,7 +31,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<DockMessages>& message) {
       [&](DockBackRequested& request) {
         return handlers::redock_to_main(app, app, app, app, app, window_content(app), request.window);
       },
-      [&](TabPressed& pressed) { return handlers::handle_tab_pressed(app, pressed); },
+      [&](TabPressed& pressed) { return handlers::handle_tab_pressed(app, app, app, pressed); },
       [&](TabGroupPressed& pressed) { return handlers::handle_tab_group_pressed(app, pressed); },
       [&](DragMoved& moved) { return handlers::handle_pointer_moved(app, app, window_content(app), moved); },
       [&](PointerGrabsReleased&) {

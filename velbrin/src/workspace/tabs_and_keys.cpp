@@ -39,32 +39,34 @@ namespace {
 
 // Another tab of the group comes into view: the group's panes drop their input method
 // composition and any mouse press they hold, so a pane going out of sight keeps no button down.
-void settle_group_before_switch(app::App& app, app::WindowId window, dock::NodeId group, std::size_t index) {
-  const auto found = app.window_states.find(window);
-  if (found == app.window_states.end() || !found->second.dock.holds_group(group)) return;
+void settle_group_before_switch(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                app::WindowId window, dock::NodeId group, std::size_t index) {
+  const auto found = workspace.window_states.find(window);
+  if (found == workspace.window_states.end() || !found->second.dock.holds_group(group)) return;
   const auto tabs = found->second.dock.tabs_of(group);
   if (index >= tabs->panes.size() || index == tabs->active) return;
-  const std::vector<dock::PaneId> panes(tabs->panes.begin(), tabs->panes.end());
-  for (const dock::PaneId pane : panes) {
-    if (const pane_table::PaneSession* session = app.panes.find(pane)) {
+  const std::vector<dock::PaneId> group_panes(tabs->panes.begin(), tabs->panes.end());
+  for (const dock::PaneId pane : group_panes) {
+    if (const pane_table::PaneSession* session = panes.panes.find(pane)) {
       std::lock_guard lock(session->view->lock);
       session->view->preedit.reset();
     }
   }
-  release_held_mouse_buttons(app, panes);
+  release_held_mouse_buttons(panes, group_panes);
 }
 
 }  // namespace
 
-app::Task handle_tab_pressed(app::App& app, const app::TabPressed& pressed) {
+app::Task handle_tab_pressed(app::PanesState& panes, app::WorkspaceState& workspace,
+                             app::InputClaimsState& claims, const app::TabPressed& pressed) {
   // An overlay claim held in the window ends before the focus moves.
-  app::end_window_input_claims(app, app, pressed.window);
-  if (app.window_states.contains(pressed.window)) app.last_focused_window = pressed.window;
-  settle_group_before_switch(app, pressed.window, pressed.group, pressed.tab);
-  actions::select_tab(app, pressed.window, pressed.group, pressed.tab);
-  resize_tab_to_group_size(app, app, pressed.window, pressed.group);
+  app::end_window_input_claims(claims, workspace, pressed.window);
+  if (workspace.window_states.contains(pressed.window)) workspace.last_focused_window = pressed.window;
+  settle_group_before_switch(panes, workspace, pressed.window, pressed.group, pressed.tab);
+  actions::select_tab(workspace, pressed.window, pressed.group, pressed.tab);
+  resize_tab_to_group_size(panes, workspace, pressed.window, pressed.group);
   // The press also arms a drag; a release without motion leaves it a plain selection.
-  arm_pane_drag(app, pressed.window, pressed.group, pressed.tab);
+  arm_pane_drag(workspace, pressed.window, pressed.group, pressed.tab);
   return {};
 }
 

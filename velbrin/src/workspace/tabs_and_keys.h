@@ -17,7 +17,8 @@ app::Task handle_open_new_tab(const app::PanesState& panes, app::WorkspaceState&
                               const view::WindowContentView& content, actions::PaneLifecycle& lifecycle);
 app::Task handle_close_tab(const app::PanesState& panes, app::WorkspaceState& workspace,
                            actions::PaneLifecycle& lifecycle, const app::CloseTab& close);
-app::Task handle_tab_pressed(app::App& app, const app::TabPressed& pressed);
+app::Task handle_tab_pressed(app::PanesState& panes, app::WorkspaceState& workspace,
+                             app::InputClaimsState& claims, const app::TabPressed& pressed);
 
 // What a key pressed in a window came to.
 struct WindowKeyOutcome {
