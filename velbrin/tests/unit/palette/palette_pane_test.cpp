@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/app_update.h"
-#include "app/session_close_record.h"
+#include "app/bound_session_panes.h"
 #include "app/window_bookkeeping.h"
 #include "panes/session_panes.h"
 #include "session/session_spawn.h"
@@ -22,14 +22,8 @@ using velbrin::testing_support::eventually;
 
 struct ShellWindow {
   App app;
-  pane_table::SessionPanes shells{app,
-                                  app,
-                                  app,
-                                  app,
-                                  app,
-                                  app,
-                                  pane_table::session_closer(app),
-                                  session::PtyCommand{.program = "/bin/sh"}};
+  pane_table::SessionPanes shells =
+      pane_table::bound_session_panes(app, session::PtyCommand{.program = "/bin/sh"});
   UpdateContext context{.panes = &shells};
   WindowId window{1};
 
