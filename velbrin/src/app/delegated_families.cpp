@@ -7,6 +7,7 @@
 #include "agents/launcher/launches.h"
 #include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
+#include "agents/status/update.h"
 #include "app/overlay_opening.h"
 #include "live_share/update.h"
 #include "model_providers/provider_dispatch.h"
@@ -32,6 +33,11 @@ std::function<Task(AppMessage)> chain_through(UpdateScope& scope) {
 
 Task update_family(UpdateScope& scope, FamilyMessage<FrameMessages>& message) {
   return update_frame(scope.app, scope.app, message);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<AgentStatusMessages>& message) {
+  App& app = scope.app;
+  return update_agent_status(app, app, app, app, app, app, message, scope.context.isolated);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<ProviderMessages>& message) {
