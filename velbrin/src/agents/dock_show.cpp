@@ -5,8 +5,9 @@
 
 namespace velbrin::handlers {
 
-app::Task refresh_shown_agent_dock(app::App& app) {
-  refresh_session_views(app, app, app);
+app::Task refresh_shown_agent_dock(const app::PanesState& panes, app::AgentsState& agents,
+                                   const app::ModelProvidersState& model_providers) {
+  refresh_session_views(panes, agents, model_providers);
   return app::batch_two_tasks(app::task_done(app::PollLocalAgentStatus{}),
                               app::task_done(app::RefreshRemoteDockStats{}));
 }

@@ -3,11 +3,14 @@
 // The Agent Dock coming into view shows current rows and asks for fresh agent statuses at once
 // rather than at the next poll.
 
-#include "app/app_state.h"
+#include "agents/state.h"
 #include "app_runtime/task.h"
+#include "model_providers/state.h"
+#include "panes/state.h"
 
 namespace velbrin::handlers {
 
-app::Task refresh_shown_agent_dock(app::App& app);
+app::Task refresh_shown_agent_dock(const app::PanesState& panes, app::AgentsState& agents,
+                                   const app::ModelProvidersState& model_providers);
 
 }  // namespace velbrin::handlers

@@ -97,7 +97,7 @@ app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::Windo
   if (!shows_orchestrators(state)) {
     deactivate_records_browser(app, *window);
     if (!state.side_panel_collapsed && state.side_panel_view == app::SidePanelView::AgentDock)
-      return refresh_shown_agent_dock(app);
+      return refresh_shown_agent_dock(app, app, app);
     return {};
   }
   app::Task browser = activate_records_browser(app, *window, manager::default_manager_registry_root());

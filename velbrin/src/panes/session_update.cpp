@@ -36,7 +36,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<SessionMessages>& message) 
           scope.leave_views();
         return task;
       },
-      [&](CapacityRetryTick&) { return handlers::handle_capacity_retry_tick(app); },
+      [&](CapacityRetryTick&) { return handlers::handle_capacity_retry_tick(app, app, app); },
       [&](ExitPollTick&) {
         handlers::poll_child_exits(app);
         return handlers::reap_exited_sessions(app);
