@@ -7,6 +7,7 @@
 #include "agents/launcher/launches.h"
 #include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
+#include "agents/session_palette_update.h"
 #include "agents/status/update.h"
 #include "app/overlay_opening.h"
 #include "live_share/update.h"
@@ -65,6 +66,11 @@ Task update_family(UpdateScope& scope, FamilyMessage<ProjectMessages>& message) 
       }};
   App& app = scope.app;
   return handlers::update_projects(app, app, app, app, app, message, projects);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<SessionPaletteMessages>& message) {
+  App& app = scope.app;
+  return update_session_palette(app, app, app, app, app, app, message, scope.context.isolated);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<SettingsMessages>& message) {
