@@ -24,16 +24,17 @@ app::SessionGroup* group_of(app::AgentsState& agents, std::uint8_t agent) {
 
 }  // namespace
 
-app::Task open_project_sessions(app::App& app, const std::string& project_id,
+app::Task open_project_sessions(app::AgentsState& agents, const app::ProjectCatalogState& catalog,
+                                app::StatusNoticeState& notice, const std::string& project_id,
                                 const tasks::AgentStoreFolders& folders) {
   if (folders.isolated) return {};
-  std::optional<pane_table::PaneProject> project = catalog_project_by_id(app, project_id);
+  std::optional<pane_table::PaneProject> project = catalog_project_by_id(catalog, project_id);
   if (!project) {
-    show_status_notice(app, "Project no longer exists");
+    show_status_notice(notice, "Project no longer exists");
     return {};
   }
-  const std::uint64_t request_id = ++app.session_history_counter;
-  app.session_history_palette = app::SessionHistoryPalette{
+  const std::uint64_t request_id = ++agents.session_history_counter;
+  agents.session_history_palette = app::SessionHistoryPalette{
       .project_id = project_id, .loading = true, .project = *project, .request_id = request_id};
   return app::job_task(
       [request = tasks::SessionListRequest{project->name, project->path, project->target}, folders,

@@ -18,7 +18,8 @@ namespace velbrin::handlers {
 
 // Replaces any open dialog with one loading the project's sessions; nothing in the isolated GUI,
 // and the notice "Project no longer exists" for a project that left the catalog.
-app::Task open_project_sessions(app::App& app, const std::string& project_id,
+app::Task open_project_sessions(app::AgentsState& agents, const app::ProjectCatalogState& catalog,
+                                app::StatusNoticeState& notice, const std::string& project_id,
                                 const tasks::AgentStoreFolders& folders);
 
 // Taken only by the open dialog of that project waiting for that request.

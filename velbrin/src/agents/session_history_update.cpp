@@ -12,7 +12,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<SessionHistoryMessages>& me
   const UpdateContext& context = scope.context;
   return message.visit(Overloaded{
       [&](OpenProjectSessions& open) {
-        return handlers::open_project_sessions(app, open.project_id,
+        return handlers::open_project_sessions(app, app, app, open.project_id,
                                                tasks::AgentStoreFolders::current(context.isolated));
       },
       [&](CloseProjectSessions&) {
