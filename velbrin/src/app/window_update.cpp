@@ -10,6 +10,7 @@
 #include "app/claimed_input.h"
 #include "app/focus_cycle.h"
 #include "app/overlay_opening.h"
+#include "app/window_content.h"
 #include "app_runtime/dialog_key.h"
 #include "app_runtime/key_conversion.h"
 #include "app_runtime/task.h"
@@ -124,7 +125,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
         const input::KeyPress key = to_input_key(*press);
         const auto action = shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location);
         if (const auto size = action ? handlers::font_size_for_action(app, *action) : std::nullopt) {
-          handlers::persist_terminal_font_size(app, *size, scope.config_toml());
+          handlers::persist_terminal_font_size(app, app, window_content(app), *size, scope.config_toml());
           return Task{};
         }
         handlers::WindowKeyOutcome key_outcome = handlers::handle_window_key(
@@ -137,7 +138,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
         return Task{};
       },
       [&](WindowScaleReady& ready) {
-        handlers::update_window_scale(app, ready.window, ready.scale_factor);
+        handlers::update_window_scale(app, app, window_content(app), ready.window, ready.scale_factor);
         if (native_surface::probe_launch_pending(app, ready.window))
           return handlers::launch_native_probe(app, scope.panes(), ready.window);
         if (context.isolated) {
@@ -149,10 +150,11 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
         return Task{};
       },
       [&](WindowRescaled& rescaled) {
-        return handlers::handle_window_rescaled(app, rescaled.window, rescaled.scale_factor);
+        return handlers::handle_window_rescaled(app, app, window_content(app), rescaled.window,
+                                                rescaled.scale_factor);
       },
       [&](WindowSizeAfterRescale& answer) {
-        handlers::handle_window_size_after_rescale(app, answer);
+        handlers::handle_window_size_after_rescale(app, app, window_content(app), answer);
         return Task{};
       },
       [&](ToggleShortcutOverlay&) {
@@ -165,15 +167,17 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
         return overlay_request(scope)(FocusTarget{FocusTargetKind::ShortcutOverlay, 0, window->value, 0});
       },
       [&](InterfaceScaleDown&) {
-        handlers::set_interface_zoom(app, app.zoom_level - 0.5f, true, scope.config_toml());
+        handlers::set_interface_zoom(app, app, app, window_content(app), app.zoom_level - 0.5f, true,
+                                     scope.config_toml());
         return Task{};
       },
       [&](InterfaceScaleReset&) {
-        handlers::set_interface_zoom(app, 0.0f, true, scope.config_toml());
+        handlers::set_interface_zoom(app, app, app, window_content(app), 0.0f, true, scope.config_toml());
         return Task{};
       },
       [&](InterfaceScaleUp&) {
-        handlers::set_interface_zoom(app, app.zoom_level + 0.5f, true, scope.config_toml());
+        handlers::set_interface_zoom(app, app, app, window_content(app), app.zoom_level + 0.5f, true,
+                                     scope.config_toml());
         return Task{};
       },
       [&](TitleBarDragStarted& drag) { return handlers::handle_title_bar_drag(app, drag.window); },

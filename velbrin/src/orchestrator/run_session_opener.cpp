@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "agents/codex/watch.h"
+#include "app/window_content.h"
 #include "app_paths/app_paths.h"
 #include "native_session/interactive_launch.h"
 #include "orchestrator/records_browser.h"

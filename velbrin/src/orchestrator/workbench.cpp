@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "agents/dock_show.h"
+#include "app/window_content.h"
 #include "app_runtime/status_notice.h"
 #include "base/log.h"
 #include "desktop/file_url.h"

@@ -53,8 +53,10 @@ std::optional<pane_state::GridSize> pane_grid_for_window(const app::PanesState& 
   return grid_at_size(panes, found->second, app::Size{width, height});
 }
 
-pane_state::GridSize initial_terminal_size(const app::App& app, view::NewPanePlace place) {
-  return view::new_pane_grid(app, place).value_or(estimated_terminal_size(app, app));
+pane_state::GridSize initial_terminal_size(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                           const view::WindowContentView& content, view::NewPanePlace place) {
+  return view::new_pane_grid(panes, workspace, content, place)
+      .value_or(estimated_terminal_size(panes, workspace));
 }
 
 pane_state::GridSize estimated_terminal_size(const app::PanesState& panes,

@@ -3,7 +3,6 @@
 // The grid a new session starts with: the grid its pane is drawn at once docked, so that the
 // program's first output is laid out for the size it keeps.
 
-#include "app/app_state.h"
 #include "pane_state/pane_view_state.h"
 #include "panes/pane_grids.h"
 #include "panes/state.h"
@@ -15,7 +14,9 @@ inline constexpr pane_state::GridSize kFallbackGrid{100, 30};
 
 // Laid out as the target window will be with the pane docked at `place`; without that layout
 // (no window size known yet), the estimate below.
-pane_state::GridSize initial_terminal_size(const app::App& app, view::NewPanePlace place = view::AsNewTab{});
+pane_state::GridSize initial_terminal_size(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                           const view::WindowContentView& content,
+                                           view::NewPanePlace place = view::AsNewTab{});
 
 // What the target window's dock roughly offers a single group at the current cell size; 100 × 30
 // without a window or a fit.

@@ -28,10 +28,11 @@ bool debug_enabled() {
 }
 
 // A new cell size gives every window's terminals a new grid.
-void relayout_all_windows(app::App& app) {
+void relayout_all_windows(app::PanesState& panes, app::WorkspaceState& workspace,
+                          const view::WindowContentView& content) {
   std::vector<app::WindowId> windows;
-  for (const auto& [id, window] : app.window_states) windows.push_back(id);
-  for (const app::WindowId id : windows) relayout_window(app, id);
+  for (const auto& [id, window] : workspace.window_states) windows.push_back(id);
+  for (const app::WindowId id : windows) relayout_window(panes, workspace, content, id);
 }
 
 }  // namespace
@@ -53,21 +54,23 @@ bool rebuild_font_system(app::PanesState& panes, const app::WorkspaceState& work
   return true;
 }
 
-void set_interface_zoom(app::App& app, float level, bool persist, const OptionalPath& config_toml) {
+void set_interface_zoom(app::PanesState& panes, app::WorkspaceState& workspace,
+                        app::StatusNoticeState& notice, const view::WindowContentView& content, float level,
+                        bool persist, const OptionalPath& config_toml) {
   const float wanted = std::isfinite(level) ? std::clamp(level, -8.0f, 8.0f) : 0.0f;
-  const float saved = app.zoom_level;
+  const float saved = workspace.zoom_level;
   if (std::fabs(wanted - saved) < kEpsilon) return;
   if (persist) {
     if (auto written = config::save_setting(config_toml, settings::SettingField::ZoomLevel, double{wanted});
         !written) {
       log::info(log::kApp, "interface scale persistence failed: {}", written.error().message);
-      show_status_notice(app, "Could not save interface scale");
+      show_status_notice(notice, "Could not save interface scale");
       return;
     }
   }
-  app.zoom_level = wanted;
-  if (!rebuild_font_system(app, app)) {
-    app.zoom_level = saved;
+  workspace.zoom_level = wanted;
+  if (!rebuild_font_system(panes, workspace)) {
+    workspace.zoom_level = saved;
     if (auto restored = config::save_setting(config_toml, settings::SettingField::ZoomLevel, double{saved});
         !restored) {
       log::info(log::kApp, "interface scale rollback failed: {}", restored.error().message);
@@ -78,7 +81,7 @@ void set_interface_zoom(app::App& app, float level, bool persist, const Optional
   // now be too small to show, or large enough again.
   const float ratio =
       std::max(app::interface_scale(saved), kEpsilon) / std::max(app::interface_scale(wanted), kEpsilon);
-  for (auto& [id, window] : app.window_states) {
+  for (auto& [id, window] : workspace.window_states) {
     take_window_size(window, scaled(window.window_size, ratio));
     window.normal_size = scaled(window.normal_size, ratio);
     if (window.position) window.position = scaled(*window.position, ratio);
@@ -87,22 +90,25 @@ void set_interface_zoom(app::App& app, float level, bool persist, const Optional
       window.screen_area = app::Rect{window.screen_area->x * ratio, window.screen_area->y * ratio,
                                      window.screen_area->width * ratio, window.screen_area->height * ratio};
   }
-  relayout_all_windows(app);
+  relayout_all_windows(panes, workspace, content);
 }
 
-void update_window_scale(app::App& app, app::WindowId window, float scale, bool relayout) {
+void update_window_scale(app::PanesState& panes, app::WorkspaceState& workspace,
+                         const view::WindowContentView& content, app::WindowId window, float scale,
+                         bool relayout) {
   // One raster scale serves every window.
   scale = std::max(scale, kEpsilon);
-  if (std::fabs(app.scale_factor - scale) <= kEpsilon) return;
-  if (debug_enabled()) log::info(log::kApp, "update_window_scale: {} -> {}", app.scale_factor, scale);
-  app.scale_factor = scale;
-  rebuild_font_system(app, app);
-  if (relayout) relayout_window(app, window);
+  if (std::fabs(workspace.scale_factor - scale) <= kEpsilon) return;
+  if (debug_enabled()) log::info(log::kApp, "update_window_scale: {} -> {}", workspace.scale_factor, scale);
+  workspace.scale_factor = scale;
+  rebuild_font_system(panes, workspace);
+  if (relayout) relayout_window(panes, workspace, content, window);
 }
 
-app::Task handle_window_rescaled(app::App& app, app::WindowId window, float scale) {
-  app.pending_rescales.insert_or_assign(window, scale);
-  update_window_scale(app, window, scale, false);
+app::Task handle_window_rescaled(app::PanesState& panes, app::WorkspaceState& workspace,
+                                 const view::WindowContentView& content, app::WindowId window, float scale) {
+  workspace.pending_rescales.insert_or_assign(window, scale);
+  update_window_scale(panes, workspace, content, window, scale, false);
   return app::window_action_task(
       app::WindowAction{window, app::QueryWindowSize{}}, [window, scale](app::WindowReply reply) {
         const auto* size = std::get_if<app::WindowSize>(&reply);
@@ -110,16 +116,18 @@ app::Task handle_window_rescaled(app::App& app, app::WindowId window, float scal
       });
 }
 
-void handle_window_size_after_rescale(app::App& app, const app::WindowSizeAfterRescale& answer) {
-  const auto pending = app.pending_rescales.find(answer.window);
+void handle_window_size_after_rescale(app::PanesState& panes, app::WorkspaceState& workspace,
+                                      const view::WindowContentView& content,
+                                      const app::WindowSizeAfterRescale& answer) {
+  const auto pending = workspace.pending_rescales.find(answer.window);
   // Bit for bit: an answer for an older scale carries another value.
-  if (pending == app.pending_rescales.end() ||
+  if (pending == workspace.pending_rescales.end() ||
       std::bit_cast<std::uint32_t>(pending->second) != std::bit_cast<std::uint32_t>(answer.scale_factor))
     return;
-  app.pending_rescales.erase(pending);
-  if (const auto found = app.window_states.find(answer.window); found != app.window_states.end())
+  workspace.pending_rescales.erase(pending);
+  if (const auto found = workspace.window_states.find(answer.window); found != workspace.window_states.end())
     take_window_size(found->second, answer.size);
-  if (!too_small_to_show(answer.size)) relayout_window(app, answer.window);
+  if (!too_small_to_show(answer.size)) relayout_window(panes, workspace, content, answer.window);
 }
 
 std::optional<float> font_size_for_action(const app::PanesState& panes, shortcuts::KeyAction action) {
@@ -135,23 +143,26 @@ std::optional<float> font_size_for_action(const app::PanesState& panes, shortcut
   }
 }
 
-bool resize_terminal_font(app::App& app, float size) {
-  const std::optional<float> changed = raster::terminal_font_size_change(app.terminal_font.size, size);
+bool resize_terminal_font(app::PanesState& panes, app::WorkspaceState& workspace,
+                          const view::WindowContentView& content, float size) {
+  const std::optional<float> changed = raster::terminal_font_size_change(panes.terminal_font.size, size);
   if (!changed) return false;
-  const float old = app.terminal_font.size;
-  app.terminal_font.size = *changed;
-  if (!rebuild_font_system(app, app)) {
-    app.terminal_font.size = old;
+  const float old = panes.terminal_font.size;
+  panes.terminal_font.size = *changed;
+  if (!rebuild_font_system(panes, workspace)) {
+    panes.terminal_font.size = old;
     return false;
   }
-  relayout_all_windows(app);
+  relayout_all_windows(panes, workspace, content);
   return true;
 }
 
-void persist_terminal_font_size(app::App& app, float size, const OptionalPath& config_toml) {
-  if (!resize_terminal_font(app, size)) return;
-  if (auto written =
-          config::save_setting(config_toml, settings::SettingField::FontSize, double{app.terminal_font.size});
+void persist_terminal_font_size(app::PanesState& panes, app::WorkspaceState& workspace,
+                                const view::WindowContentView& content, float size,
+                                const OptionalPath& config_toml) {
+  if (!resize_terminal_font(panes, workspace, content, size)) return;
+  if (auto written = config::save_setting(config_toml, settings::SettingField::FontSize,
+                                          double{panes.terminal_font.size});
       !written) {
     log::info(log::kApp, "terminal font size persistence failed: {}", written.error().message);
   }

@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/app_state.h"
 #include "app_runtime/app_message.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
+#include "panes/pane_grids.h"
+#include "panes/state.h"
 #include "shortcuts/shortcuts.h"
+#include "workspace/state.h"
 #include "workspace/window_messages.h"
 
 namespace velbrin::handlers {
@@ -24,17 +27,24 @@ bool rebuild_font_system(app::PanesState& panes, const app::WorkspaceState& work
 
 // Clamped to -8..8 (not finite: 0). With `persist` the level is saved first and a failed save
 // changes nothing but the status notice.
-void set_interface_zoom(app::App& app, float level, bool persist, const OptionalPath& config_toml);
+void set_interface_zoom(app::PanesState& panes, app::WorkspaceState& workspace,
+                        app::StatusNoticeState& notice, const view::WindowContentView& content, float level,
+                        bool persist, const OptionalPath& config_toml);
 
 // Records the scale a window reports and rebuilds the raster when it differs from the last one;
 // with `relayout` the window's terminals then take their new grid.
-void update_window_scale(app::App& app, app::WindowId window, float scale, bool relayout = true);
+void update_window_scale(app::PanesState& panes, app::WorkspaceState& workspace,
+                         const view::WindowContentView& content, app::WindowId window, float scale,
+                         bool relayout = true);
 
 // A window's scale changed: the new scale applies at once, its relayout waits for the window's
 // size after the change, which the task asks for.
-app::Task handle_window_rescaled(app::App& app, app::WindowId window, float scale);
+app::Task handle_window_rescaled(app::PanesState& panes, app::WorkspaceState& workspace,
+                                 const view::WindowContentView& content, app::WindowId window, float scale);
 // That size; an answer for an older scale change is dropped.
-void handle_window_size_after_rescale(app::App& app, const app::WindowSizeAfterRescale& answer);
+void handle_window_size_after_rescale(app::PanesState& panes, app::WorkspaceState& workspace,
+                                      const view::WindowContentView& content,
+                                      const app::WindowSizeAfterRescale& answer);
 
 // The font size a font key asks for (half a point up or down, or the default size); none for
 // other actions.
@@ -42,10 +52,13 @@ std::optional<float> font_size_for_action(const app::PanesState& panes, shortcut
 
 // Clamped to 4..96 points and rebuilt; false when the size stays (unchanged, or no raster could
 // be built for the new one, which keeps the old size).
-bool resize_terminal_font(app::App& app, float size);
+bool resize_terminal_font(app::PanesState& panes, app::WorkspaceState& workspace,
+                          const view::WindowContentView& content, float size);
 
 // The font size keys: clamped to 4..96 points, rebuilt, then saved (a failed save keeps the size
 // for this run).
-void persist_terminal_font_size(app::App& app, float size, const OptionalPath& config_toml);
+void persist_terminal_font_size(app::PanesState& panes, app::WorkspaceState& workspace,
+                                const view::WindowContentView& content, float size,
+                                const OptionalPath& config_toml);
 
 }  // namespace velbrin::handlers

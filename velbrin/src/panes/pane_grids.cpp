@@ -12,7 +12,6 @@
 #include "pane_state/pane_grid.h"
 #include "panes/pane_chrome.h"
 #include "panes/terminal_pane.h"
-#include "workspace/window_view.h"
 
 namespace velbrin::view {
 namespace {
@@ -21,23 +20,26 @@ namespace {
 constexpr dock::PaneId kPaneToStart{std::numeric_limits<std::uint64_t>::max()};
 
 // The grids of `window` standing in for the window's state.
-std::vector<GroupGrid> group_grids_of(const app::App& app, app::WindowId id, const app::WindowState& window) {
+std::vector<GroupGrid> group_grids_of(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                      const WindowContentView& content, app::WindowId id,
+                                      const app::WindowState& window) {
   const app::Size size = window.window_size;
   if (window.minimized || !(size.width > 0) || !(size.height > 0)) return {};
-  const AppElement content = window_content_view(app, id, window);
-  const element::FlatTree tree = element::flatten(content);
+  // The flat tree points into the element, which must outlive it.
+  const AppElement drawn = content(id, window);
+  const element::FlatTree tree = element::flatten(drawn);
   // Only text heights shape the dock, and every measurer gives lines × size × line height.
   const element::Layout laid =
       element::layout(tree, {size.width, size.height}, element::FixedAdvanceMeasurer{});
-  const float scale = app::interface_scale(app.zoom_level);
-  const float ratio = std::max(app.scale_factor, std::numeric_limits<float>::min());
-  const app::Size cell = physical_cell_size(app, app);
-  const float inset = terminal_right_inset(app);
+  const float scale = app::interface_scale(workspace.zoom_level);
+  const float ratio = std::max(workspace.scale_factor, std::numeric_limits<float>::min());
+  const app::Size cell = physical_cell_size(panes, workspace);
+  const float inset = terminal_right_inset(panes);
   std::vector<GroupGrid> grids;
   for (const dock::NodeId group : window.dock.all_leaves()) {
     const std::uint32_t found = element::find_widget(tree, "tab-group-" + std::to_string(group.value));
     if (found == element::kNoNode) continue;
-    const element::Rect area = terminal_area_in_group(app, laid[found].bounds);
+    const element::Rect area = terminal_area_in_group(panes, laid[found].bounds);
     const int across = pane_state::grid_widget_width(area.x, area.width, inset, scale);
     const int down = element::pixel_span(area.y, area.height, scale).length();
     grids.push_back({group, pane_state::grid_size_for(pane_state::grid_device_pixels(across, ratio),
@@ -49,32 +51,37 @@ std::vector<GroupGrid> group_grids_of(const app::App& app, app::WindowId id, con
 
 }  // namespace
 
-std::vector<GroupGrid> window_group_grids(const app::App& app, app::WindowId id) {
-  const auto found = app.window_states.find(id);
-  if (found == app.window_states.end()) return {};
-  return group_grids_of(app, id, found->second);
+std::vector<GroupGrid> window_group_grids(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                          const WindowContentView& content, app::WindowId id) {
+  const auto found = workspace.window_states.find(id);
+  if (found == workspace.window_states.end()) return {};
+  return group_grids_of(panes, workspace, content, id, found->second);
 }
 
-std::vector<std::pair<dock::PaneId, pane_state::GridSize>> pane_grids_in(const app::App& app,
+std::vector<std::pair<dock::PaneId, pane_state::GridSize>> pane_grids_in(const app::PanesState& panes,
+                                                                         const app::WorkspaceState& workspace,
+                                                                         const WindowContentView& content,
                                                                          app::WindowId id,
                                                                          dock::DockTree tree) {
-  const auto found = app.window_states.find(id);
-  if (found == app.window_states.end()) return {};
+  const auto found = workspace.window_states.find(id);
+  if (found == workspace.window_states.end()) return {};
   app::WindowState trial = found->second;
   trial.dock = std::move(tree);
   std::vector<std::pair<dock::PaneId, pane_state::GridSize>> grids;
-  for (const GroupGrid& laid : group_grids_of(app, id, trial)) {
+  for (const GroupGrid& laid : group_grids_of(panes, workspace, content, id, trial)) {
     const auto tabs = trial.dock.tabs_of(laid.group);
     for (const dock::PaneId pane : tabs->panes) grids.emplace_back(pane, laid.grid);
   }
   return grids;
 }
 
-std::optional<pane_state::GridSize> new_pane_grid(const app::App& app, NewPanePlace place) {
-  const std::optional<app::WindowId> id = app::target_window_id(app);
+std::optional<pane_state::GridSize> new_pane_grid(const app::PanesState& panes,
+                                                  const app::WorkspaceState& workspace,
+                                                  const WindowContentView& content, NewPanePlace place) {
+  const std::optional<app::WindowId> id = app::target_window_id(workspace);
   if (!id) return std::nullopt;
-  const auto found = app.window_states.find(*id);
-  if (found == app.window_states.end() || !found->second.dock.focused) return std::nullopt;
+  const auto found = workspace.window_states.find(*id);
+  if (found == workspace.window_states.end() || !found->second.dock.focused) return std::nullopt;
   // The window as it will be once the pane is docked.
   app::WindowState trial = found->second;
   const dock::NodeId focused = *trial.dock.focused;
@@ -86,7 +93,7 @@ std::optional<pane_state::GridSize> new_pane_grid(const app::App& app, NewPanePl
     group = trial.dock.split_group(focused, std::get<BesideFocused>(place).direction, kPaneToStart);
   }
   if (!group) return std::nullopt;
-  for (const GroupGrid& grid : group_grids_of(app, *id, trial)) {
+  for (const GroupGrid& grid : group_grids_of(panes, workspace, content, *id, trial)) {
     if (grid.group == *group) return grid.grid;
   }
   return std::nullopt;

@@ -5,16 +5,23 @@
 // pane's pty gets this size before the pane is drawn (at its start, after a font change), so its
 // program never sees a size that a moment later changes.
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
 
-#include "app/app_state.h"
+#include "app_runtime/view_element.h"
 #include "dock/tree.h"
 #include "pane_state/pane_view_state.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::view {
+
+// A window's content as the root draws it, with every feature's part: the grids are measured on
+// it. `window` may be a state the window has not taken yet.
+using WindowContentView = std::function<AppElement(app::WindowId id, const app::WindowState& window)>;
 
 struct GroupGrid {
   dock::NodeId group;
@@ -24,10 +31,13 @@ struct GroupGrid {
 
 // Every tab group showing a tab, in the order of the dock's leaves; nothing for an unknown or
 // collapsed window, or one whose size is not known yet.
-std::vector<GroupGrid> window_group_grids(const app::App& app, app::WindowId id);
+std::vector<GroupGrid> window_group_grids(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                          const WindowContentView& content, app::WindowId id);
 
 // The grid of every pane of `tree`, shown by the window in place of its dock.
-std::vector<std::pair<dock::PaneId, pane_state::GridSize>> pane_grids_in(const app::App& app,
+std::vector<std::pair<dock::PaneId, pane_state::GridSize>> pane_grids_in(const app::PanesState& panes,
+                                                                         const app::WorkspaceState& workspace,
+                                                                         const WindowContentView& content,
                                                                          app::WindowId id,
                                                                          dock::DockTree tree);
 
@@ -41,6 +51,8 @@ using NewPanePlace = std::variant<AsNewTab, BesideFocused>;
 
 // The grid a pane docked at `place` will be drawn at; none without a target window with a
 // focused group, or when the window's size is not known yet.
-std::optional<pane_state::GridSize> new_pane_grid(const app::App& app, NewPanePlace place);
+std::optional<pane_state::GridSize> new_pane_grid(const app::PanesState& panes,
+                                                  const app::WorkspaceState& workspace,
+                                                  const WindowContentView& content, NewPanePlace place);
 
 }  // namespace velbrin::view

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "agent_launch/profile_command.h"
+#include "app/window_content.h"
 #include "app_paths/app_paths.h"
 #include "app_runtime/status_notice.h"
 #include "base/log.h"

@@ -52,9 +52,10 @@ void apply_group_grid(app::PanesState& panes, app::WorkspaceState& workspace, ap
 
 }  // namespace
 
-void relayout_window(app::App& app, app::WindowId window) {
-  for (const view::GroupGrid& laid : view::window_group_grids(app, window)) {
-    apply_group_grid(app, app, window, laid.group, laid.grid);
+void relayout_window(app::PanesState& panes, app::WorkspaceState& workspace,
+                     const view::WindowContentView& content, app::WindowId window) {
+  for (const view::GroupGrid& laid : view::window_group_grids(panes, workspace, content, window)) {
+    apply_group_grid(panes, workspace, window, laid.group, laid.grid);
   }
 }
 

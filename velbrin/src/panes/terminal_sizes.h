@@ -2,15 +2,18 @@
 
 // Keeping a window's terminals at the size its dock gives them.
 
-#include "app/app_state.h"
 #include "app_runtime/task.h"
 #include "panes/messages.h"
+#include "panes/pane_grids.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
 // Sizes every tab of every group of the window (shown or not) to the grid its group's terminal
 // is laid out at, and remembers that grid for the group.
-void relayout_window(app::App& app, app::WindowId window);
+void relayout_window(app::PanesState& panes, app::WorkspaceState& workspace,
+                     const view::WindowContentView& content, app::WindowId window);
 
 // Resizes a pane's screen and its child's terminal; nothing when the size is unchanged.
 void resize_pane_terminal(app::PanesState& panes, dock::PaneId pane, std::uint16_t columns,

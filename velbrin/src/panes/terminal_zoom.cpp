@@ -11,10 +11,12 @@ constexpr float kStepPoints = 0.5f;
 
 }  // namespace
 
-app::Task zoom_terminal_font(app::App& app, std::int32_t steps, const config::OptionalPath& config_toml) {
+app::Task zoom_terminal_font(app::PanesState& panes, app::WorkspaceState& workspace,
+                             const view::WindowContentView& content, std::int32_t steps,
+                             const config::OptionalPath& config_toml) {
   const float step = static_cast<float>(std::clamp(steps, -32768, 32767)) * kStepPoints;
   // Every window is laid out again at the new cell size, its panes' ptys with it.
-  persist_terminal_font_size(app, app.terminal_font.size + step, config_toml);
+  persist_terminal_font_size(panes, workspace, content, panes.terminal_font.size + step, config_toml);
   return {};
 }
 

@@ -5,13 +5,17 @@
 
 #include <cstdint>
 
-#include "app/app_state.h"
 #include "app_runtime/task.h"
 #include "config/config_file.h"
+#include "panes/pane_grids.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
 // `config_toml` none: the size is not saved.
-app::Task zoom_terminal_font(app::App& app, std::int32_t steps, const config::OptionalPath& config_toml);
+app::Task zoom_terminal_font(app::PanesState& panes, app::WorkspaceState& workspace,
+                             const view::WindowContentView& content, std::int32_t steps,
+                             const config::OptionalPath& config_toml);
 
 }  // namespace velbrin::handlers

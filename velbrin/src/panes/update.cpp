@@ -6,6 +6,7 @@
 #include "agents/session_palette.h"
 #include "app/claimed_input.h"
 #include "app/update_scope.h"
+#include "app/window_content.h"
 #include "app_runtime/input_epochs.h"
 #include "base/overloaded.h"
 #include "clipboard/clipboard.h"
@@ -40,7 +41,8 @@ Task route_pane_event(UpdateScope& scope, PaneTerminalEvent& pane) {
   if (std::holds_alternative<terminal_event::OpenFind>(pane.event))
     return handlers::request_find_bar(app, pane.pane, overlay_request(scope));
   if (const auto* zoom = std::get_if<terminal_event::Zoom>(&pane.event))
-    return handlers::zoom_terminal_font(app, zoom->delta, config::config_toml_path());
+    return handlers::zoom_terminal_font(app, app, app::window_content(app), zoom->delta,
+                                        config::config_toml_path());
   if (const auto* link = std::get_if<terminal_event::OpenLink>(&pane.event)) {
     // Paths stay unresolved only in joined panes: the file is the host's.
     if (const auto* relayed = std::get_if<pathlink::Unresolved>(&link->link))

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "app/window_content.h"
 #include "pane_table/terminal_settings.h"
 #include "panes/interface_scale.h"
 #include "settings/settings_schema.h"
@@ -40,7 +41,7 @@ void apply_live_setting(app::App& app, settings::SettingField field, const setti
       apply_terminal_settings_to_sessions(app, app, app);
       break;
     case SettingField::ZoomLevel:
-      set_interface_zoom(app, working.zoom_level, false, std::nullopt);
+      set_interface_zoom(app, app, app, app::window_content(app), working.zoom_level, false, std::nullopt);
       break;
     case SettingField::ConfirmOnClose:
       app.confirm_on_close = working.confirm_on_close;
@@ -50,7 +51,7 @@ void apply_live_setting(app::App& app, settings::SettingField field, const setti
       app.auto_update = working.automatic_updates;
       break;
     case SettingField::FontSize:
-      resize_terminal_font(app, working.font_size);
+      resize_terminal_font(app, app, app::window_content(app), working.font_size);
       break;
     case SettingField::ScrollbackRows:
       app.scrollback_rows = working.scrollback_rows;

@@ -1,5 +1,6 @@
 #include "workspace/dock_back.h"
 
+#include "app/window_content.h"
 #include "dock/dock_back.h"
 #include "native_surface/redock_transition.h"
 #include "panes/terminal_sizes.h"

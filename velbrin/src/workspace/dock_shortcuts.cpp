@@ -1,5 +1,6 @@
 #include "workspace/dock_shortcuts.h"
 
+#include "app/window_content.h"
 #include "orchestrator/messages.h"
 #include "orchestrator/setup_form_refocus.h"
 #include "panes/initial_size.h"

@@ -1,5 +1,6 @@
 #include "workspace/pointer_drags.h"
 
+#include "app/window_content.h"
 #include "panes/terminal_sizes.h"
 #include "workspace/divider_drag.h"
 #include "workspace/dock_messages.h"

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/window_content.h"
 #include "base/log.h"
 #include "native_surface/probe_config.h"
 #include "native_surface/probe_panes.h"

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/window_content.h"
 #include "panes/terminal_sizes.h"
 #include "tab_strip/tab_scroll.h"
 #include "workspace/dock_actions.h"

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/window_content.h"
 #include "app_runtime/status_notice.h"
 #include "live_share/join_dialog.h"
 #include "live_share/share_dialog.h"

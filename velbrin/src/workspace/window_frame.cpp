@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/window_content.h"
 #include "panes/terminal_sizes.h"
 #include "workspace/dock_actions.h"
 #include "workspace/frame_messages.h"

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "app/window_content.h"
 #include "base/file_read.h"
 #include "base/log.h"
 #include "base/utf8.h"

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "agents/launcher/running_sessions.h"
+#include "app/window_content.h"
 #include "panes/pane_state_cleanup.h"
 #include "panes/session_refresh.h"
 #include "panes/terminal_sizes.h"

@@ -7,6 +7,7 @@
 
 #include "../../support/shell_pane.h"
 #include "app/app_update.h"
+#include "app/window_content.h"
 #include "config/config_file.h"
 #include "panes/pane_grids.h"
 #include "panes/terminal_sizes.h"
@@ -61,7 +62,7 @@ TEST(InterfaceScale, AWindowTheScaleLeavesUnder200UnitsCountsAsMinimizedUntilItI
   };
   // 500 / 1.2^5 is about 201 units high, 500 / 1.2^5.5 about 183.
   for (const Case c : {Case{5, false}, {5.5f, true}, {0, false}}) {
-    set_interface_zoom(s.app, c.level, false, s.toml());
+    set_interface_zoom(s.app, s.app, s.app, app::window_content(s.app), c.level, false, s.toml());
     EXPECT_EQ(s.app.window_states.at(kWindow).minimized, c.minimized) << c.level << ": " << s.size().height;
   }
 }
@@ -72,7 +73,7 @@ TEST(InterfaceScale, ClampedLevelsAndNonFiniteLevels) {
   s.send(app::InterfaceScaleUp{});
   EXPECT_FLOAT_EQ(s.app.zoom_level, 8);
   EXPECT_FALSE(std::filesystem::exists(s.toml())) << "nothing changed, so nothing is written";
-  set_interface_zoom(s.app, NAN, false, s.toml());
+  set_interface_zoom(s.app, s.app, s.app, app::window_content(s.app), NAN, false, s.toml());
   EXPECT_FLOAT_EQ(s.app.zoom_level, 0);
   s.app.zoom_level = -8;
   s.send(app::InterfaceScaleDown{});
@@ -134,10 +135,12 @@ TEST(InterfaceScale, ZoomAndFontSizeGiveTheTerminalsTheirNewGrid) {
   const auto before = screen_size();
   ASSERT_EQ(before, window_grid());
 
-  set_interface_zoom(shell.app, 2, true, config.path() / "config.toml");
+  set_interface_zoom(shell.app, shell.app, shell.app, app::window_content(shell.app), 2, true,
+                     config.path() / "config.toml");
   EXPECT_EQ(screen_size(), window_grid());
   EXPECT_LT(screen_size().first, before.first) << "larger cells, fewer columns";
-  persist_terminal_font_size(shell.app, shell.app.terminal_font.size - 4, config.path() / "config.toml");
+  persist_terminal_font_size(shell.app, shell.app, app::window_content(shell.app),
+                             shell.app.terminal_font.size - 4, config.path() / "config.toml");
   EXPECT_EQ(screen_size(), window_grid());
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window_content.h"
 #include "element/probe.h"
 #include "pane_state/pane_grid.h"
 #include "panes/pane_chrome.h"

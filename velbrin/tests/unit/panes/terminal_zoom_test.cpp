@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/window_content.h"
 #include "config/config_file.h"
 #include "panes/pane_grids.h"
 #include "panes/terminal_zoom.h"
@@ -57,7 +58,7 @@ TEST(TerminalZoom, StepsAreHalfPointsClampedToTheFontRange) {
   } cases[] = {{3, 13.5f}, {-2, 11.0f}, {100000, 96.0f}, {-100000, 4.0f}, {0, 12.0f}};
   for (const auto& c : cases) {
     Zoomable z;
-    zoom_terminal_font(z.app, c.steps, std::nullopt);
+    zoom_terminal_font(z.app, z.app, app::window_content(z.app), c.steps, std::nullopt);
     EXPECT_FLOAT_EQ(z.app.terminal_font.size, c.size) << c.steps;
   }
 }
@@ -69,7 +70,7 @@ TEST(TerminalZoom, ALargerFontGivesEveryPaneFewerCellsAndIsSaved) {
   const app::Size before = z.app.cell_size;
   const auto old_raster = z.app.font_raster;
   const auto small = z.laid_out();
-  zoom_terminal_font(z.app, 24, toml);  // 12 → 24 points
+  zoom_terminal_font(z.app, z.app, app::window_content(z.app), 24, toml);  // 12 → 24 points
   EXPECT_NE(z.app.font_raster, old_raster);
   EXPECT_GT(z.app.cell_size.width, before.width * 1.6f);
   const auto [columns, rows] = z.grid();
@@ -103,7 +104,7 @@ TEST(TerminalZoom, NoChangeRebuildsNothing) {
   Zoomable z;
   z.app.terminal_font.size = 96.0f;
   const auto raster = z.app.font_raster;
-  zoom_terminal_font(z.app, 4, std::nullopt);
+  zoom_terminal_font(z.app, z.app, app::window_content(z.app), 4, std::nullopt);
   EXPECT_EQ(z.app.font_raster, raster);
   EXPECT_EQ(z.grid(), (std::pair<std::uint16_t, std::uint16_t>{80, 24}));
 }

@@ -6,6 +6,7 @@
 
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
+#include "app/window_content.h"
 #include "panes/pane_grids.h"
 #include "panes/terminal_sizes.h"
 #include "testing/temp_folder.h"

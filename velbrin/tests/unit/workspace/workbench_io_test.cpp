@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "app/window_content.h"
 #include "dock/layout_io.h"
 #include "dock/workbench_text.h"
 #include "panes/initial_size.h"
