@@ -13,17 +13,18 @@ namespace velbrin::actions {
 namespace {
 
 // The stored id first, then the id the ended session was last known by.
-std::optional<std::string> resume_id(const app::App& app, dock::PaneId pane,
+std::optional<std::string> resume_id(const app::AgentsState& agents, dock::PaneId pane,
                                      const pane_table::PaneSession& session, const AgentLaunchSpec& spec) {
   if (spec.session_id) return spec.session_id;
   const std::vector<std::string> known = pane_table::pane_session_ids(
-      app, pane, session, pane_table::claude_folders_from_environment().claude_config_dir);
+      agents, pane, session, pane_table::claude_folders_from_environment().claude_config_dir);
   if (known.empty()) return std::nullopt;
   return known.front();
 }
 
-void refresh_views(app::App& app) {
-  if (handlers::agent_dock_shown(app)) handlers::refresh_session_views(app, app, app);
+void refresh_views(const app::PanesState& panes, app::AgentsState& agents,
+                   const app::WorkspaceState& workspace, const app::ModelProvidersState& model_providers) {
+  if (handlers::agent_dock_shown(workspace)) handlers::refresh_session_views(panes, agents, model_providers);
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ app::Task relaunch_agent_pane(app::App& app, dock::PaneId pane, const agent_laun
          : start_fresh_agent_pane(app, spec->agent, spec->project, spec->options, host);
   if (!started) {
     app.panes.find(pane)->end_state = vt::SessionRestartFailed{started.error()};
-    refresh_views(app);
+    refresh_views(app, app, app, app);
     return {};
   }
   // Started in a free slot, then moved into the pane's own; the ended session goes with the move.
@@ -69,7 +70,7 @@ app::Task relaunch_agent_pane(app::App& app, dock::PaneId pane, const agent_laun
     handlers::relayout_window(app, place->window);
     handlers::resize_tab_to_group_size(app, app, place->window, place->group);
   }
-  refresh_views(app);
+  refresh_views(app, app, app, app);
   return {};
 }
 

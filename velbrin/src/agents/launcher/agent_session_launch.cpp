@@ -21,10 +21,11 @@ namespace {
 using pane_table::LaunchTarget;
 namespace target = projects::target;
 
-agent_launch::AgentCommandOptions command_options(const app::App& app) {
-  return {.claude_inline = !app.claude_fullscreen,
-          .codex_inline = !app.codex_fullscreen,
-          .appearance = app.theme.appearance};
+agent_launch::AgentCommandOptions command_options(const app::AgentsState& agents,
+                                                  const app::LookState& look) {
+  return {.claude_inline = !agents.claude_fullscreen,
+          .codex_inline = !agents.codex_fullscreen,
+          .appearance = look.theme.appearance};
 }
 
 std::optional<agent_launch::AgentLocation> location_of(const std::optional<LaunchProject>& project) {
@@ -33,15 +34,16 @@ std::optional<agent_launch::AgentLocation> location_of(const std::optional<Launc
 }
 
 // The line an SSH pane shows when the connection ends; none while ended agent panes are kept.
-std::optional<std::string> exit_notice(const app::App& app, const std::optional<LaunchProject>& project) {
-  if (!project || app.keep_agent_pane_on_exit) return std::nullopt;
+std::optional<std::string> exit_notice(const app::AgentsState& agents,
+                                       const std::optional<LaunchProject>& project) {
+  if (!project || agents.keep_agent_pane_on_exit) return std::nullopt;
   const auto* ssh = std::get_if<target::Ssh>(&project->target);
   if (!ssh) return std::nullopt;
   return session::ssh_connection_closed_message(ssh->host, ssh->user);
 }
 
-bool has_focused_group(app::App& app) {
-  const app::WindowState* window = target_window_state(app);
+bool has_focused_group(app::WorkspaceState& workspace) {
+  const app::WindowState* window = target_window_state(workspace);
   return window && window->dock.focused;
 }
 
@@ -108,7 +110,7 @@ expected<dock::PaneId, std::string> start_resumed_agent_pane(app::App& app, cons
     return fail(std::string("not a session id"));
   }
   const auto command = agent_launch::agent_resume_args(listed.id, app::agent_program_kind(listed.agent),
-                                                       location_of(project), command_options(app), host);
+                                                       location_of(project), command_options(app, app), host);
   auto pane = start_agent_pane(app, listed.agent, command, project);
   if (pane) app.panes.find(*pane)->launch_session_id = listed.id;
   return pane;
@@ -121,8 +123,9 @@ expected<dock::PaneId, std::string> start_fresh_agent_pane(app::App& app, app::A
   std::vector<std::string> args = options ? options->extra_args : std::vector<std::string>{};
   std::optional<agent_launch::EnvPairs> env;
   if (options) env = options->env;
-  const auto command = agent_launch::build_agent_command(app::agent_program_kind(agent), location_of(project),
-                                                         std::move(args), command_options(app), env, host);
+  const auto command =
+      agent_launch::build_agent_command(app::agent_program_kind(agent), location_of(project), std::move(args),
+                                        command_options(app, app), env, host);
   auto pane = start_agent_pane(app, agent, command, project);
   if (pane && options) {
     pane_table::PaneSession& session = *app.panes.find(*pane);
