@@ -9,9 +9,11 @@
 #include "agents/launcher/panel.h"
 #include "agents/session_palette_update.h"
 #include "agents/status/update.h"
+#include "app/dock_back_to_main.h"
 #include "app/overlay_opening.h"
 #include "live_share/update.h"
 #include "model_providers/provider_dispatch.h"
+#include "native_surface/update.h"
 #include "panes/file_open_update.h"
 #include "project_catalog/location_picker/update.h"
 #include "project_catalog/update.h"
@@ -100,6 +102,12 @@ Task update_family(UpdateScope& scope, FamilyMessage<SelfUpdateMessages>& messag
       },
       [&app] { return handlers::exit_after_shutdown(app, true); }};
   return update_self_update(app, app, message, update);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<NativeSurfaceMessages>& message) {
+  App& app = scope.app;
+  const native_surface::NativeSurfaceContext surface{focus_target_opener(scope), dock_back_to_main(app)};
+  return native_surface::update_native_surface(app, app, app, app, message, surface);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<TestLoopMessages>& message) {

@@ -4,6 +4,8 @@
 
 #include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
+#include "app/claim_liveness.h"
+#include "app/claimed_overlays.h"
 #include "app_runtime/focus_targets.h"
 #include "native_surface/overlay_trigger.h"
 #include "palette/palette_toggle.h"
@@ -66,14 +68,24 @@ std::pair<Task, ApplyOutcome> open_focus_target(UpdateScope& scope, const FocusT
   return {Task{}, ApplyOutcome::NotApplied};
 }
 
+native_surface::OverlayOpener claimed_overlay_opener(App& app, OpenOverlay open) {
+  return {std::move(open),
+          [&app](const FocusTarget& target, const QueuedInput& input) {
+            return handlers::apply_claimed_text_edit(app, target, input);
+          },
+          [&app](FocusTargetKind kind, std::uint64_t owner) { return focus_target_alive(app, kind, owner); }};
+}
+
 native_surface::OverlayOpener focus_target_opener(UpdateScope& scope) {
-  return [&scope](App&, const FocusTarget& target) { return open_focus_target(scope, target); };
+  return claimed_overlay_opener(
+      scope.app, [&scope](const FocusTarget& target) { return open_focus_target(scope, target); });
 }
 
 handlers::OverlayRequest overlay_request(UpdateScope& scope) {
   return [&scope](const FocusTarget& target) {
-    return native_surface::trigger_overlay_barrier(scope.app, target, requested_window(target),
-                                                   native_surface::Clock::now(), focus_target_opener(scope));
+    return native_surface::trigger_overlay_barrier(scope.app, scope.app, scope.app, target,
+                                                   requested_window(target), native_surface::Clock::now(),
+                                                   focus_target_opener(scope));
   };
 }
 

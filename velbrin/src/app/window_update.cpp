@@ -201,7 +201,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
         Task stop = native_surface::stop_native_surface_of_closed_window(app, app, app, closed.window);
         Task closed_task = handle_window_closed(app, closed.window);
         return batch_tasks({std::move(stop), std::move(closed_task),
-                            native_surface::resume_deferred_step(app, focus_target_opener(scope))});
+                            native_surface::resume_deferred_step(app, app, app, focus_target_opener(scope))});
       },
       [&](WindowGeometryChanged& changed) { return handle_window_geometry(app, changed); },
       [&](WindowUnfocused& unfocused) {

@@ -15,9 +15,10 @@ bool holds(const std::optional<DeferredStep>& step) {
   return step && std::holds_alternative<Step>(*step);
 }
 
-app::Task run_step(app::App& app, DeferredStep step, const OverlayOpener& open) {
+app::Task run_step(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                   const app::WorkspaceState& workspace, DeferredStep step, const OverlayOpener& open) {
   if (auto* overlay = std::get_if<OpenOverlayStep>(&step))
-    return apply_overlay_after_barrier(app, overlay->sequence, overlay->target, open);
+    return apply_overlay_after_barrier(claims, workspace, overlay->sequence, overlay->target, open);
   if (auto* close = std::get_if<CloseWindowStep>(&step))
     return app::action_task(app::CloseWindow{close->window});
   if (std::holds_alternative<ExitApplicationStep>(step)) return app::action_task(app::ExitApplication{});
@@ -28,7 +29,7 @@ app::Task run_step(app::App& app, DeferredStep step, const OverlayOpener& open) 
     // The event loop ends and the process with it, with status 0.
     return app::action_task(app::ExitApplication{});
   }
-  return reattach_after_detached_stop(app, app, std::get<ReattachAfterDetachedStop>(step));
+  return reattach_after_detached_stop(native_surface, workspace, std::get<ReattachAfterDetachedStop>(step));
 }
 
 bool lifecycle_is(const app::NativeSurfaceState& native_surface, app::WindowId window) {
@@ -52,48 +53,55 @@ void merge_deferred_step(app::NativeSurfaceState& native_surface, app::InputClai
     app::end_input_claim(claims, workspace, sequence);
 }
 
-app::Task finish_native_surface_barrier(app::App& app, std::optional<DeferredStep> step,
-                                        const OverlayOpener& open) {
-  if (step && app.pending_overlay_barrier) {
-    const OverlayBarrier barrier = std::move(*app.pending_overlay_barrier);
-    app.pending_overlay_barrier.reset();
+app::Task finish_native_surface_barrier(app::NativeSurfaceState& native_surface,
+                                        app::InputClaimsState& claims, app::WorkspaceState& workspace,
+                                        std::optional<DeferredStep> step, const OverlayOpener& open) {
+  if (step && native_surface.pending_overlay_barrier) {
+    const OverlayBarrier barrier = std::move(*native_surface.pending_overlay_barrier);
+    native_surface.pending_overlay_barrier.reset();
     const auto* overlay = std::get_if<OpenOverlayStep>(&*step);
     if (overlay == nullptr || overlay->sequence != barrier.sequence)
-      app::end_input_claim(app, app, barrier.sequence);
+      app::end_input_claim(claims, workspace, barrier.sequence);
   }
-  merge_deferred_step(app, app, app, std::move(step));
+  merge_deferred_step(native_surface, claims, workspace, std::move(step));
 
-  const NativeSurfaceLifecycle was = std::exchange(app.native_lifecycle, LifecycleIdle{});
+  const NativeSurfaceLifecycle was = std::exchange(native_surface.native_lifecycle, LifecycleIdle{});
   if (std::holds_alternative<LifecycleAttaching>(was) || std::holds_alternative<LifecycleStopping>(was)) {
     // The step waits for the running task's result.
-    app.native_lifecycle = was;
+    native_surface.native_lifecycle = was;
     return {};
   }
   if (const auto* active = std::get_if<LifecycleActive>(&was)) {
-    const auto found = app.window_states.find(active->window);
-    if (found != app.window_states.end() && found->second.native_surface) {
+    const auto found = workspace.window_states.find(active->window);
+    if (found != workspace.window_states.end() && found->second.native_surface) {
       // An overlay waits: the surface has already been asked to hide.
       const std::chrono::seconds allowance =
-          holds<OpenOverlayStep>(app.deferred_step) ? std::chrono::seconds(0) : kStopHideAllowance;
-      return begin_native_stop_barrier(app, active->window, active->generation,
+          holds<OpenOverlayStep>(native_surface.deferred_step) ? std::chrono::seconds(0) : kStopHideAllowance;
+      return begin_native_stop_barrier(native_surface, active->window, active->generation,
                                        std::exchange(found->second.native_surface, nullptr),
                                        std::exchange(found->second.frame_worker, nullptr), allowance);
     }
   }
-  return resume_deferred_step(app, open);
+  return resume_deferred_step(native_surface, claims, workspace, open);
 }
 
-app::Task resume_deferred_step(app::App& app, const OverlayOpener& open) {
-  if (!app.orphan_surfaces.empty() || !std::holds_alternative<LifecycleIdle>(app.native_lifecycle)) return {};
-  if (!app.deferred_step) return {};
-  DeferredStep step = std::move(*app.deferred_step);
-  app.deferred_step.reset();
-  return run_step(app, std::move(step), open);
+app::Task resume_deferred_step(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                               const app::WorkspaceState& workspace, const OverlayOpener& open) {
+  if (!native_surface.orphan_surfaces.empty() ||
+      !std::holds_alternative<LifecycleIdle>(native_surface.native_lifecycle))
+    return {};
+  if (!native_surface.deferred_step) return {};
+  DeferredStep step = std::move(*native_surface.deferred_step);
+  native_surface.deferred_step.reset();
+  return run_step(native_surface, claims, workspace, std::move(step), open);
 }
 
-app::Task close_window_after_native_stop(app::App& app, app::WindowId window) {
-  if (!lifecycle_is(app, window)) return app::action_task(app::CloseWindow{window});
-  return finish_native_surface_barrier(app, CloseWindowStep{window}, no_overlay_opener());
+app::Task close_window_after_native_stop(app::NativeSurfaceState& native_surface,
+                                         app::InputClaimsState& claims, app::WorkspaceState& workspace,
+                                         app::WindowId window) {
+  if (!lifecycle_is(native_surface, window)) return app::action_task(app::CloseWindow{window});
+  return finish_native_surface_barrier(native_surface, claims, workspace, CloseWindowStep{window},
+                                       no_overlay_opener());
 }
 
 }  // namespace velbrin::native_surface

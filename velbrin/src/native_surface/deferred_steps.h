@@ -6,10 +6,12 @@
 
 #include <optional>
 
-#include "app/app_state.h"
+#include "app_runtime/input_claims_state.h"
 #include "app_runtime/task.h"
 #include "native_surface/deferred_step.h"
 #include "native_surface/overlay_apply.h"
+#include "native_surface/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::native_surface {
 
@@ -20,13 +22,17 @@ void merge_deferred_step(app::NativeSurfaceState& native_surface, app::InputClai
 // Gives the native surface up: settles a pending overlay barrier, merges the step, then stops an
 // active surface, waits for a running attach or stop, or runs the step at once when nothing is
 // attached.
-app::Task finish_native_surface_barrier(app::App& app, std::optional<DeferredStep> step,
-                                        const OverlayOpener& open);
+app::Task finish_native_surface_barrier(app::NativeSurfaceState& native_surface,
+                                        app::InputClaimsState& claims, app::WorkspaceState& workspace,
+                                        std::optional<DeferredStep> step, const OverlayOpener& open);
 
 // Runs the deferred step once no surface is attached, attaching or stopping, orphans included.
-app::Task resume_deferred_step(app::App& app, const OverlayOpener& open);
+app::Task resume_deferred_step(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                               const app::WorkspaceState& workspace, const OverlayOpener& open);
 
 // Closes the window now, or once its surface has stopped.
-app::Task close_window_after_native_stop(app::App& app, app::WindowId window);
+app::Task close_window_after_native_stop(app::NativeSurfaceState& native_surface,
+                                         app::InputClaimsState& claims, app::WorkspaceState& workspace,
+                                         app::WindowId window);
 
 }  // namespace velbrin::native_surface

@@ -4,7 +4,6 @@
 
 #include <deque>
 
-#include "app/claimed_overlays.h"
 #include "base/log.h"
 #include "workspace/input_claims.h"
 
@@ -17,15 +16,16 @@ using app::FocusTargetKind;
 // find bar.
 std::uint64_t target_key(const app::FocusTarget& target) { return target.owner; }
 
-void activate(app::App& app, std::uint64_t sequence, const app::FocusTarget& target) {
-  const auto claim = app.input_claims.find(sequence);
-  if (claim == app.input_claims.end() || !(claim->second.target == target)) return;
+void activate(app::InputClaimsState& claims, const app::WorkspaceState& workspace, std::uint64_t sequence,
+              const app::FocusTarget& target, const OverlayOpener& open) {
+  const auto claim = claims.input_claims.find(sequence);
+  if (claim == claims.input_claims.end() || !(claim->second.target == target)) return;
   claim->second.ready = true;
   claim->second.queued_bytes = 0;
   const std::deque<app::QueuedInput> typed = std::exchange(claim->second.held_input, {});
   for (const app::QueuedInput& input : typed) {
-    if (!handlers::apply_claimed_text_edit(app, target, input)) {
-      app::remove_input_claim(app, app, sequence);
+    if (!open.type_into(target, input)) {
+      app::remove_input_claim(claims, workspace, sequence);
       return;
     }
   }
@@ -68,27 +68,31 @@ std::string focus_target_text(const app::FocusTarget& target) {
 }
 
 const OverlayOpener& no_overlay_opener() {
-  static const OverlayOpener none = [](app::App&, const app::FocusTarget&) {
-    return std::pair{app::Task{}, ApplyOutcome::NotApplied};
-  };
+  static const OverlayOpener none{[](const app::FocusTarget&) {
+                                    return std::pair{app::Task{}, ApplyOutcome::NotApplied};
+                                  },
+                                  [](const app::FocusTarget&, const app::QueuedInput&) { return false; },
+                                  [](app::FocusTargetKind, std::uint64_t) { return false; }};
   return none;
 }
 
-app::Task apply_overlay_after_barrier(app::App& app, std::uint64_t sequence, const app::FocusTarget& target,
+app::Task apply_overlay_after_barrier(app::InputClaimsState& claims, const app::WorkspaceState& workspace,
+                                      std::uint64_t sequence, const app::FocusTarget& target,
                                       const OverlayOpener& open) {
-  auto [task, outcome] = open(app, target);
+  auto [task, outcome] = open.open_target(target);
   // Opened or not, later keys go where the window sends them.
-  if (app.overlay_input_claim && app.overlay_input_claim->claim_id == sequence)
-    app.overlay_input_claim.reset();
+  if (claims.overlay_input_claim && claims.overlay_input_claim->claim_id == sequence)
+    claims.overlay_input_claim.reset();
   log::debug(log::kApp, "native terminal surface overlay sequence {} apply outcome {}: {}", sequence,
              apply_outcome_name(outcome), focus_target_text(target));
   if (outcome == ApplyOutcome::NotApplied) {
-    app::remove_input_claim(app, app, sequence);
+    app::remove_input_claim(claims, workspace, sequence);
     return std::move(task);
   }
-  app::drop_superseded_claims(app, app, target.kind, target_key(target), sequence);
-  if (outcome == ApplyOutcome::CreatedOrReplaced) app.claim_focus_targets.insert_or_assign(sequence, target);
-  activate(app, sequence, target);
+  app::drop_superseded_claims(claims, workspace, target.kind, target_key(target), sequence);
+  if (outcome == ApplyOutcome::CreatedOrReplaced)
+    claims.claim_focus_targets.insert_or_assign(sequence, target);
+  activate(claims, workspace, sequence, target, open);
   return std::move(task);
 }
 

@@ -9,9 +9,10 @@
 #include <string_view>
 #include <utility>
 
-#include "app/app_state.h"
 #include "app_runtime/input_claim.h"
+#include "app_runtime/input_claims_state.h"
 #include "app_runtime/task.h"
+#include "workspace/state.h"
 
 namespace velbrin::native_surface {
 
@@ -21,15 +22,25 @@ std::string_view apply_outcome_name(ApplyOutcome outcome);
 // "Palette { window: Id(1) }", as diagnostic lines write a target.
 std::string focus_target_text(const app::FocusTarget& target);
 
-// Opens the target's overlay in the window: the overlay's task and whether it opened, was
-// already showing, or could not open.
-using OverlayOpener = std::function<std::pair<app::Task, ApplyOutcome>(app::App&, const app::FocusTarget&)>;
+// The overlays the barrier opens; each belongs to its feature, so the caller supplies them.
+struct OverlayOpener {
+  // Opens the target's overlay in the window: the overlay's task and whether it opened, was
+  // already showing, or could not open.
+  std::function<std::pair<app::Task, ApplyOutcome>(const app::FocusTarget&)> open_target;
+  // Hands one input typed under the claim to the target's open overlay; false when it takes no
+  // text, which ends the claim.
+  std::function<bool(const app::FocusTarget&, const app::QueuedInput&)> type_into;
+  // Whether the overlay of the kind is open; the owner names the window of a pane menu and the
+  // pane of a find bar.
+  std::function<bool(app::FocusTargetKind, std::uint64_t)> is_open;
+};
 
 // For steps that outrank every overlay (closing a window, ending the process): none opens on
 // their way.
 const OverlayOpener& no_overlay_opener();
 
-app::Task apply_overlay_after_barrier(app::App& app, std::uint64_t sequence, const app::FocusTarget& target,
+app::Task apply_overlay_after_barrier(app::InputClaimsState& claims, const app::WorkspaceState& workspace,
+                                      std::uint64_t sequence, const app::FocusTarget& target,
                                       const OverlayOpener& open);
 
 }  // namespace velbrin::native_surface

@@ -19,10 +19,11 @@ std::uint64_t next_overlay_sequence(app::NativeSurfaceState& native_surface) {
   return ++native_surface.overlay_sequence;
 }
 
-void hold_overlay_input(app::App& app, std::uint64_t sequence, const app::FocusTarget& target,
-                        app::WindowId window) {
-  app::install_input_claim(app, app, sequence, target, window);
-  app.overlay_input_claim = app::OverlayInputClaim{sequence, window, app::window_input_epoch(app, window)};
+void hold_overlay_input(app::InputClaimsState& claims, const app::WorkspaceState& workspace,
+                        std::uint64_t sequence, const app::FocusTarget& target, app::WindowId window) {
+  app::install_input_claim(claims, workspace, sequence, target, window);
+  claims.overlay_input_claim =
+      app::OverlayInputClaim{sequence, window, app::window_input_epoch(claims, window)};
 }
 
 void arm_hide(HideBarrierTarget& hide) {
@@ -36,43 +37,47 @@ void arm_hide(HideBarrierTarget& hide) {
   surface.claim_sequence = ticket.claim_sequence;
 }
 
-app::Task start_overlay_barrier(app::App& app, const app::FocusTarget& target, app::WindowId window,
-                                HideBarrierTarget hide, Clock::time_point now) {
+app::Task start_overlay_barrier(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                                const app::WorkspaceState& workspace, const app::FocusTarget& target,
+                                app::WindowId window, HideBarrierTarget hide, Clock::time_point now) {
   arm_hide(hide);
-  const std::uint64_t sequence = next_overlay_sequence(app);
-  hold_overlay_input(app, sequence, target, window);
+  const std::uint64_t sequence = next_overlay_sequence(native_surface);
+  hold_overlay_input(claims, workspace, sequence, target, window);
   const Clock::time_point deadline = now + kOverlayBarrierLimit;
-  app.pending_overlay_barrier = OverlayBarrier{target, window, sequence, hide, deadline};
+  native_surface.pending_overlay_barrier = OverlayBarrier{target, window, sequence, hide, deadline};
   return hide_wait_task(std::move(hide), sequence, hide_wait_slice(deadline, now));
 }
 
-void drop_pending_barrier(app::App& app) {
-  if (!app.pending_overlay_barrier) return;
-  const std::uint64_t sequence = app.pending_overlay_barrier->sequence;
-  app.pending_overlay_barrier.reset();
-  app::end_input_claim(app, app, sequence);
+void drop_pending_barrier(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                          const app::WorkspaceState& workspace) {
+  if (!native_surface.pending_overlay_barrier) return;
+  const std::uint64_t sequence = native_surface.pending_overlay_barrier->sequence;
+  native_surface.pending_overlay_barrier.reset();
+  app::end_input_claim(claims, workspace, sequence);
 }
 
-app::Task handle_native_hide_result(app::App& app, const app::NativeSurfaceHideFinished& hidden,
-                                    Clock::time_point now, const OverlayOpener& open,
-                                    const GiveUpSurface& give_up) {
+app::Task handle_native_hide_result(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                                    const app::WorkspaceState& workspace, app::StatusNoticeState& notice,
+                                    const app::NativeSurfaceHideFinished& hidden, Clock::time_point now,
+                                    const OverlayOpener& open, const GiveUpSurface& give_up) {
   // A result for an older sequence never disturbs the current barrier.
-  if (!app.pending_overlay_barrier || app.pending_overlay_barrier->sequence != hidden.overlay_sequence)
+  if (!native_surface.pending_overlay_barrier ||
+      native_surface.pending_overlay_barrier->sequence != hidden.overlay_sequence)
     return {};
-  OverlayBarrier barrier = std::move(*app.pending_overlay_barrier);
-  app.pending_overlay_barrier.reset();
+  OverlayBarrier barrier = std::move(*native_surface.pending_overlay_barrier);
+  native_surface.pending_overlay_barrier.reset();
 
   const HideVerdict verdict = judge_hide_result(hidden.result, now < barrier.deadline);
   switch (verdict.action) {
     case HideVerdict::Action::GiveUp:
       // The claim stays with the deferred overlay, which opens once the surface has stopped.
-      app::show_status_notice(app, verdict.notice);
-      return give_up(app, OpenOverlayStep{barrier.target, barrier.sequence});
+      app::show_status_notice(notice, verdict.notice);
+      return give_up(OpenOverlayStep{barrier.target, barrier.sequence});
     case HideVerdict::Action::Open:
       log::debug(log::kApp,
                  "native terminal surface compositor hide acknowledged for overlay sequence {}: {}",
                  barrier.sequence, focus_target_text(barrier.target));
-      return apply_overlay_after_barrier(app, barrier.sequence, barrier.target, open);
+      return apply_overlay_after_barrier(claims, workspace, barrier.sequence, barrier.target, open);
     case HideVerdict::Action::Rearm:
       arm_hide(barrier.hide);
       break;
@@ -82,7 +87,7 @@ app::Task handle_native_hide_result(app::App& app, const app::NativeSurfaceHideF
   HideBarrierTarget hide = barrier.hide;
   const std::uint64_t sequence = barrier.sequence;
   const std::chrono::nanoseconds slice = hide_wait_slice(barrier.deadline, now);
-  app.pending_overlay_barrier = std::move(barrier);
+  native_surface.pending_overlay_barrier = std::move(barrier);
   return hide_wait_task(std::move(hide), sequence, slice);
 }
 

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "app/claim_liveness.h"
 #include "base/log.h"
 #include "native_surface/deferred_steps.h"
 #include "native_surface/overlay_barrier.h"
@@ -31,18 +30,20 @@ LifecycleView lifecycle_view(const app::NativeSurfaceState& native_surface,
   return {};
 }
 
-void drop_deferred_overlay(app::App& app) {
-  const OpenOverlayStep* overlay = deferred_overlay(app);
+void drop_deferred_overlay(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                           const app::WorkspaceState& workspace) {
+  const OpenOverlayStep* overlay = deferred_overlay(native_surface);
   if (overlay == nullptr) return;
   const std::uint64_t sequence = overlay->sequence;
-  app.deferred_step.reset();
-  app::end_input_claim(app, app, sequence);
+  native_surface.deferred_step.reset();
+  app::end_input_claim(claims, workspace, sequence);
 }
 
-app::Task open_now(app::App& app, const app::FocusTarget& target, const OverlayOpener& open) {
-  auto [task, outcome] = open(app, target);
+app::Task open_now(app::InputClaimsState& claims, const app::WorkspaceState& workspace,
+                   const app::FocusTarget& target, const OverlayOpener& open) {
+  auto [task, outcome] = open.open_target(target);
   if (outcome != ApplyOutcome::NotApplied)
-    app::remove_input_claims_of_kind(app, app, target.kind, target.owner);
+    app::remove_input_claims_of_kind(claims, workspace, target.kind, target.owner);
   return std::move(task);
 }
 
@@ -54,28 +55,30 @@ HideBarrierTarget hide_target(const app::WindowState& state) {
 
 }  // namespace
 
-app::Task trigger_overlay_barrier(app::App& app, const app::FocusTarget& target, app::WindowId window,
-                                  Clock::time_point now, const OverlayOpener& open) {
-  const OpenOverlayStep* deferred = deferred_overlay(app);
-  const TriggerInputs inputs{
-      target,
-      window,
-      app.pending_overlay_barrier ? std::optional(app.pending_overlay_barrier->target) : std::nullopt,
-      deferred ? std::optional(deferred->target) : std::nullopt,
-      app::focus_target_alive(app, target.kind, target.owner),
-      lifecycle_view(app, app)};
+app::Task trigger_overlay_barrier(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                                  const app::WorkspaceState& workspace, const app::FocusTarget& target,
+                                  app::WindowId window, Clock::time_point now, const OverlayOpener& open) {
+  const OpenOverlayStep* deferred = deferred_overlay(native_surface);
+  const TriggerInputs inputs{target,
+                             window,
+                             native_surface.pending_overlay_barrier
+                                 ? std::optional(native_surface.pending_overlay_barrier->target)
+                                 : std::nullopt,
+                             deferred ? std::optional(deferred->target) : std::nullopt,
+                             open.is_open(target.kind, target.owner),
+                             lifecycle_view(native_surface, workspace)};
   const TriggerPlan plan = plan_overlay_trigger(inputs);
-  if (plan.drop_pending_barrier) drop_pending_barrier(app);
-  if (plan.drop_deferred_overlay) drop_deferred_overlay(app);
+  if (plan.drop_pending_barrier) drop_pending_barrier(native_surface, claims, workspace);
+  if (plan.drop_deferred_overlay) drop_deferred_overlay(native_surface, claims, workspace);
   switch (plan.route) {
     case TriggerPlan::Route::Nothing:
       return {};
     case TriggerPlan::Route::OpenNow:
-      return open_now(app, target, open);
+      return open_now(claims, workspace, target, open);
     case TriggerPlan::Route::AfterStop: {
-      const std::uint64_t sequence = next_overlay_sequence(app);
-      hold_overlay_input(app, sequence, target, window);
-      merge_deferred_step(app, app, app, OpenOverlayStep{target, sequence});
+      const std::uint64_t sequence = next_overlay_sequence(native_surface);
+      hold_overlay_input(claims, workspace, sequence, target, window);
+      merge_deferred_step(native_surface, claims, workspace, OpenOverlayStep{target, sequence});
       return {};
     }
     case TriggerPlan::Route::HideSurface:
@@ -84,7 +87,8 @@ app::Task trigger_overlay_barrier(app::App& app, const app::FocusTarget& target,
   const app::WindowId owner = inputs.lifecycle.window;
   log::debug(log::kApp, "native terminal surface overlay barrier trigger={} probe_owner=Some({}): {}",
              app::window_id_text(window), app::window_id_text(owner), focus_target_text(target));
-  return start_overlay_barrier(app, target, window, hide_target(app.window_states.at(owner)), now);
+  return start_overlay_barrier(native_surface, claims, workspace, target, window,
+                               hide_target(workspace.window_states.at(owner)), now);
 }
 
 bool surface_held_for_overlay(const app::NativeSurfaceState& native_surface) {

@@ -28,16 +28,18 @@ std::optional<app::FocusTarget> probe_overlay_target(ProbeOverlay overlay, app::
   return std::nullopt;
 }
 
-app::Task probe_overlay_trigger(app::App& app, app::WindowId window, const OverlayOpener& open) {
-  if (!app.native_probe) return {};
-  const ProbeOverlay overlay = std::exchange(app.native_probe->overlay, ProbeOverlay::None);
+app::Task probe_overlay_trigger(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                                const app::WorkspaceState& workspace, app::WindowId window,
+                                const OverlayOpener& open) {
+  if (!native_surface.native_probe) return {};
+  const ProbeOverlay overlay = std::exchange(native_surface.native_probe->overlay, ProbeOverlay::None);
   const std::optional<app::FocusTarget> target = probe_overlay_target(overlay, window);
   if (!target) return {};
   log::write_line(log::kApp,
                   fmt::format("native terminal surface Phase 0 overlay trigger {} scheduled for {} "
                               "after worker start",
                               probe_overlay_name(overlay), app::window_id_text(window)));
-  return trigger_overlay_barrier(app, *target, window, Clock::now(), open);
+  return trigger_overlay_barrier(native_surface, claims, workspace, *target, window, Clock::now(), open);
 }
 
 }  // namespace velbrin::native_surface

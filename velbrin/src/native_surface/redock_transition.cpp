@@ -10,7 +10,6 @@
 #include "native_surface/redock_phase.h"
 #include "native_surface/surface_lifecycle.h"
 #include "native_surface/wait_tasks.h"
-#include "workspace/dock_back.h"
 
 namespace velbrin::native_surface {
 namespace {
@@ -37,40 +36,44 @@ void take(app::NativeSurfaceState& native_surface, const RedockStep& step) {
 
 Task close_detached(WindowId window) { return app::task_done(app::WindowCloseRequested{window}); }
 
-Task await_visible(app::App& app, std::string_view label, WindowId window, std::uint64_t generation,
-                   app::PaneId session) {
-  const auto found = app.window_states.find(window);
-  if (found == app.window_states.end() || !found->second.native_surface) {
-    take(app, visible_wait_without_surface(label));
+Task await_visible(app::NativeSurfaceState& native_surface, const app::WorkspaceState& workspace,
+                   std::string_view label, WindowId window, std::uint64_t generation, app::PaneId session) {
+  const auto found = workspace.window_states.find(window);
+  if (found == workspace.window_states.end() || !found->second.native_surface) {
+    take(native_surface, visible_wait_without_surface(label));
     return {};
   }
   log::write_line(log::kApp, visible_wait_line(label, window, session));
   return visible_wait_task(found->second.native_surface, window, generation);
 }
 
-// Carries out a step taken for `window` (the step's own window when it names one).
-Task carry_out(app::App& app, const RedockStep& step, WindowId window) {
-  take(app, step);
+// Carries out a step taken for `window` (the step's own window when it names one); docking back
+// is the Visible result's, as only that result asks for it.
+Task carry_out(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+               app::WorkspaceState& workspace, const RedockStep& step, WindowId window) {
+  take(native_surface, step);
   switch (step.action) {
     case Action::AwaitVisible:
       if (const auto* detached = std::get_if<AwaitDetachedVisible>(&step.phase))
-        return await_visible(app, "detached", detached->window, detached->generation, detached->session);
+        return await_visible(native_surface, workspace, "detached", detached->window, detached->generation,
+                             detached->session);
       if (const auto* main = std::get_if<AwaitMainVisible>(&step.phase))
-        return await_visible(app, "main", main->main, main->generation, main->session);
+        return await_visible(native_surface, workspace, "main", main->main, main->generation, main->session);
       return {};
     case Action::GiveUpSurface:
       // The surface is in doubt: it goes, and the window's panes are drawn portably again.
-      return finish_native_surface_barrier(app, std::nullopt, no_overlay_opener());
-    case Action::RedockToMain:
-      return handlers::redock_to_main(app, window);
+      return finish_native_surface_barrier(native_surface, claims, workspace, std::nullopt,
+                                           no_overlay_opener());
     case Action::StopDetached:
       if (const auto* redocking = std::get_if<Redocking>(&step.phase))
         return finish_native_surface_barrier(
-            app, ReattachAfterDetachedStop{redocking->detached, redocking->main, redocking->session},
+            native_surface, claims, workspace,
+            ReattachAfterDetachedStop{redocking->detached, redocking->main, redocking->session},
             no_overlay_opener());
       return {};
     case Action::CloseDetached:
       return close_detached(window);
+    case Action::RedockToMain:
     case Action::CloseAndReattach:
     case Action::None:
       break;
@@ -80,24 +83,35 @@ Task carry_out(app::App& app, const RedockStep& step, WindowId window) {
 
 }  // namespace
 
-Task begin_redock_transition(app::App& app, WindowId window, std::uint64_t generation) {
-  const RedockStep step =
-      begin_phase0_transition(app.redock_phase, window, generation,
-                              redock_facts(app, app, lifecycle_active_for(app, window, generation)));
-  return carry_out(app, step, window);
+Task begin_redock_transition(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                             app::WorkspaceState& workspace, WindowId window, std::uint64_t generation) {
+  const RedockStep step = begin_phase0_transition(
+      native_surface.redock_phase, window, generation,
+      redock_facts(workspace, native_surface, lifecycle_active_for(native_surface, window, generation)));
+  return carry_out(native_surface, claims, workspace, step, window);
 }
 
-Task handle_native_visible_result(app::App& app, const app::NativeSurfaceVisibleFinished& visible) {
+Task handle_native_visible_result(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                                  app::WorkspaceState& workspace,
+                                  const app::NativeSurfaceVisibleFinished& visible,
+                                  const DockBack& dock_back) {
   const VisibleOutcome outcome =
       visible.result ? VisibleOutcome(*visible.result) : fail(visible.result.error());
   const RedockStep step = judge_visible_result(
-      app.redock_phase, visible.window, visible.generation, outcome,
-      redock_facts(app, app, lifecycle_active_for(app, visible.window, visible.generation)));
-  return carry_out(app, step, visible.window);
+      native_surface.redock_phase, visible.window, visible.generation, outcome,
+      redock_facts(workspace, native_surface,
+                   lifecycle_active_for(native_surface, visible.window, visible.generation)));
+  if (step.action != Action::RedockToMain)
+    return carry_out(native_surface, claims, workspace, step, visible.window);
+  take(native_surface, step);
+  return dock_back(visible.window);
 }
 
-Task hand_over_after_redock(app::App& app, WindowId detached, std::size_t moved) {
-  return carry_out(app, after_redock_moved(app.redock_phase, detached, moved, redock_facts(app, app, false)),
+Task hand_over_after_redock(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                            app::WorkspaceState& workspace, WindowId detached, std::size_t moved) {
+  return carry_out(native_surface, claims, workspace,
+                   after_redock_moved(native_surface.redock_phase, detached, moved,
+                                      redock_facts(workspace, native_surface, false)),
                    detached);
 }
 

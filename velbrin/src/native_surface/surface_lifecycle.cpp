@@ -118,14 +118,15 @@ Task attach_native_surface_task(WindowId window, std::uint64_t generation, bool 
       });
 }
 
-Task handle_native_surface_attached(app::App& app, app::NativeSurfaceAttachFinished& attached,
-                                    const OverlayOpener& open) {
-  const NativeSurfaceLifecycle was = std::exchange(app.native_lifecycle, LifecycleIdle{});
+Task handle_native_surface_attached(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                                    app::WorkspaceState& workspace,
+                                    app::NativeSurfaceAttachFinished& attached, const OverlayOpener& open) {
+  const NativeSurfaceLifecycle was = std::exchange(native_surface.native_lifecycle, LifecycleIdle{});
   const auto* attaching = std::get_if<LifecycleAttaching>(&was);
   const bool current = attaching != nullptr && attaching->window == attached.window &&
                        attaching->generation == attached.generation;
   if (!current) {
-    app.native_lifecycle = was;
+    native_surface.native_lifecycle = was;
     if (!attached.result || !attached.result->surface) {
       log::write_line(log::kApp,
                       fmt::format("stale native terminal surface attach failed: {}",
@@ -133,30 +134,31 @@ Task handle_native_surface_attached(app::App& app, app::NativeSurfaceAttachFinis
       return {};
     }
     log::write_line(log::kApp, "stale native terminal surface attach result; stopping asynchronously");
-    return stop_orphan_native_surface(app, std::move(attached.result->surface), nullptr);
+    return stop_orphan_native_surface(native_surface, std::move(attached.result->surface), nullptr);
   }
   if (!attached.result || !attached.result->surface) {
     const std::string error = attached.result ? std::string("no surface") : attached.result.error();
-    redock_attach_failed(app, attached.window, attached.generation, error);
+    redock_attach_failed(native_surface, attached.window, attached.generation, error);
     log::write_line(log::kApp, fmt::format("native terminal surface unavailable: {}", error));
     return {};
   }
   std::shared_ptr<native_pane::NativeTerminalSurface> surface = std::move(attached.result->surface);
-  const auto found = app.window_states.find(attached.window);
+  const auto found = workspace.window_states.find(attached.window);
   // A step waiting for the surfaces to go wants this one gone too.
-  if (found == app.window_states.end() || app.deferred_step)
+  if (found == workspace.window_states.end() || native_surface.deferred_step)
     return begin_native_stop_barrier(
-        app, attached.window, attached.generation, surface, {},
-        found == app.window_states.end() ? std::chrono::seconds(0) : kStopHideAllowance);
+        native_surface, attached.window, attached.generation, surface, {},
+        found == workspace.window_states.end() ? std::chrono::seconds(0) : kStopHideAllowance);
   app::WindowState& state = found->second;
   state.frame_worker =
       attached.result->uses_frame_worker ? start_frame_worker(attached.window, surface) : nullptr;
   state.native_surface = std::move(surface);
-  app.native_lifecycle = LifecycleActive{attached.window, attached.generation};
+  native_surface.native_lifecycle = LifecycleActive{attached.window, attached.generation};
   log::debug(log::kApp, "native terminal surface worker started for Id({})", attached.window.value);
-  Task overlay = probe_overlay_trigger(app, attached.window, open);
-  return app::batch_two_tasks(std::move(overlay),
-                              begin_redock_transition(app, attached.window, attached.generation));
+  Task overlay = probe_overlay_trigger(native_surface, claims, workspace, attached.window, open);
+  return app::batch_two_tasks(
+      std::move(overlay),
+      begin_redock_transition(native_surface, claims, workspace, attached.window, attached.generation));
 }
 
 Task handle_native_surface_stopped(app::NativeSurfaceState& native_surface,

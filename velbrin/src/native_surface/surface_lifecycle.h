@@ -7,10 +7,12 @@
 #include <chrono>
 #include <memory>
 
-#include "app/app_state.h"
+#include "app_runtime/input_claims_state.h"
 #include "app_runtime/task.h"
 #include "native_surface/messages.h"
 #include "native_surface/overlay_apply.h"
+#include "native_surface/state.h"
+#include "workspace/state.h"
 #include "workspace/window_messages.h"
 
 namespace velbrin::native_surface {
@@ -27,7 +29,9 @@ app::Task attach_native_surface_at_open(app::NativeSurfaceState& native_surface,
 // without terminal content it shows what the probe's content switch asks for.
 app::Task attach_native_surface_task(app::WindowId window, std::uint64_t generation, bool terminal_content);
 // Once the surface is Active, the probe's overlay is requested through `open`.
-app::Task handle_native_surface_attached(app::App& app, app::NativeSurfaceAttachFinished& attached,
+app::Task handle_native_surface_attached(app::NativeSurfaceState& native_surface,
+                                         app::InputClaimsState& claims, app::WorkspaceState& workspace,
+                                         app::NativeSurfaceAttachFinished& attached,
                                          const OverlayOpener& open);
 app::Task handle_native_surface_stopped(app::NativeSurfaceState& native_surface,
                                         const app::NativeSurfaceStopFinished& stopped);

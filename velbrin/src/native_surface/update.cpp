@@ -1,37 +1,40 @@
-#include "app/family_updates.h"
+#include "native_surface/update.h"
 
-#include "app/overlay_opening.h"
+#include <utility>
+
 #include "base/overloaded.h"
 #include "native_surface/deferred_steps.h"
 #include "native_surface/overlay_barriers.h"
-#include "native_surface/redock_transition.h"
 #include "native_surface/surface_lifecycle.h"
 
-namespace velbrin::app {
+namespace velbrin::native_surface {
 
-Task update_family(UpdateScope& scope, FamilyMessage<NativeSurfaceMessages>& message) {
-  App& app = scope.app;
-  const native_surface::OverlayOpener open = focus_target_opener(scope);
+app::Task update_native_surface(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                                app::WorkspaceState& workspace, app::StatusNoticeState& notice,
+                                app::FamilyMessage<app::NativeSurfaceMessages>& message,
+                                const NativeSurfaceContext& context) {
+  const OverlayOpener& open = context.open;
   return message.visit(Overloaded{
-      [&](NativeSurfaceAttachFinished& attached) {
-        Task task = native_surface::handle_native_surface_attached(app, attached, open);
-        return batch_two_tasks(std::move(task), native_surface::resume_deferred_step(app, open));
+      [&](app::NativeSurfaceAttachFinished& attached) {
+        app::Task task = handle_native_surface_attached(native_surface, claims, workspace, attached, open);
+        return app::batch_two_tasks(std::move(task),
+                                    resume_deferred_step(native_surface, claims, workspace, open));
       },
-      [&](NativeSurfaceStopFinished& stopped) {
-        Task task = native_surface::handle_native_surface_stopped(app, stopped);
-        return batch_two_tasks(std::move(task), native_surface::resume_deferred_step(app, open));
+      [&](app::NativeSurfaceStopFinished& stopped) {
+        app::Task task = handle_native_surface_stopped(native_surface, stopped);
+        return app::batch_two_tasks(std::move(task),
+                                    resume_deferred_step(native_surface, claims, workspace, open));
       },
-      [&](NativeSurfaceVisibleFinished& visible) {
-        return native_surface::handle_native_visible_result(app, visible);
+      [&](app::NativeSurfaceVisibleFinished& visible) {
+        return handle_native_visible_result(native_surface, claims, workspace, visible, context.dock_back);
       },
-      [&](NativeSurfaceHideFinished& hidden) {
-        return native_surface::handle_native_hide_result(
-            app, hidden, native_surface::Clock::now(), open,
-            [&open](App& a, native_surface::OpenOverlayStep step) {
-              return native_surface::finish_native_surface_barrier(a, std::move(step), open);
+      [&](app::NativeSurfaceHideFinished& hidden) {
+        return handle_native_hide_result(
+            native_surface, claims, workspace, notice, hidden, Clock::now(), open, [&](OpenOverlayStep step) {
+              return finish_native_surface_barrier(native_surface, claims, workspace, std::move(step), open);
             });
       },
   });
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::native_surface

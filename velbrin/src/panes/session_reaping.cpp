@@ -118,7 +118,7 @@ app::Task reap_exited_sessions(app::App& app) {
   }
   std::vector<app::Task> closes;
   for (const app::WindowId window : emptied)
-    closes.push_back(native_surface::close_window_after_native_stop(app, window));
+    closes.push_back(native_surface::close_window_after_native_stop(app, app, app, window));
   return app::batch_tasks(std::move(closes));
 }
 

@@ -35,7 +35,7 @@ app::Task give_up_fallen_back_surface(app::App& app, const native_surface::Overl
       native_frame::native_frame_status(*found->second.frame_worker) !=
           native_frame::NativeFrameState::Stopped)
     return {};
-  return native_surface::finish_native_surface_barrier(app, std::nullopt, open);
+  return native_surface::finish_native_surface_barrier(app, app, app, std::nullopt, open);
 }
 
 }  // namespace

@@ -2,17 +2,24 @@
 
 // Docking a detached window back: all of its panes return to the main window in one step.
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/input_claims_state.h"
 #include "app_runtime/task.h"
+#include "native_surface/state.h"
+#include "panes/pane_grids.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
 // Moves every pane of the detached window to the end of the main window's focused group (else
-// its first group), the last one active; the main window is laid out again and takes the focus.
-// The emptied detached window is then the native surface's business: during the probe's redock
-// its surface stops first, otherwise it closes as any detached window does. Nothing happens
-// without a main window, when the source is the main window or either window is unknown, or when
-// the main dock has no group.
-app::Task redock_to_main(app::App& app, app::WindowId source);
+// its first group), the last one active; the main window is laid out again on `content` and takes
+// the focus. The emptied detached window is then the native surface's business: during the
+// probe's redock its surface stops first, otherwise it closes as any detached window does.
+// Nothing happens without a main window, when the source is the main window or either window is
+// unknown, or when the main dock has no group.
+app::Task redock_to_main(app::PanesState& panes, app::WorkspaceState& workspace, app::AgentsState& agents,
+                         app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                         const view::WindowContentView& content, app::WindowId source);
 
 }  // namespace velbrin::handlers

@@ -1,5 +1,6 @@
 #include "app/family_updates.h"
 
+#include "app/window_content.h"
 #include "base/overloaded.h"
 #include "panes/held_presses.h"
 #include "workspace/divider_drag.h"
@@ -25,7 +26,9 @@ Task update_family(UpdateScope& scope, FamilyMessage<DockMessages>& message) {
         return task;
       },
       [&](SplitDividerPressed& pressed) { return handlers::handle_split_divider_pressed(app, pressed); },
-      [&](DockBackRequested& request) { return handlers::redock_to_main(app, request.window); },
+      [&](DockBackRequested& request) {
+        return handlers::redock_to_main(app, app, app, app, app, window_content(app), request.window);
+      },
       [&](TabPressed& pressed) { return handlers::handle_tab_pressed(app, pressed); },
       [&](TabGroupPressed& pressed) { return handlers::handle_tab_group_pressed(app, pressed); },
       [&](DragMoved& moved) { return handlers::handle_pointer_moved(app, moved); },

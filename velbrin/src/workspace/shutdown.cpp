@@ -245,8 +245,8 @@ app::Task complete_shutdown_action(app::App& app, const app::ShutdownAction& act
 app::Task exit_after_shutdown(app::App& app, bool update_installed) {
   stop_orchestrator_workbench(app);
   // The exit line is written once the native surface has stopped, when the process ends.
-  return native_surface::finish_native_surface_barrier(app, native_surface::ExitProcessStep{update_installed},
-                                                       native_surface::no_overlay_opener());
+  return native_surface::finish_native_surface_barrier(
+      app, app, app, native_surface::ExitProcessStep{update_installed}, native_surface::no_overlay_opener());
 }
 
 }  // namespace velbrin::handlers

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_state.h"
 #include "app/claimed_input.h"
+#include "app/overlay_opening.h"
 #include "app_runtime/input_epochs.h"
 #include "workspace/input_claims.h"
 
@@ -38,7 +40,8 @@ TEST(OverlayApplyTest, TextTypedWhileTheSurfaceHidReachesThePaletteInTypingOrder
     handlers::advance_input_claim(app, 4, kWindow, input);
   ASSERT_EQ(app.input_claims.at(4).held_input.size(), 3u);
 
-  apply_overlay_after_barrier(app, 4, kPalette, open_palette);
+  apply_overlay_after_barrier(app, app, 4, kPalette,
+                              app::claimed_overlay_opener(app, std::bind_front(open_palette, std::ref(app))));
   ASSERT_TRUE(app.palette);
   EXPECT_EQ(app.palette->query, "ac");
   const app::InputClaim& claim = app.input_claims.at(4);
@@ -56,9 +59,9 @@ TEST(OverlayApplyTest, AnOverlayThatCannotOpenEndsItsClaim) {
   app::App app = one_window();
   app::install_input_claim(app, app, 4, kPalette, kWindow);
   const std::uint64_t epoch = app::window_input_epoch(app, kWindow);
-  apply_overlay_after_barrier(app, 4, kPalette, [](app::App&, const FocusTarget&) {
-    return std::pair{app::Task{}, ApplyOutcome::NotApplied};
-  });
+  apply_overlay_after_barrier(app, app, 4, kPalette, app::claimed_overlay_opener(app, [](const FocusTarget&) {
+                                return std::pair{app::Task{}, ApplyOutcome::NotApplied};
+                              }));
   EXPECT_FALSE(app.input_claims.contains(4));
   EXPECT_FALSE(app.claim_focus_targets.contains(4));
   EXPECT_GT(app::window_input_epoch(app, kWindow), epoch) << "input stamped under the claim is refused";
@@ -72,7 +75,8 @@ TEST(OverlayApplyTest, TheOpenedOverlaySupersedesOlderClaimsOfItsKindOnly) {
   app::install_input_claim(app, app, 4, kPalette, kWindow);
   const std::uint64_t epoch = app::window_input_epoch(app, kWindow);
 
-  apply_overlay_after_barrier(app, 4, kPalette, open_palette);
+  apply_overlay_after_barrier(app, app, 4, kPalette,
+                              app::claimed_overlay_opener(app, std::bind_front(open_palette, std::ref(app))));
   EXPECT_FALSE(app.input_claims.contains(2));
   EXPECT_FALSE(app.claim_focus_targets.contains(2));
   EXPECT_TRUE(app.input_claims.contains(3));
@@ -85,7 +89,8 @@ TEST(OverlayApplyTest, AnAdoptedOverlayIsNotRecordedAndARefusedReplayEndsTheClai
   app.palette.emplace();
   app.palette->window = kWindow;
   app::install_input_claim(app, app, 4, kPalette, kWindow);
-  apply_overlay_after_barrier(app, 4, kPalette, open_palette);
+  apply_overlay_after_barrier(app, app, 4, kPalette,
+                              app::claimed_overlay_opener(app, std::bind_front(open_palette, std::ref(app))));
   EXPECT_TRUE(app.input_claims.at(4).ready);
   EXPECT_FALSE(app.claim_focus_targets.contains(4)) << "the palette was open before the barrier";
 
@@ -95,9 +100,10 @@ TEST(OverlayApplyTest, AnAdoptedOverlayIsNotRecordedAndARefusedReplayEndsTheClai
   const FocusTarget other_palette{FocusTargetKind::CommandPalette, 0, other.value, 0};
   app::install_input_claim(app, app, 5, other_palette, other);
   handlers::advance_input_claim(app, 5, other, std::string("x"));
-  apply_overlay_after_barrier(app, 5, other_palette, [](app::App&, const FocusTarget&) {
-    return std::pair{app::Task{}, ApplyOutcome::AdoptedVisible};
-  });
+  apply_overlay_after_barrier(app, app, 5, other_palette,
+                              app::claimed_overlay_opener(app, [](const FocusTarget&) {
+                                return std::pair{app::Task{}, ApplyOutcome::AdoptedVisible};
+                              }));
   EXPECT_FALSE(app.input_claims.contains(5));
   EXPECT_EQ(app.palette->query, "");
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
+#include "app/overlay_opening.h"
 #include "workspace/input_claims.h"
 
 namespace velbrin::native_surface {
@@ -35,21 +37,22 @@ struct Fixture {
                                              std::make_shared<gpu::TerminalPrimitive>(), {});
   }
   OverlayOpener opener() {
-    return [this](app::App& a, const FocusTarget&) {
+    return app::claimed_overlay_opener(app, [this](const FocusTarget&) {
       ++opened;
-      a.shortcut_help_visible = true;
+      app.shortcut_help_visible = true;
       return std::pair{app::Task{}, ApplyOutcome::CreatedOrReplaced};
-    };
+    });
   }
   GiveUpSurface give_up() {
-    return [this](app::App&, OpenOverlayStep step) {
+    return [this](OpenOverlayStep step) {
       given_up.push_back(step);
       return app::Task{};
     };
   }
   app::Task answer(std::uint64_t sequence, expected<HideWaitResult, std::string> result,
                    Clock::time_point now) {
-    return handle_native_hide_result(app, app::NativeSurfaceHideFinished{std::move(result), sequence}, now,
+    return handle_native_hide_result(app, app, app, app,
+                                     app::NativeSurfaceHideFinished{std::move(result), sequence}, now,
                                      opener(), give_up());
   }
   std::optional<std::string> notice() const {
@@ -69,7 +72,8 @@ HideWaitResult run_wait(const app::Task& task) {
 
 TEST(NativeOverlayBarriersTest, ABarrierHidesTheSurfaceAndClaimsTheOverlaysInput) {
   Fixture f;
-  const app::Task wait = start_overlay_barrier(f.app, kShortcuts, kWindow, SurfaceHide{f.surface}, kStart);
+  const app::Task wait =
+      start_overlay_barrier(f.app, f.app, f.app, kShortcuts, kWindow, SurfaceHide{f.surface}, kStart);
   ASSERT_TRUE(f.app.pending_overlay_barrier);
   const OverlayBarrier& barrier = *f.app.pending_overlay_barrier;
   EXPECT_EQ(barrier.sequence, 1u);
@@ -85,7 +89,7 @@ TEST(NativeOverlayBarriersTest, ABarrierHidesTheSurfaceAndClaimsTheOverlaysInput
 
 TEST(NativeOverlayBarriersTest, AConfirmedHideOpensTheOverlayWithItsClaimActive) {
   Fixture f;
-  start_overlay_barrier(f.app, kShortcuts, kWindow, SurfaceHide{f.surface}, kStart);
+  start_overlay_barrier(f.app, f.app, f.app, kShortcuts, kWindow, SurfaceHide{f.surface}, kStart);
   EXPECT_TRUE(f.answer(7, HideWaitResult::Hidden, kStart).empty()) << "another sequence's result";
   EXPECT_EQ(f.opened, 0);
   EXPECT_TRUE(f.app.pending_overlay_barrier);
@@ -100,7 +104,7 @@ TEST(NativeOverlayBarriersTest, AConfirmedHideOpensTheOverlayWithItsClaimActive)
 
 TEST(NativeOverlayBarriersTest, APendingHideWaitsAgainUntilTheDeadlineThenGivesTheSurfaceUp) {
   Fixture f;
-  start_overlay_barrier(f.app, kShortcuts, kWindow, SurfaceHide{f.surface}, kStart);
+  start_overlay_barrier(f.app, f.app, f.app, kShortcuts, kWindow, SurfaceHide{f.surface}, kStart);
   const app::Task again = f.answer(1, HideWaitResult::Pending, kStart + milliseconds(4900));
   EXPECT_FALSE(again.empty());
   ASSERT_TRUE(f.app.pending_overlay_barrier);
@@ -130,7 +134,7 @@ TEST(NativeOverlayBarriersTest, AnExitedWorkerOrAFailedWaitGivesTheSurfaceUpAtOn
   };
   for (const Case& c : cases) {
     Fixture f;
-    start_overlay_barrier(f.app, kShortcuts, kWindow, SurfaceHide{f.surface}, kStart);
+    start_overlay_barrier(f.app, f.app, f.app, kShortcuts, kWindow, SurfaceHide{f.surface}, kStart);
     f.answer(1, c.result, kStart);
     EXPECT_EQ(f.given_up.size(), 1u) << c.notice;
     EXPECT_EQ(f.notice(), c.notice);
@@ -140,7 +144,7 @@ TEST(NativeOverlayBarriersTest, AnExitedWorkerOrAFailedWaitGivesTheSurfaceUpAtOn
 
 TEST(NativeOverlayBarriersTest, ASupersededHideIsAskedAgainUnderANewTicket) {
   Fixture f;
-  start_overlay_barrier(f.app, kShortcuts, kWindow, SurfaceHide{f.surface}, kStart);
+  start_overlay_barrier(f.app, f.app, f.app, kShortcuts, kWindow, SurfaceHide{f.surface}, kStart);
   const std::uint64_t first = std::get<SurfaceHide>(f.app.pending_overlay_barrier->hide).claim_sequence;
   // The pane claimed the surface again meanwhile.
   ASSERT_TRUE(native_pane::claim_native_surface_frame(f.surface, 1));
@@ -153,8 +157,8 @@ TEST(NativeOverlayBarriersTest, ASupersededHideIsAskedAgainUnderANewTicket) {
 
 TEST(NativeOverlayBarriersTest, DroppingTheBarrierEndsItsClaim) {
   Fixture f;
-  start_overlay_barrier(f.app, kShortcuts, kWindow, SurfaceHide{f.surface}, kStart);
-  drop_pending_barrier(f.app);
+  start_overlay_barrier(f.app, f.app, f.app, kShortcuts, kWindow, SurfaceHide{f.surface}, kStart);
+  drop_pending_barrier(f.app, f.app, f.app);
   EXPECT_FALSE(f.app.pending_overlay_barrier);
   EXPECT_TRUE(f.app.input_claims.empty());
   EXPECT_TRUE(f.answer(1, HideWaitResult::Hidden, kStart).empty());

@@ -412,10 +412,11 @@ TEST(NativeOverlayRequestsTest, AnOverlayRequestedWhileTheSurfaceStopsOpensAfter
 
 TEST(NativeOverlayRequestsTest, AWindowWhoseSurfaceIsAttachedClosesOnceTheSurfaceHasStopped) {
   NativeDesk desk;
-  EXPECT_TRUE(closes(native_surface::close_window_after_native_stop(desk.app, kOther), kOther))
+  EXPECT_TRUE(
+      closes(native_surface::close_window_after_native_stop(desk.app, desk.app, desk.app, kOther), kOther))
       << "a window without the surface closes at once";
 
-  const Task stop = native_surface::close_window_after_native_stop(desk.app, kMain);
+  const Task stop = native_surface::close_window_after_native_stop(desk.app, desk.app, desk.app, kMain);
   EXPECT_FALSE(closes(stop, kMain));
   ASSERT_TRUE(std::holds_alternative<LifecycleStopping>(desk.app.native_lifecycle));
   // A palette asked for meanwhile is outranked by the close.

@@ -68,7 +68,7 @@ TEST(NativeProbeOverlay, TheActiveProbeSurfaceHidesForTheChosenOverlayOnce) {
   EXPECT_EQ(app.native_probe->overlay, ProbeOverlay::None) << "the choice is taken";
 
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(probe_overlay_trigger(app, kWindow, no_overlay_opener()).empty());
+  EXPECT_TRUE(probe_overlay_trigger(app, app, app, kWindow, no_overlay_opener()).empty());
   EXPECT_EQ(testing_support::count_lines(testing::internal::GetCapturedStderr(), scheduled), 0u)
       << "asked for once";
 }

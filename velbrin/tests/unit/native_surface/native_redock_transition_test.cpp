@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "../idle_native_device.h"
+#include "app/app_state.h"
+#include "app/dock_back_to_main.h"
+#include "app/window_content.h"
 #include "native_pane/surface_signal.h"
 #include "native_surface/deferred_steps.h"
 #include "native_surface/redock_transition.h"
@@ -86,7 +89,8 @@ TEST(NativeRedockTransition, TheSessionMovesTheDetachedSurfaceStopsAndTheMainWin
   Redock r;
   r.app.redock_phase = Redocking{kDetached, kMain, r.session};
 
-  const app::Task moved = handlers::redock_to_main(r.app, kDetached);
+  const app::Task moved =
+      handlers::redock_to_main(r.app, r.app, r.app, r.app, r.app, app::window_content(r.app), kDetached);
   EXPECT_TRUE(r.in_main_focused());
   EXPECT_FALSE(closes_detached(moved)) << "the detached window waits for its surface to stop";
   EXPECT_EQ(r.app.window_states.at(kDetached).native_surface, nullptr) << "no pane is left on its surface";
@@ -101,7 +105,7 @@ TEST(NativeRedockTransition, TheSessionMovesTheDetachedSurfaceStopsAndTheMainWin
             (std::optional<DeferredStep>{ReattachAfterDetachedStop{kDetached, kMain, r.session}}))
       << "the reattach waits for the detached surface's stop";
   EXPECT_TRUE(handle_native_surface_stopped(r.app, *stop).empty());
-  const app::Task reattach = resume_deferred_step(r.app, no_overlay_opener());
+  const app::Task reattach = resume_deferred_step(r.app, r.app, r.app, no_overlay_opener());
   EXPECT_EQ(actions_of(reattach), (std::vector<app::ToolkitAction>{app::CloseWindow{kDetached}}));
   EXPECT_EQ(window_actions_of(reattach),
             (std::vector<app::WindowAction>{{kMain, app::CreateNativeSurface{false}}}))
@@ -114,15 +118,16 @@ TEST(NativeRedockTransition, TheSessionMovesTheDetachedSurfaceStopsAndTheMainWin
   app::NativeSurfaceAttachFinished attached{app::NativeSurface{running_surface(), 1, true}, kMain,
                                             attaching->generation};
   const std::uint64_t generation = attaching->generation;
-  const app::Task wait = handle_native_surface_attached(r.app, attached, no_overlay_opener());
+  const app::Task wait = handle_native_surface_attached(r.app, r.app, r.app, attached, no_overlay_opener());
   EXPECT_EQ(r.app.redock_phase, (RedockPhase{AwaitMainVisible{kMain, generation, r.session}}));
   // The wait itself answers once the surface presented; here the answer is given by hand.
   ASSERT_EQ(wait.items.size(), 1u) << "the main window's Visible wait";
   EXPECT_TRUE(std::holds_alternative<app::BlockingJob>(wait.items.front()));
 
-  EXPECT_TRUE(handle_native_visible_result(
-                  r.app, app::NativeSurfaceVisibleFinished{native_pane::VisibleWaitResult::Visible, kMain,
-                                                           generation})
+  EXPECT_TRUE(handle_native_visible_result(r.app, r.app, r.app,
+                                           app::NativeSurfaceVisibleFinished{
+                                               native_pane::VisibleWaitResult::Visible, kMain, generation},
+                                           app::dock_back_to_main(r.app))
                   .empty());
   EXPECT_EQ(r.app.redock_phase, RedockPhase{}) << "complete";
   EXPECT_EQ(r.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleActive{kMain, generation}}));
@@ -140,7 +145,8 @@ TEST(NativeRedockTransition, WithoutATransitionOrWithItsSessionLostTheEmptiedWin
         {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
     if (c.transition)
       r.app.redock_phase = Redocking{kDetached, kMain, c.session_elsewhere ? other : r.session};
-    const app::Task moved = handlers::redock_to_main(r.app, kDetached);
+    const app::Task moved =
+        handlers::redock_to_main(r.app, r.app, r.app, r.app, r.app, app::window_content(r.app), kDetached);
     EXPECT_TRUE(r.in_main_focused()) << c.name;
     EXPECT_TRUE(closes_detached(moved)) << c.name;
     EXPECT_EQ(r.app.redock_phase, RedockPhase{}) << c.name;
@@ -152,12 +158,15 @@ TEST(NativeRedockTransition, TheDetachedVisibleResultRedocksOnlyWhileTheSessionI
   r.app.redock_phase = AwaitDetachedVisible{kDetached, kGeneration, r.session};
   const app::NativeSurfaceVisibleFinished stale{native_pane::VisibleWaitResult::Visible, kDetached,
                                                 kGeneration - 1};
-  EXPECT_TRUE(handle_native_visible_result(r.app, stale).empty());
+  EXPECT_TRUE(
+      handle_native_visible_result(r.app, r.app, r.app, stale, app::dock_back_to_main(r.app)).empty());
   EXPECT_EQ(r.app.redock_phase, (RedockPhase{AwaitDetachedVisible{kDetached, kGeneration, r.session}}))
       << "an older generation's answer leaves the wait as it is";
 
-  handle_native_visible_result(r.app, app::NativeSurfaceVisibleFinished{
-                                          native_pane::VisibleWaitResult::Visible, kDetached, kGeneration});
+  handle_native_visible_result(
+      r.app, r.app, r.app,
+      app::NativeSurfaceVisibleFinished{native_pane::VisibleWaitResult::Visible, kDetached, kGeneration},
+      app::dock_back_to_main(r.app));
   EXPECT_TRUE(r.in_main_focused()) << "the session was docked back in the same step";
   EXPECT_EQ(r.app.redock_phase, (RedockPhase{Redocking{kDetached, kMain, r.session}}));
   EXPECT_TRUE(std::holds_alternative<LifecycleStopping>(r.app.native_lifecycle));
@@ -166,16 +175,18 @@ TEST(NativeRedockTransition, TheDetachedVisibleResultRedocksOnlyWhileTheSessionI
 TEST(NativeRedockTransition, AWindowCloseDeferredMeanwhileOutranksTheReattach) {
   Redock r;
   r.app.redock_phase = Redocking{kDetached, kMain, r.session};
-  const app::Task moved = handlers::redock_to_main(r.app, kDetached);
+  const app::Task moved =
+      handlers::redock_to_main(r.app, r.app, r.app, r.app, r.app, app::window_content(r.app), kDetached);
   ASSERT_TRUE(std::holds_alternative<LifecycleStopping>(r.app.native_lifecycle));
 
-  EXPECT_TRUE(close_window_after_native_stop(r.app, kDetached).empty()) << "the close waits for the stop";
+  EXPECT_TRUE(close_window_after_native_stop(r.app, r.app, r.app, kDetached).empty())
+      << "the close waits for the stop";
   EXPECT_EQ(r.app.deferred_step, (std::optional<DeferredStep>{CloseWindowStep{kDetached}}));
 
   const std::vector<app::AppMessage> stopped = run_jobs(moved);
   ASSERT_EQ(stopped.size(), 1u);
   handle_native_surface_stopped(r.app, *stopped.front().get_if<app::NativeSurfaceStopFinished>());
-  const app::Task after = resume_deferred_step(r.app, no_overlay_opener());
+  const app::Task after = resume_deferred_step(r.app, r.app, r.app, no_overlay_opener());
   EXPECT_EQ(actions_of(after), (std::vector<app::ToolkitAction>{app::CloseWindow{kDetached}}));
   EXPECT_TRUE(window_actions_of(after).empty()) << "no surface is attached to the main window";
   EXPECT_EQ(r.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
@@ -185,14 +196,15 @@ TEST(NativeRedockTransition, AWindowCloseDeferredMeanwhileOutranksTheReattach) {
 TEST(NativeRedockTransition, AfterTheMainWindowClosedTheReattachOnlyClosesTheDetachedWindow) {
   Redock r;
   r.app.redock_phase = Redocking{kDetached, kMain, r.session};
-  const app::Task moved = handlers::redock_to_main(r.app, kDetached);
+  const app::Task moved =
+      handlers::redock_to_main(r.app, r.app, r.app, r.app, r.app, app::window_content(r.app), kDetached);
   cancel_redock_of_closed_window(r.app, kMain);
 
   const std::vector<app::AppMessage> stopped = run_jobs(moved);
   ASSERT_EQ(stopped.size(), 1u);
   handle_native_surface_stopped(r.app, *stopped.front().get_if<app::NativeSurfaceStopFinished>());
   testing::internal::CaptureStderr();
-  const app::Task after = resume_deferred_step(r.app, no_overlay_opener());
+  const app::Task after = resume_deferred_step(r.app, r.app, r.app, no_overlay_opener());
   // Sessions that earlier tests started may still log their end from their own threads.
   EXPECT_EQ(
       testing_support::count_lines(testing::internal::GetCapturedStderr(),

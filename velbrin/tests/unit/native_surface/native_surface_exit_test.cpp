@@ -194,7 +194,7 @@ TEST(NativeSurfaceExit, TheProcessEndsOnceTheSurfaceStoppedWithItsLineWrittenOnc
     EXPECT_EQ(count_lines(testing::internal::GetCapturedStderr(), c.line), 1u);
     EXPECT_TRUE(exits(after));
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(exits(resume_deferred_step(desk.app, no_overlay_opener())));
+    EXPECT_FALSE(exits(resume_deferred_step(desk.app, desk.app, desk.app, no_overlay_opener())));
     EXPECT_EQ(count_lines(testing::internal::GetCapturedStderr(), c.line), 0u) << "the line is written once";
   }
 }

@@ -96,7 +96,7 @@ TEST(NativeSurfaceLifecycle, TheSwitchDecidesWhetherAnOpeningWindowAsksForASurfa
     app::AppMessage reply = item.reply(app::Outcome<app::NativeSurface>(fail(std::string("no X11 window"))));
     auto* finished = reply.get_if<app::NativeSurfaceAttachFinished>();
     ASSERT_NE(finished, nullptr);
-    EXPECT_TRUE(handle_native_surface_attached(f.app, *finished, no_overlay_opener()).empty());
+    EXPECT_TRUE(handle_native_surface_attached(f.app, f.app, f.app, *finished, no_overlay_opener()).empty());
     EXPECT_EQ(f.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
     EXPECT_EQ(f.app.window_states.at(kWindow).native_surface, nullptr);
   }
@@ -161,7 +161,7 @@ TEST(NativeSurfaceLifecycle, TheMatchingResultAttachesTheSurfaceAndAFrameWorkerT
   ASSERT_FALSE(attach_native_surface_at_open(f.app, opened(kWindow)).empty());
   const auto surface = idle_surface();
   auto result = attached(surface, 1);
-  EXPECT_TRUE(handle_native_surface_attached(f.app, result, no_overlay_opener()).empty());
+  EXPECT_TRUE(handle_native_surface_attached(f.app, f.app, f.app, result, no_overlay_opener()).empty());
   EXPECT_EQ(f.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleActive{kWindow, 1}}));
   const app::WindowState& state = f.app.window_states.at(kWindow);
   EXPECT_EQ(state.native_surface, surface);
@@ -182,7 +182,7 @@ TEST(NativeSurfaceLifecycle, ALateResultIsStoppedOnItsOwnAndLeavesTheLifecycleAl
   for (const Case& c : {Case{7, kWindow}, Case{1, app::WindowId{9}}}) {
     const auto surface = idle_surface();
     auto late = attached(surface, c.generation, c.window);
-    const app::Task stop = handle_native_surface_attached(f.app, late, no_overlay_opener());
+    const app::Task stop = handle_native_surface_attached(f.app, f.app, f.app, late, no_overlay_opener());
     ++orphan;
     EXPECT_EQ(f.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleAttaching{kWindow, 1}}));
     ASSERT_EQ(f.app.orphan_surfaces.count(orphan), 1u);
@@ -204,9 +204,10 @@ TEST(NativeSurfaceLifecycle, ASurfaceGivenUpStopsAndOnlyTheMatchingResultEndsThe
   ASSERT_FALSE(attach_native_surface_at_open(f.app, opened(kWindow)).empty());
   const auto surface = idle_surface();
   auto result = attached(surface, 1);
-  handle_native_surface_attached(f.app, result, no_overlay_opener());
+  handle_native_surface_attached(f.app, f.app, f.app, result, no_overlay_opener());
 
-  const app::Task stop = finish_native_surface_barrier(f.app, std::nullopt, no_overlay_opener());
+  const app::Task stop =
+      finish_native_surface_barrier(f.app, f.app, f.app, std::nullopt, no_overlay_opener());
   EXPECT_EQ(f.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleStopping{kWindow, 1, surface}}));
   EXPECT_EQ(f.app.window_states.at(kWindow).native_surface, nullptr);
   EXPECT_EQ(f.app.window_states.at(kWindow).frame_worker, nullptr);
@@ -224,7 +225,7 @@ TEST(NativeSurfaceLifecycle, ASurfaceGivenUpStopsAndOnlyTheMatchingResultEndsThe
   handle_native_surface_stopped(f.app, stopped);
   EXPECT_EQ(f.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
   // A window that holds no surface has nothing to stop.
-  EXPECT_TRUE(finish_native_surface_barrier(f.app, std::nullopt, no_overlay_opener()).empty());
+  EXPECT_TRUE(finish_native_surface_barrier(f.app, f.app, f.app, std::nullopt, no_overlay_opener()).empty());
 }
 
 }  // namespace

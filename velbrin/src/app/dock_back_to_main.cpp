@@ -1,0 +1,14 @@
+#include "app/dock_back_to_main.h"
+
+#include "app/window_content.h"
+#include "workspace/dock_back.h"
+
+namespace velbrin::app {
+
+native_surface::DockBack dock_back_to_main(App& app) {
+  return [&app](WindowId detached) {
+    return handlers::redock_to_main(app, app, app, app, app, window_content(app), detached);
+  };
+}
+
+}  // namespace velbrin::app
