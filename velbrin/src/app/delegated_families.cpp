@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/launch_options.h"
 #include "agents/launcher/launches.h"
 #include "agents/launcher/overlay.h"
@@ -11,9 +12,14 @@
 #include "agents/status/update.h"
 #include "app/dock_back_to_main.h"
 #include "app/overlay_opening.h"
+#include "app/palette_run.h"
+#include "app/shutdown_steps.h"
+#include "app/window_content.h"
 #include "live_share/update.h"
 #include "model_providers/provider_dispatch.h"
 #include "native_surface/update.h"
+#include "orchestrator/update.h"
+#include "palette/update.h"
 #include "panes/file_open_update.h"
 #include "project_catalog/location_picker/update.h"
 #include "project_catalog/update.h"
@@ -22,7 +28,6 @@
 #include "settings_dialog/settings_editor.h"
 #include "test_loop/update.h"
 #include "workspace/frame_update.h"
-#include "workspace/shutdown.h"
 
 // The families whose update lives with its feature; each takes what it needs from the scope.
 namespace velbrin::app {
@@ -30,6 +35,12 @@ namespace {
 
 std::function<Task(AppMessage)> chain_through(UpdateScope& scope) {
   return [&scope](AppMessage next) { return scope.chain(std::move(next)); };
+}
+
+// A dialog or overlay that takes the keyboard is open.
+bool keyboard_dialog_open(const App& app) {
+  return app.provider_editor || app.location_picker || app.settings_editor || app.launch_options ||
+         app.share_dialog || app.join_dialog || app.palette || app.agent_bridge_dialog;
 }
 
 }  // namespace
@@ -60,6 +71,13 @@ Task update_family(UpdateScope& scope, FamilyMessage<FileOpenMessages>& message)
   return update_file_open(scope.app, scope.app, scope.app, message, file_open);
 }
 
+Task update_family(UpdateScope& scope, FamilyMessage<OrchestratorMessages>& message) {
+  App& app = scope.app;
+  const OrchestratorContext orchestrator{scope.context.isolated, scope.context.desktop,
+                                         keyboard_dialog_open(app), window_content(app)};
+  return update_orchestrator(app, app, app, app, app, app, app, app, message, orchestrator);
+}
+
 Task update_family(UpdateScope& scope, FamilyMessage<ProjectMessages>& message) {
   const handlers::ProjectsContext projects{
       scope.config_dir(), handlers::current_recent_panel_context(scope.app, scope.context.isolated),
@@ -76,7 +94,9 @@ Task update_family(UpdateScope& scope, FamilyMessage<SessionPaletteMessages>& me
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<SettingsMessages>& message) {
-  return handlers::update_settings_editor(scope.app, message, settings_context(scope));
+  App& app = scope.app;
+  return handlers::update_settings_editor(app, app, app, app, app, app, app, app, app, message,
+                                          settings_context(scope));
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<LaunchOptionsMessages>& message) {
@@ -89,8 +109,29 @@ Task update_family(UpdateScope& scope, FamilyMessage<LocationPickerMessages>& me
   return handlers::update_location_picker(scope.app, scope.app, message, picker);
 }
 
+Task update_family(UpdateScope& scope, FamilyMessage<PaletteMessages>& message) {
+  App& app = scope.app;
+  const handlers::PaletteContext palette{scope.context.isolated, overlay_request(scope),
+                                         [&scope](std::optional<std::uint64_t> row, bool secondary) {
+                                           return handlers::choose_palette_row(scope.app, row, secondary,
+                                                                               scope.claude_config_dir());
+                                         }};
+  return handlers::update_palette(app, app, app, app, app, app, app, message, palette);
+}
+
 Task update_family(UpdateScope& scope, FamilyMessage<ScheduleMessages>& message) {
-  return scheduled_input::update_scheduled_input(scope.app, message);
+  App& app = scope.app;
+  const scheduled_input::TaskLaunchers launchers{
+      [&app](AgentKind agent, const std::string& session_id, const pane_table::PaneProject& project) {
+        const auto pane =
+            actions::launch_agent_session(app, actions::ListedSession{agent, session_id}, project);
+        return pane ? std::optional(*pane) : std::nullopt;
+      },
+      [&app](AgentKind agent, const pane_table::PaneProject& project) {
+        return actions::launch_agent_for_project(app, agent, project, std::nullopt);
+      }};
+  return scheduled_input::update_scheduled_input(app, app, app, app, app, app, app, app, app, message,
+                                                 launchers);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<SelfUpdateMessages>& message) {

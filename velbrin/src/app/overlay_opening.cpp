@@ -6,6 +6,7 @@
 #include "agents/launcher/panel.h"
 #include "app/claim_liveness.h"
 #include "app/claimed_overlays.h"
+#include "app/window_content.h"
 #include "app_runtime/focus_targets.h"
 #include "native_surface/overlay_trigger.h"
 #include "palette/palette_toggle.h"
@@ -34,7 +35,7 @@ std::pair<Task, ApplyOutcome> open_focus_target(UpdateScope& scope, const FocusT
       if (app.palette)
         return {Task{},
                 app.palette->window == window ? ApplyOutcome::AdoptedVisible : ApplyOutcome::NotApplied};
-      return {handlers::show_palette(app, window,
+      return {handlers::show_palette(app, app, app, app, app, app, app, window,
                                      handlers::current_recent_panel_context(app, scope.context.isolated)),
               ApplyOutcome::CreatedOrReplaced};
     case FocusTargetKind::ShortcutOverlay:
@@ -49,7 +50,7 @@ std::pair<Task, ApplyOutcome> open_focus_target(UpdateScope& scope, const FocusT
               ApplyOutcome::CreatedOrReplaced};
     }
     case FocusTargetKind::SettingsEditor: {
-      Task task = handlers::open_settings_editor(app, settings_context(scope));
+      Task task = handlers::open_settings_editor(app, app, app, app, app, app, app, settings_context(scope));
       if (app.settings_editor && target.sub_kind != 0) app.settings_editor->section = target.sub_kind;
       return {std::move(task), ApplyOutcome::CreatedOrReplaced};
     }
@@ -94,7 +95,8 @@ handlers::SettingsContext settings_context(UpdateScope& scope) {
                                    scope.context.desktop,
                                    scope.context.isolated,
                                    [&scope](AppMessage next) { return scope.chain(std::move(next)); },
-                                   overlay_request(scope)};
+                                   overlay_request(scope),
+                                   window_content(scope.app)};
 }
 
 }  // namespace velbrin::app

@@ -1,6 +1,6 @@
 #include "app/window_content.h"
 
-#include "workspace/window_view.h"
+#include "app/window_view.h"
 
 namespace velbrin::app {
 

@@ -10,6 +10,7 @@
 #include "app/claimed_input.h"
 #include "app/focus_cycle.h"
 #include "app/overlay_opening.h"
+#include "app/shutdown_steps.h"
 #include "app/window_content.h"
 #include "app_runtime/dialog_key.h"
 #include "app_runtime/key_conversion.h"
@@ -36,7 +37,6 @@
 #include "workspace/overlay_keys.h"
 #include "workspace/pointer_drags.h"
 #include "workspace/probe_launch.h"
-#include "workspace/shutdown.h"
 #include "workspace/tabs_and_keys.h"
 #include "workspace/window_bookkeeping.h"
 #include "workspace/window_event_notes.h"
@@ -62,7 +62,10 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
   App& app = scope.app;
   const UpdateContext& context = scope.context;
   return message.visit(Overloaded{
-      [&](ShutdownTick&) { return handlers::handle_shutdown_tick(app, std::chrono::steady_clock::now()); },
+      [&](ShutdownTick&) {
+        return handlers::handle_shutdown_tick(app, app, app, handlers::shutdown_steps(app),
+                                              std::chrono::steady_clock::now());
+      },
       [&](WindowEvent& event) {
         if (handlers::note_window_event(app, event.event)) {
           // No view shows the modifiers held.
@@ -118,9 +121,9 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           return picked(std::move(overlay));
         if (handlers::PickerKey opening = handlers::palette_opening_key(app, *press); opening.taken)
           return picked(std::move(opening));
-        if (std::optional<Task> setup = handlers::handle_setup_form_key(app, *press))
+        if (std::optional<Task> setup = handlers::handle_setup_form_key(app, app, app, *press))
           return std::move(*setup);
-        if (std::optional<Task> browser = handlers::handle_manager_browser_key(app, *press))
+        if (std::optional<Task> browser = handlers::handle_manager_browser_key(app, app, app, app, *press))
           return std::move(*browser);
         const input::KeyPress key = to_input_key(*press);
         const auto action = shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location);
@@ -231,9 +234,13 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
         // Closing the main window stops the program: its sessions first, then the event loop.
         if (app.main_window != request.window || found == app.window_states.end())
           return handle_window_close_requested(app, request.window);
-        return handlers::request_program_close(app, scope.config_dir());
+        return handlers::request_program_close(app, app, app, handlers::shutdown_steps(app),
+                                               scope.config_dir());
       },
-      [&](CloseConfirmed&) { return handlers::confirm_program_close(app, scope.config_dir()); },
+      [&](CloseConfirmed&) {
+        return handlers::confirm_program_close(app, app, app, handlers::shutdown_steps(app),
+                                               scope.config_dir());
+      },
       [&](CloseCancelled&) {
         app.close_confirmation_pending = false;
         return Task{};

@@ -6,7 +6,9 @@
 
 #include "app/app_boot.h"
 #include "app/app_update.h"
+#include "app/app_view.h"
 #include "app/gui_startup.h"
+#include "app/shutdown_steps.h"
 #include "app/subscriptions.h"
 #include "app_paths/app_paths.h"
 #include "app_qt/app_icon.h"
@@ -17,8 +19,6 @@
 #include "base/log.h"
 #include "orchestrator/session_host_boot.h"
 #include "self_update/update_configured.h"
-#include "workspace/app_view.h"
-#include "workspace/shutdown.h"
 #include "workspace/window_place_file.h"
 #include "workspace/window_title.h"
 #include "workspace/window_visibility.h"
@@ -97,7 +97,8 @@ void ApplicationLoop::watch_termination_signals() {
   QObject::connect(termination_notifier_.get(), &QSocketNotifier::activated, [this] {
     for (const int signal : termination_signals_->take()) {
       views_changed_ = true;
-      run(handlers::handle_termination_signal(app_, signal, app_paths().config_dir));
+      run(handlers::handle_termination_signal(app_, app_, app_, handlers::shutdown_steps(app_), signal,
+                                              app_paths().config_dir));
     }
   });
 }
@@ -124,7 +125,7 @@ void ApplicationLoop::after_batch() {
   batch_pending_ = false;
   const bool rebuild = std::exchange(views_changed_, false);
   runtime_.track(app::build_subscriptions(app_, {isolated_, app::update_client_configured()}));
-  toolkit_.set_titles(app::app_title(app_, isolated_));
+  toolkit_.set_titles(app::app_title(app_, app_, app_, isolated_));
   // Nodes a view leaves unstyled take the stock look that matches the theme: the dark look's light
   // text cannot be read on a light theme. The focus ring wears the theme's own focus colour.
   element::ToolkitTheme stock = app_.theme.appearance == theme::ThemeAppearance::light

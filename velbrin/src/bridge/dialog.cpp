@@ -73,28 +73,31 @@ std::string& ssh_field(app::AgentBridgeDialog& dialog, app::SshField field) {
 
 }  // namespace
 
-void open_agent_bridge_dialog(App& app) {
-  const std::optional<app::WindowId> window = app::target_window_id(app);
-  if (app.agent_bridge_dialog) {
-    app.swallow_special_key = true;
+void open_agent_bridge_dialog(app::BridgeState& bridge, app::WorkspaceState& workspace,
+                              app::InputClaimsState& claims, app::AgentsState& agents,
+                              app::LiveShareState& sharing, app::PanesState& panes,
+                              const app::ModelProvidersState& model_providers) {
+  const std::optional<app::WindowId> window = app::target_window_id(workspace);
+  if (bridge.agent_bridge_dialog) {
+    bridge.swallow_special_key = true;
     // It stays in the window it was first opened in while that window exists.
-    if (!app.window_states.contains(app.agent_bridge_dialog->window) && window)
-      app.agent_bridge_dialog->window = *window;
-    app.agent_bridge_visible = true;
+    if (!workspace.window_states.contains(bridge.agent_bridge_dialog->window) && window)
+      bridge.agent_bridge_dialog->window = *window;
+    bridge.agent_bridge_visible = true;
     return;
   }
   if (!window) return;
-  close_pane_context_menus(app, app);
-  app.session_history_palette.reset();
-  app.prompt_dialog.reset();
-  close_share_dialog(app, app, app, app);
-  close_join_dialog(app);
+  close_pane_context_menus(claims, workspace);
+  agents.session_history_palette.reset();
+  workspace.prompt_dialog.reset();
+  close_share_dialog(sharing, panes, agents, model_providers);
+  close_join_dialog(sharing);
   app::AgentBridgeDialog dialog;
   dialog.window = *window;
-  app.agent_bridge_dialog = std::move(dialog);
-  app.agent_bridge.self_test_generation = 0;
-  app.agent_bridge_visible = true;
-  app.swallow_special_key = true;
+  bridge.agent_bridge_dialog = std::move(dialog);
+  bridge.agent_bridge.self_test_generation = 0;
+  bridge.agent_bridge_visible = true;
+  bridge.swallow_special_key = true;
 }
 
 bool swallow_escape_after_opening(app::BridgeState& bridge, const app::RuntimeEvent& event) {

@@ -3,16 +3,26 @@
 // The Agent Bridge dialog: opening it, its form's messages, and the route self-test it runs.
 // The Host and Client actions are in agent_bridge_host.h and agent_bridge_client.h.
 
+#include "agents/state.h"
 #include "app/app_state.h"
+#include "app_runtime/input_claims_state.h"
 #include "app_runtime/task.h"
 #include "bridge/messages.h"
 #include "bridge/state.h"
 #include "clipboard/clipboard.h"
+#include "live_share/state.h"
+#include "model_providers/state.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
-// Creates the form for the target window on the first opening; afterwards only shows it again.
-void open_agent_bridge_dialog(app::App& app);
+// Creates the form for the target window on the first opening, closing the pane menus, the
+// session history, the prompt and the share and join dialogs; afterwards only shows it again.
+void open_agent_bridge_dialog(app::BridgeState& bridge, app::WorkspaceState& workspace,
+                              app::InputClaimsState& claims, app::AgentsState& agents,
+                              app::LiveShareState& sharing, app::PanesState& panes,
+                              const app::ModelProvidersState& model_providers);
 app::Task update_agent_bridge_dialog(app::App& app, app::AgentBridgeMessage message,
                                      clipboard::Clipboard* clipboard);
 // A key press the window passes on: true (and the flag cleared) for an Escape that the opening

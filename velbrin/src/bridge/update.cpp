@@ -16,7 +16,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<BridgeMessages>& message) {
   return message.visit(Overloaded{
       [&](OpenAgentBridgeDialog&) {
         handlers::close_launcher_overlay(app, app, app);
-        handlers::open_agent_bridge_dialog(app);
+        handlers::open_agent_bridge_dialog(app, app, app, app, app, app, app);
         return Task{};
       },
       [&](AgentBridgeDialogMessage& bridge) {

@@ -58,8 +58,8 @@ app::Task choose_directory_task(app::WindowId window, const mb::BrowserRequest& 
 
 // Applies one browser rule to a shown window's browser and starts what it asks for.
 template <class Rule>
-app::Task apply_browser_rule(app::App& app, app::WindowId window, Rule rule) {
-  app::WindowState* state = app::find_window_state(app, window);
+app::Task apply_browser_rule(app::WorkspaceState& workspace, app::WindowId window, Rule rule) {
+  app::WindowState* state = app::find_window_state(workspace, window);
   if (state == nullptr) return {};
   mb::BrowserOutcome outcome = rule(state->manager_browser);
   refresh_focus_highlight(*state);
@@ -68,9 +68,10 @@ app::Task apply_browser_rule(app::App& app, app::WindowId window, Rule rule) {
 
 }  // namespace
 
-app::Task activate_records_browser(app::App& app, app::WindowId window,
+app::Task activate_records_browser(app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                                   app::WindowId window,
                                    const std::optional<std::filesystem::path>& default_registry) {
-  app::WindowState* state = app::find_window_state(app, window);
+  app::WindowState* state = app::find_window_state(workspace, window);
   if (state == nullptr) return {};
   mb::ManagerBrowserState& browser = state->manager_browser;
   app::Task task;
@@ -80,12 +81,12 @@ app::Task activate_records_browser(app::App& app, app::WindowId window,
     mb::open_default_registry(browser, default_registry);
     task = browser_outcome_task(window, mb::start_browser_load(browser));
   }
-  enter_orchestrator_keyboard_mode(app, window);
+  enter_orchestrator_keyboard_mode(workspace, claims, window);
   return task;
 }
 
-void deactivate_records_browser(app::App& app, app::WindowId window) {
-  app::WindowState* state = app::find_window_state(app, window);
+void deactivate_records_browser(app::WorkspaceState& workspace, app::WindowId window) {
+  app::WindowState* state = app::find_window_state(workspace, window);
   if (state == nullptr) return;
   state->manager_browser.active = false;
   mb::begin_browser_epoch(state->manager_browser);
@@ -94,49 +95,56 @@ void deactivate_records_browser(app::App& app, app::WindowId window) {
   begin_setup_epoch(state->setup_form);
 }
 
-app::Task handle_orchestrator_browser_event(app::App& app, const app::OrchestratorBrowserEvent& event,
+app::Task handle_orchestrator_browser_event(app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                                            app::StatusNoticeState& notice,
+                                            const app::ProjectCatalogState& catalog,
+                                            const app::OrchestratorState& orchestrator,
+                                            const app::OrchestratorBrowserEvent& event,
                                             desktop::DesktopOpener* desktop) {
-  return std::visit(Overloaded{
-                        [&](const app::browser_event::Action& action) {
-                          return handle_browser_action_message(app, event.window, event.generation,
-                                                               action.action);
-                        },
-                        [&](const app::browser_event::LoadFinished& finished) {
-                          return apply_browser_rule(app, event.window, [&](mb::ManagerBrowserState& browser) {
-                            return mb::complete_browser_request(browser, finished.request, finished.result,
-                                                                project_names(app.project_catalog));
-                          });
-                        },
-                        [&](const app::browser_event::Workbench& pressed) {
-                          return press_workbench_button(app, event.window, pressed.button, desktop);
-                        },
-                    },
-                    event.event);
+  return std::visit(
+      Overloaded{
+          [&](const app::browser_event::Action& action) {
+            return handle_browser_action_message(workspace, claims, notice, catalog, event.window,
+                                                 event.generation, action.action);
+          },
+          [&](const app::browser_event::LoadFinished& finished) {
+            return apply_browser_rule(workspace, event.window, [&](mb::ManagerBrowserState& browser) {
+              return mb::complete_browser_request(browser, finished.request, finished.result,
+                                                  project_names(catalog.project_catalog));
+            });
+          },
+          [&](const app::browser_event::Workbench& pressed) {
+            return press_workbench_button(workspace, orchestrator, event.window, pressed.button, desktop);
+          },
+      },
+      event.event);
 }
 
-app::Task handle_orchestrator_directory_opened(app::App& app,
+app::Task handle_orchestrator_directory_opened(app::WorkspaceState& workspace,
                                                const app::OrchestratorDirectoryOpened& opened) {
   std::optional<std::filesystem::path> chosen;
   if (opened.result) chosen = std::filesystem::path(*opened.result);
-  return apply_browser_rule(app, opened.window, [&](mb::ManagerBrowserState& browser) {
+  return apply_browser_rule(workspace, opened.window, [&](mb::ManagerBrowserState& browser) {
     return mb::apply_chosen_directory(browser, opened.context.generation, chosen);
   });
 }
 
-app::Task handle_browser_action_message(app::App& app, app::WindowId window, std::uint64_t generation,
-                                        const mb::BrowserAction& action) {
-  app::WindowState* state = app::find_window_state(app, window);
+app::Task handle_browser_action_message(app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                                        app::StatusNoticeState& notice,
+                                        const app::ProjectCatalogState& catalog, app::WindowId window,
+                                        std::uint64_t generation, const mb::BrowserAction& action) {
+  app::WindowState* state = app::find_window_state(workspace, window);
   if (state == nullptr || !shows_orchestrators(*state) || state->setup_form.open) return {};
   const mb::ManagerBrowserState& browser = state->manager_browser;
   if (!browser.active || browser.generation_exhausted || browser.request_generation != generation) return {};
   // Creating an Orchestrator and linking projects belong to the setup form.
   if (std::holds_alternative<mb::browser_action::CreateOrchestrator>(action))
-    return open_setup_form(app, window, false);
+    return open_setup_form(workspace, claims, notice, catalog, window, false);
   if (std::holds_alternative<mb::browser_action::AddLinkedProjects>(action))
-    return open_setup_form(app, window, true);
-  app.last_focused_window = window;
-  enter_orchestrator_keyboard_mode(app, window);
-  return apply_browser_rule(app, window, [&](mb::ManagerBrowserState& browser_state) {
+    return open_setup_form(workspace, claims, notice, catalog, window, true);
+  workspace.last_focused_window = window;
+  enter_orchestrator_keyboard_mode(workspace, claims, window);
+  return apply_browser_rule(workspace, window, [&](mb::ManagerBrowserState& browser_state) {
     return mb::handle_browser_action(browser_state, generation, action);
   });
 }
@@ -157,15 +165,16 @@ void sync_browser_focus(app::WindowState& window) {
   }
 }
 
-void enter_orchestrator_keyboard_mode(app::App& app, app::WindowId id) {
-  app::WindowState& window = app.window_states.at(id);
+void enter_orchestrator_keyboard_mode(app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                                      app::WindowId id) {
+  app::WindowState& window = workspace.window_states.at(id);
   const bool was_on = window.orchestrator_keyboard_mode;
   window.orchestrator_keyboard_mode = true;
   refresh_focus_highlight(window);
   if (was_on) return;
   advance_focus_stamp(window);
   // Terminal input stamped before now belongs to the panes, not to the panel.
-  app::bump_native_input_epoch(app, id);
+  app::bump_native_input_epoch(claims, id);
 }
 
 app::Task browser_outcome_task(app::WindowId window, mb::BrowserOutcome outcome) {

@@ -9,30 +9,44 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/app_state.h"
+#include "app_runtime/input_claims_state.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "orchestrator/browser/browser_state.h"
 #include "orchestrator/messages.h"
+#include "orchestrator/state.h"
+#include "project_catalog/state.h"
+#include "workspace/state.h"
 #include "workspace/window_keyboard.h"
 
 namespace velbrin::handlers {
 
 // The side panel now shows the Orchestrators: a browser shown for the first time opens
 // `default_registry` (none when it cannot be resolved) and lists it; the panel takes the keyboard.
-app::Task activate_records_browser(app::App& app, app::WindowId window,
+app::Task activate_records_browser(app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                                   app::WindowId window,
                                    const std::optional<std::filesystem::path>& default_registry);
 
 // The side panel shows something else: pending loads are dropped and the keyboard is given back.
-void deactivate_records_browser(app::App& app, app::WindowId window);
+void deactivate_records_browser(app::WorkspaceState& workspace, app::WindowId window);
 
-// The workbench row's buttons go to the workbench, through `desktop` for the browser.
-app::Task handle_orchestrator_browser_event(app::App& app, const app::OrchestratorBrowserEvent& event,
+// The workbench row's buttons go to the workbench, through `desktop` for the browser; the rows
+// name projects as `catalog` does.
+app::Task handle_orchestrator_browser_event(app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                                            app::StatusNoticeState& notice,
+                                            const app::ProjectCatalogState& catalog,
+                                            const app::OrchestratorState& orchestrator,
+                                            const app::OrchestratorBrowserEvent& event,
                                             desktop::DesktopOpener* desktop);
-app::Task handle_orchestrator_directory_opened(app::App& app, const app::OrchestratorDirectoryOpened& opened);
+app::Task handle_orchestrator_directory_opened(app::WorkspaceState& workspace,
+                                               const app::OrchestratorDirectoryOpened& opened);
 
 // A panel action clicked or chosen from the keyboard, with the generation it was drawn with.
-app::Task handle_browser_action_message(app::App& app, app::WindowId window, std::uint64_t generation,
+app::Task handle_browser_action_message(app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                                        app::StatusNoticeState& notice,
+                                        const app::ProjectCatalogState& catalog, app::WindowId window,
+                                        std::uint64_t generation,
                                         const manager_browser::BrowserAction& action);
 
 // The focus stays on an action the panel still offers, else moves to its first one; none while
@@ -40,7 +54,8 @@ app::Task handle_browser_action_message(app::App& app, app::WindowId window, std
 void sync_browser_focus(app::WindowState& window);
 
 // The panel of the open window owns the keyboard from now on.
-void enter_orchestrator_keyboard_mode(app::App& app, app::WindowId window);
+void enter_orchestrator_keyboard_mode(app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                                      app::WindowId window);
 
 // The load or folder picker a browser rule asked for.
 app::Task browser_outcome_task(app::WindowId window, manager_browser::BrowserOutcome outcome);

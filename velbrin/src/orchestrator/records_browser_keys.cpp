@@ -39,11 +39,15 @@ void move_focus(app::WindowState& window, bool backward) {
 
 }  // namespace
 
-std::optional<app::Task> handle_manager_browser_key(app::App& app, const app::KeyPressed& press) {
-  const std::optional<app::WindowId> target = app::target_window_id(app);
+std::optional<app::Task> handle_manager_browser_key(app::WorkspaceState& workspace,
+                                                    app::InputClaimsState& claims,
+                                                    app::StatusNoticeState& notice,
+                                                    const app::ProjectCatalogState& catalog,
+                                                    const app::KeyPressed& press) {
+  const std::optional<app::WindowId> target = app::target_window_id(workspace);
   if (!target) return std::nullopt;
-  if (!orchestrator_keyboard_active(app, *target)) return std::nullopt;
-  app::WindowState& window = app.window_states.at(*target);
+  if (!orchestrator_keyboard_active(workspace, *target)) return std::nullopt;
+  app::WindowState& window = workspace.window_states.at(*target);
   if (is_named(press, app::NamedKey::Escape)) {
     clear_orchestrator_keyboard_mode(window);
     return app::Task{};
@@ -59,7 +63,8 @@ std::optional<app::Task> handle_manager_browser_key(app::App& app, const app::Ke
   }
   window.manager_browser.focus_highlight = window.orchestrator_keyboard_focus;
   if (!dispatch) return app::Task{};
-  return handle_browser_action_message(app, *target, window.manager_browser.request_generation, *dispatch);
+  return handle_browser_action_message(workspace, claims, notice, catalog, *target,
+                                       window.manager_browser.request_generation, *dispatch);
 }
 
 }  // namespace velbrin::handlers

@@ -6,12 +6,20 @@
 
 #include <optional>
 
-#include "app/app_state.h"
+#include "app_runtime/input_claims_state.h"
+#include "app_runtime/runtime_event.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
+#include "project_catalog/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
 // None when the key is not the panel's (it goes on to the rest of the window).
-std::optional<app::Task> handle_manager_browser_key(app::App& app, const app::KeyPressed& press);
+std::optional<app::Task> handle_manager_browser_key(app::WorkspaceState& workspace,
+                                                    app::InputClaimsState& claims,
+                                                    app::StatusNoticeState& notice,
+                                                    const app::ProjectCatalogState& catalog,
+                                                    const app::KeyPressed& press);
 
 }  // namespace velbrin::handlers

@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "agents/codex/watch.h"
-#include "app/window_content.h"
 #include "app_paths/app_paths.h"
 #include "native_session/interactive_launch.h"
 #include "orchestrator/records_browser.h"
@@ -30,17 +29,17 @@ AgentChoice agent_choice(manager::ManagerAgentKind agent) {
   return {project_view::AgentKind::ClaudeCode, pane_table::launch_record::ClaudeCode{}};
 }
 
-manager::InteractiveLaunch launch_of(const app::App& app, const app::SessionHostRequest& request,
-                                     const CheckedRun& checked, pane_state::GridSize grid,
-                                     const agent_launch::HostEnvironment& host) {
+manager::InteractiveLaunch launch_of(const app::AgentsState& agents, const app::LookState& look,
+                                     const app::SessionHostRequest& request, const CheckedRun& checked,
+                                     pane_state::GridSize grid, const agent_launch::HostEnvironment& host) {
   return manager::InteractiveLaunch{
       .registry_root = request.registry_root,
       .request = {request.manager_id, request.run, checked.configuration_revision},
       .catalog = checked.catalog,
       .size = {grid.columns, grid.rows},
-      .display = {.claude_inline = !app.claude_fullscreen,
-                  .codex_inline = !app.codex_fullscreen,
-                  .appearance = app.theme.appearance},
+      .display = {.claude_inline = !agents.claude_fullscreen,
+                  .codex_inline = !agents.codex_fullscreen,
+                  .appearance = look.theme.appearance},
       .host = &host,
       .spawn = [](const agent_launch::LaunchCommand& command, os::PtySize size) {
         return session::spawn_command_child(command, size.columns, size.rows);
@@ -50,14 +49,16 @@ manager::InteractiveLaunch launch_of(const app::App& app, const app::SessionHost
 }  // namespace
 
 expected<dock::PaneId, std::string> open_interactive_manager_session(
-    app::App& app, const app::SessionHostRequest& request, const CheckedRun& checked,
+    app::PanesState& panes, app::WorkspaceState& workspace, app::AgentsState& agents,
+    const app::LookState& look, const view::WindowContentView& content,
+    const app::SessionHostRequest& request, const CheckedRun& checked,
     const agent_launch::HostEnvironment& host) {
-  const std::optional<app::WindowId> window = app::target_window_id(app);
-  const app::WindowState* state = actions::target_window_state(app);
+  const std::optional<app::WindowId> window = app::target_window_id(workspace);
+  const app::WindowState* state = actions::target_window_state(workspace);
   if (!window || state == nullptr) return fail(std::string(kRunWindowUnavailable));
   if (!state->dock.focused) return fail(std::string(kNoFocusedPane));
   if (app_paths().is_isolated()) return fail(std::string(session::kIsolatedTerminalError));
-  pane_state::GridSize grid = pane_table::initial_terminal_size(app);
+  pane_state::GridSize grid = pane_table::initial_terminal_size(panes, workspace, content);
   grid.columns = std::max<std::uint16_t>(grid.columns, 1);
   grid.rows = std::max<std::uint16_t>(grid.rows, 1);
 
@@ -66,7 +67,7 @@ expected<dock::PaneId, std::string> open_interactive_manager_session(
   std::optional<remote_hosts::CodexLaunchRecord> watch;
   if (choice.agent == project_view::AgentKind::Codex) watch = codex_watch_record(launched_at, true);
 
-  auto launched = manager::launch_interactive_task(launch_of(app, request, checked, grid, host));
+  auto launched = manager::launch_interactive_task(launch_of(agents, look, request, checked, grid, host));
   if (!launched) return fail(std::move(launched.error()));
   const std::string title = std::string(project_view::agent_display_name(choice.agent)) + " task";
   const agent_launch::LaunchCommand command{
@@ -89,14 +90,15 @@ expected<dock::PaneId, std::string> open_interactive_manager_session(
       log->copy(bytes);
     };
   }
-  auto pane_id =
-      pane_table::register_terminal_spawn(app, std::move(*spawn), std::move(pane), std::move(copy));
+  auto pane_id = pane_table::register_terminal_spawn(panes, agents, look, std::move(*spawn), std::move(pane),
+                                                     std::move(copy));
   if (!pane_id) return fail(std::move(pane_id.error()));
-  if (watch) app.codex_watch_table.insert_or_assign(*pane_id, app::CodexBinding{std::move(*watch)});
+  if (watch) agents.codex_watch_table.insert_or_assign(*pane_id, app::CodexBinding{std::move(*watch)});
   // The window and its focused group were checked above and nothing ran in between.
-  actions::dock_as_new_tab(app, *pane_id);
-  clear_orchestrator_keyboard_mode(app.window_states.at(*window));  // the new terminal takes the keyboard
-  relayout_window(app, *window);
+  actions::dock_as_new_tab(workspace, *pane_id);
+  clear_orchestrator_keyboard_mode(
+      workspace.window_states.at(*window));  // the new terminal takes the keyboard
+  relayout_window(panes, workspace, content, *window);
   return *pane_id;
 }
 

@@ -8,11 +8,15 @@
 #include <string>
 
 #include "agent_launch/host_lookup.h"
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/look_state.h"
 #include "base/expected.h"
 #include "ledger/ledger_state.h"
 #include "manager_storage/catalog_snapshot.h"
 #include "orchestrator/session_host_request.h"
+#include "panes/pane_grids.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -27,9 +31,11 @@ struct CheckedRun {
 };
 
 // The new pane, or the text the requester is answered with. A refusal leaves the application as
-// it was: no session, no watch entry, no tab.
+// it was: no session, no watch entry, no tab. The pane's grid is measured on `content`.
 expected<dock::PaneId, std::string> open_interactive_manager_session(
-    app::App& app, const app::SessionHostRequest& request, const CheckedRun& checked,
+    app::PanesState& panes, app::WorkspaceState& workspace, app::AgentsState& agents,
+    const app::LookState& look, const view::WindowContentView& content,
+    const app::SessionHostRequest& request, const CheckedRun& checked,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());
 
 }  // namespace velbrin::handlers

@@ -17,16 +17,20 @@ app::SessionHostResponse accepted(dock::PaneId pane) {
 
 app::SessionHostResponse refused(std::string code) { return {.accepted = false, .error = std::move(code)}; }
 
-std::size_t live_run_sessions(const app::App& app) {
-  return static_cast<std::size_t>(std::ranges::count_if(app.run_sessions, [&](const auto& entry) {
-    const pane_table::PaneSession* session = app.panes.find(entry.second);
+std::size_t live_run_sessions(const app::OrchestratorState& orchestrator, const app::PanesState& panes) {
+  return static_cast<std::size_t>(std::ranges::count_if(orchestrator.run_sessions, [&](const auto& entry) {
+    const pane_table::PaneSession* session = panes.panes.find(entry.second);
     return session && !session->exited->load();
   }));
 }
 
 // The checks before a session opens, in order: the run to open, or the first failure's code.
-expected<CheckedRun, std::string> checked_run(const app::App& app, const app::SessionHostRequest& request) {
-  if (live_run_sessions(app) >= kRunSessionLimit) return fail(std::string("velbrin_session_capacity"));
+expected<CheckedRun, std::string> checked_run(const app::OrchestratorState& orchestrator,
+                                              const app::PanesState& panes,
+                                              const app::ProjectCatalogState& catalog,
+                                              const app::SessionHostRequest& request) {
+  if (live_run_sessions(orchestrator, panes) >= kRunSessionLimit)
+    return fail(std::string("velbrin_session_capacity"));
   const auto manager = manager::open_manager(request.registry_root, request.manager_id);
   if (!manager) return fail(std::string("session_registry_unavailable"));
   const auto& runs = manager->ledger.runs;
@@ -35,23 +39,28 @@ expected<CheckedRun, std::string> checked_run(const app::App& app, const app::Se
   if (run->second.task_revision != request.run.task_revision ||
       run->second.session.launch_id != request.run.launch_id)
     return fail(std::string("session_run_scope_changed"));
-  const std::optional<std::filesystem::path> catalog =
-      request.catalog_path ? request.catalog_path : app.project_catalog_path;
-  if (!catalog) return fail(std::string("session_catalog_unavailable"));
-  auto read = manager::read_project_catalog(*catalog);
+  const std::optional<std::filesystem::path> catalog_path =
+      request.catalog_path ? request.catalog_path : catalog.project_catalog_path;
+  if (!catalog_path) return fail(std::string("session_catalog_unavailable"));
+  auto read = manager::read_project_catalog(*catalog_path);
   if (!read) return fail(std::string(manager::kSetupErrorCodeNames[static_cast<std::size_t>(read.error())]));
   return CheckedRun{run->second, std::move(*read), manager->revision};
 }
 
 // Opens the run's session; its pane, or the answer's code.
-expected<dock::PaneId, std::string> open_run_session(app::App& app, const app::SessionHostRequest& request) {
-  auto checked = checked_run(app, request);
+expected<dock::PaneId, std::string> open_run_session(const app::OrchestratorState& orchestrator,
+                                                     app::PanesState& panes, app::WorkspaceState& workspace,
+                                                     app::AgentsState& agents, const app::LookState& look,
+                                                     const app::ProjectCatalogState& catalog,
+                                                     const view::WindowContentView& content,
+                                                     const app::SessionHostRequest& request) {
+  auto checked = checked_run(orchestrator, panes, catalog, request);
   if (!checked) return fail(std::move(checked.error()));
   // This desktop starts no native command runs: the refusal is recorded for the run.
   if (checked->run.session.agent == manager::ManagerAgentKind::OpenCode)
     return fail(
         manager::refuse_native_command_run(request.registry_root, {request.manager_id, request.run, 0}));
-  return open_interactive_manager_session(app, request, *checked);
+  return open_interactive_manager_session(panes, workspace, agents, look, content, request, *checked);
 }
 
 }  // namespace
@@ -60,20 +69,23 @@ std::string run_session_key(const app::SessionHostRequest& request) {
   return request.manager_id + ":" + request.run.run_id + ":" + request.run.launch_id;
 }
 
-void handle_session_host_request(app::App& app, const app::SessionHostRequest& request,
-                                 const app::SessionHostReply& reply) {
+void handle_session_host_request(app::OrchestratorState& orchestrator, app::PanesState& panes,
+                                 app::WorkspaceState& workspace, app::AgentsState& agents,
+                                 const app::LookState& look, const app::ProjectCatalogState& catalog,
+                                 const view::WindowContentView& content,
+                                 const app::SessionHostRequest& request, const app::SessionHostReply& reply) {
   // A held session whose program ended still shows the run.
-  if (const auto shown = app.run_sessions.find(run_session_key(request));
-      shown != app.run_sessions.end() && app.panes.find(shown->second)) {
+  if (const auto shown = orchestrator.run_sessions.find(run_session_key(request));
+      shown != orchestrator.run_sessions.end() && panes.panes.find(shown->second)) {
     session_host::send_session_host_response(reply, accepted(shown->second));
     return;
   }
-  auto pane = open_run_session(app, request);
+  auto pane = open_run_session(orchestrator, panes, workspace, agents, look, catalog, content, request);
   if (!pane) {
     session_host::send_session_host_response(reply, refused(std::move(pane.error())));
     return;
   }
-  app.run_sessions[run_session_key(request)] = *pane;
+  orchestrator.run_sessions[run_session_key(request)] = *pane;
   session_host::send_session_host_response(reply, accepted(*pane));
 }
 

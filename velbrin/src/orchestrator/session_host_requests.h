@@ -6,8 +6,14 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/look_state.h"
 #include "orchestrator/session_host_request.h"
+#include "orchestrator/state.h"
+#include "panes/pane_grids.h"
+#include "panes/state.h"
+#include "project_catalog/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -16,7 +22,11 @@ inline constexpr std::size_t kRunSessionLimit = 8;
 
 std::string run_session_key(const app::SessionHostRequest& request);
 
-void handle_session_host_request(app::App& app, const app::SessionHostRequest& request,
-                                 const app::SessionHostReply& reply);
+// A request without its own catalog reads `catalog`'s; a new pane is measured on `content`.
+void handle_session_host_request(app::OrchestratorState& orchestrator, app::PanesState& panes,
+                                 app::WorkspaceState& workspace, app::AgentsState& agents,
+                                 const app::LookState& look, const app::ProjectCatalogState& catalog,
+                                 const view::WindowContentView& content,
+                                 const app::SessionHostRequest& request, const app::SessionHostReply& reply);
 
 }  // namespace velbrin::handlers

@@ -23,12 +23,12 @@ namespace out = app::setup_outcome;
 
 // The catalog the form may link from: the application's catalog when it is the default
 // projects.toml of the configuration folder.
-std::optional<std::filesystem::path> default_catalog(const app::App& app) {
+std::optional<std::filesystem::path> default_catalog(const app::ProjectCatalogState& catalog) {
   ensure_app_paths();
   const auto& config = app_paths().config_dir;
-  if (!config || !app.project_catalog_path) return std::nullopt;
-  if (*app.project_catalog_path != *config / "projects.toml") return std::nullopt;
-  return app.project_catalog_path;
+  if (!config || !catalog.project_catalog_path) return std::nullopt;
+  if (*catalog.project_catalog_path != *config / "projects.toml") return std::nullopt;
+  return catalog.project_catalog_path;
 }
 
 // The form afresh for a new Orchestrator or new links, keeping its counters and running job.
@@ -56,16 +56,11 @@ app::Task refresh_browser(const manager_browser::ManagerBrowserState& browser, a
                                     window, browser.request_generation});
 }
 
-// A dialog or overlay that takes the keyboard is open.
-bool keyboard_dialog_open(const app::App& app) {
-  return app.provider_editor || app.location_picker || app.settings_editor || app.launch_options ||
-         app.share_dialog || app.join_dialog || app.palette || app.agent_bridge_dialog;
-}
-
-bool focus_reply_counts(const app::App& app, const app::OrchestratorSetupKey& reply) {
-  if (keyboard_dialog_open(app) || app::target_window_id(app) != reply.window) return false;
-  if (!orchestrator_keyboard_active(app, reply.window)) return false;
-  const app::WindowState& window = app.window_states.at(reply.window);
+bool focus_reply_counts(const app::WorkspaceState& workspace, const app::OrchestratorSetupKey& reply,
+                        bool keyboard_dialog_open) {
+  if (keyboard_dialog_open || app::target_window_id(workspace) != reply.window) return false;
+  if (!orchestrator_keyboard_active(workspace, reply.window)) return false;
+  const app::WindowState& window = workspace.window_states.at(reply.window);
   const app::SetupFormState& form = window.setup_form;
   return form.open && form.setup_generation == reply.generation &&
          reply.focus_stamp == window.orchestrator_focus_stamp && reply.focus_stamp != 0 &&
@@ -87,15 +82,16 @@ app::Task focus_query(app::WindowId window, std::uint64_t generation, std::uint6
 
 }  // namespace
 
-std::optional<app::Task> handle_setup_form_key(app::App& app, const app::KeyPressed& press) {
-  const std::optional<app::WindowId> window = app::target_window_id(app);
-  if (!window || !orchestrator_keyboard_active(app, *window)) return std::nullopt;
-  app::WindowState& state = app.window_states.at(*window);
+std::optional<app::Task> handle_setup_form_key(app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                                               app::StatusNoticeState& notice, const app::KeyPressed& press) {
+  const std::optional<app::WindowId> window = app::target_window_id(workspace);
+  if (!window || !orchestrator_keyboard_active(workspace, *window)) return std::nullopt;
+  app::WindowState& state = workspace.window_states.at(*window);
   const app::SetupFormState& form = state.setup_form;
   if (!form.open) return std::nullopt;
   if (form.setup_status == app::SetupStatus::Saving) return app::Task{};
   if (press.key == app::LogicalKey(app::NamedKey::Escape))
-    return activate_setup_element(app, *window, form.setup_generation, el::Close{});
+    return activate_setup_element(workspace, claims, notice, *window, form.setup_generation, el::Close{});
   const std::optional<app::SetupFocusMove> move = panel_focus_move(press);
   if (!move) return app::Task{};
   advance_focus_stamp(state);
@@ -103,12 +99,14 @@ std::optional<app::Task> handle_setup_form_key(app::App& app, const app::KeyPres
   return focus_query(*window, form.setup_generation, state.orchestrator_focus_stamp, *move);
 }
 
-app::Task open_setup_form(app::App& app, app::WindowId window, bool add_projects) {
-  app::WindowState* state = app::find_window_state(app, window);
+app::Task open_setup_form(app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                          app::StatusNoticeState& notice, const app::ProjectCatalogState& catalog,
+                          app::WindowId window, bool add_projects) {
+  app::WindowState* state = app::find_window_state(workspace, window);
   if (state == nullptr) return {};
   manager_browser::ManagerBrowserState& browser = state->manager_browser;
   if (!browser.directory || (add_projects && !browser.selected_orchestrator)) return {};
-  std::optional<std::filesystem::path> catalog = default_catalog(app);
+  std::optional<std::filesystem::path> linkable = default_catalog(catalog);
   manager_browser::begin_browser_epoch(browser);
   app::SetupFormState& form = state->setup_form;
   form.open = true;
@@ -116,7 +114,7 @@ app::Task open_setup_form(app::App& app, app::WindowId window, bool add_projects
   app::SetupOutcome outcome = out::None{};
   if (!form.pending_save) {
     app::SetupTarget target{*browser.directory, browser.directory_label.value_or(browser.directory->string()),
-                            std::move(catalog), add_projects ? browser.selected_orchestrator : std::nullopt};
+                            std::move(linkable), add_projects ? browser.selected_orchestrator : std::nullopt};
     reset_form(form, add_projects, std::move(target));
     outcome = start_setup_load(form);
   } else {
@@ -126,39 +124,43 @@ app::Task open_setup_form(app::App& app, app::WindowId window, bool add_projects
     const bool in_flight = form.in_flight_request && form.in_flight_request->save == form.pending_save;
     form.setup_status = in_flight ? app::SetupStatus::Saving : app::SetupStatus::SaveUnknown;
   }
-  app.last_focused_window = window;
-  enter_orchestrator_keyboard_mode(app, window);
+  workspace.last_focused_window = window;
+  enter_orchestrator_keyboard_mode(workspace, claims, window);
   return app::batch_two_tasks(focus_setup_container(window),
-                              apply_setup_outcome(app, window, std::move(outcome), true));
+                              apply_setup_outcome(workspace, notice, window, std::move(outcome), true));
 }
 
-app::Task activate_setup_element(app::App& app, app::WindowId window, std::uint64_t generation,
-                                 const app::SetupElement& element) {
-  app::WindowState* state = app::find_window_state(app, window);
+app::Task activate_setup_element(app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                                 app::StatusNoticeState& notice, app::WindowId window,
+                                 std::uint64_t generation, const app::SetupElement& element) {
+  app::WindowState* state = app::find_window_state(workspace, window);
   if (state == nullptr || !shows_orchestrators(*state)) return {};
   app::SetupFormState& form = state->setup_form;
   if (!form.open || form.setup_generation != generation) return {};
-  if (!std::holds_alternative<el::Focus>(element) && !orchestrator_keyboard_active(app, window)) return {};
-  app.last_focused_window = window;
-  enter_orchestrator_keyboard_mode(app, window);
+  if (!std::holds_alternative<el::Focus>(element) && !orchestrator_keyboard_active(workspace, window))
+    return {};
+  workspace.last_focused_window = window;
+  enter_orchestrator_keyboard_mode(workspace, claims, window);
   advance_focus_stamp(*state);
   const bool text_focus = keeps_text_focus(element);
   set_setup_highlight(form, text_focus ? std::nullopt : std::optional(element));
   app::SetupOutcome outcome = submit_setup_element(form, generation, element);
-  app::Task task = apply_setup_outcome(app, window, std::move(outcome), true);
+  app::Task task = apply_setup_outcome(workspace, notice, window, std::move(outcome), true);
   if (text_focus) return task;
   return app::batch_two_tasks(std::move(task), focus_setup_container(window));
 }
 
-app::Task handle_setup_focus_reply(app::App& app, const app::OrchestratorSetupKey& reply) {
-  if (!focus_reply_counts(app, reply)) return {};
-  app::SetupFormState& form = app.window_states.at(reply.window).setup_form;
+app::Task handle_setup_focus_reply(app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                                   app::StatusNoticeState& notice, const app::OrchestratorSetupKey& reply,
+                                   bool keyboard_dialog_open) {
+  if (!focus_reply_counts(workspace, reply, keyboard_dialog_open)) return {};
+  app::SetupFormState& form = workspace.window_states.at(reply.window).setup_form;
   if (reply.move == app::SetupFocusMove::Activate) {
     if (reply.focused_widget || !form.highlight) return {};  // Enter in a text field is the field's
     const std::vector<app::SetupElement> targets = setup_form_targets(form);
     if (std::ranges::find(targets, *form.highlight) == targets.end()) return {};
     const app::SetupElement element = *form.highlight;
-    return activate_setup_element(app, reply.window, reply.generation, element);
+    return activate_setup_element(workspace, claims, notice, reply.window, reply.generation, element);
   }
   std::optional<app::SetupElement> current = setup_field_for_widget(reply.focused_widget);
   if (!current && !reply.focused_widget) current = form.highlight;
@@ -199,8 +201,8 @@ std::optional<app::SetupElement> next_setup_focus(const app::SetupFormState& for
   return order[(i + 1) % order.size()];
 }
 
-app::Task apply_setup_outcome(app::App& app, app::WindowId window, app::SetupOutcome outcome,
-                              bool open_in_browser) {
+app::Task apply_setup_outcome(app::WorkspaceState& workspace, app::StatusNoticeState& notice,
+                              app::WindowId window, app::SetupOutcome outcome, bool open_in_browser) {
   return std::visit(
       Overloaded{[](out::None&) { return app::Task{}; },
                  [&](out::RunJob& run) { return setup_job_task(window, std::move(run.request)); },
@@ -209,9 +211,9 @@ app::Task apply_setup_outcome(app::App& app, app::WindowId window, app::SetupOut
                  },
                  [&](out::Saved& saved) {
                    show_status_notice(
-                       app, ui_text::fixed_text(saved.saved.links_only ? "Project links confirmed"
-                                                                       : "Orchestrator setup saved"));
-                   app::WindowState* state = app::find_window_state(app, window);
+                       notice, ui_text::fixed_text(saved.saved.links_only ? "Project links confirmed"
+                                                                          : "Orchestrator setup saved"));
+                   app::WindowState* state = app::find_window_state(workspace, window);
                    if (state == nullptr) return app::Task{};
                    state->setup_form.open = false;
                    begin_setup_epoch(state->setup_form);
@@ -221,15 +223,16 @@ app::Task apply_setup_outcome(app::App& app, app::WindowId window, app::SetupOut
                                    state->manager_browser, saved.saved.registry, saved.saved.manager_id));
                  },
                  [&](out::Closed&) {
-                   const app::WindowState* state = app::find_window_state(app, window);
+                   const app::WindowState* state = app::find_window_state(workspace, window);
                    if (!open_in_browser || state == nullptr) return app::Task{};
                    return refresh_browser(state->manager_browser, window);
                  }},
       outcome);
 }
 
-app::Task handle_setup_job_finished(app::App& app, app::WindowId window, const app::SetupJobAnswer& answer) {
-  app::WindowState* state = app::find_window_state(app, window);
+app::Task handle_setup_job_finished(app::WorkspaceState& workspace, app::StatusNoticeState& notice,
+                                    app::WindowId window, const app::SetupJobAnswer& answer) {
+  app::WindowState* state = app::find_window_state(workspace, window);
   if (state == nullptr) return {};
   app::SetupFormState& form = state->setup_form;
   const bool open_in_browser =
@@ -239,7 +242,7 @@ app::Task handle_setup_job_finished(app::App& app, app::WindowId window, const a
   form.in_flight_request.reset();
   if (finished.kind == app::SetupRequestKind::Save && finished.save == form.pending_save) {
     app::SetupOutcome outcome = apply_setup_save_result(form, finished, answer.result);
-    return apply_setup_outcome(app, window, std::move(outcome), open_in_browser);
+    return apply_setup_outcome(workspace, notice, window, std::move(outcome), open_in_browser);
   }
   if (finished.kind == app::SetupRequestKind::Load && form.open && form.current_request == finished &&
       finished.generation == form.setup_generation) {
@@ -259,9 +262,10 @@ app::Task handle_setup_job_finished(app::App& app, app::WindowId window, const a
   return setup_job_task(window, *form.in_flight_request);
 }
 
-app::Task handle_setup_directory_chosen(app::App& app, app::WindowId window, const app::SetupRequest& request,
+app::Task handle_setup_directory_chosen(app::WorkspaceState& workspace, app::WindowId window,
+                                        const app::SetupRequest& request,
                                         const std::optional<std::string>& chosen) {
-  app::WindowState* state = app::find_window_state(app, window);
+  app::WindowState* state = app::find_window_state(workspace, window);
   if (state == nullptr) return {};
   app::SetupFormState& form = state->setup_form;
   if (!form.open || form.dialog_request != request || request.generation != form.setup_generation) return {};

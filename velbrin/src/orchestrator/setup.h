@@ -8,9 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "app/app_state.h"
+#include "app_runtime/input_claims_state.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "orchestrator/messages.h"
+#include "project_catalog/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -19,28 +22,37 @@ inline constexpr char kSetupNameFieldId[] = "manager-setup-name";
 inline constexpr char kSetupDirectoryFieldId[] = "manager-setup-workspace";
 
 // Opens the form on the panel's Orchestrator directory: a new Orchestrator, or, with
-// `add_projects`, more linked projects for the selected one.
-app::Task open_setup_form(app::App& app, app::WindowId window, bool add_projects);
+// `add_projects`, more linked projects for the selected one; it may link from `catalog`'s projects.
+app::Task open_setup_form(app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                          app::StatusNoticeState& notice, const app::ProjectCatalogState& catalog,
+                          app::WindowId window, bool add_projects);
 
-app::Task activate_setup_element(app::App& app, app::WindowId window, std::uint64_t generation,
-                                 const app::SetupElement& element);
+app::Task activate_setup_element(app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                                 app::StatusNoticeState& notice, app::WindowId window,
+                                 std::uint64_t generation, const app::SetupElement& element);
 
 // A key for the target window while its setup form is open and the panel owns the keyboard:
 // Escape goes "Back", Tab and Shift+Tab move and Enter and Space activate through a focus query,
 // every other key is swallowed (all of them while the form saves). None: the form does not take
 // the key.
-std::optional<app::Task> handle_setup_form_key(app::App& app, const app::KeyPressed& press);
+std::optional<app::Task> handle_setup_form_key(app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                                               app::StatusNoticeState& notice, const app::KeyPressed& press);
 
-// Where the keyboard focus was when Tab, Shift+Tab, Enter or Space reached the form.
-app::Task handle_setup_focus_reply(app::App& app, const app::OrchestratorSetupKey& reply);
+// Where the keyboard focus was when Tab, Shift+Tab, Enter or Space reached the form; ignored while
+// a dialog or overlay of any feature that takes the keyboard is open.
+app::Task handle_setup_focus_reply(app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                                   app::StatusNoticeState& notice, const app::OrchestratorSetupKey& reply,
+                                   bool keyboard_dialog_open);
 
-app::Task handle_setup_job_finished(app::App& app, app::WindowId window, const app::SetupJobAnswer& answer);
+app::Task handle_setup_job_finished(app::WorkspaceState& workspace, app::StatusNoticeState& notice,
+                                    app::WindowId window, const app::SetupJobAnswer& answer);
 
-app::Task handle_setup_directory_chosen(app::App& app, app::WindowId window, const app::SetupRequest& request,
+app::Task handle_setup_directory_chosen(app::WorkspaceState& workspace, app::WindowId window,
+                                        const app::SetupRequest& request,
                                         const std::optional<std::string>& chosen);
 
-app::Task apply_setup_outcome(app::App& app, app::WindowId window, app::SetupOutcome outcome,
-                              bool open_in_browser);
+app::Task apply_setup_outcome(app::WorkspaceState& workspace, app::StatusNoticeState& notice,
+                              app::WindowId window, app::SetupOutcome outcome, bool open_in_browser);
 
 // The text field a widget id names as a keyboard target.
 std::optional<app::SetupElement> setup_field_for_widget(const std::optional<std::string>& widget_id);

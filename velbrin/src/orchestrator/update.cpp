@@ -1,8 +1,7 @@
-#include "app/family_updates.h"
+#include "orchestrator/update.h"
 
 #include <utility>
 
-#include "app/app_state.h"
 #include "base/overloaded.h"
 #include "orchestrator/records_browser.h"
 #include "orchestrator/setup.h"
@@ -10,40 +9,48 @@
 
 namespace velbrin::app {
 
-Task update_family(UpdateScope& scope, FamilyMessage<OrchestratorMessages>& message) {
-  App& app = scope.app;
-  const UpdateContext& context = scope.context;
+Task update_orchestrator(WorkspaceState& workspace, InputClaimsState& claims, StatusNoticeState& notice,
+                         const ProjectCatalogState& catalog, OrchestratorState& orchestrator,
+                         PanesState& panes, AgentsState& agents, const ModelProvidersState& model_providers,
+                         FamilyMessage<OrchestratorMessages>& message, const OrchestratorContext& context) {
+  const auto toggle_view = [&](std::optional<WindowId> window, SidePanelView view) {
+    return handlers::prepare_orchestrator_workbench(workspace, claims, notice, orchestrator, panes, agents,
+                                                    model_providers, context.content, window, view,
+                                                    context.isolated);
+  };
   return message.visit(Overloaded{
-      [&](ToggleSidePanelView& toggle) {
-        return handlers::prepare_orchestrator_workbench(app, target_window_id(app), toggle.view,
-                                                        context.isolated);
-      },
-      [&](ToggleWindowSidePanelView& toggle) {
-        return handlers::prepare_orchestrator_workbench(app, toggle.window, toggle.view, context.isolated);
-      },
+      [&](ToggleSidePanelView& toggle) { return toggle_view(target_window_id(workspace), toggle.view); },
+      [&](ToggleWindowSidePanelView& toggle) { return toggle_view(toggle.window, toggle.view); },
       [&](OrchestratorBrowserEvent& event) {
-        return handlers::handle_orchestrator_browser_event(app, event, context.desktop);
+        return handlers::handle_orchestrator_browser_event(workspace, claims, notice, catalog, orchestrator,
+                                                           event, context.desktop);
       },
       // Nothing asks for a project context from the desktop's browser, so no result arrives; the
       // message keeps its number so the catalogue's numbering stays stable.
       [](OrchestratorProjectContextLoaded&) { return Task{}; },
       [&](OrchestratorWorkbenchStarted& started) {
-        return handlers::handle_workbench_started(app, app, std::move(started.outcome), context.desktop);
+        return handlers::handle_workbench_started(orchestrator, notice, std::move(started.outcome),
+                                                  context.desktop);
       },
-      [&](ShellOpenDone& done) { return handlers::handle_shell_open_done(app, done); },
+      [&](ShellOpenDone& done) { return handlers::handle_shell_open_done(notice, done); },
       [&](OrchestratorDirectoryOpened& opened) {
-        return handlers::handle_orchestrator_directory_opened(app, opened);
+        return handlers::handle_orchestrator_directory_opened(workspace, opened);
       },
       [&](OrchestratorSetupEvent& setup) {
-        return handlers::activate_setup_element(app, setup.window, setup.generation, setup.element);
+        return handlers::activate_setup_element(workspace, claims, notice, setup.window, setup.generation,
+                                                setup.element);
       },
       [&](OrchestratorRegistrationDone& done) {
-        return handlers::handle_setup_job_finished(app, done.window, done.answer);
+        return handlers::handle_setup_job_finished(workspace, notice, done.window, done.answer);
       },
       [&](OrchestratorDirectoryPicked& picked) {
-        return handlers::handle_setup_directory_chosen(app, picked.window, picked.request, picked.result);
+        return handlers::handle_setup_directory_chosen(workspace, picked.window, picked.request,
+                                                       picked.result);
       },
-      [&](OrchestratorSetupKey& reply) { return handlers::handle_setup_focus_reply(app, reply); },
+      [&](OrchestratorSetupKey& reply) {
+        return handlers::handle_setup_focus_reply(workspace, claims, notice, reply,
+                                                  context.keyboard_dialog_open);
+      },
   });
 }
 

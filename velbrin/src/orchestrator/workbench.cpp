@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "agents/dock_show.h"
-#include "app/window_content.h"
 #include "app_runtime/status_notice.h"
 #include "base/log.h"
 #include "desktop/file_url.h"
@@ -82,10 +81,15 @@ std::optional<std::string> running_workbench_address(const app::OrchestratorStat
   return orchestrator.workbench_server->address();
 }
 
-app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::WindowId> window,
-                                         app::SidePanelView view, bool isolated) {
+app::Task prepare_orchestrator_workbench(app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                                         app::StatusNoticeState& notice, app::OrchestratorState& orchestrator,
+                                         app::PanesState& panes, app::AgentsState& agents,
+                                         const app::ModelProvidersState& model_providers,
+                                         const view::WindowContentView& content,
+                                         std::optional<app::WindowId> window, app::SidePanelView view,
+                                         bool isolated) {
   if (!window) return {};
-  app::WindowState* found = app::find_window_state(app, *window);
+  app::WindowState* found = app::find_window_state(workspace, *window);
   if (!found) return {};
   app::WindowState& state = *found;
   if (!state.side_panel_collapsed && state.side_panel_view == view) {
@@ -94,32 +98,34 @@ app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::Windo
     state.side_panel_view = view;
     state.side_panel_collapsed = false;
   }
-  relayout_window(app, *window);
+  relayout_window(panes, workspace, content, *window);
   if (!shows_orchestrators(state)) {
-    deactivate_records_browser(app, *window);
+    deactivate_records_browser(workspace, *window);
     if (!state.side_panel_collapsed && state.side_panel_view == app::SidePanelView::AgentDock)
-      return refresh_shown_agent_dock(app, app, app);
+      return refresh_shown_agent_dock(panes, agents, model_providers);
     return {};
   }
-  app::Task browser = activate_records_browser(app, *window, manager::default_manager_registry_root());
+  app::Task browser =
+      activate_records_browser(workspace, claims, *window, manager::default_manager_registry_root());
   if (isolated) return browser;
-  return app::batch_two_tasks(ensure_workbench(app, app), std::move(browser));
+  return app::batch_two_tasks(ensure_workbench(orchestrator, notice), std::move(browser));
 }
 
-app::Task press_workbench_button(app::App& app, app::WindowId window, app::WorkbenchButton button,
-                                 desktop::DesktopOpener* desktop) {
-  const app::WindowState* found = app::find_window_state(app, window);
+app::Task press_workbench_button(const app::WorkspaceState& workspace,
+                                 const app::OrchestratorState& orchestrator, app::WindowId window,
+                                 app::WorkbenchButton button, desktop::DesktopOpener* desktop) {
+  const app::WindowState* found = app::find_window_state(workspace, window);
   if (!found || !shows_orchestrators(*found)) return {};
   switch (button) {
     case app::WorkbenchButton::CopyAddress: {
       // What is copied opens the workbench once, like what the browser is handed.
-      std::optional<app::Outcome<std::string>> address = opening_address(app);
+      std::optional<app::Outcome<std::string>> address = opening_address(orchestrator);
       if (!address) return {};
       if (!*address) return app::task_done(app::ShellOpenDone{std::move(address->error())});
       return app::action_task(app::SetClipboardText{std::move(**address)});
     }
     case app::WorkbenchButton::Open:
-      return open_workbench_task(app, desktop);
+      return open_workbench_task(orchestrator, desktop);
   }
   return {};
 }

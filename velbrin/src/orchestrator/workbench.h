@@ -8,12 +8,18 @@
 #include <optional>
 #include <string>
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/input_claims_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
+#include "model_providers/state.h"
 #include "orchestrator/messages.h"
 #include "orchestrator/panel_records.h"
+#include "orchestrator/state.h"
+#include "panes/pane_grids.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -21,9 +27,14 @@ namespace velbrin::handlers {
 // Showing the Orchestrators gives the panel the keyboard, opens the default Orchestrator directory
 // the first time and starts the workbench unless one is starting or running (a running one stays
 // as it is); an isolated session has no server and no browser. Leaving them closes the setup form
-// and voids its answers.
-app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::WindowId> window,
-                                         app::SidePanelView view, bool isolated);
+// and voids its answers. The window's terminals are sized again on `content`.
+app::Task prepare_orchestrator_workbench(app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                                         app::StatusNoticeState& notice, app::OrchestratorState& orchestrator,
+                                         app::PanesState& panes, app::AgentsState& agents,
+                                         const app::ModelProvidersState& model_providers,
+                                         const view::WindowContentView& content,
+                                         std::optional<app::WindowId> window, app::SidePanelView view,
+                                         bool isolated);
 
 // Where the running workbench serves, without what opens it (shown as it is); none while no
 // workbench runs.
@@ -31,8 +42,9 @@ std::optional<std::string> running_workbench_address(const app::OrchestratorStat
 
 // The address row's buttons in a window that shows the Orchestrators: an address that opens the
 // workbench once goes to the clipboard, or to the browser.
-app::Task press_workbench_button(app::App& app, app::WindowId window, app::WorkbenchButton button,
-                                 desktop::DesktopOpener* desktop);
+app::Task press_workbench_button(const app::WorkspaceState& workspace,
+                                 const app::OrchestratorState& orchestrator, app::WindowId window,
+                                 app::WorkbenchButton button, desktop::DesktopOpener* desktop);
 
 // Keeps the started server and opens its address in the browser; a failed start leaves a notice.
 app::Task handle_workbench_started(app::OrchestratorState& orchestrator, app::StatusNoticeState& notice,

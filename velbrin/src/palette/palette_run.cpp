@@ -17,39 +17,44 @@ namespace {
 
 namespace act = palette::action;
 
-app::Task reveal(app::App& app, dock::PaneId pane) { return reveal_pane(app, pane).value_or(app::Task{}); }
+app::Task reveal(app::WorkspaceState& workspace, dock::PaneId pane) {
+  return reveal_pane(workspace, pane).value_or(app::Task{});
+}
 
-app::Task insert_prompt(app::App& app, std::optional<dock::PaneId> origin, const std::string& text) {
+app::Task insert_prompt(app::PanesState& panes, app::AgentsState& agents, app::WorkspaceState& workspace,
+                        app::StatusNoticeState& notice, std::optional<dock::PaneId> origin,
+                        const std::string& text) {
   if (!origin) return {};
-  if (!app.panes.find(*origin)) return {};
-  app::Task shown = reveal(app, *origin);
-  paste_text_into_pane(app, app, app, *origin, text);
+  if (!panes.panes.find(*origin)) return {};
+  app::Task shown = reveal(workspace, *origin);
+  paste_text_into_pane(panes, agents, notice, *origin, text);
   return shown;
 }
 
 }  // namespace
 
-app::Task run_palette_item(app::App& app, bool secondary,
-                           const std::optional<std::filesystem::path>& claude_config_dir) {
-  if (!app.palette || app.palette->selected >= app.palette->results.size()) return {};
-  const std::size_t position = app.palette->results[app.palette->selected];
-  assert(position < app.palette->entries.size());
-  const palette::PaletteEntry& entry = app.palette->entries[position];
+app::Task run_palette_item(app::PaletteState& palette, app::PanesState& panes, app::AgentsState& agents,
+                           app::WorkspaceState& workspace, app::ScheduledInputState& schedule,
+                           app::InputClaimsState& claims, app::StatusNoticeState& notice, bool secondary,
+                           const AgentSessionOpener& open_session) {
+  if (!palette.palette || palette.palette->selected >= palette.palette->results.size()) return {};
+  const std::size_t position = palette.palette->results[palette.palette->selected];
+  assert(position < palette.palette->entries.size());
+  const palette::PaletteEntry& entry = palette.palette->entries[position];
   if (secondary && !entry.secondary_action) return {};
   const palette::PaletteAction chosen = secondary ? *entry.secondary_action : entry.action;
-  const std::optional<dock::PaneId> origin = app.palette->origin_pane;
-  const app::WindowId window = app.palette->window;
-  app.palette.reset();
+  const std::optional<dock::PaneId> origin = palette.palette->origin_pane;
+  const app::WindowId window = palette.palette->window;
+  palette.palette.reset();
 
   return std::visit(
       Overloaded{
-          [&](const act::LiveSession& live) { return reveal(app, dock::PaneId{live.slot}); },
+          [&](const act::LiveSession& live) { return reveal(workspace, dock::PaneId{live.slot}); },
           [&](const act::RecentSession& recent) {
             return app::task_done(app::ResumeRecentLaunch{recent.session_id});
           },
           [&](const act::HistorySession& history) {
-            return open_agent_session_by_id(app, history.session_id, origin, history.agent,
-                                            claude_config_dir);
+            return open_session(history.session_id, origin, history.agent);
           },
           [&](const act::ProjectLaunch& project) {
             return app::task_done(app::LaunchAgentInProject{project.project_id, project.agent});
@@ -57,9 +62,11 @@ app::Task run_palette_item(app::App& app, bool secondary,
           [&](const act::LocationLaunch& location) {
             return app::task_done(app::LaunchAgentInFolder{location.path, location.target, location.agent});
           },
-          [&](const act::PromptText& prompt) { return insert_prompt(app, origin, prompt.text); },
+          [&](const act::PromptText& prompt) {
+            return insert_prompt(panes, agents, workspace, notice, origin, prompt.text);
+          },
           [&](const act::PromptSession& prompt) {
-            return open_agent_session_by_id(app, prompt.session_id, origin, std::nullopt, claude_config_dir);
+            return open_session(prompt.session_id, origin, std::nullopt);
           },
           [&](const act::OpenSettings&) { return app::task_done(app::OpenSettings{}); },
           [&](const act::JoinLiveSession&) { return app::task_done(app::OpenJoinDialog{}); },
@@ -69,19 +76,23 @@ app::Task run_palette_item(app::App& app, bool secondary,
                 app::task_done(app::OpenAgentBridgeDialog{}),
                 app::task_done(app::AgentBridgeDialogMessage{app::agent_bridge_message::RunSmokeTest{}}));
           },
-          [&](const act::ScheduleInput& schedule) {
+          [&](const act::ScheduleInput& scheduled) {
             return scheduled_input::open_scheduled_input_editor(
-                app, app, app, app, app, app, app, window, schedule.pane,
+                schedule, panes, agents, palette, claims, workspace, notice, window, scheduled.pane,
                 scheduled_input::local_today(scheduled_input::unix_now_ms()));
           },
       },
       chosen);
 }
 
-app::Task choose_palette_row(app::App& app, std::optional<std::uint64_t> row, bool secondary,
-                             const std::optional<std::filesystem::path>& claude_config_dir) {
-  if (app.palette && row) app.palette->selected = *row;
-  return run_palette_item(app, secondary, claude_config_dir);
+app::Task choose_palette_row(app::PaletteState& palette, app::PanesState& panes, app::AgentsState& agents,
+                             app::WorkspaceState& workspace, app::ScheduledInputState& schedule,
+                             app::InputClaimsState& claims, app::StatusNoticeState& notice,
+                             std::optional<std::uint64_t> row, bool secondary,
+                             const AgentSessionOpener& open_session) {
+  if (palette.palette && row) palette.palette->selected = *row;
+  return run_palette_item(palette, panes, agents, workspace, schedule, claims, notice, secondary,
+                          open_session);
 }
 
 }  // namespace velbrin::handlers

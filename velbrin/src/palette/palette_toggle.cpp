@@ -18,9 +18,10 @@
 namespace velbrin::handlers {
 namespace {
 
-std::vector<palette::LiveSessionRow> live_rows(const app::App& app, const RecentPanelContext& context) {
+std::vector<palette::LiveSessionRow> live_rows(const app::PanesState& panes, const app::AgentsState& agents,
+                                               const RecentPanelContext& context) {
   std::vector<palette::LiveSessionRow> rows;
-  for (SessionPickerRow& row : session_picker_rows(app, app, context.claude_config_dir))
+  for (SessionPickerRow& row : session_picker_rows(panes, agents, context.claude_config_dir))
     rows.push_back({.name = std::move(row.title),
                     .session_id = std::move(row.detail),
                     .subtitle = std::move(row.label),
@@ -52,13 +53,14 @@ std::vector<palette::PalettePrompt> prompts_of(const std::vector<app::PromptHist
   return prompts;
 }
 
-std::vector<palette::PaletteEntry> entries_for(const app::App& app, const palette::CommandPalette& open,
+std::vector<palette::PaletteEntry> entries_for(const app::PanesState& panes, const app::AgentsState& agents,
+                                               const palette::CommandPalette& open,
                                                const RecentPanelContext& context) {
   std::vector<palette::PaletteEntry> entries = palette::build_palette_entries(
-      live_rows(app, context), open.launcher_rows ? &*open.launcher_rows : nullptr, history_of(open.sessions),
-      prompts_of(open.prompt_history), context.now_ms);
+      live_rows(panes, agents, context), open.launcher_rows ? &*open.launcher_rows : nullptr,
+      history_of(open.sessions), prompts_of(open.prompt_history), context.now_ms);
   if (std::optional<palette::PaletteEntry> schedule =
-          scheduled_input::schedule_input_palette_entry(app, open.origin_pane))
+          scheduled_input::schedule_input_palette_entry(panes, open.origin_pane))
     entries.push_back(std::move(*schedule));
   return entries;
 }
@@ -68,11 +70,11 @@ tasks::AgentStoreFolders store_folders(const RecentPanelContext& context) {
 }
 
 // The origin session's prompt history and its project's past sessions, each marked as loading.
-app::Task start_palette_loads(const app::App& app, palette::CommandPalette& open,
+app::Task start_palette_loads(const app::PanesState& panes, palette::CommandPalette& open,
                               const RecentPanelContext& context) {
   if (!open.origin_pane) return {};
   std::vector<app::Task> loads;
-  if (std::optional<tasks::PromptHistoryRequest> request = pane_prompt_request(app, *open.origin_pane)) {
+  if (std::optional<tasks::PromptHistoryRequest> request = pane_prompt_request(panes, *open.origin_pane)) {
     open.history_loading = true;
     loads.push_back(app::job_task(
         [request = std::move(*request), folders = store_folders(context), window = open.window,
@@ -85,7 +87,8 @@ app::Task start_palette_loads(const app::App& app, palette::CommandPalette& open
           return app::AppMessage(app::PalettePromptHistoryLoaded{{}, window, generation});
         }));
   }
-  if (std::optional<tasks::SessionListRequest> request = pane_session_list_request(app, *open.origin_pane)) {
+  if (std::optional<tasks::SessionListRequest> request =
+          pane_session_list_request(panes, *open.origin_pane)) {
     open.sessions_loading = true;
     loads.push_back(app::job_task(
         [request = std::move(*request), folders = store_folders(context), window = open.window,
@@ -100,47 +103,61 @@ app::Task start_palette_loads(const app::App& app, palette::CommandPalette& open
   return app::batch_tasks(std::move(loads));
 }
 
-bool made_for_open_palette(const app::App& app, app::WindowId window, std::uint64_t generation) {
-  return app.palette && app.palette->window == window && app.palette->generation == generation;
+bool made_for_open_palette(const app::PaletteState& palette, app::WindowId window, std::uint64_t generation) {
+  return palette.palette && palette.palette->window == window && palette.palette->generation == generation;
 }
 
-void rebuild_palette_entries(app::App& app, const RecentPanelContext& context) {
-  if (app.palette) app.palette->entries = entries_for(app, *app.palette, context);
-  refresh_palette_results(app);
+void rebuild_palette_entries(app::PaletteState& palette, const app::PanesState& panes,
+                             const app::AgentsState& agents, const RecentPanelContext& context) {
+  if (palette.palette) palette.palette->entries = entries_for(panes, agents, *palette.palette, context);
+  refresh_palette_results(palette);
+}
+
+// The Live Share dialogs and the session palette, which the palette replaces.
+void close_replaced_dialogs(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
+                            const app::ModelProvidersState& model_providers) {
+  close_join_dialog(sharing);
+  close_share_dialog(sharing, panes, agents, model_providers);
+  close_session_palette(agents);
 }
 
 }  // namespace
 
-app::Task toggle_palette(app::App& app, const OverlayRequest& request) {
-  close_join_dialog(app);
-  close_share_dialog(app, app, app, app);
-  close_session_palette(app);
-  if (app.palette) {
-    close_palette(app, app, app);
+app::Task toggle_palette(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
+                         const app::ModelProvidersState& model_providers, app::PaletteState& palette,
+                         app::InputClaimsState& claims, const app::WorkspaceState& workspace,
+                         const OverlayRequest& request) {
+  close_replaced_dialogs(sharing, panes, agents, model_providers);
+  if (palette.palette) {
+    close_palette(palette, claims, workspace);
     return {};
   }
-  const std::optional<app::WindowId> window = app::target_window_id(app);
+  const std::optional<app::WindowId> window = app::target_window_id(workspace);
   if (!window) return {};
   return request(app::FocusTarget{app::FocusTargetKind::CommandPalette, 0, window->value, 0});
 }
 
-app::Task show_palette(app::App& app, app::WindowId window, const RecentPanelContext& context) {
-  close_join_dialog(app);
-  close_share_dialog(app, app, app, app);
-  close_session_palette(app);
-  return open_palette(app, window, context);
+app::Task show_palette(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
+                       const app::ModelProvidersState& model_providers, app::PaletteState& palette,
+                       app::ProjectCatalogState& catalog, const app::WorkspaceState& workspace,
+                       app::WindowId window, const RecentPanelContext& context) {
+  close_replaced_dialogs(sharing, panes, agents, model_providers);
+  return open_palette(palette, panes, agents, catalog, workspace, window, context);
 }
 
-app::Task open_palette(app::App& app, app::WindowId window, const RecentPanelContext& context) {
+app::Task open_palette(app::PaletteState& palette, const app::PanesState& panes,
+                       const app::AgentsState& agents, app::ProjectCatalogState& catalog,
+                       const app::WorkspaceState& workspace, app::WindowId window,
+                       const RecentPanelContext& context) {
   palette::CommandPalette opened;
   opened.window = window;
-  opened.origin_pane = actions::focused_pane_id(app);
-  opened.launcher_rows = recent_sessions_panel(app, app, app, context);
-  opened.entries = entries_for(app, opened, context);
+  opened.origin_pane = actions::focused_pane_id(workspace);
+  opened.launcher_rows = recent_sessions_panel(panes, agents, catalog, context);
+  opened.entries = entries_for(panes, agents, opened, context);
   opened.results = palette::filter_palette_entries(opened.entries, "", std::nullopt);
-  opened.generation = ++app.palette_generation;
-  app::Task loads = start_palette_loads(app, opened, context);
-  app.palette = std::move(opened);
+  opened.generation = ++palette.palette_generation;
+  app::Task loads = start_palette_loads(panes, opened, context);
+  palette.palette = std::move(opened);
   return app::batch_two_tasks(app::action_task(app::FocusTextInput{std::string(kPaletteInputId), ""}),
                               std::move(loads));
 }
@@ -185,20 +202,23 @@ void refresh_palette_results(app::PaletteState& palette) {
     open.selected = open.results.empty() ? 0 : open.results.size() - 1;
 }
 
-void take_palette_prompts(app::App& app, std::vector<app::PromptHistoryEntry> entries, app::WindowId window,
-                          std::uint64_t generation, const RecentPanelContext& context) {
-  if (!made_for_open_palette(app, window, generation)) return;
-  app.palette->prompt_history = std::move(entries);
-  app.palette->history_loading = false;
-  rebuild_palette_entries(app, context);
+void take_palette_prompts(app::PaletteState& palette, const app::PanesState& panes,
+                          const app::AgentsState& agents, std::vector<app::PromptHistoryEntry> entries,
+                          app::WindowId window, std::uint64_t generation, const RecentPanelContext& context) {
+  if (!made_for_open_palette(palette, window, generation)) return;
+  palette.palette->prompt_history = std::move(entries);
+  palette.palette->history_loading = false;
+  rebuild_palette_entries(palette, panes, agents, context);
 }
 
-void take_palette_sessions(app::App& app, std::vector<app::AgentSession> sessions, app::WindowId window,
-                           std::uint64_t generation, const RecentPanelContext& context) {
-  if (!made_for_open_palette(app, window, generation)) return;
-  app.palette->sessions = std::move(sessions);
-  app.palette->sessions_loading = false;
-  rebuild_palette_entries(app, context);
+void take_palette_sessions(app::PaletteState& palette, const app::PanesState& panes,
+                           const app::AgentsState& agents, std::vector<app::AgentSession> sessions,
+                           app::WindowId window, std::uint64_t generation,
+                           const RecentPanelContext& context) {
+  if (!made_for_open_palette(palette, window, generation)) return;
+  palette.palette->sessions = std::move(sessions);
+  palette.palette->sessions_loading = false;
+  rebuild_palette_entries(palette, panes, agents, context);
 }
 
 }  // namespace velbrin::handlers

@@ -1,59 +1,54 @@
-#include "app/family_updates.h"
+#include "palette/update.h"
 
 #include <utility>
 
 #include "agents/launcher/panel.h"
-#include "app/update_scope.h"
 #include "base/overloaded.h"
-#include "palette/palette_run.h"
 #include "palette/palette_toggle.h"
 
-namespace velbrin::app {
+namespace velbrin::handlers {
 
-Task update_family(UpdateScope& scope, FamilyMessage<PaletteMessages>& message) {
-  App& app = scope.app;
-  const UpdateContext& context = scope.context;
+app::Task update_palette(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
+                         const app::ModelProvidersState& model_providers, app::PaletteState& palette,
+                         app::InputClaimsState& claims, const app::WorkspaceState& workspace,
+                         app::FamilyMessage<app::PaletteMessages>& message, const PaletteContext& context) {
+  using app::Task;
   return message.visit(Overloaded{
-      [&](TogglePalette&) { return handlers::toggle_palette(app, overlay_request(scope)); },
-      [&](ClosePalette&) {
-        handlers::close_palette(app, app, app);
+      [&](app::TogglePalette&) {
+        return toggle_palette(sharing, panes, agents, model_providers, palette, claims, workspace,
+                              context.request_overlay);
+      },
+      [&](app::ClosePalette&) {
+        close_palette(palette, claims, workspace);
         return Task{};
       },
-      [&](PaletteQueryChanged& changed) {
-        handlers::set_palette_query(app, std::move(changed.query));
+      [&](app::PaletteQueryChanged& changed) {
+        set_palette_query(palette, std::move(changed.query));
         return Task{};
       },
-      [&](PaletteCategoryChosen& chosen) {
-        handlers::choose_palette_category(app, chosen.category);
+      [&](app::PaletteCategoryChosen& chosen) {
+        choose_palette_category(palette, chosen.category);
         return Task{};
       },
-      [&](MovePaletteSelection& move) {
-        handlers::move_palette_selection(app, move.forward);
+      [&](app::MovePaletteSelection& move) {
+        move_palette_selection(palette, move.forward);
         return Task{};
       },
-      [&](RunPaletteSelection&) {
-        return handlers::choose_palette_row(app, std::nullopt, false, scope.claude_config_dir());
-      },
-      [&](RunPaletteSelectionAlternate&) {
-        return handlers::choose_palette_row(app, std::nullopt, true, scope.claude_config_dir());
-      },
-      [&](RunPaletteEntry& run) {
-        return handlers::choose_palette_row(app, run.index, false, scope.claude_config_dir());
-      },
-      [&](RunPaletteEntryAlternate& run) {
-        return handlers::choose_palette_row(app, run.index, true, scope.claude_config_dir());
-      },
-      [&](PalettePromptHistoryLoaded& loaded) {
-        handlers::take_palette_prompts(app, std::move(loaded.entries), loaded.window, loaded.generation,
-                                       handlers::current_recent_panel_context(app, context.isolated));
+      [&](app::RunPaletteSelection&) { return context.run_row(std::nullopt, false); },
+      [&](app::RunPaletteSelectionAlternate&) { return context.run_row(std::nullopt, true); },
+      [&](app::RunPaletteEntry& run) { return context.run_row(run.index, false); },
+      [&](app::RunPaletteEntryAlternate& run) { return context.run_row(run.index, true); },
+      [&](app::PalettePromptHistoryLoaded& loaded) {
+        take_palette_prompts(palette, panes, agents, std::move(loaded.entries), loaded.window,
+                             loaded.generation, current_recent_panel_context(agents, context.isolated));
         return Task{};
       },
-      [&](PaletteSessionsLoaded& loaded) {
-        handlers::take_palette_sessions(app, std::move(loaded.sessions), loaded.window, loaded.generation,
-                                        handlers::current_recent_panel_context(app, context.isolated));
+      [&](app::PaletteSessionsLoaded& loaded) {
+        take_palette_sessions(palette, panes, agents, std::move(loaded.sessions), loaded.window,
+                              loaded.generation, current_recent_panel_context(agents, context.isolated));
         return Task{};
       },
   });
 }
 
-}  // namespace velbrin::app
+}  // namespace velbrin::handlers

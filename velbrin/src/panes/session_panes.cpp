@@ -31,7 +31,8 @@ expected<dock::PaneId, std::string> start_pane(app::App& app, const session::Pty
   if (!spawn) return fail(spawn.error());
   // The two enumerations share their numbers.
   if (pane.agent) pane.kind = static_cast<SessionKind>(*pane.agent);
-  return register_terminal_spawn(app, std::move(*spawn), std::move(pane), {}, std::move(exit_notice));
+  return register_terminal_spawn(app, app, app, std::move(*spawn), std::move(pane), {},
+                                 std::move(exit_notice));
 }
 
 std::optional<app::AgentKind> profile_agent(launch_profiles::ProfileAgentKind kind) {
@@ -75,15 +76,17 @@ expected<dock::PaneId, std::string> start_pane_session(app::App& app, const sess
                     std::move(exit_notice), initial_terminal_size(app));
 }
 
-expected<dock::PaneId, std::string> register_terminal_spawn(app::App& app, session::TerminalSpawn spawn,
-                                                            PaneSession pane, session::OutputCopy output_copy,
+expected<dock::PaneId, std::string> register_terminal_spawn(app::PanesState& panes, app::AgentsState& agents,
+                                                            const app::LookState& look,
+                                                            session::TerminalSpawn spawn, PaneSession pane,
+                                                            session::OutputCopy output_copy,
                                                             std::optional<std::string> exit_notice) {
   {
     std::lock_guard lock(spawn.screen->mutex);
-    apply_terminal_settings(spawn.screen->screen, {app.scrollback_rows, app.theme, app.codex_fullscreen},
-                            pane.kind);
+    apply_terminal_settings(spawn.screen->screen,
+                            {panes.scrollback_rows, look.theme, agents.codex_fullscreen}, pane.kind);
     // Only a new screen takes the mode: a running program may have set it since.
-    spawn.screen->screen.grapheme_clusters = app.grapheme_clusters;
+    spawn.screen->screen.grapheme_clusters = panes.grapheme_clusters;
   }
   pane.label = spawn.label;
   pane.program = spawn.program;
@@ -105,7 +108,7 @@ expected<dock::PaneId, std::string> register_terminal_spawn(app::App& app, sessi
   } else {
     log::write_line(log::kApp, "native child exit watcher unavailable: " + watching.error());
   }
-  return register_pane(app, app, std::move(pane));
+  return register_pane(panes, agents, std::move(pane));
 }
 
 std::optional<dock::PaneId> SessionPanes::start_default_shell(app::App& app, pane_state::GridSize size) {

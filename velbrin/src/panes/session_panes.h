@@ -7,8 +7,11 @@
 #include <optional>
 #include <string_view>
 
+#include "agents/state.h"
+#include "app_runtime/look_state.h"
 #include "pane_table/pane_table.h"
 #include "panes/pane_lifecycle.h"
+#include "panes/state.h"
 #include "session/pty_command.h"
 #include "session/session_reader.h"
 #include "session/session_spawn.h"
@@ -27,7 +30,8 @@ expected<dock::PaneId, std::string> start_pane_session(app::App& app, const sess
 // settings, the reader feeds it (showing each chunk to `output_copy` first) and the exit is watched.
 // The pane is not docked yet.
 expected<dock::PaneId, std::string> register_terminal_spawn(
-    app::App& app, session::TerminalSpawn spawn, PaneSession pane, session::OutputCopy output_copy = {},
+    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+    session::TerminalSpawn spawn, PaneSession pane, session::OutputCopy output_copy = {},
     std::optional<std::string> exit_notice = std::nullopt);
 
 class SessionPanes final : public actions::PaneLifecycle {

@@ -6,6 +6,7 @@
 #include "agents/launcher/agent_pane_relaunch.h"
 #include "agents/session_cards.h"
 #include "app/overlay_opening.h"
+#include "app/window_content.h"
 #include "base/overloaded.h"
 #include "orchestrator/session_host_requests.h"
 #include "panes/session_closes.h"
@@ -23,7 +24,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<SessionMessages>& message) 
         return handlers::finish_session_closes(app, std::chrono::steady_clock::now());
       },
       [&](SessionHostRequestArrived& arrived) {
-        handlers::handle_session_host_request(app, arrived.request, arrived.reply);
+        handlers::handle_session_host_request(app, app, app, app, app, app, window_content(app),
+                                              arrived.request, arrived.reply);
         return Task{};
       },
       [&](RepaintTick& tick) {

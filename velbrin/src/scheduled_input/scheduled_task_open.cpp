@@ -42,33 +42,39 @@ std::optional<dock::PaneId> find_project_pane(const app::PanesState& panes,
   return std::nullopt;
 }
 
-const ScheduledInput* find_record(const app::App& app, std::string_view id) {
-  const auto found = std::ranges::find(app.scheduled_inputs, id, &ScheduledInput::id);
-  return found == app.scheduled_inputs.end() ? nullptr : &*found;
+const ScheduledInput* find_record(const app::ScheduledInputState& schedule, std::string_view id) {
+  const auto found = std::ranges::find(schedule.scheduled_inputs, id, &ScheduledInput::id);
+  return found == schedule.scheduled_inputs.end() ? nullptr : &*found;
 }
 
-app::Task reveal_and_close(app::App& app, dock::PaneId pane) {
-  app.scheduled_panel_window.reset();
-  app.schedule_error.reset();
-  return handlers::reveal_pane(app, pane).value_or(app::Task{});
+app::Task reveal_and_close(app::ScheduledInputState& schedule, app::WorkspaceState& workspace,
+                           dock::PaneId pane) {
+  schedule.scheduled_panel_window.reset();
+  schedule.schedule_error.reset();
+  return handlers::reveal_pane(workspace, pane).value_or(app::Task{});
 }
 
 // The panel's window becomes the one new panes go to; false (with the error set) when it is gone.
-bool target_panel_window(app::App& app) {
-  if (!app.scheduled_panel_window || !app.window_states.contains(*app.scheduled_panel_window)) {
-    app.schedule_error = std::string(kWindowGone);
+bool target_panel_window(app::ScheduledInputState& schedule, app::WorkspaceState& workspace) {
+  if (!schedule.scheduled_panel_window ||
+      !workspace.window_states.contains(*schedule.scheduled_panel_window)) {
+    schedule.schedule_error = std::string(kWindowGone);
     return false;
   }
-  app.last_focused_window = *app.scheduled_panel_window;
+  workspace.last_focused_window = *schedule.scheduled_panel_window;
   return true;
 }
 
-app::Task after_launch(app::App& app, dock::PaneId pane, const actions::LaunchProject& project) {
-  app.scheduled_panel_window.reset();
-  app.schedule_error.reset();
-  handlers::refresh_session_views(app, app, app);
-  return app::batch_two_tasks(handlers::reveal_pane(app, pane).value_or(app::Task{}),
-                              handlers::dock_refresh_task(app, actions::launch_target_for_project(project)));
+app::Task after_launch(app::ScheduledInputState& schedule, const app::PanesState& panes,
+                       app::WorkspaceState& workspace, app::AgentsState& agents,
+                       const app::ModelProvidersState& model_providers, dock::PaneId pane,
+                       const actions::LaunchProject& project) {
+  schedule.scheduled_panel_window.reset();
+  schedule.schedule_error.reset();
+  handlers::refresh_session_views(panes, agents, model_providers);
+  return app::batch_two_tasks(
+      handlers::reveal_pane(workspace, pane).value_or(app::Task{}),
+      handlers::dock_refresh_task(workspace, actions::launch_target_for_project(project)));
 }
 
 actions::LaunchProject launch_project(const stores::ProjectLocation& location) {
@@ -95,61 +101,67 @@ TaskSession resolve_task_session(const app::PanesState& panes, const app::Worksp
                               *agent};
 }
 
-app::Task resume_task_session(app::App& app, std::string_view id) {
-  if (!app.scheduled_panel_window) return {};
-  const ScheduledInput* record = find_record(app, id);
+app::Task resume_task_session(app::ScheduledInputState& schedule, const app::PanesState& panes,
+                              app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
+                              app::AgentsState& agents, const app::ModelProvidersState& model_providers,
+                              std::string_view id, const TaskLaunchers& launchers) {
+  if (!schedule.scheduled_panel_window) return {};
+  const ScheduledInput* record = find_record(schedule, id);
   if (!record) return {};
-  const TaskSession found =
-      resolve_task_session(app, app, app, app, TargetIndex(app, app, {record, 1}), *record);
+  const TaskSession found = resolve_task_session(panes, workspace, catalog, agents,
+                                                 TargetIndex(panes, workspace, {record, 1}), *record);
   if (const auto* live = std::get_if<task_session::LivePane>(&found))
-    return reveal_and_close(app, live->pane);
+    return reveal_and_close(schedule, workspace, live->pane);
   const auto* resume = std::get_if<task_session::Resume>(&found);
   if (!resume) {
-    app.schedule_error = std::string(kNoTaskContext);
+    schedule.schedule_error = std::string(kNoTaskContext);
     return {};
   }
-  if (!target_panel_window(app)) return {};
+  if (!target_panel_window(schedule, workspace)) return {};
   const actions::LaunchProject project = launch_project(resume->project);
-  const auto pane =
-      actions::launch_agent_session(app, actions::ListedSession{resume->agent, resume->session_id}, project);
+  const std::optional<dock::PaneId> pane =
+      launchers.resume_session(resume->agent, resume->session_id, project);
   if (!pane) {
-    app.schedule_error = "Could not open this session. Check the directory and Agent installation.";
+    schedule.schedule_error = "Could not open this session. Check the directory and Agent installation.";
     return {};
   }
-  return after_launch(app, *pane, project);
+  return after_launch(schedule, panes, workspace, agents, model_providers, *pane, project);
 }
 
-app::Task open_task_session(app::App& app, std::string_view id, app::AgentKind agent) {
-  if (!app.scheduled_panel_window) return {};
-  const ScheduledInput* record = find_record(app, id);
+app::Task open_task_session(app::ScheduledInputState& schedule, const app::PanesState& panes,
+                            app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
+                            app::AgentsState& agents, const app::ModelProvidersState& model_providers,
+                            std::string_view id, app::AgentKind agent, const TaskLaunchers& launchers) {
+  if (!schedule.scheduled_panel_window) return {};
+  const ScheduledInput* record = find_record(schedule, id);
   std::optional<stores::ScheduledProject> context;
   if (record) {
     context = record->project;
     if (!context) {
-      const TargetMatch target = scheduled_target_ready(app, app, *record);
-      if (target.found) context = scheduled_project_for_session(app, app, target.pane);
+      const TargetMatch target = scheduled_target_ready(panes, workspace, *record);
+      if (target.found) context = scheduled_project_for_session(panes, catalog, target.pane);
     }
   }
   if (!context || trim_unicode_white_space(context->path).empty()) {
-    app.schedule_error = std::string(kNoTaskContext);
+    schedule.schedule_error = std::string(kNoTaskContext);
     return {};
   }
   const std::string_view tool = actions::agent_key(agent);
-  if (const auto pane = find_project_pane(app, app, app, app, tool, *context, std::nullopt))
-    return reveal_and_close(app, *pane);
-  if (!target_panel_window(app)) return {};
+  if (const auto pane = find_project_pane(panes, workspace, catalog, agents, tool, *context, std::nullopt))
+    return reveal_and_close(schedule, workspace, *pane);
+  if (!target_panel_window(schedule, workspace)) return {};
   const actions::LaunchProject project = launch_project(stores::scheduled_project_location(*context));
-  const auto pane = actions::launch_agent_for_project(app, agent, project, std::nullopt);
+  const std::optional<dock::PaneId> pane = launchers.start_agent(agent, project);
   if (!pane) {
-    app.schedule_error = std::string(actions::kProjectOpenFailed);
+    schedule.schedule_error = std::string(actions::kProjectOpenFailed);
     return {};
   }
   if (context->project_id) {
-    app.last_agent_by_project.insert_or_assign(*context->project_id, agent);
-    app.project_launches.insert_or_assign(*pane,
-                                          app::ProjectLaunch{project.name, *context->project_id, agent});
+    agents.last_agent_by_project.insert_or_assign(*context->project_id, agent);
+    agents.project_launches.insert_or_assign(*pane,
+                                             app::ProjectLaunch{project.name, *context->project_id, agent});
   }
-  return after_launch(app, *pane, project);
+  return after_launch(schedule, panes, workspace, agents, model_providers, *pane, project);
 }
 
 std::vector<app::SessionChoice> scheduled_session_choices(const app::PanesState& panes,

@@ -26,83 +26,102 @@ Task edit_editor(app::ScheduledInputState& schedule, bool clears_error, Edit edi
   return {};
 }
 
-Task open_panel(app::App& app, app::WindowId window) {
-  handlers::close_palette(app, app, app);
-  handlers::close_session_palette(app);
-  app.scheduled_input_editor.reset();
-  app.scheduled_panel_window = window;
-  app.schedule_error.reset();
-  persist_scheduled_inputs(app, app, app, app, app);
+Task open_panel(app::ScheduledInputState& schedule, const app::PanesState& panes, app::AgentsState& agents,
+                app::PaletteState& palette, app::InputClaimsState& claims,
+                const app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
+                app::WindowId window) {
+  handlers::close_palette(palette, claims, workspace);
+  handlers::close_session_palette(agents);
+  schedule.scheduled_input_editor.reset();
+  schedule.scheduled_panel_window = window;
+  schedule.schedule_error.reset();
+  persist_scheduled_inputs(schedule, panes, workspace, catalog, agents);
   return {};
 }
 
 }  // namespace
 
-Task update_scheduled_input(app::App& app, app::FamilyMessage<app::ScheduleMessages>& message) {
+Task update_scheduled_input(app::ScheduledInputState& schedule, const app::PanesState& panes,
+                            app::AgentsState& agents, app::PaletteState& palette,
+                            app::InputClaimsState& claims, app::WorkspaceState& workspace,
+                            app::StatusNoticeState& notice, const app::ProjectCatalogState& catalog,
+                            const app::ModelProvidersState& model_providers,
+                            app::FamilyMessage<app::ScheduleMessages>& message,
+                            const TaskLaunchers& launchers) {
   const auto done = [](auto&& step) {
     step();
     return Task{};
   };
   return message.visit(Overloaded{
       [&](app::OpenScheduleEditor& open) {
-        return open_scheduled_input_editor(app, app, app, app, app, app, app, open.window, open.pane,
-                                           local_today(unix_now_ms()));
+        return open_scheduled_input_editor(schedule, panes, agents, palette, claims, workspace, notice,
+                                           open.window, open.pane, local_today(unix_now_ms()));
       },
       [&](app::ScheduleTextAction& edited) {
-        return edit_editor(app, true, [&](app::ScheduledInputEditor& editor) {
+        return edit_editor(schedule, true, [&](app::ScheduledInputEditor& editor) {
           apply_text_editor_action(editor.instruction, std::move(edited.action));
         });
       },
       [&](app::ScheduleFormEvent& changed) {
         const LocalDate today = local_today(unix_now_ms());
-        return edit_editor(app, true, [&](app::ScheduledInputEditor& editor) {
+        return edit_editor(schedule, true, [&](app::ScheduledInputEditor& editor) {
           apply_schedule_form_event(editor.form, changed.event, today);
         });
       },
       [&](app::UseContinuePreset&) {
-        use_continue_preset(app);
+        use_continue_preset(schedule);
         return app::action_task(app::FocusTextInput{std::string(kEditorTextId), ""});
       },
       [&](app::SetScheduleSubmit& set) {
-        return edit_editor(app, false,
+        return edit_editor(schedule, false,
                            [&](app::ScheduledInputEditor& editor) { editor.submit = set.submit; });
       },
       [&](app::SetScheduleWaitForReady& set) {
-        return edit_editor(app, false, [&](app::ScheduledInputEditor& editor) {
+        return edit_editor(schedule, false, [&](app::ScheduledInputEditor& editor) {
           editor.wait_for_ready = set.wait_for_ready;
         });
       },
       [&](app::SaveScheduledInput&) {
-        return done([&] { create_scheduled_input(app, app, app, app, app, unix_now_ms()); });
+        return done([&] { create_scheduled_input(schedule, panes, catalog, agents, notice, unix_now_ms()); });
       },
-      [&](app::CloseScheduleEditor&) { return done([&] { app.scheduled_input_editor.reset(); }); },
-      [&](app::OpenSchedulePanel& open) { return open_panel(app, open.window); },
-      [&](app::CloseSchedulePanel&) { return done([&] { app.scheduled_panel_window.reset(); }); },
-      [&](app::ResumeTaskSession& resume) { return resume_task_session(app, resume.id); },
-      [&](app::OpenTaskInProject& open) { return open_task_session(app, open.id, open.agent); },
+      [&](app::CloseScheduleEditor&) { return done([&] { schedule.scheduled_input_editor.reset(); }); },
+      [&](app::OpenSchedulePanel& open) {
+        return open_panel(schedule, panes, agents, palette, claims, workspace, catalog, open.window);
+      },
+      [&](app::CloseSchedulePanel&) { return done([&] { schedule.scheduled_panel_window.reset(); }); },
+      [&](app::ResumeTaskSession& resume) {
+        return resume_task_session(schedule, panes, workspace, catalog, agents, model_providers, resume.id,
+                                   launchers);
+      },
+      [&](app::OpenTaskInProject& open) {
+        return open_task_session(schedule, panes, workspace, catalog, agents, model_providers, open.id,
+                                 open.agent, launchers);
+      },
       [&](app::CancelScheduledInput& cancel) {
-        return done([&] { cancel_scheduled_input(app, app, cancel.id, unix_now_ms()); });
+        return done([&] { cancel_scheduled_input(schedule, notice, cancel.id, unix_now_ms()); });
       },
       [&](app::RemoveScheduledRecord& remove) {
-        return done([&] { remove_scheduled_record(app, app, remove.id); });
+        return done([&] { remove_scheduled_record(schedule, notice, remove.id); });
       },
       [&](app::ClearFinishedScheduledInputs&) {
-        return done([&] { clear_finished_scheduled_inputs(app, app); });
+        return done([&] { clear_finished_scheduled_inputs(schedule, notice); });
       },
       [&](app::RetryScheduledInput& retry) {
-        return done([&] { retry_scheduled_input(app, app, retry.id, unix_now_ms()); });
+        return done([&] { retry_scheduled_input(schedule, notice, retry.id, unix_now_ms()); });
       },
-      [&](app::PauseSchedulePlan& pause) { return done([&] { pause_scheduled_plan(app, pause.id); }); },
+      [&](app::PauseSchedulePlan& pause) { return done([&] { pause_scheduled_plan(schedule, pause.id); }); },
       [&](app::ResumePlanOnSession& resume) {
         return done([&] {
-          resume_plan_on_session(app, app, app, app, app, resume.id, resume.session, unix_now_ms());
+          resume_plan_on_session(schedule, panes, workspace, catalog, agents, resume.id, resume.session,
+                                 unix_now_ms());
         });
       },
       [&](app::ScheduledInputsTick&) {
-        return done([&] { run_scheduled_inputs_tick(app, app, app, app, app, app); });
+        return done([&] { run_scheduled_inputs_tick(schedule, panes, agents, workspace, catalog, notice); });
       },
       [&](app::ScheduleWindowKey& key) {
-        std::optional<app::AppMessage> next = dialog_key_message(app, key.window, key.key, key.modifiers);
+        std::optional<app::AppMessage> next =
+            dialog_key_message(schedule, key.window, key.key, key.modifiers);
         return next ? app::task_done(std::move(*next)) : Task{};
       },
   });

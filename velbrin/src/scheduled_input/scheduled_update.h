@@ -5,14 +5,23 @@
 
 #include <optional>
 
-#include "app/app_state.h"
+#include "app_runtime/input_claims_state.h"
 #include "app_runtime/message_family.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
+#include "palette/state.h"
 #include "scheduled_input/messages.h"
+#include "scheduled_input/scheduled_task_open.h"
 
 namespace velbrin::scheduled_input {
 
 // The task of a scheduled-input message.
-app::Task update_scheduled_input(app::App& app, app::FamilyMessage<app::ScheduleMessages>& message);
+app::Task update_scheduled_input(app::ScheduledInputState& schedule, const app::PanesState& panes,
+                                 app::AgentsState& agents, app::PaletteState& palette,
+                                 app::InputClaimsState& claims, app::WorkspaceState& workspace,
+                                 app::StatusNoticeState& notice, const app::ProjectCatalogState& catalog,
+                                 const app::ModelProvidersState& model_providers,
+                                 app::FamilyMessage<app::ScheduleMessages>& message,
+                                 const TaskLaunchers& launchers);
 
 }  // namespace velbrin::scheduled_input

@@ -20,17 +20,19 @@ namespace {
 
 // Said in the editor with the reason and in the status bar: the change is not in config.toml,
 // and either holds until the program ends or did not happen at all.
-void report_unsaved_setting(app::App& app, settings::SettingField field, const std::string& reason,
+void report_unsaved_setting(app::SettingsDialogState& settings_dialog, app::StatusNoticeState& notice,
+                            settings::SettingField field, const std::string& reason,
                             bool holds_for_this_run) {
   const std::optional<settings::SettingsRow> row = settings::settings_row(field);
   const std::string name(row ? row->label : settings::setting_field_name(field));
   const std::string outcome = holds_for_this_run ? "The change holds until Velbrin closes."
                                                  : fmt::format("{} stays as it was.", name);
-  app.settings_editor->save_failure =
+  settings_dialog.settings_editor->save_failure =
       fmt::format("Could not save {} to config.toml: {}. {}", name, reason, outcome);
-  show_status_notice(app, holds_for_this_run
-                              ? fmt::format("Could not save {}; the change holds until Velbrin closes", name)
-                              : fmt::format("Could not save {}; nothing changed", name));
+  show_status_notice(notice,
+                     holds_for_this_run
+                         ? fmt::format("Could not save {}; the change holds until Velbrin closes", name)
+                         : fmt::format("Could not save {}; nothing changed", name));
 }
 
 }  // namespace
@@ -40,11 +42,16 @@ std::optional<settings::SettingField> setting_field_of(std::uint8_t byte) {
   return static_cast<settings::SettingField>(byte);
 }
 
-settings::ApplyOutcome write_setting_field(app::App& app, settings::SettingField field,
-                                           settings::SettingValue value, const SettingsFiles& files) {
+settings::ApplyOutcome write_setting_field(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
+                                           app::WorkspaceState& workspace, app::LookState& look,
+                                           app::AgentsState& agents, app::SelfUpdateState& self_update,
+                                           app::StatusNoticeState& notice,
+                                           const view::WindowContentView& content,
+                                           settings::SettingField field, settings::SettingValue value,
+                                           const SettingsFiles& files) {
   using settings::ApplyOutcome;
-  if (!app.settings_editor) return ApplyOutcome::Ignored;
-  app::SettingsEditor& editor = *app.settings_editor;
+  if (!settings_dialog.settings_editor) return ApplyOutcome::Ignored;
+  app::SettingsEditor& editor = *settings_dialog.settings_editor;
   const settings::SettingValue old = settings::setting_value(editor.working, field);
   settings::Settings copy = editor.working;
   const ApplyOutcome outcome = settings::apply_setting_value(copy, field, std::move(value)).outcome;
@@ -61,7 +68,7 @@ settings::ApplyOutcome write_setting_field(app::App& app, settings::SettingField
     if (!written) {
       // Unsaved, it would not apply at the next start either: the field keeps what it had.
       editor.working = std::move(previous);
-      report_unsaved_setting(app, field, written.error().message, false);
+      report_unsaved_setting(settings_dialog, notice, field, written.error().message, false);
       return outcome;
     }
     if (stored != settings::setting_value(editor.opening, field)) {
@@ -71,15 +78,20 @@ settings::ApplyOutcome write_setting_field(app::App& app, settings::SettingField
     }
     return outcome;
   }
-  apply_live_setting(app, field, editor.working, files.config_dir);
-  if (!written) report_unsaved_setting(app, field, written.error().message, true);
+  apply_live_setting(panes, workspace, look, agents, self_update, notice, content, field, editor.working,
+                     files.config_dir);
+  if (!written) report_unsaved_setting(settings_dialog, notice, field, written.error().message, true);
   return outcome;
 }
 
-void commit_pending_setting_texts(app::App& app, std::uint8_t field, const SettingsFiles& files) {
-  if (!app.settings_editor) return;
+void commit_pending_setting_texts(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
+                                  app::WorkspaceState& workspace, app::LookState& look,
+                                  app::AgentsState& agents, app::SelfUpdateState& self_update,
+                                  app::StatusNoticeState& notice, const view::WindowContentView& content,
+                                  std::uint8_t field, const SettingsFiles& files) {
+  if (!settings_dialog.settings_editor) return;
   std::vector<std::pair<settings::SettingField, std::string>> texts;
-  auto& pending = app.settings_editor->pending_texts;
+  auto& pending = settings_dialog.settings_editor->pending_texts;
   if (field == app::kEverySettingField) {
     texts.assign(std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.end()));
     pending.clear();
@@ -92,12 +104,13 @@ void commit_pending_setting_texts(app::App& app, std::uint8_t field, const Setti
   for (auto& [key, text] : texts) {
     const std::optional<settings::SettingsRow> row = settings::settings_row(key);
     const auto* number = row ? std::get_if<settings::NumberKind>(&row->kind) : nullptr;
-    if (!number || !app.settings_editor) continue;
-    const bool fractional =
-        std::holds_alternative<double>(settings::setting_value(app.settings_editor->working, key));
+    if (!number || !settings_dialog.settings_editor) continue;
+    const bool fractional = std::holds_alternative<double>(
+        settings::setting_value(settings_dialog.settings_editor->working, key));
     if (std::optional<settings::SettingValue> value =
             settings::parse_number_input(text, number->min, number->max, fractional)) {
-      write_setting_field(app, key, std::move(*value), files);
+      write_setting_field(settings_dialog, panes, workspace, look, agents, self_update, notice, content, key,
+                          std::move(*value), files);
     }
   }
 }

@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "app/window_content.h"
 #include "pane_table/terminal_settings.h"
 #include "panes/interface_scale.h"
 #include "settings/settings_schema.h"
@@ -28,7 +27,10 @@ void apply_terminal_settings_to_sessions(const app::PanesState& panes, const app
   }
 }
 
-void apply_live_setting(app::App& app, settings::SettingField field, const settings::Settings& working,
+void apply_live_setting(app::PanesState& panes, app::WorkspaceState& workspace, app::LookState& look,
+                        app::AgentsState& agents, app::SelfUpdateState& self_update,
+                        app::StatusNoticeState& notice, const view::WindowContentView& content,
+                        settings::SettingField field, const settings::Settings& working,
                         const std::optional<std::filesystem::path>& config_dir) {
   using settings::SettingField;
   switch (field) {
@@ -37,32 +39,32 @@ void apply_live_setting(app::App& app, settings::SettingField field, const setti
       break;
     case SettingField::Theme:
       // The chosen theme, not the file's: a change config.toml did not take still applies.
-      app.theme = theme::resolve_theme(working.theme, config_dir);
-      apply_terminal_settings_to_sessions(app, app, app);
+      look.theme = theme::resolve_theme(working.theme, config_dir);
+      apply_terminal_settings_to_sessions(panes, look, agents);
       break;
     case SettingField::ZoomLevel:
-      set_interface_zoom(app, app, app, app::window_content(app), working.zoom_level, false, std::nullopt);
+      set_interface_zoom(panes, workspace, notice, content, working.zoom_level, false, std::nullopt);
       break;
     case SettingField::ConfirmOnClose:
-      app.confirm_on_close = working.confirm_on_close;
-      if (!app.confirm_on_close) app.close_confirmation_pending = false;
+      workspace.confirm_on_close = working.confirm_on_close;
+      if (!workspace.confirm_on_close) workspace.close_confirmation_pending = false;
       break;
     case SettingField::AutomaticUpdates:
-      app.auto_update = working.automatic_updates;
+      self_update.auto_update = working.automatic_updates;
       break;
     case SettingField::FontSize:
-      resize_terminal_font(app, app, app::window_content(app), working.font_size);
+      resize_terminal_font(panes, workspace, content, working.font_size);
       break;
     case SettingField::ScrollbackRows:
-      app.scrollback_rows = working.scrollback_rows;
-      apply_terminal_settings_to_sessions(app, app, app);
+      panes.scrollback_rows = working.scrollback_rows;
+      apply_terminal_settings_to_sessions(panes, look, agents);
       break;
     case SettingField::CodexCapacityRetry:
-      app.auto_retry_capacity = working.codex_auto_retry_capacity;
+      agents.auto_retry_capacity = working.codex_auto_retry_capacity;
       break;
     case SettingField::GraphemeClusters:
       // Running programs set the mode themselves; new terminals start in it.
-      app.grapheme_clusters = working.grapheme_clusters;
+      panes.grapheme_clusters = working.grapheme_clusters;
       break;
     default:
       break;

@@ -72,18 +72,26 @@ Task open_themes_folder(const SettingsContext& context) {
   return open_on_desktop(context.desktop, themes, "themes: open directory failed: ");
 }
 
-void close_settings_editor(app::App& app, const SettingsContext& context) {
-  commit_pending_setting_texts(app, app::kEverySettingField, context.files);
-  app.settings_editor.reset();
+void close_settings_editor(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
+                           app::WorkspaceState& workspace, app::LookState& look, app::AgentsState& agents,
+                           app::SelfUpdateState& self_update, app::StatusNoticeState& notice,
+                           const SettingsContext& context) {
+  commit_pending_setting_texts(settings_dialog, panes, workspace, look, agents, self_update, notice,
+                               context.content, app::kEverySettingField, context.files);
+  settings_dialog.settings_editor.reset();
 }
 
-Task close_and_open_launcher(app::App& app, const SettingsContext& context) {
-  const std::optional<app::WindowId> window =
-      app.settings_editor ? std::optional(app.settings_editor->window) : app::target_window_id(app);
-  close_settings_editor(app, context);
+Task close_and_open_launcher(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
+                             app::WorkspaceState& workspace, app::LookState& look, app::AgentsState& agents,
+                             app::SelfUpdateState& self_update, app::StatusNoticeState& notice,
+                             app::ProjectCatalogState& catalog, const SettingsContext& context) {
+  const std::optional<app::WindowId> window = settings_dialog.settings_editor
+                                                  ? std::optional(settings_dialog.settings_editor->window)
+                                                  : app::target_window_id(workspace);
+  close_settings_editor(settings_dialog, panes, workspace, look, agents, self_update, notice, context);
   if (window)
-    open_launcher_overlay(app, app, app, app::LauncherKind::New,
-                          current_recent_panel_context(app, context.isolated));
+    open_launcher_overlay(panes, agents, catalog, app::LauncherKind::New,
+                          current_recent_panel_context(agents, context.isolated));
   return {};
 }
 
@@ -96,23 +104,28 @@ std::optional<std::string> typed_text(settings::SettingField field, const settin
   return std::nullopt;
 }
 
-Task change_setting(app::App& app, app::SettingChanged& changed, const SettingsContext& context) {
+Task change_setting(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
+                    app::WorkspaceState& workspace, app::LookState& look, app::AgentsState& agents,
+                    app::SelfUpdateState& self_update, app::StatusNoticeState& notice,
+                    app::SettingChanged& changed, const SettingsContext& context) {
   const std::optional<settings::SettingField> field = setting_field_of(changed.field);
   if (!field) return {};
   const auto* flag = std::get_if<bool>(&changed.value);
   const bool turned_on = *field == settings::SettingField::AutomaticUpdates && flag && *flag;
   std::optional<std::string> typed = typed_text(*field, changed.value);
-  if (app.settings_editor) app.settings_editor->pending_texts.erase(*field);
-  commit_pending_setting_texts(app, app::kEverySettingField, context.files);
+  if (settings_dialog.settings_editor) settings_dialog.settings_editor->pending_texts.erase(*field);
+  commit_pending_setting_texts(settings_dialog, panes, workspace, look, agents, self_update, notice,
+                               context.content, app::kEverySettingField, context.files);
   const settings::ApplyOutcome outcome =
-      write_setting_field(app, *field, std::move(changed.value), context.files);
+      write_setting_field(settings_dialog, panes, workspace, look, agents, self_update, notice,
+                          context.content, *field, std::move(changed.value), context.files);
   // A half-typed address is no value the field takes. It stays in the field as typed, marked,
   // and is dropped as a number draft is; else the field would show its saved value again under
   // the user's next key, which then lands in that value.
-  if (outcome == settings::ApplyOutcome::Invalid && typed && app.settings_editor)
-    app.settings_editor->pending_texts[*field] = std::move(*typed);
-  if (outcome == settings::ApplyOutcome::Applied && typed && app.settings_editor) {
-    app::SettingsEditor& editor = *app.settings_editor;
+  if (outcome == settings::ApplyOutcome::Invalid && typed && settings_dialog.settings_editor)
+    settings_dialog.settings_editor->pending_texts[*field] = std::move(*typed);
+  if (outcome == settings::ApplyOutcome::Applied && typed && settings_dialog.settings_editor) {
+    app::SettingsEditor& editor = *settings_dialog.settings_editor;
     editor.typed_texts[*field] = {
         std::move(*typed), settings::setting_value_text(settings::setting_value(editor.working, *field))};
   }
@@ -120,8 +133,8 @@ Task change_setting(app::App& app, app::SettingChanged& changed, const SettingsC
   const bool font_field = *field == SettingField::Language || *field == SettingField::FontFamily ||
                           *field == SettingField::FontFallback || *field == SettingField::FontBoldFamily ||
                           *field == SettingField::FontItalicFamily;
-  if (font_field && app.settings_editor) refresh_font_choices(*app.settings_editor);
-  if (turned_on && app.auto_update && app::update_state_admits_check(app.update_state))
+  if (font_field && settings_dialog.settings_editor) refresh_font_choices(*settings_dialog.settings_editor);
+  if (turned_on && self_update.auto_update && app::update_state_admits_check(self_update.update_state))
     return app::task_done(app::CheckForUpdates{false});
   return {};
 }
@@ -139,73 +152,90 @@ Task font_family_list_task(std::function<app::FontFamiliesLoaded()> list) {
                        AppMessage(app::FontFamiliesLoaded{}));
 }
 
-Task open_settings_editor(app::App& app, const SettingsContext& context) {
-  close_join_dialog(app);
-  close_share_dialog(app, app, app, app);
-  close_session_palette(app);
-  const std::optional<app::WindowId> window = app::target_window_id(app);
+Task open_settings_editor(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
+                          const app::ModelProvidersState& model_providers,
+                          app::SettingsDialogState& settings_dialog, const app::ShortcutsState& shortcuts,
+                          const app::WorkspaceState& workspace, const SettingsContext& context) {
+  close_join_dialog(sharing);
+  close_share_dialog(sharing, panes, agents, model_providers);
+  close_session_palette(agents);
+  const std::optional<app::WindowId> window = app::target_window_id(workspace);
   if (!window) return {};
   app::SettingsEditor editor;
   for (std::string& id : config::list_themes_in(context.files.config_dir)) {
     theme::ThemeTokens tokens = theme::resolve_theme(id, context.files.config_dir);
     editor.themes.push_back({std::move(id), std::move(tokens)});
   }
-  editor.key_names = shortcuts::keybindings_to_names(app.keybindings);
+  editor.key_names = shortcuts::keybindings_to_names(shortcuts.keybindings);
   editor.working = config::load_settings(context.files.config_toml);
   editor.opening = editor.working;
   editor.window = *window;
   refresh_font_choices(editor);
-  app.settings_editor = std::move(editor);
+  settings_dialog.settings_editor = std::move(editor);
   // What the user types at once searches the settings.
   return app::batch_two_tasks(font_family_list_task(installed_font_families),
                               app::action_task(app::FocusTextInput{view::kSettingsSearchId, ""}));
 }
 
-Task request_settings_editor(app::App& app, const SettingsContext& context, std::uint8_t section) {
-  const std::optional<app::WindowId> window = app::target_window_id(app);
+Task request_settings_editor(const app::WorkspaceState& workspace, const SettingsContext& context,
+                             std::uint8_t section) {
+  const std::optional<app::WindowId> window = app::target_window_id(workspace);
   if (!window) return {};
   return context.request_overlay(
       app::FocusTarget{app::FocusTargetKind::SettingsEditor, section, window->value, 0});
 }
 
-Task update_settings_editor(app::App& app, app::FamilyMessage<app::SettingsMessages>& message,
+Task update_settings_editor(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
+                            app::WorkspaceState& workspace, app::LookState& look, app::AgentsState& agents,
+                            app::SelfUpdateState& self_update, app::StatusNoticeState& notice,
+                            app::ShortcutsState& shortcuts, app::ProjectCatalogState& catalog,
+                            app::FamilyMessage<app::SettingsMessages>& message,
                             const SettingsContext& context) {
-  const auto commit_all = [&] { commit_pending_setting_texts(app, app::kEverySettingField, context.files); };
+  const auto commit_texts = [&](std::uint8_t field) {
+    commit_pending_setting_texts(settings_dialog, panes, workspace, look, agents, self_update, notice,
+                                 context.content, field, context.files);
+  };
+  const auto commit_all = [&] { commit_texts(app::kEverySettingField); };
   return message.visit(Overloaded{
-      [&](app::OpenSettings&) { return request_settings_editor(app, context, 0); },
+      [&](app::OpenSettings&) { return request_settings_editor(workspace, context, 0); },
       [&](app::OpenSettingsAbout&) {
-        return request_settings_editor(app, context, app::kSettingsAboutSection);
+        return request_settings_editor(workspace, context, app::kSettingsAboutSection);
       },
       [&](app::CloseSettings&) {
-        close_settings_editor(app, context);
+        close_settings_editor(settings_dialog, panes, workspace, look, agents, self_update, notice, context);
         return Task{};
       },
       [&](app::SelectSettingsSection& select) {
         commit_all();
-        if (app.settings_editor) {
-          app.settings_editor->section = select.section;
-          app.settings_editor->presets_editor.reset();
+        if (settings_dialog.settings_editor) {
+          settings_dialog.settings_editor->section = select.section;
+          settings_dialog.settings_editor->presets_editor.reset();
         }
         return Task{};
       },
       [&](app::SettingsSearchChanged& changed) {
         commit_all();
-        if (app.settings_editor) app.settings_editor->search_text = std::move(changed.text);
+        if (settings_dialog.settings_editor)
+          settings_dialog.settings_editor->search_text = std::move(changed.text);
         return Task{};
       },
-      [&](app::SettingChanged& changed) { return change_setting(app, changed, context); },
+      [&](app::SettingChanged& changed) {
+        return change_setting(settings_dialog, panes, workspace, look, agents, self_update, notice, changed,
+                              context);
+      },
       [&](app::SettingTextEdited& edited) {
         const std::optional<settings::SettingField> field = setting_field_of(edited.field);
-        if (app.settings_editor && field) app.settings_editor->pending_texts[*field] = std::move(edited.text);
+        if (settings_dialog.settings_editor && field)
+          settings_dialog.settings_editor->pending_texts[*field] = std::move(edited.text);
         return Task{};
       },
       [&](app::CommitSettingText& commit) {
-        commit_pending_setting_texts(app, commit.field, context.files);
+        commit_texts(commit.field);
         return Task{};
       },
       [&](app::SettingsEscape&) {
-        if (app.settings_editor && !app.settings_editor->pending_texts.empty()) {
-          app.settings_editor->pending_texts.clear();
+        if (settings_dialog.settings_editor && !settings_dialog.settings_editor->pending_texts.empty()) {
+          settings_dialog.settings_editor->pending_texts.clear();
           return Task{};
         }
         return app::task_done(app::CloseSettings{});
@@ -215,89 +245,102 @@ Task update_settings_editor(app::App& app, app::FamilyMessage<app::SettingsMessa
         return open_on_desktop(context.desktop, *context.files.config_dir / "config.toml", nullptr);
       },
       [&](app::OpenThemesFolder&) { return open_themes_folder(context); },
-      [&](app::CloseSettingsOpenLauncher&) { return close_and_open_launcher(app, context); },
+      [&](app::CloseSettingsOpenLauncher&) {
+        return close_and_open_launcher(settings_dialog, panes, workspace, look, agents, self_update, notice,
+                                       catalog, context);
+      },
       [&](app::FontFamiliesLoaded& loaded) {
-        if (!app.settings_editor) return Task{};
-        app.settings_editor->font_families = ensure_builtin_font_families(std::move(loaded.families));
-        app.settings_editor->font_stand_ins = std::move(loaded.stand_ins);
-        refresh_font_choices(*app.settings_editor);
+        if (!settings_dialog.settings_editor) return Task{};
+        settings_dialog.settings_editor->font_families =
+            ensure_builtin_font_families(std::move(loaded.families));
+        settings_dialog.settings_editor->font_stand_ins = std::move(loaded.stand_ins);
+        refresh_font_choices(*settings_dialog.settings_editor);
         return Task{};
       },
       [&](app::ShowAllFontsToggled& toggled) {
-        if (!app.settings_editor) return Task{};
-        app.settings_editor->show_all_fonts = toggled.show_all;
-        refresh_font_choices(*app.settings_editor);
+        if (!settings_dialog.settings_editor) return Task{};
+        settings_dialog.settings_editor->show_all_fonts = toggled.show_all;
+        refresh_font_choices(*settings_dialog.settings_editor);
         return Task{};
       },
       [&](app::FallbackInputChanged& changed) {
-        if (app.settings_editor) app.settings_editor->fallback_input = std::move(changed.text);
+        if (settings_dialog.settings_editor)
+          settings_dialog.settings_editor->fallback_input = std::move(changed.text);
         return Task{};
       },
       [&](app::AddFontFallback& add) {
-        if (!app.settings_editor) return Task{};
-        return fallback_change_task(font_list_with(app.settings_editor->working.font_fallback, add.family));
+        if (!settings_dialog.settings_editor) return Task{};
+        return fallback_change_task(
+            font_list_with(settings_dialog.settings_editor->working.font_fallback, add.family));
       },
       [&](app::RemoveFontFallback& remove) {
-        if (!app.settings_editor) return Task{};
+        if (!settings_dialog.settings_editor) return Task{};
         return fallback_change_task(
-            font_list_without(app.settings_editor->working.font_fallback, remove.index));
+            font_list_without(settings_dialog.settings_editor->working.font_fallback, remove.index));
       },
       [&](app::BeginShortcutCapture& begin) {
-        begin_shortcut_capture(app, begin.action);
+        begin_shortcut_capture(settings_dialog, begin.action);
         return Task{};
       },
       [&](app::ShortcutCaptured& captured) {
-        take_captured_shortcut(app, app, captured, context.files);
+        take_captured_shortcut(settings_dialog, shortcuts, captured, context.files);
         return Task{};
       },
       [&](app::DisableShortcut& disable) {
-        disable_shortcut(app, app, disable.action, context.files);
+        disable_shortcut(settings_dialog, shortcuts, disable.action, context.files);
         return Task{};
       },
       [&](app::ResetShortcut& reset) {
-        reset_shortcut(app, app, reset.action, context.files);
+        reset_shortcut(settings_dialog, shortcuts, reset.action, context.files);
         return Task{};
       },
       [&](app::CancelShortcutCapture&) {
-        cancel_shortcut_capture(app);
+        cancel_shortcut_capture(settings_dialog);
         return Task{};
       },
       [&](app::FontPickerQueryChanged& changed) {
-        if (app.settings_editor)
-          app.settings_editor->font_queries[static_cast<settings::SettingField>(changed.field)] =
+        if (settings_dialog.settings_editor)
+          settings_dialog.settings_editor->font_queries[static_cast<settings::SettingField>(changed.field)] =
               std::move(changed.text);
         return Task{};
       },
       [&](app::FontPreviewChanged& preview) {
-        if (app.settings_editor) app.settings_editor->hovered_font = std::move(preview.family);
+        if (settings_dialog.settings_editor)
+          settings_dialog.settings_editor->hovered_font = std::move(preview.family);
         return Task{};
       },
-      [&](app::OpenLaunchPresetsEditor&) { return done(open_launch_presets_editor, app, app); },
-      [&](app::CloseLaunchPresetsEditor&) { return done(close_launch_presets_editor, app); },
-      [&](app::LaunchPresetPicked& picked) { return done(pick_launch_preset, app, picked.id); },
-      [&](app::NewLaunchPreset&) { return done(new_launch_preset, app, app); },
-      [&](app::LaunchPresetNameEdited& edited) {
-        return done(edit_launch_preset_name, app, std::move(edited.text));
+      [&](app::OpenLaunchPresetsEditor&) {
+        return done(open_launch_presets_editor, settings_dialog, agents);
       },
-      [&](app::LaunchPresetAgentPicked& picked) { return done(pick_launch_preset_agent, app, picked.agent); },
+      [&](app::CloseLaunchPresetsEditor&) { return done(close_launch_presets_editor, settings_dialog); },
+      [&](app::LaunchPresetPicked& picked) { return done(pick_launch_preset, settings_dialog, picked.id); },
+      [&](app::NewLaunchPreset&) { return done(new_launch_preset, settings_dialog, agents); },
+      [&](app::LaunchPresetNameEdited& edited) {
+        return done(edit_launch_preset_name, settings_dialog, std::move(edited.text));
+      },
+      [&](app::LaunchPresetAgentPicked& picked) {
+        return done(pick_launch_preset_agent, settings_dialog, picked.agent);
+      },
       [&](app::LaunchPresetModelPicked& picked) {
-        return done(pick_launch_preset_model, app, std::move(picked.model));
+        return done(pick_launch_preset_model, settings_dialog, std::move(picked.model));
       },
       [&](app::LaunchPresetPermissionPicked& picked) {
-        return done(pick_launch_preset_permission, app, picked.permission);
+        return done(pick_launch_preset_permission, settings_dialog, picked.permission);
       },
       [&](app::LaunchPresetEffortPicked& picked) {
-        return done(pick_launch_preset_effort, app, picked.effort);
+        return done(pick_launch_preset_effort, settings_dialog, picked.effort);
       },
       [&](app::LaunchPresetProviderPicked& picked) {
-        return done(pick_launch_preset_provider, app, std::move(picked.provider_id));
+        return done(pick_launch_preset_provider, settings_dialog, std::move(picked.provider_id));
       },
       [&](app::LaunchPresetEnvEdited& edited) {
-        return done(edit_launch_preset_env, app, std::move(edited.action));
+        return done(edit_launch_preset_env, settings_dialog, std::move(edited.action));
       },
-      [&](app::SaveLaunchPresetForm&) { return done(save_launch_preset_form, app, app); },
-      [&](app::AskDeleteLaunchPreset&) { return done(ask_delete_launch_preset, app); },
-      [&](app::ConfirmDeleteLaunchPreset&) { return done(confirm_delete_launch_preset, app, app); },
+      [&](app::SaveLaunchPresetForm&) { return done(save_launch_preset_form, settings_dialog, agents); },
+      [&](app::AskDeleteLaunchPreset&) { return done(ask_delete_launch_preset, settings_dialog); },
+      [&](app::ConfirmDeleteLaunchPreset&) {
+        return done(confirm_delete_launch_preset, settings_dialog, agents);
+      },
   });
 }
 

@@ -8,13 +8,24 @@
 #include <functional>
 #include <optional>
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/message_family.h"
 #include "app_runtime/overlay_request.h"
+#include "app_runtime/shortcuts_state.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
+#include "live_share/state.h"
+#include "model_providers/state.h"
+#include "panes/pane_grids.h"
+#include "panes/state.h"
+#include "project_catalog/state.h"
+#include "self_update/state.h"
 #include "settings_dialog/fields.h"
 #include "settings_dialog/messages.h"
+#include "settings_dialog/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -26,18 +37,30 @@ struct SettingsContext {
   std::function<app::Task(app::AppMessage)> chain;
   // Opening the editor is an overlay request.
   OverlayRequest request_overlay;
+  // The zoom and the font size measure the windows' panes on it.
+  view::WindowContentView content;
 };
 
 // Opens the editor in the target window in place of any open one; the task lists the installed
 // font families. No window: nothing happens.
-app::Task open_settings_editor(app::App& app, const SettingsContext& context);
+app::Task open_settings_editor(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
+                               const app::ModelProvidersState& model_providers,
+                               app::SettingsDialogState& settings_dialog,
+                               const app::ShortcutsState& shortcuts, const app::WorkspaceState& workspace,
+                               const SettingsContext& context);
 // Requests the editor over the target window, open at the section (0: the first).
-app::Task request_settings_editor(app::App& app, const SettingsContext& context, std::uint8_t section);
+app::Task request_settings_editor(const app::WorkspaceState& workspace, const SettingsContext& context,
+                                  std::uint8_t section);
 // Lists the font families on the blocking pool; a failed listing gives the empty list.
 app::Task font_family_list_task(std::function<app::FontFamiliesLoaded()> list);
 
 // Handles the editor's messages.
-app::Task update_settings_editor(app::App& app, app::FamilyMessage<app::SettingsMessages>& message,
+app::Task update_settings_editor(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
+                                 app::WorkspaceState& workspace, app::LookState& look,
+                                 app::AgentsState& agents, app::SelfUpdateState& self_update,
+                                 app::StatusNoticeState& notice, app::ShortcutsState& shortcuts,
+                                 app::ProjectCatalogState& catalog,
+                                 app::FamilyMessage<app::SettingsMessages>& message,
                                  const SettingsContext& context);
 
 }  // namespace velbrin::handlers

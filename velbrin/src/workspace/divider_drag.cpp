@@ -2,8 +2,8 @@
 
 #include <mutex>
 
+#include "workspace/dock_area.h"
 #include "workspace/dock_messages.h"
-#include "workspace/window_view.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -21,7 +21,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<DockMessages>& message) {
       [&](OpenNewTab&) { return handlers::handle_open_new_tab(app, scope.panes()); },
       [&](SidePanelSplitterPressed&) { return handlers::handle_side_panel_splitter_pressed(app); },
       [&](SidePanelWidthAuto&) {
-        Task task = handlers::handle_side_panel_width_auto(app);
+        Task task = handlers::handle_side_panel_width_auto(app, app, window_content(app));
         handlers::save_workbench_layout(app, app, scope.config_dir());
         return task;
       },
@@ -31,12 +31,12 @@ Task update_family(UpdateScope& scope, FamilyMessage<DockMessages>& message) {
       },
       [&](TabPressed& pressed) { return handlers::handle_tab_pressed(app, pressed); },
       [&](TabGroupPressed& pressed) { return handlers::handle_tab_group_pressed(app, pressed); },
-      [&](DragMoved& moved) { return handlers::handle_pointer_moved(app, moved); },
+      [&](DragMoved& moved) { return handlers::handle_pointer_moved(app, app, window_content(app), moved); },
       [&](PointerGrabsReleased&) {
         handlers::release_stale_mouse_presses(app, scope.button_down());
         return handlers::handle_pointer_grabs_released(app);
       },
-      [&](DragReleased&) { return handlers::handle_drag_released(app); },
+      [&](DragReleased&) { return handlers::handle_drag_released(app, app, app, window_content(app)); },
       [&](PaneCloseAnswered& answer) {
         return handlers::answer_pane_close(app, scope.panes(), answer.close);
       },

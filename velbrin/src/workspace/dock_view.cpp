@@ -27,8 +27,8 @@ AppElement dock_view(const DockContext& context, dock::NodeId node) {
                              .shows_focus = context.focused == node,
                              .group_count = context.group_count,
                              .strip = tab_strip_of(context.window, node)};
-    return pane_chrome_view(context.app, context.app, context.app, context.app, context.app, context.id,
-                            context.window, chrome);
+    return pane_chrome_view(context.panes, context.agents, context.look, context.workspace, context.claims,
+                            context.id, context.window, chrome);
   }
   const auto& split = std::get<dock::Split>(value);
   const bool row = split.axis == dock::SplitAxis::Row;
@@ -47,9 +47,16 @@ AppElement dock_view(const DockContext& context, dock::NodeId node) {
   return std::move(sequence).width(Length::fill()).height(Length::fill());
 }
 
-AppElement window_dock_view(const app::App& app, app::WindowId id, const app::WindowState& window) {
+AppElement window_dock_view(const app::PanesState& panes, const app::AgentsState& agents,
+                            const app::LookState& look, const app::WorkspaceState& workspace,
+                            const app::InputClaimsState& claims, app::WindowId id,
+                            const app::WindowState& window) {
   refresh_tab_strips(window);
-  const DockContext context{.app = app,
+  const DockContext context{.panes = panes,
+                            .agents = agents,
+                            .look = look,
+                            .workspace = workspace,
+                            .claims = claims,
                             .id = id,
                             .window = window,
                             .focused = window.dock.focused,

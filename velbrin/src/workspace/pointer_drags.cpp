@@ -1,6 +1,5 @@
 #include "workspace/pointer_drags.h"
 
-#include "app/window_content.h"
 #include "panes/terminal_sizes.h"
 #include "workspace/divider_drag.h"
 #include "workspace/dock_messages.h"
@@ -9,21 +8,22 @@
 
 namespace velbrin::handlers {
 
-app::Task handle_pointer_moved(app::App& app, const app::DragMoved& moved) {
-  if (app.pane_drag) {
-    track_tab_drag(app, moved.window, moved.x, moved.y);
+app::Task handle_pointer_moved(app::PanesState& panes, app::WorkspaceState& workspace,
+                               const view::WindowContentView& content, const app::DragMoved& moved) {
+  if (workspace.pane_drag) {
+    track_tab_drag(workspace, moved.window, moved.x, moved.y);
     return {};
   }
-  const auto found = app.window_states.find(moved.window);
-  if (found == app.window_states.end()) return {};
+  const auto found = workspace.window_states.find(moved.window);
+  if (found == workspace.window_states.end()) return {};
   if (found->second.drag) {
-    handle_drag_moved(app, moved);
+    handle_drag_moved(workspace, moved);
   } else if (found->second.side_panel_resizing) {
     drag_side_panel(found->second, moved.x);
   } else {
     return {};
   }
-  relayout_window(app, moved.window);
+  relayout_window(panes, workspace, content, moved.window);
   return {};
 }
 

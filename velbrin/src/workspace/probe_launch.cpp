@@ -87,7 +87,7 @@ app::Task launch_native_probe(app::App& app, actions::PaneLifecycle& panes, app:
   const std::optional<dock::PanePlace> place = dock.find_pane(*first);
   if (config.window == ProbeWindow::Detached && place) {
     const app::PaneDrag drag{main, place->group, place->index, {}, kDetachedDrop, true, {}};
-    detach = finish_tab_drag(app, drag, kDetachedDrop, true);
+    detach = finish_tab_drag(app, app, app::window_content(app), drag, kDetachedDrop, true);
   }
   log::write_line(log::kApp,
                   fmt::format("native terminal surface Phase 0 launched profile {} layout={} renderer={} "

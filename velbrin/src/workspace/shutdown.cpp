@@ -9,8 +9,6 @@
 #include "launch_profiles/profile_lookup.h"
 #include "live_share/engine/joined_share.h"
 #include "live_share/engine/share_room.h"
-#include "native_surface/deferred_steps.h"
-#include "orchestrator/workbench.h"
 #include "panes/pane_close.h"
 #include "session/session_reader.h"
 #include "workspace/window_place_file.h"
@@ -59,19 +57,21 @@ std::string program_stem(const std::string& program) {
 std::string time_stamp() { return session::local_timestamp_hundredths(std::chrono::system_clock::now()); }
 
 // Starts stopping the group's next session; sessions already gone are passed over.
-void close_next_session_in_group(app::App& app, app::CloseGroup& group, Clock::time_point now) {
+void close_next_session_in_group(app::PanesState& panes, const app::WorkspaceState& workspace,
+                                 const ShutdownSteps& steps, app::CloseGroup& group, Clock::time_point now) {
   while (group.next < group.sessions.size()) {
     app::ClosingSession& session = group.sessions[group.next];
     log::info(log::kApp, "[{}] closing session {} '{}' (group '{}')", time_stamp(), session.pane.value,
               session.name, group.key);
-    const std::size_t closing = app.closing_children.size();
-    pane_table::close_pane_with_grace(app, session.pane, now);
-    if (app.closing_children.size() > closing) {
+    const std::size_t closing = panes.closing_children.size();
+    steps.close_pane(session.pane, now);
+    if (panes.closing_children.size() > closing) {
       // The shutdown waits for this child itself, with its own deadline.
-      group.stopping = pane_table::take_newest_closing_child(app);
+      group.stopping = pane_table::take_newest_closing_child(panes);
       // The hang-up always comes before the kill, also with a short time-out.
-      group.hang_up_at = now + std::min<Clock::duration>(pane_table::kCloseGrace, app.shutdown_timeout / 2);
-      group.deadline = now + app.shutdown_timeout;
+      group.hang_up_at =
+          now + std::min<Clock::duration>(pane_table::kCloseGrace, workspace.shutdown_timeout / 2);
+      group.deadline = now + workspace.shutdown_timeout;
       session.state = 1;
       return;
     }
@@ -83,9 +83,9 @@ void close_next_session_in_group(app::App& app, app::CloseGroup& group, Clock::t
 
 // Every shared room is told to close and every joined room to be left before any session stops;
 // each handle waits for its engine's goodbye when it is dropped.
-void close_live_share_relays(const app::App& app) {
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    const pane_table::PaneSession& session = *app.panes.find(pane);
+void close_live_share_relays(const app::PanesState& panes) {
+  for (const dock::PaneId pane : panes.panes.live_panes()) {
+    const pane_table::PaneSession& session = *panes.panes.find(pane);
     if (session.share_host) session.share_host->request_stop();
     if (session.joined) (void)session.joined->leave();
   }
@@ -146,18 +146,19 @@ std::string shutdown_group_key(const app::PanesState& panes, dock::PaneId pane,
   return fmt::format("solo:{}", pane.value);
 }
 
-app::Task handle_close_requested(app::App& app, app::ShutdownAction action,
-                                 const std::optional<std::filesystem::path>& config_dir) {
+app::Task start_shutdown(app::PanesState& panes, app::WorkspaceState& workspace,
+                         app::SelfUpdateState& self_update, const ShutdownSteps& steps,
+                         app::ShutdownAction action, const std::optional<std::filesystem::path>& config_dir) {
   // Saved whatever follows, before any session stops.
-  save_workbench_layout(app, app, config_dir);
-  save_window_place(app, config_dir);
-  close_live_share_relays(app);
+  save_workbench_layout(panes, workspace, config_dir);
+  save_window_place(workspace, config_dir);
+  close_live_share_relays(panes);
   std::map<std::string, app::CloseGroup> by_key;
   std::vector<std::string> listed;
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    const pane_table::PaneSession& session = *app.panes.find(pane);
+  for (const dock::PaneId pane : panes.panes.live_panes()) {
+    const pane_table::PaneSession& session = *panes.panes.find(pane);
     if (!session.child) continue;
-    const std::string key = shutdown_group_key(app, pane, session);
+    const std::string key = shutdown_group_key(panes, pane, session);
     listed.push_back(fmt::format("\"{}({})\"", session.label, key));
     app::CloseGroup& group = by_key[key];
     group.key = key;
@@ -165,7 +166,7 @@ app::Task handle_close_requested(app::App& app, app::ShutdownAction action,
   }
   if (by_key.empty()) {
     log::info(log::kApp, "no live sessions \u2014 completing shutdown action now");
-    return complete_shutdown_action(app, action);
+    return complete_shutdown_action(workspace, self_update, steps, action);
   }
   log::info(log::kApp, "CloseRequested: {} live sessions, groups: [{}]", listed.size(),
             fmt::join(listed, ", "));
@@ -176,77 +177,79 @@ app::Task handle_close_requested(app::App& app, app::ShutdownAction action,
     log::info(log::kApp, "[{}] shutdown group '{}': {} session(s)", time_stamp(), key, group.sessions.size());
     shutdown.groups.push_back(std::move(group));
   }
-  for (app::CloseGroup& group : shutdown.groups) close_next_session_in_group(app, group, now);
+  for (app::CloseGroup& group : shutdown.groups)
+    close_next_session_in_group(panes, workspace, steps, group, now);
   if (std::none_of(shutdown.groups.begin(), shutdown.groups.end(), group_open) &&
-      app.closing_children.empty())
-    return complete_shutdown_action(app, shutdown.action);
-  app.pending_shutdown = std::move(shutdown);
+      panes.closing_children.empty())
+    return complete_shutdown_action(workspace, self_update, steps, shutdown.action);
+  workspace.pending_shutdown = std::move(shutdown);
   return {};
 }
 
-app::Task request_program_close(app::App& app, const std::optional<std::filesystem::path>& config_dir) {
-  if (app.pending_shutdown || app.close_confirmation_pending) return {};
-  if (app.confirm_on_close) {
-    app.close_confirmation_pending = true;
+app::Task request_program_close(app::PanesState& panes, app::WorkspaceState& workspace,
+                                app::SelfUpdateState& self_update, const ShutdownSteps& steps,
+                                const std::optional<std::filesystem::path>& config_dir) {
+  if (workspace.pending_shutdown || workspace.close_confirmation_pending) return {};
+  if (workspace.confirm_on_close) {
+    workspace.close_confirmation_pending = true;
     return {};
   }
-  return handle_close_requested(app, app::ExitAfterShutdown{}, config_dir);
+  return start_shutdown(panes, workspace, self_update, steps, app::ExitAfterShutdown{}, config_dir);
 }
 
-app::Task handle_termination_signal(app::App& app, int signal,
+app::Task handle_termination_signal(app::PanesState& panes, app::WorkspaceState& workspace,
+                                    app::SelfUpdateState& self_update, const ShutdownSteps& steps, int signal,
                                     const std::optional<std::filesystem::path>& config_dir) {
   log::info(log::kApp, "termination signal {} — stopping sessions", signal);
-  if (app.pending_shutdown) return {};
-  app.close_confirmation_pending = false;
-  return handle_close_requested(app, app::ExitAfterShutdown{}, config_dir);
+  if (workspace.pending_shutdown) return {};
+  workspace.close_confirmation_pending = false;
+  return start_shutdown(panes, workspace, self_update, steps, app::ExitAfterShutdown{}, config_dir);
 }
 
-app::Task confirm_program_close(app::App& app, const std::optional<std::filesystem::path>& config_dir) {
-  if (!app.close_confirmation_pending) return {};
-  app.close_confirmation_pending = false;
-  if (app.pending_shutdown) return {};
-  return handle_close_requested(app, app::ExitAfterShutdown{}, config_dir);
+app::Task confirm_program_close(app::PanesState& panes, app::WorkspaceState& workspace,
+                                app::SelfUpdateState& self_update, const ShutdownSteps& steps,
+                                const std::optional<std::filesystem::path>& config_dir) {
+  if (!workspace.close_confirmation_pending) return {};
+  workspace.close_confirmation_pending = false;
+  if (workspace.pending_shutdown) return {};
+  return start_shutdown(panes, workspace, self_update, steps, app::ExitAfterShutdown{}, config_dir);
 }
 
-app::Task handle_shutdown_tick(app::App& app, Clock::time_point now) {
-  if (!app.pending_shutdown) return {};
+app::Task handle_shutdown_tick(app::PanesState& panes, app::WorkspaceState& workspace,
+                               app::SelfUpdateState& self_update, const ShutdownSteps& steps,
+                               Clock::time_point now) {
+  if (!workspace.pending_shutdown) return {};
   // The exit must not wait a closing poll's longer period for them.
-  pane_table::reap_closing_children(app, now);
-  app::PendingShutdown& shutdown = *app.pending_shutdown;
+  pane_table::reap_closing_children(panes, now);
+  app::PendingShutdown& shutdown = *workspace.pending_shutdown;
   ++shutdown.ticks;
   for (app::CloseGroup& group : shutdown.groups) {
-    if (poll_group(group, now)) close_next_session_in_group(app, group, now);
+    if (poll_group(group, now)) close_next_session_in_group(panes, workspace, steps, group, now);
   }
   // Children of panes closed before the shutdown are waited for too: none outlives the program.
   if (std::any_of(shutdown.groups.begin(), shutdown.groups.end(), group_open) ||
-      !app.closing_children.empty())
+      !panes.closing_children.empty())
     return {};
   log::info(log::kApp, "all sessions closed \u2014 completing shutdown action");
   const app::ShutdownAction action = std::move(shutdown.action);
-  app.pending_shutdown.reset();
-  return complete_shutdown_action(app, action);
+  workspace.pending_shutdown.reset();
+  return complete_shutdown_action(workspace, self_update, steps, action);
 }
 
-app::Task complete_shutdown_action(app::App& app, const app::ShutdownAction& action) {
+app::Task complete_shutdown_action(app::WorkspaceState& workspace, app::SelfUpdateState& self_update,
+                                   const ShutdownSteps& steps, const app::ShutdownAction& action) {
   if (const auto* close = std::get_if<app::CloseWindowAfterShutdown>(&action))
     return app::action_task(app::CloseWindow{close->window});
-  app.pending_shutdown.reset();
+  workspace.pending_shutdown.reset();
   if (const auto* restart = std::get_if<app::RestartForUpdateAfterShutdown>(&action)) {
     // The program ends once the installer has started (its result message).
-    app.update_state = app::UpdateState::Installing;
-    app.update_version = restart->info.version;
-    app.update_notes = restart->info.notes;
-    app.update_published = restart->info.published;
+    self_update.update_state = app::UpdateState::Installing;
+    self_update.update_version = restart->info.version;
+    self_update.update_notes = restart->info.notes;
+    self_update.update_published = restart->info.published;
     if (restart->install) return *restart->install;
   }
-  return exit_after_shutdown(app, false);
-}
-
-app::Task exit_after_shutdown(app::App& app, bool update_installed) {
-  stop_orchestrator_workbench(app);
-  // The exit line is written once the native surface has stopped, when the process ends.
-  return native_surface::finish_native_surface_barrier(
-      app, app, app, native_surface::ExitProcessStep{update_installed}, native_surface::no_overlay_opener());
+  return steps.exit(false);
 }
 
 }  // namespace velbrin::handlers

@@ -8,13 +8,25 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
-#include "app/app_state.h"
 #include "app_runtime/task.h"
+#include "panes/state.h"
+#include "self_update/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
+
+// What stopping reaches beyond the shutdown's slices; the application fills it.
+struct ShutdownSteps {
+  // Takes the pane's session out of the table with every record kept about the pane; a running
+  // child joins `closing_children` with its grace period.
+  std::function<void(dock::PaneId, std::chrono::steady_clock::time_point)> close_pane;
+  // Stops what must not outlive the program and exits once the native surface has stopped.
+  std::function<app::Task(bool update_installed)> exit;
+};
 
 // The group a live pane stops in (see the rules in shutdown.cpp).
 std::string shutdown_group_key(const app::PanesState& panes, dock::PaneId pane,
@@ -22,26 +34,32 @@ std::string shutdown_group_key(const app::PanesState& panes, dock::PaneId pane,
 
 // Saves the layout into `config_dir` and starts the shutdown; the task completes the action at once
 // when nothing is live.
-app::Task handle_close_requested(app::App& app, app::ShutdownAction action,
-                                 const std::optional<std::filesystem::path>& config_dir);
+app::Task start_shutdown(app::PanesState& panes, app::WorkspaceState& workspace,
+                         app::SelfUpdateState& self_update, const ShutdownSteps& steps,
+                         app::ShutdownAction action, const std::optional<std::filesystem::path>& config_dir);
 
 // The main window's close request: asks first when the settings want it; a request while the
 // question is open or a shutdown runs does nothing.
-app::Task request_program_close(app::App& app, const std::optional<std::filesystem::path>& config_dir);
+app::Task request_program_close(app::PanesState& panes, app::WorkspaceState& workspace,
+                                app::SelfUpdateState& self_update, const ShutdownSteps& steps,
+                                const std::optional<std::filesystem::path>& config_dir);
 // SIGTERM or SIGINT: the same orderly stop as closing the main window, without the question (an
 // open one is dropped); a signal while the sessions already stop changes nothing.
-app::Task handle_termination_signal(app::App& app, int signal,
+app::Task handle_termination_signal(app::PanesState& panes, app::WorkspaceState& workspace,
+                                    app::SelfUpdateState& self_update, const ShutdownSteps& steps, int signal,
                                     const std::optional<std::filesystem::path>& config_dir);
 // The answer "Close Velbrin" to that question.
-app::Task confirm_program_close(app::App& app, const std::optional<std::filesystem::path>& config_dir);
+app::Task confirm_program_close(app::PanesState& panes, app::WorkspaceState& workspace,
+                                app::SelfUpdateState& self_update, const ShutdownSteps& steps,
+                                const std::optional<std::filesystem::path>& config_dir);
 
 // One tick of a pending shutdown.
-app::Task handle_shutdown_tick(app::App& app, std::chrono::steady_clock::time_point now);
+app::Task handle_shutdown_tick(app::PanesState& panes, app::WorkspaceState& workspace,
+                               app::SelfUpdateState& self_update, const ShutdownSteps& steps,
+                               std::chrono::steady_clock::time_point now);
 
 // The action a finished shutdown was waiting for.
-app::Task complete_shutdown_action(app::App& app, const app::ShutdownAction& action);
-
-// Stops what must not outlive the program and exits once the native surface has stopped.
-app::Task exit_after_shutdown(app::App& app, bool update_installed);
+app::Task complete_shutdown_action(app::WorkspaceState& workspace, app::SelfUpdateState& self_update,
+                                   const ShutdownSteps& steps, const app::ShutdownAction& action);
 
 }  // namespace velbrin::handlers

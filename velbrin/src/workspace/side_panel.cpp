@@ -67,21 +67,25 @@ AppElement resize_handle(const app::LookState& look, const app::WindowState& win
 
 }  // namespace
 
-AppElement side_panel_view_frame(const app::App& app, app::WindowId id, const app::WindowState& window) {
+AppElement side_panel_view_frame(const app::AgentsState& agents, const app::LookState& look,
+                                 const app::ScheduledInputState& scheduled_input,
+                                 const app::ProjectCatalogState& catalog,
+                                 const app::OrchestratorState& orchestrator, app::WindowId id,
+                                 const app::WindowState& window) {
   std::vector<AppElement> parts;
-  parts.push_back(header(app));
+  parts.push_back(header(look));
   if (window.side_panel_view == app::SidePanelView::AgentDock) {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    parts.push_back(agent_dock_panel(app, app, app, id, window, side_panel_width(window),
+    parts.push_back(agent_dock_panel(agents, look, scheduled_input, id, window, side_panel_width(window),
                                      std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
   } else if (window.side_panel_view == app::SidePanelView::Projects) {
-    parts.push_back(projects_panel(app, app, window));
+    parts.push_back(projects_panel(catalog, look, window));
   } else if (window.side_panel_view == app::SidePanelView::Managers) {
-    parts.push_back(orchestrators_side_panel(app, app, id, window));
+    parts.push_back(orchestrators_side_panel(orchestrator, look, id, window));
   }
   AppElement panel = ui::column(std::move(parts)).width(side_panel_width(window)).height(Length::fill());
-  panel = ui::container(std::move(panel)).height(Length::fill()).style(panel_style(app));
-  return ui::row(std::move(panel), resize_handle(app, window)).height(Length::fill());
+  panel = ui::container(std::move(panel)).height(Length::fill()).style(panel_style(look));
+  return ui::row(std::move(panel), resize_handle(look, window)).height(Length::fill());
 }
 
 }  // namespace velbrin::view

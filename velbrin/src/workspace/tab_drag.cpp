@@ -7,14 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/window_content.h"
 #include "panes/terminal_sizes.h"
 #include "tab_strip/tab_scroll.h"
 #include "workspace/dock_actions.h"
+#include "workspace/dock_area.h"
 #include "workspace/dock_messages.h"
 #include "workspace/window_focus.h"
 #include "workspace/window_messages.h"
-#include "workspace/window_view.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -151,29 +150,31 @@ app::DragPreview drag_preview_at(const app::WorkspaceState& workspace, const app
   return app::DropOutside{screen};
 }
 
-app::Task handle_drag_released(app::App& app) {
-  const std::optional<app::PaneDrag> drag = std::exchange(app.pane_drag, std::nullopt);
-  show_preview(app, app::DropNowhere{});
+app::Task handle_drag_released(app::PanesState& panes, app::WorkspaceState& workspace,
+                               app::AgentsState& agents, const view::WindowContentView& content) {
+  const std::optional<app::PaneDrag> drag = std::exchange(workspace.pane_drag, std::nullopt);
+  show_preview(workspace, app::DropNowhere{});
   if (!drag || !drag->moved) return {};
   if (const auto* outside = std::get_if<app::DropOutside>(&drag->preview))
-    return finish_tab_drag(app, *drag, outside->screen, false);
+    return finish_tab_drag(panes, workspace, content, *drag, outside->screen, false);
   const auto* on = std::get_if<app::DropOnGroup>(&drag->preview);
   if (!on) return {};
   const std::optional<actions::MovedPane> moved = actions::drop_dragged_tab(
-      app, {drag->window, drag->group, drag->tab}, {on->window, on->place.group, on->place.target});
+      workspace, {drag->window, drag->group, drag->tab}, {on->window, on->place.group, on->place.target});
   if (!moved) return {};
-  record_session_placement(app, app, moved->pane, on->window, moved->group);
-  if (app.window_states.contains(on->window)) app.last_focused_window = on->window;
+  record_session_placement(panes, agents, moved->pane, on->window, moved->group);
+  if (workspace.window_states.contains(on->window)) workspace.last_focused_window = on->window;
   if (moved->source_emptied) return app::task_done(app::WindowCloseRequested{drag->window});
-  relayout_window(app, drag->window);
+  relayout_window(panes, workspace, content, drag->window);
   return {};
 }
 
-app::Task finish_tab_drag(app::App& app, const app::PaneDrag& drag, app::Point screen,
-                          bool native_surface_allowed) {
-  const auto found = app.window_states.find(drag.window);
+app::Task finish_tab_drag(app::PanesState& panes, app::WorkspaceState& workspace,
+                          const view::WindowContentView& content, const app::PaneDrag& drag,
+                          app::Point screen, bool native_surface_allowed) {
+  const auto found = workspace.window_states.find(drag.window);
   // The group may have gone while the button was held (its last session exited).
-  if (found == app.window_states.end() || !found->second.dock.holds_group(drag.group)) return {};
+  if (found == workspace.window_states.end() || !found->second.dock.holds_group(drag.group)) return {};
   app::WindowState& source = found->second;
   const auto tabs = source.dock.tabs_of(drag.group);
   const std::size_t tab = drag.tab.value_or(tabs->active);
@@ -188,10 +189,10 @@ app::Task finish_tab_drag(app::App& app, const app::PaneDrag& drag, app::Point s
   if (!pane) return {};
   const auto root_tabs = source.dock.tabs_of(source.dock.root);
   const bool emptied = source.kind == app::WindowKind::Detached && root_tabs && root_tabs->panes.empty();
-  if (!emptied) relayout_window(app, drag.window);
+  if (!emptied) relayout_window(panes, workspace, content, drag.window);
 
   const app::Size wanted = group_size.value_or(kTornOffFallback);
-  const float scale = app::interface_scale_divisor(app.zoom_level);
+  const float scale = app::interface_scale_divisor(workspace.zoom_level);
   app::WindowSettings settings;
   settings.size = {std::clamp(wanted.width, kTornOffMinimum.width, kTornOffMaximum.width) / scale,
                    std::clamp(wanted.height, kTornOffMinimum.height, kTornOffMaximum.height) / scale};

@@ -7,10 +7,13 @@
 
 #include <optional>
 
-#include "app/app_state.h"
+#include "agents/state.h"
 #include "app_runtime/app_message.h"
 #include "app_runtime/task.h"
+#include "panes/pane_grids.h"
+#include "panes/state.h"
 #include "workspace/dock_messages.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -34,12 +37,15 @@ app::DragPreview drag_preview_at(const app::WorkspaceState& workspace, const app
                                  app::Point screen);
 
 // Ends the drag: drops the tab where its preview says; a detached window left empty is closed.
-app::Task handle_drag_released(app::App& app);
+// The windows that keep their panes are laid out again on `content`.
+app::Task handle_drag_released(app::PanesState& panes, app::WorkspaceState& workspace,
+                               app::AgentsState& agents, const view::WindowContentView& content);
 
 // Takes the dragged tab out of its group and opens a detached window for it near the screen
 // point; the window's opening brings the pane in (`place_opened_pane`).
-app::Task finish_tab_drag(app::App& app, const app::PaneDrag& drag, app::Point screen,
-                          bool native_surface_allowed);
+app::Task finish_tab_drag(app::PanesState& panes, app::WorkspaceState& workspace,
+                          const view::WindowContentView& content, const app::PaneDrag& drag,
+                          app::Point screen, bool native_surface_allowed);
 
 // A window opened for a torn-off pane: the pane becomes the first tab of its root group and an
 // agent session's placement follows it.

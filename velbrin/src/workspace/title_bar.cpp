@@ -23,30 +23,31 @@ AppElement tinted_svg(std::string_view document, float size, Color colour) {
   return ui::svg(element::SvgHandle{document}, size, size).style(widget_style::svg_tint(colour));
 }
 
-AppElement panel_toggle(const app::App& app, app::WindowId id, const app::WindowState& window) {
-  AppElement icon = tinted_svg(kPanelToggleSvg, 11, token(app, ThemeSlot::text_muted));
+AppElement panel_toggle(const app::LookState& look, app::WindowId id, const app::WindowState& window) {
+  AppElement icon = tinted_svg(kPanelToggleSvg, 11, token(look, ThemeSlot::text_muted));
   return ui::button(ui::container(std::move(icon)).width(Length::fill()).height(Length::fill()).center())
       .width(40)
       .height(Length::fill())
       .padding(0)
-      .style(widget_style::hover_button_style(token(app, ThemeSlot::hover), token(app, ThemeSlot::text_muted),
-                                              1))
+      .style(widget_style::hover_button_style(token(look, ThemeSlot::hover),
+                                              token(look, ThemeSlot::text_muted), 1))
       .on_press(app::ToggleWindowSidePanelView{id, window.side_panel_view})
       .id("side-panel-toggle");
 }
 
-AppElement name_row(const app::App& app, const app::WindowState& window) {
+AppElement name_row(const app::PanesState& panes, const app::AgentsState& agents, const app::LookState& look,
+                    const app::WindowState& window) {
   std::vector<AppElement> items;
   items.push_back(ui::svg(element::SvgHandle{kLogoSvg}, 15, 15));
-  items.push_back(label("Velbrin", 12, token(app, ThemeSlot::text_primary)));
+  items.push_back(label("Velbrin", 12, token(look, ThemeSlot::text_primary)));
   if (const auto pane = window_focused_pane(window)) {
-    const pane_table::PaneSession* session = app.panes.find(*pane);
+    const pane_table::PaneSession* session = panes.panes.find(*pane);
     if (session && session->cwd) {
       std::string folder = title_folder_name(*session->cwd);
       if (!folder.empty()) {
         // Numbered as its tab is, so that two tabs of one folder are told apart ("home 2").
-        folder += actions::session_name_tail(actions::session_name(app, app, *pane), kTitleFolderLimit);
-        items.push_back(label(std::move(folder), 11, token(app, ThemeSlot::text_secondary)));
+        folder += actions::session_name_tail(actions::session_name(panes, agents, *pane), kTitleFolderLimit);
+        items.push_back(label(std::move(folder), 11, token(look, ThemeSlot::text_secondary)));
       }
     }
   }
@@ -66,9 +67,9 @@ AppElement glyph_control(std::string id, std::string_view glyph, element::Button
       .id(std::move(id));
 }
 
-AppElement windows_controls(const app::App& app, app::WindowId id, const app::WindowState& window) {
-  const Color glyph = token(app, ThemeSlot::text_primary);
-  const Color hover = token(app, ThemeSlot::hover);
+AppElement windows_controls(const app::LookState& look, app::WindowId id, const app::WindowState& window) {
+  const Color glyph = token(look, ThemeSlot::text_primary);
+  const Color hover = token(look, ThemeSlot::hover);
   // Caption buttons are square-cornered: the strip's edge is their edge.
   return ui::row(glyph_control("caption-minimize", kMinimizeGlyphSvg,
                                widget_style::dark_text_fill_button_style(hover), app::MinimizeWindow{id},
@@ -103,8 +104,8 @@ AppElement compact_controls(app::WindowId id) {
       .height(Length::fill());
 }
 
-AppElement search_field(const app::App& app) {
-  const Color muted = token(app, ThemeSlot::text_muted);
+AppElement search_field(const app::LookState& look) {
+  const Color muted = token(look, ThemeSlot::text_muted);
   AppElement face = ui::row(label("⌕", 11, muted), fixed_label("Search…", 10, muted))
                         .spacing(4)
                         .align_y(element::Align::center);
@@ -112,8 +113,8 @@ AppElement search_field(const app::App& app) {
                           .padding(Padding{4, 8, 4, 8})
                           .max_width(600)
                           .style(widget_style::hover_outline_button_style(
-                              element::kTransparent, token(app, ThemeSlot::border_focus),
-                              token(app, ThemeSlot::border), muted, 1, 8))
+                              element::kTransparent, token(look, ThemeSlot::border_focus),
+                              token(look, ThemeSlot::border), muted, 1, 8))
                           .on_press(app::TogglePalette{});
   return ui::row(ui::horizontal_space(), std::move(button), ui::horizontal_space())
       .width(Length::fill())
@@ -129,12 +130,15 @@ std::string title_folder_name(std::string_view folder) {
   return ui_text::truncate_with_ellipsis(path.filename().string(), kTitleFolderLimit);
 }
 
-AppElement title_bar_view(const app::App& app, app::WindowId id, const app::WindowState& window) {
+AppElement title_bar_view(const app::PanesState& panes, const app::AgentsState& agents,
+                          const app::LookState& look, const app::WorkspaceState& workspace, app::WindowId id,
+                          const app::WindowState& window) {
   std::vector<AppElement> drag_items;
   // A detached window has no side panel to bring back.
-  if (window.side_panel_collapsed && app.title_bar_panel_toggle && window.kind != app::WindowKind::Detached)
-    drag_items.push_back(panel_toggle(app, id, window));
-  drag_items.push_back(name_row(app, window));
+  if (window.side_panel_collapsed && workspace.title_bar_panel_toggle &&
+      window.kind != app::WindowKind::Detached)
+    drag_items.push_back(panel_toggle(look, id, window));
+  drag_items.push_back(name_row(panes, agents, look, window));
   AppElement drag_area = ui::mouse_area(ui::row(std::move(drag_items))
                                             .spacing(8)
                                             .padding(Padding{0, 0, 0, 8})
@@ -143,12 +147,12 @@ AppElement title_bar_view(const app::App& app, app::WindowId id, const app::Wind
                              .on_press(app::TitleBarDragStarted{id})
                              .on_double_click(app::ToggleMaximizeWindow{id})
                              .id("title-bar-drag");
-  AppElement caption = app.windows_caption_layout
-                           ? ui::row(std::move(drag_area), windows_controls(app, id, window))
+  AppElement caption = workspace.windows_caption_layout
+                           ? ui::row(std::move(drag_area), windows_controls(look, id, window))
                            : ui::row(compact_controls(id), std::move(drag_area));
   caption = std::move(caption).width(Length::fill()).height(Length::fill());
-  const Color background = token(app, theme_is_dark(app) ? ThemeSlot::bg_base : ThemeSlot::bg_surface);
-  return ui::container(ui::stack(std::move(caption), search_field(app)))
+  const Color background = token(look, theme_is_dark(look) ? ThemeSlot::bg_base : ThemeSlot::bg_surface);
+  return ui::container(ui::stack(std::move(caption), search_field(look)))
       .width(Length::fill())
       .height(kTitleBarHeight)
       .style(widget_style::fill_style(background));

@@ -4,15 +4,20 @@
 // the focused pane's folder, the centred search field, and the button that brings a collapsed
 // side panel back.
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/view_element.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::view {
 
 inline constexpr float kTitleBarHeight = 28;
 inline constexpr std::size_t kTitleFolderLimit = 48;
 
-AppElement title_bar_view(const app::App& app, app::WindowId id, const app::WindowState& window);
+AppElement title_bar_view(const app::PanesState& panes, const app::AgentsState& agents,
+                          const app::LookState& look, const app::WorkspaceState& workspace, app::WindowId id,
+                          const app::WindowState& window);
 
 // The last component of the folder, shortened for the caption; empty for an empty path.
 std::string title_folder_name(std::string_view folder);

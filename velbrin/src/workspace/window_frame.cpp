@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/window_content.h"
 #include "panes/terminal_sizes.h"
 #include "workspace/dock_actions.h"
 #include "workspace/frame_messages.h"
@@ -91,13 +90,14 @@ app::Task handle_side_panel_splitter_pressed(app::WorkspaceState& workspace) {
   return {};
 }
 
-app::Task handle_side_panel_width_auto(app::App& app) {
-  const std::optional<app::WindowId> target = app::target_window_id(app);
+app::Task handle_side_panel_width_auto(app::PanesState& panes, app::WorkspaceState& workspace,
+                                       const view::WindowContentView& content) {
+  const std::optional<app::WindowId> target = app::target_window_id(workspace);
   if (!target) return {};
-  app::WindowState& state = app.window_states.at(*target);
+  app::WindowState& state = workspace.window_states.at(*target);
   state.side_panel_resizing = false;
   state.side_panel_mode = app::SidePanelMode::Auto;
-  relayout_window(app, *target);
+  relayout_window(panes, workspace, content, *target);
   return {};
 }
 

@@ -4,9 +4,11 @@
 // panel splitter. Moves and resizes are handed to the window system, which follows the pointer
 // until the button is released.
 
-#include "app/app_state.h"
 #include "app_runtime/app_message.h"
 #include "app_runtime/task.h"
+#include "panes/pane_grids.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 #include "workspace/window_messages.h"
 
 namespace velbrin::handlers {
@@ -25,8 +27,10 @@ app::Task handle_close_clicked(app::WindowId window);
 app::Task handle_edge_resize(const app::WorkspaceState& workspace, const app::StartWindowEdgeResize& resize);
 
 app::Task handle_side_panel_splitter_pressed(app::WorkspaceState& workspace);
-// The side panel goes back to its automatic width; the custom width is kept for later.
-app::Task handle_side_panel_width_auto(app::App& app);
+// The side panel goes back to its automatic width (the window laid out again on `content`); the
+// custom width is kept for later.
+app::Task handle_side_panel_width_auto(app::PanesState& panes, app::WorkspaceState& workspace,
+                                       const view::WindowContentView& content);
 // A pointer move while the splitter is held: the panel takes a custom width under the pointer.
 void drag_side_panel(app::WindowState& window, float x);
 

@@ -67,14 +67,15 @@ std::string format_title(bool isolated, const std::optional<FocusedAgentPane>& f
   return title;
 }
 
-std::string app_title(const App& app, bool isolated) {
-  const std::optional<PaneId> pane = actions::focused_pane_id(app);
-  const pane_table::PaneSession* session = pane ? app.panes.find(*pane) : nullptr;
+std::string app_title(const PanesState& panes, const AgentsState& agents, const WorkspaceState& workspace,
+                      bool isolated) {
+  const std::optional<PaneId> pane = actions::focused_pane_id(workspace);
+  const pane_table::PaneSession* session = pane ? panes.panes.find(*pane) : nullptr;
   if (isolated || !session || !session->agent) return format_title(isolated, std::nullopt);
   std::optional<AgentAttention> attention;
-  if (const auto found = app.attention_states.find(*pane); found != app.attention_states.end())
+  if (const auto found = agents.attention_states.find(*pane); found != agents.attention_states.end())
     attention = agent_attention_of(found->second);
-  const actions::SessionName name = actions::session_name(app, app, *pane);
+  const actions::SessionName name = actions::session_name(panes, agents, *pane);
   return format_title(false, FocusedAgentPane{attention, session->cwd.value_or(""), session->label,
                                               actions::session_name_tail(name, kTitleDetailLimit)});
 }

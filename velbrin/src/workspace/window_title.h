@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "agents/state.h"
 #include "agents/status/agent_attention.h"
-#include "app/app_state.h"
+#include "panes/state.h"
 #include "project_view/display_text.h"
+#include "workspace/state.h"
 
 namespace velbrin::app {
 
@@ -29,6 +31,7 @@ std::string format_title(bool isolated, const std::optional<FocusedAgentPane>& f
 // The folder's last component: trailing "/" and "\" removed, then the part after the last one.
 using project_view::path_last_component;
 
-std::string app_title(const App& app, bool isolated);
+std::string app_title(const PanesState& panes, const AgentsState& agents, const WorkspaceState& workspace,
+                      bool isolated);
 
 }  // namespace velbrin::app

@@ -379,7 +379,8 @@ TEST(OverlaysJourney, EnterInThePaletteRunsTheChosenEntryOnlyThere) {
   ASSERT_TRUE(desk.ready());
   Journey& journey = desk.journey();
   const Rect settings_search{68, 66, 250, 20};
-  const auto before = journey.shot();
+  // Settled, so that the desk's first frames are not taken for the settings.
+  const Shot before = journey.settled_shot();
 
   journey.chord({XK_Control_L, XK_Shift_L, XK_p});
   ASSERT_TRUE(eventually([&] { return red_pixels(journey, kRedBlock) == 0; }, kHangDeadline))
@@ -389,10 +390,11 @@ TEST(OverlaysJourney, EnterInThePaletteRunsTheChosenEntryOnlyThere) {
   ASSERT_TRUE(
       eventually([&] { return count_changed(before, journey.shot(), settings_search) > 100; }, kHangDeadline))
       << "Enter did not open the settings";
-  const auto settings = journey.shot("palette-opened-settings");
+  const Shot settings = journey.settled_shot();
   journey.type("font");
   EXPECT_TRUE(eventually([&] { return count_changed(settings, journey.shot(), settings_search) > 30; },
                          kHangDeadline));
+  journey.shot("palette-opened-settings");
 
   journey.tap(XK_Escape);
   ASSERT_TRUE(eventually([&] { return red_pixels(journey, kRedBlock) > 10000; }, kHangDeadline))

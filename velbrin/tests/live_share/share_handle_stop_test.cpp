@@ -5,10 +5,10 @@
 
 #include <atomic>
 
+#include "app/shutdown_steps.h"
 #include "live_share/engine/share_room.h"
 #include "testing/eventually.h"
 #include "vt/shared_screen.h"
-#include "workspace/shutdown.h"
 
 namespace velbrin::live_share {
 namespace {

@@ -7,13 +7,13 @@
 #include <deque>
 
 #include "../support/button_messages.h"
+#include "app/dialog_layers.h"
 #include "element/probe.h"
 #include "model_providers/copilot_sign_in_view.h"
 #include "model_providers/provider_store.h"
 #include "provider_fixture.h"
 #include "settings_dialog/cards.h"
 #include "theme/builtin_themes.h"
-#include "workspace/dialog_layers.h"
 
 namespace velbrin::view {
 namespace {

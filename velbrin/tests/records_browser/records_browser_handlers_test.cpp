@@ -38,7 +38,7 @@ struct Fixture {
   app::WindowState& window() { return app.window_states.at(kWindow); }
   mb::ManagerBrowserState& browser() { return window().manager_browser; }
   void settle(app::Task task) { test_support::settle(app, std::move(task), context); }
-  void show() { settle(activate_records_browser(app, kWindow, placed.registry_root)); }
+  void show() { settle(activate_records_browser(app, app, kWindow, placed.registry_root)); }
   app::Task send(app::AppMessage message) { return app::app_update(app, std::move(message), context); }
   void act(mb::BrowserAction action) {
     settle(send(app::OrchestratorBrowserEvent{app::browser_event::Action{std::move(action)}, kWindow,
@@ -151,7 +151,7 @@ TEST(RecordsBrowserHandlers, TheKeyboardWalksThePanelAndPerformsTheFocusedAction
   EXPECT_FALSE(f.window().orchestrator_keyboard_mode);
   EXPECT_FALSE(f.window().orchestrator_keyboard_focus);
   app::KeyPressed tab{app::NamedKey::Tab};
-  EXPECT_FALSE(handle_manager_browser_key(f.app, tab).has_value());
+  EXPECT_FALSE(handle_manager_browser_key(f.app, f.app, f.app, f.app, tab).has_value());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "../support/private_x_server.h"
 #include "../support/qt_events.h"
 #include "app/app_update.h"
+#include "app/app_view.h"
 #include "app/runtime.h"
 #include "app/subscriptions.h"
 #include "app_qt/host_tree.h"
@@ -25,7 +26,6 @@
 #include "panes/terminal_pane.h"
 #include "raster/raster_rebuild.h"
 #include "vt/shared_screen.h"
-#include "workspace/app_view.h"
 #include "workspace/dock_shortcuts.h"
 
 namespace velbrin::app_qt {

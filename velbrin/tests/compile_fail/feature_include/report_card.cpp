@@ -3,4 +3,4 @@
 
 #include "app_runtime/task.h"
 #include "panes/messages.h"
-#include "workspace/app_view.h"
+#include "workspace/title_bar.h"

@@ -2,4 +2,4 @@
 // The include check reads it; it is never compiled.
 
 #include "app_runtime/task.h"
-#include "workspace/app_view.h"
+#include "workspace/title_bar.h"

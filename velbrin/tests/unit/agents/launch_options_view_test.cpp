@@ -7,10 +7,10 @@
 
 #include "../../support/message_printer.h"
 #include "agents/launcher/launch_options_view.h"
+#include "app/dialog_layers.h"
 #include "app/message_families.h"
 #include "element/probe.h"
 #include "theme/builtin_themes.h"
-#include "workspace/dialog_layers.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::view {

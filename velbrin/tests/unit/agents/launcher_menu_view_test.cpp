@@ -8,10 +8,10 @@
 #include "../../support/message_printer.h"
 #include "agents/dock_header.h"
 #include "agents/launcher/menu_view.h"
+#include "app/dialog_layers.h"
 #include "app/message_families.h"
 #include "element/probe.h"
 #include "theme/builtin_themes.h"
-#include "workspace/dialog_layers.h"
 
 namespace velbrin::view {
 namespace {

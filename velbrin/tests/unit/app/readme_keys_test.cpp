@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "../../support/recording_pane.h"
+#include "app/window_view.h"
 #include "app_runtime/key_conversion.h"
 #include "element/probe.h"
 #include "pane_pointer/pointer_input.h"
 #include "panes/find_bar.h"
 #include "shortcuts/shortcuts.h"
-#include "workspace/window_view.h"
 
 namespace velbrin {
 namespace {

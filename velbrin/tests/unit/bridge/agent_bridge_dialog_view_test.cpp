@@ -6,11 +6,11 @@
 #include <deque>
 
 #include "../../support/message_printer.h"
+#include "app/dialog_layers.h"
 #include "app/message_families.h"
 #include "bridge/dialog_view.h"
 #include "element/probe.h"
 #include "theme/builtin_themes.h"
-#include "workspace/dialog_layers.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::view {

@@ -11,6 +11,7 @@
 
 #include "../idle_native_device.h"
 #include "app/app_update.h"
+#include "app/window_content.h"
 #include "native_frame/frame_worker.h"
 #include "native_pane/surface_signal.h"
 #include "native_surface/deferred_steps.h"
@@ -128,7 +129,8 @@ TEST(NativeSurfaceLifecycle, ADetachedWindowGetsNoSurfaceOutsideTheProbe) {
   app::WindowState& main = f.app.window_states.at(kWindow);
   for (std::uint64_t pane : {11, 12}) main.dock.insert_tab(main.dock.root, 0, dock::PaneId{pane});
   const app::Task torn = handlers::finish_tab_drag(
-      f.app, app::PaneDrag{.window = kWindow, .group = main.dock.root, .tab = 1}, {600, 300}, false);
+      f.app, f.app, app::window_content(f.app),
+      app::PaneDrag{.window = kWindow, .group = main.dock.root, .tab = 1}, {600, 300}, false);
   std::vector<app::WindowOpened> detached = opened_windows(torn);
   ASSERT_EQ(detached.size(), 1u);
   EXPECT_EQ(detached[0].kind, app::WindowKind::Detached);

@@ -283,7 +283,8 @@ TEST(OrchestratorSetupHandlers, KeysOfTheOpenFormAskWhereTheFocusIsAndEscapeGoes
   p.app.last_focused_window = kWindow;
   p.settle(p.create());
   const std::uint64_t stamp = p.window().orchestrator_focus_stamp;
-  std::optional<app::Task> tab = handle_setup_form_key(p.app, key(app::NamedKey::Tab, app::kShift));
+  std::optional<app::Task> tab =
+      handle_setup_form_key(p.app, p.app, p.app, key(app::NamedKey::Tab, app::kShift));
   ASSERT_TRUE(tab);
   ASSERT_EQ(tab->items.size(), 1u);
   const auto& query = std::get<app::WindowActionItem>(tab->items.front());
@@ -299,15 +300,17 @@ TEST(OrchestratorSetupHandlers, KeysOfTheOpenFormAskWhereTheFocusIsAndEscapeGoes
   EXPECT_EQ(name->widget_id, "manager-setup-name");
 
   // Ctrl+Tab and letters are swallowed without effect; Space as text activates.
-  std::optional<app::Task> swallowed = handle_setup_form_key(p.app, key(app::NamedKey::Tab, app::kCtrl));
+  std::optional<app::Task> swallowed =
+      handle_setup_form_key(p.app, p.app, p.app, key(app::NamedKey::Tab, app::kCtrl));
   ASSERT_TRUE(swallowed);
   EXPECT_TRUE(swallowed->empty());
-  EXPECT_TRUE(handle_setup_form_key(p.app, key(std::string("a")))->empty());
-  EXPECT_FALSE(handle_setup_form_key(p.app, key(std::string(" ")))->empty());
+  EXPECT_TRUE(handle_setup_form_key(p.app, p.app, p.app, key(std::string("a")))->empty());
+  EXPECT_FALSE(handle_setup_form_key(p.app, p.app, p.app, key(std::string(" ")))->empty());
 
-  handle_setup_form_key(p.app, key(app::NamedKey::Escape));
+  handle_setup_form_key(p.app, p.app, p.app, key(app::NamedKey::Escape));
   EXPECT_FALSE(p.form().open);
-  EXPECT_FALSE(handle_setup_form_key(p.app, key(app::NamedKey::Tab)));  // the panel's own keys again
+  EXPECT_FALSE(
+      handle_setup_form_key(p.app, p.app, p.app, key(app::NamedKey::Tab)));  // the panel's own keys again
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "../../../../velbrin-manager/tests/manager_execution_test_support.h"
 #include "../../support/shell_pane.h"
 #include "app/session_close_record.h"
+#include "app/window_content.h"
 #include "manager_storage/host_execution.h"
 #include "manager_storage/worker_input.h"
 #include "orchestrator/run_session_opener.h"
@@ -97,9 +98,11 @@ TEST(RunSessionOpener, RefusalsLeaveTheApplicationAsItWas) {
   StandInAgent claude("claude");
   test_support::ShellPane desk;
   const std::size_t panes = desk.app.panes.live_count();
-  EXPECT_EQ(open_interactive_manager_session(desk.app, codex_run.request, codex_run.checked(), claude.host())
-                .error(),
-            "native Agent executable is unavailable");
+  EXPECT_EQ(
+      open_interactive_manager_session(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                                       codex_run.request, codex_run.checked(), claude.host())
+          .error(),
+      "native Agent executable is unavailable");
   EXPECT_EQ(desk.app.panes.live_count(), panes);
   EXPECT_EQ(actions::focused_pane_id(desk.app), desk.pane);
   EXPECT_TRUE(desk.app.codex_watch_table.empty());
@@ -107,15 +110,18 @@ TEST(RunSessionOpener, RefusalsLeaveTheApplicationAsItWas) {
       << "the failed start of a run never attempted is recorded";
 
   app::App windowless;
-  EXPECT_EQ(
-      open_interactive_manager_session(windowless, codex_run.request, codex_run.checked(), claude.host())
-          .error(),
-      kRunWindowUnavailable);
+  EXPECT_EQ(open_interactive_manager_session(windowless, windowless, windowless, windowless,
+                                             app::window_content(windowless), codex_run.request,
+                                             codex_run.checked(), claude.host())
+                .error(),
+            kRunWindowUnavailable);
   app::App unfocused;
   app::handle_window_opened(unfocused,
                             app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
   actions::target_window_state(unfocused)->dock.focused.reset();
-  EXPECT_EQ(open_interactive_manager_session(unfocused, codex_run.request, codex_run.checked(), claude.host())
+  EXPECT_EQ(open_interactive_manager_session(unfocused, unfocused, unfocused, unfocused,
+                                             app::window_content(unfocused), codex_run.request,
+                                             codex_run.checked(), claude.host())
                 .error(),
             kNoFocusedPane);
   EXPECT_EQ(unfocused.panes.live_count(), 0u);
@@ -144,7 +150,8 @@ TEST(RunSessionOpener, ACodexRunStartsWithItsPromptAndIsWatchedForItsRollout) {
   StandInAgent codex("codex");
   test_support::ShellPane desk;
   const auto pane =
-      open_interactive_manager_session(desk.app, prepared.request, prepared.checked(), codex.host());
+      open_interactive_manager_session(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                                       prepared.request, prepared.checked(), codex.host());
   ASSERT_TRUE(pane) << pane.error();
   EXPECT_EQ(actions::focused_pane_id(desk.app), *pane);
   const pane_table::PaneSession& session = *desk.app.panes.find(*pane);
@@ -343,7 +350,8 @@ TEST(RunSessionOpener, AnOpenCodeRunIsRefusedAndItsFailedStartRecorded) {
   test_support::ShellPane desk;
   const std::size_t panes = desk.app.panes.live_count();
   auto [sender, receiver] = session_host::make_reply_channel();
-  handle_session_host_request(desk.app,
+  handle_session_host_request(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
+                              app::window_content(desk.app),
                               {fixture.scope.manager_id, run, fixture.scope.registry_root,
                                std::filesystem::canonical(fixture.folder.path()) / "projects.toml"},
                               sender);

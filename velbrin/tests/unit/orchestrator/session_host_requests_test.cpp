@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../../../../velbrin-manager/tests/manager_execution_test_support.h"
+#include "app/window_content.h"
 #include "session_host/request_channel.h"
 
 namespace velbrin::handlers {
@@ -13,7 +14,7 @@ using namespace std::chrono_literals;
 // Sends the request through a real reply channel and returns the answer the host would read.
 session_host::SessionHostResponse answer(app::App& app, const app::SessionHostRequest& request) {
   auto [sender, receiver] = session_host::make_reply_channel();
-  handle_session_host_request(app, request, sender);
+  handle_session_host_request(app, app, app, app, app, app, app::window_content(app), request, sender);
   return receiver.wait_for(0ms).value_or(session_host::SessionHostResponse{.error = "<no answer>"});
 }
 

@@ -6,7 +6,7 @@
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
 #include "app/claim_liveness.h"
-#include "palette/palette_run.h"
+#include "app/palette_run.h"
 #include "stores/recent_locations.h"
 #include "testing/temp_folder.h"
 #include "workspace/input_claims.h"

@@ -10,6 +10,7 @@
 
 #include "../../support/message_printer.h"
 #include "app/message_families.h"
+#include "app/window_view.h"
 #include "element/probe.h"
 #include "icons/icon_documents.h"
 #include "pane_table/session_token.h"
@@ -19,7 +20,6 @@
 #include "session/terminal.h"
 #include "share_state/state.h"
 #include "workspace/window_bookkeeping.h"
-#include "workspace/window_view.h"
 
 namespace velbrin::view {
 namespace {

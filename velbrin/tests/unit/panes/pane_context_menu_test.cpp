@@ -6,6 +6,8 @@
 
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
+#include "app/dialog_layers.h"
+#include "app/window_view.h"
 #include "element/probe.h"
 #include "panes/context_menu_view.h"
 #include "relay/invite.h"
@@ -13,9 +15,7 @@
 #include "share_state/state.h"
 #include "theme/builtin_themes.h"
 #include "vt/shared_screen.h"
-#include "workspace/dialog_layers.h"
 #include "workspace/window_bookkeeping.h"
-#include "workspace/window_view.h"
 
 namespace velbrin::view {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/window_content.h"
+#include "app/window_view.h"
 #include "element/probe.h"
 #include "pane_state/pane_grid.h"
 #include "panes/pane_chrome.h"
@@ -11,7 +12,6 @@
 #include "vt/shared_screen.h"
 #include "workspace/dock_actions.h"
 #include "workspace/window_bookkeeping.h"
-#include "workspace/window_view.h"
 
 namespace velbrin::view {
 namespace {

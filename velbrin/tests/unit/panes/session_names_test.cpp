@@ -110,7 +110,8 @@ TEST(SessionNames, TheTabEntriesTheCardsAndTheWindowTitleUseTheSameNumber) {
   const std::vector<TabEntry> entries = group_tab_entries(app, app, tabs, 1);
   EXPECT_EQ(entries.at(0).label, "demo · Claude Code");
   EXPECT_EQ(entries.at(1).label, "demo 2 · fix the parser");
-  EXPECT_EQ(app::app_title(app, false), "\u25CB Idle \u2014 demo 2 \u00B7 fix the parser \u2014 Velbrin");
+  EXPECT_EQ(app::app_title(app, app, app, false),
+            "\u25CB Idle \u2014 demo 2 \u00B7 fix the parser \u2014 Velbrin");
 
   std::vector<std::string> cards;
   for (const app::SessionRow& row : handlers::build_session_rows(app, app, app))

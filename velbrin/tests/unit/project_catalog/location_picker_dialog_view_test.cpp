@@ -11,9 +11,9 @@
 #include "../../support/drawn_look.h"
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
+#include "app/dialog_layers.h"
 #include "element/probe.h"
 #include "widget_style/container_styles.h"
-#include "workspace/dialog_layers.h"
 
 namespace velbrin::view {
 namespace {

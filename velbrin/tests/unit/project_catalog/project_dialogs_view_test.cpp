@@ -8,6 +8,7 @@
 #include "../../support/button_messages.h"
 #include "../../support/drawn_look.h"
 #include "../../support/message_printer.h"
+#include "app/dialog_layers.h"
 #include "app/message_families.h"
 #include "element/probe.h"
 #include "project_catalog/add_project_chooser_view.h"
@@ -15,7 +16,6 @@
 #include "project_catalog/ssh_host_editor_view.h"
 #include "shared_widgets/small_builders.h"
 #include "widget_style/button_styles.h"
-#include "workspace/dialog_layers.h"
 
 namespace velbrin::view {
 namespace {

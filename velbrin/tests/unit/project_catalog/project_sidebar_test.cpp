@@ -7,9 +7,9 @@
 
 #include "agents/launcher/agent_session_launch.h"
 #include "app/app_update.h"
+#include "app/window_view.h"
 #include "app_boot/boot_catalog.h"
 #include "element/probe.h"
-#include "workspace/window_view.h"
 
 namespace velbrin::handlers {
 namespace {

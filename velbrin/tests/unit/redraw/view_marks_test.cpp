@@ -8,11 +8,11 @@
 #include <string>
 
 #include "../../support/shell_pane.h"
+#include "app/app_view.h"
 #include "element/probe.h"
 #include "element/reconcile.h"
 #include "element/same_picture.h"
 #include "redraw/redraw_signal.h"
-#include "workspace/app_view.h"
 
 namespace velbrin::app {
 namespace {

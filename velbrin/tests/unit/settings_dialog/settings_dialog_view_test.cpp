@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "../../support/message_printer.h"
+#include "app/dialog_layers.h"
 #include "element/probe.h"
 #include "settings_dialog/cards.h"
 #include "settings_dialog/fonts.h"
@@ -16,7 +17,6 @@
 #include "shortcuts/shortcuts.h"
 #include "theme/builtin_themes.h"
 #include "theme/terminal_colors.h"
-#include "workspace/dialog_layers.h"
 
 namespace velbrin::view {
 namespace {

@@ -7,10 +7,10 @@
 
 #include "../../support/button_messages.h"
 #include "../../support/drawn_look.h"
+#include "app/dialog_layers.h"
 #include "app/message_families.h"
 #include "element/probe.h"
 #include "widget_style/button_styles.h"
-#include "workspace/dialog_layers.h"
 #include "workspace/status_bar.h"
 
 namespace velbrin::view {

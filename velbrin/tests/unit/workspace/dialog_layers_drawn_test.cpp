@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "../../support/message_printer.h"
+#include "app/app_view.h"
+#include "app/dialog_layers.h"
 #include "element/probe.h"
-#include "workspace/app_view.h"
-#include "workspace/dialog_layers.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::view {

@@ -3,11 +3,12 @@
 #include <deque>
 
 #include "app/app_update.h"
+#include "app/window_view.h"
 #include "element/probe.h"
 #include "panes/terminal_pane.h"
 #include "vt/shared_screen.h"
+#include "workspace/dock_area.h"
 #include "workspace/window_bookkeeping.h"
-#include "workspace/window_view.h"
 
 namespace velbrin::app {
 namespace {

@@ -32,8 +32,8 @@ TEST(AppTitle, MarksStatusAndProject) {
   EXPECT_EQ(format_title(false, std::nullopt), "Velbrin");
   EXPECT_EQ(format_title(true, FocusedAgentPane{AgentAttention::Running, "/p", "s"}),
             "Velbrin \u2014 isolated");
-  EXPECT_EQ(app_title(App{}, false), "Velbrin");
-  EXPECT_EQ(app_title(App{}, true), "Velbrin \u2014 isolated");
+  EXPECT_EQ(app_title(App{}, App{}, App{}, false), "Velbrin");
+  EXPECT_EQ(app_title(App{}, App{}, App{}, true), "Velbrin \u2014 isolated");
 }
 
 TEST(AppTitle, TheFocusedAgentPanesStateAndFolder) {
@@ -44,12 +44,12 @@ TEST(AppTitle, TheFocusedAgentPanesStateAndFolder) {
   WindowState& window = app.window_states.at(WindowId{1});
   const NodeId group = *window.dock.focused;
   window.dock.insert_tab(group, 0, shell);
-  EXPECT_EQ(app_title(app, false), "Velbrin") << "a shell";
+  EXPECT_EQ(app_title(app, app, app, false), "Velbrin") << "a shell";
 
   const PaneId agent = app.panes.insert(
       pane_table::PaneSession{.label = "codex", .agent = AgentKind::Codex, .cwd = "/home/u/shop"});
   window.dock.insert_tab(group, 1, agent);
-  EXPECT_EQ(app_title(app, false), "\u25CB Idle \u2014 shop \u2014 Velbrin") << "no state yet";
+  EXPECT_EQ(app_title(app, app, app, false), "\u25CB Idle \u2014 shop \u2014 Velbrin") << "no state yet";
   struct Case {
     std::uint16_t code;
     const char* title;
@@ -60,9 +60,9 @@ TEST(AppTitle, TheFocusedAgentPanesStateAndFolder) {
                         Case{attention_code::kExitedClean, "\u25CB Completed \u2014 shop \u2014 Velbrin"},
                         Case{attention_code::kExitedWithCode, "\u25C9 Error \u2014 shop \u2014 Velbrin"}}) {
     app.attention_states[agent] = {c.code, 0, 0};
-    EXPECT_EQ(app_title(app, false), c.title) << c.code;
+    EXPECT_EQ(app_title(app, app, app, false), c.title) << c.code;
   }
-  EXPECT_EQ(app_title(app, true), "Velbrin \u2014 isolated");
+  EXPECT_EQ(app_title(app, app, app, true), "Velbrin \u2014 isolated");
 }
 
 TEST(IconPixels, StraightAlpha) {

@@ -165,7 +165,7 @@ TEST(WindowTerminalEvent, ReachesThePaneOnlyWhileItsStampHolds) {
        [](Desk& desk, dock::PaneId) { bump_native_input_epoch(desk.app, kOther); }, true},
       {"the Orchestrators panel took the keyboard and gave it back",
        [](Desk& desk, dock::PaneId) {
-         handlers::enter_orchestrator_keyboard_mode(desk.app, kMain);
+         handlers::enter_orchestrator_keyboard_mode(desk.app, desk.app, kMain);
          handlers::clear_orchestrator_keyboard_mode(desk.app.window_states.at(kMain));
        },
        false},

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "app/app_update.h"
+#include "app/shutdown_steps.h"
 #include "testing/temp_folder.h"
-#include "workspace/shutdown.h"
 #include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {

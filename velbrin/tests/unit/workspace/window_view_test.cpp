@@ -6,6 +6,7 @@
 #include "../../support/drawn_look.h"
 #include "../../support/message_printer.h"
 #include "app/message_families.h"
+#include "app/window_view.h"
 #include "element/probe.h"
 #include "panes/pane_chords.h"
 #include "panes/terminal_pane.h"
@@ -13,6 +14,7 @@
 #include "theme/builtin_themes.h"
 #include "vt/shared_screen.h"
 #include "widget_style/button_styles.h"
+#include "workspace/dock_area.h"
 #include "workspace/dock_view.h"
 #include "workspace/side_panel.h"
 #include "workspace/side_panel_strip.h"
@@ -20,7 +22,6 @@
 #include "workspace/title_bar.h"
 #include "workspace/view_icons.h"
 #include "workspace/window_bookkeeping.h"
-#include "workspace/window_view.h"
 
 namespace velbrin::view {
 namespace {

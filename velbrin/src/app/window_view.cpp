@@ -1,12 +1,9 @@
-#include "workspace/window_view.h"
+#include "app/window_view.h"
 
-#include <algorithm>
-#include <cmath>
-
+#include "app/dialog_layers.h"
 #include "app_paths/app_paths.h"
 #include "panes/context_menu_view.h"
 #include "widget_style/container_styles.h"
-#include "workspace/dialog_layers.h"
 #include "workspace/dock_view.h"
 #include "workspace/frame_bookkeeping.h"
 #include "workspace/side_panel.h"
@@ -71,32 +68,22 @@ AppElement resize_border(const app::App& app, app::WindowId id) {
 }  // namespace
 
 AppElement window_content_view(const app::App& app, app::WindowId id, const app::WindowState& window) {
-  AppElement dock = window_dock_view(app, id, window);
+  AppElement dock = window_dock_view(app, app, app, app, app, id, window);
   std::vector<AppElement> columns;
   if (window.kind == app::WindowKind::Main) columns.push_back(side_panel_strip(app, id, window));
-  if (!window.side_panel_collapsed) columns.push_back(side_panel_view_frame(app, id, window));
+  if (!window.side_panel_collapsed)
+    columns.push_back(side_panel_view_frame(app, app, app, app, app, id, window));
   columns.push_back(std::move(dock));
   AppElement main_row = ui::row(std::move(columns)).width(Length::fill()).height(Length::fill());
   const std::vector<ui_text::StatusSegment> segments =
       ui_text::status_bar_segments(window_status_counts(app, app, app, app, window));
-  AppElement column = ui::column(title_bar_view(app, id, window), std::move(main_row),
+  AppElement column = ui::column(title_bar_view(app, app, app, app, id, window), std::move(main_row),
                                  status_bar_view(app, app, app, app, segments))
                           .width(Length::fill())
                           .height(Length::fill());
   element::ContainerStyle base = widget_style::fill_style(token(app, ThemeSlot::bg_base));
   base.text_color = token(app, ThemeSlot::text_primary);
   return ui::container(std::move(column)).width(Length::fill()).height(Length::fill()).style(base);
-}
-
-dock::IntRect dock_area_rect(const app::WindowState& window) {
-  const float left = side_panel_inset(window);
-  const auto whole = [](float length) {
-    return static_cast<std::int32_t>(std::lround(std::max(length, 0.0f)));
-  };
-  const std::int32_t right = whole(window.window_size.width);
-  const std::int32_t bottom = whole(window.window_size.height - kStatusBarHeight);
-  const std::int32_t top = whole(kTitleBarHeight);
-  return {std::min(whole(left), right), top, right, std::max(bottom, top)};
 }
 
 std::string window_root_id(app::WindowId id) { return "manager-setup-window-" + std::to_string(id.value); }

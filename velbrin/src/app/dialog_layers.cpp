@@ -1,4 +1,4 @@
-#include "workspace/dialog_layers.h"
+#include "app/dialog_layers.h"
 
 #include "agents/codex/memory_transfer_view.h"
 #include "agents/launcher/launch_options_view.h"

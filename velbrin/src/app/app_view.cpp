@@ -1,6 +1,6 @@
-#include "workspace/app_view.h"
+#include "app/app_view.h"
 
-#include "workspace/window_view.h"
+#include "app/window_view.h"
 
 namespace velbrin::view {
 

@@ -7,7 +7,6 @@
 
 #include "app/app_state.h"
 #include "app_runtime/view_element.h"
-#include "dock/geometry.h"
 
 namespace velbrin::view {
 
@@ -19,10 +18,6 @@ AppElement window_view(const app::App& app, app::WindowId id);
 // The window's content below its menus and dialogs: title bar, main row and status bar. `window`
 // may be a state the window has not taken yet (a dock with a pane about to be added).
 AppElement window_content_view(const app::App& app, app::WindowId id, const app::WindowState& window);
-
-// Where the dock area lies in the window (logical units): below the title bar, above the status
-// bar, right of the side panel and its handle while the panel is shown.
-dock::IntRect dock_area_rect(const app::WindowState& window);
 
 // "manager-setup-window-" and the window's number.
 std::string window_root_id(app::WindowId id);

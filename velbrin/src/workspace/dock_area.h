@@ -1,0 +1,13 @@
+#pragma once
+
+// Where the dock area lies in the window (logical units): below the title bar, above the status
+// bar, right of the side panel and its handle while the panel is shown.
+
+#include "dock/geometry.h"
+#include "workspace/state.h"
+
+namespace velbrin::view {
+
+dock::IntRect dock_area_rect(const app::WindowState& window);
+
+}  // namespace velbrin::view
