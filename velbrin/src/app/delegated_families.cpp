@@ -10,6 +10,7 @@
 #include "agents/launcher/panel.h"
 #include "agents/session_palette_update.h"
 #include "agents/status/update.h"
+#include "app/claimed_input.h"
 #include "app/dock_back_to_main.h"
 #include "app/overlay_opening.h"
 #include "app/palette_run.h"
@@ -21,6 +22,7 @@
 #include "orchestrator/update.h"
 #include "palette/update.h"
 #include "panes/file_open_update.h"
+#include "panes/update.h"
 #include "project_catalog/location_picker/update.h"
 #include "project_catalog/update.h"
 #include "scheduled_input/scheduled_update.h"
@@ -47,6 +49,21 @@ bool keyboard_dialog_open(const App& app) {
 
 Task update_family(UpdateScope& scope, FamilyMessage<FrameMessages>& message) {
   return update_frame(scope.app, scope.app, message);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<PaneMessages>& message) {
+  App& app = scope.app;
+  const PanesContext panes{
+      scope.context.clipboard,
+      scope.context.desktop,
+      [&scope] { return scope.button_down(); },
+      window_content(app),
+      overlay_request(scope),
+      [&app](std::uint64_t claim_id) { return handlers::handle_input_claim_ended(app, claim_id); },
+      [&app](const ClaimedPaneKeyPressed& pressed) {
+        return handlers::handle_claimed_pane_key(app, pressed);
+      }};
+  return update_panes(app, app, app, app, app, app, message, panes);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<AgentStatusMessages>& message) {

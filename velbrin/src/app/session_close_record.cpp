@@ -34,4 +34,8 @@ std::optional<PaneSession> save_session_on_close(app::App& app, dock::PaneId pan
   return session;
 }
 
+std::function<std::optional<PaneSession>(dock::PaneId)> session_closer(app::App& app) {
+  return [&app](dock::PaneId pane) { return save_session_on_close(app, pane); };
+}
+
 }  // namespace velbrin::pane_table

@@ -4,6 +4,7 @@
 // and every per-pane record the application keeps about the pane goes with it, so the slot's
 // next pane starts clean. An agent session of a catalog project is kept as a recent launch.
 
+#include <functional>
 #include <optional>
 
 #include "app/app_state.h"
@@ -12,5 +13,8 @@ namespace velbrin::pane_table {
 
 // The removed session; none for a free slot or an index past the table.
 std::optional<PaneSession> save_session_on_close(app::App& app, dock::PaneId pane);
+
+// The same bound to `app`, for the features that close sessions without seeing the whole App.
+std::function<std::optional<PaneSession>(dock::PaneId)> session_closer(app::App& app);
 
 }  // namespace velbrin::pane_table

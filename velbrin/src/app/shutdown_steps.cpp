@@ -3,6 +3,7 @@
 #include <chrono>
 #include <utility>
 
+#include "app/session_close_record.h"
 #include "native_surface/deferred_steps.h"
 #include "orchestrator/workbench.h"
 #include "panes/pane_close.h"
@@ -11,7 +12,7 @@ namespace velbrin::handlers {
 
 ShutdownSteps shutdown_steps(app::App& app) {
   return {[&app](dock::PaneId pane, std::chrono::steady_clock::time_point now) {
-            pane_table::close_pane_with_grace(app, pane, now);
+            pane_table::end_session_with_grace(app, pane_table::save_session_on_close(app, pane), now);
           },
           [&app](bool update_installed) { return exit_after_shutdown(app, update_installed); }};
 }

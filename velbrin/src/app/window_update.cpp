@@ -143,12 +143,14 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
       [&](WindowScaleReady& ready) {
         handlers::update_window_scale(app, app, window_content(app), ready.window, ready.scale_factor);
         if (native_surface::probe_launch_pending(app, ready.window))
-          return handlers::launch_native_probe(app, scope.panes(), ready.window);
+          return handlers::launch_native_probe(app, app, app, window_content(app), scope.panes(),
+                                               ready.window);
         if (context.isolated) {
           app.pending_workbench_restore.reset();
         } else if (app.pending_workbench_restore == ready.window) {
           app.pending_workbench_restore.reset();
-          handlers::restore_workbench_layout(app, scope.panes(), ready.window, scope.config_dir());
+          handlers::restore_workbench_layout(app, app, window_content(app), scope.panes(), ready.window,
+                                             scope.config_dir());
         }
         return Task{};
       },

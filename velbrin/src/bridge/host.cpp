@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "agent_launch/agent_command.h"
+#include "app/window_content.h"
 #include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
 #include "bridge/bridge_lifecycle.h"
@@ -70,7 +71,8 @@ std::optional<dock::PaneId> launch_host_agent_pane(App& app, app::BridgeAgent ag
       std::string(agent == app::BridgeAgent::Codex ? "Codex" : "Claude Code") + " Agent Bridge";
   const app::AgentKind kind =
       agent == app::BridgeAgent::Codex ? app::AgentKind::Codex : app::AgentKind::ClaudeCode;
-  auto pane = pane_table::start_pane_session(app, command, title, {}, kind);
+  auto pane =
+      pane_table::start_pane_session(app, app, app, app, app::window_content(app), command, title, {}, kind);
   if (!pane) return std::nullopt;
   if (!actions::dock_as_new_tab(app, *pane)) {
     app.panes.remove(*pane);  // its session ends as it goes

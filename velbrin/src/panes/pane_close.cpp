@@ -4,18 +4,16 @@
 
 #include <fmt/format.h>
 
-#include "app/session_close_record.h"
-
 namespace velbrin::pane_table {
 
-void close_pane_with_grace(app::App& app, dock::PaneId pane, std::chrono::steady_clock::time_point now) {
-  std::optional<PaneSession> session = save_session_on_close(app, pane);
+void end_session_with_grace(app::PanesState& panes, std::optional<PaneSession> session,
+                            std::chrono::steady_clock::time_point now) {
   if (!session || !session->child) return;
   if (session->writer) (void)session->writer->write("\x03\x03");
   // A pid names one child until it is reaped, so the names of closing children never collide.
   std::string name = fmt::format("{} (pid {})", session->label, session->child->process_id().value_or(0));
-  app.session_exit_watches.insert_or_assign(name, session->exited);
-  app.closing_children.push_back({std::move(session->child), now + kCloseGrace, std::move(name)});
+  panes.session_exit_watches.insert_or_assign(name, session->exited);
+  panes.closing_children.push_back({std::move(session->child), now + kCloseGrace, std::move(name)});
 }
 
 void reap_closing_children(app::PanesState& panes, std::chrono::steady_clock::time_point now) {

@@ -5,16 +5,24 @@
 // child that ignores both the interrupt and the hang-up never outlives its pane for long.
 
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
 
-#include "app/app_state.h"
+#include "panes/state.h"
 
 namespace velbrin::pane_table {
 
 inline constexpr std::chrono::milliseconds kCloseGrace{1500};
 
-// Takes the pane's session out of the table; a running child joins `closing_children` and its
-// exit flag `session_exit_watches`.
-void close_pane_with_grace(app::App& app, dock::PaneId pane, std::chrono::steady_clock::time_point now);
+// Takes a pane's session out of the table together with every record kept about the pane; none
+// for a free slot. Those records belong to many features, so the composition root supplies it.
+using SessionCloser = std::function<std::optional<PaneSession>(dock::PaneId)>;
+
+// Ends a session taken out of the table (none: nothing to end): a running child joins
+// `closing_children` and its exit flag `session_exit_watches`.
+void end_session_with_grace(app::PanesState& panes, std::optional<PaneSession> session,
+                            std::chrono::steady_clock::time_point now);
 
 // Reaps the children that have ended (raising their exit flags) and kills those past their
 // deadline; either way they and their watches are forgotten.

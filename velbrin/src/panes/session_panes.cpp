@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "agent_launch/profile_command.h"
-#include "app/window_content.h"
 #include "app_paths/app_paths.h"
 #include "app_runtime/status_notice.h"
 #include "base/log.h"
@@ -23,7 +22,8 @@
 namespace velbrin::pane_table {
 namespace {
 
-expected<dock::PaneId, std::string> start_pane(app::App& app, const session::PtyCommand& command,
+expected<dock::PaneId, std::string> start_pane(app::PanesState& panes, app::AgentsState& agents,
+                                               const app::LookState& look, const session::PtyCommand& command,
                                                const std::string& title, PaneSession pane,
                                                std::optional<std::string> exit_notice,
                                                pane_state::GridSize grid) {
@@ -31,7 +31,7 @@ expected<dock::PaneId, std::string> start_pane(app::App& app, const session::Pty
   if (!spawn) return fail(spawn.error());
   // The two enumerations share their numbers.
   if (pane.agent) pane.kind = static_cast<SessionKind>(*pane.agent);
-  return register_terminal_spawn(app, app, app, std::move(*spawn), std::move(pane), {},
+  return register_terminal_spawn(panes, agents, look, std::move(*spawn), std::move(pane), {},
                                  std::move(exit_notice));
 }
 
@@ -68,12 +68,14 @@ std::optional<std::string> profile_exit_notice(const launch_profiles::LaunchProf
 
 }  // namespace
 
-expected<dock::PaneId, std::string> start_pane_session(app::App& app, const session::PtyCommand& command,
-                                                       const std::string& title, std::string profile_id,
-                                                       std::optional<app::AgentKind> agent,
-                                                       std::optional<std::string> exit_notice) {
-  return start_pane(app, command, title, PaneSession{.profile_id = std::move(profile_id), .agent = agent},
-                    std::move(exit_notice), initial_terminal_size(app));
+expected<dock::PaneId, std::string> start_pane_session(
+    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+    const app::WorkspaceState& workspace, const view::WindowContentView& content,
+    const session::PtyCommand& command, const std::string& title, std::string profile_id,
+    std::optional<app::AgentKind> agent, std::optional<std::string> exit_notice) {
+  return start_pane(panes, agents, look, command, title,
+                    PaneSession{.profile_id = std::move(profile_id), .agent = agent}, std::move(exit_notice),
+                    initial_terminal_size(panes, workspace, content));
 }
 
 expected<dock::PaneId, std::string> register_terminal_spawn(app::PanesState& panes, app::AgentsState& agents,
@@ -111,34 +113,34 @@ expected<dock::PaneId, std::string> register_terminal_spawn(app::PanesState& pan
   return register_pane(panes, agents, std::move(pane));
 }
 
-std::optional<dock::PaneId> SessionPanes::start_default_shell(app::App& app, pane_state::GridSize size) {
-  auto pane = start_pane(app, shell_, "shell", PaneSession{}, std::nullopt, size);
+std::optional<dock::PaneId> SessionPanes::start_default_shell(pane_state::GridSize size) {
+  auto pane = start_pane(panes_, agents_, look_, shell_, "shell", PaneSession{}, std::nullopt, size);
   if (pane) return *pane;
   log::write_line(log::kApp, "terminal start failed: " + pane.error());
-  app::show_status_notice(app, pane.error());
+  app::show_status_notice(notice_, pane.error());
   return std::nullopt;
 }
 
-std::optional<dock::PaneId> SessionPanes::start_from_profile(app::App& app, std::string_view profile_id,
+std::optional<dock::PaneId> SessionPanes::start_from_profile(std::string_view profile_id,
                                                              pane_state::GridSize size) {
   const launch_profiles::LaunchProfile* profile =
-      launch_profiles::find_launch_profile(app.launch_profiles.profiles, profile_id);
+      launch_profiles::find_launch_profile(panes_.launch_profiles.profiles, profile_id);
   if (profile == nullptr || app_paths().is_isolated()) return std::nullopt;
   // A Claude Code profile resumes the session its last pane captured.
   agent_launch::AgentSessionTracker tracker = agent_launch::tracker_for_profile(profile->agent.kind);
-  const stores::SessionState remembered = stores::load_session_state(app.session_state_store, profile->id);
+  const stores::SessionState remembered = stores::load_session_state(panes_.session_state_store, profile->id);
   if (!remembered.id.empty() || !remembered.cwd.empty())
     agent_launch::set_resume_identity(tracker, {remembered.id, remembered.cwd});
   launch_profiles::LaunchProfile launched = *profile;
   launched.agent.args = agent_launch::profile_agent_args(tracker, *profile);
-  launched = with_profile_provider(app, app, std::move(launched));
-  const agent_launch::LaunchResult built =
-      agent_launch::build_profile_launch_command(launched, !app.claude_fullscreen, app.theme.appearance);
+  launched = with_profile_provider(model_providers_, secrets_, std::move(launched));
+  const agent_launch::LaunchResult built = agent_launch::build_profile_launch_command(
+      launched, !agents_.claude_fullscreen, look_.theme.appearance);
   if (!built) return std::nullopt;
   const session::PtyCommand command = session::with_start_folder(*built);
   std::string cwd = *command.cwd;
   auto pane = start_pane(
-      app, command, profile->name,
+      panes_, agents_, look_, command, profile->name,
       PaneSession{.profile_id = profile->id,
                   .agent = profile_agent(profile->agent.kind),
                   .launch_target = profile_launch_target(*profile),
@@ -146,18 +148,22 @@ std::optional<dock::PaneId> SessionPanes::start_from_profile(app::App& app, std:
       profile_exit_notice(*profile), size);
   if (!pane) return std::nullopt;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  launch_profiles::record_profile_use(app.launch_profiles.profiles, app.mru, profile->id,
+  launch_profiles::record_profile_use(panes_.launch_profiles.profiles, panes_.mru, profile->id,
                                       std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-  stores::save_mru(app.mru_store, app.mru);
+  stores::save_mru(panes_.mru_store, panes_.mru);
   return *pane;
 }
 
-void SessionPanes::close_session_of_pane(app::App& app, dock::PaneId pane) {
-  close_pane_with_grace(app, pane, std::chrono::steady_clock::now());
+void SessionPanes::close_session_of_pane(dock::PaneId pane) {
+  end_session_with_grace(panes_, close_(pane), std::chrono::steady_clock::now());
 }
 
-SessionPanes default_session_panes(const app::App& app) {
-  return SessionPanes(session::default_shell_command(app.theme.appearance));
+SessionPanes default_session_panes(app::PanesState& panes, app::AgentsState& agents,
+                                   const app::LookState& look, app::StatusNoticeState& notice,
+                                   const app::ModelProvidersState& model_providers,
+                                   const app::SecretsState& secrets, SessionCloser close) {
+  return SessionPanes(panes, agents, look, notice, model_providers, secrets, std::move(close),
+                      session::default_shell_command(look.theme.appearance));
 }
 
 }  // namespace velbrin::pane_table

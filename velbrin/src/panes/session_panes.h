@@ -9,22 +9,29 @@
 
 #include "agents/state.h"
 #include "app_runtime/look_state.h"
+#include "app_runtime/secrets_state.h"
+#include "app_runtime/status_notice.h"
+#include "model_providers/state.h"
 #include "pane_table/pane_table.h"
+#include "panes/pane_close.h"
+#include "panes/pane_grids.h"
 #include "panes/pane_lifecycle.h"
 #include "panes/state.h"
 #include "session/pty_command.h"
 #include "session/session_reader.h"
 #include "session/session_spawn.h"
+#include "workspace/state.h"
 
 namespace velbrin::pane_table {
 
 // Starts the command on a pty sized for a new tab of the target window's focused group and
 // registers its pane; the pane is not docked yet. The exit notice is shown in the pane when the child's
 // output ends.
-expected<dock::PaneId, std::string> start_pane_session(app::App& app, const session::PtyCommand& command,
-                                                       const std::string& title, std::string profile_id,
-                                                       std::optional<app::AgentKind> agent,
-                                                       std::optional<std::string> exit_notice = std::nullopt);
+expected<dock::PaneId, std::string> start_pane_session(
+    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+    const app::WorkspaceState& workspace, const view::WindowContentView& content,
+    const session::PtyCommand& command, const std::string& title, std::string profile_id,
+    std::optional<app::AgentKind> agent, std::optional<std::string> exit_notice = std::nullopt);
 
 // Registers a started child as `pane`'s session: the screen takes the application's terminal
 // settings, the reader feeds it (showing each chunk to `output_copy` first) and the exit is watched.
@@ -34,22 +41,44 @@ expected<dock::PaneId, std::string> register_terminal_spawn(
     session::TerminalSpawn spawn, PaneSession pane, session::OutputCopy output_copy = {},
     std::optional<std::string> exit_notice = std::nullopt);
 
+// Bound to the slices its sessions read and write; `close` takes a closed pane's session out of
+// the table.
 class SessionPanes final : public actions::PaneLifecycle {
  public:
-  explicit SessionPanes(session::PtyCommand shell) : shell_(std::move(shell)) {}
+  SessionPanes(app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+               app::StatusNoticeState& notice, const app::ModelProvidersState& model_providers,
+               const app::SecretsState& secrets, SessionCloser close, session::PtyCommand shell)
+      : panes_(panes),
+        agents_(agents),
+        look_(look),
+        notice_(notice),
+        model_providers_(model_providers),
+        secrets_(secrets),
+        close_(std::move(close)),
+        shell_(std::move(shell)) {}
 
   // A failed start leaves the reason in the status notice and docks nothing.
-  std::optional<dock::PaneId> start_default_shell(app::App& app, pane_state::GridSize size) override;
+  std::optional<dock::PaneId> start_default_shell(pane_state::GridSize size) override;
   // Refused in the isolated GUI; a failed start is dropped without a notice.
-  std::optional<dock::PaneId> start_from_profile(app::App& app, std::string_view profile_id,
+  std::optional<dock::PaneId> start_from_profile(std::string_view profile_id,
                                                  pane_state::GridSize size) override;
-  void close_session_of_pane(app::App& app, dock::PaneId pane) override;
+  void close_session_of_pane(dock::PaneId pane) override;
 
  private:
+  app::PanesState& panes_;
+  app::AgentsState& agents_;
+  const app::LookState& look_;
+  app::StatusNoticeState& notice_;
+  const app::ModelProvidersState& model_providers_;
+  const app::SecretsState& secrets_;
+  SessionCloser close_;
   session::PtyCommand shell_;
 };
 
-// The user's shell for the application's current theme.
-SessionPanes default_session_panes(const app::App& app);
+// The user's shell for the current theme, on the slices given.
+SessionPanes default_session_panes(app::PanesState& panes, app::AgentsState& agents,
+                                   const app::LookState& look, app::StatusNoticeState& notice,
+                                   const app::ModelProvidersState& model_providers,
+                                   const app::SecretsState& secrets, SessionCloser close);
 
 }  // namespace velbrin::pane_table

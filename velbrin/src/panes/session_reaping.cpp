@@ -5,7 +5,6 @@
 
 #include "agents/launcher/agent_pane_relaunch.h"
 #include "agents/status/attention_detection.h"
-#include "app/session_close_record.h"
 #include "base/log.h"
 #include "native_session/interactive_session.h"
 #include "native_surface/deferred_steps.h"
@@ -82,43 +81,48 @@ void poll_child_exits(app::PanesState& panes) {
   }
 }
 
-app::Task reap_exited_sessions(app::App& app) {
+app::Task reap_exited_sessions(app::PanesState& panes, app::AgentsState& agents,
+                               app::WorkspaceState& workspace, const app::OrchestratorState& orchestrator,
+                               const app::ModelProvidersState& model_providers,
+                               app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                               const pane_table::SessionCloser& close) {
   std::vector<app::WindowId> emptied;
   bool held = false;
-  for (const dock::PaneId id : app.panes.live_panes()) {
-    const pane_table::PaneSession& pane = *app.panes.find(id);
+  for (const dock::PaneId id : panes.panes.live_panes()) {
+    const pane_table::PaneSession& pane = *panes.panes.find(id);
     // A held session's exit is already recorded.
     if (!pane.exited->load() || pane.end_state) continue;
-    if (held_on_exit(app, app, app, id)) {
+    if (held_on_exit(panes, agents, orchestrator, id)) {
       // The reader can meet the end of the output a moment before the child can be reaped; the
       // exit code decides how the session is counted, so the hold waits for it.
       if (pane.child && !pane.child->try_wait()) continue;
-      hold_exited_session(app, id);
+      hold_exited_session(panes, id);
       held = true;
       continue;
     }
-    if (const std::optional<actions::PaneLocation> place = actions::locate_pane(app, id)) {
-      actions::close_pane(app, place->window, place->group, place->index);
-      const app::WindowState& window = app.window_states.at(place->window);
+    if (const std::optional<actions::PaneLocation> place = actions::locate_pane(workspace, id)) {
+      actions::close_pane(workspace, place->window, place->group, place->index);
+      const app::WindowState& window = workspace.window_states.at(place->window);
       if (detached_and_empty(window) &&
           std::find(emptied.begin(), emptied.end(), place->window) == emptied.end())
         emptied.push_back(place->window);
     }
     log::write_line(log::kApp, "[" + session::local_timestamp_hundredths(std::chrono::system_clock::now()) +
                                    "] reaping exited session " + std::to_string(id.value));
-    pane_table::save_session_on_close(app, id);
+    close(id);
   }
   // A held session's exit decides its state at once: the status bar counts it by its code.
   if (held) {
-    if (agent_dock_shown(app)) {
-      refresh_session_views(app, app, app);
+    if (agent_dock_shown(workspace)) {
+      refresh_session_views(panes, agents, model_providers);
     } else {
-      detect_agent_attention(app, app);
+      detect_agent_attention(agents, panes);
     }
   }
   std::vector<app::Task> closes;
   for (const app::WindowId window : emptied)
-    closes.push_back(native_surface::close_window_after_native_stop(app, app, app, window));
+    closes.push_back(
+        native_surface::close_window_after_native_stop(native_surface, claims, workspace, window));
   return app::batch_tasks(std::move(closes));
 }
 

@@ -15,9 +15,10 @@
 namespace velbrin::handlers {
 namespace {
 
-bool some_window_seen(const app::App& app) {
-  return std::ranges::any_of(
-      app.window_states, [](const auto& entry) { return !entry.second.minimized && !entry.second.covered; });
+bool some_window_seen(const app::WorkspaceState& workspace) {
+  return std::ranges::any_of(workspace.window_states, [](const auto& entry) {
+    return !entry.second.minimized && !entry.second.covered;
+  });
 }
 
 bool shows_agent_dock(const app::WindowState& window) {
@@ -27,15 +28,17 @@ bool shows_agent_dock(const app::WindowState& window) {
 
 // A frame worker that stopped on its own has put its pane back on the portable renderer: the
 // surface it drew into is given up.
-app::Task give_up_fallen_back_surface(app::App& app, const native_surface::OverlayOpener& open) {
-  const auto* active = std::get_if<native_surface::LifecycleActive>(&app.native_lifecycle);
+app::Task give_up_fallen_back_surface(app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                                      app::WorkspaceState& workspace,
+                                      const native_surface::OverlayOpener& open) {
+  const auto* active = std::get_if<native_surface::LifecycleActive>(&native_surface.native_lifecycle);
   if (active == nullptr) return {};
-  const auto found = app.window_states.find(active->window);
-  if (found == app.window_states.end() || !found->second.frame_worker ||
+  const auto found = workspace.window_states.find(active->window);
+  if (found == workspace.window_states.end() || !found->second.frame_worker ||
       native_frame::native_frame_status(*found->second.frame_worker) !=
           native_frame::NativeFrameState::Stopped)
     return {};
-  return native_surface::finish_native_surface_barrier(app, app, app, std::nullopt, open);
+  return native_surface::finish_native_surface_barrier(native_surface, claims, workspace, std::nullopt, open);
 }
 
 }  // namespace
@@ -54,23 +57,29 @@ bool running_card_visible(const app::AgentsState& agents, const app::WorkspaceSt
          });
 }
 
-app::Task handle_session_refresh_tick(app::App& app, std::uint32_t reasons,
+app::Task handle_session_refresh_tick(app::PanesState& panes, app::AgentsState& agents,
+                                      app::WorkspaceState& workspace,
+                                      const app::OrchestratorState& orchestrator,
+                                      const app::ModelProvidersState& model_providers,
+                                      app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                                      const pane_table::SessionCloser& close, std::uint32_t reasons,
                                       const native_surface::OverlayOpener& open) {
-  if (any_session_working(app) && some_window_seen(app)) ++app.spinner_frame;
+  if (any_session_working(agents) && some_window_seen(workspace)) ++agents.spinner_frame;
   // Output alone changes no session state.
   if ((reasons & redraw::REDRAW_STATE) == 0) return {};
-  app::Task given_up = give_up_fallen_back_surface(app, open);
-  publish_share_metadata(app, app);
-  follow_joined_metadata(app);
-  const bool changed = detect_agent_attention(app, app);
-  const bool dock_shown = agent_dock_shown(app);
+  app::Task given_up = give_up_fallen_back_surface(native_surface, claims, workspace, open);
+  publish_share_metadata(panes, agents);
+  follow_joined_metadata(panes);
+  const bool changed = detect_agent_attention(agents, panes);
+  const bool dock_shown = agent_dock_shown(workspace);
   // A joiner's metadata change waits until the Agent Dock is shown.
-  const bool views_dirty = dock_shown && app.session_views_dirty->exchange(false);
-  app::Task reaped = reap_exited_sessions(app);
+  const bool views_dirty = dock_shown && agents.session_views_dirty->exchange(false);
+  app::Task reaped = reap_exited_sessions(panes, agents, workspace, orchestrator, model_providers,
+                                          native_surface, claims, close);
   if (views_dirty) {
-    refresh_session_views(app, app, app);
+    refresh_session_views(panes, agents, model_providers);
   } else if (changed && dock_shown) {
-    app.session_rows = build_session_rows(app, app, app);
+    agents.session_rows = build_session_rows(panes, agents, model_providers);
   }
   return app::batch_two_tasks(std::move(reaped), std::move(given_up));
 }

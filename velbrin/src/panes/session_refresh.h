@@ -6,14 +6,27 @@
 
 #include <cstdint>
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/input_claims_state.h"
 #include "app_runtime/task.h"
+#include "model_providers/state.h"
 #include "native_surface/overlay_apply.h"
+#include "native_surface/state.h"
+#include "orchestrator/state.h"
+#include "panes/pane_close.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
 // With the session-state reason, an Active surface whose frame worker has stopped is given up too.
-app::Task handle_session_refresh_tick(app::App& app, std::uint32_t reasons,
+// Exited sessions leave the table through `close`.
+app::Task handle_session_refresh_tick(app::PanesState& panes, app::AgentsState& agents,
+                                      app::WorkspaceState& workspace,
+                                      const app::OrchestratorState& orchestrator,
+                                      const app::ModelProvidersState& model_providers,
+                                      app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
+                                      const pane_table::SessionCloser& close, std::uint32_t reasons,
                                       const native_surface::OverlayOpener& open);
 
 // Rebuilds the derived session data after the session table changed.

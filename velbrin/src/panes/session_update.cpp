@@ -6,6 +6,7 @@
 #include "agents/launcher/agent_pane_relaunch.h"
 #include "agents/session_cards.h"
 #include "app/overlay_opening.h"
+#include "app/session_close_record.h"
 #include "app/window_content.h"
 #include "base/overloaded.h"
 #include "orchestrator/session_host_requests.h"
@@ -21,7 +22,9 @@ Task update_family(UpdateScope& scope, FamilyMessage<SessionMessages>& message) 
   App& app = scope.app;
   return message.visit(Overloaded{
       [&](ClosingSessionsPoll&) {
-        return handlers::finish_session_closes(app, std::chrono::steady_clock::now());
+        return handlers::finish_session_closes(app, app, app, app, app, app, app,
+                                               pane_table::session_closer(app),
+                                               std::chrono::steady_clock::now());
       },
       [&](SessionHostRequestArrived& arrived) {
         handlers::handle_session_host_request(app, app, app, app, app, app, window_content(app),
@@ -31,7 +34,9 @@ Task update_family(UpdateScope& scope, FamilyMessage<SessionMessages>& message) 
       [&](RepaintTick& tick) {
         const std::uint32_t spinner_frame = app.spinner_frame;
         if ((tick.reasons & redraw::REDRAW_CONTENT) != 0) ++app.output_repaints;
-        Task task = handlers::handle_session_refresh_tick(app, tick.reasons, focus_target_opener(scope));
+        Task task = handlers::handle_session_refresh_tick(app, app, app, app, app, app, app,
+                                                          pane_table::session_closer(app), tick.reasons,
+                                                          focus_target_opener(scope));
         // Terminal output alone: the panes redraw themselves, and of what views show only the
         // working spinner may have moved.
         if ((tick.reasons & redraw::REDRAW_STATE) == 0 && app.spinner_frame == spinner_frame)
@@ -41,7 +46,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<SessionMessages>& message) 
       [&](CapacityRetryTick&) { return handlers::handle_capacity_retry_tick(app, app, app); },
       [&](ExitPollTick&) {
         handlers::poll_child_exits(app);
-        return handlers::reap_exited_sessions(app);
+        return handlers::reap_exited_sessions(app, app, app, app, app, app, app,
+                                              pane_table::session_closer(app));
       },
       [&](RestartPaneSession& restart) { return actions::relaunch_agent_pane(app, restart.pane); },
       [&](RevealSessionPane& reveal) { return handlers::reveal_pane(app, reveal.pane).value_or(Task{}); },

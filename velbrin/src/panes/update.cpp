@@ -1,12 +1,9 @@
-#include "app/family_updates.h"
+#include "panes/update.h"
 
 #include <optional>
 #include <utility>
 
 #include "agents/session_palette.h"
-#include "app/claimed_input.h"
-#include "app/update_scope.h"
-#include "app/window_content.h"
 #include "app_runtime/input_epochs.h"
 #include "base/overloaded.h"
 #include "clipboard/clipboard.h"
@@ -30,37 +27,38 @@ namespace velbrin::app {
 namespace {
 
 // A terminal event of a pane, once its window's stamp was found to hold.
-Task route_pane_event(UpdateScope& scope, PaneTerminalEvent& pane) {
-  App& app = scope.app;
-  const UpdateContext& context = scope.context;
-  if (std::optional<Task> find = handlers::handle_pane_find(app, app, app, pane.pane, pane.event))
+Task route_pane_event(PanesState& panes, AgentsState& agents, StatusNoticeState& notice,
+                      WorkspaceState& workspace, InputClaimsState& claims, LiveShareState& live_share,
+                      PaneTerminalEvent& pane, const PanesContext& context) {
+  if (std::optional<Task> find = handlers::handle_pane_find(panes, claims, workspace, pane.pane, pane.event))
     return std::move(*find);
-  if (handlers::event_closes_pane_menu(pane.event)) handlers::close_pane_context_menus(app, app);
+  if (handlers::event_closes_pane_menu(pane.event)) handlers::close_pane_context_menus(claims, workspace);
   if (const auto* menu = std::get_if<terminal_event::ContextMenu>(&pane.event))
-    return handlers::request_pane_context_menu(app, pane.pane, {menu->x, menu->y}, overlay_request(scope));
+    return handlers::request_pane_context_menu(workspace, pane.pane, {menu->x, menu->y}, context.request);
   if (std::holds_alternative<terminal_event::OpenFind>(pane.event))
-    return handlers::request_find_bar(app, pane.pane, overlay_request(scope));
+    return handlers::request_find_bar(workspace, pane.pane, context.request);
   if (const auto* zoom = std::get_if<terminal_event::Zoom>(&pane.event))
-    return handlers::zoom_terminal_font(app, app, app::window_content(app), zoom->delta,
+    return handlers::zoom_terminal_font(panes, workspace, context.content, zoom->delta,
                                         config::config_toml_path());
   if (const auto* link = std::get_if<terminal_event::OpenLink>(&pane.event)) {
     // Paths stay unresolved only in joined panes: the file is the host's.
     if (const auto* relayed = std::get_if<pathlink::Unresolved>(&link->link))
-      return handlers::open_relay_path(app, app, pane.pane, relayed->candidate);
-    return handlers::open_clicked_link(app, app, app, pane.pane, *link, context.desktop);
+      return handlers::open_relay_path(panes, notice, pane.pane, relayed->candidate);
+    return handlers::open_clicked_link(panes, notice, workspace, pane.pane, *link, context.desktop);
   }
   if (const auto* share = std::get_if<terminal_event::ShareFiles>(&pane.event))
-    return handlers::share_files_to_session(app, app, app, pane.pane, *share);
+    return handlers::share_files_to_session(panes, notice, workspace, pane.pane, *share);
   if (std::holds_alternative<terminal_event::Refresh>(pane.event))
-    return handlers::reformat_pane(app, app, pane.pane);
+    return handlers::reformat_pane(panes, workspace, pane.pane);
   if (std::holds_alternative<terminal_event::SelectAll>(pane.event)) {
-    handlers::select_all_pane_text(app, pane.pane, context.clipboard);
+    handlers::select_all_pane_text(panes, pane.pane, context.clipboard);
     return Task{};
   }
   if (std::holds_alternative<terminal_event::Paste>(pane.event) && context.clipboard) {
-    if (std::optional<Task> attach = handlers::attach_clipboard_paste(app, app, app, app, *context.clipboard))
+    if (std::optional<Task> attach =
+            handlers::attach_clipboard_paste(panes, live_share, notice, workspace, *context.clipboard))
       return std::move(*attach);
-    handlers::paste_into_focused_pane(app, app, app, app, *context.clipboard);
+    handlers::paste_into_focused_pane(panes, agents, notice, workspace, *context.clipboard);
     return Task{};
   }
   if (const auto* finished = std::get_if<terminal_event::SelectionFinished>(&pane.event);
@@ -69,26 +67,26 @@ Task route_pane_event(UpdateScope& scope, PaneTerminalEvent& pane) {
     return Task{};
   }
   if (std::holds_alternative<terminal_event::PastePrimary>(pane.event) && context.clipboard) {
-    handlers::paste_primary_into_pane(app, app, app, pane.pane, *context.clipboard);
+    handlers::paste_primary_into_pane(panes, agents, notice, pane.pane, *context.clipboard);
     return Task{};
   }
   if (std::holds_alternative<terminal_event::Focus>(pane.event)) {
     // A press into a pane is a press beside the session actions menu.
-    if (app.session_palette) handlers::close_session_palette(app);
-    return handlers::handle_pane_focus(app, pane.pane);
+    if (agents.session_palette) handlers::close_session_palette(agents);
+    return handlers::handle_pane_focus(workspace, pane.pane);
   }
   // A text handed to the pane (a chosen prompt, a composed instruction) goes in as one paste.
   if (const auto* text = std::get_if<terminal_event::Text>(&pane.event)) {
-    handlers::paste_text_into_pane(app, app, app, pane.pane, text->text);
+    handlers::paste_text_into_pane(panes, agents, notice, pane.pane, text->text);
     return Task{};
   }
   if (const auto* commit = std::get_if<terminal_event::CommitText>(&pane.event))
-    return handlers::handle_pane_commit(app, app, app, pane.pane, commit->text);
+    return handlers::handle_pane_commit(panes, agents, notice, pane.pane, commit->text);
   if (const auto* input = std::get_if<terminal_event::Input>(&pane.event))
-    return handlers::handle_pane_input(app, app, app, pane.pane, input->text);
+    return handlers::handle_pane_input(panes, agents, notice, pane.pane, input->text);
   if (const auto* copy = std::get_if<terminal_event::Copy>(&pane.event); copy && context.clipboard) {
     if (copy->text.empty()) {
-      handlers::copy_pane_selection(app, pane.pane, *context.clipboard);
+      handlers::copy_pane_selection(panes, pane.pane, *context.clipboard);
     } else {
       clipboard::set_clipboard_text(*context.clipboard, copy->text);
     }
@@ -98,30 +96,35 @@ Task route_pane_event(UpdateScope& scope, PaneTerminalEvent& pane) {
 
 }  // namespace
 
-Task update_family(UpdateScope& scope, FamilyMessage<PaneMessages>& message) {
-  App& app = scope.app;
+Task update_panes(PanesState& panes, AgentsState& agents, StatusNoticeState& notice,
+                  WorkspaceState& workspace, InputClaimsState& claims, LiveShareState& live_share,
+                  FamilyMessage<PaneMessages>& message, const PanesContext& context) {
+  const auto route = [&](PaneTerminalEvent& pane) {
+    return route_pane_event(panes, agents, notice, workspace, claims, live_share, pane, context);
+  };
   return message.visit(Overloaded{
       [&](DragAutoScrollTick&) {
-        return handlers::handle_drag_auto_scroll_tick(app, app, scope.button_down());
+        return handlers::handle_drag_auto_scroll_tick(panes, workspace,
+                                                      context.button_down && context.button_down());
       },
-      [&](PaneResized& resized) { return handlers::handle_pane_resized(app, app, resized); },
-      [&](PaneTerminalEvent& pane) { return route_pane_event(scope, pane); },
+      [&](PaneResized& resized) { return handlers::handle_pane_resized(panes, workspace, resized); },
+      [&](PaneTerminalEvent& pane) { return route(pane); },
       [&](WindowTerminalEvent& event) {
         // A click into a pane moves the keyboard from the records browser to the terminal.
         if (std::holds_alternative<terminal_event::Focus>(event.event) &&
-            handlers::orchestrator_keyboard_active(app, event.window))
-          handlers::clear_orchestrator_keyboard_mode(app.window_states.at(event.window));
-        if (!accept_pane_event(app, app, event.window, event.pane, event.input_epoch)) return Task{};
+            handlers::orchestrator_keyboard_active(workspace, event.window))
+          handlers::clear_orchestrator_keyboard_mode(workspace.window_states.at(event.window));
+        if (!accept_pane_event(claims, workspace, event.window, event.pane, event.input_epoch)) return Task{};
         PaneTerminalEvent accepted{std::move(event.event), event.pane};
-        return route_pane_event(scope, accepted);
+        return route(accepted);
       },
-      [&](GroupGridResized& resized) { return handlers::apply_group_grid_size(app, app, resized); },
+      [&](GroupGridResized& resized) { return handlers::apply_group_grid_size(panes, workspace, resized); },
       [&](PasteSelection& insert) {
-        handlers::insert_pane_selection(app, app, app, insert.pane);
+        handlers::insert_pane_selection(panes, agents, notice, insert.pane);
         return Task{};
       },
-      [&](InputClaimEnded& ended) { return handlers::handle_input_claim_ended(app, ended.claim_id); },
-      [&](ClaimedPaneKeyPressed& pressed) { return handlers::handle_claimed_pane_key(app, pressed); },
+      [&](InputClaimEnded& ended) { return context.end_claim(ended.claim_id); },
+      [&](ClaimedPaneKeyPressed& pressed) { return context.claimed_key(pressed); },
   });
 }
 

@@ -7,29 +7,40 @@
 
 #include <optional>
 
-#include "app/app_state.h"
+#include "app_runtime/shortcuts_state.h"
 #include "app_runtime/task.h"
 #include "input/key_event.h"
+#include "panes/pane_grids.h"
 #include "panes/pane_lifecycle.h"
+#include "panes/state.h"
 #include "shortcuts/shortcuts.h"
+#include "workspace/state.h"
 
 namespace velbrin::actions {
 
 // The "New tab" action: the first launch profile (the default shell when none is loaded) as the
 // last tab of the focused group.
-void open_new_tab(app::App& app, PaneLifecycle& panes);
+void open_new_tab(const app::PanesState& panes, app::WorkspaceState& workspace,
+                  const view::WindowContentView& content, PaneLifecycle& lifecycle);
 // The terminal a new tab starts, in a new group right of (Right) or below (Down) the focused group.
-void split_with_new_terminal(app::App& app, PaneLifecycle& panes, dock::SplitDirection direction);
+void split_with_new_terminal(const app::PanesState& panes, app::WorkspaceState& workspace,
+                             const view::WindowContentView& content, PaneLifecycle& lifecycle,
+                             dock::SplitDirection direction);
 // Closes the focused group's active tab and its session.
-void close_focused_tab(app::App& app, PaneLifecycle& panes);
+void close_focused_tab(const app::PanesState& panes, app::WorkspaceState& workspace,
+                       PaneLifecycle& lifecycle);
 
 // Runs one of the dock's actions; none for the other actions, which are not the dock's.
 // New tab answers with the OpenNewTab message, so it takes the same road as its button.
-std::optional<app::Task> run_dock_action(app::App& app, PaneLifecycle& panes, shortcuts::KeyAction action);
+std::optional<app::Task> run_dock_action(const app::PanesState& panes, app::WorkspaceState& workspace,
+                                         const view::WindowContentView& content, PaneLifecycle& lifecycle,
+                                         shortcuts::KeyAction action);
 
 // A key press matched against the bindings; none when no dock action's chord matches, and the
 // key goes on its way to the terminal.
-std::optional<app::Task> route_dock_shortcut(app::App& app, PaneLifecycle& panes,
+std::optional<app::Task> route_dock_shortcut(const app::PanesState& panes, app::WorkspaceState& workspace,
+                                             const app::ShortcutsState& shortcuts,
+                                             const view::WindowContentView& content, PaneLifecycle& lifecycle,
                                              const input::LogicalKey& key, const input::Modifiers& modifiers,
                                              input::KeyLocation location);
 

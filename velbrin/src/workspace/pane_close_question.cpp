@@ -7,44 +7,48 @@
 namespace velbrin::handlers {
 namespace {
 
-std::optional<dock::PaneId> pane_at(const app::App& app, const actions::TabAddress& tab) {
-  const auto window = app.window_states.find(tab.window);
-  if (window == app.window_states.end() || !window->second.dock.holds_group(tab.group)) return std::nullopt;
+std::optional<dock::PaneId> pane_at(const app::WorkspaceState& workspace, const actions::TabAddress& tab) {
+  const auto window = workspace.window_states.find(tab.window);
+  if (window == workspace.window_states.end() || !window->second.dock.holds_group(tab.group))
+    return std::nullopt;
   const auto tabs = window->second.dock.tabs_of(tab.group);
   if (tab.index >= tabs->panes.size()) return std::nullopt;
   return tabs->panes[tab.index];
 }
 
-std::optional<std::string> busy_program(const app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+std::optional<std::string> busy_program(const app::PanesState& panes, dock::PaneId pane) {
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || !session->child) return std::nullopt;
   return session->child->foreground_program();
 }
 
-void close_now(app::App& app, actions::PaneLifecycle& panes, const actions::TabAddress& tab) {
-  if (const auto pane = actions::close_pane(app, tab.window, tab.group, tab.index))
-    panes.close_session_of_pane(app, *pane);
+void close_now(app::WorkspaceState& workspace, actions::PaneLifecycle& lifecycle,
+               const actions::TabAddress& tab) {
+  if (const auto pane = actions::close_pane(workspace, tab.window, tab.group, tab.index))
+    lifecycle.close_session_of_pane(*pane);
 }
 
 }  // namespace
 
-void close_tab_or_ask(app::App& app, actions::PaneLifecycle& panes, const actions::TabAddress& tab) {
-  const std::optional<dock::PaneId> pane = pane_at(app, tab);
+void close_tab_or_ask(const app::PanesState& panes, app::WorkspaceState& workspace,
+                      actions::PaneLifecycle& lifecycle, const actions::TabAddress& tab) {
+  const std::optional<dock::PaneId> pane = pane_at(workspace, tab);
   if (!pane) return;
-  if (std::optional<std::string> program = busy_program(app, *pane)) {
-    app.pane_close_question = app::PaneCloseQuestion{tab.window, *pane, std::move(*program)};
+  if (std::optional<std::string> program = busy_program(panes, *pane)) {
+    workspace.pane_close_question = app::PaneCloseQuestion{tab.window, *pane, std::move(*program)};
     return;
   }
-  close_now(app, panes, tab);
+  close_now(workspace, lifecycle, tab);
 }
 
-app::Task answer_pane_close(app::App& app, actions::PaneLifecycle& panes, bool close) {
-  const std::optional<app::PaneCloseQuestion> question = std::exchange(app.pane_close_question, std::nullopt);
+app::Task answer_pane_close(app::WorkspaceState& workspace, actions::PaneLifecycle& lifecycle, bool close) {
+  const std::optional<app::PaneCloseQuestion> question =
+      std::exchange(workspace.pane_close_question, std::nullopt);
   if (!question || !close) return {};
   // The pane may have moved, also to another window, while the question was open.
-  for (const auto& [id, window] : app.window_states) {
+  for (const auto& [id, window] : workspace.window_states) {
     if (const std::optional<dock::PanePlace> place = window.dock.find_pane(question->pane)) {
-      close_now(app, panes, {id, place->group, place->index});
+      close_now(workspace, lifecycle, {id, place->group, place->index});
       break;
     }
   }

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string_view>
 
-#include "app/window_content.h"
 #include "base/log.h"
 #include "native_surface/probe_config.h"
 #include "native_surface/probe_panes.h"
@@ -52,21 +51,26 @@ std::size_t sessions_wanted(ProbeLayout layout) {
 
 }  // namespace
 
-app::Task launch_native_probe(app::App& app, actions::PaneLifecycle& panes, app::WindowId main) {
-  app.pending_probe_launch.reset();
-  const auto found = app.window_states.find(main);
-  if (!app.native_probe || !app.native_probe->profile || found == app.window_states.end()) return {};
-  const NativeProbeConfig& config = *app.native_probe;
+app::Task launch_native_probe(app::PanesState& panes, app::WorkspaceState& workspace,
+                              app::NativeSurfaceState& native_surface, const view::WindowContentView& content,
+                              actions::PaneLifecycle& lifecycle, app::WindowId main) {
+  native_surface.pending_probe_launch.reset();
+  const auto found = workspace.window_states.find(main);
+  if (!native_surface.native_probe || !native_surface.native_probe->profile ||
+      found == workspace.window_states.end())
+    return {};
+  const NativeProbeConfig& config = *native_surface.native_probe;
   const std::string& profile = *config.profile;
   const auto start = [&]() {
-    return panes.start_from_profile(app, profile, pane_table::initial_terminal_size(app));
+    return lifecycle.start_from_profile(profile,
+                                        pane_table::initial_terminal_size(panes, workspace, content));
   };
 
   const std::optional<dock::PaneId> first = start();
   if (!first) {
-    app.probe_transition_requested = false;
-    app.native_probe->overlay = ProbeOverlay::None;
-    app.native_probe->transition = ProbeTransition::None;
+    native_surface.probe_transition_requested = false;
+    native_surface.native_probe->overlay = ProbeOverlay::None;
+    native_surface.native_probe->transition = ProbeTransition::None;
     log::write_line(log::kApp, fmt::format("native terminal surface Phase 0 profile not found: {}", profile));
     return {};
   }
@@ -81,13 +85,13 @@ app::Task launch_native_probe(app::App& app, actions::PaneLifecycle& panes, app:
                     fmt::format("native terminal surface Phase 0 layout={} requested {} sessions but "
                                 "spawned {}; continuing with the available diagnostic layout",
                                 layout_name(config.layout), wanted, spawned));
-  relayout_window(app, main);
+  relayout_window(panes, workspace, content, main);
 
   app::Task detach;
   const std::optional<dock::PanePlace> place = dock.find_pane(*first);
   if (config.window == ProbeWindow::Detached && place) {
     const app::PaneDrag drag{main, place->group, place->index, {}, kDetachedDrop, true, {}};
-    detach = finish_tab_drag(app, app, app::window_content(app), drag, kDetachedDrop, true);
+    detach = finish_tab_drag(panes, workspace, content, drag, kDetachedDrop, true);
   }
   log::write_line(log::kApp,
                   fmt::format("native terminal surface Phase 0 launched profile {} layout={} renderer={} "

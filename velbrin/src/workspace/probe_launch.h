@@ -4,13 +4,18 @@
 // in the probe's arrangement, the first pane in a window of its own when the probe asks for a
 // detached window.
 
-#include "app/app_state.h"
 #include "app_runtime/task.h"
-#include "workspace/dock_shortcuts.h"
+#include "native_surface/state.h"
+#include "panes/pane_grids.h"
+#include "panes/pane_lifecycle.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
 // A profile that does not start ends the probe's overlay and transition.
-app::Task launch_native_probe(app::App& app, actions::PaneLifecycle& panes, app::WindowId main);
+app::Task launch_native_probe(app::PanesState& panes, app::WorkspaceState& workspace,
+                              app::NativeSurfaceState& native_surface, const view::WindowContentView& content,
+                              actions::PaneLifecycle& lifecycle, app::WindowId main);
 
 }  // namespace velbrin::handlers

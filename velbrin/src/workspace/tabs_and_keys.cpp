@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "agents/codex/prompt_erase.h"
+#include "app/window_content.h"
 #include "app_runtime/key_conversion.h"
 #include "panes/attachments.h"
 #include "panes/copy_paste.h"
@@ -23,12 +24,12 @@
 namespace velbrin::handlers {
 
 app::Task handle_open_new_tab(app::App& app, actions::PaneLifecycle& panes) {
-  actions::open_new_tab(app, panes);
+  actions::open_new_tab(app, app, app::window_content(app), panes);
   return {};
 }
 
 app::Task handle_close_tab(app::App& app, actions::PaneLifecycle& panes, const app::CloseTab& close) {
-  close_tab_or_ask(app, panes, {close.window, close.group, static_cast<std::size_t>(close.position)});
+  close_tab_or_ask(app, app, panes, {close.window, close.group, static_cast<std::size_t>(close.position)});
   return {};
 }
 
@@ -71,8 +72,8 @@ app::Task route_window_key(app::App& app, actions::PaneLifecycle& panes, const a
                            clipboard::Clipboard* clipboard, const OverlayRequest& request,
                            KeyWrite& written) {
   const input::KeyPress key = app::to_input_key(press);
-  if (std::optional<app::Task> task =
-          actions::route_dock_shortcut(app, panes, key.key, key.modifiers, key.location)) {
+  if (std::optional<app::Task> task = actions::route_dock_shortcut(
+          app, app, app, app::window_content(app), panes, key.key, key.modifiers, key.location)) {
     return std::move(*task);
   }
   // A chord bound to an action is the action's, also where the dock does not run it.

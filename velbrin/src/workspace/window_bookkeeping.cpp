@@ -71,7 +71,7 @@ Task close_detached_window(App& app, actions::PaneLifecycle& panes, WindowId win
   const auto found = app.window_states.find(window);
   if (found == app.window_states.end()) return {};
   for (const dock::PaneId pane : actions::dock_pane_ids(found->second.dock))
-    panes.close_session_of_pane(app, pane);
+    panes.close_session_of_pane(pane);
   return native_surface::close_window_after_native_stop(app, app, app, window);
 }
 

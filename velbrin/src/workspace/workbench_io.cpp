@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "app/window_content.h"
 #include "base/file_read.h"
 #include "base/log.h"
 #include "base/utf8.h"
@@ -65,34 +64,40 @@ struct CenterLayouts {
 
 // The grid each pane of the layout will be drawn at, in the order the layout starts them: the
 // layout read once more with stand-ins for the panes, and laid out in the window.
-std::vector<pane_state::GridSize> launch_grids(const app::App& app, app::WindowId window,
+std::vector<pane_state::GridSize> launch_grids(const app::PanesState& panes,
+                                               const app::WorkspaceState& workspace,
+                                               const view::WindowContentView& content, app::WindowId window,
                                                std::string_view text) {
   constexpr std::uint64_t kFirstStandIn = std::uint64_t{1} << 62;
   std::uint64_t next = kFirstStandIn;
   auto layout =
       dock::read_layout_text(text, [&](std::string_view) { return std::optional(dock::PaneId{next++}); });
-  std::vector<pane_state::GridSize> grids(next - kFirstStandIn, pane_table::initial_terminal_size(app));
+  std::vector<pane_state::GridSize> grids(next - kFirstStandIn,
+                                          pane_table::initial_terminal_size(panes, workspace, content));
   if (!layout) return grids;
-  for (const auto& [pane, grid] : view::pane_grids_in(app, window, dock::build_dock_tree(std::move(*layout))))
+  for (const auto& [pane, grid] :
+       view::pane_grids_in(panes, workspace, content, window, dock::build_dock_tree(std::move(*layout))))
     if (pane.value - kFirstStandIn < grids.size()) grids[pane.value - kFirstStandIn] = grid;
   return grids;
 }
 
-CenterLayouts read_center_layouts(app::App& app, actions::PaneLifecycle& panes, app::WindowId window,
-                                  const std::vector<dock::WorkbenchRegion>& regions) {
+CenterLayouts read_center_layouts(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                  const view::WindowContentView& content, actions::PaneLifecycle& lifecycle,
+                                  app::WindowId window, const std::vector<dock::WorkbenchRegion>& regions) {
   CenterLayouts found;
   for (const dock::WorkbenchRegion& region : regions) {
     if (region.name != "center") continue;
     std::vector<dock::PaneId> started;
     const std::optional<std::string> text = dock::region_layout_text(region.value);
     const std::vector<pane_state::GridSize> grids =
-        text ? launch_grids(app, window, *text) : std::vector<pane_state::GridSize>{};
+        text ? launch_grids(panes, workspace, content, window, *text) : std::vector<pane_state::GridSize>{};
     std::size_t launched = 0;
     const dock::ProfileLauncher launch = [&](std::string_view profile) {
-      const pane_state::GridSize grid =
-          launched < grids.size() ? grids[launched] : pane_table::initial_terminal_size(app);
+      const pane_state::GridSize grid = launched < grids.size()
+                                            ? grids[launched]
+                                            : pane_table::initial_terminal_size(panes, workspace, content);
       ++launched;
-      std::optional<dock::PaneId> pane = panes.start_from_profile(app, profile, grid);
+      std::optional<dock::PaneId> pane = lifecycle.start_from_profile(profile, grid);
       if (pane) started.push_back(*pane);
       return pane;
     };
@@ -100,10 +105,10 @@ CenterLayouts read_center_layouts(app::App& app, actions::PaneLifecycle& panes, 
                        : expected<dock::LayoutNode, std::string>(fail(std::string("no layout text")));
     if (!layout) {
       ++found.failures;
-      for (const dock::PaneId pane : started) panes.close_session_of_pane(app, pane);
+      for (const dock::PaneId pane : started) lifecycle.close_session_of_pane(pane);
       continue;
     }
-    for (const dock::PaneId pane : found.panes) panes.close_session_of_pane(app, pane);
+    for (const dock::PaneId pane : found.panes) lifecycle.close_session_of_pane(pane);
     found.panes = std::move(started);
     found.layout = std::move(*layout);
   }
@@ -144,8 +149,9 @@ void save_workbench_layout(const app::PanesState& panes, const app::WorkspaceSta
   }
 }
 
-void restore_workbench_layout(app::App& app, actions::PaneLifecycle& panes, app::WindowId window,
-                              const std::optional<std::filesystem::path>& config_dir) {
+void restore_workbench_layout(const app::PanesState& panes, app::WorkspaceState& workspace,
+                              const view::WindowContentView& content, actions::PaneLifecycle& lifecycle,
+                              app::WindowId window, const std::optional<std::filesystem::path>& config_dir) {
   if (!config_dir) return;
   const std::filesystem::path path = *config_dir / kWorkbenchFileName;
   auto text = read_workbench_file(path);
@@ -157,7 +163,7 @@ void restore_workbench_layout(app::App& app, actions::PaneLifecycle& panes, app:
   const dock::WorkbenchLines lines = dock::read_workbench_lines(**text);
   if (lines.regions.empty()) return;
 
-  CenterLayouts centers = read_center_layouts(app, panes, window, lines.regions);
+  CenterLayouts centers = read_center_layouts(panes, workspace, content, lifecycle, window, lines.regions);
   // A file whose every layout line fails is damaged: one line says so instead of one per region.
   if (centers.failures > 0 && !centers.layout) {
     keep_damaged_file(path, "no layout line reads");
@@ -166,9 +172,9 @@ void restore_workbench_layout(app::App& app, actions::PaneLifecycle& panes, app:
       log::info(log::kApp, "workbench_io: region center failed to parse; skipped");
   }
 
-  const auto found = app.window_states.find(window);
-  if (found == app.window_states.end()) {
-    for (const dock::PaneId pane : centers.panes) panes.close_session_of_pane(app, pane);
+  const auto found = workspace.window_states.find(window);
+  if (found == workspace.window_states.end()) {
+    for (const dock::PaneId pane : centers.panes) lifecycle.close_session_of_pane(pane);
     return;
   }
   app::WindowState& state = found->second;
@@ -178,7 +184,7 @@ void restore_workbench_layout(app::App& app, actions::PaneLifecycle& panes, app:
       centers.layout ? dock::without_empty_groups(std::move(*centers.layout)) : std::nullopt;
   if (kept) {
     state.dock = dock::build_dock_tree(std::move(*kept));
-    log::debug(log::kApp, "workbench_io: restored {}", layout_text(app, state.dock));
+    log::debug(log::kApp, "workbench_io: restored {}", layout_text(panes, state.dock));
   }
   if (const std::optional<dock::SidebarRequest> sidebar = dock::requested_sidebar(lines))
     apply_sidebar(state, *sidebar);

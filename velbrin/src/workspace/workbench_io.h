@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/app_state.h"
-#include "workspace/dock_shortcuts.h"
+#include "panes/pane_grids.h"
+#include "panes/pane_lifecycle.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 #include "workspace/window_messages.h"
 
 namespace velbrin::handlers {
@@ -24,8 +26,9 @@ void save_workbench_layout(const app::PanesState& panes, const app::WorkspaceSta
 // (too large, not UTF-8, or no "center" line that reads) is kept beside it as workbench.sexpr.bad
 // with one log line, and the window keeps its empty dock. Panes started for a layout that is not
 // shown are closed again.
-void restore_workbench_layout(app::App& app, actions::PaneLifecycle& panes, app::WindowId window,
-                              const std::optional<std::filesystem::path>& config_dir);
+void restore_workbench_layout(const app::PanesState& panes, app::WorkspaceState& workspace,
+                              const view::WindowContentView& content, actions::PaneLifecycle& lifecycle,
+                              app::WindowId window, const std::optional<std::filesystem::path>& config_dir);
 
 // A newly opened window with nothing of its own to show waits for the saved layout, unless the
 // GUI is isolated or the environment turns the restore off.

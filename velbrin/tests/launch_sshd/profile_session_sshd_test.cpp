@@ -50,7 +50,14 @@ TEST(ProfileSessionOverSsh, TheRemoteSessionIdIsCapturedAndResumedNextTime) {
       .target = lp::profile_target::Ssh{.host = kSshHostAlias, .cwd = remote_folder.path().string()}};
   profile.agent.kind = lp::ProfileAgentKind::ClaudeCode;
   app.launch_profiles.profiles.push_back(profile);
-  SessionPanes panes{session::PtyCommand{.program = "/bin/sh"}};
+  SessionPanes panes{app,
+                     app,
+                     app,
+                     app,
+                     app,
+                     app,
+                     pane_table::session_closer(app),
+                     session::PtyCommand{.program = "/bin/sh"}};
   const auto record = bin.path() / "claude.txt";
   auto arguments = [&] {
     std::stringstream text;
@@ -59,7 +66,7 @@ TEST(ProfileSessionOverSsh, TheRemoteSessionIdIsCapturedAndResumedNextTime) {
     return text.str();
   };
 
-  const std::optional<dock::PaneId> first = panes.start_from_profile(app, "remote-claude", {80, 24});
+  const std::optional<dock::PaneId> first = panes.start_from_profile("remote-claude", {80, 24});
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(arguments(), "arg=--continue\n");
   session::ScannerState& state = *app.panes.find(*first)->session_state;
@@ -79,7 +86,7 @@ TEST(ProfileSessionOverSsh, TheRemoteSessionIdIsCapturedAndResumedNextTime) {
   EXPECT_EQ(stores::load_session_state(store.path(), "remote-claude").id, kSession);
 
   std::filesystem::remove(record);
-  ASSERT_TRUE(panes.start_from_profile(app, "remote-claude", {80, 24}).has_value());
+  ASSERT_TRUE(panes.start_from_profile("remote-claude", {80, 24}).has_value());
   EXPECT_EQ(arguments(), "arg=--resume\narg=" + std::string(kSession) + "\n");
 }
 

@@ -25,6 +25,7 @@
 #include "app/app_update.h"
 #include "app/app_view.h"
 #include "app/event_filters.h"
+#include "app/session_close_record.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/pane_sources.h"
 #include "app_qt/pane_surface.h"
@@ -164,7 +165,14 @@ class TerminalWindowTest : public ::testing::Test {
 
   std::unique_ptr<test_support::PrivateXServer> server_;
   std::unique_ptr<QApplication> application_;
-  pane_table::SessionPanes shells_{session::PtyCommand{.program = "/bin/sh"}};
+  pane_table::SessionPanes shells_{app_,
+                                   app_,
+                                   app_,
+                                   app_,
+                                   app_,
+                                   app_,
+                                   pane_table::session_closer(app_),
+                                   session::PtyCommand{.program = "/bin/sh"}};
 
  protected:
   // The desktop's handler, recording what it is asked to open.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app_update.h"
+#include "app/session_close_record.h"
 #include "blocking_jobs.h"
 #include "desktop/desktop_opener.h"
 #include "panes/session_panes.h"
@@ -36,7 +37,14 @@ struct RecordingOpener : desktop::DesktopOpener {
 
 struct ShellPane {
   app::App app;
-  pane_table::SessionPanes shells{session::PtyCommand{.program = "/bin/sh"}};
+  pane_table::SessionPanes shells{app,
+                                  app,
+                                  app,
+                                  app,
+                                  app,
+                                  app,
+                                  pane_table::session_closer(app),
+                                  session::PtyCommand{.program = "/bin/sh"}};
   RecordingOpener opener;
   app::UpdateContext context{.panes = &shells, .desktop = &opener};
   dock::PaneId pane;

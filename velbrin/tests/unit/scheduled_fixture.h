@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "app/app_update.h"
+#include "app/session_close_record.h"
+#include "app/window_content.h"
 #include "pane_table/session_token.h"
 #include "panes/session_panes.h"
 #include "scheduled_input/local_time.h"
@@ -27,7 +29,14 @@ struct AgentWindow {
   app::App app;
   testing_support::TempFolder folder;
   app::WindowId window{1};
-  pane_table::SessionPanes shells{session::PtyCommand{.program = "/bin/sh"}};
+  pane_table::SessionPanes shells{app,
+                                  app,
+                                  app,
+                                  app,
+                                  app,
+                                  app,
+                                  pane_table::session_closer(app),
+                                  session::PtyCommand{.program = "/bin/sh"}};
   app::UpdateContext context{.panes = &shells};
 
   AgentWindow() {
@@ -43,7 +52,8 @@ struct AgentWindow {
     const std::string script =
         "stty raw -echo; " + before + "echo ready; exec cat > '" + (folder.path() / name).string() + "'";
     auto pane = pane_table::start_pane_session(
-        app, session::PtyCommand{.program = "/bin/sh", .args = {"-c", script}}, "agent", {}, agent);
+        app, app, app, app, app::window_content(app),
+        session::PtyCommand{.program = "/bin/sh", .args = {"-c", script}}, "agent", {}, agent);
     EXPECT_TRUE(pane.has_value());
     app.panes.find(*pane)->cwd = folder.path().string();
     EXPECT_TRUE(actions::dock_as_new_tab(app, *pane));

@@ -40,11 +40,11 @@ using velbrin::test_support::eventually_with_events;
 // Panes without child processes: the test is about where they are, not what runs in them.
 struct QuietPanes : actions::PaneLifecycle {
   std::vector<PaneId> closed;
-  std::optional<PaneId> start_default_shell(app::App&, pane_state::GridSize) override { return std::nullopt; }
-  std::optional<PaneId> start_from_profile(app::App&, std::string_view, pane_state::GridSize) override {
+  std::optional<PaneId> start_default_shell(pane_state::GridSize) override { return std::nullopt; }
+  std::optional<PaneId> start_from_profile(std::string_view, pane_state::GridSize) override {
     return std::nullopt;
   }
-  void close_session_of_pane(app::App&, PaneId pane) override { closed.push_back(pane); }
+  void close_session_of_pane(PaneId pane) override { closed.push_back(pane); }
 };
 
 // The program's loop in small: every message through `app_update`, then after the batch the

@@ -8,6 +8,7 @@
 #include "agents/agent_names.h"
 #include "agents/codex/watch.h"
 #include "agents/launcher/recent_launch_record.h"
+#include "app/window_content.h"
 #include "base/log.h"
 #include "base/unicode_text.h"
 #include "panes/session_panes.h"
@@ -62,8 +63,8 @@ expected<dock::PaneId, std::string> start_agent_pane(app::App& app, app::AgentKi
     return fail(command.error());
   }
   const std::string name(app::agent_display_name(agent));
-  auto pane =
-      pane_table::start_pane_session(app, *command, name + " session", {}, agent, exit_notice(app, project));
+  auto pane = pane_table::start_pane_session(app, app, app, app, app::window_content(app), *command,
+                                             name + " session", {}, agent, exit_notice(app, project));
   if (!pane) {
     log::write_line(log::kApp, "agent start failed: " + pane.error());
     return fail(command_line(*command) + ": " + pane.error());

@@ -11,6 +11,7 @@
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
 #include "app/subscriptions.h"
+#include "app/window_content.h"
 #include "panes/session_panes.h"
 #include "testing/temp_folder.h"
 #include "workspace/window_bookkeeping.h"
@@ -25,7 +26,8 @@ struct Panes {
   Panes() { handle_window_opened(app, WindowOpened{std::nullopt, WindowId{1}, WindowKind::Main}); }
   PaneId start(std::optional<AgentKind> agent) {
     auto pane = pane_table::start_pane_session(
-        app, session::PtyCommand{.program = "/bin/sh", .args = {"-c", "sleep 30"}}, "agent", {}, agent);
+        app, app, app, app, app::window_content(app),
+        session::PtyCommand{.program = "/bin/sh", .args = {"-c", "sleep 30"}}, "agent", {}, agent);
     EXPECT_TRUE(pane.has_value());
     return *pane;
   }

@@ -16,6 +16,7 @@
 #include "agents/status/watch_targets.h"
 #include "app/app_update.h"
 #include "app/subscriptions.h"
+#include "app/window_content.h"
 #include "element/probe.h"
 #include "pane_table/session_token.h"
 #include "panes/session_panes.h"
@@ -41,7 +42,8 @@ struct Panes {
   }
   dock::PaneId start(std::optional<AgentKind> agent, std::string cwd = "/work/app") {
     auto pane = pane_table::start_pane_session(
-        app, session::PtyCommand{.program = "/bin/sh", .args = {"-c", "sleep 30"}}, "agent", {}, agent);
+        app, app, app, app, app::window_content(app),
+        session::PtyCommand{.program = "/bin/sh", .args = {"-c", "sleep 30"}}, "agent", {}, agent);
     EXPECT_TRUE(pane.has_value());
     app.panes.find(*pane)->cwd = std::move(cwd);
     return *pane;

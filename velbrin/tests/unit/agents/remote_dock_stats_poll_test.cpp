@@ -11,6 +11,7 @@
 #include "agents/status/status_merge.h"
 #include "agents/status/subscriptions.h"
 #include "app/app_update.h"
+#include "app/window_content.h"
 #include "panes/session_panes.h"
 #include "workspace/window_bookkeeping.h"
 
@@ -26,7 +27,8 @@ struct Panes {
   }
   dock::PaneId start(std::optional<AgentKind> agent, std::optional<pane_table::LaunchTarget> target) {
     auto pane = pane_table::start_pane_session(
-        app, session::PtyCommand{.program = "/bin/sh", .args = {"-c", "sleep 30"}}, "agent", {}, agent);
+        app, app, app, app, app::window_content(app),
+        session::PtyCommand{.program = "/bin/sh", .args = {"-c", "sleep 30"}}, "agent", {}, agent);
     EXPECT_TRUE(pane.has_value());
     app.panes.find(*pane)->launch_target = std::move(target);
     return *pane;

@@ -10,6 +10,7 @@
 #include "agents/status/remote_claude_scan.h"
 #include "agents/status/session_status_stream.h"
 #include "agents/status/session_status_subscription.h"
+#include "app/window_content.h"
 #include "pane_table/session_token.h"
 #include "panes/session_panes.h"
 #include "scheduled_input/local_time.h"
@@ -46,7 +47,8 @@ struct Desk {
   // An SSH agent pane with a live child in a tab, which a scheduled input can wait on.
   dock::PaneId running_ssh(AgentKind agent) {
     const auto pane = pane_table::start_pane_session(
-        app, session::PtyCommand{.program = "/bin/sh", .args = {"-c", "sleep 30"}}, "agent", {}, agent);
+        app, app, app, app, app::window_content(app),
+        session::PtyCommand{.program = "/bin/sh", .args = {"-c", "sleep 30"}}, "agent", {}, agent);
     EXPECT_TRUE(pane.has_value());
     pane_table::PaneSession& session = *app.panes.find(*pane);
     session.cwd = "/srv/app";

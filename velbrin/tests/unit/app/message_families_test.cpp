@@ -16,13 +16,11 @@ namespace {
 
 // Panes that start nowhere: no message here may start a real shell.
 struct NoPanes : actions::PaneLifecycle {
-  std::optional<dock::PaneId> start_default_shell(App&, pane_state::GridSize) override {
+  std::optional<dock::PaneId> start_default_shell(pane_state::GridSize) override { return std::nullopt; }
+  std::optional<dock::PaneId> start_from_profile(std::string_view, pane_state::GridSize) override {
     return std::nullopt;
   }
-  std::optional<dock::PaneId> start_from_profile(App&, std::string_view, pane_state::GridSize) override {
-    return std::nullopt;
-  }
-  void close_session_of_pane(App&, dock::PaneId) override {}
+  void close_session_of_pane(dock::PaneId) override {}
 };
 
 // No program can be found while it lives: messages that launch agents find nothing to start.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window_content.h"
 #include "native_surface/probe_startup.h"
 #include "native_surface/surface_lifecycle.h"
 #include "vt/shared_screen.h"
@@ -20,24 +21,23 @@ constexpr app::WindowId kMain{41};
 
 // Starts at most `limit` sessions of the one profile it knows.
 struct ProfilePanes : actions::PaneLifecycle {
+  explicit ProfilePanes(app::PanesState& panes) : panes(panes) {}
+  app::PanesState& panes;
   std::size_t limit = 3;
   std::vector<std::string> asked;
-  std::optional<dock::PaneId> start_default_shell(app::App&, pane_state::GridSize) override {
-    return std::nullopt;
-  }
-  std::optional<dock::PaneId> start_from_profile(app::App& app, std::string_view profile,
-                                                 pane_state::GridSize) override {
+  std::optional<dock::PaneId> start_default_shell(pane_state::GridSize) override { return std::nullopt; }
+  std::optional<dock::PaneId> start_from_profile(std::string_view profile, pane_state::GridSize) override {
     asked.emplace_back(profile);
     if (profile != "probe" || asked.size() > limit) return std::nullopt;
-    return app.panes.insert(
+    return panes.panes.insert(
         {.label = "probe", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
   }
-  void close_session_of_pane(app::App&, dock::PaneId) override {}
+  void close_session_of_pane(dock::PaneId) override {}
 };
 
 struct Startup {
   app::App app;
-  ProfilePanes panes;
+  ProfilePanes panes{app};
   explicit Startup(NativeProbeConfig probe) {
     app::handle_window_opened(app, app::WindowOpened{std::nullopt, kMain, app::WindowKind::Main});
     app::handle_window_geometry(app,
@@ -68,7 +68,8 @@ TEST(NativeProbeStartup, EachLayoutLaunchesItsSessionsIntoTheMainWindow) {
                         Case{ProbeLayout::SplitTabs, 3, 3, 3, 2}, Case{ProbeLayout::SplitTabs, 1, 2, 1, 1}}) {
     Startup s(probe(c.layout));
     s.panes.limit = c.limit;
-    EXPECT_TRUE(handlers::launch_native_probe(s.app, s.panes, kMain).empty());
+    EXPECT_TRUE(handlers::launch_native_probe(s.app, s.app, s.app, app::window_content(s.app), s.panes, kMain)
+                    .empty());
     EXPECT_FALSE(probe_launch_pending(s.app, kMain)) << "launched once";
     EXPECT_EQ(s.panes.asked.size(), c.asked) << "a third launch only after a second started";
     EXPECT_EQ(actions::dock_pane_ids(s.dock()).size(), c.docked);
@@ -82,7 +83,8 @@ TEST(NativeProbeStartup, AProfileThatDoesNotStartEndsTheTransition) {
   config.transition = ProbeTransition::Redock;
   Startup s(config);
   s.app.probe_transition_requested = true;
-  EXPECT_TRUE(handlers::launch_native_probe(s.app, s.panes, kMain).empty());
+  EXPECT_TRUE(
+      handlers::launch_native_probe(s.app, s.app, s.app, app::window_content(s.app), s.panes, kMain).empty());
   EXPECT_TRUE(actions::dock_pane_ids(s.dock()).empty());
   EXPECT_FALSE(s.app.probe_transition_requested);
   EXPECT_EQ(s.app.native_probe->transition, ProbeTransition::None);
@@ -90,7 +92,8 @@ TEST(NativeProbeStartup, AProfileThatDoesNotStartEndsTheTransition) {
 
 TEST(NativeProbeStartup, ADetachedProbeTearsItsPaneOffIntoAWindowThatMayHaveTheSurface) {
   Startup s(probe(ProbeLayout::Single, ProbeWindow::Detached));
-  const app::Task task = handlers::launch_native_probe(s.app, s.panes, kMain);
+  const app::Task task =
+      handlers::launch_native_probe(s.app, s.app, s.app, app::window_content(s.app), s.panes, kMain);
   EXPECT_TRUE(actions::dock_pane_ids(s.dock()).empty()) << "the pane left the main window";
   ASSERT_EQ(task.items.size(), 1u);
   const auto* open = std::get_if<app::ActionItem>(&task.items.front());

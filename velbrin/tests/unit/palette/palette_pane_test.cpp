@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_update.h"
+#include "app/session_close_record.h"
 #include "panes/session_panes.h"
 #include "session/session_spawn.h"
 #include "testing/eventually.h"
@@ -21,7 +22,14 @@ using velbrin::testing_support::eventually;
 
 struct ShellWindow {
   App app;
-  pane_table::SessionPanes shells{session::PtyCommand{.program = "/bin/sh"}};
+  pane_table::SessionPanes shells{app,
+                                  app,
+                                  app,
+                                  app,
+                                  app,
+                                  app,
+                                  pane_table::session_closer(app),
+                                  session::PtyCommand{.program = "/bin/sh"}};
   UpdateContext context{.panes = &shells};
   WindowId window{1};
 

@@ -8,6 +8,7 @@
 #include "../../support/recording_clipboard.h"
 #include "agents/codex/capacity_retry.h"
 #include "app/app_update.h"
+#include "app/session_close_record.h"
 #include "panes/session_panes.h"
 #include "panes/session_reaping.h"
 #include "session/session_spawn.h"
@@ -27,7 +28,14 @@ using velbrin::testing_support::eventually;
 // One focused main window whose panes run /bin/sh on real pseudo-terminals.
 struct Workspace {
   App app;
-  pane_table::SessionPanes shells{session::PtyCommand{.program = "/bin/sh"}};
+  pane_table::SessionPanes shells{app,
+                                  app,
+                                  app,
+                                  app,
+                                  app,
+                                  app,
+                                  pane_table::session_closer(app),
+                                  session::PtyCommand{.program = "/bin/sh"}};
   RecordingClipboard clipboard;
   UpdateContext context{.panes = &shells, .clipboard = &clipboard};
   WindowId window{1};
@@ -333,7 +341,14 @@ TEST(PaneHandlers, AnUnwatchedChildsExitIsPolledAndItsEmptiedDetachedWindowClose
 
 TEST(PaneHandlers, AShellThatCannotStartLeavesANoticeAndNoTab) {
   Workspace w;
-  pane_table::SessionPanes broken{session::PtyCommand{.program = "/nonexistent/velbrin-shell"}};
+  pane_table::SessionPanes broken{w.app,
+                                  w.app,
+                                  w.app,
+                                  w.app,
+                                  w.app,
+                                  w.app,
+                                  pane_table::session_closer(w.app),
+                                  session::PtyCommand{.program = "/nonexistent/velbrin-shell"}};
   w.context.panes = &broken;
   w.send(OpenNewTab{});
   EXPECT_EQ(w.app.panes.live_count(), 0u);

@@ -55,7 +55,7 @@ class ProfileDesk {
   // Starts the profile and waits until its program has recorded its arguments.
   std::optional<dock::PaneId> start(std::string_view id, const char* program) {
     std::filesystem::remove(bin_.path() / (std::string(program) + ".txt"));
-    const std::optional<dock::PaneId> pane = panes.start_from_profile(app, id, {80, 24});
+    const std::optional<dock::PaneId> pane = panes.start_from_profile(id, {80, 24});
     if (pane)
       eventually([&] { return std::filesystem::exists(bin_.path() / (std::string(program) + ".txt")); });
     return pane;
@@ -83,7 +83,14 @@ class ProfileDesk {
   TempFolder data;
   TempFolder work;
   app::App app;
-  SessionPanes panes{session::PtyCommand{.program = "/bin/sh"}};
+  SessionPanes panes{app,
+                     app,
+                     app,
+                     app,
+                     app,
+                     app,
+                     pane_table::session_closer(app),
+                     session::PtyCommand{.program = "/bin/sh"}};
 
  private:
   TempFolder bin_;
@@ -189,7 +196,7 @@ TEST(ProfileSession, AnSshProfilesPaneSaysWhenItsConnectionEnds) {
   lp::LaunchProfile remote{
       .id = "remote", .name = "R", .target = lp::profile_target::Ssh{.host = "dev-box", .cwd = "/srv/app"}};
   desk.app.launch_profiles.profiles.push_back(remote);
-  const auto pane = desk.panes.start_from_profile(desk.app, "remote", {80, 24});
+  const auto pane = desk.panes.start_from_profile("remote", {80, 24});
   ASSERT_TRUE(pane.has_value());
   EXPECT_EQ(desk.app.panes.find(*pane)->launch_target,
             LaunchTarget(launch_target::Ssh{"dev-box", "/srv/app", std::nullopt}));
@@ -202,7 +209,7 @@ TEST(ProfileSession, AContainerProfilesPaneIsNotListedAsLocal) {
   ProfileDesk desk;
   desk.app.launch_profiles.profiles.push_back(
       lp::LaunchProfile{.id = "boxed", .name = "B", .target = lp::profile_target::Container{}});
-  const auto pane = desk.panes.start_from_profile(desk.app, "boxed", {80, 24});
+  const auto pane = desk.panes.start_from_profile("boxed", {80, 24});
   ASSERT_TRUE(pane.has_value());
   EXPECT_EQ(desk.app.panes.find(*pane)->launch_target, LaunchTarget(launch_target::Container{}));
   EXPECT_TRUE(handlers::other_local_pane_labels(desk.app.panes, dock::PaneId{99}).empty());

@@ -206,7 +206,7 @@ TEST(ScheduledEditorView, ShowsTheFormAndWhetherItCanCreate) {
 
   w.send(app::ScheduleFormEvent{app::schedule_form_event::DelayPreset{30}});
   ASSERT_TRUE(actions::close_focused_pane(w.app));
-  w.shells.close_session_of_pane(w.app, agent);
+  w.shells.close_session_of_pane(agent);
   model = schedule_editor_model(w.app, w.app, w.app, now);
   EXPECT_EQ(model.agent_label, "Agent");
   EXPECT_EQ(model.session_label, "Session unavailable");

@@ -10,6 +10,7 @@
 #include "../../support/blocking_jobs.h"
 #include "../../support/recording_programs.h"
 #include "app/app_update.h"
+#include "app/window_content.h"
 #include "panes/session_panes.h"
 #include "stores/testloop_hints.h"
 #include "testing/eventually.h"
@@ -51,13 +52,14 @@ TEST(TestLoop, AStandInAgentsReportComesBackIntoTheSessionUnderTest) {
   // The session under test keeps what is pasted into it.
   const PaneId target =
       pane_table::start_pane_session(
-          app,
+          app, app, app, app, app::window_content(app),
           session::PtyCommand{
               .program = "/bin/sh", .args = {"-c", "cat > received.txt"}, .cwd = shop.string()},
           "shop", {}, AgentKind::ClaudeCode)
           .value();
   const PaneId agent =
-      pane_table::start_pane_session(app, session::PtyCommand{.program = "claude", .cwd = workspace.string()},
+      pane_table::start_pane_session(app, app, app, app, app::window_content(app),
+                                     session::PtyCommand{.program = "claude", .cwd = workspace.string()},
                                      "agent", {}, AgentKind::ClaudeCode)
           .value();
   EXPECT_EQ(agents.record("claude"), fs::canonical(workspace).string() + "\n");

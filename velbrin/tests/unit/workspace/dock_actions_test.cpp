@@ -2,6 +2,7 @@
 
 #include "../../support/message_printer.h"
 #include "app/message_families.h"
+#include "app/window_content.h"
 #include "orchestrator/setup_form_refocus.h"
 #include "workspace/dock_actions.h"
 #include "workspace/dock_shortcuts.h"
@@ -23,17 +24,16 @@ struct FakePanes : PaneLifecycle {
   std::vector<PaneId> closed;
   std::vector<std::string> profiles_started;
 
-  std::optional<PaneId> start_default_shell(app::App&, pane_state::GridSize) override {
+  std::optional<PaneId> start_default_shell(pane_state::GridSize) override {
     if (refuse) return std::nullopt;
     return PaneId{next++};
   }
-  std::optional<PaneId> start_from_profile(app::App&, std::string_view profile_id,
-                                           pane_state::GridSize) override {
+  std::optional<PaneId> start_from_profile(std::string_view profile_id, pane_state::GridSize) override {
     profiles_started.emplace_back(profile_id);
     if (refuse) return std::nullopt;
     return PaneId{next++};
   }
-  void close_session_of_pane(app::App&, PaneId pane) override { closed.push_back(pane); }
+  void close_session_of_pane(PaneId pane) override { closed.push_back(pane); }
 };
 
 // One main window, focused.
@@ -51,7 +51,8 @@ struct Workspace {
   // The road of one key press; "terminal" when no dock chord matched.
   std::string press(const input::LogicalKey& key, input::Modifiers modifiers,
                     KeyLocation location = KeyLocation::standard) {
-    const std::optional<app::Task> task = route_dock_shortcut(app, panes, key, modifiers, location);
+    const std::optional<app::Task> task =
+        route_dock_shortcut(app, app, app, app::window_content(app), panes, key, modifiers, location);
     if (!task) return "terminal";
     if (task->empty()) return "done";
     const auto* ready = std::get_if<app::ReadyMessage>(&task->items.at(0));
@@ -104,7 +105,7 @@ TEST(DockActions, TheRoadOfAKeyPressThroughTheDock) {
 
   // Ctrl+Shift+T takes the new-tab message's road; its handler appends to the focused group.
   EXPECT_EQ(w.press(CharacterKey{"t"}, kCtrlShift), "OpenNewTab");
-  open_new_tab(w.app, w.panes);
+  open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
   EXPECT_EQ(shape(w.tree()), "[1*] [2*] [3 4*]! ");
 
   // Ctrl+Shift+B takes the side panel button's road to the Projects view.
@@ -140,8 +141,8 @@ TEST(DockActions, ADockShortcutGivesTheFocusBackToAShownSetupForm) {
   state.setup_form.open = true;
   const std::string form = "manager-setup-window-" + std::to_string(w.window.value);
   const auto focus_after = [&](const input::LogicalKey& key, input::Modifiers modifiers) {
-    const std::optional<app::Task> task =
-        route_dock_shortcut(w.app, w.panes, key, modifiers, KeyLocation::standard);
+    const std::optional<app::Task> task = route_dock_shortcut(w.app, w.app, w.app, app::window_content(w.app),
+                                                              w.panes, key, modifiers, KeyLocation::standard);
     return task ? focused_container(*task) : "(no action)";
   };
   EXPECT_EQ(focus_after(CharacterKey{"\\"}, kCtrl), form);
@@ -176,11 +177,11 @@ TEST(DockActions, TheSetupFormIsRefocusedAfterTheDockMovesAndNewTabOnly) {
 
 TEST(DockActions, ClosingTheLastTabKeepsAnEmptyFocusedRoot) {
   Workspace w;
-  open_new_tab(w.app, w.panes);
-  close_focused_tab(w.app, w.panes);
+  open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
+  close_focused_tab(w.app, w.app, w.panes);
   EXPECT_EQ(shape(w.tree()), "[]! ");
   EXPECT_EQ(w.panes.closed, (std::vector{PaneId{1}}));
-  close_focused_tab(w.app, w.panes);  // nothing left to close
+  close_focused_tab(w.app, w.app, w.panes);  // nothing left to close
   EXPECT_EQ(w.panes.closed.size(), 1u);
   EXPECT_TRUE(w.app.window_states.contains(w.window));
 }
@@ -188,25 +189,25 @@ TEST(DockActions, ClosingTheLastTabKeepsAnEmptyFocusedRoot) {
 TEST(DockActions, NothingHappensWithoutAWindowOrAStartedPane) {
   app::App empty;
   FakePanes panes;
-  open_new_tab(empty, panes);
-  split_with_new_terminal(empty, panes, dock::SplitDirection::Right);
-  close_focused_tab(empty, panes);
+  open_new_tab(empty, empty, app::window_content(empty), panes);
+  split_with_new_terminal(empty, empty, app::window_content(empty), panes, dock::SplitDirection::Right);
+  close_focused_tab(empty, empty, panes);
   move_focus(empty, dock::SplitAxis::Row, true);
   EXPECT_EQ(focused_pane_id(empty), std::nullopt);
 
   Workspace w;
   w.panes.refuse = true;
-  open_new_tab(w.app, w.panes);
-  split_with_new_terminal(w.app, w.panes, dock::SplitDirection::Down);
+  open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
+  split_with_new_terminal(w.app, w.app, app::window_content(w.app), w.panes, dock::SplitDirection::Down);
   EXPECT_EQ(shape(w.tree()), "[]! ");
 }
 
 TEST(DockActions, NewTabsGoToTheEndOfTheFocusedGroup) {
   Workspace w;
-  for (int i = 0; i < 3; ++i) open_new_tab(w.app, w.panes);
+  for (int i = 0; i < 3; ++i) open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
   select_tab(w.app, w.window, w.tree().root, 1);
   EXPECT_EQ(focused_pane_id(w.app), PaneId{2});
-  open_new_tab(w.app, w.panes);
+  open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
   EXPECT_EQ(shape(w.tree()), "[1 2 3 4*]! ");
   EXPECT_EQ(focused_pane_id(w.app), PaneId{4});
 }
@@ -218,11 +219,11 @@ TEST(DockActions, NewTabStartsTheFirstLoadedProfileAndStopsWhenItDoesNotStart) {
     profile.id = id;
     w.app.launch_profiles.profiles.push_back(profile);
   }
-  open_new_tab(w.app, w.panes);
+  open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
   EXPECT_EQ(w.panes.profiles_started, (std::vector<std::string>{"first"}));
   EXPECT_EQ(shape(w.tree()), "[1*]! ");
   w.panes.refuse = true;
-  open_new_tab(w.app, w.panes);
+  open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
   EXPECT_EQ(w.panes.profiles_started.size(), 2u);
   EXPECT_EQ(shape(w.tree()), "[1*]! ");
 }
@@ -232,14 +233,15 @@ TEST(DockActions, ANewTabAndBothSplitsStartTheSameTerminal) {
     const char* name;
     void (*open)(app::App&, PaneLifecycle&);
   } actions[] = {
-      {"new tab", [](app::App& app, PaneLifecycle& panes) { open_new_tab(app, panes); }},
+      {"new tab",
+       [](app::App& app, PaneLifecycle& panes) { open_new_tab(app, app, app::window_content(app), panes); }},
       {"split right",
        [](app::App& app, PaneLifecycle& panes) {
-         split_with_new_terminal(app, panes, dock::SplitDirection::Right);
+         split_with_new_terminal(app, app, app::window_content(app), panes, dock::SplitDirection::Right);
        }},
       {"split down",
        [](app::App& app, PaneLifecycle& panes) {
-         split_with_new_terminal(app, panes, dock::SplitDirection::Down);
+         split_with_new_terminal(app, app, app::window_content(app), panes, dock::SplitDirection::Down);
        }},
   };
   for (const auto& action : actions) {
@@ -264,8 +266,8 @@ TEST(DockActions, ANewTabAndBothSplitsStartTheSameTerminal) {
 
 TEST(DockActions, HeldIdentifiersThatNoLongerExistDoNothing) {
   Workspace w;
-  open_new_tab(w.app, w.panes);
-  split_with_new_terminal(w.app, w.panes, dock::SplitDirection::Right);
+  open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
+  split_with_new_terminal(w.app, w.app, app::window_content(w.app), w.panes, dock::SplitDirection::Right);
   const std::string before = shape(w.tree());
   EXPECT_EQ(close_pane(w.app, app::WindowId{9}, NodeId{0}, 0), std::nullopt);  // no such window
   EXPECT_EQ(close_pane(w.app, w.window, NodeId{40}, 0), std::nullopt);         // past the slots
@@ -279,16 +281,16 @@ TEST(DockActions, TabDrops) {
   const auto right = dock::DropTarget{dock::DropSplit{dock::SplitDirection::Right}};
   {
     Workspace w;  // one of three tabs onto its own group's right edge: a new group
-    for (int i = 0; i < 3; ++i) open_new_tab(w.app, w.panes);
+    for (int i = 0; i < 3; ++i) open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
     const auto moved = drop_dragged_tab(w.app, {w.window, NodeId{0}, 1}, {w.window, NodeId{0}, right});
     EXPECT_EQ(moved, (MovedPane{PaneId{2}, NodeId{1}, false}));
     EXPECT_EQ(shape(w.tree()), "[1 3*] [2*]! ");
   }
   {
     Workspace w;  // the only tab, or a group's active tab, onto its own group: nothing
-    open_new_tab(w.app, w.panes);
+    open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
     EXPECT_EQ(drop_dragged_tab(w.app, {w.window, NodeId{0}, 0}, {w.window, NodeId{0}, right}), std::nullopt);
-    open_new_tab(w.app, w.panes);
+    open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
     EXPECT_EQ(drop_dragged_tab(w.app, {w.window, NodeId{0}, std::nullopt}, {w.window, NodeId{0}, right}),
               std::nullopt);
     EXPECT_EQ(shape(w.tree()), "[1 2*]! ");
@@ -296,13 +298,13 @@ TEST(DockActions, TabDrops) {
     drop_dragged_tab(w.app, {w.window, NodeId{0}, 1}, {w.window, NodeId{0}, dock::DropIntoTabs{0}});
     EXPECT_EQ(shape(w.tree()), "[2* 1]! ");
     // To the right within its own strip: the index counts the strip as it was before the move.
-    open_new_tab(w.app, w.panes);
+    open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
     drop_dragged_tab(w.app, {w.window, NodeId{0}, 0}, {w.window, NodeId{0}, dock::DropIntoTabs{2}});
     EXPECT_EQ(shape(w.tree()), "[1 2* 3]! ");
   }
   {
     Workspace w;  // the last tab of a detached window into the main window
-    open_new_tab(w.app, w.panes);
+    open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
     const app::WindowId detached{2};
     app::handle_window_opened(w.app, app::WindowOpened{std::nullopt, detached, app::WindowKind::Detached});
     w.app.window_states.at(detached).dock.insert_tab(NodeId{0}, 0, PaneId{9});
@@ -318,9 +320,9 @@ TEST(DockActions, TabDrops) {
 
 TEST(DockActions, PaneQueriesAcrossWindows) {
   Workspace w;
-  open_new_tab(w.app, w.panes);
-  split_with_new_terminal(w.app, w.panes, dock::SplitDirection::Down);
-  open_new_tab(w.app, w.panes);
+  open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
+  split_with_new_terminal(w.app, w.app, app::window_content(w.app), w.panes, dock::SplitDirection::Down);
+  open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
   EXPECT_EQ(dock_pane_ids(w.tree()), (std::vector{PaneId{1}, PaneId{2}, PaneId{3}}));
 
   app::handle_window_opened(w.app,

@@ -47,7 +47,14 @@ struct Shutdown {
   testing_support::TempFolder config;
   testing_support::TempFolder marks;
   app::App app;
-  pane_table::SessionPanes shells{session::PtyCommand{.program = "/bin/sh"}};
+  pane_table::SessionPanes shells{app,
+                                  app,
+                                  app,
+                                  app,
+                                  app,
+                                  app,
+                                  pane_table::session_closer(app),
+                                  session::PtyCommand{.program = "/bin/sh"}};
   app::UpdateContext context{.panes = &shells, .config_dir = config.path()};
   app::WindowId window{1};
 
@@ -59,7 +66,7 @@ struct Shutdown {
   std::filesystem::path ready(const std::string& profile) const { return marks.path() / profile; }
   // Starts the looping profile in a new tab and waits until its traps are set.
   std::uint32_t start(const std::string& profile) {
-    const std::optional<dock::PaneId> pane = shells.start_from_profile(app, profile, {80, 24});
+    const std::optional<dock::PaneId> pane = shells.start_from_profile(profile, {80, 24});
     EXPECT_TRUE(pane);
     app.window_states.at(window).dock.insert_tab(app.window_states.at(window).dock.root, 0, *pane);
     EXPECT_TRUE(testing_support::eventually([&] { return std::filesystem::exists(ready(profile)); }))
@@ -112,10 +119,17 @@ TEST(Shutdown, SessionsOfOneAgentGroupStopOneAfterAnother) {
     script << "#!/bin/sh\nwhile :; do sleep 0.05; done\n";
   }
   std::filesystem::permissions(codex, std::filesystem::perms::owner_all);
-  pane_table::SessionPanes agents{session::PtyCommand{.program = codex.string()}};
-  const dock::PaneId a = *agents.start_default_shell(s.app, {80, 24});
-  const dock::PaneId b = *agents.start_default_shell(s.app, {80, 24});
-  const dock::PaneId shell = *s.shells.start_default_shell(s.app, {80, 24});
+  pane_table::SessionPanes agents{s.app,
+                                  s.app,
+                                  s.app,
+                                  s.app,
+                                  s.app,
+                                  s.app,
+                                  pane_table::session_closer(s.app),
+                                  session::PtyCommand{.program = codex.string()}};
+  const dock::PaneId a = *agents.start_default_shell({80, 24});
+  const dock::PaneId b = *agents.start_default_shell({80, 24});
+  const dock::PaneId shell = *s.shells.start_default_shell({80, 24});
   EXPECT_EQ(shutdown_group_key(s.app, a, *s.app.panes.find(a)), "local:codex");
   EXPECT_EQ(shutdown_group_key(s.app, shell, *s.app.panes.find(shell)), "solo:2");
 

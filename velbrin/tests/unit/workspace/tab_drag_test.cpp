@@ -23,11 +23,11 @@ constexpr Point kMainAt{100, 100};
 
 struct RecordingPanes : actions::PaneLifecycle {
   std::vector<PaneId> closed;
-  std::optional<PaneId> start_default_shell(App&, pane_state::GridSize) override { return std::nullopt; }
-  std::optional<PaneId> start_from_profile(App&, std::string_view, pane_state::GridSize) override {
+  std::optional<PaneId> start_default_shell(pane_state::GridSize) override { return std::nullopt; }
+  std::optional<PaneId> start_from_profile(std::string_view, pane_state::GridSize) override {
     return std::nullopt;
   }
-  void close_session_of_pane(App&, PaneId pane) override { closed.push_back(pane); }
+  void close_session_of_pane(PaneId pane) override { closed.push_back(pane); }
 };
 
 // The main window at (100, 100), 1280 × 800, without side panel: its dock area is

@@ -18,31 +18,32 @@ namespace {
 
 // Registers a record per started profile (only the profiles it knows) and records closed panes.
 struct ProfilePanes : actions::PaneLifecycle {
+  explicit ProfilePanes(app::PanesState& panes) : panes(panes) {}
+  app::PanesState& panes;
   std::vector<std::string> known;
   std::vector<std::string> started;
   std::vector<dock::PaneId> closed;
   std::vector<pane_state::GridSize> sizes;  // of the profiles started, in order
 
-  std::optional<dock::PaneId> start_default_shell(app::App& app, pane_state::GridSize) override {
-    return app.panes.insert(pane_table::PaneSession{});
+  std::optional<dock::PaneId> start_default_shell(pane_state::GridSize) override {
+    return panes.panes.insert(pane_table::PaneSession{});
   }
-  std::optional<dock::PaneId> start_from_profile(app::App& app, std::string_view id,
-                                                 pane_state::GridSize size) override {
+  std::optional<dock::PaneId> start_from_profile(std::string_view id, pane_state::GridSize size) override {
     if (std::find(known.begin(), known.end(), id) == known.end()) return std::nullopt;
     started.emplace_back(id);
     sizes.push_back(size);
-    return app.panes.insert(pane_table::PaneSession{.profile_id = std::string(id)});
+    return panes.panes.insert(pane_table::PaneSession{.profile_id = std::string(id)});
   }
-  void close_session_of_pane(app::App& app, dock::PaneId pane) override {
+  void close_session_of_pane(dock::PaneId pane) override {
     closed.push_back(pane);
-    app.panes.remove(pane);
+    panes.panes.remove(pane);
   }
 };
 
 struct Workbench {
   testing_support::TempFolder folder;
   app::App app;
-  ProfilePanes panes;
+  ProfilePanes panes{app};
   app::WindowId window{3};
 
   explicit Workbench(std::vector<std::string> known = {"pwsh", "cmd"}) {
@@ -64,7 +65,9 @@ struct Workbench {
     std::ifstream in(file(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  void restore() { restore_workbench_layout(app, panes, window, folder.path()); }
+  void restore() {
+    restore_workbench_layout(app, app, app::window_content(app), panes, window, folder.path());
+  }
   bool kept_as_bad() const {
     return std::filesystem::exists(folder.path() / "workbench.sexpr.bad") && !std::filesystem::exists(file());
   }
@@ -83,7 +86,7 @@ TEST(Workbench, SavedLayoutComesBackAtTheNextStart) {
   EXPECT_EQ(first.state().side_panel_px, 300);
 
   // Saving writes the four lines; a default-shell tab is left out of them.
-  first.panes.start_default_shell(first.app, {80, 24});
+  first.panes.start_default_shell({80, 24});
   first.state().dock.insert_tab(first.state().dock.first_leaf(first.state().dock.root), 0, dock::PaneId{3});
   save_workbench_layout(first.app, first.app, first.folder.path());
   EXPECT_EQ(first.read(),

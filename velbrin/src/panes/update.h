@@ -1,0 +1,45 @@
+#pragma once
+
+// The update of the pane family: a pane's terminal events, its resizes and drag ticks, and the
+// ends and keys of the input claims held over panes.
+
+#include <cstdint>
+#include <functional>
+
+#include "agents/state.h"
+#include "app_runtime/input_claims_state.h"
+#include "app_runtime/message_family.h"
+#include "app_runtime/overlay_request.h"
+#include "app_runtime/status_notice.h"
+#include "app_runtime/task.h"
+#include "clipboard/clipboard.h"
+#include "desktop/desktop_opener.h"
+#include "live_share/state.h"
+#include "panes/messages.h"
+#include "panes/pane_grids.h"
+#include "panes/state.h"
+#include "workspace/state.h"
+
+namespace velbrin::app {
+
+// What the family takes from the update besides the slices.
+struct PanesContext {
+  // None: pastes and copies do nothing.
+  clipboard::Clipboard* clipboard = nullptr;
+  desktop::DesktopOpener* desktop = nullptr;
+  // Whether the primary mouse button is held right now.
+  std::function<bool()> button_down;
+  // The windows' content, on which a font zoom lays the grids out again.
+  view::WindowContentView content;
+  handlers::OverlayRequest request;
+  // A claim's end closes the overlay it was made for and a claimed key goes to that overlay: both
+  // reach every feature's overlays, so the root does them.
+  std::function<Task(std::uint64_t claim_id)> end_claim;
+  std::function<Task(const ClaimedPaneKeyPressed&)> claimed_key;
+};
+
+Task update_panes(PanesState& panes, AgentsState& agents, StatusNoticeState& notice, WorkspaceState& workspace,
+                  InputClaimsState& claims, LiveShareState& live_share, FamilyMessage<PaneMessages>& message,
+                  const PanesContext& context);
+
+}  // namespace velbrin::app
