@@ -106,61 +106,70 @@ app::Task with_dialog(app::AgentsState& agents, Change change) {
 
 }  // namespace
 
-app::Task update_launch_options(app::App& app, app::FamilyMessage<app::LaunchOptionsMessages>& message) {
+app::Task update_launch_options(app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+                                app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
+                                app::InputClaimsState& claims, app::StatusNoticeState& notice,
+                                const app::ModelProvidersState& model_providers,
+                                const app::SecretsState& secrets,
+                                app::FamilyMessage<app::LaunchOptionsMessages>& message,
+                                const view::WindowContentView& content) {
   return message.visit(Overloaded{
       [&](app::OpenLaunchOptions& open) {
-        open_launch_options(app, app, app, app, open);
+        open_launch_options(agents, claims, workspace, catalog, open);
         return app::Task{};
       },
       [&](app::CloseLaunchOptions&) {
-        app.launch_options.reset();
+        agents.launch_options.reset();
         return app::Task{};
       },
-      [&](app::LaunchWithOptions&) { return launch_with_options(app); },
+      [&](app::LaunchWithOptions&) {
+        return launch_with_options(panes, agents, look, workspace, catalog, notice, model_providers, secrets,
+                                   content);
+      },
       [&](app::LaunchOptionsModelChanged& changed) {
-        return with_dialog(app, [&](LaunchOptionsDialog& dialog) {
+        return with_dialog(agents, [&](LaunchOptionsDialog& dialog) {
           dialog.form.choices.model = std::move(changed.model);
           dialog.form.modified = true;
         });
       },
       [&](app::LaunchOptionsPermissionChanged& changed) {
-        return with_dialog(app, [&](LaunchOptionsDialog& dialog) {
+        return with_dialog(agents, [&](LaunchOptionsDialog& dialog) {
           dialog.form.choices.permission = app::launch_permission_of(changed.permission);
           dialog.form.modified = true;
         });
       },
       [&](app::LaunchOptionsEffortChanged& changed) {
-        return with_dialog(app, [&](LaunchOptionsDialog& dialog) {
+        return with_dialog(agents, [&](LaunchOptionsDialog& dialog) {
           dialog.form.choices.effort = app::launch_effort_of(changed.effort);
           dialog.form.modified = true;
         });
       },
       [&](app::LaunchOptionsProviderChanged& changed) {
-        return with_dialog(app, [&](LaunchOptionsDialog& dialog) {
+        return with_dialog(agents, [&](LaunchOptionsDialog& dialog) {
           dialog.form.choices.provider_id = std::move(changed.provider_id);
           dialog.form.modified = true;
         });
       },
       [&](app::LaunchOptionsPresetChosen& chosen) {
-        return with_dialog(app,
+        return with_dialog(agents,
                            [&](LaunchOptionsDialog& dialog) { choose_preset(dialog, chosen.preset_id); });
       },
       [&](app::LaunchOptionsRememberToggled& toggled) {
         return with_dialog(
-            app, [&](LaunchOptionsDialog& dialog) { dialog.form.remember_default = toggled.remember; });
+            agents, [&](LaunchOptionsDialog& dialog) { dialog.form.remember_default = toggled.remember; });
       },
       [&](app::LaunchOptionsPresetNameChanged& changed) {
-        return with_dialog(app,
+        return with_dialog(agents,
                            [&](LaunchOptionsDialog& dialog) { dialog.form.name = std::move(changed.text); });
       },
       [&](app::SaveLaunchOptionsAsPreset&) {
-        return with_dialog(app, [&](LaunchOptionsDialog& dialog) { save_preset(app, dialog, true); });
+        return with_dialog(agents, [&](LaunchOptionsDialog& dialog) { save_preset(agents, dialog, true); });
       },
       [&](app::UpdateLaunchPreset&) {
-        return with_dialog(app, [&](LaunchOptionsDialog& dialog) { save_preset(app, dialog, false); });
+        return with_dialog(agents, [&](LaunchOptionsDialog& dialog) { save_preset(agents, dialog, false); });
       },
       [&](app::LaunchOptionsEnvEdited& edited) {
-        return with_dialog(app,
+        return with_dialog(agents,
                            [&](LaunchOptionsDialog& dialog) { edit_env(dialog, std::move(edited.action)); });
       },
   });
