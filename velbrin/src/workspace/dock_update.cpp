@@ -17,8 +17,10 @@ namespace velbrin::app {
 Task update_family(UpdateScope& scope, FamilyMessage<DockMessages>& message) {
   App& app = scope.app;
   return message.visit(Overloaded{
-      [&](CloseTab& close) { return handlers::handle_close_tab(app, scope.panes(), close); },
-      [&](OpenNewTab&) { return handlers::handle_open_new_tab(app, scope.panes()); },
+      [&](CloseTab& close) { return handlers::handle_close_tab(app, app, scope.panes(), close); },
+      [&](OpenNewTab&) {
+        return handlers::handle_open_new_tab(app, app, window_content(app), scope.panes());
+      },
       [&](SidePanelSplitterPressed&) { return handlers::handle_side_panel_splitter_pressed(app); },
       [&](SidePanelWidthAuto&) {
         Task task = handlers::handle_side_panel_width_auto(app, app, window_content(app));
@@ -29,7 +31,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<DockMessages>& message) {
       [&](DockBackRequested& request) {
         return handlers::redock_to_main(app, app, app, app, app, window_content(app), request.window);
       },
-      [&](TabPressed& pressed) { return handlers::handle_tab_pressed(app, pressed); },
+      [&](TabPressed& pressed) { return handlers::handle_tab_pressed(app, app, app, pressed); },
       [&](TabGroupPressed& pressed) { return handlers::handle_tab_group_pressed(app, pressed); },
       [&](DragMoved& moved) { return handlers::handle_pointer_moved(app, app, window_content(app), moved); },
       [&](PointerGrabsReleased&) {

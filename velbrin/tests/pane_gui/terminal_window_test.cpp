@@ -26,6 +26,7 @@
 #include "app/app_view.h"
 #include "app/event_filters.h"
 #include "app/session_close_record.h"
+#include "app/window_bookkeeping.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/pane_sources.h"
 #include "app_qt/pane_surface.h"
@@ -41,7 +42,6 @@
 #include "vt/screen_text.h"
 #include "workspace/dock_actions.h"
 #include "workspace/drawn_window.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app_qt {
 namespace {

@@ -14,13 +14,13 @@
 
 #include "app/app_update.h"
 #include "app/session_close_record.h"
+#include "app/window_bookkeeping.h"
 #include "blocking_jobs.h"
 #include "desktop/desktop_opener.h"
 #include "panes/session_panes.h"
 #include "testing/eventually.h"
 #include "vt/screen_text.h"
 #include "workspace/dock_actions.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::test_support {
 

@@ -12,6 +12,7 @@
 
 #include "app/app_update.h"
 #include "app/session_close_record.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "pane_table/session_token.h"
 #include "panes/session_panes.h"
@@ -21,7 +22,6 @@
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
 #include "workspace/dock_actions.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::scheduled_input::testing {
 

@@ -9,13 +9,13 @@
 #include "agents/codex/capacity_retry.h"
 #include "app/app_update.h"
 #include "app/session_close_record.h"
+#include "app/window_bookkeeping.h"
 #include "panes/session_panes.h"
 #include "panes/session_reaping.h"
 #include "session/session_spawn.h"
 #include "testing/eventually.h"
 #include "vt/screen_text.h"
 #include "workspace/dock_actions.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
 namespace {

@@ -10,10 +10,10 @@
 #include "app/app_update.h"
 #include "app/session_close_record.h"
 #include "app/subscriptions.h"
+#include "app/window_bookkeeping.h"
 #include "panes/session_panes.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {
