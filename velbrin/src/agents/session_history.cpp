@@ -24,16 +24,17 @@ app::SessionGroup* group_of(app::AgentsState& agents, std::uint8_t agent) {
 
 }  // namespace
 
-app::Task open_project_sessions(app::App& app, const std::string& project_id,
+app::Task open_project_sessions(app::AgentsState& agents, const app::ProjectCatalogState& catalog,
+                                app::StatusNoticeState& notice, const std::string& project_id,
                                 const tasks::AgentStoreFolders& folders) {
   if (folders.isolated) return {};
-  std::optional<pane_table::PaneProject> project = catalog_project_by_id(app, project_id);
+  std::optional<pane_table::PaneProject> project = catalog_project_by_id(catalog, project_id);
   if (!project) {
-    show_status_notice(app, "Project no longer exists");
+    show_status_notice(notice, "Project no longer exists");
     return {};
   }
-  const std::uint64_t request_id = ++app.session_history_counter;
-  app.session_history_palette = app::SessionHistoryPalette{
+  const std::uint64_t request_id = ++agents.session_history_counter;
+  agents.session_history_palette = app::SessionHistoryPalette{
       .project_id = project_id, .loading = true, .project = *project, .request_id = request_id};
   return app::job_task(
       [request = tasks::SessionListRequest{project->name, project->path, project->target}, folders,
@@ -74,21 +75,24 @@ void set_project_session_search(app::AgentsState& agents, std::string text) {
   if (agents.session_history_palette) agents.session_history_palette->search_text = std::move(text);
 }
 
-app::Task open_project_session(app::App& app, const app::AgentSession& session,
+app::Task open_project_session(app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+                               app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
+                               app::StatusNoticeState& notice, const view::WindowContentView& content,
+                               const app::AgentSession& session,
                                const std::optional<std::filesystem::path>& claude_config_dir) {
-  if (!app.session_history_palette) return {};
-  const pane_table::PaneProject project = app.session_history_palette->project;
-  app.session_history_palette.reset();
-  const auto running = pane_table::running_session_panes(app, app, claude_config_dir);
+  if (!agents.session_history_palette) return {};
+  const pane_table::PaneProject project = agents.session_history_palette->project;
+  agents.session_history_palette.reset();
+  const auto running = pane_table::running_session_panes(panes, agents, claude_config_dir);
   if (const auto pane = running.find(session.id); pane != running.end())
-    return reveal_pane(app, pane->second).value_or(app::Task{});
-  const auto pane =
-      actions::launch_agent_session(app, actions::ListedSession{session.agent, session.id}, project);
+    return reveal_pane(workspace, pane->second).value_or(app::Task{});
+  const auto pane = actions::launch_agent_session(panes, agents, look, workspace, catalog, content,
+                                                  actions::ListedSession{session.agent, session.id}, project);
   if (!pane) {
-    say_resume_failed(app, app, pane.error());
+    say_resume_failed(agents, notice, pane.error());
     return {};
   }
-  return dock_refresh_task(app, actions::launch_target_for_project(project));
+  return dock_refresh_task(workspace, actions::launch_target_for_project(project));
 }
 
 }  // namespace velbrin::handlers

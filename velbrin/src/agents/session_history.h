@@ -11,14 +11,21 @@
 #include <vector>
 
 #include "agents/history_jobs.h"
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/look_state.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
+#include "panes/pane_grids.h"
+#include "panes/state.h"
+#include "project_catalog/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
 // Replaces any open dialog with one loading the project's sessions; nothing in the isolated GUI,
 // and the notice "Project no longer exists" for a project that left the catalog.
-app::Task open_project_sessions(app::App& app, const std::string& project_id,
+app::Task open_project_sessions(app::AgentsState& agents, const app::ProjectCatalogState& catalog,
+                                app::StatusNoticeState& notice, const std::string& project_id,
                                 const tasks::AgentStoreFolders& folders);
 
 // Taken only by the open dialog of that project waiting for that request.
@@ -33,7 +40,10 @@ void toggle_project_session_search(app::AgentsState& agents);
 void set_project_session_search(app::AgentsState& agents, std::string text);
 
 // Closes the dialog and opens the session.
-app::Task open_project_session(app::App& app, const app::AgentSession& session,
+app::Task open_project_session(app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+                               app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
+                               app::StatusNoticeState& notice, const view::WindowContentView& content,
+                               const app::AgentSession& session,
                                const std::optional<std::filesystem::path>& claude_config_dir);
 
 }  // namespace velbrin::handlers

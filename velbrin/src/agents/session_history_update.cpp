@@ -1,4 +1,4 @@
-#include "app/family_updates.h"
+#include "agents/session_history_update.h"
 
 #include <utility>
 
@@ -7,39 +7,42 @@
 
 namespace velbrin::app {
 
-Task update_family(UpdateScope& scope, FamilyMessage<SessionHistoryMessages>& message) {
-  App& app = scope.app;
-  const UpdateContext& context = scope.context;
+Task update_session_history(PanesState& panes, AgentsState& agents, const LookState& look,
+                            WorkspaceState& workspace, const ProjectCatalogState& catalog,
+                            StatusNoticeState& notice, FamilyMessage<SessionHistoryMessages>& message,
+                            const SessionHistoryContext& context) {
   return message.visit(Overloaded{
       [&](OpenProjectSessions& open) {
-        return handlers::open_project_sessions(app, open.project_id,
+        return handlers::open_project_sessions(agents, catalog, notice, open.project_id,
                                                tasks::AgentStoreFolders::current(context.isolated));
       },
       [&](CloseProjectSessions&) {
-        app.session_history_palette.reset();
+        agents.session_history_palette.reset();
         return Task{};
       },
       [&](ProjectSessionsLoaded& loaded) {
-        handlers::take_project_sessions(app, loaded.project_id, std::move(loaded.groups), loaded.request_id);
+        handlers::take_project_sessions(agents, loaded.project_id, std::move(loaded.groups),
+                                        loaded.request_id);
         return Task{};
       },
       [&](ToggleSessionGroup& toggle) {
-        handlers::toggle_session_group(app, toggle.agent);
+        handlers::toggle_session_group(agents, toggle.agent);
         return Task{};
       },
       [&](ToggleSessionGroupShowAll& toggle) {
-        handlers::toggle_session_group_show_all(app, toggle.agent);
+        handlers::toggle_session_group_show_all(agents, toggle.agent);
         return Task{};
       },
       [&](OpenProjectSession& open) {
-        return handlers::open_project_session(app, open.session, scope.claude_config_dir());
+        return handlers::open_project_session(panes, agents, look, workspace, catalog, notice,
+                                              context.content, open.session, context.claude_config_dir);
       },
       [&](ToggleProjectSessionSearch&) {
-        handlers::toggle_project_session_search(app);
+        handlers::toggle_project_session_search(agents);
         return Task{};
       },
       [&](ProjectSessionSearchChanged& changed) {
-        handlers::set_project_session_search(app, std::move(changed.text));
+        handlers::set_project_session_search(agents, std::move(changed.text));
         return Task{};
       },
   });

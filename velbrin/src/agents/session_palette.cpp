@@ -69,31 +69,34 @@ app::Point session_palette_anchor(const app::WorkspaceState& workspace, app::Win
           kDefaultAnchor.y};
 }
 
-app::Task open_session_palette(app::App& app, app::WindowId window, dock::PaneId pane,
+app::Task open_session_palette(app::AgentsState& agents, const app::PanesState& panes,
+                               app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                               app::PaletteState& palette, app::StatusNoticeState& notice,
+                               app::WindowId window, dock::PaneId pane,
                                const tasks::AgentStoreFolders& folders) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) {
-    show_status_notice(app, "session not available");
+    show_status_notice(notice, "session not available");
     return {};
   }
-  close_launcher_overlay(app, app, app);
-  close_palette(app, app, app);
-  close_pane_context_menus(app, app);
-  app.memory_transfer.reset();
+  close_launcher_overlay(agents, claims, workspace);
+  close_palette(palette, claims, workspace);
+  close_pane_context_menus(claims, workspace);
+  agents.memory_transfer.reset();
   app::SessionPalette opened;
   opened.agent = session->kind;
   opened.scope = hidden_prompt_scope(*session);
   opened.window = window;
   opened.session = pane;
-  opened.anchor = session_palette_anchor(app, window);
-  opened.request = ++app.palette_request_counter;
+  opened.anchor = session_palette_anchor(workspace, window);
+  opened.request = ++agents.palette_request_counter;
   const std::uint64_t request = opened.request;
   stores::HiddenCommonPromptScope scope = opened.scope;
-  app.session_palette = std::move(opened);
+  agents.session_palette = std::move(opened);
 
-  const std::optional<tasks::PromptHistoryRequest> history = pane_prompt_request(app, pane);
+  const std::optional<tasks::PromptHistoryRequest> history = pane_prompt_request(panes, pane);
   return app::job_task(
-      [history, folders, window, request, store = app.hidden_prompt_store, scope = std::move(scope)] {
+      [history, folders, window, request, store = agents.hidden_prompt_store, scope = std::move(scope)] {
         std::vector<app::PromptHistoryEntry> prompts;
         if (history) prompts = tasks::load_prompt_history(true, *history, folders, kSshHistoryTimeout);
         return app::AppMessage(
@@ -125,25 +128,27 @@ void take_session_palette_prompts(app::AgentsState& agents, const app::PanesStat
   open.loading = false;
 }
 
-app::Task reveal_and_paste(app::App& app, dock::PaneId pane, std::string text) {
+app::Task reveal_and_paste(app::WorkspaceState& workspace, dock::PaneId pane, std::string text) {
   return app::batch_two_tasks(
-      reveal_pane(app, pane).value_or(app::Task{}),
+      reveal_pane(workspace, pane).value_or(app::Task{}),
       app::task_done(app::PaneTerminalEvent{app::terminal_event::Text{std::move(text)}, pane}));
 }
 
-app::Task use_palette_prompt(app::App& app, std::uint64_t index) {
-  if (!app.session_palette) return {};
-  const app::SessionPalette taken = std::move(*app.session_palette);
-  app.session_palette.reset();
-  if (!app.panes.find(taken.session)) {
-    show_status_notice(app, "session not available");
+app::Task use_palette_prompt(app::AgentsState& agents, const app::PanesState& panes,
+                             app::WorkspaceState& workspace, app::StatusNoticeState& notice,
+                             std::uint64_t index) {
+  if (!agents.session_palette) return {};
+  const app::SessionPalette taken = std::move(*agents.session_palette);
+  agents.session_palette.reset();
+  if (!panes.panes.find(taken.session)) {
+    show_status_notice(notice, "session not available");
     return {};
   }
   if (index >= taken.entries.size()) {
-    show_status_notice(app, "prompt not available");
+    show_status_notice(notice, "prompt not available");
     return {};
   }
-  return reveal_and_paste(app, taken.session, taken.entries[index].text);
+  return reveal_and_paste(workspace, taken.session, taken.entries[index].text);
 }
 
 void show_all_palette_prompts(app::AgentsState& agents) {

@@ -9,9 +9,14 @@
 
 #include "agents/history_jobs.h"
 #include "agents/session_palette_messages.h"
-#include "app/app_state.h"
+#include "agents/state.h"
 #include "app_runtime/app_message.h"
+#include "app_runtime/input_claims_state.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
+#include "palette/state.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -25,7 +30,10 @@ app::Point session_palette_anchor(const app::WorkspaceState& workspace, app::Win
 // Closes the other menus and palettes and opens this one loading; the task reads the session's
 // prompt history (an SSH host is given 5 seconds) and the prompts hidden in its scope. A vacant slot shows
 // "session not available".
-app::Task open_session_palette(app::App& app, app::WindowId window, dock::PaneId pane,
+app::Task open_session_palette(app::AgentsState& agents, const app::PanesState& panes,
+                               app::WorkspaceState& workspace, app::InputClaimsState& claims,
+                               app::PaletteState& palette, app::StatusNoticeState& notice,
+                               app::WindowId window, dock::PaneId pane,
                                const tasks::AgentStoreFolders& folders);
 
 // Also closes the memory transfer checklist.
@@ -36,7 +44,9 @@ void take_session_palette_prompts(app::AgentsState& agents, const app::PanesStat
                                   const app::SessionPaletteLoaded& loaded);
 
 // Closes the palette; brings the session's pane forward and pastes the prompt into it.
-app::Task use_palette_prompt(app::App& app, std::uint64_t index);
+app::Task use_palette_prompt(app::AgentsState& agents, const app::PanesState& panes,
+                             app::WorkspaceState& workspace, app::StatusNoticeState& notice,
+                             std::uint64_t index);
 
 void show_all_palette_prompts(app::AgentsState& agents);
 
@@ -45,6 +55,6 @@ void hide_palette_prompt(app::AgentsState& agents, app::StatusNoticeState& notic
                          std::int64_t now_ms);
 
 // The pane forward and the text pasted into its session as one paste (no Enter).
-app::Task reveal_and_paste(app::App& app, dock::PaneId pane, std::string text);
+app::Task reveal_and_paste(app::WorkspaceState& workspace, dock::PaneId pane, std::string text);
 
 }  // namespace velbrin::handlers

@@ -1,4 +1,4 @@
-#include "app/family_updates.h"
+#include "agents/session_palette_update.h"
 
 #include <chrono>
 
@@ -9,46 +9,49 @@
 
 namespace velbrin::app {
 
-Task update_family(UpdateScope& scope, FamilyMessage<SessionPaletteMessages>& message) {
-  App& app = scope.app;
-  const UpdateContext& context = scope.context;
+Task update_session_palette(AgentsState& agents, const PanesState& panes, WorkspaceState& workspace,
+                            InputClaimsState& claims, PaletteState& palette, StatusNoticeState& notice,
+                            FamilyMessage<SessionPaletteMessages>& message, bool isolated) {
   return message.visit(Overloaded{
       [&](OpenSessionPalette& open) {
-        return handlers::open_session_palette(app, open.window, open.pane,
-                                              tasks::AgentStoreFolders::current(context.isolated));
+        return handlers::open_session_palette(agents, panes, workspace, claims, palette, notice, open.window,
+                                              open.pane, tasks::AgentStoreFolders::current(isolated));
       },
       [&](CloseSessionPalette&) {
-        handlers::close_session_palette(app);
+        handlers::close_session_palette(agents);
         return Task{};
       },
       [&](SessionPaletteLoaded& loaded) {
-        handlers::take_session_palette_prompts(app, app, loaded);
+        handlers::take_session_palette_prompts(agents, panes, loaded);
         return Task{};
       },
-      [&](UsePalettePrompt& use) { return handlers::use_palette_prompt(app, use.index); },
+      [&](UsePalettePrompt& use) {
+        return handlers::use_palette_prompt(agents, panes, workspace, notice, use.index);
+      },
       [&](ShowAllPalettePrompts&) {
-        handlers::show_all_palette_prompts(app);
+        handlers::show_all_palette_prompts(agents);
         return Task{};
       },
       [&](HidePalettePrompt& hide) {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        handlers::hide_palette_prompt(app, app, hide.index,
+        handlers::hide_palette_prompt(agents, notice, hide.index,
                                       std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
         return Task{};
       },
       [&](OpenMemoryTransfer&) {
-        handlers::open_memory_transfer(app, app, app);
+        handlers::open_memory_transfer(agents, panes, notice);
         return Task{};
       },
       [&](SetMemoryTransferOption& set) {
-        handlers::set_memory_transfer_option(app, set.on, set.option);
+        handlers::set_memory_transfer_option(agents, set.on, set.option);
         return Task{};
       },
       [&](InsertMemoryTransfer&) {
-        return handlers::insert_memory_transfer(app, pane_table::claude_folders_from_environment().home);
+        return handlers::insert_memory_transfer(agents, panes, workspace, notice,
+                                                pane_table::claude_folders_from_environment().home);
       },
       [&](CancelMemoryTransfer&) {
-        app.memory_transfer.reset();
+        agents.memory_transfer.reset();
         return Task{};
       },
   });

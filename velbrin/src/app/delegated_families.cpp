@@ -8,6 +8,10 @@
 #include "agents/launcher/launches.h"
 #include "agents/launcher/overlay.h"
 #include "agents/launcher/panel.h"
+#include "agents/launcher/update.h"
+#include "agents/session_history_update.h"
+#include "agents/session_palette_update.h"
+#include "agents/status/update.h"
 #include "app/claimed_input.h"
 #include "app/dock_back_to_main.h"
 #include "app/overlay_opening.h"
@@ -72,6 +76,11 @@ Task update_family(UpdateScope& scope, FamilyMessage<DockMessages>& message) {
   return update_dock(app, app, app, app, app, message, dock);
 }
 
+Task update_family(UpdateScope& scope, FamilyMessage<AgentStatusMessages>& message) {
+  App& app = scope.app;
+  return update_agent_status(app, app, app, app, app, app, message, scope.context.isolated);
+}
+
 Task update_family(UpdateScope& scope, FamilyMessage<ProviderMessages>& message) {
   const provider_ctrl::ProviderContext providers{scope.config_dir(), scope.context.desktop,
                                                  scope.context.isolated};
@@ -100,10 +109,23 @@ Task update_family(UpdateScope& scope, FamilyMessage<ProjectMessages>& message) 
   const handlers::ProjectsContext projects{
       scope.config_dir(), handlers::current_recent_panel_context(scope.app, scope.context.isolated),
       chain_through(scope), [&scope](const LaunchProjectAgent& launch) {
-        return handlers::handle_launch_project_agent(scope.app, launch);
+        App& app = scope.app;
+        return handlers::handle_launch_project_agent(app, app, app, app, app, app, window_content(app),
+                                                     launch);
       }};
   App& app = scope.app;
   return handlers::update_projects(app, app, app, app, app, message, projects);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<SessionHistoryMessages>& message) {
+  App& app = scope.app;
+  const SessionHistoryContext history{scope.context.isolated, scope.claude_config_dir(), window_content(app)};
+  return update_session_history(app, app, app, app, app, app, message, history);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<SessionPaletteMessages>& message) {
+  App& app = scope.app;
+  return update_session_palette(app, app, app, app, app, app, message, scope.context.isolated);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<SettingsMessages>& message) {
@@ -112,8 +134,16 @@ Task update_family(UpdateScope& scope, FamilyMessage<SettingsMessages>& message)
                                           settings_context(scope));
 }
 
+Task update_family(UpdateScope& scope, FamilyMessage<LauncherMessages>& message) {
+  App& app = scope.app;
+  const LauncherContext launcher{scope.context.isolated, overlay_request(scope), window_content(app)};
+  return update_launcher(app, app, app, app, app, app, app, message, launcher);
+}
+
 Task update_family(UpdateScope& scope, FamilyMessage<LaunchOptionsMessages>& message) {
-  return handlers::update_launch_options(scope.app, message);
+  App& app = scope.app;
+  return handlers::update_launch_options(app, app, app, app, app, app, app, app, app, message,
+                                         window_content(app));
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<LocationPickerMessages>& message) {
@@ -136,12 +166,13 @@ Task update_family(UpdateScope& scope, FamilyMessage<ScheduleMessages>& message)
   App& app = scope.app;
   const scheduled_input::TaskLaunchers launchers{
       [&app](AgentKind agent, const std::string& session_id, const pane_table::PaneProject& project) {
-        const auto pane =
-            actions::launch_agent_session(app, actions::ListedSession{agent, session_id}, project);
+        const auto pane = actions::launch_agent_session(app, app, app, app, app, window_content(app),
+                                                        actions::ListedSession{agent, session_id}, project);
         return pane ? std::optional(*pane) : std::nullopt;
       },
       [&app](AgentKind agent, const pane_table::PaneProject& project) {
-        return actions::launch_agent_for_project(app, agent, project, std::nullopt);
+        return actions::launch_agent_for_project(app, app, app, app, window_content(app), agent, project,
+                                                 std::nullopt);
       }};
   return scheduled_input::update_scheduled_input(app, app, app, app, app, app, app, app, app, message,
                                                  launchers);

@@ -166,11 +166,11 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
   if (std::optional<Subscription> opencode = opencode_status_row(app, app, context.isolated))
     batch.push_back(std::move(*opencode));
   batch.push_back(stream_subscription("redraw", redraw_stream_body));
-  if (std::optional<Subscription> local = local_agent_status_row(app, context.isolated))
+  if (std::optional<Subscription> local = local_agent_status_row(app, app, app, app, context.isolated))
     batch.push_back(std::move(*local));
   if (std::optional<Subscription> remote = remote_agent_status_row(app, app, app, context.isolated))
     batch.push_back(std::move(*remote));
-  if (std::optional<Subscription> scripts = session_status_row(app, context.isolated))
+  if (std::optional<Subscription> scripts = session_status_row(app, app, app, app, context.isolated))
     batch.push_back(std::move(*scripts));
   if (app.pending_shutdown) batch.push_back(timer_subscription(milliseconds(100), ShutdownTick{}));
   if (app.session_history_palette && app.session_history_palette->loading) {

@@ -5,6 +5,7 @@
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/launches.h"
 #include "agents/launcher/running_sessions.h"
+#include "app/window_content.h"
 #include "app_runtime/status_notice.h"
 #include "panes/pane_chrome.h"
 #include "panes/session_names.h"
@@ -127,7 +128,8 @@ app::Task open_agent_session_by_id(app::App& app, const std::string& session_id,
     return {};
   }
   const auto pane = actions::launch_agent_session(
-      app, actions::ListedSession{agent.value_or(spec->agent), session_id}, spec->project);
+      app, app, app, app, app, app::window_content(app),
+      actions::ListedSession{agent.value_or(spec->agent), session_id}, spec->project);
   if (!pane) {
     say_resume_failed(app, app, pane.error());
     return {};

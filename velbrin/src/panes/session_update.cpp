@@ -43,13 +43,15 @@ Task update_family(UpdateScope& scope, FamilyMessage<SessionMessages>& message) 
           scope.leave_views();
         return task;
       },
-      [&](CapacityRetryTick&) { return handlers::handle_capacity_retry_tick(app); },
+      [&](CapacityRetryTick&) { return handlers::handle_capacity_retry_tick(app, app, app); },
       [&](ExitPollTick&) {
         handlers::poll_child_exits(app);
         return handlers::reap_exited_sessions(app, app, app, app, app, app, app,
                                               pane_table::session_closer(app));
       },
-      [&](RestartPaneSession& restart) { return actions::relaunch_agent_pane(app, restart.pane); },
+      [&](RestartPaneSession& restart) {
+        return actions::relaunch_agent_pane(app, app, app, app, app, app::window_content(app), restart.pane);
+      },
       [&](RevealSessionPane& reveal) { return handlers::reveal_pane(app, reveal.pane).value_or(Task{}); },
       [&](ExpandSessionRow& expand) { return handlers::toggle_session_row(app, app, expand.pane); },
       [&](AgentDockClockTick&) { return Task{}; },

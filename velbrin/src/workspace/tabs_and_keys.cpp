@@ -113,7 +113,7 @@ app::Task route_window_key(app::App& app, const view::WindowContentView& content
   // The input method owns the keys until it commits or cancels, Enter and Escape too.
   if (focused_pane_composing(app, app)) return {};
   if (const std::optional<bool> cut = codex_erase_chord(key);
-      cut && focused && erase_codex_prompt_selection(app, *focused, *cut, clipboard))
+      cut && focused && erase_codex_prompt_selection(app, app, app, *focused, *cut, clipboard))
     return {};
   written = write_key_to_focused_pane(app, app, app, app, key, press.text);
   return {};

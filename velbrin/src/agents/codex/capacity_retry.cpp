@@ -33,10 +33,11 @@ void send_input_to_pane(const app::PanesState& panes, app::AgentsState& agents,
   (void)write_to_session(panes, agents, notice, pane, bytes);
 }
 
-app::Task handle_capacity_retry_tick(app::App& app) {
-  if (!app.auto_retry_capacity) return {};
-  for (const dock::PaneId pane : capacity_blocked_sessions(app))
-    send_input_to_pane(app, app, app, pane, "continue\r");
+app::Task handle_capacity_retry_tick(const app::PanesState& panes, app::AgentsState& agents,
+                                     app::StatusNoticeState& notice) {
+  if (!agents.auto_retry_capacity) return {};
+  for (const dock::PaneId pane : capacity_blocked_sessions(panes))
+    send_input_to_pane(panes, agents, notice, pane, "continue\r");
   return {};
 }
 

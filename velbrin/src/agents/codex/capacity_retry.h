@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
+#include "panes/state.h"
 
 namespace velbrin::handlers {
 
@@ -21,6 +23,7 @@ std::vector<dock::PaneId> capacity_blocked_sessions(const app::PanesState& panes
 void send_input_to_pane(const app::PanesState& panes, app::AgentsState& agents,
                         app::StatusNoticeState& notice, dock::PaneId pane, std::string_view bytes);
 
-app::Task handle_capacity_retry_tick(app::App& app);
+app::Task handle_capacity_retry_tick(const app::PanesState& panes, app::AgentsState& agents,
+                                     app::StatusNoticeState& notice);
 
 }  // namespace velbrin::handlers

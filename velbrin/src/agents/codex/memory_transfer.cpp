@@ -55,11 +55,13 @@ void set_memory_transfer_option(app::AgentsState& agents, bool on, app::MemoryTr
     agents.memory_transfer->options[index] = on;
 }
 
-app::Task insert_memory_transfer(app::App& app, const std::optional<std::filesystem::path>& home) {
-  if (!app.memory_transfer) return {};
-  const app::MemoryTransfer taken = *app.memory_transfer;
-  app.memory_transfer.reset();
-  const pane_table::PaneSession* session = codex_session(app, app, taken.session);
+app::Task insert_memory_transfer(app::AgentsState& agents, const app::PanesState& panes,
+                                 app::WorkspaceState& workspace, app::StatusNoticeState& notice,
+                                 const std::optional<std::filesystem::path>& home) {
+  if (!agents.memory_transfer) return {};
+  const app::MemoryTransfer taken = *agents.memory_transfer;
+  agents.memory_transfer.reset();
+  const pane_table::PaneSession* session = codex_session(panes, notice, taken.session);
   if (!session) return {};
   using Option = app::MemoryTransferOption;
   const MemoryMigrationScope scope{
@@ -75,7 +77,7 @@ app::Task insert_memory_transfer(app::App& app, const std::optional<std::filesys
       .ssh_target = session->launch_target &&
                     std::holds_alternative<pane_table::launch_target::Ssh>(*session->launch_target),
   };
-  return reveal_and_paste(app, taken.session, codex_memory_migration_prompt(scope));
+  return reveal_and_paste(workspace, taken.session, codex_memory_migration_prompt(scope));
 }
 
 }  // namespace velbrin::handlers

@@ -7,8 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -24,6 +27,8 @@ void set_memory_transfer_option(app::AgentsState& agents, bool on, app::MemoryTr
 
 // Closes the checklist; for a session still live and still Codex, brings its pane forward and
 // pastes the instruction (no Enter).
-app::Task insert_memory_transfer(app::App& app, const std::optional<std::filesystem::path>& home);
+app::Task insert_memory_transfer(app::AgentsState& agents, const app::PanesState& panes,
+                                 app::WorkspaceState& workspace, app::StatusNoticeState& notice,
+                                 const std::optional<std::filesystem::path>& home);
 
 }  // namespace velbrin::handlers

@@ -27,9 +27,10 @@ std::optional<bool> codex_erase_chord(const input::KeyPress& key) {
   return std::nullopt;
 }
 
-bool erase_codex_prompt_selection(app::App& app, dock::PaneId pane, bool cut,
+bool erase_codex_prompt_selection(const app::PanesState& panes, app::AgentsState& agents,
+                                  app::StatusNoticeState& notice, dock::PaneId pane, bool cut,
                                   clipboard::Clipboard* clipboard) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
+  const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session || session->kind != pane_table::SessionKind::Codex || !session->view || !session->terminal)
     return false;
   std::string text;
@@ -53,7 +54,7 @@ bool erase_codex_prompt_selection(app::App& app, dock::PaneId pane, bool cut,
   }
   if (cut && (clipboard == nullptr || !clipboard::set_clipboard_text(*clipboard, text))) return true;
   send_input_to_pane(
-      app, app, app, pane,
+      panes, agents, notice, pane,
       clipboard::encode_win32_erase_keys(span.to_cursor, span.selected, application_cursor, win32_input));
   return true;
 }

@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "agents/launcher/running_sessions.h"
-#include "app/window_content.h"
 #include "panes/pane_state_cleanup.h"
 #include "panes/session_refresh.h"
 #include "panes/terminal_sizes.h"
@@ -13,17 +12,18 @@ namespace velbrin::actions {
 namespace {
 
 // The stored id first, then the id the ended session was last known by.
-std::optional<std::string> resume_id(const app::App& app, dock::PaneId pane,
+std::optional<std::string> resume_id(const app::AgentsState& agents, dock::PaneId pane,
                                      const pane_table::PaneSession& session, const AgentLaunchSpec& spec) {
   if (spec.session_id) return spec.session_id;
   const std::vector<std::string> known = pane_table::pane_session_ids(
-      app, pane, session, pane_table::claude_folders_from_environment().claude_config_dir);
+      agents, pane, session, pane_table::claude_folders_from_environment().claude_config_dir);
   if (known.empty()) return std::nullopt;
   return known.front();
 }
 
-void refresh_views(app::App& app) {
-  if (handlers::agent_dock_shown(app)) handlers::refresh_session_views(app, app, app);
+void refresh_views(const app::PanesState& panes, app::AgentsState& agents,
+                   const app::WorkspaceState& workspace, const app::ModelProvidersState& model_providers) {
+  if (handlers::agent_dock_shown(workspace)) handlers::refresh_session_views(panes, agents, model_providers);
 }
 
 }  // namespace
@@ -38,38 +38,43 @@ std::optional<AgentLaunchSpec> launch_spec_of_session(const pane_table::PaneSess
                          .options = {session.launch_args, session.launch_env}};
 }
 
-app::Task relaunch_agent_pane(app::App& app, dock::PaneId pane, const agent_launch::HostEnvironment& host) {
-  const pane_table::PaneSession* ended = app.panes.find(pane);
+app::Task relaunch_agent_pane(app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+                              app::WorkspaceState& workspace, const app::ModelProvidersState& model_providers,
+                              const view::WindowContentView& content, dock::PaneId pane,
+                              const agent_launch::HostEnvironment& host) {
+  const pane_table::PaneSession* ended = panes.panes.find(pane);
   if (!ended || !ended->end_state) return {};
   const std::optional<AgentLaunchSpec> spec = launch_spec_of_session(*ended);
   if (!spec) return {};
-  const std::optional<std::string> id = resume_id(app, pane, *ended, *spec);
+  const std::optional<std::string> id = resume_id(agents, pane, *ended, *spec);
   // Listed before the start, so the rollout the new Codex session writes is not among them.
   std::optional<remote_hosts::CodexLaunchRecord> watch =
       codex_launch_watch(spec->agent, *ended->launch_target, std::chrono::system_clock::now());
   const expected<dock::PaneId, std::string> started =
-      id ? start_resumed_agent_pane(app, {spec->agent, *id}, spec->project, host)
-         : start_fresh_agent_pane(app, spec->agent, spec->project, spec->options, host);
+      id ? start_resumed_agent_pane(panes, agents, look, workspace, content, {spec->agent, *id},
+                                    spec->project, host)
+         : start_fresh_agent_pane(panes, agents, look, workspace, content, spec->agent, spec->project,
+                                  spec->options, host);
   if (!started) {
-    app.panes.find(pane)->end_state = vt::SessionRestartFailed{started.error()};
-    refresh_views(app);
+    panes.panes.find(pane)->end_state = vt::SessionRestartFailed{started.error()};
+    refresh_views(panes, agents, workspace, model_providers);
     return {};
   }
   // Started in a free slot, then moved into the pane's own; the ended session goes with the move.
-  std::optional<pane_table::PaneSession> fresh = app.panes.remove(*started);
+  std::optional<pane_table::PaneSession> fresh = panes.panes.remove(*started);
   fresh->launch_args = spec->options.extra_args;
   fresh->launch_env = spec->options.env;
-  *app.panes.find(pane) = std::move(*fresh);
+  *panes.panes.find(pane) = std::move(*fresh);
   // What the ended session's polls left would otherwise show for the new one, and the free slot
   // the start used keeps nothing of it.
-  pane_table::forget_pane_state(app, pane);
-  pane_table::forget_pane_state(app, *started);
-  if (watch) app.codex_watch_table.insert_or_assign(pane, app::CodexBinding{std::move(*watch)});
-  if (const std::optional<PaneLocation> place = locate_pane(app, pane)) {
-    handlers::relayout_window(app, place->window);
-    handlers::resize_tab_to_group_size(app, app, place->window, place->group);
+  pane_table::forget_pane_state(agents, pane);
+  pane_table::forget_pane_state(agents, *started);
+  if (watch) agents.codex_watch_table.insert_or_assign(pane, app::CodexBinding{std::move(*watch)});
+  if (const std::optional<PaneLocation> place = locate_pane(workspace, pane)) {
+    handlers::relayout_window(panes, workspace, content, place->window);
+    handlers::resize_tab_to_group_size(panes, workspace, place->window, place->group);
   }
-  refresh_views(app);
+  refresh_views(panes, agents, workspace, model_providers);
   return {};
 }
 

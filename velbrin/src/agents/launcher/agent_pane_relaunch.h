@@ -8,8 +8,13 @@
 
 #include "agent_launch/host_lookup.h"
 #include "agents/launcher/agent_session_launch.h"
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/task.h"
+#include "model_providers/state.h"
+#include "panes/pane_grids.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::actions {
 
@@ -31,7 +36,9 @@ std::optional<AgentLaunchSpec> launch_spec_of_session(const pane_table::PaneSess
 // was last known by, else starts fresh with the pane's extra arguments. When the start fails the
 // pane stays as it is and its end state tells why.
 app::Task relaunch_agent_pane(
-    app::App& app, dock::PaneId pane,
+    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+    app::WorkspaceState& workspace, const app::ModelProvidersState& model_providers,
+    const view::WindowContentView& content, dock::PaneId pane,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());
 
 }  // namespace velbrin::actions

@@ -8,7 +8,6 @@
 #include "agents/agent_names.h"
 #include "agents/codex/watch.h"
 #include "agents/launcher/recent_launch_record.h"
-#include "app/window_content.h"
 #include "base/log.h"
 #include "base/unicode_text.h"
 #include "panes/session_panes.h"
@@ -22,10 +21,11 @@ namespace {
 using pane_table::LaunchTarget;
 namespace target = projects::target;
 
-agent_launch::AgentCommandOptions command_options(const app::App& app) {
-  return {.claude_inline = !app.claude_fullscreen,
-          .codex_inline = !app.codex_fullscreen,
-          .appearance = app.theme.appearance};
+agent_launch::AgentCommandOptions command_options(const app::AgentsState& agents,
+                                                  const app::LookState& look) {
+  return {.claude_inline = !agents.claude_fullscreen,
+          .codex_inline = !agents.codex_fullscreen,
+          .appearance = look.theme.appearance};
 }
 
 std::optional<agent_launch::AgentLocation> location_of(const std::optional<LaunchProject>& project) {
@@ -34,15 +34,16 @@ std::optional<agent_launch::AgentLocation> location_of(const std::optional<Launc
 }
 
 // The line an SSH pane shows when the connection ends; none while ended agent panes are kept.
-std::optional<std::string> exit_notice(const app::App& app, const std::optional<LaunchProject>& project) {
-  if (!project || app.keep_agent_pane_on_exit) return std::nullopt;
+std::optional<std::string> exit_notice(const app::AgentsState& agents,
+                                       const std::optional<LaunchProject>& project) {
+  if (!project || agents.keep_agent_pane_on_exit) return std::nullopt;
   const auto* ssh = std::get_if<target::Ssh>(&project->target);
   if (!ssh) return std::nullopt;
   return session::ssh_connection_closed_message(ssh->host, ssh->user);
 }
 
-bool has_focused_group(app::App& app) {
-  const app::WindowState* window = target_window_state(app);
+bool has_focused_group(app::WorkspaceState& workspace) {
+  const app::WindowState* window = target_window_state(workspace);
   return window && window->dock.focused;
 }
 
@@ -53,21 +54,22 @@ std::string command_line(const agent_launch::LaunchCommand& command) {
 }
 
 // Starts the command in a new, undocked pane that remembers what it runs and where.
-expected<dock::PaneId, std::string> start_agent_pane(app::App& app, app::AgentKind agent,
-                                                     const agent_launch::LaunchResult& command,
-                                                     const std::optional<LaunchProject>& project) {
+expected<dock::PaneId, std::string> start_agent_pane(
+    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+    const app::WorkspaceState& workspace, const view::WindowContentView& content, app::AgentKind agent,
+    const agent_launch::LaunchResult& command, const std::optional<LaunchProject>& project) {
   if (!command) {
     log::write_line(log::kApp, "agent launch refused: " + command.error());
     return fail(command.error());
   }
   const std::string name(app::agent_display_name(agent));
-  auto pane = pane_table::start_pane_session(app, app, app, app, app::window_content(app), *command,
-                                             name + " session", {}, agent, exit_notice(app, project));
+  auto pane = pane_table::start_pane_session(panes, agents, look, workspace, content, *command,
+                                             name + " session", {}, agent, exit_notice(agents, project));
   if (!pane) {
     log::write_line(log::kApp, "agent start failed: " + pane.error());
     return fail(command_line(*command) + ": " + pane.error());
   }
-  pane_table::PaneSession& session = *app.panes.find(*pane);
+  pane_table::PaneSession& session = *panes.panes.find(*pane);
   session.label = name;
   session.launch_target = launch_target_for_project(project);
   session.project = project;
@@ -100,33 +102,37 @@ LaunchTarget launch_target_for_project(const std::optional<LaunchProject>& proje
   return pane_table::launch_target::Local{};
 }
 
-expected<dock::PaneId, std::string> start_resumed_agent_pane(app::App& app, const ListedSession& listed,
-                                                             const std::optional<LaunchProject>& project,
-                                                             const agent_launch::HostEnvironment& host) {
+expected<dock::PaneId, std::string> start_resumed_agent_pane(
+    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+    const app::WorkspaceState& workspace, const view::WindowContentView& content, const ListedSession& listed,
+    const std::optional<LaunchProject>& project, const agent_launch::HostEnvironment& host) {
   // The id comes from stored files: one that reads as an option would become a switch of the agent.
   if (listed.id.empty() || listed.id.starts_with('-')) {
     log::write_line(log::kApp, "agent resume refused: not a session id");
     return fail(std::string("not a session id"));
   }
-  const auto command = agent_launch::agent_resume_args(listed.id, app::agent_program_kind(listed.agent),
-                                                       location_of(project), command_options(app), host);
-  auto pane = start_agent_pane(app, listed.agent, command, project);
-  if (pane) app.panes.find(*pane)->launch_session_id = listed.id;
+  const auto command =
+      agent_launch::agent_resume_args(listed.id, app::agent_program_kind(listed.agent), location_of(project),
+                                      command_options(agents, look), host);
+  auto pane = start_agent_pane(panes, agents, look, workspace, content, listed.agent, command, project);
+  if (pane) panes.panes.find(*pane)->launch_session_id = listed.id;
   return pane;
 }
 
-expected<dock::PaneId, std::string> start_fresh_agent_pane(app::App& app, app::AgentKind agent,
-                                                           const std::optional<LaunchProject>& project,
-                                                           const std::optional<LaunchOptions>& options,
-                                                           const agent_launch::HostEnvironment& host) {
+expected<dock::PaneId, std::string> start_fresh_agent_pane(
+    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+    const app::WorkspaceState& workspace, const view::WindowContentView& content, app::AgentKind agent,
+    const std::optional<LaunchProject>& project, const std::optional<LaunchOptions>& options,
+    const agent_launch::HostEnvironment& host) {
   std::vector<std::string> args = options ? options->extra_args : std::vector<std::string>{};
   std::optional<agent_launch::EnvPairs> env;
   if (options) env = options->env;
-  const auto command = agent_launch::build_agent_command(app::agent_program_kind(agent), location_of(project),
-                                                         std::move(args), command_options(app), env, host);
-  auto pane = start_agent_pane(app, agent, command, project);
+  const auto command =
+      agent_launch::build_agent_command(app::agent_program_kind(agent), location_of(project), std::move(args),
+                                        command_options(agents, look), env, host);
+  auto pane = start_agent_pane(panes, agents, look, workspace, content, agent, command, project);
   if (pane && options) {
-    pane_table::PaneSession& session = *app.panes.find(*pane);
+    pane_table::PaneSession& session = *panes.panes.find(*pane);
     session.launch_args = options->extra_args;
     session.launch_env = options->env;
   }
@@ -141,33 +147,37 @@ std::optional<remote_hosts::CodexLaunchRecord> codex_launch_watch(
                                       std::holds_alternative<pane_table::launch_target::Local>(where));
 }
 
-expected<dock::PaneId, std::string> launch_agent_session(app::App& app, const ListedSession& listed,
-                                                         const std::optional<LaunchProject>& project,
-                                                         const agent_launch::HostEnvironment& host) {
-  const std::optional<app::WindowId> window = app::target_window_id(app);
-  if (!window || !has_focused_group(app)) return fail(std::string("no tab group to open it in"));
-  const auto pane = start_resumed_agent_pane(app, listed, project, host);
+expected<dock::PaneId, std::string> launch_agent_session(
+    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+    app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
+    const view::WindowContentView& content, const ListedSession& listed,
+    const std::optional<LaunchProject>& project, const agent_launch::HostEnvironment& host) {
+  const std::optional<app::WindowId> window = app::target_window_id(workspace);
+  if (!window || !has_focused_group(workspace)) return fail(std::string("no tab group to open it in"));
+  const auto pane = start_resumed_agent_pane(panes, agents, look, workspace, content, listed, project, host);
   if (!pane) return pane;
-  dock_as_new_tab(app, *pane);
-  app.session_placements.insert_or_assign(
-      listed.id, app::SessionPlacement{*window, *target_window_state(app)->dock.focused});
-  if (project) record_recent_launch(app, app, *project, listed.agent, listed.id);
+  dock_as_new_tab(workspace, *pane);
+  agents.session_placements.insert_or_assign(
+      listed.id, app::SessionPlacement{*window, *target_window_state(workspace)->dock.focused});
+  if (project) record_recent_launch(agents, catalog, *project, listed.agent, listed.id);
   return *pane;
 }
 
-std::optional<dock::PaneId> launch_agent_for_project(app::App& app, app::AgentKind agent,
-                                                     const std::optional<LaunchProject>& project,
-                                                     const std::optional<LaunchOptions>& options,
-                                                     const agent_launch::HostEnvironment& host) {
-  if (!has_focused_group(app)) return std::nullopt;
+std::optional<dock::PaneId> launch_agent_for_project(
+    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+    app::WorkspaceState& workspace, const view::WindowContentView& content, app::AgentKind agent,
+    const std::optional<LaunchProject>& project, const std::optional<LaunchOptions>& options,
+    const agent_launch::HostEnvironment& host) {
+  if (!has_focused_group(workspace)) return std::nullopt;
   std::optional<remote_hosts::CodexLaunchRecord> watch =
       codex_launch_watch(agent, launch_target_for_project(project), std::chrono::system_clock::now());
-  const auto pane = start_fresh_agent_pane(app, agent, project, options, host);
+  const auto pane =
+      start_fresh_agent_pane(panes, agents, look, workspace, content, agent, project, options, host);
   if (!pane) return std::nullopt;
-  if (watch) app.codex_watch_table.insert_or_assign(*pane, app::CodexBinding{std::move(*watch)});
+  if (watch) agents.codex_watch_table.insert_or_assign(*pane, app::CodexBinding{std::move(*watch)});
   // Its session id is known only once the status polls find it.
-  if (project) app.pending_recent_launches.insert(*pane);
-  dock_as_new_tab(app, *pane);
+  if (project) agents.pending_recent_launches.insert(*pane);
+  dock_as_new_tab(workspace, *pane);
   return *pane;
 }
 

@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "agent_launch/host_lookup.h"
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/look_state.h"
 #include "base/expected.h"
 #include "pane_table/launch_target.h"
 #include "pane_table/pane_project.h"
+#include "panes/pane_grids.h"
+#include "panes/state.h"
+#include "project_catalog/state.h"
 #include "project_view/agent_kind.h"
 #include "remote_hosts/dock_stats_params.h"
 
@@ -56,13 +60,18 @@ pane_table::LaunchTarget launch_target_for_project(const std::optional<LaunchPro
 // that would read as an option of the agent, starts nothing), or fresh with the options' extra
 // arguments and environment. The error says why nothing started: the command line that could not
 // start and the reason.
-expected<dock::PaneId, std::string> start_resumed_agent_pane(app::App& app, const ListedSession& session,
+expected<dock::PaneId, std::string> start_resumed_agent_pane(app::PanesState& panes, app::AgentsState& agents,
+                                                             const app::LookState& look,
+                                                             const app::WorkspaceState& workspace,
+                                                             const view::WindowContentView& content,
+                                                             const ListedSession& session,
                                                              const std::optional<LaunchProject>& project,
                                                              const agent_launch::HostEnvironment& host);
-expected<dock::PaneId, std::string> start_fresh_agent_pane(app::App& app, app::AgentKind agent,
-                                                           const std::optional<LaunchProject>& project,
-                                                           const std::optional<LaunchOptions>& options,
-                                                           const agent_launch::HostEnvironment& host);
+expected<dock::PaneId, std::string> start_fresh_agent_pane(
+    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+    const app::WorkspaceState& workspace, const view::WindowContentView& content, app::AgentKind agent,
+    const std::optional<LaunchProject>& project, const std::optional<LaunchOptions>& options,
+    const agent_launch::HostEnvironment& host);
 
 // A Codex session started on this machine or over SSH is watched for the session file it creates;
 // other agents and WSL sessions are not.
@@ -74,14 +83,18 @@ std::optional<remote_hosts::CodexLaunchRecord> codex_launch_watch(
 // last, active tab of that group; the session is recorded as placed there and, for a project still
 // in the catalog, as a recent launch. The error says why the session did not start.
 expected<dock::PaneId, std::string> launch_agent_session(
-    app::App& app, const ListedSession& session, const std::optional<LaunchProject>& project,
+    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+    app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
+    const view::WindowContentView& content, const ListedSession& session,
+    const std::optional<LaunchProject>& project,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());
 
 // A fresh session. Without a focused tab group in the target window nothing starts either, so
 // no session runs undocked. None when the session could not start.
 std::optional<dock::PaneId> launch_agent_for_project(
-    app::App& app, app::AgentKind agent, const std::optional<LaunchProject>& project,
-    const std::optional<LaunchOptions>& options,
+    app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+    app::WorkspaceState& workspace, const view::WindowContentView& content, app::AgentKind agent,
+    const std::optional<LaunchProject>& project, const std::optional<LaunchOptions>& options,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());
 
 }  // namespace velbrin::actions

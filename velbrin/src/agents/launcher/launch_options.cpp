@@ -16,7 +16,9 @@ namespace {
 using app::LaunchOptionsDialog;
 using ui_rules::LaunchOptionsForm;
 
-stores::LaunchConfigStore config_store(const app::App& app) { return {app.launch_config_store}; }
+stores::LaunchConfigStore config_store(const app::AgentsState& agents) {
+  return {agents.launch_config_store};
+}
 
 const stores::LaunchPreset* find_preset(const std::vector<stores::LaunchPreset>& presets,
                                         const std::string& id) {
@@ -39,27 +41,30 @@ void show_env(LaunchOptionsDialog& dialog) {
   dialog.env_editor = app::EditorContent{agent_launch::format_env_lines(dialog.form.choices.env), 0, 0};
 }
 
-void open_launch_options(app::App& app, const app::OpenLaunchOptions& open) {
-  close_launcher_for_launch(app, app, app);
+void open_launch_options(app::AgentsState& agents, app::InputClaimsState& claims,
+                         const app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
+                         const app::OpenLaunchOptions& open) {
+  close_launcher_for_launch(agents, claims, workspace);
   LaunchOptionsDialog dialog;
   dialog.subject = open.subject;
   if (const auto* folder = std::get_if<app::launch_subject::Folder>(&open.subject)) {
     dialog.location = folder->location;
   } else {
-    const auto project = catalog_project_by_id(app, std::get<app::launch_subject::Project>(open.subject).id);
+    const auto project =
+        catalog_project_by_id(catalog, std::get<app::launch_subject::Project>(open.subject).id);
     dialog.location = project ? project->target : app::AgentLocation{projects::target::Local{}};
   }
   dialog.form.choices.tool = app::preset_agent(open.agent);
-  stores::LaunchConfigFile config = stores::load_launch_config(config_store(app));
+  stores::LaunchConfigFile config = stores::load_launch_config(config_store(agents));
   if (const stores::LaunchPreset* preset = remembered_preset(config, open.subject, dialog.form.choices.tool))
     ui_rules::apply_launch_preset(dialog.form, *preset);
-  dialog.window = app::target_window_id(app).value_or(app::next_window_id());
+  dialog.window = app::target_window_id(workspace).value_or(app::next_window_id());
   show_env(dialog);
   dialog.presets = std::move(config.presets);
   // Another machine's Codex may know other models: its menus keep the current names.
   if (std::holds_alternative<projects::target::Local>(dialog.location))
     dialog.codex_catalogue = local_codex_catalogue();
-  app.launch_options = std::move(dialog);
+  agents.launch_options = std::move(dialog);
 }
 
 // From the presets the dialog holds: they are the file's as last read or written.
@@ -73,13 +78,13 @@ void choose_preset(LaunchOptionsDialog& dialog, const std::optional<std::string>
 }
 
 // A new preset (`as_new`) or the applied one rewritten; the list becomes the file as saved.
-void save_preset(app::App& app, LaunchOptionsDialog& dialog, bool as_new) {
+void save_preset(app::AgentsState& agents, LaunchOptionsDialog& dialog, bool as_new) {
   if (!as_new && !dialog.form.preset_id) return;
-  std::string id = as_new ? ui_rules::new_launch_preset_id(unix_time_ms(), app.launch_preset_counter)
+  std::string id = as_new ? ui_rules::new_launch_preset_id(unix_time_ms(), agents.launch_preset_counter)
                           : *dialog.form.preset_id;
   stores::LaunchPreset preset =
       ui_rules::preset_from_form(dialog.form, id, ui_rules::launch_preset_name(dialog.form));
-  dialog.presets = stores::update_launch_config(config_store(app), [&](stores::LaunchConfigFile& file) {
+  dialog.presets = stores::update_launch_config(config_store(agents), [&](stores::LaunchConfigFile& file) {
                      stores::put_launch_preset(file, std::move(preset));
                    }).presets;
   dialog.form.preset_id = std::move(id);
@@ -94,68 +99,77 @@ void edit_env(LaunchOptionsDialog& dialog, app::TextEditorAction action) {
 
 // The changes that need an open dialog; without one they change nothing.
 template <class Change>
-app::Task with_dialog(app::App& app, Change change) {
-  if (app.launch_options) change(*app.launch_options);
+app::Task with_dialog(app::AgentsState& agents, Change change) {
+  if (agents.launch_options) change(*agents.launch_options);
   return {};
 }
 
 }  // namespace
 
-app::Task update_launch_options(app::App& app, app::FamilyMessage<app::LaunchOptionsMessages>& message) {
+app::Task update_launch_options(app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+                                app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
+                                app::InputClaimsState& claims, app::StatusNoticeState& notice,
+                                const app::ModelProvidersState& model_providers,
+                                const app::SecretsState& secrets,
+                                app::FamilyMessage<app::LaunchOptionsMessages>& message,
+                                const view::WindowContentView& content) {
   return message.visit(Overloaded{
       [&](app::OpenLaunchOptions& open) {
-        open_launch_options(app, open);
+        open_launch_options(agents, claims, workspace, catalog, open);
         return app::Task{};
       },
       [&](app::CloseLaunchOptions&) {
-        app.launch_options.reset();
+        agents.launch_options.reset();
         return app::Task{};
       },
-      [&](app::LaunchWithOptions&) { return launch_with_options(app); },
+      [&](app::LaunchWithOptions&) {
+        return launch_with_options(panes, agents, look, workspace, catalog, notice, model_providers, secrets,
+                                   content);
+      },
       [&](app::LaunchOptionsModelChanged& changed) {
-        return with_dialog(app, [&](LaunchOptionsDialog& dialog) {
+        return with_dialog(agents, [&](LaunchOptionsDialog& dialog) {
           dialog.form.choices.model = std::move(changed.model);
           dialog.form.modified = true;
         });
       },
       [&](app::LaunchOptionsPermissionChanged& changed) {
-        return with_dialog(app, [&](LaunchOptionsDialog& dialog) {
+        return with_dialog(agents, [&](LaunchOptionsDialog& dialog) {
           dialog.form.choices.permission = app::launch_permission_of(changed.permission);
           dialog.form.modified = true;
         });
       },
       [&](app::LaunchOptionsEffortChanged& changed) {
-        return with_dialog(app, [&](LaunchOptionsDialog& dialog) {
+        return with_dialog(agents, [&](LaunchOptionsDialog& dialog) {
           dialog.form.choices.effort = app::launch_effort_of(changed.effort);
           dialog.form.modified = true;
         });
       },
       [&](app::LaunchOptionsProviderChanged& changed) {
-        return with_dialog(app, [&](LaunchOptionsDialog& dialog) {
+        return with_dialog(agents, [&](LaunchOptionsDialog& dialog) {
           dialog.form.choices.provider_id = std::move(changed.provider_id);
           dialog.form.modified = true;
         });
       },
       [&](app::LaunchOptionsPresetChosen& chosen) {
-        return with_dialog(app,
+        return with_dialog(agents,
                            [&](LaunchOptionsDialog& dialog) { choose_preset(dialog, chosen.preset_id); });
       },
       [&](app::LaunchOptionsRememberToggled& toggled) {
         return with_dialog(
-            app, [&](LaunchOptionsDialog& dialog) { dialog.form.remember_default = toggled.remember; });
+            agents, [&](LaunchOptionsDialog& dialog) { dialog.form.remember_default = toggled.remember; });
       },
       [&](app::LaunchOptionsPresetNameChanged& changed) {
-        return with_dialog(app,
+        return with_dialog(agents,
                            [&](LaunchOptionsDialog& dialog) { dialog.form.name = std::move(changed.text); });
       },
       [&](app::SaveLaunchOptionsAsPreset&) {
-        return with_dialog(app, [&](LaunchOptionsDialog& dialog) { save_preset(app, dialog, true); });
+        return with_dialog(agents, [&](LaunchOptionsDialog& dialog) { save_preset(agents, dialog, true); });
       },
       [&](app::UpdateLaunchPreset&) {
-        return with_dialog(app, [&](LaunchOptionsDialog& dialog) { save_preset(app, dialog, false); });
+        return with_dialog(agents, [&](LaunchOptionsDialog& dialog) { save_preset(agents, dialog, false); });
       },
       [&](app::LaunchOptionsEnvEdited& edited) {
-        return with_dialog(app,
+        return with_dialog(agents,
                            [&](LaunchOptionsDialog& dialog) { edit_env(dialog, std::move(edited.action)); });
       },
   });

@@ -45,11 +45,16 @@ std::optional<LaunchProject> project_of_launch(const app::ProjectCatalogState& c
 
 // The launcher's and the project rows' starts: one that fails says so in the status bar (its log
 // line has the reason).
-std::optional<dock::PaneId> launch_or_say_why_not(app::App& app, app::AgentKind agent,
+std::optional<dock::PaneId> launch_or_say_why_not(app::PanesState& panes, app::AgentsState& agents,
+                                                  const app::LookState& look, app::WorkspaceState& workspace,
+                                                  app::StatusNoticeState& notice,
+                                                  const view::WindowContentView& content,
+                                                  app::AgentKind agent,
                                                   const std::optional<LaunchProject>& project,
                                                   const std::optional<actions::LaunchOptions>& options) {
-  std::optional<dock::PaneId> pane = actions::launch_agent_for_project(app, agent, project, options);
-  if (!pane) show_status_notice(app, std::string(actions::kProjectOpenFailed));
+  std::optional<dock::PaneId> pane =
+      actions::launch_agent_for_project(panes, agents, look, workspace, content, agent, project, options);
+  if (!pane) show_status_notice(notice, std::string(actions::kProjectOpenFailed));
   return pane;
 }
 
@@ -80,31 +85,36 @@ app::Task dock_refresh_task(const app::WorkspaceState& workspace, const pane_tab
   return {};
 }
 
-app::Task handle_resume_recent_launch(app::App& app, const std::string& session_id) {
-  const std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(app.recent_launch_store);
+app::Task handle_resume_recent_launch(app::PanesState& panes, app::AgentsState& agents,
+                                      const app::LookState& look, app::WorkspaceState& workspace,
+                                      const app::ProjectCatalogState& catalog, app::InputClaimsState& claims,
+                                      app::StatusNoticeState& notice, const view::WindowContentView& content,
+                                      const std::string& session_id) {
+  const std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(agents.recent_launch_store);
   const auto found = std::ranges::find(launches, session_id, &stores::RecentLaunch::session_id);
   if (found == launches.end()) {
-    close_launcher_for_launch(app, app, app);
+    close_launcher_for_launch(agents, claims, workspace);
     return {};
   }
   const stores::RecentLaunch& launch = *found;
   // A session with a live pane is brought forward, never started twice.
   const auto running = pane_table::running_session_panes(
-      app, app, pane_table::claude_folders_from_environment().claude_config_dir);
+      panes, agents, pane_table::claude_folders_from_environment().claude_config_dir);
   if (const auto pane = running.find(session_id); pane != running.end()) {
-    close_launcher_for_launch(app, app, app);
-    return reveal_pane(app, pane->second).value_or(app::Task{});
+    close_launcher_for_launch(agents, claims, workspace);
+    return reveal_pane(workspace, pane->second).value_or(app::Task{});
   }
-  const std::optional<LaunchProject> project = project_of_launch(app, launch);
+  const std::optional<LaunchProject> project = project_of_launch(catalog, launch);
   const auto pane = actions::launch_agent_session(
-      app, actions::ListedSession{app_boot::launched_agent_kind(launch.agent), launch.session_id}, project);
+      panes, agents, look, workspace, catalog, content,
+      actions::ListedSession{app_boot::launched_agent_kind(launch.agent), launch.session_id}, project);
   // One that does not start leaves the launcher open, saying why.
   if (!pane) {
-    say_resume_failed(app, app, pane.error());
+    say_resume_failed(agents, notice, pane.error());
     return {};
   }
-  close_launcher_for_launch(app, app, app);
-  return dock_refresh_task(app, actions::launch_target_for_project(project));
+  close_launcher_for_launch(agents, claims, workspace);
+  return dock_refresh_task(workspace, actions::launch_target_for_project(project));
 }
 
 std::optional<LaunchProject> catalog_project_by_id(const app::ProjectCatalogState& catalog,
@@ -112,44 +122,70 @@ std::optional<LaunchProject> catalog_project_by_id(const app::ProjectCatalogStat
   return catalog_project(catalog, [&](const auto& entry) { return entry.id == id; });
 }
 
-app::Task launch_in_catalog_project(app::App& app, const std::string& project_id, app::AgentKind agent,
+app::Task launch_in_catalog_project(app::PanesState& panes, app::AgentsState& agents,
+                                    const app::LookState& look, app::WorkspaceState& workspace,
+                                    const app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
+                                    const view::WindowContentView& content, const std::string& project_id,
+                                    app::AgentKind agent,
                                     const std::optional<actions::LaunchOptions>& options,
                                     const std::optional<std::string>& shown_name) {
-  const std::optional<LaunchProject> project = catalog_project_by_id(app, project_id);
-  const std::optional<dock::PaneId> pane = launch_or_say_why_not(app, agent, project, options);
+  const std::optional<LaunchProject> project = catalog_project_by_id(catalog, project_id);
+  const std::optional<dock::PaneId> pane =
+      launch_or_say_why_not(panes, agents, look, workspace, notice, content, agent, project, options);
   if (!pane) return {};
-  app.last_agent_by_project.insert_or_assign(project_id, agent);
+  agents.last_agent_by_project.insert_or_assign(project_id, agent);
   std::string name = shown_name ? *shown_name : project ? project->name : std::string();
-  app.project_launches.insert_or_assign(*pane, app::ProjectLaunch{std::move(name), project_id, agent});
-  return dock_refresh_task(app, actions::launch_target_for_project(project));
+  agents.project_launches.insert_or_assign(*pane, app::ProjectLaunch{std::move(name), project_id, agent});
+  return dock_refresh_task(workspace, actions::launch_target_for_project(project));
 }
 
-app::Task launch_in_folder(app::App& app, const std::string& path, const app::AgentLocation& location,
-                           app::AgentKind agent, const std::optional<actions::LaunchOptions>& options) {
+app::Task launch_in_folder(app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
+                           app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
+                           app::StatusNoticeState& notice, const view::WindowContentView& content,
+                           const std::string& path, const app::AgentLocation& location, app::AgentKind agent,
+                           const std::optional<actions::LaunchOptions>& options) {
   const LaunchProject project{std::string(project_view::path_last_component(path)), path, location};
   const pane_table::LaunchTarget target = actions::launch_target_for_project(project);
-  if (!launch_or_say_why_not(app, agent, project, options)) return {};
+  if (!launch_or_say_why_not(panes, agents, look, workspace, notice, content, agent, project, options))
+    return {};
   stores::record_recent_location(
-      app.recent_location_store,
+      catalog.recent_location_store,
       stores::RecentLocation{location, path, std::string(actions::agent_key(agent)), unix_time_ms()});
-  return dock_refresh_task(app, target);
+  return dock_refresh_task(workspace, target);
 }
 
-app::Task handle_launch_agent_in_project(app::App& app, const app::LaunchAgentInProject& launch) {
-  close_launcher_for_launch(app, app, app);
-  return launch_in_catalog_project(app, launch.project_id, launch.agent, std::nullopt);
+app::Task handle_launch_agent_in_project(app::PanesState& panes, app::AgentsState& agents,
+                                         const app::LookState& look, app::WorkspaceState& workspace,
+                                         const app::ProjectCatalogState& catalog,
+                                         app::InputClaimsState& claims, app::StatusNoticeState& notice,
+                                         const view::WindowContentView& content,
+                                         const app::LaunchAgentInProject& launch) {
+  close_launcher_for_launch(agents, claims, workspace);
+  return launch_in_catalog_project(panes, agents, look, workspace, catalog, notice, content,
+                                   launch.project_id, launch.agent, std::nullopt);
 }
 
-app::Task handle_launch_project_agent(app::App& app, const app::LaunchProjectAgent& launch) {
-  if (!catalog_project_by_id(app, launch.project_id)) return {};
-  if (const std::optional<app::WindowId> window = app::target_window_id(app))
-    app.window_states[*window].projects_panel.agent_menu.reset();
-  return launch_in_catalog_project(app, launch.project_id, launch.agent, std::nullopt);
+app::Task handle_launch_project_agent(app::PanesState& panes, app::AgentsState& agents,
+                                      const app::LookState& look, app::WorkspaceState& workspace,
+                                      const app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
+                                      const view::WindowContentView& content,
+                                      const app::LaunchProjectAgent& launch) {
+  if (!catalog_project_by_id(catalog, launch.project_id)) return {};
+  if (const std::optional<app::WindowId> window = app::target_window_id(workspace))
+    workspace.window_states[*window].projects_panel.agent_menu.reset();
+  return launch_in_catalog_project(panes, agents, look, workspace, catalog, notice, content,
+                                   launch.project_id, launch.agent, std::nullopt);
 }
 
-app::Task handle_launch_agent_in_folder(app::App& app, const app::LaunchAgentInFolder& launch) {
-  close_launcher_for_launch(app, app, app);
-  return launch_in_folder(app, launch.path, launch.location, launch.agent, std::nullopt);
+app::Task handle_launch_agent_in_folder(app::PanesState& panes, app::AgentsState& agents,
+                                        const app::LookState& look, app::WorkspaceState& workspace,
+                                        const app::ProjectCatalogState& catalog,
+                                        app::InputClaimsState& claims, app::StatusNoticeState& notice,
+                                        const view::WindowContentView& content,
+                                        const app::LaunchAgentInFolder& launch) {
+  close_launcher_for_launch(agents, claims, workspace);
+  return launch_in_folder(panes, agents, look, workspace, catalog, notice, content, launch.path,
+                          launch.location, launch.agent, std::nullopt);
 }
 
 }  // namespace velbrin::handlers

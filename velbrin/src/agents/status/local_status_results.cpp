@@ -80,36 +80,41 @@ app::AgentLiveStatus merge_local_reading(app::AgentLiveStatus fresh, const app::
   return fresh;
 }
 
-app::Task apply_local_agent_statuses(app::App& app, const app::LocalAgentStatusLoaded& loaded,
+app::Task apply_local_agent_statuses(app::AgentsState& agents, const app::PanesState& panes,
+                                     const app::WorkspaceState& workspace,
+                                     const app::ScheduledInputState& schedule,
+                                     const app::ProjectCatalogState& catalog,
+                                     const app::ModelProvidersState& model_providers,
+                                     const app::LocalAgentStatusLoaded& loaded,
                                      app_streams::UsageCache& cache) {
   bool changed = false;
   std::vector<app::PaneLiveStatus> readings = loaded.statuses;
   // Only a result that answers the Codex panes as they are watched now may bind them.
-  if (accept_codex_poll(app.codex_poll_generation, loaded.generation, codex_targets(loaded.targets),
-                        codex_targets(watched_local_targets(app))))
-    changed = apply_codex_bindings(app, app, readings, file_time_of(std::chrono::system_clock::now()));
-  if (app.claude_effort_level != loaded.claude_effort) {
-    app.claude_effort_level = loaded.claude_effort;
+  if (accept_codex_poll(agents.codex_poll_generation, loaded.generation, codex_targets(loaded.targets),
+                        codex_targets(watched_local_targets(agents, panes, workspace, schedule))))
+    changed = apply_codex_bindings(agents, panes, readings, file_time_of(std::chrono::system_clock::now()));
+  if (agents.claude_effort_level != loaded.claude_effort) {
+    agents.claude_effort_level = loaded.claude_effort;
     changed = true;
   }
   for (const auto& [index, reading] : readings) {
     const dock::PaneId pane{index};
-    changed = settle_polled_prompt(app, pane, reading.activity, loaded.generation) || changed;
-    const std::optional<app::AgentKind> kind = pane_agent(app, pane);
+    changed = settle_polled_prompt(agents, pane, reading.activity, loaded.generation) || changed;
+    const std::optional<app::AgentKind> kind = pane_agent(panes, pane);
     std::optional<app::UsageWindows> account_usage;
     if (kind) {
       if (const auto usage = cache.cached(*kind)) account_usage = app_streams::usage_windows(*usage);
     }
-    const auto previous = app.pane_status.find(pane);
+    const auto previous = agents.pane_status.find(pane);
     app::AgentLiveStatus merged = merge_local_reading(
-        reading, previous == app.pane_status.end() ? nullptr : &previous->second, kind, account_usage);
-    changed = upsert_status_if_changed(app.pane_status, pane, std::move(merged)) || changed;
+        reading, previous == agents.pane_status.end() ? nullptr : &previous->second, kind, account_usage);
+    changed = upsert_status_if_changed(agents.pane_status, pane, std::move(merged)) || changed;
   }
-  const bool removed = std::erase_if(app.pane_status, [&](const auto& entry) {
-                         return app.panes.find(entry.first) == nullptr;
+  const bool removed = std::erase_if(agents.pane_status, [&](const auto& entry) {
+                         return panes.panes.find(entry.first) == nullptr;
                        }) > 0;
   if (!changed && !removed) return {};
-  show_status_changes(app);
+  show_status_changes(agents, panes, workspace, catalog, model_providers);
   return {};
 }
 

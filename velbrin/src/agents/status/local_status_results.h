@@ -7,13 +7,18 @@
 #include <optional>
 #include <vector>
 
+#include "agents/state.h"
 #include "agents/status/local_status_target.h"
 #include "agents/status/messages.h"
 #include "agents/status/usage_cache.h"
-#include "app/app_state.h"
 #include "app_runtime/app_message.h"
 #include "app_runtime/task.h"
+#include "model_providers/state.h"
+#include "panes/state.h"
+#include "project_catalog/state.h"
 #include "project_view/codex/codex_rollout_index.h"
+#include "scheduled_input/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -34,7 +39,12 @@ app::AgentLiveStatus merge_local_reading(app::AgentLiveStatus fresh, const app::
                                          std::optional<app::AgentKind> kind,
                                          const std::optional<app::UsageWindows>& account_usage);
 
-app::Task apply_local_agent_statuses(app::App& app, const app::LocalAgentStatusLoaded& loaded,
+app::Task apply_local_agent_statuses(app::AgentsState& agents, const app::PanesState& panes,
+                                     const app::WorkspaceState& workspace,
+                                     const app::ScheduledInputState& schedule,
+                                     const app::ProjectCatalogState& catalog,
+                                     const app::ModelProvidersState& model_providers,
+                                     const app::LocalAgentStatusLoaded& loaded,
                                      app_streams::UsageCache& cache);
 
 }  // namespace velbrin::handlers

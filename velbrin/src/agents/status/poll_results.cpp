@@ -14,9 +14,11 @@
 namespace velbrin::handlers {
 namespace {
 
-void refresh_attention_and_rows(app::App& app) {
-  detect_agent_attention(app, app);
-  if (agent_dock_shown(app)) app.session_rows = build_session_rows(app, app, app);
+void refresh_attention_and_rows(app::AgentsState& agents, const app::PanesState& panes,
+                                const app::WorkspaceState& workspace,
+                                const app::ModelProvidersState& model_providers) {
+  detect_agent_attention(agents, panes);
+  if (agent_dock_shown(workspace)) agents.session_rows = build_session_rows(panes, agents, model_providers);
 }
 
 bool live_opencode_pane(const app::PanesState& panes, dock::PaneId pane) {
@@ -35,12 +37,14 @@ void store_or_erase(Map& map, dock::PaneId pane, std::optional<Value> value) {
 
 }  // namespace
 
-void show_status_changes(app::App& app) {
-  pane_table::record_recent_launches(app, app, app, pane_table::claude_folders_from_environment());
-  if (agent_dock_shown(app)) {
-    refresh_session_views(app, app, app);
+void show_status_changes(app::AgentsState& agents, const app::PanesState& panes,
+                         const app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
+                         const app::ModelProvidersState& model_providers) {
+  pane_table::record_recent_launches(agents, panes, catalog, pane_table::claude_folders_from_environment());
+  if (agent_dock_shown(workspace)) {
+    refresh_session_views(panes, agents, model_providers);
   } else {
-    publish_share_metadata(app, app);
+    publish_share_metadata(panes, agents);
   }
 }
 
@@ -57,47 +61,56 @@ IdentityMerge merge_session_identity(const std::optional<app::TrackedSessionIden
 }
 
 app::Task apply_opencode_statuses(
-    app::App& app, const std::vector<std::pair<std::uint64_t, app::OpenCodeSessionStatus>>& statuses,
+    app::AgentsState& agents, const app::PanesState& panes, const app::WorkspaceState& workspace,
+    const app::ModelProvidersState& model_providers,
+    const std::vector<std::pair<std::uint64_t, app::OpenCodeSessionStatus>>& statuses,
     std::uint64_t sequence) {
   bool changed = false;
   for (const auto& [index, status] : statuses) {
     const dock::PaneId pane{index};
     // An empty session id: the poll found nothing for the pane.
-    if (status.session_id.empty() || !live_opencode_pane(app, pane)) continue;
-    changed = settle_polled_prompt(app, pane, status.activity, sequence) || changed;
-    changed = merge_opencode_status(app.opencode_session_ids, app.pane_status, pane, status) || changed;
+    if (status.session_id.empty() || !live_opencode_pane(panes, pane)) continue;
+    changed = settle_polled_prompt(agents, pane, status.activity, sequence) || changed;
+    changed = merge_opencode_status(agents.opencode_session_ids, agents.pane_status, pane, status) || changed;
   }
-  if (changed) refresh_attention_and_rows(app);
+  if (changed) refresh_attention_and_rows(agents, panes, workspace, model_providers);
   return {};
 }
 
-app::Task handle_opencode_status_loaded(app::App& app, const app::OpenCodeStatusLoaded& loaded) {
-  if (!accept_opencode_poll(app.opencode_poll_generation, loaded.generation, loaded.targets,
-                            opencode_discovery_records(app, app)))
+app::Task handle_opencode_status_loaded(app::AgentsState& agents, const app::PanesState& panes,
+                                        const app::WorkspaceState& workspace,
+                                        const app::ModelProvidersState& model_providers,
+                                        const app::OpenCodeStatusLoaded& loaded) {
+  if (!accept_opencode_poll(agents.opencode_poll_generation, loaded.generation, loaded.targets,
+                            opencode_discovery_records(agents, panes)))
     return {};
-  return apply_opencode_statuses(app, loaded.statuses, loaded.generation);
+  return apply_opencode_statuses(agents, panes, workspace, model_providers, loaded.statuses,
+                                 loaded.generation);
 }
 
-app::Task apply_claude_session_signals(app::App& app, const std::vector<app::ClaudeSessionSignal>& signals) {
+app::Task apply_claude_session_signals(app::AgentsState& agents, const app::PanesState& panes,
+                                       const app::WorkspaceState& workspace,
+                                       const app::ModelProvidersState& model_providers,
+                                       const std::vector<app::ClaudeSessionSignal>& signals) {
   for (const app::ClaudeSessionSignal& signal : signals) {
     const dock::PaneId pane{signal.pane};
     if (signal.state && *signal.state <= static_cast<std::uint8_t>(app::ClaudeActivity::Quiet)) {
-      app.claude_activity[pane] = static_cast<app::ClaudeActivity>(*signal.state);
+      agents.claude_activity[pane] = static_cast<app::ClaudeActivity>(*signal.state);
     } else {
-      app.claude_activity.erase(pane);
+      agents.claude_activity.erase(pane);
     }
-    const auto baseline = app.claude_session_identities.find(pane);
+    const auto baseline = agents.claude_session_identities.find(pane);
     IdentityMerge update = merge_session_identity(
-        baseline == app.claude_session_identities.end() ? std::nullopt : std::optional(baseline->second),
+        baseline == agents.claude_session_identities.end() ? std::nullopt : std::optional(baseline->second),
         signal.session_id, signal.name);
-    store_or_erase(app.claude_session_names, pane, std::move(update.title_change));
-    store_or_erase(app.claude_session_identities, pane, std::move(update.identity));
+    store_or_erase(agents.claude_session_names, pane, std::move(update.title_change));
+    store_or_erase(agents.claude_session_identities, pane, std::move(update.identity));
   }
-  const auto gone = [&](const auto& entry) { return app.panes.find(entry.first) == nullptr; };
-  std::erase_if(app.claude_activity, gone);
-  std::erase_if(app.claude_session_names, gone);
-  std::erase_if(app.claude_session_identities, gone);
-  refresh_attention_and_rows(app);
+  const auto gone = [&](const auto& entry) { return panes.panes.find(entry.first) == nullptr; };
+  std::erase_if(agents.claude_activity, gone);
+  std::erase_if(agents.claude_session_names, gone);
+  std::erase_if(agents.claude_session_identities, gone);
+  refresh_attention_and_rows(agents, panes, workspace, model_providers);
   return {};
 }
 

@@ -8,26 +8,37 @@
 #include <utility>
 #include <vector>
 
+#include "agents/state.h"
 #include "agents/status/messages.h"
 #include "agents/status/status_records.h"
-#include "app/app_state.h"
 #include "app_runtime/task.h"
+#include "model_providers/state.h"
+#include "panes/state.h"
+#include "project_catalog/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
 // Something a poll stored changed: a launch whose session is now known is recorded, and the
 // session views follow (only the shared metadata while the Agent Dock is hidden).
-void show_status_changes(app::App& app);
+void show_status_changes(app::AgentsState& agents, const app::PanesState& panes,
+                         const app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
+                         const app::ModelProvidersState& model_providers);
 
 // Statuses of live OpenCode panes that found a session are merged; others are dropped.
 // `sequence`: the poll's place among all polls.
 app::Task apply_opencode_statuses(
-    app::App& app, const std::vector<std::pair<std::uint64_t, app::OpenCodeSessionStatus>>& statuses,
+    app::AgentsState& agents, const app::PanesState& panes, const app::WorkspaceState& workspace,
+    const app::ModelProvidersState& model_providers,
+    const std::vector<std::pair<std::uint64_t, app::OpenCodeSessionStatus>>& statuses,
     std::uint64_t sequence);
 
 // A poll's statuses, unless the OpenCode sessions looked for have changed since it ran or a later
 // poll's result was taken already.
-app::Task handle_opencode_status_loaded(app::App& app, const app::OpenCodeStatusLoaded& loaded);
+app::Task handle_opencode_status_loaded(app::AgentsState& agents, const app::PanesState& panes,
+                                        const app::WorkspaceState& workspace,
+                                        const app::ModelProvidersState& model_providers,
+                                        const app::OpenCodeStatusLoaded& loaded);
 
 // The title change to report and the identity to track, from the tracked identity and one
 // observation: a title is reported when a session is first seen with one and whenever it differs
@@ -43,6 +54,9 @@ IdentityMerge merge_session_identity(const std::optional<app::TrackedSessionIden
 
 // Each signal's state word sets or clears its pane's Claude Code activity, and its name updates
 // the pane's reported session name.
-app::Task apply_claude_session_signals(app::App& app, const std::vector<app::ClaudeSessionSignal>& signals);
+app::Task apply_claude_session_signals(app::AgentsState& agents, const app::PanesState& panes,
+                                       const app::WorkspaceState& workspace,
+                                       const app::ModelProvidersState& model_providers,
+                                       const std::vector<app::ClaudeSessionSignal>& signals);
 
 }  // namespace velbrin::handlers

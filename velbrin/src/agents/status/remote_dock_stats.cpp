@@ -221,18 +221,23 @@ app::Task refresh_remote_dock_stats(app::AgentsState& agents, const app::PanesSt
   return {};
 }
 
-app::Task apply_remote_dock_stats_poll(app::App& app, const app::RemoteDockStatsLoaded& loaded) {
-  const bool dock_shown = agent_dock_shown(app);
-  const app::DockStatsWatchList current = dock_stats_watch_list(remote_agent_watch(app, app, dock_shown));
-  if (app.dock_stats_pending == loaded.watch_list) app.dock_stats_pending.reset();
+app::Task apply_remote_dock_stats_poll(app::AgentsState& agents, const app::PanesState& panes,
+                                       const app::WorkspaceState& workspace,
+                                       const app::ProjectCatalogState& catalog,
+                                       const app::ModelProvidersState& model_providers,
+                                       const app::RemoteDockStatsLoaded& loaded) {
+  const bool dock_shown = agent_dock_shown(workspace);
+  const app::DockStatsWatchList current =
+      dock_stats_watch_list(remote_agent_watch(agents, panes, dock_shown));
+  if (agents.dock_stats_pending == loaded.watch_list) agents.dock_stats_pending.reset();
   // A poll made before the watch changed, or one older than the last taken, is dropped whole.
-  if (loaded.watch_list != current || app.dock_stats_seq >= loaded.sequence) return {};
-  app.dock_stats_seq = loaded.sequence;
+  if (loaded.watch_list != current || agents.dock_stats_seq >= loaded.sequence) return {};
+  agents.dock_stats_seq = loaded.sequence;
   std::set<dock::PaneId> polled;
   for (const app::DockStatsTarget& target : loaded.watch_list.targets)
     polled.insert(dock::PaneId{target.pane});
-  if (merge_remote_dock_answers(app, app, loaded.statuses, polled, loaded.sequence, true))
-    show_status_changes(app);
+  if (merge_remote_dock_answers(agents, panes, loaded.statuses, polled, loaded.sequence, true))
+    show_status_changes(agents, panes, workspace, catalog, model_providers);
   return {};
 }
 
@@ -270,17 +275,21 @@ app::Task poll_codex_dock_stats(app::AgentsState& agents, const app::PanesState&
       });
 }
 
-app::Task apply_codex_dock_stats(app::App& app, const app::CodexDockStatsLoaded& loaded) {
-  app.codex_dock_stats_in_flight = false;
+app::Task apply_codex_dock_stats(app::AgentsState& agents, const app::PanesState& panes,
+                                 const app::WorkspaceState& workspace,
+                                 const app::ProjectCatalogState& catalog,
+                                 const app::ModelProvidersState& model_providers,
+                                 const app::CodexDockStatsLoaded& loaded) {
+  agents.codex_dock_stats_in_flight = false;
   const std::vector<app::DockStatsTarget> current =
-      dock_stats_watch_list({codex_dock_stats_targets(app, app), 0}).targets;
+      dock_stats_watch_list({codex_dock_stats_targets(agents, panes), 0}).targets;
   // Panes that have gone, changed their agent or host, or got their figures meanwhile are left out.
   std::set<dock::PaneId> polled;
   for (const app::DockStatsTarget& target : loaded.targets) {
     if (std::ranges::find(current, target) != current.end()) polled.insert(dock::PaneId{target.pane});
   }
-  if (merge_remote_dock_answers(app, app, loaded.statuses, polled, loaded.request, false))
-    show_status_changes(app);
+  if (merge_remote_dock_answers(agents, panes, loaded.statuses, polled, loaded.request, false))
+    show_status_changes(agents, panes, workspace, catalog, model_providers);
   return {};
 }
 

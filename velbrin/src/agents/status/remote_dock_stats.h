@@ -6,12 +6,16 @@
 #include <set>
 #include <vector>
 
+#include "agents/state.h"
 #include "agents/status/agent_status_stream.h"
 #include "agents/status/messages.h"
-#include "app/app_state.h"
 #include "app_runtime/app_message.h"
 #include "app_runtime/task.h"
+#include "model_providers/state.h"
+#include "panes/state.h"
+#include "project_catalog/state.h"
 #include "remote/remote_dock_stats.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -52,13 +56,21 @@ std::vector<app_streams::RemoteStatusTarget> codex_dock_stats_targets(const app:
 app::Task poll_codex_dock_stats(app::AgentsState& agents, const app::PanesState& panes);
 
 // Ends the request and merges the answers for targets that are still current.
-app::Task apply_codex_dock_stats(app::App& app, const app::CodexDockStatsLoaded& loaded);
+app::Task apply_codex_dock_stats(app::AgentsState& agents, const app::PanesState& panes,
+                                 const app::WorkspaceState& workspace,
+                                 const app::ProjectCatalogState& catalog,
+                                 const app::ModelProvidersState& model_providers,
+                                 const app::CodexDockStatsLoaded& loaded);
 
 // A new generation restarts the poll at once; nothing in an isolated session or with nothing to watch.
 app::Task refresh_remote_dock_stats(app::AgentsState& agents, const app::PanesState& panes,
                                     const app::WorkspaceState& workspace, bool isolated);
 
 // Accepts a poll made for the current watch with a newer sequence number, then merges it.
-app::Task apply_remote_dock_stats_poll(app::App& app, const app::RemoteDockStatsLoaded& loaded);
+app::Task apply_remote_dock_stats_poll(app::AgentsState& agents, const app::PanesState& panes,
+                                       const app::WorkspaceState& workspace,
+                                       const app::ProjectCatalogState& catalog,
+                                       const app::ModelProvidersState& model_providers,
+                                       const app::RemoteDockStatsLoaded& loaded);
 
 }  // namespace velbrin::handlers

@@ -156,32 +156,34 @@ bool merge_helper_answers(app::AgentsState& agents, const app::PanesState& panes
 
 }  // namespace
 
-remote_hosts::RemoteStatusJob session_status_job(const app::App& app) {
+remote_hosts::RemoteStatusJob session_status_job(const app::AgentsState& agents, const app::PanesState& panes,
+                                                 const app::WorkspaceState& workspace,
+                                                 const app::ScheduledInputState& schedule) {
   remote_hosts::RemoteStatusJob job;
-  const bool everyone = agent_dock_shown(app) || any_pane_shared(app);
-  const std::set<dock::PaneId> awaited = panes_awaited_by_scheduled_inputs(app);
+  const bool everyone = agent_dock_shown(workspace) || any_pane_shared(panes);
+  const std::set<dock::PaneId> awaited = panes_awaited_by_scheduled_inputs(schedule, panes, workspace);
   std::set<dock::PaneId> watched;
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    const PaneSession& session = *app.panes.find(pane);
+  for (const dock::PaneId pane : panes.panes.live_panes()) {
+    const PaneSession& session = *panes.panes.find(pane);
     const pane_table::launch_target::Ssh* ssh = ssh_place(session);
     if (ssh == nullptr || !session.agent || (!everyone && !awaited.contains(pane))) continue;
     watched.insert(pane);
     switch (*session.agent) {
       case app::AgentKind::ClaudeCode:
-        if (auto target = claude_target(app, pane, session, *ssh))
+        if (auto target = claude_target(agents, pane, session, *ssh))
           job.claude_targets.push_back(std::move(*target));
         break;
       case app::AgentKind::Codex:
-        job.codex_targets.push_back({.not_before_ms = codex_launched_at_ms(app, pane, session),
+        job.codex_targets.push_back({.not_before_ms = codex_launched_at_ms(agents, pane, session),
                                      .host = ssh->destination,
-                                     .session_id = codex_rollout_id(app, pane, session),
+                                     .session_id = codex_rollout_id(agents, pane, session),
                                      .cwd = ssh->folder,
                                      .key = pane.value,
                                      .port = ssh->port});
         break;
       case app::AgentKind::OpenCode:
         job.opencode_targets.push_back({.host = ssh->destination,
-                                        .session_id = polled_or_launch_id(app, pane, session),
+                                        .session_id = polled_or_launch_id(agents, pane, session),
                                         .project_path = ssh->folder,
                                         .terminal_title = screen_title(session),
                                         .key = pane.value,
@@ -190,15 +192,19 @@ remote_hosts::RemoteStatusJob session_status_job(const app::App& app) {
         break;
     }
   }
-  for (const app_streams::RemoteStatusTarget& target : codex_dock_stats_targets(app, app)) {
+  for (const app_streams::RemoteStatusTarget& target : codex_dock_stats_targets(agents, panes)) {
     if (watched.contains(dock::PaneId{target.session_index}))
       job.helper_targets.push_back(helper_target(target));
   }
   return job;
 }
 
-remote_hosts::RemoteStatusWatch session_status_watch(const app::App& app) {
-  return {session_status_job(app), std::max<std::uint64_t>(app.remote_status_secs, 1)};
+remote_hosts::RemoteStatusWatch session_status_watch(const app::AgentsState& agents,
+                                                     const app::PanesState& panes,
+                                                     const app::WorkspaceState& workspace,
+                                                     const app::ScheduledInputState& schedule) {
+  return {session_status_job(agents, panes, workspace, schedule),
+          std::max<std::uint64_t>(agents.remote_status_secs, 1)};
 }
 
 app::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& status) {
@@ -219,12 +225,14 @@ app::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& status) {
   return live;
 }
 
-app::Task poll_remote_session_status_once(app::App& app, bool isolated) {
+app::Task poll_remote_session_status_once(app::AgentsState& agents, const app::PanesState& panes,
+                                          const app::WorkspaceState& workspace,
+                                          const app::ScheduledInputState& schedule, bool isolated) {
   ensure_app_paths();
-  if (isolated || app.remote_status_in_flight) return {};
-  remote_hosts::RemoteStatusJob job = session_status_job(app);
+  if (isolated || agents.remote_status_in_flight) return {};
+  remote_hosts::RemoteStatusJob job = session_status_job(agents, panes, workspace, schedule);
   if (job.empty()) return {};
-  app.remote_status_in_flight = true;
+  agents.remote_status_in_flight = true;
   const std::uint64_t sequence = app_streams::next_remote_status_sequence();
   return app::job_task(
       [job = std::move(job), sequence] {
@@ -238,27 +246,34 @@ app::Task poll_remote_session_status_once(app::App& app, bool isolated) {
       });
 }
 
-app::Task apply_remote_session_status(app::App& app, const app::RemoteSessionStatusLoaded& loaded) {
+app::Task apply_remote_session_status(app::AgentsState& agents, const app::PanesState& panes,
+                                      const app::WorkspaceState& workspace,
+                                      const app::ScheduledInputState& schedule,
+                                      const app::ProjectCatalogState& catalog,
+                                      const app::ModelProvidersState& model_providers,
+                                      const app::RemoteSessionStatusLoaded& loaded) {
   const remote_hosts::RemoteStatusPolled& polled = loaded.polled;
-  if (polled.on_demand) app.remote_status_in_flight = false;
+  if (polled.on_demand) agents.remote_status_in_flight = false;
   // Overtaken, or made for another job (a pane came or went, an id was learnt): dropped whole.
   // The sequence is checked first, as it costs nothing.
-  if (polled.sequence <= app.remote_status_seq || polled.job != session_status_job(app)) return {};
-  app.remote_status_seq = polled.sequence;
-  const Spread spread = spread_statuses(app, app, polled);
+  if (polled.sequence <= agents.remote_status_seq ||
+      polled.job != session_status_job(agents, panes, workspace, schedule))
+    return {};
+  agents.remote_status_seq = polled.sequence;
+  const Spread spread = spread_statuses(agents, panes, polled);
   // A new session's figures come with the remote helper's restarted poll.
-  const bool helper_changed = !spread.session_changed && merge_helper_answers(app, app, polled);
-  const auto gone = [&](const auto& entry) { return app.panes.find(entry.first) == nullptr; };
-  std::erase_if(app.pane_live_session_id, gone);
-  std::erase_if(app.pane_status, gone);
-  std::erase_if(app.claude_activity, gone);
+  const bool helper_changed = !spread.session_changed && merge_helper_answers(agents, panes, polled);
+  const auto gone = [&](const auto& entry) { return panes.panes.find(entry.first) == nullptr; };
+  std::erase_if(agents.pane_live_session_id, gone);
+  std::erase_if(agents.pane_status, gone);
+  std::erase_if(agents.claude_activity, gone);
   if (spread.changed || helper_changed) {
-    show_status_changes(app);
+    show_status_changes(agents, panes, workspace, catalog, model_providers);
   }
   app::Task next;
   if (spread.session_changed) next = app::task_done(app::RefreshRemoteDockStats{});
   // A Codex session the discovery found but whose figures are still missing is asked directly.
-  if (!codex_dock_stats_targets(app, app).empty())
+  if (!codex_dock_stats_targets(agents, panes).empty())
     next = app::batch_two_tasks(std::move(next), app::task_done(app::PollCodexDockStats{}));
   return next;
 }

@@ -6,9 +6,11 @@
 
 namespace velbrin::app {
 
-std::optional<Subscription> session_status_row(const App& app, bool isolated) {
+std::optional<Subscription> session_status_row(const AgentsState& agents, const PanesState& panes,
+                                               const WorkspaceState& workspace,
+                                               const ScheduledInputState& schedule, bool isolated) {
   if (isolated) return std::nullopt;
-  remote_hosts::RemoteStatusWatch watch = handlers::session_status_watch(app);
+  remote_hosts::RemoteStatusWatch watch = handlers::session_status_watch(agents, panes, workspace, schedule);
   if (watch.job.empty()) return std::nullopt;
   return remote_hosts::session_status_subscription(
       std::move(watch),

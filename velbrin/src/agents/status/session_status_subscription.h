@@ -6,12 +6,17 @@
 
 #include <optional>
 
-#include "app/app_state.h"
+#include "agents/state.h"
 #include "app_runtime/subscription.h"
+#include "panes/state.h"
+#include "scheduled_input/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::app {
 
 // None in an isolated session or while no pane on an SSH host is watched.
-std::optional<Subscription> session_status_row(const App& app, bool isolated);
+std::optional<Subscription> session_status_row(const AgentsState& agents, const PanesState& panes,
+                                               const WorkspaceState& workspace,
+                                               const ScheduledInputState& schedule, bool isolated);
 
 }  // namespace velbrin::app

@@ -11,17 +11,24 @@
 
 namespace velbrin::app {
 
-std::vector<app_streams::LocalStatusTarget> local_status_watch(const App& app, bool isolated) {
+std::vector<app_streams::LocalStatusTarget> local_status_watch(const AgentsState& agents,
+                                                               const PanesState& panes,
+                                                               const WorkspaceState& workspace,
+                                                               const ScheduledInputState& schedule,
+                                                               bool isolated) {
   if (isolated) return {};
-  return handlers::watched_local_targets(app);
+  return handlers::watched_local_targets(agents, panes, workspace, schedule);
 }
 
-std::optional<Subscription> local_agent_status_row(const App& app, bool isolated) {
-  std::vector<app_streams::LocalStatusTarget> targets = local_status_watch(app, isolated);
+std::optional<Subscription> local_agent_status_row(const AgentsState& agents, const PanesState& panes,
+                                                   const WorkspaceState& workspace,
+                                                   const ScheduledInputState& schedule, bool isolated) {
+  std::vector<app_streams::LocalStatusTarget> targets =
+      local_status_watch(agents, panes, workspace, schedule, isolated);
   if (targets.empty()) return std::nullopt;
   // One rollout registry for the life of the stream when the app has none yet.
   auto registry =
-      app.codex_rollouts ? app.codex_rollouts : std::make_shared<project_view::CodexRolloutRegistry>();
+      agents.codex_rollouts ? agents.codex_rollouts : std::make_shared<project_view::CodexRolloutRegistry>();
   app_streams::LocalStatusJob<AgentLiveStatus> job =
       [registry](std::vector<app_streams::LocalStatusTarget> watched, app_streams::UsageRefreshPlan plan) {
         return app_streams::poll_local_session_status(

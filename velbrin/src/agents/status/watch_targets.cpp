@@ -97,8 +97,11 @@ bool any_pane_shared(const app::PanesState& panes) {
                              [&](dock::PaneId pane) { return pane_shared(*panes.panes.find(pane)); });
 }
 
-std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const app::App& app) {
-  const std::vector<dock::PaneId> awaited = scheduled_input::readiness_watch_sessions(app, app, app);
+std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const app::ScheduledInputState& schedule,
+                                                         const app::PanesState& panes,
+                                                         const app::WorkspaceState& workspace) {
+  const std::vector<dock::PaneId> awaited =
+      scheduled_input::readiness_watch_sessions(schedule, panes, workspace);
   return {awaited.begin(), awaited.end()};
 }
 
@@ -134,12 +137,15 @@ std::vector<app_streams::LocalStatusTarget> relevant_local_targets(
   return targets;
 }
 
-std::vector<app_streams::LocalStatusTarget> watched_local_targets(const app::App& app) {
-  const bool dock_shown = agent_dock_shown(app);
-  const bool wanted = dock_shown || any_pane_shared(app);
-  const std::set<dock::PaneId> awaited = panes_awaited_by_scheduled_inputs(app);
+std::vector<app_streams::LocalStatusTarget> watched_local_targets(const app::AgentsState& agents,
+                                                                  const app::PanesState& panes,
+                                                                  const app::WorkspaceState& workspace,
+                                                                  const app::ScheduledInputState& schedule) {
+  const bool dock_shown = agent_dock_shown(workspace);
+  const bool wanted = dock_shown || any_pane_shared(panes);
+  const std::set<dock::PaneId> awaited = panes_awaited_by_scheduled_inputs(schedule, panes, workspace);
   if (!wanted && awaited.empty()) return {};
-  return relevant_local_targets(app, agent_watch_targets(app, app), dock_shown, awaited);
+  return relevant_local_targets(panes, agent_watch_targets(agents, panes), dock_shown, awaited);
 }
 
 std::vector<app_streams::OpenCodeTarget> opencode_discovery_records(const app::AgentsState& agents,

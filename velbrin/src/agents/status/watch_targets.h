@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "agents/state.h"
 #include "agents/status/local_status_target.h"
 #include "agents/status/opencode_sessions_stream.h"
-#include "app/app_state.h"
+#include "panes/state.h"
+#include "scheduled_input/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -26,7 +29,9 @@ bool pane_shared(const pane_table::PaneSession& session);
 bool any_pane_shared(const app::PanesState& panes);
 
 // Panes that a scheduled input waits on until their agent is ready.
-std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const app::App& app);
+std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const app::ScheduledInputState& schedule,
+                                                         const app::PanesState& panes,
+                                                         const app::WorkspaceState& workspace);
 
 // One target per pane that runs on this machine (not in WSL, not on an SSH host), in slot order.
 std::vector<app_streams::LocalStatusTarget> agent_watch_targets(const app::AgentsState& agents,
@@ -34,7 +39,10 @@ std::vector<app_streams::LocalStatusTarget> agent_watch_targets(const app::Agent
 
 // The targets the local status subscription polls: while the Agent Dock shows every one, else
 // those of shared panes and of panes a scheduled input waits on; empty when none is wanted.
-std::vector<app_streams::LocalStatusTarget> watched_local_targets(const app::App& app);
+std::vector<app_streams::LocalStatusTarget> watched_local_targets(const app::AgentsState& agents,
+                                                                  const app::PanesState& panes,
+                                                                  const app::WorkspaceState& workspace,
+                                                                  const app::ScheduledInputState& schedule);
 
 // While the Agent Dock shows, every target; otherwise only those of shared panes and of `also`.
 std::vector<app_streams::LocalStatusTarget> relevant_local_targets(

@@ -10,6 +10,7 @@
 #include "app/app_update.h"
 #include "app/session_close_record.h"
 #include "app/window_bookkeeping.h"
+#include "app/window_content.h"
 #include "app_boot/boot_catalog.h"
 #include "project_view/claude_code/claude_store.h"
 #include "stores/recent_locations.h"
@@ -216,10 +217,15 @@ TEST(AgentSessionLaunch, NeitherLaunchStartsWithoutAFocusedGroup) {
   Desk desk;
   desk.app.window_states.at(app::WindowId{1}).dock.focused.reset();
   const actions::LaunchProject project{"Alpha", desk.folder("alpha"), target::Local{}};
-  EXPECT_EQ(actions::launch_agent_session(desk.app, {app::AgentKind::ClaudeCode, "s-1"}, project).error(),
+  EXPECT_EQ(actions::launch_agent_session(desk.app, desk.app, desk.app, desk.app, desk.app,
+                                          app::window_content(desk.app), {app::AgentKind::ClaudeCode, "s-1"},
+                                          project)
+                .error(),
             "no tab group to open it in");
-  EXPECT_EQ(actions::launch_agent_for_project(desk.app, app::AgentKind::ClaudeCode, project, std::nullopt),
-            std::nullopt);
+  EXPECT_EQ(
+      actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                                        app::AgentKind::ClaudeCode, project, std::nullopt),
+      std::nullopt);
   EXPECT_EQ(desk.app.panes.live_count(), 0u);
   EXPECT_FALSE(desk.app.session_placements.contains("s-1"));
   EXPECT_TRUE(stores::load_recent_launches(desk.app.recent_launch_store).empty());

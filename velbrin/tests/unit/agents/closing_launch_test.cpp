@@ -11,6 +11,7 @@
 #include "agents/launcher/closing_launch.h"
 #include "app/session_close_record.h"
 #include "app/window_bookkeeping.h"
+#include "app/window_content.h"
 #include "app_boot/boot_catalog.h"
 #include "project_view/claude_code/claude_store.h"
 #include "stores/recent_sessions.h"
@@ -231,7 +232,8 @@ TEST(SaveSessionOnClose, ClaudeCodesOwnSessionFileComesBeforeTheResumedId) {
   LaunchDesk desk("claude");
   ScopedVariable config("CLAUDE_CONFIG_DIR", (desk.home.path() / "config").string());
   const auto pane = actions::launch_agent_session(
-      desk.app, actions::ListedSession{app::AgentKind::ClaudeCode, "resumed-1"}, desk.here(), desk.host());
+      desk.app, desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+      actions::ListedSession{app::AgentKind::ClaudeCode, "resumed-1"}, desk.here(), desk.host());
   ASSERT_TRUE(pane.has_value());
   const auto pid = desk.app.panes.find(*pane)->child->process_id();
   ASSERT_TRUE(pid.has_value());
@@ -257,8 +259,9 @@ TEST(SaveSessionOnClose, ClaudeCodesOwnSessionFileComesBeforeTheResumedId) {
 // pane closes.
 TEST(SaveSessionOnClose, ALaunchedAgentLeavesItsPolledSessionToItsProject) {
   LaunchDesk desk("codex");
-  const auto pane = actions::launch_agent_for_project(desk.app, app::AgentKind::Codex, desk.here(),
-                                                      std::nullopt, desk.host());
+  const auto pane =
+      actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                                        app::AgentKind::Codex, desk.here(), std::nullopt, desk.host());
   ASSERT_TRUE(pane.has_value());
   EXPECT_EQ(desk.app.panes.find(*pane)->project, desk.here());
   desk.app.pane_live_session_id.emplace(*pane, "polled-1");
@@ -312,12 +315,14 @@ TEST(RecordRecentLaunches, AFreshLaunchIsRecordedOnceItsSessionIsKnown) {
 
 TEST(RecordRecentLaunches, OnlyAFreshLaunchInAProjectWaitsForItsSession) {
   LaunchDesk desk("codex");
-  const auto pane = actions::launch_agent_for_project(desk.app, app::AgentKind::Codex, desk.here(),
-                                                      std::nullopt, desk.host());
+  const auto pane =
+      actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                                        app::AgentKind::Codex, desk.here(), std::nullopt, desk.host());
   ASSERT_TRUE(pane.has_value());
   EXPECT_TRUE(desk.app.pending_recent_launches.contains(*pane));
-  const auto loose = actions::launch_agent_for_project(desk.app, app::AgentKind::Codex, std::nullopt,
-                                                       std::nullopt, desk.host());
+  const auto loose =
+      actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                                        app::AgentKind::Codex, std::nullopt, std::nullopt, desk.host());
   ASSERT_TRUE(loose.has_value());
   EXPECT_FALSE(desk.app.pending_recent_launches.contains(*loose));
 }

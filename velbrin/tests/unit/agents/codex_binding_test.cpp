@@ -200,7 +200,7 @@ struct Desk {
   }
   app::LocalAgentStatusLoaded result(std::vector<app::PaneLiveStatus> statuses,
                                      std::uint64_t generation) const {
-    return {std::move(statuses), std::nullopt, watched_local_targets(app), generation};
+    return {std::move(statuses), std::nullopt, watched_local_targets(app, app, app, app), generation};
   }
 };
 
@@ -228,7 +228,8 @@ TEST(LocalStatusResults, StaleChangedOrStrayResultsAdvanceNoBinding) {
         {{pane.value + c.pane_offset, reading(SessionRef{"x", 100, kLaunchMs + 1})}}, c.generation);
     if (c.list_changed) desk.app.codex_watch_table[other].bound_id = "bound-meanwhile";
 
-    apply_local_agent_statuses(desk.app, loaded, desk.cache);
+    apply_local_agent_statuses(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app, loaded,
+                               desk.cache);
 
     EXPECT_EQ(desk.app.codex_watch_table.at(pane).seen_id == "x", c.seen);
     EXPECT_FALSE(desk.app.codex_watch_table.at(pane).bound_id);
@@ -241,8 +242,8 @@ TEST(LocalStatusResults, AShellPaneReportingARolloutGetsNoBinding) {
   const dock::PaneId codex = desk.codex_pane("/work/app");
   const dock::PaneId shell = desk.app.panes.insert(pane_table::PaneSession{.cwd = "/work/app"});
   apply_local_agent_statuses(
-      desk.app, desk.result({{shell.value, reading(SessionRef{"x", 100, kLaunchMs + 1, true})}}, 1),
-      desk.cache);
+      desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
+      desk.result({{shell.value, reading(SessionRef{"x", 100, kLaunchMs + 1, true})}}, 1), desk.cache);
   EXPECT_FALSE(desk.app.codex_watch_table.contains(shell));
   EXPECT_EQ(desk.app.codex_watch_table.at(codex), launched_binding());
 }
@@ -288,9 +289,11 @@ TEST(CodexBindingPoll, TheNewRolloutOfTheProjectIsBoundOnceItGrowsAndNamesTheClo
   desk.app.codex_watch_table[pane].launch.baseline_ids = {"0199a000-1111-7222-8333-444455556666"};
   project_view::CodexRolloutRegistry registry;
   const auto poll = [&] {
-    const std::vector<app_streams::LocalStatusTarget> targets = watched_local_targets(desk.app);
+    const std::vector<app_streams::LocalStatusTarget> targets =
+        watched_local_targets(desk.app, desk.app, desk.app, desk.app);
     const app::AppMessage message = run_local_status_poll(targets, true, registry, desk.cache);
-    apply_local_agent_statuses(desk.app, *message.get_if<app::LocalAgentStatusLoaded>(), desk.cache);
+    apply_local_agent_statuses(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
+                               *message.get_if<app::LocalAgentStatusLoaded>(), desk.cache);
     return targets;
   };
 
@@ -324,9 +327,11 @@ struct TwoLaunches {
     desk.app.codex_watch_table[late].launch.launched_at = *unix_ms_to_file_time(kLaunchMs + later_ms);
   }
   void poll() {
-    const std::vector<app_streams::LocalStatusTarget> targets = watched_local_targets(desk.app);
+    const std::vector<app_streams::LocalStatusTarget> targets =
+        watched_local_targets(desk.app, desk.app, desk.app, desk.app);
     const app::AppMessage message = run_local_status_poll(targets, true, registry, desk.cache);
-    apply_local_agent_statuses(desk.app, *message.get_if<app::LocalAgentStatusLoaded>(), desk.cache);
+    apply_local_agent_statuses(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
+                               *message.get_if<app::LocalAgentStatusLoaded>(), desk.cache);
   }
 };
 
@@ -418,7 +423,8 @@ TEST(CodexBindingPoll, ARolloutBegunAfterALaterBoundLaunchStillFindsItsSession) 
   folder.codex.write(late_rollout, "2026-12-18T10:00:31Z", "/work/app");
   folder.codex.write(early_rollout, "2026-12-18T10:01:00Z", "/work/app");
 
-  const std::vector<app_streams::LocalStatusTarget> targets = watched_local_targets(desk.app);
+  const std::vector<app_streams::LocalStatusTarget> targets =
+      watched_local_targets(desk.app, desk.app, desk.app, desk.app);
   ASSERT_EQ(targets.size(), 2u);
   EXPECT_EQ(targets[0].codex_launch->claimed_ids, std::set<std::string>{late_rollout});
   EXPECT_EQ(targets[0].codex_launch->next_launch_at, std::nullopt);

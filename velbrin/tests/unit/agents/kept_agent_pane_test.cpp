@@ -9,6 +9,7 @@
 #include "app/app_update.h"
 #include "app/session_close_record.h"
 #include "app/window_bookkeeping.h"
+#include "app/window_content.h"
 #include "panes/exited_pane_keys.h"
 #include "panes/session_reaping.h"
 #include "testing/eventually.h"
@@ -69,8 +70,9 @@ TEST(KeptAgentPane, AnExitedAgentStaysWithTheSettingOnAndClosesWithItOff) {
   for (const bool keep : {true, false}) {
     Desk desk;
     desk.app.keep_agent_pane_on_exit = keep;
-    const auto pane =
-        actions::launch_agent_for_project(desk.app, app::AgentKind::ClaudeCode, desk.project(), std::nullopt);
+    const auto pane = actions::launch_agent_for_project(
+        desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app), app::AgentKind::ClaudeCode,
+        desk.project(), std::nullopt);
     ASSERT_TRUE(pane) << keep;
     ASSERT_TRUE(desk.reap_when_exited(*pane)) << keep;
     if (keep) {
@@ -92,7 +94,8 @@ TEST(KeptAgentPane, AnAgentOverSshThatEndsIsHeldAsDisconnected) {
   actions::LaunchProject project = desk.project();
   project.target = projects::target::Ssh{"build-box", "me", 2222};
   const auto pane =
-      actions::launch_agent_for_project(desk.app, app::AgentKind::ClaudeCode, project, std::nullopt);
+      actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                                        app::AgentKind::ClaudeCode, project, std::nullopt);
   ASSERT_TRUE(pane);
   ASSERT_TRUE(desk.reap_when_exited(*pane));
   ASSERT_NE(desk.app.panes.find(*pane), nullptr);
@@ -103,11 +106,13 @@ TEST(KeptAgentPane, AnAgentOverSshThatEndsIsHeldAsDisconnected) {
 
 TEST(KeptAgentPane, EnterStartsTheAgentAgainInTheSamePane) {
   Desk desk;
-  const auto first = actions::launch_agent_for_project(desk.app, app::AgentKind::ClaudeCode, desk.project(),
-                                                       actions::LaunchOptions{{"--verbose"}, {}});
+  const auto first = actions::launch_agent_for_project(
+      desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app), app::AgentKind::ClaudeCode,
+      desk.project(), actions::LaunchOptions{{"--verbose"}, {}});
   ASSERT_TRUE(first);
   const auto other =
-      actions::launch_agent_for_project(desk.app, app::AgentKind::ClaudeCode, desk.project(), std::nullopt);
+      actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                                        app::AgentKind::ClaudeCode, desk.project(), std::nullopt);
   ASSERT_TRUE(other);
   ASSERT_TRUE(desk.reap_when_exited(*first));
   ASSERT_TRUE(desk.reap_when_exited(*other));
@@ -149,10 +154,12 @@ TEST(KeptAgentPane, TheRelaunchResumesTheSessionThePaneKnows) {
     Desk desk;
     std::optional<dock::PaneId> pane;
     if (!c.stored) {
-      pane = actions::launch_agent_for_project(desk.app, app::AgentKind::ClaudeCode, desk.project(),
-                                               std::nullopt);
+      pane = actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app,
+                                               app::window_content(desk.app), app::AgentKind::ClaudeCode,
+                                               desk.project(), std::nullopt);
     } else if (const auto resumed = actions::launch_agent_session(
-                   desk.app, {app::AgentKind::ClaudeCode, *c.stored}, desk.project())) {
+                   desk.app, desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                   {app::AgentKind::ClaudeCode, *c.stored}, desk.project())) {
       pane = *resumed;
     }
     ASSERT_TRUE(pane) << c.name;
@@ -167,7 +174,8 @@ TEST(KeptAgentPane, TheRelaunchResumesTheSessionThePaneKnows) {
 TEST(KeptAgentPane, ARelaunchedCodexPaneIsWatchedForItsNewSession) {
   Desk desk;
   const auto pane =
-      actions::launch_agent_for_project(desk.app, app::AgentKind::Codex, desk.project(), std::nullopt);
+      actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                                        app::AgentKind::Codex, desk.project(), std::nullopt);
   ASSERT_TRUE(pane);
   ASSERT_TRUE(desk.reap_when_exited(*pane));
   desk.app.codex_watch_table.at(*pane).launch.launched_at = 1;
@@ -188,7 +196,8 @@ TEST(KeptAgentPane, ARelaunchedCodexPaneIsWatchedForItsNewSession) {
 TEST(KeptAgentPane, AFailedRelaunchLeavesThePaneWithTheReason) {
   Desk desk;
   const auto pane =
-      actions::launch_agent_for_project(desk.app, app::AgentKind::ClaudeCode, desk.project(), std::nullopt);
+      actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+                                        app::AgentKind::ClaudeCode, desk.project(), std::nullopt);
   ASSERT_TRUE(pane);
   ASSERT_TRUE(desk.reap_when_exited(*pane));
   std::filesystem::remove(desk.bin.path() / "claude");

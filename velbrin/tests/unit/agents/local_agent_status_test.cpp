@@ -53,7 +53,8 @@ struct Panes {
     window.side_panel_view = shown ? app::SidePanelView::AgentDock : app::SidePanelView::Projects;
   }
   bool polled(bool isolated) const {
-    const std::vector<app_streams::LocalStatusTarget> targets = app::local_status_watch(app, isolated);
+    const std::vector<app_streams::LocalStatusTarget> targets =
+        app::local_status_watch(app, app, app, app, isolated);
     if (targets.empty()) return false;
     const std::string key = app_streams::local_agent_status_stream_key(targets);
     const auto batch = app::build_subscriptions(app, {.isolated = isolated});
@@ -126,7 +127,8 @@ TEST(AgentWatchTargets, InputsWaitingOnTheirAgentMarkTheirPane) {
                             awaiting(p.app, panes[2], stores::ScheduledInputState::Scheduled, false),
                             awaiting(p.app, panes[3], stores::ScheduledInputState::Sent, true),
                             awaiting(p.app, panes[4], stores::ScheduledInputState::Scheduled, true)};
-  EXPECT_EQ(panes_awaited_by_scheduled_inputs(p.app), (std::set<dock::PaneId>{panes[0], panes[1]}))
+  EXPECT_EQ(panes_awaited_by_scheduled_inputs(p.app, p.app, p.app),
+            (std::set<dock::PaneId>{panes[0], panes[1]}))
       << "the last pane is in no window";
 }
 
@@ -137,12 +139,13 @@ TEST(LocalStatusRow, PolledWhileTheDockShowsOrSomethingWaitsButNeverIsolated) {
   p.show_dock(true);
   EXPECT_TRUE(p.polled(false));
   EXPECT_FALSE(p.polled(true));
-  EXPECT_FALSE(app::local_agent_status_row(p.app, true).has_value());
+  EXPECT_FALSE(app::local_agent_status_row(p.app, p.app, p.app, p.app, true).has_value());
   p.show_dock(false);
   ASSERT_TRUE(actions::dock_as_new_tab(p.app, claude));
   p.app.scheduled_inputs.push_back(
       awaiting(p.app, claude, stores::ScheduledInputState::WaitingForAgent, true));
-  EXPECT_EQ(keys(app::local_status_watch(p.app, false)), (std::vector<std::uint64_t>{claude.value}));
+  EXPECT_EQ(keys(app::local_status_watch(p.app, p.app, p.app, p.app, false)),
+            (std::vector<std::uint64_t>{claude.value}));
   EXPECT_TRUE(p.polled(false));
 }
 
@@ -208,7 +211,7 @@ TEST(LocalAgentStatusLoaded, StoresTheEffortAndDropsClosedPanesAndRefreshesOnlyO
   const app::LocalAgentStatusLoaded loaded{{{claude.value, reading({true, 10, 100}, "m", std::nullopt)},
                                             {99, reading({true, 1, 1}, "gone", std::nullopt)}},
                                            "high"};
-  (void)apply_local_agent_statuses(p.app, loaded, cache);
+  (void)apply_local_agent_statuses(p.app, p.app, p.app, p.app, p.app, p.app, loaded, cache);
   EXPECT_EQ(p.app.claude_effort_level, "high");
   EXPECT_FALSE(p.app.pane_status.contains(dock::PaneId{99}));
   ASSERT_TRUE(p.app.pane_status.contains(claude));
@@ -218,11 +221,12 @@ TEST(LocalAgentStatusLoaded, StoresTheEffortAndDropsClosedPanesAndRefreshesOnlyO
 
   // Unchanged: no rebuild (the rows are left as they were, even if stale).
   p.app.session_rows.clear();
-  (void)apply_local_agent_statuses(p.app, app::LocalAgentStatusLoaded{{loaded.statuses[0]}, "high"}, cache);
+  (void)apply_local_agent_statuses(p.app, p.app, p.app, p.app, p.app, p.app,
+                                   app::LocalAgentStatusLoaded{{loaded.statuses[0]}, "high"}, cache);
   EXPECT_TRUE(p.app.session_rows.empty());
   // Only the effort changed: the rows are rebuilt.
-  (void)apply_local_agent_statuses(p.app, app::LocalAgentStatusLoaded{{loaded.statuses[0]}, std::nullopt},
-                                   cache);
+  (void)apply_local_agent_statuses(p.app, p.app, p.app, p.app, p.app, p.app,
+                                   app::LocalAgentStatusLoaded{{loaded.statuses[0]}, std::nullopt}, cache);
   EXPECT_EQ(p.app.claude_effort_level, std::nullopt);
   EXPECT_EQ(p.app.session_rows.size(), 1u);
 }

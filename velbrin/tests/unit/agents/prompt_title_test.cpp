@@ -4,6 +4,7 @@
 
 #include "agents/status/poll_results.h"
 #include "agents/status/status_merge.h"
+#include "app/app_state.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
 
@@ -107,11 +108,12 @@ TEST(StatusResults, OnlyLiveOpenCodePanesTakeOpenCodeStatusesAndAttentionFollows
       pane_table::PaneSession{.kind = pane_table::SessionKind::OpenCode,
                               .terminal = session::new_terminal(vt::make_locked_screen(20, 4))});
   apply_opencode_statuses(
-      app, {{shell.value, opencode("s", 1)}, {agent.value, opencode("", 1)}, {9, opencode("s", 1)}}, 1);
+      app, app, app, app,
+      {{shell.value, opencode("s", 1)}, {agent.value, opencode("", 1)}, {9, opencode("s", 1)}}, 1);
   EXPECT_TRUE(app.pane_status.empty()) << "a shell, an empty status and a free slot";
 
   app::OpenCodeSessionStatus found = opencode("s", 1);
-  apply_opencode_statuses(app, {{agent.value, found}}, 2);
+  apply_opencode_statuses(app, app, app, app, {{agent.value, found}}, 2);
   EXPECT_EQ(app.opencode_session_ids.at(agent), "s");
   EXPECT_TRUE(app.attention_states.contains(agent)) << "the attention pass ran";
 }
@@ -121,12 +123,13 @@ TEST(StatusResults, ClaudeCodeStateWordsSetAndClearThePanesActivity) {
   const dock::PaneId pane = app.panes.insert(
       pane_table::PaneSession{.kind = pane_table::SessionKind::ClaudeCode,
                               .terminal = session::new_terminal(vt::make_locked_screen(20, 4))});
-  apply_claude_session_signals(app, {{.pane = pane.value, .state = 1}, {.pane = 8, .state = 0}});
+  apply_claude_session_signals(app, app, app, app,
+                               {{.pane = pane.value, .state = 1}, {.pane = 8, .state = 0}});
   EXPECT_EQ(app.claude_activity.at(pane), app::ClaudeActivity::Attention);
   EXPECT_FALSE(app.claude_activity.contains(dock::PaneId{8})) << "no such pane";
   EXPECT_EQ(app.attention_states.at(pane).code, app::attention_code::kNeedsAttention);
 
-  apply_claude_session_signals(app, {{.pane = pane.value, .state = 255}});
+  apply_claude_session_signals(app, app, app, app, {{.pane = pane.value, .state = 255}});
   EXPECT_FALSE(app.claude_activity.contains(pane)) << "an unknown state word clears it";
   EXPECT_EQ(app.attention_states.at(pane).code, app::attention_code::kIdle);
 }
@@ -188,11 +191,14 @@ TEST(StatusResults, AClaudeCodeSessionTitleIsReportedBySessionIdentity) {
       pane_table::PaneSession{.kind = pane_table::SessionKind::ClaudeCode,
                               .terminal = session::new_terminal(vt::make_locked_screen(20, 4))});
   app.window_states[app::WindowId{1}].side_panel_view = app::SidePanelView::AgentDock;
-  apply_claude_session_signals(app, {{.session_id = "s1", .pane = pane.value, .state = 2, .name = "plan"}});
+  apply_claude_session_signals(app, app, app, app,
+                               {{.session_id = "s1", .pane = pane.value, .state = 2, .name = "plan"}});
   EXPECT_EQ(app.claude_session_names.at(pane), "plan") << "a session named before it was first seen";
-  apply_claude_session_signals(app, {{.session_id = "s2", .pane = pane.value, .state = 2, .name = "other"}});
+  apply_claude_session_signals(app, app, app, app,
+                               {{.session_id = "s2", .pane = pane.value, .state = 2, .name = "other"}});
   EXPECT_FALSE(app.claude_session_names.contains(pane)) << "a new session takes its title silently";
-  apply_claude_session_signals(app, {{.session_id = "s2", .pane = pane.value, .state = 2, .name = "build"}});
+  apply_claude_session_signals(app, app, app, app,
+                               {{.session_id = "s2", .pane = pane.value, .state = 2, .name = "build"}});
   EXPECT_EQ(app.claude_session_names.at(pane), "build");
   ASSERT_EQ(app.session_rows.size(), 1u);
   EXPECT_EQ(app.session_rows[0].claude_session_name, "build") << "the row carries it";

@@ -58,7 +58,7 @@ struct Desk {
   }
   app::RemoteSessionStatusLoaded loaded(std::vector<remote::RemoteSessionStatus> statuses,
                                         std::uint64_t sequence, bool on_demand = false) const {
-    return {{session_status_job(app), {std::move(statuses), {}}, sequence, on_demand}};
+    return {{session_status_job(app, app, app, app), {std::move(statuses), {}}, sequence, on_demand}};
   }
 };
 
@@ -85,7 +85,7 @@ TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhileTheDockShowsElseAwaited
   desk.pane(std::nullopt, pane_table::launch_target::Ssh{"box", "/srv", std::nullopt});  // a shell
   (void)quiet_claude;
 
-  const remote_hosts::RemoteStatusWatch watch = session_status_watch(desk.app);
+  const remote_hosts::RemoteStatusWatch watch = session_status_watch(desk.app, desk.app, desk.app, desk.app);
   ASSERT_EQ(watch.job.claude_targets.size(), 1u);
   EXPECT_EQ(
       watch.job.claude_targets[0],
@@ -100,16 +100,16 @@ TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhileTheDockShowsElseAwaited
   ASSERT_EQ(watch.job.helper_targets.size(), 1u) << "the Codex pane has no figures yet";
   EXPECT_EQ(watch.job.helper_targets[0].key, codex.value);
   EXPECT_EQ(watch.job.helper_targets[0].params.at("skip_subscription"), "1");
-  EXPECT_TRUE(app::session_status_row(desk.app, false).has_value());
-  EXPECT_FALSE(app::session_status_row(desk.app, true).has_value());
+  EXPECT_TRUE(app::session_status_row(desk.app, desk.app, desk.app, desk.app, false).has_value());
+  EXPECT_FALSE(app::session_status_row(desk.app, desk.app, desk.app, desk.app, true).has_value());
 
   desk.app.codex_watch_table[codex].bound_id = "x-1";
-  EXPECT_EQ(session_status_job(desk.app).codex_targets[0].session_id, "x-1")
+  EXPECT_EQ(session_status_job(desk.app, desk.app, desk.app, desk.app).codex_targets[0].session_id, "x-1")
       << "the bound session is looked up";
 
   desk.show_dock(false);
-  EXPECT_TRUE(session_status_job(desk.app).empty());
-  EXPECT_FALSE(app::session_status_row(desk.app, false).has_value());
+  EXPECT_TRUE(session_status_job(desk.app, desk.app, desk.app, desk.app).empty());
+  EXPECT_FALSE(app::session_status_row(desk.app, desk.app, desk.app, desk.app, false).has_value());
   stores::ScheduledInput waiting;
   waiting.session_idx = codex.value;
   waiting.session_token = pane_table::session_token(*desk.app.panes.find(codex));
@@ -118,7 +118,8 @@ TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhileTheDockShowsElseAwaited
   waiting.created_at_ms = scheduled_input::unix_now_ms();
   waiting.state = stores::ScheduledInputState::WaitingForAgent;
   desk.app.scheduled_inputs.push_back(waiting);
-  const remote_hosts::RemoteStatusWatch awaited = session_status_watch(desk.app);
+  const remote_hosts::RemoteStatusWatch awaited =
+      session_status_watch(desk.app, desk.app, desk.app, desk.app);
   EXPECT_TRUE(awaited.job.claude_targets.empty());
   ASSERT_EQ(awaited.job.codex_targets.size(), 1u);
   EXPECT_EQ(awaited.job.codex_targets[0].key, codex.value);
@@ -150,7 +151,8 @@ TEST(RemoteSessionStatusLoaded, OnlyABatchForTheCurrentWatchAndNewerThanTheLastI
     const app::RemoteSessionStatusLoaded batch = desk.loaded({status(reported, "c-1")}, c.sequence, true);
     if (c.watch_changed) desk.ssh(AgentKind::Codex);
 
-    const app::Task task = apply_remote_session_status(desk.app, batch);
+    const app::Task task =
+        apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app, batch);
 
     EXPECT_FALSE(desk.app.remote_status_in_flight) << "a one-shot answer ends the request, taken or not";
     EXPECT_EQ(desk.app.pane_status.contains(claude), c.taken);
@@ -175,10 +177,14 @@ TEST(RemoteSessionStatusLoaded, ACodexPaneStillWithoutTokenFiguresIsAskedForThem
   desk.app.panes.find(claude)->launch_session_id = "c-1";
   const dock::PaneId codex = desk.ssh(AgentKind::Codex);
   const app::AppMessage ask = app::PollCodexDockStats{};
-  EXPECT_TRUE(sends(apply_remote_session_status(desk.app, desk.loaded({status(claude, "c-1")}, 1)), ask));
+  EXPECT_TRUE(sends(apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
+                                                desk.loaded({status(claude, "c-1")}, 1)),
+                    ask));
 
   desk.app.pane_status[codex].tokens = app::TokenFigures{true, 900, 200000};
-  EXPECT_FALSE(sends(apply_remote_session_status(desk.app, desk.loaded({status(claude, "c-1")}, 2)), ask))
+  EXPECT_FALSE(sends(apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
+                                                 desk.loaded({status(claude, "c-1")}, 2)),
+                     ask))
       << "its figures are known now";
 }
 
@@ -187,7 +193,8 @@ TEST(RemoteSessionStatusLoaded, ANewSessionDropsTheOldOnesFiguresAndTheHelperAns
   const dock::PaneId claude = desk.ssh(AgentKind::ClaudeCode);
   desk.app.panes.find(claude)->launch_session_id = "c-1";
   const dock::PaneId codex = desk.ssh(AgentKind::Codex);
-  apply_remote_session_status(desk.app, desk.loaded({status(claude, "c-1")}, 1));
+  apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
+                              desk.loaded({status(claude, "c-1")}, 1));
   app::AgentLiveStatus& stored = desk.app.pane_status.at(claude);
   EXPECT_EQ(stored.model, "opus");
   EXPECT_EQ(stored.tokens, (app::TokenFigures{true, 500, 200000}));
@@ -198,7 +205,8 @@ TEST(RemoteSessionStatusLoaded, ANewSessionDropsTheOldOnesFiguresAndTheHelperAns
   remote::RemoteSessionStatus bare;
   bare.key = claude.value;
   bare.session_id = "c-1";
-  EXPECT_FALSE(sends(apply_remote_session_status(desk.app, desk.loaded({bare}, 2)),
+  EXPECT_FALSE(sends(apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
+                                                 desk.loaded({bare}, 2)),
                      app::AppMessage(app::RefreshRemoteDockStats{})));
   EXPECT_EQ(desk.app.pane_status.at(claude).model, "opus");
   bare.session_id = "c-2";
@@ -207,7 +215,8 @@ TEST(RemoteSessionStatusLoaded, ANewSessionDropsTheOldOnesFiguresAndTheHelperAns
   answer.tokens = std::pair<std::uint64_t, std::uint64_t>{9, 100};
   changed.polled.batch.helper_stats = {{codex.value, answer}};
   EXPECT_TRUE(
-      sends(apply_remote_session_status(desk.app, changed), app::AppMessage(app::RefreshRemoteDockStats{})))
+      sends(apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app, changed),
+            app::AppMessage(app::RefreshRemoteDockStats{})))
       << "a session seen for the first time restarts the helper poll";
   EXPECT_FALSE(desk.app.pane_status.at(claude).model);
   EXPECT_FALSE(desk.app.pane_status.at(claude).tokens.present);
@@ -215,20 +224,22 @@ TEST(RemoteSessionStatusLoaded, ANewSessionDropsTheOldOnesFiguresAndTheHelperAns
   EXPECT_FALSE(desk.app.pane_status.contains(codex)) << "answers wait for the helper's restarted poll";
 
   changed.polled.sequence = 4;
-  changed.polled.job = session_status_job(desk.app);
-  EXPECT_TRUE(apply_remote_session_status(desk.app, changed).items.empty());
+  changed.polled.job = session_status_job(desk.app, desk.app, desk.app, desk.app);
+  EXPECT_TRUE(apply_remote_session_status(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app, changed)
+                  .items.empty());
   EXPECT_EQ(desk.app.pane_status.at(codex).tokens, (app::TokenFigures{true, 9, 100}));
 }
 
 TEST(PollRemoteSessionStatus, OneRequestAtATimeAndNoneWhenIsolatedOrUnwatched) {
   Desk desk;
-  EXPECT_TRUE(poll_remote_session_status_once(desk.app, false).items.empty()) << "nothing watched";
+  EXPECT_TRUE(poll_remote_session_status_once(desk.app, desk.app, desk.app, desk.app, false).items.empty())
+      << "nothing watched";
   desk.ssh(AgentKind::Codex);
-  EXPECT_TRUE(poll_remote_session_status_once(desk.app, true).items.empty());
+  EXPECT_TRUE(poll_remote_session_status_once(desk.app, desk.app, desk.app, desk.app, true).items.empty());
   EXPECT_FALSE(desk.app.remote_status_in_flight);
-  EXPECT_EQ(poll_remote_session_status_once(desk.app, false).items.size(), 1u);
+  EXPECT_EQ(poll_remote_session_status_once(desk.app, desk.app, desk.app, desk.app, false).items.size(), 1u);
   EXPECT_TRUE(desk.app.remote_status_in_flight);
-  EXPECT_TRUE(poll_remote_session_status_once(desk.app, false).items.empty());
+  EXPECT_TRUE(poll_remote_session_status_once(desk.app, desk.app, desk.app, desk.app, false).items.empty());
 }
 
 struct ListingCase {

@@ -254,7 +254,8 @@ TEST(MemoryTransfer, InsertPastesTheInstructionForTheUsersArchiveOnce) {
   d.open_with(d.codex, {});
   d.run(OpenMemoryTransfer{});
   d.run(SetMemoryTransferOption{true, MemoryTransferOption::PromptHistory});
-  const Task task = handlers::insert_memory_transfer(d.app, std::filesystem::path("/home/ana"));
+  const Task task =
+      handlers::insert_memory_transfer(d.app, d.app, d.app, d.app, std::filesystem::path("/home/ana"));
   EXPECT_FALSE(d.app.memory_transfer);
   const std::optional<std::string> text = pasted_into(task, d.codex);
   ASSERT_TRUE(text);
@@ -266,7 +267,8 @@ TEST(MemoryTransfer, InsertPastesTheInstructionForTheUsersArchiveOnce) {
             std::string::npos)
       << *text;
   EXPECT_NE(text->find("- prompt history:"), std::string::npos);
-  EXPECT_TRUE(handlers::insert_memory_transfer(d.app, std::filesystem::path("/home/ana")).empty())
+  EXPECT_TRUE(handlers::insert_memory_transfer(d.app, d.app, d.app, d.app, std::filesystem::path("/home/ana"))
+                  .empty())
       << "a second confirmation does nothing";
 }
 
@@ -302,8 +304,9 @@ TEST(MemoryTransfer, AnSshCodexSessionNamesItsRemoteFolderAndAsksForExcerpts) {
       agent_pane(SessionKind::Codex, pane_table::launch_target::Ssh{"box", "/srv/api", {}}, "/tmp"));
   d.open_with(remote, {});
   d.run(OpenMemoryTransfer{});
-  const std::optional<std::string> text =
-      pasted_into(handlers::insert_memory_transfer(d.app, std::filesystem::path("/home/ana")), remote);
+  const std::optional<std::string> text = pasted_into(
+      handlers::insert_memory_transfer(d.app, d.app, d.app, d.app, std::filesystem::path("/home/ana")),
+      remote);
   ASSERT_TRUE(text);
   EXPECT_NE(text->find("Project path: /srv/api\n"), std::string::npos) << *text;
   EXPECT_NE(text->find("only after the user provides or pastes the needed excerpts."), std::string::npos)

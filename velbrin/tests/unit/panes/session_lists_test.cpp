@@ -8,6 +8,7 @@
 
 #include "../../support/shell_pane.h"
 #include "agents/launcher/agent_session_launch.h"
+#include "app/window_content.h"
 #include "share_state/state.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
@@ -178,7 +179,8 @@ TEST(SessionLists, OpeningASessionNoPaneShowsResumesItLikeTheFocusedPane) {
   app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
   app::handle_window_focused(app, app::WindowId{1});
   const pane_table::PaneProject here{"Here", work.path().string(), projects::target::Local{}};
-  const auto from = actions::launch_agent_for_project(app, app::AgentKind::Codex, here, std::nullopt);
+  const auto from = actions::launch_agent_for_project(app, app, app, app, app::window_content(app),
+                                                      app::AgentKind::Codex, here, std::nullopt);
   ASSERT_TRUE(from.has_value());
   agents.forget("codex");
 

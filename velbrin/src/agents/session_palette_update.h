@@ -1,0 +1,22 @@
+#pragma once
+
+// The update of the session actions palette family: the palette of an agent session, its
+// prompts, and the Codex memory transfer checklist opened from it.
+
+#include "agents/session_palette_messages.h"
+#include "agents/state.h"
+#include "app_runtime/input_claims_state.h"
+#include "app_runtime/message_family.h"
+#include "app_runtime/status_notice.h"
+#include "app_runtime/task.h"
+#include "palette/state.h"
+#include "panes/state.h"
+#include "workspace/state.h"
+
+namespace velbrin::app {
+
+Task update_session_palette(AgentsState& agents, const PanesState& panes, WorkspaceState& workspace,
+                            InputClaimsState& claims, PaletteState& palette, StatusNoticeState& notice,
+                            FamilyMessage<SessionPaletteMessages>& message, bool isolated);
+
+}  // namespace velbrin::app
