@@ -1,7 +1,8 @@
 #include "app/palette_run.h"
 
+#include "agents/session_by_id.h"
+#include "app/window_content.h"
 #include "palette/palette_run.h"
-#include "panes/session_lists.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -10,7 +11,8 @@ AgentSessionOpener session_opener(app::App& app,
                                   const std::optional<std::filesystem::path>& claude_config_dir) {
   return [&app, &claude_config_dir](const std::string& session_id, std::optional<dock::PaneId> from,
                                     std::optional<app::AgentKind> agent) {
-    return open_agent_session_by_id(app, session_id, from, agent, claude_config_dir);
+    return open_agent_session_by_id(app, app, app, app, app, app, app::window_content(app), session_id, from,
+                                    agent, claude_config_dir);
   };
 }
 

@@ -131,8 +131,9 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           handlers::persist_terminal_font_size(app, app, window_content(app), *size, scope.config_toml());
           return Task{};
         }
-        handlers::WindowKeyOutcome key_outcome = handlers::handle_window_key(
-            app, window_content(app), scope.panes(), *press, context.clipboard, overlay_request(scope));
+        handlers::WindowKeyOutcome key_outcome =
+            handlers::handle_window_key(app, app, app, app, app, app, app, window_content(app), scope.panes(),
+                                        *press, context.clipboard, overlay_request(scope));
         if (key_outcome.only_typed) scope.leave_views();
         return std::move(key_outcome.task);
       },

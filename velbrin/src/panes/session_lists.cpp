@@ -1,11 +1,6 @@
 #include "panes/session_lists.h"
 
 #include "agents/agent_names.h"
-#include "agents/launcher/agent_pane_relaunch.h"
-#include "agents/launcher/agent_session_launch.h"
-#include "agents/launcher/launches.h"
-#include "agents/launcher/running_sessions.h"
-#include "app/window_content.h"
 #include "app_runtime/status_notice.h"
 #include "panes/pane_chrome.h"
 #include "panes/session_names.h"
@@ -106,35 +101,6 @@ std::optional<app::Task> reveal_pane(app::WorkspaceState& workspace, dock::PaneI
   actions::select_tab(workspace, place->window, place->group, place->index);
   workspace.last_focused_window = place->window;
   return app::action_task(app::FocusWindow{place->window});
-}
-
-app::Task open_agent_session_by_id(app::App& app, const std::string& session_id,
-                                   std::optional<dock::PaneId> from, std::optional<app::AgentKind> agent,
-                                   const std::optional<std::filesystem::path>& claude_config_dir) {
-  const auto running = pane_table::running_session_panes(app, app, claude_config_dir);
-  if (const auto pane = running.find(session_id); pane != running.end()) {
-    std::optional<app::Task> shown = reveal_pane(app, pane->second);
-    return shown ? std::move(*shown) : app::Task{};
-  }
-  if (!from) {
-    show_status_notice(app, "no focused session to open from");
-    return {};
-  }
-  const pane_table::PaneSession* origin = app.panes.find(*from);
-  const std::optional<actions::AgentLaunchSpec> spec =
-      origin ? actions::launch_spec_of_session(*origin) : std::nullopt;
-  if (!spec) {
-    show_status_notice(app, "can't open session: missing launch context");
-    return {};
-  }
-  const auto pane = actions::launch_agent_session(
-      app, app, app, app, app, app::window_content(app),
-      actions::ListedSession{agent.value_or(spec->agent), session_id}, spec->project);
-  if (!pane) {
-    say_resume_failed(app, app, pane.error());
-    return {};
-  }
-  return dock_refresh_task(app, actions::launch_target_for_project(spec->project));
 }
 
 }  // namespace velbrin::handlers

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "agents/state.h"
 #include "app_runtime/task.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -48,12 +50,5 @@ std::vector<PaneLabel> other_local_pane_labels(const pane_table::PaneTable& pane
 // Selects the pane's tab and makes its window the last focused; none when no tab group holds it,
 // else the task that brings that window to the front.
 std::optional<app::Task> reveal_pane(app::WorkspaceState& workspace, dock::PaneId pane);
-
-// Reveals the pane that runs the agent session (as `running_session_panes` finds it); otherwise resumes it the way the pane it is
-// opened from was launched (its project and, unless `agent` is given, its agent), answering with
-// the live-status poll for where it now runs.
-app::Task open_agent_session_by_id(app::App& app, const std::string& session_id,
-                                   std::optional<dock::PaneId> from, std::optional<app::AgentKind> agent,
-                                   const std::optional<std::filesystem::path>& claude_config_dir);
 
 }  // namespace velbrin::handlers

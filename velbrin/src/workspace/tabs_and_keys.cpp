@@ -72,60 +72,68 @@ app::Task handle_tab_pressed(app::PanesState& panes, app::WorkspaceState& worksp
 
 namespace {
 
-app::Task route_window_key(app::App& app, const view::WindowContentView& content,
-                           actions::PaneLifecycle& panes, const app::KeyPressed& press,
-                           clipboard::Clipboard* clipboard, const OverlayRequest& request,
-                           KeyWrite& written) {
+app::Task route_window_key(app::PanesState& panes, app::WorkspaceState& workspace, app::AgentsState& agents,
+                           app::StatusNoticeState& notice, app::InputClaimsState& claims,
+                           app::LiveShareState& live_share, const app::ShortcutsState& shortcuts,
+                           const view::WindowContentView& content, actions::PaneLifecycle& lifecycle,
+                           const app::KeyPressed& press, clipboard::Clipboard* clipboard,
+                           const OverlayRequest& request, KeyWrite& written) {
   const input::KeyPress key = app::to_input_key(press);
-  if (std::optional<app::Task> task =
-          actions::route_dock_shortcut(app, app, app, content, panes, key.key, key.modifiers, key.location)) {
+  if (std::optional<app::Task> task = actions::route_dock_shortcut(
+          panes, workspace, shortcuts, content, lifecycle, key.key, key.modifiers, key.location)) {
     return std::move(*task);
   }
   // A chord bound to an action is the action's, also where the dock does not run it.
-  if (shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location)) return {};
+  if (shortcuts::match_shortcut(shortcuts.keybindings, key.key, key.modifiers, key.location)) return {};
   // Reading the history sends nothing, so it may start from the find bar's field too.
-  if (scroll_focused_pane_by_key(app, app, key)) return {};
-  const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
+  if (scroll_focused_pane_by_key(panes, workspace, key)) return {};
+  const std::optional<dock::PaneId> focused = actions::focused_pane_id(workspace);
   // Ctrl+F opens the find bar and Escape closes it, also from the bar's own field.
-  if (const std::optional<app::TerminalEvent> find = find_key_event(app, app, key)) {
+  if (const std::optional<app::TerminalEvent> find = find_key_event(panes, workspace, key)) {
     if (std::holds_alternative<app::terminal_event::OpenFind>(*find))
-      return request_find_bar(app, *focused, request);
-    return handle_pane_find(app, app, app, *focused, *find).value_or(app::Task{});
+      return request_find_bar(workspace, *focused, request);
+    return handle_pane_find(panes, claims, workspace, *focused, *find).value_or(app::Task{});
   }
   // Enter in the find bar, Tab in a dialog's field: what a field let pass is not typed at a pane.
   if (press.from_field) return {};
   if (is_paste_chord(key)) {
     if (!clipboard) return {};
-    if (std::optional<app::Task> attach = attach_clipboard_paste(app, app, app, app, *clipboard))
+    if (std::optional<app::Task> attach =
+            attach_clipboard_paste(panes, live_share, notice, workspace, *clipboard))
       return std::move(*attach);
-    paste_into_focused_pane(app, app, app, app, *clipboard);
+    paste_into_focused_pane(panes, agents, notice, workspace, *clipboard);
     return {};
   }
   if (is_copy_chord(key)) {
-    if (clipboard && focused) copy_pane_selection(app, *focused, *clipboard);
+    if (clipboard && focused) copy_pane_selection(panes, *focused, *clipboard);
     return {};
   }
   if (is_select_all_chord(key)) {
-    if (focused) select_all_pane_text(app, *focused, clipboard);
+    if (focused) select_all_pane_text(panes, *focused, clipboard);
     return {};
   }
-  if (std::optional<app::Task> exited = exited_pane_key(app, app, key)) return std::move(*exited);
+  if (std::optional<app::Task> exited = exited_pane_key(panes, workspace, key)) return std::move(*exited);
   // The input method owns the keys until it commits or cancels, Enter and Escape too.
-  if (focused_pane_composing(app, app)) return {};
+  if (focused_pane_composing(panes, workspace)) return {};
   if (const std::optional<bool> cut = codex_erase_chord(key);
-      cut && focused && erase_codex_prompt_selection(app, app, app, *focused, *cut, clipboard))
+      cut && focused && erase_codex_prompt_selection(panes, agents, notice, *focused, *cut, clipboard))
     return {};
-  written = write_key_to_focused_pane(app, app, app, app, key, press.text);
+  written = write_key_to_focused_pane(panes, agents, notice, workspace, key, press.text);
   return {};
 }
 
 }  // namespace
 
-WindowKeyOutcome handle_window_key(app::App& app, const view::WindowContentView& content,
-                                   actions::PaneLifecycle& panes, const app::KeyPressed& press,
-                                   clipboard::Clipboard* clipboard, const OverlayRequest& request) {
+WindowKeyOutcome handle_window_key(app::PanesState& panes, app::WorkspaceState& workspace,
+                                   app::AgentsState& agents, app::StatusNoticeState& notice,
+                                   app::InputClaimsState& claims, app::LiveShareState& live_share,
+                                   const app::ShortcutsState& shortcuts,
+                                   const view::WindowContentView& content, actions::PaneLifecycle& lifecycle,
+                                   const app::KeyPressed& press, clipboard::Clipboard* clipboard,
+                                   const OverlayRequest& request) {
   KeyWrite written = KeyWrite::none;
-  app::Task task = route_window_key(app, content, panes, press, clipboard, request, written);
+  app::Task task = route_window_key(panes, workspace, agents, notice, claims, live_share, shortcuts, content,
+                                    lifecycle, press, clipboard, request, written);
   return {std::move(task), written == KeyWrite::typed_quietly};
 }
 

@@ -1,4 +1,5 @@
 #include "panes/session_lists.h"
+#include "agents/session_by_id.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -127,7 +128,8 @@ TEST(SessionLists, OpeningASessionByIdRevealsThePaneShowingIt) {
   detached.dock.insert_tab(group, 1, front);
   ASSERT_EQ(detached.dock.tabs_of(group)->active, 1u);
 
-  const app::Task shown = open_agent_session_by_id(app, "s-1", std::nullopt, std::nullopt, std::nullopt);
+  const app::Task shown = open_agent_session_by_id(app, app, app, app, app, app, app::window_content(app),
+                                                   "s-1", std::nullopt, std::nullopt, std::nullopt);
   EXPECT_EQ(detached.dock.tabs_of(group)->active, 0u) << "its background tab is selected";
   EXPECT_EQ(app.last_focused_window, app::WindowId{2});
   ASSERT_EQ(shown.items.size(), 1u);
@@ -135,9 +137,12 @@ TEST(SessionLists, OpeningASessionByIdRevealsThePaneShowingIt) {
             app::ToolkitAction(app::FocusWindow{app::WindowId{2}}));
   EXPECT_FALSE(app.status_notice);
 
-  EXPECT_TRUE(open_agent_session_by_id(app, "other", std::nullopt, std::nullopt, std::nullopt).items.empty());
+  EXPECT_TRUE(open_agent_session_by_id(app, app, app, app, app, app, app::window_content(app), "other",
+                                       std::nullopt, std::nullopt, std::nullopt)
+                  .items.empty());
   EXPECT_EQ(app.status_notice->text, "no focused session to open from");
-  open_agent_session_by_id(app, "other", front, std::nullopt, std::nullopt);
+  open_agent_session_by_id(app, app, app, app, app, app, app::window_content(app), "other", front,
+                           std::nullopt, std::nullopt);
   EXPECT_EQ(app.status_notice->text, "can't open session: missing launch context");
 }
 
@@ -184,7 +189,8 @@ TEST(SessionLists, OpeningASessionNoPaneShowsResumesItLikeTheFocusedPane) {
   ASSERT_TRUE(from.has_value());
   agents.forget("codex");
 
-  const app::Task quiet = open_agent_session_by_id(app, "sess-9", from, std::nullopt, std::nullopt);
+  const app::Task quiet = open_agent_session_by_id(app, app, app, app, app, app, app::window_content(app),
+                                                   "sess-9", from, std::nullopt, std::nullopt);
   EXPECT_TRUE(quiet.empty()) << "no window shows the agent dock";
   EXPECT_EQ(agents.record("codex"),
             "cwd=" + work.path().string() + "\narg=--no-alt-screen\narg=resume\narg=sess-9\n");
@@ -199,14 +205,15 @@ TEST(SessionLists, OpeningASessionNoPaneShowsResumesItLikeTheFocusedPane) {
   app::WindowState& shown = app.window_states.at(app::WindowId{1});
   shown.side_panel_collapsed = false;
   shown.side_panel_view = app::SidePanelView::AgentDock;
-  const app::Task poll =
-      open_agent_session_by_id(app, "sess-10", from, app::AgentKind::ClaudeCode, std::nullopt);
+  const app::Task poll = open_agent_session_by_id(app, app, app, app, app, app, app::window_content(app),
+                                                  "sess-10", from, app::AgentKind::ClaudeCode, std::nullopt);
   EXPECT_EQ(agents.record("claude"), "cwd=" + work.path().string() + "\narg=--resume\narg=sess-10\n");
   ASSERT_EQ(poll.items.size(), 1u);
   EXPECT_EQ(std::get<app::ReadyMessage>(poll.items[0]).message, app::AppMessage(app::PollLocalAgentStatus{}));
 
   const std::size_t panes = app.panes.live_count();
-  open_agent_session_by_id(app, "sess-9", std::nullopt, std::nullopt, std::nullopt);
+  open_agent_session_by_id(app, app, app, app, app, app, app::window_content(app), "sess-9", std::nullopt,
+                           std::nullopt, std::nullopt);
   EXPECT_EQ(app.panes.live_count(), panes) << "a session a pane shows is revealed, not started again";
 }
 
