@@ -28,6 +28,7 @@
 #include "self_update/update.h"
 #include "settings_dialog/settings_editor.h"
 #include "test_loop/update.h"
+#include "workspace/dock_update.h"
 #include "workspace/frame_update.h"
 
 // The families whose update lives with its feature; each takes what it needs from the scope.
@@ -63,6 +64,13 @@ Task update_family(UpdateScope& scope, FamilyMessage<PaneMessages>& message) {
         return handlers::handle_claimed_pane_key(app, pressed);
       }};
   return update_panes(app, app, app, app, app, app, message, panes);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<DockMessages>& message) {
+  App& app = scope.app;
+  const DockFamilyContext dock{scope.panes(), scope.config_dir(), [&scope] { return scope.button_down(); },
+                               window_content(app)};
+  return update_dock(app, app, app, app, app, message, dock);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<ProviderMessages>& message) {

@@ -1,7 +1,7 @@
 #include "app/update_scope.h"
 
 #include "agents/launcher/running_sessions.h"
-#include "app/session_close_record.h"
+#include "app/bound_session_panes.h"
 #include "app_paths/app_paths.h"
 #include "config/config_file.h"
 #include "panes/session_panes.h"
@@ -31,8 +31,7 @@ bool UpdateScope::button_down() const { return context.primary_button_down && co
 actions::PaneLifecycle& UpdateScope::panes() {
   if (context.panes) return *context.panes;
   if (!own_panes_)
-    own_panes_ = std::make_unique<pane_table::SessionPanes>(
-        pane_table::default_session_panes(app, app, app, app, app, app, pane_table::session_closer(app)));
+    own_panes_ = std::make_unique<pane_table::SessionPanes>(pane_table::bound_session_panes(app));
   return *own_panes_;
 }
 

@@ -11,6 +11,7 @@
 #include "app/focus_cycle.h"
 #include "app/overlay_opening.h"
 #include "app/shutdown_steps.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "app_runtime/dialog_key.h"
 #include "app_runtime/key_conversion.h"
@@ -38,7 +39,6 @@
 #include "workspace/pointer_drags.h"
 #include "workspace/probe_launch.h"
 #include "workspace/tabs_and_keys.h"
-#include "workspace/window_bookkeeping.h"
 #include "workspace/window_event_notes.h"
 #include "workspace/window_frame.h"
 #include "workspace/window_ime.h"
@@ -132,7 +132,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           return Task{};
         }
         handlers::WindowKeyOutcome key_outcome = handlers::handle_window_key(
-            app, scope.panes(), *press, context.clipboard, overlay_request(scope));
+            app, window_content(app), scope.panes(), *press, context.clipboard, overlay_request(scope));
         if (key_outcome.only_typed) scope.leave_views();
         return std::move(key_outcome.task);
       },

@@ -1,6 +1,5 @@
-#include "app/family_updates.h"
+#include "workspace/dock_update.h"
 
-#include "app/window_content.h"
 #include "base/overloaded.h"
 #include "panes/held_presses.h"
 #include "workspace/divider_drag.h"
@@ -14,31 +13,41 @@
 
 namespace velbrin::app {
 
-Task update_family(UpdateScope& scope, FamilyMessage<DockMessages>& message) {
-  App& app = scope.app;
+Task update_dock(PanesState& panes, WorkspaceState& workspace, InputClaimsState& claims, AgentsState& agents,
+                 NativeSurfaceState& native_surface, FamilyMessage<DockMessages>& message,
+                 const DockFamilyContext& context) {
   return message.visit(Overloaded{
-      [&](CloseTab& close) { return handlers::handle_close_tab(app, scope.panes(), close); },
-      [&](OpenNewTab&) { return handlers::handle_open_new_tab(app, scope.panes()); },
-      [&](SidePanelSplitterPressed&) { return handlers::handle_side_panel_splitter_pressed(app); },
+      [&](CloseTab& close) { return handlers::handle_close_tab(panes, workspace, context.lifecycle, close); },
+      [&](OpenNewTab&) {
+        return handlers::handle_open_new_tab(panes, workspace, context.content, context.lifecycle);
+      },
+      [&](SidePanelSplitterPressed&) { return handlers::handle_side_panel_splitter_pressed(workspace); },
       [&](SidePanelWidthAuto&) {
-        Task task = handlers::handle_side_panel_width_auto(app, app, window_content(app));
-        handlers::save_workbench_layout(app, app, scope.config_dir());
+        Task task = handlers::handle_side_panel_width_auto(panes, workspace, context.content);
+        handlers::save_workbench_layout(panes, workspace, context.config_dir);
         return task;
       },
-      [&](SplitDividerPressed& pressed) { return handlers::handle_split_divider_pressed(app, pressed); },
+      [&](SplitDividerPressed& pressed) {
+        return handlers::handle_split_divider_pressed(workspace, pressed);
+      },
       [&](DockBackRequested& request) {
-        return handlers::redock_to_main(app, app, app, app, app, window_content(app), request.window);
+        return handlers::redock_to_main(panes, workspace, agents, native_surface, claims, context.content,
+                                        request.window);
       },
-      [&](TabPressed& pressed) { return handlers::handle_tab_pressed(app, pressed); },
-      [&](TabGroupPressed& pressed) { return handlers::handle_tab_group_pressed(app, pressed); },
-      [&](DragMoved& moved) { return handlers::handle_pointer_moved(app, app, window_content(app), moved); },
+      [&](TabPressed& pressed) { return handlers::handle_tab_pressed(panes, workspace, claims, pressed); },
+      [&](TabGroupPressed& pressed) { return handlers::handle_tab_group_pressed(workspace, pressed); },
+      [&](DragMoved& moved) {
+        return handlers::handle_pointer_moved(panes, workspace, context.content, moved);
+      },
       [&](PointerGrabsReleased&) {
-        handlers::release_stale_mouse_presses(app, scope.button_down());
-        return handlers::handle_pointer_grabs_released(app);
+        handlers::release_stale_mouse_presses(panes, context.button_down());
+        return handlers::handle_pointer_grabs_released(workspace);
       },
-      [&](DragReleased&) { return handlers::handle_drag_released(app, app, app, window_content(app)); },
+      [&](DragReleased&) {
+        return handlers::handle_drag_released(panes, workspace, agents, context.content);
+      },
       [&](PaneCloseAnswered& answer) {
-        return handlers::answer_pane_close(app, scope.panes(), answer.close);
+        return handlers::answer_pane_close(workspace, context.lifecycle, answer.close);
       },
   });
 }

@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "agents/codex/prompt_erase.h"
-#include "app/window_content.h"
 #include "app_runtime/key_conversion.h"
 #include "panes/attachments.h"
 #include "panes/copy_paste.h"
@@ -23,13 +22,16 @@
 
 namespace velbrin::handlers {
 
-app::Task handle_open_new_tab(app::App& app, actions::PaneLifecycle& panes) {
-  actions::open_new_tab(app, app, app::window_content(app), panes);
+app::Task handle_open_new_tab(const app::PanesState& panes, app::WorkspaceState& workspace,
+                              const view::WindowContentView& content, actions::PaneLifecycle& lifecycle) {
+  actions::open_new_tab(panes, workspace, content, lifecycle);
   return {};
 }
 
-app::Task handle_close_tab(app::App& app, actions::PaneLifecycle& panes, const app::CloseTab& close) {
-  close_tab_or_ask(app, app, panes, {close.window, close.group, static_cast<std::size_t>(close.position)});
+app::Task handle_close_tab(const app::PanesState& panes, app::WorkspaceState& workspace,
+                           actions::PaneLifecycle& lifecycle, const app::CloseTab& close) {
+  close_tab_or_ask(panes, workspace, lifecycle,
+                   {close.window, close.group, static_cast<std::size_t>(close.position)});
   return {};
 }
 
@@ -37,43 +39,46 @@ namespace {
 
 // Another tab of the group comes into view: the group's panes drop their input method
 // composition and any mouse press they hold, so a pane going out of sight keeps no button down.
-void settle_group_before_switch(app::App& app, app::WindowId window, dock::NodeId group, std::size_t index) {
-  const auto found = app.window_states.find(window);
-  if (found == app.window_states.end() || !found->second.dock.holds_group(group)) return;
+void settle_group_before_switch(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                app::WindowId window, dock::NodeId group, std::size_t index) {
+  const auto found = workspace.window_states.find(window);
+  if (found == workspace.window_states.end() || !found->second.dock.holds_group(group)) return;
   const auto tabs = found->second.dock.tabs_of(group);
   if (index >= tabs->panes.size() || index == tabs->active) return;
-  const std::vector<dock::PaneId> panes(tabs->panes.begin(), tabs->panes.end());
-  for (const dock::PaneId pane : panes) {
-    if (const pane_table::PaneSession* session = app.panes.find(pane)) {
+  const std::vector<dock::PaneId> group_panes(tabs->panes.begin(), tabs->panes.end());
+  for (const dock::PaneId pane : group_panes) {
+    if (const pane_table::PaneSession* session = panes.panes.find(pane)) {
       std::lock_guard lock(session->view->lock);
       session->view->preedit.reset();
     }
   }
-  release_held_mouse_buttons(app, panes);
+  release_held_mouse_buttons(panes, group_panes);
 }
 
 }  // namespace
 
-app::Task handle_tab_pressed(app::App& app, const app::TabPressed& pressed) {
+app::Task handle_tab_pressed(app::PanesState& panes, app::WorkspaceState& workspace,
+                             app::InputClaimsState& claims, const app::TabPressed& pressed) {
   // An overlay claim held in the window ends before the focus moves.
-  app::end_window_input_claims(app, app, pressed.window);
-  if (app.window_states.contains(pressed.window)) app.last_focused_window = pressed.window;
-  settle_group_before_switch(app, pressed.window, pressed.group, pressed.tab);
-  actions::select_tab(app, pressed.window, pressed.group, pressed.tab);
-  resize_tab_to_group_size(app, app, pressed.window, pressed.group);
+  app::end_window_input_claims(claims, workspace, pressed.window);
+  if (workspace.window_states.contains(pressed.window)) workspace.last_focused_window = pressed.window;
+  settle_group_before_switch(panes, workspace, pressed.window, pressed.group, pressed.tab);
+  actions::select_tab(workspace, pressed.window, pressed.group, pressed.tab);
+  resize_tab_to_group_size(panes, workspace, pressed.window, pressed.group);
   // The press also arms a drag; a release without motion leaves it a plain selection.
-  arm_pane_drag(app, pressed.window, pressed.group, pressed.tab);
+  arm_pane_drag(workspace, pressed.window, pressed.group, pressed.tab);
   return {};
 }
 
 namespace {
 
-app::Task route_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press,
+app::Task route_window_key(app::App& app, const view::WindowContentView& content,
+                           actions::PaneLifecycle& panes, const app::KeyPressed& press,
                            clipboard::Clipboard* clipboard, const OverlayRequest& request,
                            KeyWrite& written) {
   const input::KeyPress key = app::to_input_key(press);
-  if (std::optional<app::Task> task = actions::route_dock_shortcut(
-          app, app, app, app::window_content(app), panes, key.key, key.modifiers, key.location)) {
+  if (std::optional<app::Task> task =
+          actions::route_dock_shortcut(app, app, app, content, panes, key.key, key.modifiers, key.location)) {
     return std::move(*task);
   }
   // A chord bound to an action is the action's, also where the dock does not run it.
@@ -116,10 +121,11 @@ app::Task route_window_key(app::App& app, actions::PaneLifecycle& panes, const a
 
 }  // namespace
 
-WindowKeyOutcome handle_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press,
+WindowKeyOutcome handle_window_key(app::App& app, const view::WindowContentView& content,
+                                   actions::PaneLifecycle& panes, const app::KeyPressed& press,
                                    clipboard::Clipboard* clipboard, const OverlayRequest& request) {
   KeyWrite written = KeyWrite::none;
-  app::Task task = route_window_key(app, panes, press, clipboard, request, written);
+  app::Task task = route_window_key(app, content, panes, press, clipboard, request, written);
   return {std::move(task), written == KeyWrite::typed_quietly};
 }
 

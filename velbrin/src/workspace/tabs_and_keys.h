@@ -13,9 +13,12 @@
 
 namespace velbrin::handlers {
 
-app::Task handle_open_new_tab(app::App& app, actions::PaneLifecycle& panes);
-app::Task handle_close_tab(app::App& app, actions::PaneLifecycle& panes, const app::CloseTab& close);
-app::Task handle_tab_pressed(app::App& app, const app::TabPressed& pressed);
+app::Task handle_open_new_tab(const app::PanesState& panes, app::WorkspaceState& workspace,
+                              const view::WindowContentView& content, actions::PaneLifecycle& lifecycle);
+app::Task handle_close_tab(const app::PanesState& panes, app::WorkspaceState& workspace,
+                           actions::PaneLifecycle& lifecycle, const app::CloseTab& close);
+app::Task handle_tab_pressed(app::PanesState& panes, app::WorkspaceState& workspace,
+                             app::InputClaimsState& claims, const app::TabPressed& pressed);
 
 // What a key pressed in a window came to.
 struct WindowKeyOutcome {
@@ -29,8 +32,9 @@ struct WindowKeyOutcome {
 // one), select-all selects the focused pane's text, Backspace, Delete and Ctrl+X may erase a
 // Codex prompt's selection; any other key is encoded for the focused pane's terminal and written
 // to its session, which brings a scrolled-back view to the live screen. The find chord asks for
-// the focused pane's find bar through the request.
-WindowKeyOutcome handle_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press,
+// the focused pane's find bar through the request; a new terminal is sized on `content`.
+WindowKeyOutcome handle_window_key(app::App& app, const view::WindowContentView& content,
+                                   actions::PaneLifecycle& panes, const app::KeyPressed& press,
                                    clipboard::Clipboard* clipboard, const OverlayRequest& request);
 
 }  // namespace velbrin::handlers

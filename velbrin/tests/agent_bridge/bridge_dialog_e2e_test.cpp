@@ -11,12 +11,12 @@
 
 #include "../support/recording_clipboard.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "attach_socket.h"
 #include "bridge/engine/host_bridge_task.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
 #include "tests/support/broker_client.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
 namespace {

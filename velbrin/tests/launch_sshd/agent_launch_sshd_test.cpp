@@ -5,10 +5,10 @@
 #include <sstream>
 
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "testing/eventually.h"
 #include "testing/loopback_sshd.h"
 #include "testing/temp_folder.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

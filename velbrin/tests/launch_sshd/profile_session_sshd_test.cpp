@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/app_state.h"
+#include "app/bound_session_panes.h"
 #include "app/session_close_record.h"
 #include "panes/session_panes.h"
 #include "session/session_reader.h"
@@ -50,14 +51,7 @@ TEST(ProfileSessionOverSsh, TheRemoteSessionIdIsCapturedAndResumedNextTime) {
       .target = lp::profile_target::Ssh{.host = kSshHostAlias, .cwd = remote_folder.path().string()}};
   profile.agent.kind = lp::ProfileAgentKind::ClaudeCode;
   app.launch_profiles.profiles.push_back(profile);
-  SessionPanes panes{app,
-                     app,
-                     app,
-                     app,
-                     app,
-                     app,
-                     pane_table::session_closer(app),
-                     session::PtyCommand{.program = "/bin/sh"}};
+  SessionPanes panes = pane_table::bound_session_panes(app, session::PtyCommand{.program = "/bin/sh"});
   const auto record = bin.path() / "claude.txt";
   auto arguments = [&] {
     std::stringstream text;

@@ -8,6 +8,7 @@
 
 #include "../support/deployed_helper.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "panes/remote_file_open.h"
 #include "remote/remote_file_search.h"
 #include "session/terminal.h"
@@ -16,7 +17,6 @@
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

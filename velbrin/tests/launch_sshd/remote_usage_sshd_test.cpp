@@ -11,11 +11,11 @@
 #include "agents/status/dock_stats_job.h"
 #include "agents/status/remote_dock_stats.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "remote_hosts/helper_wiring.h"
 #include "testing/http_stub_server.h"
 #include "testing/loopback_sshd.h"
 #include "testing/opencode_store_fixture.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -12,13 +12,13 @@
 #include "agents/codex/binding.h"
 #include "agents/status/remote_claude_scan.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "app_boot/boot_catalog.h"
 #include "panes/session_rows.h"
 #include "project_view/claude_code/claude_store.h"
 #include "stores/recent_sessions.h"
 #include "testing/loopback_sshd.h"
 #include "testing/temp_folder.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

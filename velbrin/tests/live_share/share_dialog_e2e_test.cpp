@@ -13,6 +13,7 @@
 #include "../support/recording_clipboard.h"
 #include "../support/recording_url_opener.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "desktop/desktop_opener.h"
 #include "live_share/engine/host_files.h"
 #include "live_share/engine/joined_share.h"
@@ -22,7 +23,6 @@
 #include "stores/recent_live_shares.h"
 #include "testing/temp_folder.h"
 #include "tests/support/broker_client.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::live_share {
 namespace {

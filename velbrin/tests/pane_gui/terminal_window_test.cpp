@@ -24,8 +24,9 @@
 #include "../support/qt_events.h"
 #include "app/app_update.h"
 #include "app/app_view.h"
+#include "app/bound_session_panes.h"
 #include "app/event_filters.h"
-#include "app/session_close_record.h"
+#include "app/window_bookkeeping.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/pane_sources.h"
 #include "app_qt/pane_surface.h"
@@ -41,7 +42,6 @@
 #include "vt/screen_text.h"
 #include "workspace/dock_actions.h"
 #include "workspace/drawn_window.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -165,14 +165,8 @@ class TerminalWindowTest : public ::testing::Test {
 
   std::unique_ptr<test_support::PrivateXServer> server_;
   std::unique_ptr<QApplication> application_;
-  pane_table::SessionPanes shells_{app_,
-                                   app_,
-                                   app_,
-                                   app_,
-                                   app_,
-                                   app_,
-                                   pane_table::session_closer(app_),
-                                   session::PtyCommand{.program = "/bin/sh"}};
+  pane_table::SessionPanes shells_ =
+      pane_table::bound_session_panes(app_, session::PtyCommand{.program = "/bin/sh"});
 
  protected:
   // The desktop's handler, recording what it is asked to open.

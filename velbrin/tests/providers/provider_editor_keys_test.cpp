@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window_bookkeeping.h"
 #include "provider_fixture.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::provider_test {
 namespace {

@@ -10,10 +10,10 @@
 #include "../support/blocking_jobs.h"
 #include "../support/message_printer.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "manager_storage_test_support.h"
 #include "orchestrator/browser/nav_targets.h"
 #include "testing/temp_folder.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

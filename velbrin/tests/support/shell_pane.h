@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "app/app_update.h"
-#include "app/session_close_record.h"
+#include "app/bound_session_panes.h"
+#include "app/window_bookkeeping.h"
 #include "blocking_jobs.h"
 #include "desktop/desktop_opener.h"
 #include "panes/session_panes.h"
 #include "testing/eventually.h"
 #include "vt/screen_text.h"
 #include "workspace/dock_actions.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::test_support {
 
@@ -37,14 +37,8 @@ struct RecordingOpener : desktop::DesktopOpener {
 
 struct ShellPane {
   app::App app;
-  pane_table::SessionPanes shells{app,
-                                  app,
-                                  app,
-                                  app,
-                                  app,
-                                  app,
-                                  pane_table::session_closer(app),
-                                  session::PtyCommand{.program = "/bin/sh"}};
+  pane_table::SessionPanes shells =
+      pane_table::bound_session_panes(app, session::PtyCommand{.program = "/bin/sh"});
   RecordingOpener opener;
   app::UpdateContext context{.panes = &shells, .desktop = &opener};
   dock::PaneId pane;

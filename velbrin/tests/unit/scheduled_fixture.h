@@ -11,7 +11,8 @@
 #include <sstream>
 
 #include "app/app_update.h"
-#include "app/session_close_record.h"
+#include "app/bound_session_panes.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "pane_table/session_token.h"
 #include "panes/session_panes.h"
@@ -21,7 +22,6 @@
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
 #include "workspace/dock_actions.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::scheduled_input::testing {
 
@@ -29,14 +29,8 @@ struct AgentWindow {
   app::App app;
   testing_support::TempFolder folder;
   app::WindowId window{1};
-  pane_table::SessionPanes shells{app,
-                                  app,
-                                  app,
-                                  app,
-                                  app,
-                                  app,
-                                  pane_table::session_closer(app),
-                                  session::PtyCommand{.program = "/bin/sh"}};
+  pane_table::SessionPanes shells =
+      pane_table::bound_session_panes(app, session::PtyCommand{.program = "/bin/sh"});
   app::UpdateContext context{.panes = &shells};
 
   AgentWindow() {

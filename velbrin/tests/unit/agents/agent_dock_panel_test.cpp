@@ -12,6 +12,7 @@
 #include "../../support/message_printer.h"
 #include "agents/session_card.h"
 #include "app/message_families.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_view.h"
 #include "element/probe.h"
 #include "session/terminal.h"
@@ -19,7 +20,6 @@
 #include "widget_style/button_styles.h"
 #include "workspace/side_panel.h"
 #include "workspace/side_panel_strip.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::view {
 namespace {

@@ -9,6 +9,7 @@
 #include "agents/launcher/panel.h"
 #include "app/app_update.h"
 #include "app/session_close_record.h"
+#include "app/window_bookkeeping.h"
 #include "app_boot/boot_catalog.h"
 #include "project_view/claude_code/claude_store.h"
 #include "stores/recent_locations.h"
@@ -17,7 +18,6 @@
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -3,8 +3,8 @@
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/launches.h"
 #include "agents/status/messages.h"
+#include "app/window_bookkeeping.h"
 #include "panes/initial_size.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::actions {
 namespace {

@@ -11,10 +11,10 @@
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
 #include "app/subscriptions.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "panes/session_panes.h"
 #include "testing/temp_folder.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
 namespace {

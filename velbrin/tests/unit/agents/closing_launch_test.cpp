@@ -10,12 +10,12 @@
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/closing_launch.h"
 #include "app/session_close_record.h"
+#include "app/window_bookkeeping.h"
 #include "app_boot/boot_catalog.h"
 #include "project_view/claude_code/claude_store.h"
 #include "stores/recent_sessions.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::pane_table {
 namespace {

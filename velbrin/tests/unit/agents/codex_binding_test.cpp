@@ -13,12 +13,12 @@
 #include "agents/status/poll_acceptance.h"
 #include "agents/status/watch_targets.h"
 #include "app/session_close_record.h"
+#include "app/window_bookkeeping.h"
 #include "app_boot/boot_catalog.h"
 #include "panes/session_rows.h"
 #include "stores/recent_sessions.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
 // Readable failures: the binding's fields by name.

@@ -8,13 +8,13 @@
 #include "agents/launcher/agent_pane_relaunch.h"
 #include "app/app_update.h"
 #include "app/session_close_record.h"
+#include "app/window_bookkeeping.h"
 #include "panes/exited_pane_keys.h"
 #include "panes/session_reaping.h"
 #include "testing/eventually.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 #include "workspace/dock_actions.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

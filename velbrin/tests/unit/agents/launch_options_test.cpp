@@ -13,13 +13,13 @@
 #include "agent_launch/launch_command.h"
 #include "agents/launcher/launch_options_keys.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "app_boot/boot_catalog.h"
 #include "secrets/memory_secret_store.h"
 #include "stores/launch_config.h"
 #include "stores/launch_keys.h"
 #include "stores/recent_locations.h"
 #include "testing/temp_folder.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

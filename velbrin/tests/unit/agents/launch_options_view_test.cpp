@@ -9,9 +9,9 @@
 #include "agents/launcher/launch_options_view.h"
 #include "app/dialog_layers.h"
 #include "app/message_families.h"
+#include "app/window_bookkeeping.h"
 #include "element/probe.h"
 #include "theme/builtin_themes.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::view {
 namespace {

@@ -16,6 +16,7 @@
 #include "agents/status/watch_targets.h"
 #include "app/app_update.h"
 #include "app/subscriptions.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "element/probe.h"
 #include "pane_table/session_token.h"
@@ -24,7 +25,6 @@
 #include "scheduled_input/scheduled_binding.h"
 #include "testing/temp_folder.h"
 #include "workspace/dock_actions.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -12,10 +12,10 @@
 #include "agents/status/watch_targets.h"
 #include "app/app_update.h"
 #include "app/subscriptions.h"
+#include "app/window_bookkeeping.h"
 #include "panes/session_panes.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
 namespace {

@@ -10,10 +10,10 @@
 #include "../../support/claude_home.h"
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "app_boot/boot_catalog.h"
 #include "testing/eventually.h"
 #include "testing/scoped_variable.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
 namespace {

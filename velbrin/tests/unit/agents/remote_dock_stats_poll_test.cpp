@@ -11,9 +11,9 @@
 #include "agents/status/status_merge.h"
 #include "agents/status/subscriptions.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "panes/session_panes.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

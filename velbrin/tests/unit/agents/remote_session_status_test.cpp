@@ -10,6 +10,7 @@
 #include "agents/status/remote_claude_scan.h"
 #include "agents/status/session_status_stream.h"
 #include "agents/status/session_status_subscription.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "pane_table/session_token.h"
 #include "panes/session_panes.h"
@@ -18,7 +19,6 @@
 #include "stores/recent_sessions.h"
 #include "testing/temp_folder.h"
 #include "workspace/dock_actions.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -11,9 +11,9 @@
 #include "agents/session_palette.h"
 #include "app/app_update.h"
 #include "app/session_close_record.h"
+#include "app/window_bookkeeping.h"
 #include "stores/hidden_prompts.h"
 #include "testing/temp_folder.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
 namespace {

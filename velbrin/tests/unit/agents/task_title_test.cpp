@@ -11,13 +11,13 @@
 #include "agents/dock_panel.h"
 #include "agents/status/agent_status_stream.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "app_boot/boot_catalog.h"
 #include "element/probe.h"
 #include "stores/recent_sessions.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin {
 namespace {

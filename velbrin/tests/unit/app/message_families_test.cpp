@@ -7,9 +7,9 @@
 
 #include "app/app_update.h"
 #include "app/message_families.h"
+#include "app/window_bookkeeping.h"
 #include "app_runtime/message_family.h"
 #include "workspace/dock_shortcuts.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "app/overlay_opening.h"
 #include "app/update_scope.h"
+#include "app/window_bookkeeping.h"
 #include "testing/temp_folder.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
 namespace {

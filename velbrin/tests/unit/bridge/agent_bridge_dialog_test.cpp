@@ -12,13 +12,13 @@
 #include <sstream>
 
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "bridge/engine/desktop_executor_task.h"
 #include "bridge/engine/host_bridge_task.h"
 #include "bridge_launch/bridge_launch.h"
 #include "relay/invite.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
 namespace {

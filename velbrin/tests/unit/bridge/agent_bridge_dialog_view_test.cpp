@@ -8,10 +8,10 @@
 #include "../../support/message_printer.h"
 #include "app/dialog_layers.h"
 #include "app/message_families.h"
+#include "app/window_bookkeeping.h"
 #include "bridge/dialog_view.h"
 #include "element/probe.h"
 #include "theme/builtin_themes.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::view {
 namespace {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "live_share/engine/invite_input.h"
 #include "live_share/engine/joined_share.h"
 #include "live_share/engine/recent_share_job.h"
@@ -13,7 +14,6 @@
 #include "relay/identifiers.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

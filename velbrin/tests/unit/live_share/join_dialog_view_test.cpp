@@ -6,13 +6,13 @@
 
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "element/probe.h"
 #include "live_share/join_dialog_view.h"
 #include "secrets/keyring_secret_store.h"
 #include "secrets/memory_secret_store.h"
 #include "theme/builtin_themes.h"
 #include "ui_text/interface_language.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::view {
 namespace {

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "live_share/engine/saved_invites.h"
 #include "live_share/recent_shares.h"
 #include "relay/identifiers.h"
 #include "secrets/memory_secret_store.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

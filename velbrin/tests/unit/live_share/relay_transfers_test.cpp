@@ -17,6 +17,7 @@
 #include "../../support/recording_clipboard.h"
 #include "../../support/recording_url_opener.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "live_share/engine/attachment_staging.h"
 #include "live_share/engine/joined_share.h"
 #include "live_share/engine/share_room.h"
@@ -26,7 +27,6 @@
 #include "session/terminal.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -6,11 +6,11 @@
 #include <functional>
 
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "live_share/share_dialog.h"
 #include "session/session_spawn.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -8,11 +8,11 @@
 #include "../../support/message_printer.h"
 #include "app/dialog_layers.h"
 #include "app/message_families.h"
+#include "app/window_bookkeeping.h"
 #include "element/probe.h"
 #include "live_share/share_dialog_view.h"
 #include "theme/builtin_themes.h"
 #include "ui_text/labels.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::view {
 namespace {

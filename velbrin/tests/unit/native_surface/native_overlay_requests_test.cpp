@@ -14,6 +14,7 @@
 #include "../idle_native_device.h"
 #include "app/app_update.h"
 #include "app/claim_liveness.h"
+#include "app/window_bookkeeping.h"
 #include "app_runtime/focus_targets.h"
 #include "app_runtime/input_epochs.h"
 #include "native_surface/deferred_steps.h"
@@ -22,7 +23,6 @@
 #include "session/terminal.h"
 #include "testing/temp_folder.h"
 #include "workspace/input_claims.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
 namespace {

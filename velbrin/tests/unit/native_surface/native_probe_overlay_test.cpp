@@ -8,10 +8,10 @@
 #include "../idle_native_device.h"
 #include "agents/launcher/state.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "native_surface/probe_overlay.h"
 #include "testing/count_lines.h"
 #include "testing/temp_folder.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::native_surface {
 namespace {

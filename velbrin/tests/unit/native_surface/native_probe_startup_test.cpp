@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "native_surface/probe_startup.h"
 #include "native_surface/surface_lifecycle.h"
@@ -12,7 +13,6 @@
 #include "workspace/dock_actions.h"
 #include "workspace/dock_shortcuts.h"
 #include "workspace/probe_launch.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::native_surface {
 namespace {

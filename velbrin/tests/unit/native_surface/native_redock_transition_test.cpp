@@ -7,6 +7,7 @@
 #include "../idle_native_device.h"
 #include "app/app_state.h"
 #include "app/dock_back_to_main.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "native_pane/surface_signal.h"
 #include "native_surface/deferred_steps.h"
@@ -15,7 +16,6 @@
 #include "testing/count_lines.h"
 #include "vt/shared_screen.h"
 #include "workspace/dock_back.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::native_surface {
 namespace {

@@ -10,12 +10,12 @@
 #include "../idle_native_device.h"
 #include "app/app_update.h"
 #include "app/shutdown_steps.h"
+#include "app/window_bookkeeping.h"
 #include "native_frame/frame_worker.h"
 #include "native_surface/closed_window.h"
 #include "native_surface/deferred_steps.h"
 #include "testing/count_lines.h"
 #include "testing/temp_folder.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::native_surface {
 namespace {

@@ -11,13 +11,13 @@
 
 #include "../idle_native_device.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "native_frame/frame_worker.h"
 #include "native_pane/surface_signal.h"
 #include "native_surface/deferred_steps.h"
 #include "native_surface/surface_lifecycle.h"
 #include "workspace/tab_drag.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::native_surface {
 namespace {

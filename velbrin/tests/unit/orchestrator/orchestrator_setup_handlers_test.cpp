@@ -9,10 +9,10 @@
 
 #include "../../support/blocking_jobs.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "manager_storage/storage_paths.h"
 #include "orchestrator/panel.h"
 #include "testing/temp_folder.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -16,13 +16,13 @@
 
 #include "../../support/shell_pane.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "app_paths/app_paths.h"
 #include "orchestrator_web/web_host.h"
 #include "os/unique_fd.h"
 #include "testing/eventually.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -8,6 +8,7 @@
 #include "../../../../velbrin-manager/tests/manager_execution_test_support.h"
 #include "../../support/shell_pane.h"
 #include "app/session_close_record.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "manager_storage/host_execution.h"
 #include "manager_storage/worker_input.h"
@@ -18,7 +19,6 @@
 #include "session_host/desktop_session_client.h"
 #include "session_host/session_host.h"
 #include "testing/loopback_exchange.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -7,10 +7,10 @@
 #include "app/app_update.h"
 #include "app/claim_liveness.h"
 #include "app/palette_run.h"
+#include "app/window_bookkeeping.h"
 #include "stores/recent_locations.h"
 #include "testing/temp_folder.h"
 #include "workspace/input_claims.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
 namespace {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "app/app_update.h"
-#include "app/session_close_record.h"
+#include "app/bound_session_panes.h"
+#include "app/window_bookkeeping.h"
 #include "panes/session_panes.h"
 #include "session/session_spawn.h"
 #include "testing/eventually.h"
 #include "vt/screen_text.h"
 #include "workspace/dock_actions.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
 namespace {
@@ -22,14 +22,8 @@ using velbrin::testing_support::eventually;
 
 struct ShellWindow {
   App app;
-  pane_table::SessionPanes shells{app,
-                                  app,
-                                  app,
-                                  app,
-                                  app,
-                                  app,
-                                  pane_table::session_closer(app),
-                                  session::PtyCommand{.program = "/bin/sh"}};
+  pane_table::SessionPanes shells =
+      pane_table::bound_session_panes(app, session::PtyCommand{.program = "/bin/sh"});
   UpdateContext context{.panes = &shells};
   WindowId window{1};
 

@@ -9,11 +9,11 @@
 #include "app/app_update.h"
 #include "app/claimed_input.h"
 #include "app/claimed_overlays.h"
+#include "app/window_bookkeeping.h"
 #include "app_runtime/input_epochs.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
 #include "workspace/input_claims.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
 namespace {

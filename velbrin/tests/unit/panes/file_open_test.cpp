@@ -12,6 +12,7 @@
 #include "../../support/message_printer.h"
 #include "../../support/shell_pane.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_view.h"
 #include "desktop/open_safety.h"
 #include "element/probe.h"
@@ -20,7 +21,6 @@
 #include "session/terminal.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::view {
 namespace {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/window_bookkeeping.h"
 #include "panes/initial_size.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::pane_table {
 namespace {

@@ -7,12 +7,12 @@
 
 #include "../../support/shell_pane.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "config/config_file.h"
 #include "panes/pane_grids.h"
 #include "panes/terminal_sizes.h"
 #include "testing/temp_folder.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "../../support/shell_pane.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_view.h"
 #include "element/probe.h"
 #include "pane_pointer/pointer_input.h"
@@ -18,7 +19,6 @@
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
 #include "workspace/dock_actions.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "../../support/message_printer.h"
 #include "app/message_families.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_view.h"
 #include "element/probe.h"
 #include "icons/icon_documents.h"
@@ -19,7 +20,6 @@
 #include "panes/terminal_pane.h"
 #include "session/terminal.h"
 #include "share_state/state.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::view {
 namespace {

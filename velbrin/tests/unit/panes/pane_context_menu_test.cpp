@@ -7,6 +7,7 @@
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
 #include "app/dialog_layers.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_view.h"
 #include "element/probe.h"
 #include "panes/context_menu_view.h"
@@ -15,7 +16,6 @@
 #include "share_state/state.h"
 #include "theme/builtin_themes.h"
 #include "vt/shared_screen.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::view {
 namespace {

@@ -9,11 +9,11 @@
 
 #include "app/app_update.h"
 #include "app/subscriptions.h"
+#include "app/window_bookkeeping.h"
 #include "pane_state/pane_frame.h"
 #include "pane_state/selection_text.h"
 #include "panes/find_bar.h"
 #include "session/terminal.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

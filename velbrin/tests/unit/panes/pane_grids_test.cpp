@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "app/window_view.h"
 #include "element/probe.h"
@@ -11,7 +12,6 @@
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
 #include "workspace/dock_actions.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::view {
 namespace {

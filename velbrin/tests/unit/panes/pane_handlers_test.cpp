@@ -8,14 +8,14 @@
 #include "../../support/recording_clipboard.h"
 #include "agents/codex/capacity_retry.h"
 #include "app/app_update.h"
-#include "app/session_close_record.h"
+#include "app/bound_session_panes.h"
+#include "app/window_bookkeeping.h"
 #include "panes/session_panes.h"
 #include "panes/session_reaping.h"
 #include "session/session_spawn.h"
 #include "testing/eventually.h"
 #include "vt/screen_text.h"
 #include "workspace/dock_actions.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
 namespace {
@@ -28,14 +28,8 @@ using velbrin::testing_support::eventually;
 // One focused main window whose panes run /bin/sh on real pseudo-terminals.
 struct Workspace {
   App app;
-  pane_table::SessionPanes shells{app,
-                                  app,
-                                  app,
-                                  app,
-                                  app,
-                                  app,
-                                  pane_table::session_closer(app),
-                                  session::PtyCommand{.program = "/bin/sh"}};
+  pane_table::SessionPanes shells =
+      pane_table::bound_session_panes(app, session::PtyCommand{.program = "/bin/sh"});
   RecordingClipboard clipboard;
   UpdateContext context{.panes = &shells, .clipboard = &clipboard};
   WindowId window{1};
@@ -341,14 +335,8 @@ TEST(PaneHandlers, AnUnwatchedChildsExitIsPolledAndItsEmptiedDetachedWindowClose
 
 TEST(PaneHandlers, AShellThatCannotStartLeavesANoticeAndNoTab) {
   Workspace w;
-  pane_table::SessionPanes broken{w.app,
-                                  w.app,
-                                  w.app,
-                                  w.app,
-                                  w.app,
-                                  w.app,
-                                  pane_table::session_closer(w.app),
-                                  session::PtyCommand{.program = "/nonexistent/velbrin-shell"}};
+  pane_table::SessionPanes broken =
+      pane_table::bound_session_panes(w.app, session::PtyCommand{.program = "/nonexistent/velbrin-shell"});
   w.context.panes = &broken;
   w.send(OpenNewTab{});
   EXPECT_EQ(w.app.panes.live_count(), 0u);

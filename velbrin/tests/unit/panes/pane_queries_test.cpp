@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window_bookkeeping.h"
 #include "session/terminal.h"
 #include "vt/parser.h"
 #include "vt/shared_screen.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/bound_session_panes.h"
 #include "app/session_close_record.h"
 #include "panes/session_lists.h"
 #include "panes/session_panes.h"
@@ -83,14 +84,7 @@ class ProfileDesk {
   TempFolder data;
   TempFolder work;
   app::App app;
-  SessionPanes panes{app,
-                     app,
-                     app,
-                     app,
-                     app,
-                     app,
-                     pane_table::session_closer(app),
-                     session::PtyCommand{.program = "/bin/sh"}};
+  SessionPanes panes = pane_table::bound_session_panes(app, session::PtyCommand{.program = "/bin/sh"});
 
  private:
   TempFolder bin_;

@@ -8,6 +8,7 @@
 
 #include "../../support/shell_pane.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "helper_proto/helper_connection.h"
 #include "pane_table/link_context.h"
 #include "panes/file_search.h"
@@ -18,7 +19,6 @@
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

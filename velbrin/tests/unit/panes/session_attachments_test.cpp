@@ -9,6 +9,7 @@
 #include "../../support/blocking_jobs.h"
 #include "../../support/recording_clipboard.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "attachments/upload_batch.h"
 #include "live_share/host_session_place.h"
 #include "live_share/share_metadata.h"
@@ -19,7 +20,6 @@
 #include "testing/file_bytes.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "agents/session_card.h"
+#include "app/window_bookkeeping.h"
 #include "panes/pane_chrome.h"
 #include "panes/session_rows.h"
 #include "panes/tab_entries.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
-#include "workspace/window_bookkeeping.h"
 #include "workspace/window_title.h"
 
 namespace velbrin::actions {

@@ -6,13 +6,13 @@
 #include <fstream>
 
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "pane_table/session_token.h"
 #include "panes/ssh_attachment_upload.h"
 #include "pty_input/session_writer.h"
 #include "session/terminal.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "config/config_file.h"
 #include "panes/pane_grids.h"
@@ -9,7 +10,6 @@
 #include "settings_dialog/live_settings.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -9,10 +9,10 @@
 
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "stores/launch_config.h"
 #include "testing/temp_folder.h"
 #include "ui_text/interface_language.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

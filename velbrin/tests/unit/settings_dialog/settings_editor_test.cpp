@@ -11,6 +11,7 @@
 
 #include "../../support/recording_url_opener.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "config/config_file.h"
 #include "element/probe.h"
 #include "panes/interface_scale.h"
@@ -18,7 +19,6 @@
 #include "settings_dialog/row_control.h"
 #include "testing/temp_folder.h"
 #include "ui_text/interface_language.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

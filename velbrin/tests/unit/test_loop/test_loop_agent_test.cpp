@@ -10,12 +10,12 @@
 #include "../../support/blocking_jobs.h"
 #include "../../support/recording_programs.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "panes/session_panes.h"
 #include "stores/testloop_hints.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
 namespace {

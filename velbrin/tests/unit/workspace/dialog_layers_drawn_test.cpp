@@ -9,8 +9,8 @@
 #include "../../support/message_printer.h"
 #include "app/app_view.h"
 #include "app/dialog_layers.h"
+#include "app/window_bookkeeping.h"
 #include "element/probe.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::view {
 namespace {

@@ -3,12 +3,12 @@
 #include <deque>
 
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_view.h"
 #include "element/probe.h"
 #include "panes/terminal_pane.h"
 #include "vt/shared_screen.h"
 #include "workspace/dock_area.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
 namespace {

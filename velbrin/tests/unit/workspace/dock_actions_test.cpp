@@ -2,11 +2,11 @@
 
 #include "../../support/message_printer.h"
 #include "app/message_families.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "orchestrator/setup_form_refocus.h"
 #include "workspace/dock_actions.h"
 #include "workspace/dock_shortcuts.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::actions {
 namespace {

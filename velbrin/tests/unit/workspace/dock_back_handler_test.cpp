@@ -5,11 +5,11 @@
 
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
 #include "workspace/dock_actions.h"
 #include "workspace/dock_shortcuts.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
 namespace {

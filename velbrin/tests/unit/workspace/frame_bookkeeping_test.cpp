@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/window_bookkeeping.h"
 #include "vt/shared_screen.h"
 #include "workspace/frame_bookkeeping.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::view {
 namespace {

@@ -1,4 +1,5 @@
 #include "workspace/shutdown.h"
+#include "app/bound_session_panes.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,10 +11,10 @@
 #include "app/app_update.h"
 #include "app/session_close_record.h"
 #include "app/subscriptions.h"
+#include "app/window_bookkeeping.h"
 #include "panes/session_panes.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -47,14 +48,8 @@ struct Shutdown {
   testing_support::TempFolder config;
   testing_support::TempFolder marks;
   app::App app;
-  pane_table::SessionPanes shells{app,
-                                  app,
-                                  app,
-                                  app,
-                                  app,
-                                  app,
-                                  pane_table::session_closer(app),
-                                  session::PtyCommand{.program = "/bin/sh"}};
+  pane_table::SessionPanes shells =
+      pane_table::bound_session_panes(app, session::PtyCommand{.program = "/bin/sh"});
   app::UpdateContext context{.panes = &shells, .config_dir = config.path()};
   app::WindowId window{1};
 
@@ -119,14 +114,8 @@ TEST(Shutdown, SessionsOfOneAgentGroupStopOneAfterAnother) {
     script << "#!/bin/sh\nwhile :; do sleep 0.05; done\n";
   }
   std::filesystem::permissions(codex, std::filesystem::perms::owner_all);
-  pane_table::SessionPanes agents{s.app,
-                                  s.app,
-                                  s.app,
-                                  s.app,
-                                  s.app,
-                                  s.app,
-                                  pane_table::session_closer(s.app),
-                                  session::PtyCommand{.program = codex.string()}};
+  pane_table::SessionPanes agents =
+      pane_table::bound_session_panes(s.app, session::PtyCommand{.program = codex.string()});
   const dock::PaneId a = *agents.start_default_shell({80, 24});
   const dock::PaneId b = *agents.start_default_shell({80, 24});
   const dock::PaneId shell = *s.shells.start_default_shell({80, 24});

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/icon_pixels.h"
-#include "workspace/window_bookkeeping.h"
+#include "app/window_bookkeeping.h"
 #include "workspace/window_title.h"
 
 namespace velbrin::app {

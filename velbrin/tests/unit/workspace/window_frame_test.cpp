@@ -6,13 +6,13 @@
 
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "panes/pane_grids.h"
 #include "panes/terminal_sizes.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
 #include "workspace/dock_actions.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::app {
 namespace {

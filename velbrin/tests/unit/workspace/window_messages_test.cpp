@@ -12,12 +12,12 @@
 #include "../../support/message_printer.h"
 #include "../../support/recording_clipboard.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "app_runtime/input_epochs.h"
 #include "orchestrator/records_browser.h"
 #include "panes/copy_paste.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
-#include "workspace/window_bookkeeping.h"
 #include "workspace/window_ime.h"
 
 namespace velbrin::app {

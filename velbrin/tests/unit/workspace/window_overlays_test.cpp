@@ -8,12 +8,12 @@
 
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_view.h"
 #include "element/probe.h"
 #include "testing/temp_folder.h"
 #include "ui_text/interface_language.h"
 #include "ui_text/translation_table.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::view {
 namespace {

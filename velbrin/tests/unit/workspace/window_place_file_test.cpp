@@ -7,8 +7,8 @@
 
 #include "app/app_update.h"
 #include "app/shutdown_steps.h"
+#include "app/window_bookkeeping.h"
 #include "testing/temp_folder.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -6,6 +6,7 @@
 #include "../../support/drawn_look.h"
 #include "../../support/message_printer.h"
 #include "app/message_families.h"
+#include "app/window_bookkeeping.h"
 #include "app/window_view.h"
 #include "element/probe.h"
 #include "panes/pane_chords.h"
@@ -21,7 +22,6 @@
 #include "workspace/status_bar.h"
 #include "workspace/title_bar.h"
 #include "workspace/view_icons.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::view {
 namespace {

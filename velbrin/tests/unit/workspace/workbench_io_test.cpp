@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "dock/layout_io.h"
 #include "dock/workbench_text.h"
@@ -11,7 +12,6 @@
 #include "panes/pane_grids.h"
 #include "testing/temp_folder.h"
 #include "workspace/dock_actions.h"
-#include "workspace/window_bookkeeping.h"
 
 namespace velbrin::handlers {
 namespace {

@@ -1,4 +1,4 @@
-#include "workspace/window_bookkeeping.h"
+#include "app/window_bookkeeping.h"
 
 #include <utility>
 

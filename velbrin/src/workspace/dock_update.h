@@ -1,0 +1,37 @@
+#pragma once
+
+// The update of the dock family: tabs and groups pressed, dragged and closed, new tabs, the side
+// panel's splitter, and the dock-back of a detached window.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "agents/state.h"
+#include "app_runtime/input_claims_state.h"
+#include "app_runtime/message_family.h"
+#include "app_runtime/task.h"
+#include "native_surface/state.h"
+#include "panes/pane_grids.h"
+#include "panes/pane_lifecycle.h"
+#include "panes/state.h"
+#include "workspace/dock_messages.h"
+#include "workspace/state.h"
+
+namespace velbrin::app {
+
+// What the family takes from the update besides the slices.
+struct DockFamilyContext {
+  actions::PaneLifecycle& lifecycle;
+  std::optional<std::filesystem::path> config_dir;
+  // Whether the primary mouse button is held right now.
+  std::function<bool()> button_down;
+  // The windows' content, on which a changed dock lays the grids out again.
+  view::WindowContentView content;
+};
+
+Task update_dock(PanesState& panes, WorkspaceState& workspace, InputClaimsState& claims, AgentsState& agents,
+                 NativeSurfaceState& native_surface, FamilyMessage<DockMessages>& message,
+                 const DockFamilyContext& context);
+
+}  // namespace velbrin::app
