@@ -18,6 +18,7 @@
 #include "app/palette_run.h"
 #include "app/shutdown_steps.h"
 #include "app/window_content.h"
+#include "bridge/update.h"
 #include "live_share/update.h"
 #include "model_providers/provider_dispatch.h"
 #include "native_surface/update.h"
@@ -96,6 +97,12 @@ Task update_family(UpdateScope& scope, FamilyMessage<LiveShareMessages>& message
 Task update_family(UpdateScope& scope, FamilyMessage<FileOpenMessages>& message) {
   const FileOpenContext file_open{scope.context.desktop, chain_through(scope)};
   return update_file_open(scope.app, scope.app, scope.app, message, file_open);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<BridgeMessages>& message) {
+  App& app = scope.app;
+  const BridgeContext bridge{scope.context.clipboard, window_content(app)};
+  return update_bridge(app, app, app, app, app, app, app, app, app, message, bridge);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<OrchestratorMessages>& message) {

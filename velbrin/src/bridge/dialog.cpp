@@ -15,7 +15,6 @@
 namespace velbrin::handlers {
 namespace {
 
-using app::App;
 using app::Task;
 using app::WindowId;
 namespace m = app::agent_bridge_message;
@@ -106,11 +105,15 @@ bool swallow_escape_after_opening(app::BridgeState& bridge, const app::RuntimeEv
   return true;
 }
 
-Task update_agent_bridge_dialog(App& app, app::AgentBridgeMessage message, clipboard::Clipboard* clipboard) {
+Task update_agent_bridge_dialog(app::BridgeState& bridge, app::StatusNoticeState& notice, app::PanesState& panes,
+                                app::AgentsState& agents, const app::LookState& look,
+                                app::WorkspaceState& workspace, const app::LiveShareState& sharing,
+                                app::AgentBridgeMessage message, clipboard::Clipboard* clipboard,
+                                const view::WindowContentView& content) {
   // Any message of the dialog ends the dropping of the next Escape.
-  app.swallow_special_key = false;
-  if (!app.agent_bridge_dialog) return {};
-  app::AgentBridgeDialog& dialog = *app.agent_bridge_dialog;
+  bridge.swallow_special_key = false;
+  if (!bridge.agent_bridge_dialog) return {};
+  app::AgentBridgeDialog& dialog = *bridge.agent_bridge_dialog;
   return std::visit(
       Overloaded{
           [&](m::SetRole& set) {
@@ -151,21 +154,21 @@ Task update_agent_bridge_dialog(App& app, app::AgentBridgeMessage message, clipb
           },
           [&](m::BrowseHostFolder&) { return pick_folder_task<m::SetHostFolder>(dialog.window); },
           [&](m::BrowseClientFolder&) { return pick_folder_task<m::SetClientFolder>(dialog.window); },
-          [&](m::CreateBridge&) { return create_host_bridge(app); },
+          [&](m::CreateBridge&) { return create_host_bridge(bridge); },
           [&](m::CopyInvite&) {
-            copy_host_bridge_invite(app, app, clipboard);
+            copy_host_bridge_invite(bridge, notice, clipboard);
             return Task{};
           },
           [&](m::StartAgent&) {
-            start_host_agent(app);
+            start_host_agent(bridge, notice, panes, agents, look, workspace, content);
             return Task{};
           },
-          [&](m::DisconnectHost&) { return disconnect_host_bridge(app); },
-          [&](m::StartExecutor&) { return start_bridge_executor(app, app.allow_insecure_loopback); },
-          [&](m::StopExecutor&) { return stop_bridge_executor(app); },
-          [&](m::RunSmokeTest&) { return run_smoke_test(app); },
+          [&](m::DisconnectHost&) { return disconnect_host_bridge(bridge); },
+          [&](m::StartExecutor&) { return start_bridge_executor(bridge, sharing.allow_insecure_loopback); },
+          [&](m::StopExecutor&) { return stop_bridge_executor(bridge); },
+          [&](m::RunSmokeTest&) { return run_smoke_test(bridge); },
           [&](m::CloseDialog&) {
-            app.agent_bridge_visible = false;
+            bridge.agent_bridge_visible = false;
             return Task{};
           },
       },

@@ -4,14 +4,17 @@
 // The Host and Client actions are in agent_bridge_host.h and agent_bridge_client.h.
 
 #include "agents/state.h"
-#include "app/app_state.h"
 #include "app_runtime/input_claims_state.h"
+#include "app_runtime/look_state.h"
+#include "app_runtime/runtime_event.h"
+#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "bridge/messages.h"
 #include "bridge/state.h"
 #include "clipboard/clipboard.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
+#include "panes/pane_grids.h"
 #include "panes/state.h"
 #include "workspace/state.h"
 
@@ -23,8 +26,11 @@ void open_agent_bridge_dialog(app::BridgeState& bridge, app::WorkspaceState& wor
                               app::InputClaimsState& claims, app::AgentsState& agents,
                               app::LiveShareState& sharing, app::PanesState& panes,
                               const app::ModelProvidersState& model_providers);
-app::Task update_agent_bridge_dialog(app::App& app, app::AgentBridgeMessage message,
-                                     clipboard::Clipboard* clipboard);
+app::Task update_agent_bridge_dialog(app::BridgeState& bridge, app::StatusNoticeState& notice,
+                                     app::PanesState& panes, app::AgentsState& agents,
+                                     const app::LookState& look, app::WorkspaceState& workspace,
+                                     const app::LiveShareState& sharing, app::AgentBridgeMessage message,
+                                     clipboard::Clipboard* clipboard, const view::WindowContentView& content);
 // A key press the window passes on: true (and the flag cleared) for an Escape that the opening
 // of the dialog asked to drop.
 bool swallow_escape_after_opening(app::BridgeState& bridge, const app::RuntimeEvent& event);

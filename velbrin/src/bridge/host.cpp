@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "agent_launch/agent_command.h"
-#include "app/window_content.h"
 #include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
 #include "bridge/bridge_lifecycle.h"
@@ -24,7 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using agent_bridge::HostBridgeHandle;
 using agent_bridge_support::trimmed;
-using app::App;
 using app::HostBridgeStep;
 using app::Task;
 
@@ -63,20 +61,22 @@ project_view::AgentKind launch_kind(app::BridgeAgent agent) {
 }
 
 // Places the agent's command in a new tab of the target window's focused group.
-std::optional<dock::PaneId> launch_host_agent_pane(App& app, app::BridgeAgent agent,
+std::optional<dock::PaneId> launch_host_agent_pane(app::PanesState& panes, app::AgentsState& agents,
+                                                   const app::LookState& look, app::WorkspaceState& workspace,
+                                                   const view::WindowContentView& content,
+                                                   app::BridgeAgent agent,
                                                    const agent_launch::LaunchCommand& command) {
-  const app::WindowState* window = actions::target_window_state(app);
+  const app::WindowState* window = actions::target_window_state(workspace);
   if (window == nullptr || !window->dock.focused) return std::nullopt;
   const std::string title =
       std::string(agent == app::BridgeAgent::Codex ? "Codex" : "Claude Code") + " Agent Bridge";
   const app::AgentKind kind =
       agent == app::BridgeAgent::Codex ? app::AgentKind::Codex : app::AgentKind::ClaudeCode;
-  auto pane =
-      pane_table::start_pane_session(app, app, app, app, app::window_content(app), command, title, {}, kind);
+  auto pane = pane_table::start_pane_session(panes, agents, look, workspace, content, command, title, {}, kind);
   if (!pane) return std::nullopt;
-  if (!actions::dock_as_new_tab(app, *pane)) {
-    app.panes.remove(*pane);  // its session ends as it goes
-    pane_table::forget_pane_state(app, *pane);
+  if (!actions::dock_as_new_tab(workspace, *pane)) {
+    panes.panes.remove(*pane);  // its session ends as it goes
+    pane_table::forget_pane_state(agents, *pane);
     return std::nullopt;
   }
   return *pane;
@@ -136,45 +136,47 @@ void copy_host_bridge_invite(app::BridgeState& bridge, app::StatusNoticeState& n
                                     : "copy Agent Bridge invite: " + copied.error());
 }
 
-void start_host_agent(App& app) {
-  auto& dialog = app.agent_bridge_dialog;
+void start_host_agent(app::BridgeState& bridge, app::StatusNoticeState& notice, app::PanesState& panes,
+                      app::AgentsState& agents, const app::LookState& look, app::WorkspaceState& workspace,
+                      const view::WindowContentView& content) {
+  auto& dialog = bridge.agent_bridge_dialog;
   if (!dialog) return;
-  if (!app.agent_bridge.host) return show_status_notice(app, "Create the Bridge first");
+  if (!bridge.agent_bridge.host) return show_status_notice(notice, "Create the Bridge first");
   if (dialog->host_step != HostBridgeStep::ClientConnected)
-    return show_status_notice(app, "Wait for the Client to connect first");
+    return show_status_notice(notice, "Wait for the Client to connect first");
   const std::string folder = trimmed(dialog->host_folder);
-  if (!is_existing_folder(folder)) return show_status_notice(app, "Choose an existing Host working folder");
+  if (!is_existing_folder(folder)) return show_status_notice(notice, "Choose an existing Host working folder");
 
   const app::BridgeAgent agent = dialog->agent;
-  agent_launch::AgentCommandOptions options{.claude_inline = !app.claude_fullscreen,
-                                            .codex_inline = !app.codex_fullscreen,
-                                            .appearance = app.theme.appearance};
+  agent_launch::AgentCommandOptions options{.claude_inline = !agents.claude_fullscreen,
+                                            .codex_inline = !agents.codex_fullscreen,
+                                            .appearance = look.theme.appearance};
   auto command = agent_launch::build_agent_command(
       launch_kind(agent), agent_launch::AgentLocation{folder, projects::target::Local{}}, {}, options,
       std::nullopt);
-  if (!command) return show_status_notice(app, command.error());
+  if (!command) return show_status_notice(notice, command.error());
 
   std::error_code error;
   const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-  if (error) return show_status_notice(app, "Could not locate Velbrin executable: " + error.message());
+  if (error) return show_status_notice(notice, "Could not locate Velbrin executable: " + error.message());
 
-  const HostBridgeHandle& host = *app.agent_bridge.host;
+  const HostBridgeHandle& host = *bridge.agent_bridge.host;
   const relay::SecretText secret(host.secret());
   const auto style = agent == app::BridgeAgent::Codex ? bridge_launch::McpConfigStyle::Overrides
                                                       : bridge_launch::McpConfigStyle::ConfigFile;
   auto launch =
       bridge_launch::launch_bridge_agent(*command, style, executable, host.endpoint(), secret.view());
-  if (!launch) return show_status_notice(app, launch.error().text);
+  if (!launch) return show_status_notice(notice, launch.error().text);
 
-  const std::optional<dock::PaneId> pane = launch_host_agent_pane(app, agent, *command);
+  const std::optional<dock::PaneId> pane = launch_host_agent_pane(panes, agents, look, workspace, content, agent, *command);
   // The command's copy of the secret is not needed once the child has its environment.
   if (auto token = command->env.find(std::string(bridge_launch::kTokenVariable)); token != command->env.end())
     relay::wipe_memory(token->second.data(), token->second.capacity());
-  if (!pane) return show_status_notice(app, "Could not start Host Agent");
-  app.agent_bridge.agent_configs[*pane] =
+  if (!pane) return show_status_notice(notice, "Could not start Host Agent");
+  bridge.agent_bridge.agent_configs[*pane] =
       std::make_shared<bridge_launch::AgentBridgeLaunch>(std::move(*launch));
   dialog->host_step = HostBridgeStep::AgentRunning;
-  show_status_notice(app, "Host Agent started with Agent Bridge");
+  show_status_notice(notice, "Host Agent started with Agent Bridge");
 }
 
 Task disconnect_host_bridge(app::BridgeState& bridge) {

@@ -4,11 +4,15 @@
 // start report, following its status, copying its invite, starting the local agent that uses it
 // in a new pane, and disconnecting.
 
-#include "app/app_state.h"
+#include "agents/state.h"
+#include "app_runtime/look_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "bridge/state.h"
 #include "clipboard/clipboard.h"
+#include "panes/pane_grids.h"
+#include "panes/state.h"
+#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -19,7 +23,10 @@ void take_host_bridge_start(app::BridgeState& bridge);
 app::Task poll_host_bridge_status(app::BridgeState& bridge);
 void copy_host_bridge_invite(app::BridgeState& bridge, app::StatusNoticeState& notice,
                              clipboard::Clipboard* clipboard);
-void start_host_agent(app::App& app);
+// Runs the chosen agent in a new tab of the target window, wired to the running bridge.
+void start_host_agent(app::BridgeState& bridge, app::StatusNoticeState& notice, app::PanesState& panes,
+                      app::AgentsState& agents, const app::LookState& look, app::WorkspaceState& workspace,
+                      const view::WindowContentView& content);
 app::Task disconnect_host_bridge(app::BridgeState& bridge);
 
 }  // namespace velbrin::handlers

@@ -1,4 +1,4 @@
-#include "app/family_updates.h"
+#include "bridge/update.h"
 
 #include <utility>
 
@@ -10,30 +10,34 @@
 
 namespace velbrin::app {
 
-Task update_family(UpdateScope& scope, FamilyMessage<BridgeMessages>& message) {
-  App& app = scope.app;
-  const UpdateContext& context = scope.context;
+Task update_bridge(BridgeState& bridge, WorkspaceState& workspace, InputClaimsState& claims,
+                   AgentsState& agents, LiveShareState& sharing, PanesState& panes,
+                   const ModelProvidersState& model_providers, const LookState& look,
+                   StatusNoticeState& notice, FamilyMessage<BridgeMessages>& message,
+                   const BridgeContext& context) {
   return message.visit(Overloaded{
       [&](OpenAgentBridgeDialog&) {
-        handlers::close_launcher_overlay(app, app, app);
-        handlers::open_agent_bridge_dialog(app, app, app, app, app, app, app);
+        handlers::close_launcher_overlay(agents, claims, workspace);
+        handlers::open_agent_bridge_dialog(bridge, workspace, claims, agents, sharing, panes, model_providers);
         return Task{};
       },
-      [&](AgentBridgeDialogMessage& bridge) {
-        return handlers::update_agent_bridge_dialog(app, std::move(bridge.message), context.clipboard);
+      [&](AgentBridgeDialogMessage& dialog) {
+        return handlers::update_agent_bridge_dialog(bridge, notice, panes, agents, look, workspace, sharing,
+                                                    std::move(dialog.message), context.clipboard,
+                                                    context.content);
       },
-      [&](AgentBridgeClientTick&) { return handlers::poll_executor_status(app); },
-      [&](AgentBridgeHostTick&) { return handlers::poll_host_bridge_status(app); },
+      [&](AgentBridgeClientTick&) { return handlers::poll_executor_status(bridge); },
+      [&](AgentBridgeHostTick&) { return handlers::poll_host_bridge_status(bridge); },
       [&](AgentBridgeHostCreated&) {
-        handlers::take_host_bridge_start(app);
+        handlers::take_host_bridge_start(bridge);
         return Task{};
       },
       [&](AgentBridgeClientConnected&) {
-        handlers::take_executor_start(app);
+        handlers::take_executor_start(bridge);
         return Task{};
       },
       [&](AgentBridgeSelfTestDone& done) {
-        handlers::finish_bridge_self_test(app, std::move(done));
+        handlers::finish_bridge_self_test(bridge, std::move(done));
         return Task{};
       },
   });
