@@ -16,15 +16,18 @@
 #include "app/dock_back_to_main.h"
 #include "app/overlay_opening.h"
 #include "app/palette_run.h"
+#include "app/session_close_record.h"
 #include "app/shutdown_steps.h"
 #include "app/window_content.h"
 #include "bridge/update.h"
 #include "live_share/update.h"
 #include "model_providers/provider_dispatch.h"
 #include "native_surface/update.h"
+#include "orchestrator/session_host_requests.h"
 #include "orchestrator/update.h"
 #include "palette/update.h"
 #include "panes/file_open_update.h"
+#include "panes/session_update.h"
 #include "panes/update.h"
 #include "project_catalog/location_picker/update.h"
 #include "project_catalog/update.h"
@@ -75,6 +78,21 @@ Task update_family(UpdateScope& scope, FamilyMessage<DockMessages>& message) {
   const DockFamilyContext dock{scope.panes(), scope.config_dir(), [&scope] { return scope.button_down(); },
                                window_content(app)};
   return update_dock(app, app, app, app, app, message, dock);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<SessionMessages>& message) {
+  App& app = scope.app;
+  bool views_unchanged = false;
+  const SessionFamilyContext sessions{
+      pane_table::session_closer(app), window_content(app), [&scope] { return focus_target_opener(scope); },
+      [&app](SessionHostRequestArrived& arrived) {
+        handlers::handle_session_host_request(app, app, app, app, app, app, window_content(app),
+                                              arrived.request, arrived.reply);
+      },
+      &views_unchanged};
+  Task task = update_sessions(app, app, app, app, app, app, app, app, app, message, sessions);
+  if (views_unchanged) scope.leave_views();
+  return task;
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<AgentStatusMessages>& message) {

@@ -1,15 +1,11 @@
-#include "app/family_updates.h"
+#include "panes/session_update.h"
 
 #include <chrono>
 
 #include "agents/codex/capacity_retry.h"
 #include "agents/launcher/agent_pane_relaunch.h"
 #include "agents/session_cards.h"
-#include "app/overlay_opening.h"
-#include "app/session_close_record.h"
-#include "app/window_content.h"
 #include "base/overloaded.h"
-#include "orchestrator/session_host_requests.h"
 #include "panes/session_closes.h"
 #include "panes/session_lists.h"
 #include "panes/session_reaping.h"
@@ -18,42 +14,48 @@
 
 namespace velbrin::app {
 
-Task update_family(UpdateScope& scope, FamilyMessage<SessionMessages>& message) {
-  App& app = scope.app;
+Task update_sessions(PanesState& panes, AgentsState& agents, WorkspaceState& workspace,
+                     const OrchestratorState& orchestrator, const ModelProvidersState& model_providers,
+                     NativeSurfaceState& native_surface, InputClaimsState& claims, const LookState& look,
+                     StatusNoticeState& notice, FamilyMessage<SessionMessages>& message,
+                     const SessionFamilyContext& context) {
   return message.visit(Overloaded{
       [&](ClosingSessionsPoll&) {
-        return handlers::finish_session_closes(app, app, app, app, app, app, app,
-                                               pane_table::session_closer(app),
+        return handlers::finish_session_closes(panes, agents, workspace, orchestrator, model_providers,
+                                               native_surface, claims, context.close,
                                                std::chrono::steady_clock::now());
       },
       [&](SessionHostRequestArrived& arrived) {
-        handlers::handle_session_host_request(app, app, app, app, app, app, window_content(app),
-                                              arrived.request, arrived.reply);
+        context.host_request(arrived);
         return Task{};
       },
       [&](RepaintTick& tick) {
-        const std::uint32_t spinner_frame = app.spinner_frame;
-        if ((tick.reasons & redraw::REDRAW_CONTENT) != 0) ++app.output_repaints;
-        Task task = handlers::handle_session_refresh_tick(app, app, app, app, app, app, app,
-                                                          pane_table::session_closer(app), tick.reasons,
-                                                          focus_target_opener(scope));
+        const std::uint32_t spinner_frame = agents.spinner_frame;
+        if ((tick.reasons & redraw::REDRAW_CONTENT) != 0) ++panes.output_repaints;
+        Task task = handlers::handle_session_refresh_tick(panes, agents, workspace, orchestrator,
+                                                          model_providers, native_surface, claims,
+                                                          context.close, tick.reasons, context.opener());
         // Terminal output alone: the panes redraw themselves, and of what views show only the
         // working spinner may have moved.
-        if ((tick.reasons & redraw::REDRAW_STATE) == 0 && app.spinner_frame == spinner_frame)
-          scope.leave_views();
+        if ((tick.reasons & redraw::REDRAW_STATE) == 0 && agents.spinner_frame == spinner_frame &&
+            context.views_unchanged)
+          *context.views_unchanged = true;
         return task;
       },
-      [&](CapacityRetryTick&) { return handlers::handle_capacity_retry_tick(app, app, app); },
+      [&](CapacityRetryTick&) { return handlers::handle_capacity_retry_tick(panes, agents, notice); },
       [&](ExitPollTick&) {
-        handlers::poll_child_exits(app);
-        return handlers::reap_exited_sessions(app, app, app, app, app, app, app,
-                                              pane_table::session_closer(app));
+        handlers::poll_child_exits(panes);
+        return handlers::reap_exited_sessions(panes, agents, workspace, orchestrator, model_providers,
+                                              native_surface, claims, context.close);
       },
       [&](RestartPaneSession& restart) {
-        return actions::relaunch_agent_pane(app, app, app, app, app, app::window_content(app), restart.pane);
+        return actions::relaunch_agent_pane(panes, agents, look, workspace, model_providers, context.content,
+                                            restart.pane);
       },
-      [&](RevealSessionPane& reveal) { return handlers::reveal_pane(app, reveal.pane).value_or(Task{}); },
-      [&](ExpandSessionRow& expand) { return handlers::toggle_session_row(app, app, expand.pane); },
+      [&](RevealSessionPane& reveal) {
+        return handlers::reveal_pane(workspace, reveal.pane).value_or(Task{});
+      },
+      [&](ExpandSessionRow& expand) { return handlers::toggle_session_row(agents, panes, expand.pane); },
       [&](AgentDockClockTick&) { return Task{}; },
   });
 }
