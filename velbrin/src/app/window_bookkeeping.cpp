@@ -105,7 +105,8 @@ Task handle_window_geometry(App& app, const WindowGeometryChanged& changed) {
   handlers::take_window_size(window, *changed.size);
   if (window.minimized) return {};
   // After a scale change the relayout waits for the size measured after it.
-  if (!app.pending_rescales.contains(changed.window)) handlers::relayout_window(app, changed.window);
+  if (!app.pending_rescales.contains(changed.window))
+    handlers::relayout_window(app, app, window_content(app), changed.window);
   return {};
 }
 

@@ -126,12 +126,13 @@ TEST(InterfaceScale, ZoomAndFontSizeGiveTheTerminalsTheirNewGrid) {
   };
   // The grid the window's one group is laid out at.
   const auto window_grid = [&] {
-    const std::vector<view::GroupGrid> grids = view::window_group_grids(shell.app, app::WindowId{1});
+    const std::vector<view::GroupGrid> grids =
+        view::window_group_grids(shell.app, shell.app, app::window_content(shell.app), app::WindowId{1});
     EXPECT_EQ(grids.size(), 1u);
     return grids.empty() ? std::pair<std::uint16_t, std::uint16_t>{}
                          : std::pair{grids[0].grid.columns, grids[0].grid.rows};
   };
-  handlers::relayout_window(shell.app, app::WindowId{1});
+  handlers::relayout_window(shell.app, shell.app, app::window_content(shell.app), app::WindowId{1});
   const auto before = screen_size();
   ASSERT_EQ(before, window_grid());
 
@@ -150,7 +151,7 @@ TEST(WindowScale, ARescaledWindowIsLaidOutOnceForItsSizeAfterTheChange) {
   app::WindowState& state = shell.app.window_states.at(window);
   state.window_size = {1000, 500};
   ASSERT_TRUE(rebuild_font_system(shell.app, shell.app));
-  handlers::relayout_window(shell.app, window);
+  handlers::relayout_window(shell.app, shell.app, app::window_content(shell.app), window);
   const auto columns = [&] {
     auto screen = shell.session().terminal->screen();
     std::lock_guard lock(screen->mutex);

@@ -36,7 +36,7 @@ struct Desk {
   std::optional<pane_state::GridSize> grid_of_group_holding(dock::PaneId pane) {
     const std::optional<actions::PaneLocation> place = actions::locate_pane(app, pane);
     if (!place) return std::nullopt;
-    for (const GroupGrid& grid : window_group_grids(app, kWindow))
+    for (const GroupGrid& grid : window_group_grids(app, app, app::window_content(app), kWindow))
       if (grid.group == place->group) return grid.grid;
     return std::nullopt;
   }
@@ -98,7 +98,8 @@ TEST(PaneGrids, APaneAboutToStartGetsTheGridOfThePlaceItIsDockedAt) {
     if (c.occupied) {
       ASSERT_TRUE(actions::dock_as_new_tab(desk.app, desk.live_pane()));
     }
-    const std::optional<pane_state::GridSize> foreseen = new_pane_grid(desk.app, c.place);
+    const std::optional<pane_state::GridSize> foreseen =
+        new_pane_grid(desk.app, desk.app, app::window_content(desk.app), c.place);
     const dock::PaneId pane = desk.live_pane();
     if (const auto* split = std::get_if<BesideFocused>(&c.place)) {
       ASSERT_TRUE(actions::dock_in_split(desk.app, pane, split->direction)) << c.name;
@@ -113,17 +114,20 @@ TEST(PaneGrids, APaneAboutToStartGetsTheGridOfThePlaceItIsDockedAt) {
 TEST(PaneGrids, ASplitHalvesTheGroupAndAWindowOfUnknownSizeForeseesNothing) {
   Desk desk({1280, 800});
   ASSERT_TRUE(actions::dock_as_new_tab(desk.app, desk.live_pane()));
-  const pane_state::GridSize whole = *new_pane_grid(desk.app, AsNewTab{});
-  const pane_state::GridSize right = *new_pane_grid(desk.app, BesideFocused{dock::SplitDirection::Right});
-  const pane_state::GridSize below = *new_pane_grid(desk.app, BesideFocused{dock::SplitDirection::Down});
+  const pane_state::GridSize whole =
+      *new_pane_grid(desk.app, desk.app, app::window_content(desk.app), AsNewTab{});
+  const pane_state::GridSize right = *new_pane_grid(desk.app, desk.app, app::window_content(desk.app),
+                                                    BesideFocused{dock::SplitDirection::Right});
+  const pane_state::GridSize below = *new_pane_grid(desk.app, desk.app, app::window_content(desk.app),
+                                                    BesideFocused{dock::SplitDirection::Down});
   EXPECT_EQ(right.rows, whole.rows);
   EXPECT_NEAR(right.columns, whole.columns / 2, 2);
   EXPECT_EQ(below.columns, whole.columns);
   EXPECT_NEAR(below.rows, (whole.rows - 2) / 2, 2) << "each half has its own tab bar";
 
   desk.app.window_states.at(kWindow).window_size = {};
-  EXPECT_EQ(new_pane_grid(desk.app, AsNewTab{}), std::nullopt);
-  EXPECT_TRUE(window_group_grids(desk.app, kWindow).empty());
+  EXPECT_EQ(new_pane_grid(desk.app, desk.app, app::window_content(desk.app), AsNewTab{}), std::nullopt);
+  EXPECT_TRUE(window_group_grids(desk.app, desk.app, app::window_content(desk.app), kWindow).empty());
 }
 
 }  // namespace

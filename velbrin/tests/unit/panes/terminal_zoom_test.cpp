@@ -39,7 +39,8 @@ struct Zoomable {
   }
   // What the window's layout gives its one group.
   std::pair<std::uint16_t, std::uint16_t> laid_out() {
-    const std::vector<view::GroupGrid> grids = view::window_group_grids(app, kWindow);
+    const std::vector<view::GroupGrid> grids =
+        view::window_group_grids(app, app, app::window_content(app), kWindow);
     EXPECT_EQ(grids.size(), 1u);
     return grids.empty() ? std::pair<std::uint16_t, std::uint16_t>{}
                          : std::pair{grids[0].grid.columns, grids[0].grid.rows};

@@ -159,7 +159,8 @@ TEST(WindowFrame, EveryTabOfEveryGroupTakesTheGridItsGroupIsLaidOutAt) {
   }
   const auto laid_out = [&](PaneId pane) {
     const std::optional<actions::PaneLocation> place = actions::locate_pane(f.app, pane);
-    for (const view::GroupGrid& grid : view::window_group_grids(f.app, kWindow))
+    for (const view::GroupGrid& grid :
+         view::window_group_grids(f.app, f.app, app::window_content(f.app), kWindow))
       if (place && grid.group == place->group) return std::pair<int, int>{grid.grid.columns, grid.grid.rows};
     return std::pair<int, int>{};
   };

@@ -108,7 +108,8 @@ TEST(Workbench, RestoredPanesStartAtTheGridOfTheGroupTheyAreRestoredInto) {
   ASSERT_EQ(w.panes.sizes.size(), 3u);
   // Without their sessions the panes show as closed in the same places, which can be measured.
   for (const dock::PaneId pane : actions::dock_pane_ids(w.state().dock)) w.app.panes.remove(pane);
-  const std::vector<view::GroupGrid> grids = view::window_group_grids(w.app, w.window);
+  const std::vector<view::GroupGrid> grids =
+      view::window_group_grids(w.app, w.app, app::window_content(w.app), w.window);
   ASSERT_EQ(grids.size(), 2u);
   EXPECT_EQ(w.panes.sizes, (std::vector{grids[0].grid, grids[1].grid, grids[1].grid}));
   EXPECT_LT(grids[0].grid.columns, pane_table::estimated_terminal_size(w.app, w.app).columns)
