@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "app_runtime/ids.h"
 #include "app_runtime/input_mappers.h"
 #include "app_runtime/view_element.h"
 #include "orchestrator/setup_records.h"

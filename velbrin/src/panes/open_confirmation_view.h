@@ -4,6 +4,7 @@
 // "Open anyway", over a dimmed window whose press cancels.
 
 #include "app_runtime/view_element.h"
+#include "panes/file_open_records.h"
 
 namespace velbrin::view {
 
