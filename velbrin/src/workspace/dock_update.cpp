@@ -17,9 +17,11 @@ Task update_dock(PanesState& panes, WorkspaceState& workspace, InputClaimsState&
                  NativeSurfaceState& native_surface, FamilyMessage<DockMessages>& message,
                  const DockFamilyContext& context) {
   return message.visit(Overloaded{
-      [&](CloseTab& close) { return handlers::handle_close_tab(panes, workspace, context.lifecycle, close); },
+      [&](CloseTab& close) {
+        return handlers::handle_close_tab(panes, workspace, context.lifecycle(), close);
+      },
       [&](OpenNewTab&) {
-        return handlers::handle_open_new_tab(panes, workspace, context.content, context.lifecycle);
+        return handlers::handle_open_new_tab(panes, workspace, context.content, context.lifecycle());
       },
       [&](SidePanelSplitterPressed&) { return handlers::handle_side_panel_splitter_pressed(workspace); },
       [&](SidePanelWidthAuto&) {
@@ -47,7 +49,7 @@ Task update_dock(PanesState& panes, WorkspaceState& workspace, InputClaimsState&
         return handlers::handle_drag_released(panes, workspace, agents, context.content);
       },
       [&](PaneCloseAnswered& answer) {
-        return handlers::answer_pane_close(workspace, context.lifecycle, answer.close);
+        return handlers::answer_pane_close(workspace, context.lifecycle(), answer.close);
       },
   });
 }

@@ -22,7 +22,8 @@ namespace velbrin::app {
 
 // What the family takes from the update besides the slices.
 struct DockFamilyContext {
-  actions::PaneLifecycle& lifecycle;
+  // Asked for only by the arms that start or end sessions: building it looks up the user's shell.
+  std::function<actions::PaneLifecycle&()> lifecycle;
   std::optional<std::filesystem::path> config_dir;
   // Whether the primary mouse button is held right now.
   std::function<bool()> button_down;
