@@ -2,9 +2,11 @@
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ipc.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +79,22 @@ std::optional<Window> biggest_window(Display* display, const std::function<bool(
   }
   if (children != nullptr) XFree(children);
   return found;
+}
+
+// A program just linked sits in the page cache in the large blocks its writer left, and a fault
+// maps a whole block: its code would count several MB more than after it was read from disk, as
+// an installed program is. Every terminal starts from its executable read afresh.
+void drop_cached_executable(const std::string& executable) {
+  const int file = ::open(executable.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) {
+    fmt::print("{}: cannot open it to drop its cached pages: {}\n", executable, std::strerror(errno));
+    return;
+  }
+  ::fdatasync(file);  // only pages written back can be dropped
+  const int failed = ::posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(file);
+  if (failed != 0)
+    fmt::print("{}: its cached pages could not be dropped: {}\n", executable, std::strerror(failed));
 }
 
 }  // namespace
@@ -158,6 +176,7 @@ TerminalRun::TerminalRun(const TerminalKind& kind, const std::string& server,
       argument.replace(at, 7, script.string());
     argv.push_back(std::move(argument));
   }
+  drop_cached_executable(kind_.executable);
   process_.emplace(std::move(argv), environment);
   display_ = XOpenDisplay(server_.c_str());
   test_support::tolerate_vanished_windows();

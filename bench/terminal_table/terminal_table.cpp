@@ -396,6 +396,10 @@ int main(int argc, char** argv) {
   // out: threads sharing two heaps (M_ARENA_MAX) kept 1-2 MB less after the splits, but cat of
   // mixed text on the portable renderer fell to 0.3-0.7 of main's rate in three runs (on par in
   // two without it), likely the reader's and the renderer's threads queueing on one heap's lock.
+  // Then: much of own code's 11-13 MB was the linker's. A program just linked sits in the page
+  // cache in the large blocks its writes made, and each fault maps a whole one; read back from
+  // disk it is cached in smaller ones. Each terminal now starts from its executable read afresh:
+  // own code 12.1 -> 9.7 MB in one run, alacritty's unchanged at 5.1.
   fmt::print("\nresident MB by part, one tab and an idle shell:\n");
   for (const TerminalKind& kind : rounds.kinds()) {
     if (samples.contains(kind.name) && samples[kind.name].parts)
