@@ -76,6 +76,7 @@ void PaneNativeFrame::give_up() {
   if (!worker || !std::exchange(picture_, nullptr)) return;
   native_frame::request_native_fallback(*worker);
   awaiting_ = true;
+  prepared_for_hand_over_ = false;
 }
 
 void PaneNativeFrame::listen(const PaneFrameSource& source,
@@ -135,12 +136,17 @@ bool PaneNativeFrame::offer(const PaneFrameSource& source, const gpu::TerminalPr
 }
 
 void PaneNativeFrame::portable_prepared() {
-  if (owner_ != 0) native_frame::report_portable_frame(owner_, 0, next_serial());
+  if (owner_ == 0) return;
+  native_frame::report_portable_frame(owner_, 0, next_serial());
+  prepared_for_hand_over_ = awaiting_;
 }
 
 void PaneNativeFrame::portable_presented() {
   if (owner_ == 0 || serial_ == 0) return;
   native_frame::report_portable_frame(owner_, 1, serial_);
+  // A paint of an older picture (the window repainted before the pane drew again) still owes the
+  // worker the draw it waits for.
+  if (!prepared_for_hand_over_) return;
   awaiting_ = false;
   // Handed over: the pane's later draws are no business of the worker's.
   if (worker_.expired()) owner_ = 0;

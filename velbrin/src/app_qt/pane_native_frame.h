@@ -73,6 +73,9 @@ class PaneNativeFrame {
   std::shared_ptr<const gpu::TerminalPrimitive> picture_;  // the last picture submitted
   std::uint64_t serial_ = 0;
   bool awaiting_ = false;
+  // A portable picture was prepared since the hand-over was asked for: only its presentation
+  // ends the wait.
+  bool prepared_for_hand_over_ = false;
   std::weak_ptr<session::FrameListenerSlot> listened_;  // the terminal told of `listener_`
   std::shared_ptr<const session::FrameListener> listener_;
   std::shared_ptr<WorkerBuilds> worker_builds_ = std::make_shared<WorkerBuilds>();  // one worker's alone

@@ -379,6 +379,9 @@ TEST(OverlaysJourney, EnterInThePaletteRunsTheChosenEntryOnlyThere) {
   ASSERT_TRUE(desk.ready());
   Journey& journey = desk.journey();
   const Rect settings_search{68, 66, 250, 20};
+  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
+      << "the pane is not on the native surface\n"
+      << journey.log();
   // Settled, so that the desk's first frames are not taken for the settings.
   const Shot before = journey.settled_shot();
 
@@ -395,11 +398,17 @@ TEST(OverlaysJourney, EnterInThePaletteRunsTheChosenEntryOnlyThere) {
   EXPECT_TRUE(eventually([&] { return count_changed(settings, journey.shot(), settings_search) > 30; },
                          kHangDeadline));
   journey.shot("palette-opened-settings");
+  EXPECT_TRUE(journey.mapped_children().empty()) << "the surface lies over the settings";
 
   journey.tap(XK_Escape);
   ASSERT_TRUE(eventually([&] { return red_pixels(journey, kRedBlock) > 10000; }, kHangDeadline))
       << "the settings stayed open";
   EXPECT_EQ(desk.received(), "") << "keys typed into the palette or the settings reached the program";
+  // The palette handed the pane over to the settings without the surface's hide running out, so
+  // the surface was not given up: the pane is back on it.
+  EXPECT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
+      << "the native surface was given up\n"
+      << journey.log();
 }
 
 // The settings hold the keys while they are open: the palette's chord opens no palette behind

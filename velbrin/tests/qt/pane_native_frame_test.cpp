@@ -102,6 +102,33 @@ TEST_F(PaneNativeFrameTest, APaneHiddenWhileItHandsTheSurfaceOverLetsItGoAtOnce)
       << "the surface waits for a draw a hidden pane never makes";
 }
 
+// The pane is handed back to the portable draw twice, as an overlay closed and another opened
+// at once do: the window may repaint the picture of the first hand-over before the pane draws
+// for the second, and that paint is not the draw the surface waits for.
+TEST_F(PaneNativeFrameTest, APaintOfAnOlderPictureDoesNotEndTheHandOver) {
+  PaneNativeFrame pane;
+  PaneFrameSource unfocused = source(1);
+  unfocused.native_frame = nullptr;
+  ASSERT_TRUE(eventually([&] { return pane.offer(source(1), frame_, placement(0)); }, seconds(20)));
+  EXPECT_FALSE(pane.offer(unfocused, frame_, placement(0)));
+  pane.portable_prepared();
+  pane.portable_presented();
+  ASSERT_TRUE(eventually([&] { return state() == NativeFrameState::Portable; }, seconds(20)));
+
+  ASSERT_TRUE(eventually([&] { return pane.offer(source(1), frame_, placement(0)); }, seconds(20)));
+  EXPECT_FALSE(pane.offer(unfocused, frame_, placement(0)));
+  pane.portable_presented();
+  EXPECT_TRUE(pane.awaits_portable_frame()) << "the repaint was taken for the pane's draw";
+  EXPECT_EQ(state(), NativeFrameState::FallingBack);
+
+  // The pane's own draw then hands the surface over.
+  pane.portable_prepared();
+  pane.portable_presented();
+  EXPECT_FALSE(pane.awaits_portable_frame());
+  EXPECT_TRUE(eventually([&] { return state() == NativeFrameState::Portable; }, seconds(20)))
+      << "the surface waits for a draw the pane no longer reports";
+}
+
 using Picture = std::shared_ptr<const gpu::TerminalPrimitive>;
 
 // The pictures a surface was given to draw, in order.
