@@ -118,8 +118,7 @@ struct AgentsState {
   // lines sent with Enter and the polled prompts settle.
   std::unordered_map<PaneId, TypedInputState> typed_inputs;
   std::unordered_map<PaneId, PromptTitleState> prompt_titles;
-  std::optional<std::string> claude_session_id;  // recorded by the local Claude Code status
-  LauncherOverlay launcher;                      // always present; closed while nothing is shown
+  LauncherOverlay launcher;  // always present; closed while nothing is shown
   // The launch options dialog, absent while closed, and the serial of the next preset id made.
   std::optional<LaunchOptionsDialog> launch_options;
   std::uint64_t launch_preset_counter = 0;

@@ -48,7 +48,6 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
   add(!closing && app.memory_transfer && app.memory_transfer->window == window, DialogLayer::MemoryTransfer);
   add(!closing && app.palette && app.palette->window == window, DialogLayer::CommandPalette);
   add(!closing && app.scheduled_panel_window == window, DialogLayer::ScheduledTasksPanel);
-  add(!closing && app.prompt_dialog == window, DialogLayer::PromptDialog);
   add(!closing && app.location_picker.has_value(), DialogLayer::LocationPicker);
   add(app.shortcut_help_visible, DialogLayer::KeyboardShortcuts);
   add(!closing && app.settings_editor && app.settings_editor->window == window, DialogLayer::SettingsEditor);

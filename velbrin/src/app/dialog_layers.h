@@ -30,7 +30,6 @@ enum class DialogLayer : std::uint8_t {
   MemoryTransfer,        // its window only
   CommandPalette,        // its window only
   ScheduledTasksPanel,   // its window only
-  PromptDialog,          // its window only
   LocationPicker,        // every window
   KeyboardShortcuts,     // also while sessions close
   SettingsEditor,        // its window only
@@ -41,7 +40,7 @@ enum class DialogLayer : std::uint8_t {
 std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId window);
 
 // The layer's element over the whole window. The keyboard shortcuts and closing overlays are drawn
-// with the window's overlays, and the prompt dialog has no card: their layers are empty.
+// with the window's overlays: their layers are empty.
 AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLayer layer);
 
 }  // namespace velbrin::view

@@ -42,7 +42,7 @@ std::optional<AppMessage> dialog_escape_filter(const AppMessage& message, const 
 std::optional<AppMessage> agent_bridge_escape_filter(const RuntimeEvent& event, Capture capture);
 
 // Captured Escape, or Enter with Ctrl or the logo key, for the scheduled-input editor and the
-// prompt dialog.
+// scheduled tasks panel.
 std::optional<AppMessage> editor_key_filter(const RuntimeEvent& event, Capture capture, WindowId window);
 
 // Window events to window messages.

@@ -142,7 +142,7 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
                                                 return agent_bridge_escape_filter(event, capture);
                                               }));
   }
-  if (app.scheduled_input_editor || app.scheduled_panel_window || app.prompt_dialog) {
+  if (app.scheduled_input_editor || app.scheduled_panel_window) {
     batch.push_back(event_filter_subscription("editor-keys", editor_key_filter));
   }
   if (app.agent_bridge_dialog && (app.agent_bridge.executor || app.agent_bridge.executor_pending)) {

@@ -108,7 +108,7 @@ AppElement window_view(const app::App& app, app::WindowId id) {
   for (const DialogLayer layer : open_dialog_layers(app, id))
     layers.push_back(dialog_layer_view(app, id, layer));
   for (AppElement& overlay : window_overlays(app, app, app, id)) layers.push_back(std::move(overlay));
-  if (!window.maximized && !window.edge_resize_disabled) layers.push_back(resize_border(app, id));
+  if (!window.maximized) layers.push_back(resize_border(app, id));
   AppElement root = ui::container(ui::stack(std::move(layers)).width(Length::fill()).height(Length::fill()))
                         .width(Length::fill())
                         .height(Length::fill())

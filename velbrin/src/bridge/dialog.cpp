@@ -88,7 +88,6 @@ void open_agent_bridge_dialog(app::BridgeState& bridge, app::WorkspaceState& wor
   if (!window) return;
   close_pane_context_menus(claims, workspace);
   agents.session_history_palette.reset();
-  workspace.prompt_dialog.reset();
   close_share_dialog(sharing, panes, agents, model_providers);
   close_join_dialog(sharing);
   app::AgentBridgeDialog dialog;

@@ -117,7 +117,6 @@ Task open_share_dialog(app::LiveShareState& sharing, app::WorkspaceState& worksp
         *sharing.relay_url);
   }
   agents.session_history_palette.reset();
-  workspace.prompt_dialog.reset();
   dialog.generation = next_generation(sharing.share_dialog_counter);
   sharing.share_dialog = std::move(dialog);
   if (!sharing.share_dialog->use_other_server) return {};

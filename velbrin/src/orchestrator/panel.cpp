@@ -9,8 +9,7 @@ std::string setup_container_id(app::WindowId window) {
 }
 
 bool shows_orchestrators(const app::WindowState& window) {
-  return window.side_panel_blocked == 0 && !window.side_panel_collapsed &&
-         window.side_panel_view == app::SidePanelView::Managers;
+  return !window.side_panel_collapsed && window.side_panel_view == app::SidePanelView::Managers;
 }
 
 bool orchestrator_keyboard_active(const app::WorkspaceState& workspace, app::WindowId window) {

@@ -248,7 +248,6 @@ std::optional<std::string> session_agent_id_for_row(const app::AgentsState& agen
       if (live_status.identity) return live_status.identity->session_id;
       return polled();
     case SessionKind::ClaudeCode:
-      return on_ssh ? polled() : agents.claude_session_id;
     case SessionKind::Shell:
       break;
   }

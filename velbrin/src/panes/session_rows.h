@@ -18,7 +18,7 @@ std::vector<app::SessionRow> build_session_rows(const app::PanesState& panes, co
                                                 const app::ModelProvidersState& model_providers);
 
 // Codex and OpenCode: the live status's session id, else the one the status script reported;
-// Claude Code here: the id the local status recorded; on an SSH host: the status script's id.
+// any other session on an SSH host: the status script's id; none here.
 std::optional<std::string> session_agent_id_for_row(const app::AgentsState& agents, dock::PaneId pane,
                                                     bool on_ssh, pane_table::SessionKind kind,
                                                     const app::AgentLiveStatus& live_status);

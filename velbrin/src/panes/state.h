@@ -51,7 +51,6 @@ enum class AutoScrollDirection : std::uint8_t { None, TowardScrollback, TowardLi
 struct PaneRuntimeState {
   bool selection_drag = false;
   AutoScrollDirection auto_scroll = AutoScrollDirection::None;
-  std::uint64_t view_offset = 0;  // lines scrolled back from the live screen
 };
 
 struct PaneRuntime {

@@ -90,7 +90,7 @@ app::Task launch_native_probe(app::PanesState& panes, app::WorkspaceState& works
   app::Task detach;
   const std::optional<dock::PanePlace> place = dock.find_pane(*first);
   if (config.window == ProbeWindow::Detached && place) {
-    const app::PaneDrag drag{main, place->group, place->index, {}, kDetachedDrop, true, {}};
+    const app::PaneDrag drag{main, place->group, place->index, kDetachedDrop, true, {}};
     detach = finish_tab_drag(panes, workspace, content, drag, kDetachedDrop, true);
   }
   log::write_line(log::kApp,

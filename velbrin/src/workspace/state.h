@@ -85,7 +85,6 @@ struct WindowState {
   bool side_panel_collapsed = false;
   SidePanelMode side_panel_mode = SidePanelMode::Auto;
   float side_panel_px = 250;  // the custom width
-  bool edge_resize_disabled = false;
   bool minimized = false;
   bool covered = false;
   bool maximized = false;
@@ -106,13 +105,12 @@ struct WindowState {
   std::unordered_map<NodeId, pane_state::GridSize> group_grid_sizes;
   ProjectsPanelState projects_panel;
   // The Orchestrators view: the records browser, whether the panel owns the keyboard with the
-  // action that holds its focus (the stamp advances on every focus change, saturating), what keeps
-  // the panel out of use while nonzero, and the setup form.
+  // action that holds its focus (the stamp advances on every focus change, saturating), and the
+  // setup form.
   manager_browser::ManagerBrowserState manager_browser;
   bool orchestrator_keyboard_mode = false;
   std::optional<manager_browser::BrowserAction> orchestrator_keyboard_focus;
   std::uint64_t orchestrator_focus_stamp = 0;
-  std::uint8_t side_panel_blocked = 0;
   SetupFormState setup_form;
 };
 
@@ -143,7 +141,6 @@ struct PaneDrag {
   WindowId window;
   NodeId group;
   std::optional<std::size_t> tab;
-  Point press_position;  // in the source window
   Point press_screen;
   bool moved = false;  // the pointer went more than 5 units from the press
   DragPreview preview;
@@ -227,7 +224,6 @@ struct WorkspaceState {
   std::optional<PaneCloseQuestion> pane_close_question;
   // A problem found while starting, shown as the status notice once the main window is open.
   std::optional<std::string> start_notice;
-  std::optional<WindowId> prompt_dialog;
 };
 
 // 1.2 x 1.2^zoom_level, in 32-bit floats.

@@ -113,7 +113,7 @@ void arm_pane_drag(app::WorkspaceState& workspace, app::WindowId window, dock::N
                    std::optional<std::size_t> tab) {
   const app::Point press = last_pointer(workspace, window);
   const app::Point offset = window_offset(workspace, window);
-  workspace.pane_drag = app::PaneDrag{window, group, tab, press, {press.x + offset.x, press.y + offset.y}};
+  workspace.pane_drag = app::PaneDrag{window, group, tab, {press.x + offset.x, press.y + offset.y}};
   show_preview(workspace, app::DropNowhere{});
 }
 

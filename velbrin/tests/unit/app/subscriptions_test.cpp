@@ -118,14 +118,13 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
        },
        false,
        {"editor-keys"}},
-      {"prompt dialog", [](App& app) { app.prompt_dialog = WindowId{2}; }, false, {"editor-keys"}},
       {"scheduled tasks panel",
        [](App& app) { app.scheduled_panel_window = WindowId{2}; },
        false,
        {"editor-keys"}},
       {"both editors give one filter",
        [](App& app) {
-         app.prompt_dialog = WindowId{2};
+         app.scheduled_panel_window = WindowId{2};
          app.scheduled_input_editor = ScheduledInputEditor{{2}, {4}};
        },
        false,
@@ -217,13 +216,13 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
       {"edge auto-scroll",
        [](App& app) {
          app.pane_runtimes[{1}] = pane_runtime({});
-         app.pane_runtimes[{2}] = pane_runtime({false, AutoScrollDirection::TowardLiveScreen, 4});
+         app.pane_runtimes[{2}] = pane_runtime({false, AutoScrollDirection::TowardLiveScreen});
        },
        false,
        {"selection-drag-release"}},
       {"idle pane runtimes",
        [](App& app) {
-         app.pane_runtimes[{1}] = pane_runtime({false, {}, 7});
+         app.pane_runtimes[{1}] = pane_runtime({false, {}});
        },
        false,
        {}},
@@ -259,7 +258,7 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
          app.overlay_input_claim = OverlayInputClaim{1, {1}, 1};
          app.share_dialog = ShareDialog{1, true};
          app.join_dialog = JoinDialog{true};
-         app.prompt_dialog = WindowId{1};
+         app.scheduled_panel_window = WindowId{1};
          app.provider_editor = awaiting_sign_in();
          app.pending_shutdown = PendingShutdown{{}, ExitAfterShutdown{}};
          app.pending_test_agents.push_back(PendingTestAgent{});

@@ -431,7 +431,7 @@ TEST(DialogLayers, OpenDialogsStackInTheirOrderInTheirWindows) {
   app::handle_window_opened(f.app, app::WindowOpened{std::nullopt, other, app::WindowKind::Detached});
   f.app.shortcut_help_visible = true;
   f.app.location_picker = app::LocationPicker{};
-  f.app.prompt_dialog = other;
+  f.app.scheduled_panel_window = other;
   f.app.scheduled_input_editor = app::ScheduledInputEditor{kWindow, dock::PaneId{0}};
   f.app.join_dialog = app::JoinDialog{};
   f.app.join_dialog->window = kWindow;
@@ -441,8 +441,8 @@ TEST(DialogLayers, OpenDialogsStackInTheirOrderInTheirWindows) {
   EXPECT_EQ(open_dialog_layers(f.app, kWindow),
             (std::vector<L>{L::SessionHistory, L::OpenFileConfirmation, L::JoinDialog,
                             L::ScheduledInputEditor, L::LocationPicker, L::KeyboardShortcuts}));
-  EXPECT_EQ(open_dialog_layers(f.app, other),
-            (std::vector<L>{L::SessionHistory, L::PromptDialog, L::LocationPicker, L::KeyboardShortcuts}));
+  EXPECT_EQ(open_dialog_layers(f.app, other), (std::vector<L>{L::SessionHistory, L::ScheduledTasksPanel,
+                                                              L::LocationPicker, L::KeyboardShortcuts}));
   // While sessions close only the shortcuts overlay stays, under the closing overlay.
   f.app.pending_shutdown = app::PendingShutdown{{}, app::ExitAfterShutdown{}};
   EXPECT_EQ(open_dialog_layers(f.app, kWindow), (std::vector<L>{L::KeyboardShortcuts, L::ClosingSessions}));

@@ -314,7 +314,7 @@ TEST(SessionRows, WhatEachRowCarries) {
   claude.share_starting = true;
   const dock::PaneId claude_pane = app.panes.insert(std::move(claude));
   app.pane_status[claude_pane] = live(3, 1000);
-  app.claude_session_id = "c-1";
+  app.pane_live_session_id[claude_pane] = "c-1";
 
   const std::vector<app::SessionRow> rows = build_session_rows(app, app, app);
   ASSERT_EQ(rows.size(), 2u);
@@ -333,7 +333,7 @@ TEST(SessionRows, WhatEachRowCarries) {
   EXPECT_EQ(agent.provider, (app::RowProvider{"acme", "Acme", "m-1"})) << "no balance read yet";
   EXPECT_EQ(agent.share, app::ShareIndicator::Starting) << "a share being started";
   EXPECT_EQ(agent.updated_at, *unix_ms_to_file_time(1000));
-  EXPECT_EQ(agent.agent_session_id, "c-1");
+  EXPECT_EQ(agent.agent_session_id, std::nullopt) << "a status script's id names only SSH sessions";
   EXPECT_EQ(agent.live_status, app.pane_status[claude_pane]);
   ASSERT_TRUE(agent.screen_status);
   EXPECT_NE(agent.screen_status->text.find("1 shell"), std::string::npos);
@@ -456,12 +456,11 @@ TEST(SessionRows, AgentSessionIdsBySessionKindAndPlace) {
   app::App app;
   const dock::PaneId pane{0};
   app.pane_live_session_id[pane] = "polled";
-  app.claude_session_id = "local";
   app::AgentLiveStatus with_id;
   with_id.identity = app::SessionIdentity{.session_id = "live"};
   EXPECT_EQ(session_agent_id_for_row(app, pane, false, SessionKind::Codex, with_id), "live");
   EXPECT_EQ(session_agent_id_for_row(app, pane, false, SessionKind::OpenCode, {}), "polled");
-  EXPECT_EQ(session_agent_id_for_row(app, pane, false, SessionKind::ClaudeCode, with_id), "local");
+  EXPECT_EQ(session_agent_id_for_row(app, pane, false, SessionKind::ClaudeCode, with_id), std::nullopt);
   EXPECT_EQ(session_agent_id_for_row(app, pane, true, SessionKind::ClaudeCode, {}), "polled");
   EXPECT_EQ(session_agent_id_for_row(app, pane, true, SessionKind::Shell, {}), "polled");
   EXPECT_EQ(session_agent_id_for_row(app, pane, false, SessionKind::Shell, with_id), std::nullopt);

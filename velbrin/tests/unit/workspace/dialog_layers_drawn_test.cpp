@@ -67,9 +67,6 @@ std::optional<Opened> opened(DialogLayer layer) {
                     "Codex migration checklist"};
     case DialogLayer::ScheduledTasksPanel:
       return Opened{[](app::App& a) { a.scheduled_panel_window = kMain; }, "Scheduled input"};
-    case DialogLayer::PromptDialog:
-      // Only a key filter reads it; nothing opens it and it has no card.
-      return std::nullopt;
     case DialogLayer::SettingsEditor:
       return Opened{[](app::App& a) { a.settings_editor.emplace().window = kMain; }, "Close settings"};
     case DialogLayer::SshHostEditor:
@@ -129,7 +126,6 @@ TEST(DialogLayersDrawn, OpenLayersLieInTheirStackingOrder) {
   for (int value = 0; value < static_cast<int>(DialogLayer::ClosingSessions); ++value)
     if (const std::optional<Opened> dialog = opened(static_cast<DialogLayer>(value)))
       dialog->open(window.app);
-  window.app.prompt_dialog = kMain;
   using L = DialogLayer;
   EXPECT_EQ(open_dialog_layers(window.app, kMain),
             (std::vector<DialogLayer>{L::SshHostEditor,        L::AddProjectChooser, L::ProjectEditor,
@@ -137,8 +133,8 @@ TEST(DialogLayersDrawn, OpenLayersLieInTheirStackingOrder) {
                                       L::ShareDialog,          L::JoinDialog,        L::AgentBridge,
                                       L::LaunchOptions,        L::LauncherMenu,      L::SessionMenu,
                                       L::ScheduledInputEditor, L::MemoryTransfer,    L::CommandPalette,
-                                      L::ScheduledTasksPanel,  L::PromptDialog,      L::LocationPicker,
-                                      L::KeyboardShortcuts,    L::SettingsEditor,    L::ProviderEditor}));
+                                      L::ScheduledTasksPanel,  L::LocationPicker,    L::KeyboardShortcuts,
+                                      L::SettingsEditor,       L::ProviderEditor}));
 }
 
 TEST(DialogLayersDrawn, OverlaysOverTheWindowAreDrawn) {
