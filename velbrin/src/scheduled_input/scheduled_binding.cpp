@@ -38,8 +38,8 @@ std::optional<std::int64_t> created_ms(const PaneSession& session) {
 
 bool joined_through_relay(const PaneSession& session) { return session.relay || session.joined; }
 
-// "user@host" or the host alone.
-projects::target::Ssh ssh_place(const pane_table::launch_target::Ssh& ssh) {
+// The project target of an SSH launch: its destination as "user@host" or the host alone.
+projects::target::Ssh ssh_project_target(const pane_table::launch_target::Ssh& ssh) {
   const auto at = ssh.destination.rfind('@');
   if (at == std::string::npos) return {ssh.destination, "", ssh.port};
   return {ssh.destination.substr(at + 1), ssh.destination.substr(0, at), ssh.port};
@@ -64,7 +64,9 @@ std::optional<stores::ProjectLocation> launch_location(const PaneSession& sessio
           [&](const pane_table::launch_target::Wsl& wsl) {
             return named(session.cwd.value_or(""), projects::target::Wsl{wsl.distro});
           },
-          [&](const pane_table::launch_target::Ssh& ssh) { return named(ssh.folder, ssh_place(ssh)); },
+          [&](const pane_table::launch_target::Ssh& ssh) {
+            return named(ssh.folder, ssh_project_target(ssh));
+          },
           [](const pane_table::launch_target::Container&) -> std::optional<stores::ProjectLocation> {
             return std::nullopt;
           },
@@ -93,7 +95,7 @@ std::string session_project_label(const PaneSession& session) {
   const auto cut = folder.find_last_of("/\\");
   std::string name(cut == std::string_view::npos ? folder : folder.substr(cut + 1));
   if (name.empty()) name = session.label;
-  if (ssh) return name + " · " + ssh_place(*ssh).host;
+  if (ssh) return name + " · " + ssh_project_target(*ssh).host;
   const auto* wsl =
       session.launch_target ? std::get_if<pane_table::launch_target::Wsl>(&*session.launch_target) : nullptr;
   if (wsl && !wsl->distro.empty()) return name + " · WSL " + wsl->distro;

@@ -24,11 +24,6 @@ using pane_table::PaneSession;
 // Asks the helper for this one answer without starting its own watch of the session.
 constexpr std::string_view kSkipSubscription = "skip_subscription";
 
-const pane_table::launch_target::Ssh* ssh_place(const PaneSession& session) {
-  if (session.joined || !session.launch_target) return nullptr;
-  return std::get_if<pane_table::launch_target::Ssh>(&*session.launch_target);
-}
-
 std::string session_id_of(const app::AgentsState& agents, dock::PaneId pane, const PaneSession& session) {
   // After a conversation reset the Codex pane is looked for afresh.
   if (const auto binding = agents.codex_watch_table.find(pane);
@@ -38,13 +33,6 @@ std::string session_id_of(const app::AgentsState& agents, dock::PaneId pane, con
     return polled->second;
   if (session.launch_session_id && !session.launch_session_id->empty()) return *session.launch_session_id;
   return codex_bound_session_id(agents, pane).value_or("");
-}
-
-std::string profile_model(const app::PanesState& panes, const PaneSession& session) {
-  const auto& profiles = panes.launch_profiles.profiles;
-  const auto found = std::ranges::find(profiles, session.profile_id, &launch_profiles::LaunchProfile::id);
-  if (session.profile_id.empty() || found == profiles.end()) return {};
-  return found->agent.model.value_or("");
 }
 
 remote_hosts::DockStatsParams target_params(const app::AgentsState& agents, dock::PaneId pane,
@@ -99,7 +87,7 @@ std::vector<app_streams::RemoteStatusTarget> remote_watch_targets(const app::Age
     target.port = ssh->port;
     target.project_path = ssh->folder;
     target.session_id = session_id_of(agents, pane, session);
-    target.model = profile_model(panes, session);
+    target.model = profile_model(panes, session).value_or("");
     if (session.agent == app::AgentKind::OpenCode) {
       if (std::string title = screen_title(session); !title.empty()) target.opencode_title = std::move(title);
     }

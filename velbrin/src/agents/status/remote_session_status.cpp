@@ -24,11 +24,6 @@ namespace {
 
 using pane_table::PaneSession;
 
-const pane_table::launch_target::Ssh* ssh_place(const PaneSession& session) {
-  if (session.joined || !session.launch_target) return nullptr;
-  return std::get_if<pane_table::launch_target::Ssh>(&*session.launch_target);
-}
-
 std::string polled_or_launch_id(const app::AgentsState& agents, dock::PaneId pane,
                                 const PaneSession& session) {
   if (const auto polled = agents.pane_live_session_id.find(pane); polled != agents.pane_live_session_id.end())

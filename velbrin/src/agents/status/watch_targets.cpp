@@ -26,13 +26,6 @@ std::optional<std::string> nonempty(const std::optional<std::string>& text) {
   return text;
 }
 
-std::optional<std::string> profile_model(const app::PanesState& panes, const PaneSession& session) {
-  if (session.profile_id.empty()) return std::nullopt;
-  const auto& profiles = panes.launch_profiles.profiles;
-  const auto found = std::ranges::find(profiles, session.profile_id, &launch_profiles::LaunchProfile::id);
-  return found == profiles.end() ? std::nullopt : nonempty(found->agent.model);
-}
-
 bool local_codex_pane(const PaneSession& session) {
   return session.agent == app::AgentKind::Codex && runs_here(session);
 }
@@ -72,6 +65,18 @@ std::optional<app_streams::CodexLaunch> codex_launch(const app::AgentsState& age
 }
 
 }  // namespace
+
+const pane_table::launch_target::Ssh* ssh_place(const PaneSession& session) {
+  if (session.joined || !session.launch_target) return nullptr;
+  return std::get_if<pane_table::launch_target::Ssh>(&*session.launch_target);
+}
+
+std::optional<std::string> profile_model(const app::PanesState& panes, const PaneSession& session) {
+  if (session.profile_id.empty()) return std::nullopt;
+  const auto& profiles = panes.launch_profiles.profiles;
+  const auto found = std::ranges::find(profiles, session.profile_id, &launch_profiles::LaunchProfile::id);
+  return found == profiles.end() ? std::nullopt : nonempty(found->agent.model);
+}
 
 std::uint64_t unix_ms(std::chrono::system_clock::time_point when) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();

@@ -5,6 +5,7 @@
 // handlers that start one poll at once.
 
 #include <chrono>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,14 @@
 #include "workspace/state.h"
 
 namespace velbrin::handlers {
+
+// The SSH host the pane's own session runs on: none for a pane on this machine or in WSL, and
+// none for a joined pane, which shows another machine's session.
+const pane_table::launch_target::Ssh* ssh_place(const pane_table::PaneSession& session);
+
+// The model the pane's launch profile names; none without a profile, or when it names none.
+std::optional<std::string> profile_model(const app::PanesState& panes,
+                                         const pane_table::PaneSession& session);
 
 // Unix milliseconds, 0 before 1970.
 std::uint64_t unix_ms(std::chrono::system_clock::time_point when);
