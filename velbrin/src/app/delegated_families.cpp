@@ -3,7 +3,6 @@
 #include <functional>
 #include <utility>
 
-#include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/launch_options.h"
 #include "agents/launcher/launches.h"
 #include "agents/launcher/overlay.h"
@@ -15,7 +14,6 @@
 #include "app/claimed_input.h"
 #include "app/dock_back_to_main.h"
 #include "app/overlay_opening.h"
-#include "app/palette_run.h"
 #include "app/session_close_record.h"
 #include "app/shutdown_steps.h"
 #include "app/window_content.h"
@@ -181,27 +179,14 @@ Task update_family(UpdateScope& scope, FamilyMessage<LocationPickerMessages>& me
 Task update_family(UpdateScope& scope, FamilyMessage<PaletteMessages>& message) {
   App& app = scope.app;
   const handlers::PaletteContext palette{scope.context.isolated, overlay_request(scope),
-                                         [&scope](std::optional<std::uint64_t> row, bool secondary) {
-                                           return handlers::choose_palette_row(scope.app, row, secondary,
-                                                                               scope.claude_config_dir());
-                                         }};
-  return handlers::update_palette(app, app, app, app, app, app, app, message, palette);
+                                         scope.claude_config_dir(), window_content(app)};
+  return handlers::update_palette(app, app, app, app, app, app, app, app, app, app, app, message, palette);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<ScheduleMessages>& message) {
   App& app = scope.app;
-  const scheduled_input::TaskLaunchers launchers{
-      [&app](AgentKind agent, const std::string& session_id, const pane_table::PaneProject& project) {
-        const auto pane = actions::launch_agent_session(app, app, app, app, app, window_content(app),
-                                                        actions::ListedSession{agent, session_id}, project);
-        return pane ? std::optional(*pane) : std::nullopt;
-      },
-      [&app](AgentKind agent, const pane_table::PaneProject& project) {
-        return actions::launch_agent_for_project(app, app, app, app, window_content(app), agent, project,
-                                                 std::nullopt);
-      }};
-  return scheduled_input::update_scheduled_input(app, app, app, app, app, app, app, app, app, message,
-                                                 launchers);
+  return scheduled_input::update_scheduled_input(app, app, app, app, app, app, app, app, app, app, message,
+                                                 window_content(app));
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<SelfUpdateMessages>& message) {

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "agents/launcher/messages.h"
+#include "agents/session_by_id.h"
 #include "base/overloaded.h"
 #include "bridge/messages.h"
 #include "live_share/messages.h"
@@ -33,10 +34,14 @@ app::Task insert_prompt(app::PanesState& panes, app::AgentsState& agents, app::W
 
 }  // namespace
 
-app::Task run_palette_item(app::PaletteState& palette, app::PanesState& panes, app::AgentsState& agents,
-                           app::WorkspaceState& workspace, app::ScheduledInputState& schedule,
-                           app::InputClaimsState& claims, app::StatusNoticeState& notice, bool secondary,
-                           const AgentSessionOpener& open_session) {
+app::Task choose_palette_row(app::PaletteState& palette, app::PanesState& panes, app::AgentsState& agents,
+                             const app::LookState& look, app::WorkspaceState& workspace,
+                             const app::ProjectCatalogState& catalog, app::ScheduledInputState& schedule,
+                             app::InputClaimsState& claims, app::StatusNoticeState& notice,
+                             std::optional<std::uint64_t> row, bool secondary,
+                             const view::WindowContentView& content,
+                             const std::optional<std::filesystem::path>& claude_config_dir) {
+  if (palette.palette && row) palette.palette->selected = *row;
   if (!palette.palette || palette.palette->selected >= palette.palette->results.size()) return {};
   const std::size_t position = palette.palette->results[palette.palette->selected];
   assert(position < palette.palette->entries.size());
@@ -46,6 +51,10 @@ app::Task run_palette_item(app::PaletteState& palette, app::PanesState& panes, a
   const std::optional<dock::PaneId> origin = palette.palette->origin_pane;
   const app::WindowId window = palette.palette->window;
   palette.palette.reset();
+  const auto open_session = [&](const std::string& session_id, std::optional<app::AgentKind> agent) {
+    return open_agent_session_by_id(panes, agents, look, workspace, catalog, notice, content, session_id,
+                                    origin, agent, claude_config_dir);
+  };
 
   return std::visit(
       Overloaded{
@@ -53,9 +62,7 @@ app::Task run_palette_item(app::PaletteState& palette, app::PanesState& panes, a
           [&](const act::RecentSession& recent) {
             return app::task_done(app::ResumeRecentLaunch{recent.session_id});
           },
-          [&](const act::HistorySession& history) {
-            return open_session(history.session_id, origin, history.agent);
-          },
+          [&](const act::HistorySession& history) { return open_session(history.session_id, history.agent); },
           [&](const act::ProjectLaunch& project) {
             return app::task_done(app::LaunchAgentInProject{project.project_id, project.agent});
           },
@@ -65,9 +72,7 @@ app::Task run_palette_item(app::PaletteState& palette, app::PanesState& panes, a
           [&](const act::PromptText& prompt) {
             return insert_prompt(panes, agents, workspace, notice, origin, prompt.text);
           },
-          [&](const act::PromptSession& prompt) {
-            return open_session(prompt.session_id, origin, std::nullopt);
-          },
+          [&](const act::PromptSession& prompt) { return open_session(prompt.session_id, std::nullopt); },
           [&](const act::OpenSettings&) { return app::task_done(app::OpenSettings{}); },
           [&](const act::JoinLiveSession&) { return app::task_done(app::OpenJoinDialog{}); },
           // The self-test runs in the dialog, which is where its result shows.
@@ -83,16 +88,6 @@ app::Task run_palette_item(app::PaletteState& palette, app::PanesState& panes, a
           },
       },
       chosen);
-}
-
-app::Task choose_palette_row(app::PaletteState& palette, app::PanesState& panes, app::AgentsState& agents,
-                             app::WorkspaceState& workspace, app::ScheduledInputState& schedule,
-                             app::InputClaimsState& claims, app::StatusNoticeState& notice,
-                             std::optional<std::uint64_t> row, bool secondary,
-                             const AgentSessionOpener& open_session) {
-  if (palette.palette && row) palette.palette->selected = *row;
-  return run_palette_item(palette, panes, agents, workspace, schedule, claims, notice, secondary,
-                          open_session);
 }
 
 }  // namespace velbrin::handlers

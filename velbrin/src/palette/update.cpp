@@ -4,15 +4,22 @@
 
 #include "agents/launcher/panel.h"
 #include "base/overloaded.h"
+#include "palette/palette_run.h"
 #include "palette/palette_toggle.h"
 
 namespace velbrin::handlers {
 
 app::Task update_palette(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
-                         const app::ModelProvidersState& model_providers, app::PaletteState& palette,
-                         app::InputClaimsState& claims, const app::WorkspaceState& workspace,
+                         const app::LookState& look, const app::ModelProvidersState& model_providers,
+                         app::PaletteState& palette, app::InputClaimsState& claims,
+                         app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
+                         app::ScheduledInputState& schedule, app::StatusNoticeState& notice,
                          app::FamilyMessage<app::PaletteMessages>& message, const PaletteContext& context) {
   using app::Task;
+  const auto run_row = [&](std::optional<std::uint64_t> row, bool secondary) {
+    return choose_palette_row(palette, panes, agents, look, workspace, catalog, schedule, claims, notice, row,
+                              secondary, context.content, context.claude_config_dir);
+  };
   return message.visit(Overloaded{
       [&](app::TogglePalette&) {
         return toggle_palette(sharing, panes, agents, model_providers, palette, claims, workspace,
@@ -34,10 +41,10 @@ app::Task update_palette(app::LiveShareState& sharing, app::PanesState& panes, a
         move_palette_selection(palette, move.forward);
         return Task{};
       },
-      [&](app::RunPaletteSelection&) { return context.run_row(std::nullopt, false); },
-      [&](app::RunPaletteSelectionAlternate&) { return context.run_row(std::nullopt, true); },
-      [&](app::RunPaletteEntry& run) { return context.run_row(run.index, false); },
-      [&](app::RunPaletteEntryAlternate& run) { return context.run_row(run.index, true); },
+      [&](app::RunPaletteSelection&) { return run_row(std::nullopt, false); },
+      [&](app::RunPaletteSelectionAlternate&) { return run_row(std::nullopt, true); },
+      [&](app::RunPaletteEntry& run) { return run_row(run.index, false); },
+      [&](app::RunPaletteEntryAlternate& run) { return run_row(run.index, true); },
       [&](app::PalettePromptHistoryLoaded& loaded) {
         take_palette_prompts(palette, panes, agents, std::move(loaded.entries), loaded.window,
                              loaded.generation, current_recent_panel_context(agents, context.isolated));

@@ -101,10 +101,11 @@ TaskSession resolve_task_session(const app::PanesState& panes, const app::Worksp
                               *agent};
 }
 
-app::Task resume_task_session(app::ScheduledInputState& schedule, const app::PanesState& panes,
+app::Task resume_task_session(app::ScheduledInputState& schedule, app::PanesState& panes,
                               app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
                               app::AgentsState& agents, const app::ModelProvidersState& model_providers,
-                              std::string_view id, const TaskLaunchers& launchers) {
+                              const app::LookState& look, const view::WindowContentView& content,
+                              std::string_view id) {
   if (!schedule.scheduled_panel_window) return {};
   const ScheduledInput* record = find_record(schedule, id);
   if (!record) return {};
@@ -119,8 +120,9 @@ app::Task resume_task_session(app::ScheduledInputState& schedule, const app::Pan
   }
   if (!target_panel_window(schedule, workspace)) return {};
   const actions::LaunchProject project = launch_project(resume->project);
-  const std::optional<dock::PaneId> pane =
-      launchers.resume_session(resume->agent, resume->session_id, project);
+  const auto pane =
+      actions::launch_agent_session(panes, agents, look, workspace, catalog, content,
+                                    actions::ListedSession{resume->agent, resume->session_id}, project);
   if (!pane) {
     schedule.schedule_error = "Could not open this session. Check the directory and Agent installation.";
     return {};
@@ -128,10 +130,11 @@ app::Task resume_task_session(app::ScheduledInputState& schedule, const app::Pan
   return after_launch(schedule, panes, workspace, agents, model_providers, *pane, project);
 }
 
-app::Task open_task_session(app::ScheduledInputState& schedule, const app::PanesState& panes,
+app::Task open_task_session(app::ScheduledInputState& schedule, app::PanesState& panes,
                             app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
                             app::AgentsState& agents, const app::ModelProvidersState& model_providers,
-                            std::string_view id, app::AgentKind agent, const TaskLaunchers& launchers) {
+                            const app::LookState& look, const view::WindowContentView& content,
+                            std::string_view id, app::AgentKind agent) {
   if (!schedule.scheduled_panel_window) return {};
   const ScheduledInput* record = find_record(schedule, id);
   std::optional<stores::ScheduledProject> context;
@@ -151,7 +154,8 @@ app::Task open_task_session(app::ScheduledInputState& schedule, const app::Panes
     return reveal_and_close(schedule, workspace, *pane);
   if (!target_panel_window(schedule, workspace)) return {};
   const actions::LaunchProject project = launch_project(stores::scheduled_project_location(*context));
-  const std::optional<dock::PaneId> pane = launchers.start_agent(agent, project);
+  const std::optional<dock::PaneId> pane = actions::launch_agent_for_project(
+      panes, agents, look, workspace, content, agent, project, std::nullopt);
   if (!pane) {
     schedule.schedule_error = std::string(actions::kProjectOpenFailed);
     return {};

@@ -4,16 +4,16 @@
 // session, the agent session resumed in its project, or a new agent in its project; and the live
 // sessions a paused plan can resume on.
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "app_runtime/look_state.h"
 #include "app_runtime/task.h"
 #include "model_providers/state.h"
-#include "pane_table/pane_project.h"
+#include "panes/pane_grids.h"
 #include "scheduled_input/scheduled_binding.h"
 #include "stores/scheduled_project.h"
 
@@ -43,24 +43,18 @@ TaskSession resolve_task_session(const app::PanesState& panes, const app::Worksp
                                  const app::ProjectCatalogState& catalog, const app::AgentsState& agents,
                                  const TargetIndex& targets, const stores::ScheduledInput& record);
 
-// Agents started in new panes of the target window, which the launcher does across features: the
-// root fills these in. Each gives the new pane, none when the agent did not start.
-struct TaskLaunchers {
-  std::function<std::optional<dock::PaneId>(app::AgentKind agent, const std::string& session_id,
-                                            const pane_table::PaneProject& project)>
-      resume_session;
-  std::function<std::optional<dock::PaneId>(app::AgentKind agent, const pane_table::PaneProject& project)>
-      start_agent;
-};
-
-app::Task resume_task_session(app::ScheduledInputState& schedule, const app::PanesState& panes,
+// A session resumed or an agent started for the record comes up in a new pane of the panel's
+// window, sized on `content`.
+app::Task resume_task_session(app::ScheduledInputState& schedule, app::PanesState& panes,
                               app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
                               app::AgentsState& agents, const app::ModelProvidersState& model_providers,
-                              std::string_view id, const TaskLaunchers& launchers);
-app::Task open_task_session(app::ScheduledInputState& schedule, const app::PanesState& panes,
+                              const app::LookState& look, const view::WindowContentView& content,
+                              std::string_view id);
+app::Task open_task_session(app::ScheduledInputState& schedule, app::PanesState& panes,
                             app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
                             app::AgentsState& agents, const app::ModelProvidersState& model_providers,
-                            std::string_view id, app::AgentKind agent, const TaskLaunchers& launchers);
+                            const app::LookState& look, const view::WindowContentView& content,
+                            std::string_view id, app::AgentKind agent);
 
 // Every live agent session a record could be bound to, in table order: "{agent} · {project label}".
 std::vector<app::SessionChoice> scheduled_session_choices(const app::PanesState& panes,

@@ -41,13 +41,13 @@ Task open_panel(app::ScheduledInputState& schedule, const app::PanesState& panes
 
 }  // namespace
 
-Task update_scheduled_input(app::ScheduledInputState& schedule, const app::PanesState& panes,
+Task update_scheduled_input(app::ScheduledInputState& schedule, app::PanesState& panes,
                             app::AgentsState& agents, app::PaletteState& palette,
                             app::InputClaimsState& claims, app::WorkspaceState& workspace,
                             app::StatusNoticeState& notice, const app::ProjectCatalogState& catalog,
-                            const app::ModelProvidersState& model_providers,
+                            const app::ModelProvidersState& model_providers, const app::LookState& look,
                             app::FamilyMessage<app::ScheduleMessages>& message,
-                            const TaskLaunchers& launchers) {
+                            const view::WindowContentView& content) {
   const auto done = [](auto&& step) {
     step();
     return Task{};
@@ -90,12 +90,12 @@ Task update_scheduled_input(app::ScheduledInputState& schedule, const app::Panes
       },
       [&](app::CloseSchedulePanel&) { return done([&] { schedule.scheduled_panel_window.reset(); }); },
       [&](app::ResumeTaskSession& resume) {
-        return resume_task_session(schedule, panes, workspace, catalog, agents, model_providers, resume.id,
-                                   launchers);
+        return resume_task_session(schedule, panes, workspace, catalog, agents, model_providers, look,
+                                   content, resume.id);
       },
       [&](app::OpenTaskInProject& open) {
-        return open_task_session(schedule, panes, workspace, catalog, agents, model_providers, open.id,
-                                 open.agent, launchers);
+        return open_task_session(schedule, panes, workspace, catalog, agents, model_providers, look, content,
+                                 open.id, open.agent);
       },
       [&](app::CancelScheduledInput& cancel) {
         return done([&] { cancel_scheduled_input(schedule, notice, cancel.id, unix_now_ms()); });

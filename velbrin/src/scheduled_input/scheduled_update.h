@@ -15,13 +15,14 @@
 
 namespace velbrin::scheduled_input {
 
-// The task of a scheduled-input message.
-app::Task update_scheduled_input(app::ScheduledInputState& schedule, const app::PanesState& panes,
+// The task of a scheduled-input message. The panes a record's session or agent starts in are
+// sized on `content`.
+app::Task update_scheduled_input(app::ScheduledInputState& schedule, app::PanesState& panes,
                                  app::AgentsState& agents, app::PaletteState& palette,
                                  app::InputClaimsState& claims, app::WorkspaceState& workspace,
                                  app::StatusNoticeState& notice, const app::ProjectCatalogState& catalog,
-                                 const app::ModelProvidersState& model_providers,
+                                 const app::ModelProvidersState& model_providers, const app::LookState& look,
                                  app::FamilyMessage<app::ScheduleMessages>& message,
-                                 const TaskLaunchers& launchers);
+                                 const view::WindowContentView& content);
 
 }  // namespace velbrin::scheduled_input

@@ -6,7 +6,6 @@
 #include "../../support/message_printer.h"
 #include "app/app_update.h"
 #include "app/claim_liveness.h"
-#include "app/palette_run.h"
 #include "app/window_bookkeeping.h"
 #include "stores/recent_locations.h"
 #include "testing/temp_folder.h"
@@ -182,21 +181,21 @@ TEST(PaletteRun, RunsTheFixedCommandsThroughTheirMessages) {
     PaletteFixture f;
     f.run(TogglePalette{});
     // The agent bridge dialog must not open here: only the task is looked at.
-    const Task task = handlers::choose_palette_row(f.app, row, false, std::nullopt);
+    const Task task = f.run(RunPaletteEntry{row});
     EXPECT_EQ(only_message(task), message) << row;
     EXPECT_FALSE(f.app.palette) << row;
   }
   PaletteFixture f;
   f.run(TogglePalette{});
   f.run(PaletteQueryChanged{"settings"});
-  EXPECT_EQ(only_message(handlers::run_palette_item(f.app, false, std::nullopt)), AppMessage(OpenSettings{}));
+  EXPECT_EQ(only_message(f.run(RunPaletteSelection{})), AppMessage(OpenSettings{}));
 }
 
 // With no pane at all, "Test Agent Bridge" opens the dialog and runs the route self-test in it.
 TEST(PaletteRun, TestAgentBridgeRunsTheSelfTestInTheDialog) {
   PaletteFixture f;
   f.run(TogglePalette{});
-  const Task task = handlers::choose_palette_row(f.app, kBridge, false, std::nullopt);
+  const Task task = f.run(RunPaletteEntry{kBridge});
   EXPECT_FALSE(f.app.palette);
   std::vector<AppMessage> messages;
   for (const TaskItem& item : task.items)
@@ -267,7 +266,7 @@ TEST(PaletteRun, LaunchRowsBecomeTheLauncherMessages) {
   for (const auto& [action, message] : cases) {
     PaletteFixture f;
     show_rows(f.app, {row(action)});
-    EXPECT_EQ(only_message(handlers::run_palette_item(f.app, false, std::nullopt)), message);
+    EXPECT_EQ(only_message(f.run(RunPaletteSelection{})), message);
     EXPECT_FALSE(f.app.palette);
   }
 }
@@ -275,7 +274,7 @@ TEST(PaletteRun, LaunchRowsBecomeTheLauncherMessages) {
 TEST(PaletteRun, SessionRowsWithoutARunningSessionOrOriginPaneSayWhy) {
   PaletteFixture f;
   show_rows(f.app, {row(act::PromptText{"hello"}, act::PromptSession{"gone"})});
-  EXPECT_TRUE(handlers::run_palette_item(f.app, true, std::nullopt).empty());
+  EXPECT_TRUE(f.run(RunPaletteSelectionAlternate{}).empty());
   EXPECT_FALSE(f.app.palette);
   ASSERT_TRUE(f.app.status_notice);
   EXPECT_EQ(f.app.status_notice->text, "no focused session to open from");
@@ -284,9 +283,37 @@ TEST(PaletteRun, SessionRowsWithoutARunningSessionOrOriginPaneSayWhy) {
   // still closes.
   f.app.status_notice.reset();
   show_rows(f.app, {row(act::PromptText{"hello"})});
-  EXPECT_TRUE(handlers::run_palette_item(f.app, false, std::nullopt).empty());
+  EXPECT_TRUE(f.run(RunPaletteSelection{}).empty());
   EXPECT_FALSE(f.app.palette);
   EXPECT_FALSE(f.app.status_notice);
+}
+
+// A past session or a prompt's session that a pane still runs is shown in that pane: its
+// background tab in another window is selected and that window comes to the front.
+TEST(PaletteRun, ASessionRowRevealsThePaneRunningItsSession) {
+  for (const bool secondary : {false, true}) {
+    PaletteFixture f;
+    handle_window_opened(f.app, WindowOpened{std::nullopt, WindowId{2}, WindowKind::Detached});
+    handle_window_focused(f.app, WindowId{1});
+    pane_table::PaneSession running{.label = "agent", .kind = pane_table::SessionKind::Codex};
+    running.launch_session_id = "s-1";
+    const PaneId wanted = f.app.panes.insert(std::move(running));
+    const PaneId front = f.app.panes.insert({.label = "shell"});
+    WindowState& detached = f.app.window_states.at(WindowId{2});
+    const dock::NodeId group = *detached.dock.focused;
+    detached.dock.insert_tab(group, 0, wanted);
+    detached.dock.insert_tab(group, 1, front);
+    show_rows(f.app, {row(act::HistorySession{"s-1", AgentKind::Codex}, act::PromptSession{"s-1"})});
+
+    const Task task = f.run(secondary ? AppMessage(RunPaletteSelectionAlternate{}) : RunPaletteSelection{});
+    EXPECT_FALSE(f.app.palette) << secondary;
+    EXPECT_EQ(detached.dock.tabs_of(group)->active, 0u) << secondary;
+    EXPECT_EQ(f.app.last_focused_window, WindowId{2}) << secondary;
+    ASSERT_EQ(task.items.size(), 1u) << secondary;
+    EXPECT_EQ(std::get<ActionItem>(task.items[0]).action, ToolkitAction(FocusWindow{WindowId{2}}))
+        << secondary;
+    EXPECT_FALSE(f.app.status_notice) << secondary;
+  }
 }
 
 TEST(PaletteLoads, TakesOnlyListsMadeForTheOpenPalette) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "../../support/recording_programs.h"
 #include "../scheduled_fixture.h"
 #include "scheduled_input/scheduled_editor.h"
 #include "scheduled_input/scheduled_runtime.h"
@@ -322,6 +323,49 @@ TEST(ScheduledPanelCommands, OpeningTheTaskRevealsItsLivePane) {
   EXPECT_EQ(w.app.schedule_error, kNoTaskContext);
   w.send(app::OpenTaskInProject{"orphan", app::AgentKind::Codex});
   EXPECT_EQ(w.app.schedule_error, kNoTaskContext);
+}
+
+// A task whose session no longer runs resumes that session in the panel's window, in its
+// project's folder; opening it in its project with another agent starts that agent there.
+TEST(ScheduledPanelCommands, ATaskWithoutALivePaneStartsItsSessionOrAgentInItsProject) {
+  const testing_support::RecordingPrograms programs{
+      {"claude", "codex"},
+      "printf 'cwd=%s\\n' \"$PWD\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done"};
+  AgentWindow w;
+  w.start_recorder("out");
+  const std::filesystem::path folder = w.folder.path() / "shop";
+  std::filesystem::create_directories(folder);
+  stores::ScheduledInput record = record_in(State::NeedsAttention, "gone", false);
+  record.tool = "claude";
+  record.session_id = "s-7";
+  record.project = stores::ScheduledProject{"p-1", "shop", folder.string(), projects::target::Local{}};
+  w.app.scheduled_inputs = {record};
+  const auto new_pane = [&] {
+    const dock::DockTree& dock = w.app.window_states.at(w.window).dock;
+    return dock.tabs_of(*dock.focused)->panes.back();
+  };
+
+  w.send(app::OpenSchedulePanel{w.window});
+  w.send(app::ResumeTaskSession{"gone"});
+  EXPECT_FALSE(w.app.schedule_error);
+  EXPECT_FALSE(w.app.scheduled_panel_window) << "the panel closes on the new pane";
+  EXPECT_EQ(programs.record("claude"), "cwd=" + folder.string() + "\narg=--resume\narg=s-7\n");
+  const pane_table::PaneSession* resumed = w.app.panes.find(new_pane());
+  ASSERT_TRUE(resumed);
+  EXPECT_EQ(resumed->kind, pane_table::SessionKind::ClaudeCode);
+  EXPECT_EQ(resumed->launch_session_id, "s-7");
+
+  w.send(app::OpenSchedulePanel{w.window});
+  w.send(app::OpenTaskInProject{"gone", app::AgentKind::Codex});
+  EXPECT_FALSE(w.app.schedule_error);
+  EXPECT_FALSE(w.app.scheduled_panel_window);
+  EXPECT_EQ(programs.record("codex").rfind("cwd=" + folder.string() + "\n", 0), 0u)
+      << programs.record("codex");
+  const dock::PaneId started = new_pane();
+  ASSERT_TRUE(w.app.panes.find(started));
+  EXPECT_EQ(w.app.panes.find(started)->kind, pane_table::SessionKind::Codex);
+  EXPECT_EQ(w.app.project_launches.at(started), (app::ProjectLaunch{"shop", "p-1", app::AgentKind::Codex}));
+  EXPECT_EQ(w.app.last_agent_by_project.at("p-1"), app::AgentKind::Codex);
 }
 
 }  // namespace
