@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <thread>
 
 #include "client_executor/command_run.h"
+#include "testing/eventually.h"
 
 namespace velbrin::client_executor {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing_support::eventually;
 
 class CommandRun : public ::testing::Test {
  protected:
@@ -56,6 +60,24 @@ std::string output_of(const std::vector<relay::BridgeCommandEvent>& events) {
     }
   }
   return out;
+}
+
+// The process number a command wrote as a whole line into `file`; none before the line is whole.
+std::optional<pid_t> written_pid(const fs::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  if (!std::getline(in, line) || in.eof()) return std::nullopt;
+  const pid_t pid = static_cast<pid_t>(std::strtol(line.c_str(), nullptr, 10));
+  return pid > 0 ? std::optional(pid) : std::nullopt;
+}
+
+// Whether `pid` no longer runs: gone, or dead and waiting for its parent to take its status. An
+// orphan's new parent may take its time over that on a busy machine.
+bool has_ended(pid_t pid) {
+  std::ifstream stat(fs::path("/proc") / std::to_string(pid) / "stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  return close == std::string::npos || text.compare(close, 3, ") Z") == 0;
 }
 
 const relay::BridgeEventFailed* failure_of(const std::vector<relay::BridgeCommandEvent>& events) {
@@ -114,15 +136,9 @@ TEST_F(CommandRun, GrandchildDoesNotOutliveTheRun) {
   auto events =
       run({"sh", "-c", "trap '' HUP; (trap '' HUP; exec sleep 60) & echo $! > grandchild.pid; echo started"});
   ASSERT_TRUE(std::holds_alternative<relay::BridgeCompletion>(events.back().body));
-  pid_t grandchild = 0;
-  std::ifstream(pid_file) >> grandchild;
-  ASSERT_GT(grandchild, 0);
-  bool gone = false;
-  for (int i = 0; i < 100 && !gone; ++i) {
-    gone = ::kill(grandchild, 0) != 0;
-    if (!gone) std::this_thread::sleep_for(20ms);
-  }
-  EXPECT_TRUE(gone);
+  const std::optional<pid_t> grandchild = written_pid(pid_file);
+  ASSERT_TRUE(grandchild);
+  EXPECT_TRUE(eventually([&] { return has_ended(*grandchild); }));
 }
 
 TEST_F(CommandRun, AnAbortEndsTheCommandAndWhatItLeftRunning) {
@@ -131,28 +147,25 @@ TEST_F(CommandRun, AnAbortEndsTheCommandAndWhatItLeftRunning) {
   auto executor = executor_for(argv);
   relay::BridgeExecuteCommand request{1, "req", "run", "workspace", "", argv, 120000};
   std::atomic<bool> abort{false};
+  std::optional<pid_t> grandchild;
+  std::chrono::steady_clock::time_point aborted_at;
+  // The abort comes once the command has started what it leaves running and written its number:
+  // the file exists before the number is in it.
   std::thread aborter([&] {
-    for (int i = 0; i < 250 && !fs::exists(root_ / "grandchild.pid"); ++i) std::this_thread::sleep_for(20ms);
+    (void)eventually([&] { return (grandchild = written_pid(root_ / "grandchild.pid")).has_value(); });
+    aborted_at = std::chrono::steady_clock::now();
     abort = true;
   });
-  const auto start = std::chrono::steady_clock::now();
   auto events = run_bridge_command(executor, request, 300000ms, &abort);
+  const auto ended_at = std::chrono::steady_clock::now();
   aborter.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+  ASSERT_TRUE(grandchild) << "the command never wrote its background process's number";
+  EXPECT_LT(ended_at - aborted_at, 20s);
   ASSERT_TRUE(events);
   const auto* failed = failure_of(*events);
   ASSERT_NE(failed, nullptr);
   EXPECT_EQ(failed->message, "execution aborted");
-
-  pid_t grandchild = 0;
-  std::ifstream(root_ / "grandchild.pid") >> grandchild;
-  ASSERT_GT(grandchild, 0);
-  bool gone = false;
-  for (int i = 0; i < 100 && !gone; ++i) {
-    gone = ::kill(grandchild, 0) != 0;
-    if (!gone) std::this_thread::sleep_for(20ms);
-  }
-  EXPECT_TRUE(gone);
+  EXPECT_TRUE(eventually([&] { return has_ended(*grandchild); }));
 }
 
 TEST_F(CommandRun, RefusedRequestStartsNothing) {
