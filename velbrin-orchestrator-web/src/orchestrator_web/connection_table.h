@@ -3,9 +3,15 @@
 // of the oldest one that is waiting (for its next request, or for its client to read an answer),
 // one that never sent a request before one that did, so idle, half-sent or unread connections can
 // never lock a real request or a real client out; when every held connection is busy with a
-// request, the new one is refused. One source holds at most its own share: past it, its newcomers
-// let go of its own connections and never of another source's.
+// request, the new one is refused. A connection first has a moment to send its request in: one
+// past it goes before one still in it, and while every waiting connection is that young a
+// newcomer is not taken (it waits in the listen queue, its request with it), so a flood of idle
+// connections cannot push a client out between its connect and its request. One source holds at
+// most its own share: past it, its newcomers let go of its own connections and never of another
+// source's.
 
+#include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -19,22 +25,24 @@ namespace velbrin::orchestrator_web {
 template <class Handle>
 class ConnectionTable {
  public:
+  using Clock = std::chrono::steady_clock;
+
   struct Admission {
     std::optional<std::uint64_t> id;  // none: refused
     std::optional<Handle> let_go;     // the connection to close to make room
   };
 
-  ConnectionTable(std::size_t cap, std::size_t per_source)
-      : cap_(cap == 0 ? 1 : cap), per_source_(per_source == 0 ? 1 : per_source) {}
+  ConnectionTable(std::size_t cap, std::size_t per_source, Clock::duration grace)
+      : cap_(cap == 0 ? 1 : cap), per_source_(per_source == 0 ? 1 : per_source), grace_(grace) {}
 
-  // Registers a new connection from `source`, which waits for its first request.
-  Admission admit(Handle handle, std::string source) {
+  // Registers a new connection from `source`, taken at `now`, which waits for its first request.
+  Admission admit(Handle handle, std::string source, Clock::time_point now) {
     std::lock_guard lock(mutex_);
     Admission admission;
     const bool source_full = held_from(source) >= per_source_;
     if (source_full || held() >= cap_) {
       if (entries_.size() >= 2 * cap_) return admission;
-      const auto victim = next_to_go(source_full ? &source : nullptr);
+      const auto victim = next_to_go(source_full ? &source : nullptr, now);
       if (victim == entries_.end()) return admission;
       victim->letting_go = true;
       ++letting_go_;
@@ -43,7 +51,7 @@ class ConnectionTable {
     }
     const std::uint64_t id = next_id_++;
     ++held_by_source_[source];
-    entries_.push_back(Entry{id, std::move(handle), std::move(source)});
+    entries_.push_back(Entry{id, std::move(handle), std::move(source), now});
     by_id_.emplace(id, std::prev(entries_.end()));
     admission.id = id;
     return admission;
@@ -92,6 +100,21 @@ class ConnectionTable {
     return entries_.size() < 2 * cap_;
   }
 
+  // At the cap, when every connection that could make room is still in its first moment: the time
+  // the oldest of them leaves it, before which a newcomer is not taken. None when a newcomer may
+  // be taken at `now` (below the cap, one past its moment, or none waiting: it is then refused).
+  std::optional<Clock::time_point> newcomer_waits_until(Clock::time_point now) const {
+    std::lock_guard lock(mutex_);
+    if (held() < cap_) return std::nullopt;
+    std::optional<Clock::time_point> until;
+    for (const auto& entry : entries_) {
+      if (!entry.waiting || entry.letting_go) continue;
+      if (entry.admitted + grace_ <= now) return std::nullopt;
+      if (!until) until = entry.admitted + grace_;
+    }
+    return until;
+  }
+
   std::size_t size() const {
     std::lock_guard lock(mutex_);
     return entries_.size();
@@ -102,6 +125,7 @@ class ConnectionTable {
     std::uint64_t id;
     Handle handle;
     std::string source;
+    Clock::time_point admitted;
     bool waiting = true;
     bool letting_go = false;
     bool requested = false;
@@ -109,16 +133,21 @@ class ConnectionTable {
 
   using Position = typename std::list<Entry>::iterator;
 
-  // The oldest waiting connection not yet on its way out (of `source` when given), one that never
-  // had a request first; the end when there is none.
-  Position next_to_go(const std::string* source) {
-    Position fallback = entries_.end();
+  // The oldest waiting connection not yet on its way out (of `source` when given), one past its
+  // first moment before one still in it, and among those one that never had a request first; the
+  // end when there is none.
+  Position next_to_go(const std::string* source, Clock::time_point now) {
+    // By rank: past its moment and never asked, past it and asked, young and never asked, young.
+    std::array<Position, 4> first;
+    first.fill(entries_.end());
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
       if (!it->waiting || it->letting_go || (source && it->source != *source)) continue;
-      if (!it->requested) return it;
-      if (fallback == entries_.end()) fallback = it;
+      const std::size_t rank = (it->admitted + grace_ <= now ? 0 : 2) + (it->requested ? 1 : 0);
+      if (first[rank] == entries_.end()) first[rank] = it;
     }
-    return fallback;
+    for (const auto found : first)
+      if (found != entries_.end()) return found;
+    return entries_.end();
   }
 
   std::size_t held() const { return entries_.size() - letting_go_; }
@@ -135,6 +164,7 @@ class ConnectionTable {
 
   const std::size_t cap_;
   const std::size_t per_source_;
+  const Clock::duration grace_;
   mutable std::mutex mutex_;
   std::list<Entry> entries_;  // oldest first
   std::unordered_map<std::uint64_t, Position> by_id_;

@@ -52,6 +52,9 @@ constexpr std::uint64_t kRequestsPerConnection = 100;
 constexpr std::uint64_t kDescriptorReserve = 64;
 // After a failed accept (descriptors short): try again after this rather than at once.
 constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
+// How long a connection has to send its request before it may be let go for a newcomer: longer
+// than a busy machine keeps a client from running between its connect and its request.
+constexpr auto kNewcomerGrace = std::chrono::milliseconds(100);
 constexpr int kIoThreads = 2;
 // One source holds at most this share of the connections, so that it never takes every slot.
 constexpr std::size_t kSourceShareDivisor = 4;
@@ -64,7 +67,7 @@ class Session;
 // What every connection and every running command shares; lives until the last of them ends.
 struct HostShared {
   explicit HostShared(std::size_t connection_cap)
-      : connections(connection_cap, connection_cap / kSourceShareDivisor) {}
+      : connections(connection_cap, connection_cap / kSourceShareDivisor, kNewcomerGrace) {}
   WebServerState state;
   asio::thread_pool blocking_pool{kCommandPermits};
   std::atomic<bool> stopping{false};
@@ -443,7 +446,11 @@ class RunningWebHost {
 
   void accept() {
     // Connections let go are still closing: the next one waits in the queue until they are gone.
-    if (!shared_->connections.has_room()) return retry_accept();
+    if (!shared_->connections.has_room()) return retry_accept(Clock::now() + kAcceptRetry);
+    // Each connection that could make room has only just come: the next one waits in the queue,
+    // its request with it, until one of them has had its moment to send a request.
+    if (const auto until = shared_->connections.newcomer_waits_until(Clock::now()))
+      return retry_accept(*until);
     // The acceptor is touched only on its strand: the stop closes it from there too, so a
     // connection arriving while the host stops cannot re-arm it mid-close.
     acceptor_.async_accept(
@@ -452,14 +459,14 @@ class RunningWebHost {
           if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
           // A failed accept (no descriptor left) leaves the connection queued: waiting a moment
           // instead of asking again at once keeps the process from spinning.
-          if (ec) return retry_accept();
+          if (ec) return retry_accept(Clock::now() + kAcceptRetry);
           admit(std::move(socket));
           accept();
         }));
   }
 
-  void retry_accept() {
-    retry_.expires_after(kAcceptRetry);
+  void retry_accept(Clock::time_point when) {
+    retry_.expires_at(when);
     retry_.async_wait([this](beast::error_code ec) {
       if (ec || !acceptor_.is_open()) return;
       accept();
@@ -472,7 +479,7 @@ class RunningWebHost {
     // A peer already gone has no address; its connection ends at its first read.
     std::string source = ec ? std::string() : peer.address().to_string();
     auto session = std::make_shared<Session>(std::move(socket), shared_);
-    const auto admission = shared_->connections.admit(session, std::move(source));
+    const auto admission = shared_->connections.admit(session, std::move(source), Clock::now());
     if (admission.let_go) {
       if (auto older = admission.let_go->lock()) older->let_go();
     }
