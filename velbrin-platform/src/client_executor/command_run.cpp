@@ -1,5 +1,6 @@
 #include "client_executor/command_run.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
 
@@ -9,6 +10,7 @@
 #include "base/bounded_channel.h"
 #include "os/pty_process.h"
 #include "os/thread_start.h"
+#include "os/unique_fd.h"
 #include "pty_input/session_writer.h"
 #include "vt/output_feed.h"
 
@@ -23,6 +25,8 @@ using Kind = relay::ClientExecutorErrorKind;
 constexpr std::size_t kReadChunk = 16384;
 constexpr std::size_t kReaderChannelCapacity = 8;
 constexpr auto kReceiveWait = 20ms;
+// How long output is still taken after the exit while something the command left running holds its
+// terminal open.
 constexpr auto kDrainWindow = 250ms;
 
 struct OutputChunk {
@@ -71,6 +75,13 @@ struct Failure {
   const char* message;
 };
 
+// Whether every holder of the terminal whose master side is `master` has closed it: the reader then
+// comes to the end of the output, having read all that was written.
+bool terminal_closed(int master) {
+  pollfd entry{master, 0, 0};
+  return ::poll(&entry, 1, 0) == 1 && (entry.revents & POLLHUP) != 0;
+}
+
 // One command from spawn to its final event.
 class Run {
  public:
@@ -100,7 +111,9 @@ class Run {
     if (!writer) return failed({Kind::SpawnFailed, "process input is unavailable"});
     auto screen = answering_screen(std::move(*writer));
     auto reader = child_->clone_reader();
-    if (!reader) return failed({Kind::SpawnFailed, "process output is unavailable"});
+    auto watched = child_->clone_reader();
+    if (!reader || !watched) return failed({Kind::SpawnFailed, "process output is unavailable"});
+    terminal_ = std::move(*watched).take_fd();
     channel_ = std::make_shared<OutputChannel>(kReaderChannelCapacity);
     auto thread = os::start_thread({"velbrin-agent-bridge-reader", 0},
                                    [reader = std::move(*reader), channel = channel_, screen]() mutable {
@@ -126,7 +139,10 @@ class Run {
         }
       }
       if (exit_status && reader_finished) return completed(*exit_status);
-      if (exited_at && Clock::now() - *exited_at >= kDrainWindow) return completed(*exit_status);
+      // Once nothing holds the terminal, the reader ends by itself, however long a busy machine
+      // keeps it from reading what the command wrote before it exited.
+      if (exited_at && Clock::now() - *exited_at >= kDrainWindow && !terminal_closed(terminal_.get()))
+        return completed(*exit_status);
 
       auto item = channel_->receive_for(kReceiveWait);
       if (std::holds_alternative<ChannelClosed>(item)) {
@@ -179,6 +195,7 @@ class Run {
   const std::atomic<bool>* abort_;
   Clock::time_point started_;
   std::optional<os::ChildProcessHandle> child_;
+  os::UniqueFd terminal_;  // the master side, watched for the last holder's close
   std::shared_ptr<OutputChannel> channel_;
   os::StartedThread reader_thread_;
   relay::Bytes output_;
