@@ -223,7 +223,9 @@ TEST(AgentDockJourney, CountsCardsTimersAndTheActionsMenuOfThreeSessionsInOnePro
   EXPECT_TRUE(eventually(menu_gone, kHangDeadline)) << "a press into the pane left the menu open";
 
   journey.click(kChevronX, card_y(2));
-  ASSERT_TRUE(eventually(menu_open, kHangDeadline));
+  const bool reopened = eventually(menu_open, kHangDeadline);
+  journey.shot("agent-dock-menu-after-pane");
+  ASSERT_TRUE(reopened) << "the actions menu did not open after a press into the pane\n" << journey.log();
   journey.chord({XK_Control_L, XK_w});
   // "2 tabs · 1 running · 1 idle · 0 error": the error count is drawn as it was at the start.
   const bool tab_closed = eventually(
