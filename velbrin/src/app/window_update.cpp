@@ -76,7 +76,6 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           return scope.chain(std::move(*claimed));
         if (auto* dropped = std::get_if<FileDropped>(&event.event))
           return handlers::attach_dropped_file(app, app, app, app, std::move(dropped->path));
-        if (handlers::swallow_escape_after_opening(app, event.event)) return Task{};
         const auto* press = std::get_if<KeyPressed>(&event.event);
         if (press && press->key == LogicalKey(NamedKey::Escape) &&
             handlers::close_pane_context_menus(app, app))
@@ -119,6 +118,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           return picked(std::move(settings));
         if (handlers::PickerKey overlay = handlers::overlay_key(app, app, app, app, *press); overlay.taken)
           return picked(std::move(overlay));
+        if (handlers::PickerKey bridge = handlers::agent_bridge_dialog_key(app, *press); bridge.taken)
+          return picked(std::move(bridge));
         if (handlers::PickerKey opening = handlers::palette_opening_key(app, *press); opening.taken)
           return picked(std::move(opening));
         if (std::optional<Task> setup = handlers::handle_setup_form_key(app, app, app, *press))

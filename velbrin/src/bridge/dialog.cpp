@@ -78,7 +78,6 @@ void open_agent_bridge_dialog(app::BridgeState& bridge, app::WorkspaceState& wor
                               const app::ModelProvidersState& model_providers) {
   const std::optional<app::WindowId> window = app::target_window_id(workspace);
   if (bridge.agent_bridge_dialog) {
-    bridge.swallow_special_key = true;
     // It stays in the window it was first opened in while that window exists.
     if (!workspace.window_states.contains(bridge.agent_bridge_dialog->window) && window)
       bridge.agent_bridge_dialog->window = *window;
@@ -95,22 +94,19 @@ void open_agent_bridge_dialog(app::BridgeState& bridge, app::WorkspaceState& wor
   bridge.agent_bridge_dialog = std::move(dialog);
   bridge.agent_bridge.self_test_generation = 0;
   bridge.agent_bridge_visible = true;
-  bridge.swallow_special_key = true;
 }
 
-bool swallow_escape_after_opening(app::BridgeState& bridge, const app::RuntimeEvent& event) {
-  if (!bridge.swallow_special_key || !app::is_escape_key(event)) return false;
-  bridge.swallow_special_key = false;
-  return true;
+PickerKey agent_bridge_dialog_key(const app::BridgeState& bridge, const app::KeyPressed& press) {
+  if (!bridge.agent_bridge_dialog || !bridge.agent_bridge_visible) return {};
+  if (app::is_escape_press(press)) return {true, app::AgentBridgeDialogMessage{m::CloseDialog{}}};
+  return tab_cycles_fields(press, {true, std::nullopt});
 }
 
-Task update_agent_bridge_dialog(app::BridgeState& bridge, app::StatusNoticeState& notice, app::PanesState& panes,
-                                app::AgentsState& agents, const app::LookState& look,
+Task update_agent_bridge_dialog(app::BridgeState& bridge, app::StatusNoticeState& notice,
+                                app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
                                 app::WorkspaceState& workspace, const app::LiveShareState& sharing,
                                 app::AgentBridgeMessage message, clipboard::Clipboard* clipboard,
                                 const view::WindowContentView& content) {
-  // Any message of the dialog ends the dropping of the next Escape.
-  bridge.swallow_special_key = false;
   if (!bridge.agent_bridge_dialog) return {};
   app::AgentBridgeDialog& dialog = *bridge.agent_bridge_dialog;
   return std::visit(

@@ -4,9 +4,9 @@
 // The Host and Client actions are in agent_bridge_host.h and agent_bridge_client.h.
 
 #include "agents/state.h"
+#include "app_runtime/dialog_key.h"
 #include "app_runtime/input_claims_state.h"
 #include "app_runtime/look_state.h"
-#include "app_runtime/runtime_event.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "bridge/messages.h"
@@ -31,9 +31,9 @@ app::Task update_agent_bridge_dialog(app::BridgeState& bridge, app::StatusNotice
                                      const app::LookState& look, app::WorkspaceState& workspace,
                                      const app::LiveShareState& sharing, app::AgentBridgeMessage message,
                                      clipboard::Clipboard* clipboard, const view::WindowContentView& content);
-// A key press the window passes on: true (and the flag cleared) for an Escape that the opening
-// of the dialog asked to drop.
-bool swallow_escape_after_opening(app::BridgeState& bridge, const app::RuntimeEvent& event);
+// A key the window passes on while the dialog shows: Escape hides it, Tab moves between its
+// fields, and no other key reaches the pane behind it.
+PickerKey agent_bridge_dialog_key(const app::BridgeState& bridge, const app::KeyPressed& press);
 // The self-test's outcome, applied only for the run the dialog waits for.
 void finish_bridge_self_test(app::BridgeState& bridge, app::AgentBridgeSelfTestDone done);
 

@@ -120,23 +120,31 @@ TEST(AgentBridgeDialog, AFormWhoseWindowClosedOpensInTheTargetWindow) {
   EXPECT_TRUE(f.app.agent_bridge_visible);
 }
 
-TEST(AgentBridgeDialog, OpeningSwallowsTheNextEscapeOnly) {
+// While the dialog shows it takes the keys the window passes on: Escape (by name or by the
+// key's position) hides it at once, Tab moves between its fields, and every other key is held
+// back from the router behind it. Once hidden, Escape is the router's again.
+TEST(AgentBridgeDialog, WhileItShowsTheDialogTakesTheWindowsKeys) {
   const KeyPressed named{LogicalKey(NamedKey::Escape), PhysicalKey::Other, KeyLocation::Standard, 0,
                          std::nullopt};
   const KeyPressed by_position{LogicalKey("q"), PhysicalKey::Escape, KeyLocation::Standard, 0, std::nullopt};
-  const KeyPressed other{LogicalKey(NamedKey::Enter), PhysicalKey::Other, KeyLocation::Standard, 0,
+  const KeyPressed enter{LogicalKey(NamedKey::Enter), PhysicalKey::Other, KeyLocation::Standard, 0,
                          std::nullopt};
+  const KeyPressed letter{LogicalKey("z"), PhysicalKey::Other, KeyLocation::Standard, 0, std::string("z")};
+  const KeyPressed tab{LogicalKey(NamedKey::Tab), PhysicalKey::Other, KeyLocation::Standard, 0, std::nullopt};
   struct Case {
     const char* name;
     bool already_open;
     KeyPressed key;
-    bool flag_after;
+    bool visible_after;
+    bool moves_focus;
   };
   const Case cases[] = {
-      {"escape after the first opening", false, named, false},
-      {"escape by key position", false, by_position, false},
-      {"escape after a reopening", true, named, false},
-      {"another key keeps the flag", false, other, true},
+      {"escape after the first opening", false, named, false, false},
+      {"escape by key position", false, by_position, false, false},
+      {"escape after a reopening", true, named, false, false},
+      {"enter is held back", false, enter, true, false},
+      {"a letter is held back", false, letter, true, false},
+      {"tab moves to the next field", false, tab, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,41 +152,17 @@ TEST(AgentBridgeDialog, OpeningSwallowsTheNextEscapeOnly) {
     if (c.already_open) {
       f.send(OpenAgentBridgeDialog{});
       f.bridge(m::CloseDialog{});
-      EXPECT_FALSE(f.app.swallow_special_key);
     }
     f.send(OpenAgentBridgeDialog{});
-    EXPECT_TRUE(f.app.swallow_special_key);
+    const Task task = f.send(WindowEvent{c.key});
+    EXPECT_EQ(f.app.agent_bridge_visible, c.visible_after);
+    EXPECT_EQ(!task.empty(), c.moves_focus);
+    if (c.visible_after) continue;
     // A pane menu shows whether the key reached the input router: Escape closes it.
     f.app.window_states.at(kWindow).context_menu = PaneContextMenu{dock::PaneId{0}, {}};
-    f.send(WindowEvent{c.key});
-    EXPECT_EQ(f.app.swallow_special_key, c.flag_after);
-    if (c.flag_after) {
-      // The Escape still waiting to be dropped comes later.
-      f.app.window_states.at(kWindow).context_menu = PaneContextMenu{dock::PaneId{0}, {}};
-      f.send(WindowEvent{named});
-      EXPECT_FALSE(f.app.swallow_special_key);
-      EXPECT_TRUE(f.app.window_states.at(kWindow).context_menu.has_value());
-      continue;
-    }
-    EXPECT_TRUE(f.app.window_states.at(kWindow).context_menu.has_value());
-    // The next Escape is the router's again.
     f.send(WindowEvent{named});
     EXPECT_FALSE(f.app.window_states.at(kWindow).context_menu.has_value());
   }
-}
-
-TEST(AgentBridgeDialog, AnyMessageOfTheDialogEndsTheSwallowing) {
-  for (AgentBridgeMessage message : std::vector<AgentBridgeMessage>{m::SetHostFolder{"/h"}, m::CloseDialog{},
-                                                                    m::SetRole{AgentBridgeRole::Client}}) {
-    Fixture f;
-    f.send(OpenAgentBridgeDialog{});
-    f.bridge(std::move(message));
-    EXPECT_FALSE(f.app.swallow_special_key);
-  }
-  Fixture without_form;
-  without_form.app.swallow_special_key = true;
-  without_form.bridge(m::SetHostFolder{"/h"});
-  EXPECT_FALSE(without_form.app.swallow_special_key);
 }
 
 TEST(AgentBridgeDialog, MessagesWithoutTheFormAreIgnored) {
