@@ -34,6 +34,8 @@ Task bridge_self_test_task(std::uint64_t run) {
 
 Task run_smoke_test(app::BridgeState& bridge) {
   app::AgentBridgeDialog& dialog = *bridge.agent_bridge_dialog;
+  // The result shows in the smoke test's section, also when the palette started the run.
+  dialog.role = app::AgentBridgeRole::LocalSmokeTest;
   if (dialog.smoke_running) return {};
   dialog.smoke_running = true;
   dialog.smoke_passed.reset();

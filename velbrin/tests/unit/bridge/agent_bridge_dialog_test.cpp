@@ -621,6 +621,17 @@ TEST(AgentBridgeDialog, OnlyTheAwaitedSelfTestRunIsApplied) {
   EXPECT_FALSE(f.dialog().smoke_failed.has_value());
 }
 
+// The palette's "Test Agent Bridge" opens the dialog on any role: the run shows its section.
+TEST(AgentBridgeDialog, ARunShowsTheSmokeTestSection) {
+  for (const AgentBridgeRole role : {AgentBridgeRole::Host, AgentBridgeRole::Client}) {
+    Fixture f;
+    f.send(OpenAgentBridgeDialog{});
+    f.bridge(m::SetRole{role});
+    f.bridge(m::RunSmokeTest{});
+    EXPECT_EQ(f.dialog().role, AgentBridgeRole::LocalSmokeTest);
+  }
+}
+
 TEST(AgentBridgeDialog, CounterWrapsPastZero) {
   Fixture f;
   f.send(OpenAgentBridgeDialog{});
