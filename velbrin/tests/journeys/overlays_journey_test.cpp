@@ -7,30 +7,27 @@
 #include <gtest/gtest.h>
 
 #include "support/journey_names.h"
+#include "support/red_block.h"
 
 namespace {
 
 // Places in the first window (1230×600 pixels at the default interface scale).
 constexpr Rect kWindow{0, 0, 1230, 600};
-constexpr Rect kRedBlock{300, 78, 700, 18};  // the block the shell prints on its first row
 constexpr Rect kPaneMiddle{400, 200, 430, 200};
-constexpr unsigned char kRed[3] = {205, 49, 49};
 // The close question is asked; one local project is listed in the Projects view.
 const std::map<std::string, std::string> kDeskFiles = {
     {"config.toml", "[ui]\nconfirm_on_close = true\n"},
     {"projects.toml", one_project_toml("notes", "Notes", "/tmp")}};
 
-// Prints a red block across 60 columns and a line of text, then records every byte it reads,
-// raw and without echo.
+using velbrin::journeys::kRedBlock;
+using velbrin::journeys::red_pixels;
+
+// Prints the red block and a line of text, then records every byte it reads, raw and without
+// echo.
 std::string painting_recording_shell(const std::filesystem::path& folder,
                                      const std::filesystem::path& record) {
-  return painting_shell(folder / "painting-shell",
-                        "printf '\\033[41m%60s\\033[0m\\r\\n' ''\nprintf 'find me here find me\\r\\n'\n",
-                        record);
-}
-
-int red_pixels(Journey& journey, const Rect& area) {
-  return count_near(journey.shot(), area, kRed[0], kRed[1], kRed[2], 12);
+  return velbrin::journeys::red_block_shell(folder / "painting-shell", record,
+                                            "printf 'find me here find me\\r\\n'\n");
 }
 
 // Programs put first on PATH, by name.
@@ -62,13 +59,7 @@ class OverlayDesk {
       : record_(scratch_.path() / "received"),
         journey_(desk_options(scratch_.path(), record_, std::move(config), programs)) {}
 
-  ::testing::AssertionResult ready() {
-    if (auto shown = journey_.shown(); !shown) return shown;
-    if (auto tab = journey_.open_tab([&] { return std::filesystem::exists(record_); }); !tab) return tab;
-    if (!eventually([&] { return red_pixels(journey_, kRedBlock) > 10000; }, kHangDeadline))
-      return ::testing::AssertionFailure() << "the shell's red block is not shown";
-    return ::testing::AssertionSuccess();
-  }
+  ::testing::AssertionResult ready() { return velbrin::journeys::red_block_shown(journey_, record_); }
 
   // After the overlay is gone: the next key is the first byte the program ever received.
   ::testing::AssertionResult next_key_arrives_first() {
