@@ -179,7 +179,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<LocationPickerMessages>& me
 Task update_family(UpdateScope& scope, FamilyMessage<PaletteMessages>& message) {
   App& app = scope.app;
   const handlers::PaletteContext palette{scope.context.isolated, overlay_request(scope),
-                                         scope.claude_config_dir(), window_content(app)};
+                                         [&scope] { return scope.claude_config_dir(); }, window_content(app)};
   return handlers::update_palette(app, app, app, app, app, app, app, app, app, app, app, message, palette);
 }
 

@@ -18,7 +18,7 @@ app::Task update_palette(app::LiveShareState& sharing, app::PanesState& panes, a
   using app::Task;
   const auto run_row = [&](std::optional<std::uint64_t> row, bool secondary) {
     return choose_palette_row(palette, panes, agents, look, workspace, catalog, schedule, claims, notice, row,
-                              secondary, context.content, context.claude_config_dir);
+                              secondary, context.content, context.claude_config_dir());
   };
   return message.visit(Overloaded{
       [&](app::TogglePalette&) {

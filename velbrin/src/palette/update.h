@@ -3,6 +3,7 @@
 // The update of the command palette's messages.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "agents/state.h"
@@ -29,8 +30,9 @@ struct PaletteContext {
   bool isolated = false;
   // Opening the palette is an overlay request.
   OverlayRequest request_overlay;
-  std::optional<std::filesystem::path> claude_config_dir;  // Claude Code's per-process session files
-  view::WindowContentView content;                         // sizes the pane a row's resumed session starts in
+  // Claude Code's per-process session files, looked up only when a row runs.
+  std::function<std::optional<std::filesystem::path>()> claude_config_dir;
+  view::WindowContentView content;  // sizes the pane a row's resumed session starts in
 };
 
 app::Task update_palette(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
