@@ -35,7 +35,7 @@ Task update_session_history(PanesState& panes, AgentsState& agents, const LookSt
       },
       [&](OpenProjectSession& open) {
         return handlers::open_project_session(panes, agents, look, workspace, catalog, notice,
-                                              context.content, open.session, context.claude_config_dir);
+                                              context.content, open.session, context.claude_config_dir());
       },
       [&](ToggleProjectSessionSearch&) {
         handlers::toggle_project_session_search(agents);

@@ -4,6 +4,7 @@
 // agent sessions, its groups and search, and opening a session from it.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "agents/session_history_messages.h"
@@ -22,8 +23,9 @@ namespace velbrin::app {
 // What the family takes from the update besides the slices.
 struct SessionHistoryContext {
   bool isolated = false;
-  std::optional<std::filesystem::path> claude_config_dir;  // Claude Code's per-process session files
-  view::WindowContentView content;                         // sizes the pane a resumed session starts in
+  // Claude Code's per-process session files, looked up only when a session opens.
+  std::function<std::optional<std::filesystem::path>()> claude_config_dir;
+  view::WindowContentView content;  // sizes the pane a resumed session starts in
 };
 
 Task update_session_history(PanesState& panes, AgentsState& agents, const LookState& look,

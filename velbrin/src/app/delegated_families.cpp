@@ -143,7 +143,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<ProjectMessages>& message) 
 
 Task update_family(UpdateScope& scope, FamilyMessage<SessionHistoryMessages>& message) {
   App& app = scope.app;
-  const SessionHistoryContext history{scope.context.isolated, scope.claude_config_dir(), window_content(app)};
+  const SessionHistoryContext history{scope.context.isolated, [&scope] { return scope.claude_config_dir(); },
+                                      window_content(app)};
   return update_session_history(app, app, app, app, app, app, message, history);
 }
 

@@ -9,8 +9,10 @@
 #include "../../support/blocking_jobs.h"
 #include "../../support/claude_home.h"
 #include "../../support/message_printer.h"
+#include "agents/session_history_update.h"
 #include "app/app_update.h"
 #include "app/window_bookkeeping.h"
+#include "app/window_content.h"
 #include "app_boot/boot_catalog.h"
 #include "testing/eventually.h"
 #include "testing/scoped_variable.h"
@@ -136,6 +138,39 @@ TEST(ProjectSessionsDialog, OpeningResumesInTheProjectOnceThenRevealsThatPane) {
   d.send(OpenProjectSession{chosen});
   EXPECT_FALSE(d.app.session_history_palette);
   EXPECT_EQ(d.app.panes.live_count(), 1u) << "the running session is brought forward, never started twice";
+}
+
+// Claude Code's folder comes from the environment and maybe the password database, so only
+// opening a session, which asks whether a pane already runs it, looks it up.
+TEST(ProjectSessionsDialog, OnlyOpeningASessionLooksUpClaudeCodesFolder) {
+  HistoryDesk d;
+  d.open_listed();
+  const AgentSession chosen = d.dialog().groups[0].sessions[0];
+  const std::vector<SessionGroup> groups = d.dialog().groups;
+  int lookups = 0;
+  const SessionHistoryContext context{false,
+                                      [&] {
+                                        ++lookups;
+                                        return std::optional(d.home / ".claude");
+                                      },
+                                      window_content(d.app)};
+  const auto update = [&](AppMessage message) {
+    FamilyMessage<SessionHistoryMessages> family(message);
+    return update_session_history(d.app, d.app, d.app, d.app, d.app, d.app, family, context);
+  };
+  update(OpenProjectSessions{"p1"});
+  update(ProjectSessionsLoaded{"p1", groups, d.dialog().request_id});
+  update(ToggleSessionGroup{0});
+  update(ToggleSessionGroupShowAll{0});
+  update(ToggleProjectSessionSearch{});
+  update(ProjectSessionSearchChanged{"task"});
+  EXPECT_EQ(lookups, 0);
+  EXPECT_EQ(d.dialog().search_text, "task") << "the messages reached the dialog";
+  update(OpenProjectSession{chosen});
+  EXPECT_EQ(lookups, 1);
+  EXPECT_EQ(d.app.panes.live_count(), 1u);
+  update(CloseProjectSessions{});
+  EXPECT_EQ(lookups, 1);
 }
 
 }  // namespace
