@@ -7,6 +7,7 @@
 #include "project_view/claude_process_session.h"
 #include "project_view/display_text.h"
 #include "session/session_reader.h"
+#include "textutil/user_at_host.h"
 #include "workspace/dock_actions.h"
 
 namespace velbrin::handlers {
@@ -22,12 +23,6 @@ std::optional<std::string> non_empty(std::optional<std::string> id) {
 const pane_table::launch_target::Ssh* ssh_target(const pane_table::PaneSession& session) {
   return session.launch_target ? std::get_if<pane_table::launch_target::Ssh>(&*session.launch_target)
                                : nullptr;
-}
-
-// "user@host" names the host after its last "@".
-std::string_view host_of(std::string_view destination) {
-  const std::size_t at = destination.rfind('@');
-  return at == std::string_view::npos ? destination : destination.substr(at + 1);
 }
 
 }  // namespace
@@ -66,7 +61,7 @@ std::vector<SessionPickerRow> session_picker_rows(
     std::string label(session_kind_name(session.kind));
     if (ssh) {
       label += " · ssh · ";
-      label += host_of(ssh->destination);
+      label += textutil::split_user_at_host(ssh->destination).host;
     } else if (session.relay) {
       label += " · Live Share relay";
     }

@@ -2,13 +2,13 @@
 
 #include "panes/file_open_messages.h"
 #include "pathlink/link_target.h"
+#include "textutil/user_at_host.h"
 
 namespace velbrin::handlers {
 
 std::string ssh_destination_host(std::string_view destination,
                                  const std::vector<ssh_config::SshConfigAlias>& aliases) {
-  const auto at = destination.rfind('@');
-  const std::string_view host = at == std::string_view::npos ? destination : destination.substr(at + 1);
+  const std::string_view host = textutil::split_user_at_host(destination).host;
   for (const auto& alias : aliases) {
     if (alias.name == host && alias.host_name) return *alias.host_name;
   }

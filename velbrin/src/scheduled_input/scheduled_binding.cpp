@@ -14,6 +14,7 @@
 #include "stores/repeat_plan_rules.h"
 #include "stores/scheduled_inputs_store.h"
 #include "stores/scheduled_project.h"
+#include "textutil/user_at_host.h"
 #include "workspace/dock_actions.h"
 
 namespace velbrin::scheduled_input {
@@ -40,9 +41,8 @@ bool joined_through_relay(const PaneSession& session) { return session.relay || 
 
 // The project target of an SSH launch: its destination as "user@host" or the host alone.
 projects::target::Ssh ssh_project_target(const pane_table::launch_target::Ssh& ssh) {
-  const auto at = ssh.destination.rfind('@');
-  if (at == std::string::npos) return {ssh.destination, "", ssh.port};
-  return {ssh.destination.substr(at + 1), ssh.destination.substr(0, at), ssh.port};
+  const textutil::UserAtHost split = textutil::split_user_at_host(ssh.destination);
+  return {std::string(split.host), std::string(split.user), ssh.port};
 }
 
 std::optional<stores::ProjectLocation> launch_location(const PaneSession& session) {
