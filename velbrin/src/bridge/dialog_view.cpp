@@ -39,9 +39,22 @@ AppElement action_button(std::string_view english, bool primary,
   return button;
 }
 
+// The secondary look alone would not tell the picked choice from the others, so the picked one
+// takes the accent tint and border of the provider editor's chosen kind, also while it takes no
+// presses; the others keep the secondary look.
+element::ButtonStyleFn choice_style(bool selected, const Palette& p) {
+  if (!selected) return dialog_secondary_style(p);
+  const Color text = p.color(ThemeSlot::text_primary);
+  return widget_style::selectable_outline_button_style(
+      element::with_alpha(p.color(ThemeSlot::accent), 0.18f), p.color(ThemeSlot::bg_input), text, text, 1,
+      p.color(ThemeSlot::accent), p.color(ThemeSlot::border), true);
+}
+
 AppElement choice_button(std::string_view english, bool selected, app::AgentBridgeMessage message,
                          bool enabled, const Palette& p) {
-  AppElement button = styled_button(english, 10, Padding::symmetric(2, 4), false, p);
+  AppElement button = ui::button(fixed_label(english, 10, p.color(ThemeSlot::text_primary)))
+                          .padding(Padding::symmetric(2, 4))
+                          .style(choice_style(selected, p));
   if (!selected && enabled) button = std::move(button).on_press(bridge(std::move(message)));
   return button;
 }
@@ -257,14 +270,19 @@ AppElement agent_bridge_dialog(const app::AgentBridgeDialog& dialog, const Palet
           styled_button("Close", 13, Padding::symmetric(5, 10), false, p).on_press(bridge(m::CloseDialog{})))
           .spacing(4)
           .align_y(element::Align::center);
+  // 720 by 620 where the window has room; a shorter window gets the whole card inside a margin,
+  // and the body scrolls only when its section does not fit there.
   AppElement card = ui::container(ui::column(std::move(body), std::move(footer)).spacing(8))
-                        .width(720)
-                        .height(620)
+                        .width(Length::fill())
+                        .height(Length::fill())
+                        .max_width(kAgentBridgeCardSize.width)
+                        .max_height(kAgentBridgeCardSize.height)
                         .padding(16)
                         .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_surface),
-                                                              p.color(ThemeSlot::border), 1, 8));
+                                                              p.color(ThemeSlot::border), 1, 8))
+                        .id(std::string(kAgentBridgeCardId));
   return shared_widgets::modal_frame<app::AppMessage>(std::move(card), bridge(m::CloseDialog{}), p,
-                                                      Padding{});
+                                                      Padding::all(kAgentBridgeCardMargin));
 }
 
 TextMapper agent_bridge_ssh_field_message(app::SshField field) {

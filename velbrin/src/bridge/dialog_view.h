@@ -5,6 +5,7 @@
 // the form; every control sends an Agent Bridge dialog message.
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app_runtime/input_mappers.h"
@@ -13,6 +14,12 @@
 #include "bridge/messages.h"
 
 namespace velbrin::view {
+
+// The card's largest size, the margin it keeps in a window too short or narrow for that, and the
+// card's widget id.
+inline constexpr element::Size kAgentBridgeCardSize{720, 620};
+inline constexpr float kAgentBridgeCardMargin = 16;
+inline constexpr std::string_view kAgentBridgeCardId = "agent-bridge-card";
 
 AppElement agent_bridge_dialog(const app::AgentBridgeDialog& dialog, const theme::ThemeTokens& palette);
 

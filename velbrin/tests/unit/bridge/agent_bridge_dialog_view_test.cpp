@@ -24,11 +24,30 @@ Messages sent(app::AgentBridgeMessage message) { return {app::AgentBridgeDialogM
 
 struct Card {
   std::deque<AppElement> roots;
-  Probe<app::AppMessage> show(const app::AgentBridgeDialog& dialog) {
+  Probe<app::AppMessage> show(const app::AgentBridgeDialog& dialog, element::Size window = {1000, 800}) {
     roots.push_back(agent_bridge_dialog(dialog, theme::default_theme_colors()));
-    return Probe<app::AppMessage>(roots.back(), {1000, 800});
+    return Probe<app::AppMessage>(roots.back(), window);
   }
 };
+
+// The first window in logical pixels: 1230 by 600 on screen at the default interface scale 1.2.
+constexpr element::Size kFirstWindow{1025, 500};
+
+// The button showing this label.
+std::uint32_t button_of(const Probe<app::AppMessage>& probe, std::string_view label) {
+  for (std::uint32_t i : probe.find_text(label)) {
+    for (std::uint32_t a = i; a != element::kNoNode; a = probe.tree()[a].parent) {
+      if (probe.tree().node(a).role == element::Role::button) return a;
+    }
+  }
+  ADD_FAILURE() << "no button shows " << label;
+  return 0;
+}
+
+bool inside(const element::Rect& inner, const element::Rect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+         inner.y + inner.height <= outer.y + outer.height;
+}
 
 // The input showing this placeholder (or value).
 std::uint32_t input_of(const Probe<app::AppMessage>& probe, std::string_view shown) {
@@ -196,6 +215,102 @@ TEST(AgentBridgeDialogView, TheDialogIsDrawnInItsOwnWindowWhileShown) {
   const AppElement layer = dialog_layer_view(app, second, DialogLayer::AgentBridge);
   Probe<app::AppMessage> probe(layer, {1000, 800});
   EXPECT_FALSE(probe.find_text("Agent Bridge").empty());
+}
+
+app::AgentBridgeDialog dialog_in(app::AgentBridgeRole role, app::ClientTarget target = {}) {
+  app::AgentBridgeDialog dialog;
+  dialog.role = role;
+  dialog.client_target = target;
+  return dialog;
+}
+
+TEST(AgentBridgeDialogView, TheCardKeepsItsSizeWhereTheWindowHasRoomAndShowsWhollyInAShorterOne) {
+  using Role = app::AgentBridgeRole;
+  app::AgentBridgeDialog running_host;
+  running_host.host_step = app::HostBridgeStep::WaitingForClient;
+  running_host.invite_ready = true;
+  running_host.host_error = "Broker closed the room before the Client joined.";
+  struct Case {
+    const char* name;
+    element::Size window;
+    app::AgentBridgeDialog dialog;
+    element::Size card;
+    bool body_scrolls;
+  };
+  const Case cases[] = {
+      {"host, large window", {1280, 800}, app::AgentBridgeDialog{}, {720, 620}, false},
+      {"host, first window", kFirstWindow, app::AgentBridgeDialog{}, {720, 468}, false},
+      {"running host with a failure, first window", kFirstWindow, running_host, {720, 468}, false},
+      {"client on a local folder, first window", kFirstWindow, dialog_in(Role::Client), {720, 468}, false},
+      {"client on an SSH host, first window",
+       kFirstWindow,
+       dialog_in(Role::Client, app::ClientTarget::SshHost),
+       {720, 468},
+       false},
+      {"smoke test, first window", kFirstWindow, dialog_in(Role::LocalSmokeTest), {720, 468}, false},
+      {"host, narrow window", {600, 500}, app::AgentBridgeDialog{}, {568, 468}, false},
+      {"host, short window", {1025, 260}, app::AgentBridgeDialog{}, {720, 228}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Card card;
+    Probe<app::AppMessage> probe = card.show(c.dialog, c.window);
+    const element::Rect drawn = probe.rect(probe.find_id(kAgentBridgeCardId).value());
+    EXPECT_FLOAT_EQ(drawn.width, c.card.width);
+    EXPECT_FLOAT_EQ(drawn.height, c.card.height);
+    // Centred, with the backdrop showing on every side.
+    EXPECT_FLOAT_EQ(drawn.x, (c.window.width - drawn.width) / 2);
+    EXPECT_FLOAT_EQ(drawn.y, (c.window.height - drawn.height) / 2);
+    EXPECT_TRUE(inside(
+        drawn, {kAgentBridgeCardMargin, kAgentBridgeCardMargin, c.window.width - 2 * kAgentBridgeCardMargin,
+                c.window.height - 2 * kAgentBridgeCardMargin}));
+    EXPECT_TRUE(inside(probe.rect(button_of(probe, "Close")), drawn));
+    const std::vector<std::uint32_t> scrollables = probe.find_role(element::Role::scrollable);
+    ASSERT_EQ(scrollables.size(), 1u);
+    const element::NodeLayout& body = probe.layout()[scrollables.front()];
+    EXPECT_EQ(body.content.height > body.viewport.height, c.body_scrolls)
+        << "content " << body.content.height << ", shown " << body.viewport.height;
+  }
+}
+
+TEST(AgentBridgeDialogView, ThePickedChoiceStandsOutAlsoWhileItsRowTakesNoPresses) {
+  const theme::ThemeTokens palette = theme::default_theme_colors();
+  const element::Color accent = palette.color(ThemeSlot::accent);
+  app::AgentBridgeDialog codex_running;
+  codex_running.agent = app::BridgeAgent::Codex;
+  codex_running.host_step = app::HostBridgeStep::AgentRunning;
+  app::AgentBridgeDialog ssh_client = dialog_in(app::AgentBridgeRole::Client, app::ClientTarget::SshHost);
+  app::AgentBridgeDialog connected_client = dialog_in(app::AgentBridgeRole::Client);
+  connected_client.client_step = app::ClientExecutorStep::Connected;
+  struct Case {
+    const char* name;
+    app::AgentBridgeDialog dialog;
+    const char* picked;
+    std::vector<const char*> others;
+  };
+  const Case cases[] = {
+      {"role", app::AgentBridgeDialog{}, "Host", {"Client", "Local smoke test"}},
+      {"agent of an idle host", app::AgentBridgeDialog{}, "Claude Code", {"Codex"}},
+      {"agent of a running host", codex_running, "Codex", {"Claude Code"}},
+      {"role of the client", ssh_client, "Client", {"Host", "Local smoke test"}},
+      {"target of an idle client", ssh_client, "SSH host", {"Local folder"}},
+      {"target of a connected client", connected_client, "Local folder", {"SSH host"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Card card;
+    const Probe<app::AppMessage> probe = card.show(c.dialog);
+    const element::ButtonStyle picked = probe.button_style(button_of(probe, c.picked));
+    EXPECT_EQ(picked.border.color, accent);
+    EXPECT_EQ(picked.background, element::with_alpha(accent, 0.18f));
+    for (const char* other : c.others) {
+      const element::ButtonStyle look = probe.button_style(button_of(probe, other));
+      EXPECT_NE(look, picked) << other;
+      // The others keep the secondary look at rest, whether they take presses or not.
+      EXPECT_EQ(look.background, palette.color(ThemeSlot::bg_input)) << other;
+      EXPECT_EQ(look.border.color, palette.color(ThemeSlot::border)) << other;
+    }
+  }
 }
 
 }  // namespace
