@@ -8,7 +8,7 @@
 #include "live_share/messages.h"
 #include "panes/messages.h"
 #include "panes/pane_input.h"
-#include "test_loop/messages.h"
+#include "panes/test_agent_request.h"
 #include "workspace/dock_actions.h"
 #include "workspace/dock_messages.h"
 #include "workspace/input_claims.h"

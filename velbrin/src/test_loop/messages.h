@@ -5,14 +5,10 @@
 
 #include "app_runtime/message_records.h"
 #include "app_runtime/message_type_list.h"
+#include "panes/test_agent_request.h"
 
 namespace velbrin::app {
 
-struct TestAgentDialogOpened {
-  static constexpr std::uint16_t kNumber = 310;
-  std::uint64_t target_session = 0;
-  friend bool operator==(const TestAgentDialogOpened&, const TestAgentDialogOpened&) = default;
-};
 struct TestRequestEdited {
   static constexpr std::uint16_t kNumber = 311;
   TextEditorAction action;
