@@ -86,4 +86,24 @@ ChoiceMapper launch_preset_agent_message(std::vector<app::AgentKind> agents) {
   };
 }
 
+const LaunchChoiceMessages& launch_preset_choice_messages() {
+  static constexpr LaunchChoiceMessages kMessages{
+      "launch-preset",
+      [](std::optional<std::string> model) -> app::AppMessage {
+        return app::LaunchPresetModelPicked{std::move(model)};
+      },
+      [](app::PermissionChoice choice) -> app::AppMessage {
+        return app::LaunchPresetPermissionPicked{choice};
+      },
+      [](std::uint8_t effort) -> app::AppMessage { return app::LaunchPresetEffortPicked{effort}; },
+      [](std::optional<std::string> id) -> app::AppMessage {
+        return app::LaunchPresetProviderPicked{std::move(id)};
+      },
+      [](app::TextEditorAction action) -> app::AppMessage {
+        return app::LaunchPresetEnvEdited{std::move(action)};
+      },
+  };
+  return kMessages;
+}
+
 }  // namespace velbrin::view

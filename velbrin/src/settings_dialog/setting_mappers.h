@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "agents/launcher/launch_choice_rows.h"
 #include "app_runtime/app_message.h"
 #include "app_runtime/input_mappers.h"
 #include "session/agent_kind.h"
@@ -37,5 +38,7 @@ app::AppMessage setting_number_submitted(settings::SettingField field);
 
 // The agent list of a launch preset: the option's position is the agent.
 ChoiceMapper launch_preset_agent_message(std::vector<app::AgentKind> agents);
+// The launch preset form's choice rows: the editor's messages and the "launch-preset" widget ids.
+const LaunchChoiceMessages& launch_preset_choice_messages();
 
 }  // namespace velbrin::view

@@ -4,7 +4,6 @@
 
 #include "agent_launch/preset_launch.h"
 #include "agents/launcher/launch_options_messages.h"
-#include "settings_dialog/messages.h"
 
 namespace velbrin::view {
 namespace {
@@ -62,26 +61,6 @@ const LaunchChoiceMessages& launch_options_choice_messages() {
       },
       [](app::TextEditorAction action) -> app::AppMessage {
         return app::LaunchOptionsEnvEdited{std::move(action)};
-      },
-  };
-  return kMessages;
-}
-
-const LaunchChoiceMessages& launch_preset_choice_messages() {
-  static constexpr LaunchChoiceMessages kMessages{
-      "launch-preset",
-      [](std::optional<std::string> model) -> app::AppMessage {
-        return app::LaunchPresetModelPicked{std::move(model)};
-      },
-      [](app::PermissionChoice choice) -> app::AppMessage {
-        return app::LaunchPresetPermissionPicked{choice};
-      },
-      [](std::uint8_t effort) -> app::AppMessage { return app::LaunchPresetEffortPicked{effort}; },
-      [](std::optional<std::string> id) -> app::AppMessage {
-        return app::LaunchPresetProviderPicked{std::move(id)};
-      },
-      [](app::TextEditorAction action) -> app::AppMessage {
-        return app::LaunchPresetEnvEdited{std::move(action)};
       },
   };
   return kMessages;

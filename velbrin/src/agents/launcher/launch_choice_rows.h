@@ -26,8 +26,8 @@ struct LaunchChoiceMessages {
   EditorActionMessage env;
 };
 
+// The launch options dialog's; the presets editor's live with the settings page's mappers.
 const LaunchChoiceMessages& launch_options_choice_messages();
-const LaunchChoiceMessages& launch_preset_choice_messages();
 
 inline constexpr float kLaunchLabelWidth = 90;
 
