@@ -1,9 +1,17 @@
 #include "app/window_view.h"
 
+#include <chrono>
+
+#include "agents/dock_panel.h"
 #include "app/dialog_layers.h"
 #include "app_paths/app_paths.h"
+#include "orchestrator/side_panel_view.h"
+#include "palette/messages.h"
 #include "panes/context_menu_view.h"
+#include "project_catalog/projects_panel.h"
+#include "settings_dialog/messages.h"
 #include "widget_style/container_styles.h"
+#include "workspace/dock_actions.h"
 #include "workspace/dock_view.h"
 #include "workspace/frame_bookkeeping.h"
 #include "workspace/side_panel.h"
@@ -12,6 +20,7 @@
 #include "workspace/title_bar.h"
 #include "workspace/window_messages.h"
 #include "workspace/window_overlays.h"
+#include "workspace/window_title.h"
 
 namespace velbrin::view {
 namespace {
@@ -65,6 +74,25 @@ AppElement resize_border(const app::App& app, app::WindowId id) {
       .style(frame);
 }
 
+// The body of the side panel's chosen view; none for a view without one.
+std::optional<AppElement> side_panel_body(const app::App& app, app::WindowId id,
+                                          const app::WindowState& window) {
+  switch (window.side_panel_view) {
+    case app::SidePanelView::AgentDock: {
+      const auto now = std::chrono::system_clock::now().time_since_epoch();
+      return agent_dock_panel(app, app, app, id, window, side_panel_width(window),
+                              std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    }
+    case app::SidePanelView::Projects:
+      return projects_panel(app, app, window);
+    case app::SidePanelView::Managers:
+      return orchestrators_side_panel(app, app, id, window);
+    case app::SidePanelView::Hidden:
+      break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 AppElement window_content_view(const app::App& app, app::WindowId id, const app::WindowState& window) {
@@ -72,18 +100,54 @@ AppElement window_content_view(const app::App& app, app::WindowId id, const app:
   std::vector<AppElement> columns;
   if (window.kind == app::WindowKind::Main) columns.push_back(side_panel_strip(app, id, window));
   if (!window.side_panel_collapsed)
-    columns.push_back(side_panel_view_frame(app, app, app, app, app, id, window));
+    columns.push_back(
+        side_panel_view_frame(app, window, side_panel_body(app, id, window), app::OpenSettings{}));
   columns.push_back(std::move(dock));
   AppElement main_row = ui::row(std::move(columns)).width(Length::fill()).height(Length::fill());
   const std::vector<ui_text::StatusSegment> segments =
       ui_text::status_bar_segments(window_status_counts(app, app, app, app, window));
-  AppElement column = ui::column(title_bar_view(app, app, app, app, id, window), std::move(main_row),
-                                 status_bar_view(app, app, app, app, segments))
-                          .width(Length::fill())
-                          .height(Length::fill());
+  AppElement column =
+      ui::column(title_bar_view(app, app, app, app, id, window, app::TogglePalette{}), std::move(main_row),
+                 status_bar_view(app, app, app, app, segments, app::OpenSettingsAbout{}))
+          .width(Length::fill())
+          .height(Length::fill());
   element::ContainerStyle base = widget_style::fill_style(token(app, ThemeSlot::bg_base));
   base.text_color = token(app, ThemeSlot::text_primary);
   return ui::container(std::move(column)).width(Length::fill()).height(Length::fill()).style(base);
+}
+
+ui_text::StatusBarCounts window_status_counts(const app::PanesState& panes, const app::AgentsState& agents,
+                                              const app::TestLoopState& test_loop,
+                                              const app::StatusNoticeState& notice,
+                                              const app::WindowState& window) {
+  ui_text::StatusBarCounts counts;
+  const std::vector<dock::PaneId> docked = actions::dock_pane_ids(window.dock);
+  counts.tabs = docked.size();
+  // Agent panes only; one never seen by the status polls counts as idle.
+  for (const dock::PaneId pane : docked) {
+    const pane_table::PaneSession* session = panes.panes.find(pane);
+    if (!session || !session->agent) continue;
+    const auto found = agents.attention_states.find(pane);
+    switch (found == agents.attention_states.end() ? app::AgentAttention::Idle
+                                                   : app::agent_attention_of(found->second)) {
+      case app::AgentAttention::Running:
+        ++counts.running;
+        break;
+      case app::AgentAttention::Idle:
+        ++counts.idle;
+        break;
+      case app::AgentAttention::Error:
+        ++counts.failed;
+        break;
+      case app::AgentAttention::Waiting:
+      case app::AgentAttention::WaitingForShell:
+      case app::AgentAttention::Completed:
+        break;
+    }
+  }
+  counts.testing = test_loop.pending_test_agents.size();
+  if (notice.status_notice) counts.note = notice.status_notice->text;
+  return counts;
 }
 
 std::string window_root_id(app::WindowId id) { return "manager-setup-window-" + std::to_string(id.value); }

@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app_runtime/view_element.h"
+#include "ui_text/labels.h"
 
 namespace velbrin::view {
 
@@ -18,6 +19,12 @@ AppElement window_view(const app::App& app, app::WindowId id);
 // The window's content below its menus and dialogs: title bar, main row and status bar. `window`
 // may be a state the window has not taken yet (a dock with a pane about to be added).
 AppElement window_content_view(const app::App& app, app::WindowId id, const app::WindowState& window);
+
+// The counts behind the status bar's segments of one window.
+ui_text::StatusBarCounts window_status_counts(const app::PanesState& panes, const app::AgentsState& agents,
+                                              const app::TestLoopState& test_loop,
+                                              const app::StatusNoticeState& notice,
+                                              const app::WindowState& window);
 
 // "manager-setup-window-" and the window's number.
 std::string window_root_id(app::WindowId id);

@@ -1,11 +1,7 @@
 #include "workspace/side_panel.h"
 
-#include <chrono>
+#include <utility>
 
-#include "agents/dock_panel.h"
-#include "orchestrator/side_panel_view.h"
-#include "project_catalog/projects_panel.h"
-#include "settings_dialog/messages.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
@@ -23,19 +19,19 @@ element::ContainerStyle panel_style(const app::LookState& look) {
                                                        token(look, ThemeSlot::border_subtle), 1);
 }
 
-AppElement settings_button(const app::LookState& look) {
+AppElement settings_button(const app::LookState& look, app::AppMessage pressed) {
   AppElement icon = ui::svg(element::SvgHandle{icons::kSettingsSvg}, 16, 16)
                         .style(widget_style::svg_tint(token(look, ThemeSlot::text_muted)));
   AppElement button = ui::button(ui::container(std::move(icon)).width(24).height(24).center())
                           .padding(4)
                           .style(widget_style::hover_button_style(token(look, ThemeSlot::hover),
                                                                   token(look, ThemeSlot::text_muted), 1))
-                          .on_press(app::OpenSettings{});
+                          .on_press(std::move(pressed));
   return shared_widgets::attach_tooltip(std::move(button), "Settings", look.theme, 1);
 }
 
-AppElement header(const app::LookState& look) {
-  return ui::container(ui::row(ui::horizontal_space(), settings_button(look))
+AppElement header(const app::LookState& look, app::AppMessage settings_pressed) {
+  return ui::container(ui::row(ui::horizontal_space(), settings_button(look, std::move(settings_pressed)))
                            .spacing(8)
                            .padding(Padding{8, 8, 8, 8})
                            .width(Length::fill())
@@ -67,22 +63,11 @@ AppElement resize_handle(const app::LookState& look, const app::WindowState& win
 
 }  // namespace
 
-AppElement side_panel_view_frame(const app::AgentsState& agents, const app::LookState& look,
-                                 const app::ScheduledInputState& scheduled_input,
-                                 const app::ProjectCatalogState& catalog,
-                                 const app::OrchestratorState& orchestrator, app::WindowId id,
-                                 const app::WindowState& window) {
+AppElement side_panel_view_frame(const app::LookState& look, const app::WindowState& window,
+                                 std::optional<AppElement> body, app::AppMessage settings_pressed) {
   std::vector<AppElement> parts;
-  parts.push_back(header(look));
-  if (window.side_panel_view == app::SidePanelView::AgentDock) {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    parts.push_back(agent_dock_panel(agents, look, scheduled_input, id, window, side_panel_width(window),
-                                     std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
-  } else if (window.side_panel_view == app::SidePanelView::Projects) {
-    parts.push_back(projects_panel(catalog, look, window));
-  } else if (window.side_panel_view == app::SidePanelView::Managers) {
-    parts.push_back(orchestrators_side_panel(orchestrator, look, id, window));
-  }
+  parts.push_back(header(look, std::move(settings_pressed)));
+  if (body) parts.push_back(std::move(*body));
   AppElement panel = ui::column(std::move(parts)).width(side_panel_width(window)).height(Length::fill());
   panel = ui::container(std::move(panel)).height(Length::fill()).style(panel_style(look));
   return ui::row(std::move(panel), resize_handle(look, window)).height(Length::fill());

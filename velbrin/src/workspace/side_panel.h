@@ -4,12 +4,11 @@
 // settings button, the body of the chosen view, and the handle that resizes it (its width in
 // workspace/side_panel_geometry.h).
 
-#include "agents/state.h"
+#include <optional>
+
+#include "app_runtime/app_message.h"
 #include "app_runtime/look_state.h"
 #include "app_runtime/view_element.h"
-#include "orchestrator/state.h"
-#include "project_catalog/state.h"
-#include "scheduled_input/state.h"
 #include "workspace/side_panel_geometry.h"
 #include "workspace/state.h"
 
@@ -17,11 +16,10 @@ namespace velbrin::view {
 
 inline constexpr float kSidePanelHeaderHeight = 44;
 
-// Panel and resize handle, left to right; the caller puts the dock area after them.
-AppElement side_panel_view_frame(const app::AgentsState& agents, const app::LookState& look,
-                                 const app::ScheduledInputState& scheduled_input,
-                                 const app::ProjectCatalogState& catalog,
-                                 const app::OrchestratorState& orchestrator, app::WindowId id,
-                                 const app::WindowState& window);
+// Panel and resize handle, left to right; the caller puts the dock area after them. The
+// application hands in the chosen view's body (none for a view without one) and what the
+// settings button sends, so the frame names none of the features that fill it.
+AppElement side_panel_view_frame(const app::LookState& look, const app::WindowState& window,
+                                 std::optional<AppElement> body, app::AppMessage settings_pressed);
 
 }  // namespace velbrin::view

@@ -6,15 +6,12 @@
 #include <fmt/format.h>
 
 #include "base/program_version.h"
-#include "settings_dialog/messages.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
-#include "workspace/dock_actions.h"
 #include "workspace/view_icons.h"
 #include "workspace/window_messages.h"
-#include "workspace/window_title.h"
 
 namespace velbrin::view {
 namespace {
@@ -89,7 +86,8 @@ AppElement shortcuts_button(const app::LookState& look) {
   return shared_widgets::attach_tooltip(std::move(button), "Keyboard shortcuts", look.theme, 1);
 }
 
-std::optional<AppElement> update_pill_button(const app::LookState& look, const app::SelfUpdateState& update) {
+std::optional<AppElement> update_pill_button(const app::LookState& look, const app::SelfUpdateState& update,
+                                             app::AppMessage pressed) {
   const std::optional<UpdatePill> pill = update_pill(update.update_state, update.update_version);
   if (!pill) return std::nullopt;
   AppElement button =
@@ -98,7 +96,7 @@ std::optional<AppElement> update_pill_button(const app::LookState& look, const a
           .style(widget_style::hover_button_style(token(look, ThemeSlot::hover),
                                                   token(look, ThemeSlot::text_primary), 1))
           .id("update-pill");
-  if (pill->pressable) button = std::move(button).on_press(app::OpenSettingsAbout{});
+  if (pill->pressable) button = std::move(button).on_press(std::move(pressed));
   return shared_widgets::attach_tooltip(std::move(button), pill->tooltip, look.theme, 1);
 }
 
@@ -137,40 +135,6 @@ std::optional<UpdatePill> update_pill(app::UpdateState state, const std::string&
   return std::nullopt;
 }
 
-ui_text::StatusBarCounts window_status_counts(const app::PanesState& panes, const app::AgentsState& agents,
-                                              const app::TestLoopState& test_loop,
-                                              const app::StatusNoticeState& notice,
-                                              const app::WindowState& window) {
-  ui_text::StatusBarCounts counts;
-  const std::vector<dock::PaneId> docked = actions::dock_pane_ids(window.dock);
-  counts.tabs = docked.size();
-  // Agent panes only; one never seen by the status polls counts as idle.
-  for (const dock::PaneId pane : docked) {
-    const pane_table::PaneSession* session = panes.panes.find(pane);
-    if (!session || !session->agent) continue;
-    const auto found = agents.attention_states.find(pane);
-    switch (found == agents.attention_states.end() ? app::AgentAttention::Idle
-                                                   : app::agent_attention_of(found->second)) {
-      case app::AgentAttention::Running:
-        ++counts.running;
-        break;
-      case app::AgentAttention::Idle:
-        ++counts.idle;
-        break;
-      case app::AgentAttention::Error:
-        ++counts.failed;
-        break;
-      case app::AgentAttention::Waiting:
-      case app::AgentAttention::WaitingForShell:
-      case app::AgentAttention::Completed:
-        break;
-    }
-  }
-  counts.testing = test_loop.pending_test_agents.size();
-  if (notice.status_notice) counts.note = notice.status_notice->text;
-  return counts;
-}
-
 std::string interface_scale_percent(float level) {
   return std::to_string(static_cast<long>(std::lround(100.0 * std::pow(1.2, static_cast<double>(level))))) +
          "%";
@@ -180,12 +144,14 @@ std::string version_text() { return fmt::format("v{} {}", kProgramVersion, kBuil
 
 AppElement status_bar_view(const app::LookState& look, const app::StatusNoticeState& notice,
                            const app::WorkspaceState& workspace, const app::SelfUpdateState& update,
-                           const std::vector<ui_text::StatusSegment>& segments) {
+                           const std::vector<ui_text::StatusSegment>& segments,
+                           app::AppMessage pill_pressed) {
   std::vector<AppElement> items;
   items.push_back(segment_row(look, notice, segments));
   items.push_back(scale_control(look, workspace));
   items.push_back(ui::horizontal_space());
-  if (std::optional<AppElement> pill = update_pill_button(look, update)) items.push_back(std::move(*pill));
+  if (std::optional<AppElement> pill = update_pill_button(look, update, std::move(pill_pressed)))
+    items.push_back(std::move(*pill));
   items.push_back(label(version_text(), 10, token(look, ThemeSlot::text_muted)));
   items.push_back(shortcuts_button(look));
   AppElement row = ui::row(std::move(items))

@@ -8,13 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "agents/state.h"
 #include "app_runtime/look_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/view_element.h"
-#include "panes/state.h"
 #include "self_update/state.h"
-#include "test_loop/state.h"
 #include "ui_text/labels.h"
 #include "workspace/state.h"
 
@@ -27,15 +24,10 @@ inline constexpr std::string_view kBuildIdentifier = "c64adf2";
 // "v" with the release number, then the build identifier.
 std::string version_text();
 
-// The counts behind the segments of one window.
-ui_text::StatusBarCounts window_status_counts(const app::PanesState& panes, const app::AgentsState& agents,
-                                              const app::TestLoopState& test_loop,
-                                              const app::StatusNoticeState& notice,
-                                              const app::WindowState& window);
-
+// `pill_pressed` is what a pressable update pill sends; the application names it.
 AppElement status_bar_view(const app::LookState& look, const app::StatusNoticeState& notice,
                            const app::WorkspaceState& workspace, const app::SelfUpdateState& update,
-                           const std::vector<ui_text::StatusSegment>& segments);
+                           const std::vector<ui_text::StatusSegment>& segments, app::AppMessage pill_pressed);
 
 // What the update pill shows for a state; none for the states without a pill.
 struct UpdatePill {

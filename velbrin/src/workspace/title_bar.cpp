@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "orchestrator/messages.h"
-#include "palette/messages.h"
 #include "panes/session_names.h"
 #include "ui_text/labels.h"
 #include "widget_style/button_styles.h"
@@ -104,7 +103,7 @@ AppElement compact_controls(app::WindowId id) {
       .height(Length::fill());
 }
 
-AppElement search_field(const app::LookState& look) {
+AppElement search_field(const app::LookState& look, app::AppMessage pressed) {
   const Color muted = token(look, ThemeSlot::text_muted);
   AppElement face = ui::row(label("⌕", 11, muted), fixed_label("Search…", 10, muted))
                         .spacing(4)
@@ -115,7 +114,7 @@ AppElement search_field(const app::LookState& look) {
                           .style(widget_style::hover_outline_button_style(
                               element::kTransparent, token(look, ThemeSlot::border_focus),
                               token(look, ThemeSlot::border), muted, 1, 8))
-                          .on_press(app::TogglePalette{});
+                          .on_press(std::move(pressed));
   return ui::row(ui::horizontal_space(), std::move(button), ui::horizontal_space())
       .width(Length::fill())
       .height(Length::fill())
@@ -132,7 +131,7 @@ std::string title_folder_name(std::string_view folder) {
 
 AppElement title_bar_view(const app::PanesState& panes, const app::AgentsState& agents,
                           const app::LookState& look, const app::WorkspaceState& workspace, app::WindowId id,
-                          const app::WindowState& window) {
+                          const app::WindowState& window, app::AppMessage search_pressed) {
   std::vector<AppElement> drag_items;
   // A detached window has no side panel to bring back.
   if (window.side_panel_collapsed && workspace.title_bar_panel_toggle &&
@@ -152,7 +151,7 @@ AppElement title_bar_view(const app::PanesState& panes, const app::AgentsState& 
                            : ui::row(compact_controls(id), std::move(drag_area));
   caption = std::move(caption).width(Length::fill()).height(Length::fill());
   const Color background = token(look, theme_is_dark(look) ? ThemeSlot::bg_base : ThemeSlot::bg_surface);
-  return ui::container(ui::stack(std::move(caption), search_field(look)))
+  return ui::container(ui::stack(std::move(caption), search_field(look, std::move(search_pressed))))
       .width(Length::fill())
       .height(kTitleBarHeight)
       .style(widget_style::fill_style(background));

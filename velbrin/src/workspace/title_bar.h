@@ -15,9 +15,10 @@ namespace velbrin::view {
 inline constexpr float kTitleBarHeight = 28;
 inline constexpr std::size_t kTitleFolderLimit = 48;
 
+// `search_pressed` is what the search field sends; the application names it.
 AppElement title_bar_view(const app::PanesState& panes, const app::AgentsState& agents,
                           const app::LookState& look, const app::WorkspaceState& workspace, app::WindowId id,
-                          const app::WindowState& window);
+                          const app::WindowState& window, app::AppMessage search_pressed);
 
 // The last component of the folder, shortened for the caption; empty for an empty path.
 std::string title_folder_name(std::string_view folder);

@@ -9,9 +9,9 @@
 #include "../../support/drawn_look.h"
 #include "app/dialog_layers.h"
 #include "app/message_families.h"
+#include "app/window_view.h"
 #include "element/probe.h"
 #include "widget_style/button_styles.h"
-#include "workspace/status_bar.h"
 
 namespace velbrin::view {
 namespace {
