@@ -66,7 +66,9 @@ LaidOutText lay_out_text(const QString& text, const element::TextFont& font, flo
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
       line.setLineWidth(limit);
-      line.setPosition(QPointF(0, y + baseline_shift));
+      // The baseline stays the font's own: a line that falls back to a taller font (Chinese)
+      // would otherwise sink below the Latin texts beside it.
+      line.setPosition(QPointF(0, y + baseline_shift + metrics.ascent() - line.ascent()));
       out.width = std::max(out.width, static_cast<float>(line.naturalTextWidth()));
       y += line_height;
     }

@@ -1,6 +1,6 @@
 // A user who reads the interface in Chinese opens the keyboard shortcuts card: every action name
 // stays on its own row, none breaks its last character onto the row below, where it would lie over
-// the next group's heading.
+// the next group's heading. The status bar's Chinese texts stand on the line the English ones do.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include "theme/builtin_themes.h"
 
 namespace {
+
+constexpr const char* kChineseConfig = "[ui]\nlanguage = \"zh-CN\"\n";
 
 // The status bar's keyboard shortcuts button in the first window at its default size.
 constexpr int kShortcutsButtonX = 1208, kShortcutsButtonY = 585;
@@ -65,9 +67,36 @@ std::vector<Band> text_bands(const Shot& shot, int left, const Rect& column) {
   return bands;
 }
 
+// The bottom row of the status bar's first glyph, the digit of its tab count ("0 tabs", "0 个标签页"),
+// in the first window at its default size: the line the bar's texts stand on.
+std::optional<int> status_bar_baseline(const std::string& config, const std::string& picture) {
+  JourneyOptions options;
+  options.config_files["config.toml"] = config;
+  Journey journey(options);
+  if (!journey.shown()) return std::nullopt;
+  const Shot shot = journey.settled_shot();
+  journey.shot(picture);
+  const Rect digit{4, shot.height - 24, 15, 20};
+  const Rgb ground = pixel(shot, digit.x, digit.y);
+  const auto inked = bounding_box(shot.width, shot.height, [&](int x, int y) {
+    if (x < digit.x || x >= digit.x + digit.width || y < digit.y || y >= digit.y + digit.height) return false;
+    return differs(pixel(shot, x, y), ground);
+  });
+  if (!inked) return std::nullopt;
+  return inked->y + inked->height - 1;
+}
+
+TEST(ChineseLabelsJourney, TheStatusBarTextsStandOnTheLineOfTheirEnglishTexts) {
+  const std::optional<int> english = status_bar_baseline("", "status-bar-english");
+  const std::optional<int> chinese = status_bar_baseline(kChineseConfig, "status-bar-chinese");
+  ASSERT_TRUE(english) << "no digit at the English status bar's left end";
+  ASSERT_TRUE(chinese) << "no digit at the Chinese status bar's left end";
+  EXPECT_EQ(*chinese, *english) << "the Chinese tab count stands lower or higher than the English one";
+}
+
 TEST(ChineseLabelsJourney, NoShortcutActionSpillsOntoTheHeadingBelow) {
   JourneyOptions options;
-  options.config_files["config.toml"] = "[ui]\nlanguage = \"zh-CN\"\n";
+  options.config_files["config.toml"] = kChineseConfig;
   Journey journey(options);
   ASSERT_TRUE(journey.shown());
   journey.settled_shot();

@@ -67,6 +67,41 @@ TEST_F(HostGeometry, ATextFitsOnOneLineInABoxOfItsOwnWidth) {
   }
 }
 
+// Where a text's lines have their baselines, widget pixels from the box's top.
+std::vector<float> baselines(const LaidOutText& laid) {
+  std::vector<float> out;
+  for (const auto& paragraph : laid.paragraphs) {
+    for (int k = 0; k < paragraph->lineCount(); ++k) {
+      const QTextLine line = paragraph->lineAt(k);
+      out.push_back(static_cast<float>(line.y() + line.ascent()));
+    }
+  }
+  return out;
+}
+
+// Chinese falls back to a font that stands taller than the interface font: its texts keep the
+// baseline of the Latin texts beside them in a row (a status bar, a shortcut's name and chord),
+// line after line.
+TEST_F(HostGeometry, ChineseTextsSitOnTheBaselineOfLatinTexts) {
+  for (const float scale : {1.0f, 1.2f, 1.5f, 2.0f}) {
+    for (const float size : {10.0f, 12.0f, 14.0f}) {
+      const element::TextFont font{size, 1.3f, {}, false};
+      const std::vector<float> latin =
+          baselines(lay_out_text("UI", font, element::kUnbounded, Wrapping::word, scale));
+      ASSERT_EQ(latin.size(), 1u);
+      const float line = size * 1.3f * scale;
+      for (const char* text : {"2 个标签页", "项目", "本地 1", "Ctrl+Shift+T 新建标签页"}) {
+        const std::vector<float> lines =
+            baselines(lay_out_text(QString::fromUtf8(text) + "\n" + QString::fromUtf8(text), font,
+                                   element::kUnbounded, Wrapping::word, scale));
+        ASSERT_EQ(lines.size(), 2u) << text;
+        EXPECT_NEAR(lines[0], latin[0], 0.05f) << text << " at size " << size << ", scale " << scale;
+        EXPECT_NEAR(lines[1], latin[0] + line, 0.05f) << text << " at size " << size << ", scale " << scale;
+      }
+    }
+  }
+}
+
 NodeLayout scrolled(float content_height, float offset) {
   NodeLayout l;
   l.bounds = {10, 20, 100, 50};
