@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "agents/launcher/overlay.h"
 #include "agents/session_palette.h"
 #include "app_runtime/input_epochs.h"
 #include "base/overloaded.h"
@@ -71,8 +72,10 @@ Task route_pane_event(PanesState& panes, AgentsState& agents, StatusNoticeState&
     return Task{};
   }
   if (std::holds_alternative<terminal_event::Focus>(pane.event)) {
-    // A press into a pane is a press beside the session actions menu.
+    // A press into a pane is a press beside the session actions menu and the launcher, whose
+    // backdrops the pane's own surface covers.
     if (agents.session_palette) handlers::close_session_palette(agents);
+    handlers::close_launcher_overlay(agents, claims, workspace);
     return handlers::handle_pane_focus(workspace, pane.pane);
   }
   // A text handed to the pane (a chosen prompt, a composed instruction) goes in as one paste.

@@ -27,6 +27,7 @@ using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::kAgentDockButtonY;
 using velbrin::journeys::kHangDeadline;
+using velbrin::journeys::kLauncherRows;
 using velbrin::journeys::kLocalFolderRowX;
 using velbrin::journeys::kLocalFolderRowY;
 using velbrin::journeys::kOrchestratorsButtonY;

@@ -105,6 +105,25 @@ TEST(LauncherClose, ClosesOnlyAShownLauncherWithItsRows) {
   EXPECT_EQ(f.app.launcher, LauncherOverlay{}) << "closing a closed launcher changes nothing";
 }
 
+// The launcher's backdrop lies over the panes too: a press into a pane is a press beside the
+// menu, and the keys typed next go to that pane, not to a launcher nobody sees any more.
+TEST(LauncherClose, APressIntoAPaneClosesEitherKindAndEndsItsClaim) {
+  for (const bool new_session : {true, false}) {
+    LauncherFixture f;
+    f.run(ToggleLauncherOverlay{new_session});
+    ASSERT_TRUE(f.app.launcher.shown());
+    f.app.input_claims[1] =
+        InputClaim{{FocusTargetKind::LauncherOverlay, 1, 1, 0}, std::nullopt, {"held"}, false};
+    f.run(PaneTerminalEvent{terminal_event::Focus{}, PaneId{7}});
+    EXPECT_FALSE(f.app.launcher.shown()) << "new session: " << new_session;
+    EXPECT_FALSE(f.app.input_claims.contains(1)) << "new session: " << new_session;
+  }
+  LauncherFixture f;
+  f.run(ToggleLauncherOverlay{true});
+  f.run(PaneTerminalEvent{terminal_event::Input{"x"}, PaneId{7}});
+  EXPECT_TRUE(f.app.launcher.shown()) << "only a press closes it";
+}
+
 TEST(LauncherClose, TheDialogEntriesCloseTheLauncherBeforeOpening) {
   for (AppMessage entry : {AppMessage(OpenAgentBridgeDialog{}), AppMessage(OpenJoinDialog{})}) {
     LauncherFixture f;
