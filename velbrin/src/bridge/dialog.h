@@ -1,7 +1,7 @@
 #pragma once
 
 // The Agent Bridge dialog: opening it, its form's messages, and the route self-test it runs.
-// The Host and Client actions are in agent_bridge_host.h and agent_bridge_client.h.
+// The Host and Client actions are in bridge/host.h and bridge/client.h.
 
 #include "agents/state.h"
 #include "app_runtime/dialog_key.h"
