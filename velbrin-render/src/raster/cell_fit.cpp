@@ -6,6 +6,17 @@
 #include <algorithm>
 
 namespace velbrin::raster {
+namespace {
+
+std::vector<uint32_t> glyphs_of_range(FT_FaceRec_* face, FT_ULong first, FT_ULong last) {
+  std::vector<uint32_t> glyphs;
+  for (FT_ULong c = first; c <= last; ++c)
+    if (const FT_UInt glyph = FT_Get_Char_Index(face, c); glyph != 0) glyphs.push_back(glyph);
+  std::ranges::sort(glyphs);
+  return glyphs;
+}
+
+}  // namespace
 
 GlyphPlacement place_in_cell(const PixelBox& source, const PixelBox& cell, bool stretch) {
   const double width = source.right - source.left;
@@ -26,12 +37,8 @@ GlyphPlacement place_in_cell(const PixelBox& source, const PixelBox& cell, bool 
   return placed;
 }
 
-std::vector<uint32_t> cell_filling_glyphs(FT_FaceRec_* face) {
-  std::vector<uint32_t> glyphs;
-  for (FT_ULong c = 0xE0B0; c <= 0xE0D4; ++c)
-    if (const FT_UInt glyph = FT_Get_Char_Index(face, c); glyph != 0) glyphs.push_back(glyph);
-  std::ranges::sort(glyphs);
-  return glyphs;
-}
+std::vector<uint32_t> cell_filling_glyphs(FT_FaceRec_* face) { return glyphs_of_range(face, 0xE0B0, 0xE0D4); }
+
+std::vector<uint32_t> box_drawing_glyphs(FT_FaceRec_* face) { return glyphs_of_range(face, 0x2500, 0x257F); }
 
 }  // namespace velbrin::raster

@@ -4,6 +4,9 @@
 // an advance of a whole em, wider than a cell: each is scaled down, keeping its shape, until its
 // font's line box fits the cell, and centred. The Powerline separators instead fill the cell edge
 // to edge, so that a prompt's segments join without a gap.
+// Box-drawing glyphs of every face are drawn past their advance and line box so that they always
+// join; the rasterizer stretches their advance across the cells they span and keeps only what falls
+// inside those cells, so that neighbours meet edge to edge instead of overlapping.
 
 #include <cstdint>
 #include <vector>
@@ -29,5 +32,7 @@ GlyphPlacement place_in_cell(const PixelBox& source, const PixelBox& cell, bool 
 
 // The glyph indices of the face's Powerline separators (U+E0B0 to U+E0D4), in ascending order.
 std::vector<uint32_t> cell_filling_glyphs(FT_FaceRec_* face);
+// The glyph indices of the face's box-drawing characters (U+2500 to U+257F), in ascending order.
+std::vector<uint32_t> box_drawing_glyphs(FT_FaceRec_* face);
 
 }  // namespace velbrin::raster

@@ -23,6 +23,12 @@ std::shared_ptr<FT_FaceRec_> own_face(const std::shared_ptr<FreeTypeLibrary>& li
   return std::shared_ptr<FT_FaceRec_>(face, [library](FT_Face f) { FT_Done_Face(f); });
 }
 
+FontFace opened_face(const std::shared_ptr<FreeTypeLibrary>& library, FT_Face face) {
+  FontFace opened{own_face(library, face), kSimulateNone};
+  opened.box_drawing = box_drawing_glyphs(face);
+  return opened;
+}
+
 struct Query {
   int weight;
   int slant;
@@ -109,7 +115,7 @@ std::optional<Match> match_installed(std::string_view family, fonts::FontStyle s
 std::optional<FontFace> open_file(const std::shared_ptr<FreeTypeLibrary>& library, const Match& match) {
   FT_Face face = nullptr;
   if (FT_New_Face(library->get(), match.file.c_str(), match.index, &face) != 0) return std::nullopt;
-  return FontFace{own_face(library, face), kSimulateNone};
+  return opened_face(library, face);
 }
 
 uint8_t simulation_for(fonts::FontStyle style) {
@@ -216,7 +222,7 @@ std::optional<FontFace> open_builtin_face(const std::shared_ptr<FreeTypeLibrary>
                          0, &face) != 0) {
     return std::nullopt;
   }
-  FontFace opened{own_face(library, face), kSimulateNone};
+  FontFace opened = opened_face(library, face);
   if (builtin->family == fonts::kSymbolsFamily) {
     opened.fit_to_cell = true;
     opened.cell_filling = cell_filling_glyphs(face);
@@ -270,7 +276,7 @@ FontFace load_styled_face(const std::shared_ptr<FreeTypeLibrary>& library, std::
   if (regular.face) {
     const uint8_t sim = simulation_for(style);
     log::info(kTag, "{} {}: simulated (sim=FONT_SIMULATIONS({}))", family, style_name, sim);
-    return FontFace{regular.face, sim};
+    return FontFace{regular.face, sim, false, {}, regular.box_drawing};
   }
   log::info(kTag, "{} {}: simulation failed, using regular face", family, style_name);
   return regular;

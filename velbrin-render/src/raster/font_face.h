@@ -38,6 +38,8 @@ struct FontFace {
   // glyphs fill it.
   bool fit_to_cell = false;
   std::vector<uint32_t> cell_filling;
+  // Its box-drawing glyphs, drawn across their cells and cut to them (raster/cell_fit.h).
+  std::vector<uint32_t> box_drawing;
   FT_FaceRec_* get() const { return face.get(); }
 };
 

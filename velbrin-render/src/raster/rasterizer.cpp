@@ -55,6 +55,11 @@ Rgb bitmap_pixel(const FT_Bitmap& bitmap, uint32_t x, uint32_t y) {
   }
 }
 
+// Canvas pixels a glyph's ink is taken from; right and bottom exclusive.
+struct KeptArea {
+  int64_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
 uint32_t bitmap_width(const FT_Bitmap& bitmap) {
   return bitmap.pixel_mode == FT_PIXEL_MODE_LCD ? bitmap.width / 3 : bitmap.width;
 }
@@ -120,20 +125,33 @@ std::optional<RasterizedGlyph> FreeTypeRasterizer::rasterize_glyph(uint16_t glyp
   if (is_color_bitmap_face(face))
     return rasterize_color_glyph(face, glyph, cell_span, ch, metrics_.ascent * scale);
 
+  // A box-drawing glyph's advance is stretched across its cells: the cell is wider than the advance
+  // wherever the cell width was rounded up, and a line would stop short of the next cell.
+  const bool box_drawing = std::ranges::binary_search(font->box_drawing, glyph);
   float ink = font->fit_to_cell ? static_cast<float>(cell_span) : size * 2;
+  float width_size = size;
   if (!font->fit_to_cell && glyph != 0 && face->units_per_EM != 0 &&
       FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) == 0) {
     const auto& m = face->glyph->metrics;
-    ink = static_cast<float>(m.horiBearingX + m.width) * size / static_cast<float>(face->units_per_EM);
+    if (box_drawing && m.horiAdvance > 0)
+      width_size = static_cast<float>(cell_span) * static_cast<float>(face->units_per_EM) /
+                   static_cast<float>(m.horiAdvance);
+    ink = static_cast<float>(m.horiBearingX + m.width) * width_size / static_cast<float>(face->units_per_EM);
   }
   const GlyphCanvas canvas = glyph_canvas(cw, ch, cells, ink);
 
-  if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size * 64.0f)), 72, 72) != 0) {
+  if (FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(width_size * 64.0f)),
+                       static_cast<FT_F26Dot6>(std::lround(size * 64.0f)), 72, 72) != 0) {
     return std::nullopt;
   }
-  const bool subpixel = mode_ == CoverageMode::Subpixel;
+  // The subpixel filter spreads each edge into the pixels beside it, which a glyph cut to its cells
+  // loses at every join: box-drawing glyphs are drawn in grayscale.
+  const bool subpixel = mode_ == CoverageMode::Subpixel && !box_drawing;
   // A glyph scaled into the cell after loading is not hinted: hints for the unscaled size would blur it.
-  const FT_Int32 load = FT_LOAD_DEFAULT | FT_LOAD_COLOR | (font->fit_to_cell ? FT_LOAD_NO_HINTING : 0) |
+  // Nor is a box-drawing glyph: hinting moves the stems of each glyph its own way, and a line
+  // would step sideways where a cross meets a plain line.
+  const bool unhinted = font->fit_to_cell || box_drawing;
+  const FT_Int32 load = FT_LOAD_DEFAULT | FT_LOAD_COLOR | (unhinted ? FT_LOAD_NO_HINTING : 0) |
                         (subpixel ? FT_LOAD_TARGET_LCD : FT_LOAD_TARGET_LIGHT);
   if (FT_Load_Glyph(face, glyph, load) != 0) return std::nullopt;
   if (font->simulations & kSimulateBold) FT_GlyphSlot_Embolden(face->glyph);
@@ -151,15 +169,20 @@ std::optional<RasterizedGlyph> FreeTypeRasterizer::rasterize_glyph(uint16_t glyp
   const int64_t origin_x = int64_t{canvas.pad} + face->glyph->bitmap_left;
   const int64_t origin_y = std::lround(baseline) - int64_t{face->glyph->bitmap_top};
 
-  // Ink box of the bitmap as it lands on the canvas, clipped to it.
+  // Ink box of the bitmap as it lands on the canvas, clipped to it. A box-drawing glyph is drawn
+  // past its line box so that it always joins; drawn over its neighbours, the overlap would add up
+  // to a brighter bead at every join, so it keeps only its own cells (the canvas less its pad).
+  const KeptArea kept = box_drawing
+                            ? KeptArea{canvas.pad, canvas.pad, canvas.pad + cell_span, canvas.pad + ch}
+                            : KeptArea{0, 0, canvas.width, canvas.height};
   int64_t min_x = INT64_MAX, min_y = INT64_MAX, max_x = INT64_MIN, max_y = INT64_MIN;
   const uint32_t bw = bitmap_width(bitmap);
   for (uint32_t y = 0; y < bitmap.rows; ++y) {
     const int64_t cy = origin_y + y;
-    if (cy < 0 || cy >= int64_t{canvas.height}) continue;
+    if (cy < kept.top || cy >= kept.bottom) continue;
     for (uint32_t x = 0; x < bw; ++x) {
       const int64_t cx = origin_x + x;
-      if (cx < 0 || cx >= int64_t{canvas.width}) continue;
+      if (cx < kept.left || cx >= kept.right) continue;
       const Rgb p = bitmap_pixel(bitmap, x, y);
       if (p.r | p.g | p.b) {
         min_x = std::min(min_x, cx), max_x = std::max(max_x, cx);

@@ -22,13 +22,6 @@ constexpr Color kBlue = rgb(26, 51, 217);
 constexpr Color kGreen = rgb(51, 204, 77);
 constexpr Color kOrange = rgb(255, 140, 0);
 
-uint8_t to_byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-Rgba to_rgba(const Color& c) { return {to_byte(c[0]), to_byte(c[1]), to_byte(c[2]), to_byte(c[3])}; }
-
-int channel_distance(const Rgba& a, const Rgba& b) {
-  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
-
 class PixelTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "synth/synthetic.h"
 
@@ -61,6 +62,8 @@ std::optional<Quad> glyph_quad(raster::FontRaster& raster, const CellGeometry& g
   return q;
 }
 
+uint8_t to_byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 std::array<float, 3> coverage_at(const atlas::GlyphAtlas& atlas, const Quad& q, float u, float v) {
@@ -73,6 +76,12 @@ std::array<float, 3> coverage_at(const atlas::GlyphAtlas& atlas, const Quad& q, 
 }
 
 }  // namespace
+
+Rgba to_rgba(const Color& c) { return {to_byte(c[0]), to_byte(c[1]), to_byte(c[2]), to_byte(c[3])}; }
+
+int channel_distance(const Rgba& a, const Rgba& b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
 
 void TestScreen::write(uint32_t row, uint32_t col, std::u32string_view text, Color fg, Color bg) {
   for (char32_t ch : text) {

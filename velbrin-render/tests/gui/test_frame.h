@@ -43,6 +43,10 @@ struct TestScreen {
   void write(uint32_t row, uint32_t col, std::u32string_view text, Color fg, Color bg);
 };
 
+// A colour as the target stores it, and the largest difference of two colours in one channel.
+Rgba to_rgba(const Color& c);
+int channel_distance(const Rgba& a, const Rgba& b);
+
 struct CellGeometry {
   uint32_t width = 0, height = 0, ascent = 0;
 };
