@@ -15,6 +15,9 @@
 namespace velbrin::handlers {
 namespace {
 
+// The exit code of ssh itself when it could not reach the host or lost it.
+constexpr int kSshConnectionFailed = 255;
+
 bool polled(const pane_table::PaneSession& pane) {
   return pane.child && !pane.exit_watch_armed && !pane.exited->load();
 }
@@ -45,10 +48,13 @@ void hold_exited_session(app::PanesState& panes, dock::PaneId id) {
   if (pane.child) {
     if (const std::optional<os::ExitStatus> status = pane.child->try_wait()) code = status->exit_code;
   }
-  // Over SSH the code is the connection's as much as the agent's, so it is not shown as an exit.
   const bool over_ssh =
       pane.launch_target && std::holds_alternative<pane_table::launch_target::Ssh>(*pane.launch_target);
-  pane.end_state = over_ssh ? vt::SessionEndState(vt::SessionSshDisconnected{}) : vt::SessionExited{code};
+  // ssh ends with 255 when the connection failed or dropped, and with the remote program's own
+  // code otherwise: an agent that quit or is missing on the host is an exit, not a lost link.
+  const bool connection_lost = over_ssh && (!code || *code == kSshConnectionFailed);
+  pane.end_state =
+      connection_lost ? vt::SessionEndState(vt::SessionSshDisconnected{}) : vt::SessionExited{code};
   pane.ended_at = std::chrono::system_clock::now();
   if (pane.run_launch) pane.run_launch->child_ended(code);
   log::write_line(log::kApp, "[" + session::local_timestamp_hundredths(std::chrono::system_clock::now()) +

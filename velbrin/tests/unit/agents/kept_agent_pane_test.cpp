@@ -24,8 +24,8 @@ using testing_support::eventually;
 using testing_support::ScopedVariable;
 using testing_support::TempFolder;
 
-// A focused main window; the stand-ins "claude" and "codex" first on PATH writes one line per start with its
-// arguments to "runs" beside itself, then exits with code 3 like an agent the user quit.
+// A focused main window; the stand-ins "claude", "codex" and "ssh" first on PATH write one line per start
+// with their arguments to "runs" beside themselves, then exit with code 3 like an agent the user quit.
 struct Desk {
   TempFolder bin;
   TempFolder work;
@@ -36,13 +36,16 @@ struct Desk {
   app::App app;
 
   Desk() {
-    for (const char* name : {"claude", "codex", "ssh"}) {
-      const auto program = bin.path() / name;
-      std::ofstream(program) << "#!/bin/sh\necho \"run $*\" >> \"$(dirname \"$0\")/runs\"\nexit 3\n";
-      ::chmod(program.c_str(), 0755);
-    }
+    for (const char* name : {"claude", "codex", "ssh"}) write_stand_in(name, 3);
     app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
     app::handle_window_focused(app, app::WindowId{1});
+  }
+  // The stand-in `name`, which ends with `code`.
+  void write_stand_in(const char* name, int code) const {
+    const auto program = bin.path() / name;
+    std::ofstream(program) << "#!/bin/sh\necho \"run $*\" >> \"$(dirname \"$0\")/runs\"\nexit " << code
+                           << "\n";
+    ::chmod(program.c_str(), 0755);
   }
   app::Task send(app::AppMessage message) { return app::app_update(app, std::move(message), {}); }
   actions::LaunchProject project() const {
@@ -87,21 +90,30 @@ TEST(KeptAgentPane, AnExitedAgentStaysWithTheSettingOnAndClosesWithItOff) {
   }
 }
 
-// An agent on an SSH host that ends is shown as a lost connection, with Enter to reconnect.
-TEST(KeptAgentPane, AnAgentOverSshThatEndsIsHeldAsDisconnected) {
-  Desk desk;
-  desk.app.keep_agent_pane_on_exit = true;
-  actions::LaunchProject project = desk.project();
-  project.target = projects::target::Ssh{"build-box", "me", 2222};
-  const auto pane =
-      actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
-                                        app::AgentKind::ClaudeCode, project, std::nullopt);
-  ASSERT_TRUE(pane);
-  ASSERT_TRUE(desk.reap_when_exited(*pane));
-  ASSERT_NE(desk.app.panes.find(*pane), nullptr);
-  EXPECT_EQ(desk.app.panes.find(*pane)->end_state, vt::SessionEndState(vt::SessionSshDisconnected{}));
-  ASSERT_TRUE(eventually([&] { return desk.runs().size() == 1; }));
-  EXPECT_NE(desk.runs()[0].find("build-box"), std::string::npos) << desk.runs()[0];
+// ssh ends with 255 when it cannot reach the host or loses it; any other code is the remote
+// agent's own, which quit or is not installed there, and reads as an exit, not a lost connection.
+TEST(KeptAgentPane, AnAgentOverSshIsHeldAsDisconnectedOnlyWhenSshLostTheHost) {
+  struct Case {
+    int ssh_code;
+    vt::SessionEndState held;
+  };
+  for (const Case& c : {Case{255, vt::SessionSshDisconnected{}}, Case{127, vt::SessionExited{127}},
+                        Case{0, vt::SessionExited{0}}, Case{3, vt::SessionExited{3}}}) {
+    Desk desk;
+    desk.write_stand_in("ssh", c.ssh_code);
+    desk.app.keep_agent_pane_on_exit = true;
+    actions::LaunchProject project = desk.project();
+    project.target = projects::target::Ssh{"build-box", "me", 2222};
+    const auto pane = actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app,
+                                                        app::window_content(desk.app),
+                                                        app::AgentKind::ClaudeCode, project, std::nullopt);
+    ASSERT_TRUE(pane) << c.ssh_code;
+    ASSERT_TRUE(desk.reap_when_exited(*pane)) << c.ssh_code;
+    ASSERT_NE(desk.app.panes.find(*pane), nullptr) << c.ssh_code;
+    EXPECT_EQ(desk.app.panes.find(*pane)->end_state, c.held) << "ssh ended with " << c.ssh_code;
+    ASSERT_TRUE(eventually([&] { return desk.runs().size() == 1; })) << c.ssh_code;
+    EXPECT_NE(desk.runs()[0].find("build-box"), std::string::npos) << desk.runs()[0];
+  }
 }
 
 TEST(KeptAgentPane, EnterStartsTheAgentAgainInTheSamePane) {
