@@ -22,6 +22,12 @@ std::string_view session_kind_word(SessionKind kind) {
   return "shell";
 }
 
+std::optional<std::string> working_directory(const PaneSession& session) {
+  if (session.launch_target)
+    if (const auto* ssh = std::get_if<launch_target::Ssh>(&*session.launch_target)) return ssh->folder;
+  return session.cwd;
+}
+
 dock::PaneId PaneTable::insert(PaneSession session) {
   auto free = std::find_if(slots_.begin(), slots_.end(), [](const auto& slot) { return !slot.has_value(); });
   if (free == slots_.end()) free = slots_.insert(slots_.end(), std::nullopt);

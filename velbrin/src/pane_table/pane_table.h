@@ -99,6 +99,10 @@ struct PaneSession {
 // Agents draw their own multi-row layout, so their copied rows stay apart instead of joining.
 inline bool runs_coding_agent(const PaneSession& session) { return session.kind != SessionKind::Shell; }
 
+// The folder the pane works in as its user knows it: on an SSH host the remote folder it was
+// started in, not the local one its ssh client runs in.
+std::optional<std::string> working_directory(const PaneSession& session);
+
 class PaneTable {
  public:
   // Takes the lowest free slot.

@@ -76,10 +76,7 @@ std::uint8_t pane_attention_dot(const app::PanesState& panes, const app::AgentsS
 std::string tab_place_name(const app::PanesState& panes, dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) return view::pane_tab_title(panes, pane);
-  const auto* ssh = session->launch_target
-                        ? std::get_if<pane_table::launch_target::Ssh>(&*session->launch_target)
-                        : nullptr;
-  std::string place(project_view::path_last_component(ssh ? ssh->folder : session->cwd.value_or("")));
+  std::string place(project_view::path_last_component(pane_table::working_directory(*session).value_or("")));
   return place.empty() ? view::pane_tab_title(panes, pane) : place;
 }
 

@@ -41,8 +41,8 @@ AppElement name_row(const app::PanesState& panes, const app::AgentsState& agents
   items.push_back(label("Velbrin", 12, token(look, ThemeSlot::text_primary)));
   if (const auto pane = window_focused_pane(window)) {
     const pane_table::PaneSession* session = panes.panes.find(*pane);
-    if (session && session->cwd) {
-      std::string folder = title_folder_name(*session->cwd);
+    if (const auto directory = session ? pane_table::working_directory(*session) : std::nullopt) {
+      std::string folder = title_folder_name(*directory);
       if (!folder.empty()) {
         // Numbered as its tab is, so that two tabs of one folder are told apart ("home 2").
         folder += actions::session_name_tail(actions::session_name(panes, agents, *pane), kTitleFolderLimit);

@@ -76,8 +76,9 @@ std::string app_title(const PanesState& panes, const AgentsState& agents, const 
   if (const auto found = agents.attention_states.find(*pane); found != agents.attention_states.end())
     attention = agent_attention_of(found->second);
   const actions::SessionName name = actions::session_name(panes, agents, *pane);
-  return format_title(false, FocusedAgentPane{attention, session->cwd.value_or(""), session->label,
-                                              actions::session_name_tail(name, kTitleDetailLimit)});
+  return format_title(
+      false, FocusedAgentPane{attention, pane_table::working_directory(*session).value_or(""), session->label,
+                              actions::session_name_tail(name, kTitleDetailLimit)});
 }
 
 }  // namespace velbrin::app

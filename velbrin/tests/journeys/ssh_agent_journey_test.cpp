@@ -1,7 +1,8 @@
 // A user starts Claude Code in a project on an SSH host from the Projects panel, through a
-// stand-in ssh, and each time it ends: once the agent quits, once it is not installed on the host,
-// once ssh loses the host. The status line under the ended pane says which: an exit with the
-// agent's own code, or a lost connection.
+// stand-in ssh. The window's caption and title name the folder on the host, not the local one
+// ssh runs in. Each time the agent ends (it quits, it is not installed on the host, ssh loses the
+// host) the status line under the ended pane says which: an exit with the agent's own code, or a
+// lost connection.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@ constexpr int kHostChevronX = kViewStripWidth + 13, kHostRowY = 198;
 constexpr int kChooserX = kViewStripWidth + 217, kChooserY = 249;
 constexpr int kClaudeChipX = kViewStripWidth + 57, kClaudeChipY = 286;
 constexpr Rect kChips{kClaudeChipX - 30, kClaudeChipY - 10, 180, 20};
+// The caption's program name and folder name.
+constexpr Rect kCaptionName{0, 2, 400, 30};
 // The status line under an ended pane, right of the Projects panel.
 constexpr Rect kStatusLine{kViewStripWidth + 300, 544, 860, 26};
 
@@ -85,6 +88,34 @@ class SshProject {
   std::filesystem::path code_ = scratch_.path() / "code";
   std::optional<Journey> journey_;
 };
+
+// The main window's title as the window system has it.
+std::string window_title(Journey& journey) {
+  const std::optional<Window> window = journey.window();
+  if (!window) return {};
+  return velbrin::test_support::utf8_property(journey.display(), *window, "_NET_WM_NAME").value_or("");
+}
+
+TEST(SshAgentJourney, TheCaptionAndTitleNameTheFolderOnTheHost) {
+  SshProject project;
+  ASSERT_TRUE(project.open_host());
+  ASSERT_TRUE(project.launch_claude(0));
+  Journey& journey = project.journey();
+  const std::string home = journey.home().filename().string();
+  std::string read;
+  const bool named = velbrin::journeys::comes_to_say(journey, kCaptionName, {"Velbrin app"}, read);
+  journey.shot("ssh-agent-caption");
+  EXPECT_TRUE(named) << "the caption reads \"" << read << "\"";
+  EXPECT_FALSE(says(read, home)) << "the caption names the local folder: " << read;
+  std::string title;
+  EXPECT_TRUE(eventually(
+      [&] {
+        title = window_title(journey);
+        return title.find("\u2014 app \u2014 Velbrin") != std::string::npos;
+      },
+      kHangDeadline))
+      << "the window's title is \"" << title << "\"";
+}
 
 TEST(SshAgentJourney, TheStatusLineTellsAnAgentsExitFromALostConnection) {
   SshProject project;

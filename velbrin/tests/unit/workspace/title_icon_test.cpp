@@ -65,6 +65,22 @@ TEST(AppTitle, TheFocusedAgentPanesStateAndFolder) {
   EXPECT_EQ(app_title(app, app, app, true), "Velbrin \u2014 isolated");
 }
 
+// An agent on an SSH host is named by the folder on that host, not by the local folder its ssh
+// client runs in.
+TEST(AppTitle, AnAgentOnAnSshHostIsNamedByTheRemoteFolder) {
+  App app;
+  handle_window_opened(app, WindowOpened{std::nullopt, WindowId{1}, WindowKind::Main});
+  handle_window_focused(app, WindowId{1});
+  const PaneId agent = app.panes.insert(pane_table::PaneSession{
+      .label = "claude",
+      .agent = AgentKind::ClaudeCode,
+      .cwd = "/home/u",
+      .launch_target = pane_table::launch_target::Ssh{"me@build-box", "/srv/app", 2222}});
+  WindowState& window = app.window_states.at(WindowId{1});
+  window.dock.insert_tab(*window.dock.focused, 0, agent);
+  EXPECT_EQ(app_title(app, app, app, false), "\u25CB Idle \u2014 app \u2014 Velbrin");
+}
+
 TEST(IconPixels, StraightAlpha) {
   std::vector<std::uint8_t> rgba = {64, 32, 0, 128, 10, 20, 30, 0, 1, 2, 3, 255, 200, 200, 200, 100};
   unpremultiply_rgba(rgba);

@@ -134,6 +134,18 @@ TEST(WindowView, TitleShowsTheFocusedPanesFolder) {
   EXPECT_EQ(title_folder_name("/x/" + long_name), std::string(47, 'a') + "…");
 }
 
+// A pane on an SSH host works in the remote folder it was started in; its ssh client runs in the
+// local home folder, which the title must not name.
+TEST(WindowView, TitleShowsTheRemoteFolderOfAPaneOnAnSshHost) {
+  Fixture f;
+  const dock::PaneId pane = f.add_pane("/home/user");
+  f.app.panes.find(pane)->launch_target = pane_table::launch_target::Ssh{"me@build-box", "/srv/app", 2222};
+  f.tree().insert_tab(*f.tree().focused, 99, pane);
+  auto probe = f.probe();
+  EXPECT_EQ(probe.find_text("app").size(), 2u) << "the title bar and the pane's tab";
+  EXPECT_TRUE(probe.find_text("user").empty()) << "the local folder of the ssh client";
+}
+
 TEST(WindowView, MinimizeAndMaximizeFillSquareUnderThePointerWithTheirGlyphInTheTextColour) {
   Fixture f;
   auto probe = f.probe();
