@@ -235,6 +235,28 @@ TEST(SshHostFormTest, OnlyTheNewestTestIsShown) {
   EXPECT_EQ(form.status, "Connected");
 }
 
+// What a new host's test found is recorded under the id the test drew; the saved host must be
+// that host, or its row never shows the result.
+TEST(SshHostFormTest, ANewHostIsSavedUnderTheIdItWasTestedWith) {
+  FormGenerations generations;
+  SshHostForm form = manual_form("Box", "h", "u", "");
+  const auto test = begin_ssh_host_test(form, generations, [] { return std::string("host-tested"); });
+  ASSERT_TRUE(test);
+  EXPECT_EQ(test->host.id, "host-tested");
+  const auto again = begin_ssh_host_test(form, generations, [] { return std::string("host-other"); });
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->host.id, "host-tested");
+  const auto saved = validate_ssh_host_form(form, [] { return std::string("host-saved"); });
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->id, "host-tested");
+  // An untested new host draws its id when it is saved; an edited host keeps its own.
+  EXPECT_EQ(validate_ssh_host_form(manual_form("Box", "h", "u", ""), new_id)->id, "host-new");
+  SshHostForm edited = manual_form("Box", "h", "u", "");
+  edited.existing_id = "host-1";
+  ASSERT_TRUE(begin_ssh_host_test(edited, generations, new_id));
+  EXPECT_EQ(validate_ssh_host_form(edited, new_id)->id, "host-1");
+}
+
 TEST(SshHostFormTest, AnInvalidFormShowsItsErrorAndStartsNothing) {
   FormGenerations generations;
   SshHostForm form = manual_form("", "h", "u", "");

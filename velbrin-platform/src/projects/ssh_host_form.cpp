@@ -151,7 +151,9 @@ std::vector<SshHostFormProblem> ssh_host_form_problems(const SshHostForm& form) 
 expected<CatalogHost, std::string> validate_ssh_host_form(const SshHostForm& form, FreshHostId fresh_id) {
   std::vector<SshHostFormProblem> problems = ssh_host_form_problems(form);
   if (!problems.empty()) return fail(std::move(problems.front().text));
-  return CatalogHost{form.existing_id ? *form.existing_id : fresh_id(),
+  return CatalogHost{form.existing_id ? *form.existing_id
+                     : form.tested_id ? *form.tested_id
+                                      : fresh_id(),
                      std::string(trim_unicode_white_space(form.name)),
                      form_connection(form, *check_ssh_port(form.port))};
 }
@@ -168,6 +170,7 @@ std::optional<SshHostTestStart> begin_ssh_host_test(SshHostForm& form, FormGener
     form.error = std::move(host.error());
     return std::nullopt;
   }
+  if (!form.existing_id) form.tested_id = host->id;
   form.generation = generations.draw();
   form.testing = true;
   form.status = std::string(kTestingConnectionStatus);

@@ -33,6 +33,9 @@ class FormGenerations {
 struct SshHostForm {
   std::vector<std::string> alias_choices;  // Host aliases of the user's SSH configuration
   std::optional<std::string> existing_id;  // none: a new host
+  // A new host's id from its first connection test: later tests and the save keep it, so the
+  // saved host's row shows what the test found.
+  std::optional<std::string> tested_id;
   std::string name;
   bool name_edited = false;
   bool manual = false;  // false: reached through a configuration alias

@@ -306,4 +306,40 @@ TEST(SshHostEditorJourney, TheFocusRingWearsTheThemesFocusColour) {
       << "the ring is drawn in the light text colour as well";
 }
 
+// A user adds a host, tests it in the editor and saves it: the host's row in the Projects panel
+// then says what the test found.
+TEST(SshHostEditorJourney, AHostTestedWhileItIsAddedShowsTheResultInItsRow) {
+  constexpr int kUserX = 615, kUserY = 353;
+  constexpr int kTestX = 710, kTestY = 450;
+  constexpr int kSaveX = 878, kSaveY = 463;  // below the test's result line
+  constexpr Rect kHostRow{velbrin::journeys::kViewStripWidth + 35, 175, 250, 60};
+  TempFolder bin;
+  write_program(bin.path() / "ssh", "#!/bin/sh\nexit 0\n");  // every host answers
+  Journey journey(JourneyOptions{.environment = {{"PATH", search_path_with(bin.path())}}});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(open_editor(journey)) << "the SSH host editor did not open\n" << journey.log();
+  journey.type("Box");
+  ASSERT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > 30; }, kHangDeadline))
+      << "the name is not typed";
+  journey.click(kManualX, kManualY);
+  journey.settled_shot();
+  journey.click(kHostnameX, kHostnameY);
+  journey.type("build-box");
+  journey.settled_shot();
+  journey.click(kUserX, kUserY);
+  journey.type("me");
+  journey.settled_shot();
+  journey.click(kTestX, kTestY);
+  std::string card;
+  ASSERT_TRUE(comes_to_say(journey, kCard, {"Connected"}, card))
+      << "the test did not answer; the card reads:\n"
+      << card;
+  journey.shot("ssh-host-editor-tested");
+  journey.click(kSaveX, kSaveY);
+  std::string row;
+  const bool shown = comes_to_say(journey, kHostRow, {"Box", "Connected"}, row);
+  journey.shot("ssh-host-editor-saved");
+  EXPECT_TRUE(shown) << "the saved host's row reads:\n" << row << "\n" << journey.log();
+}
+
 }  // namespace
