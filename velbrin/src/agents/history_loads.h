@@ -11,9 +11,6 @@
 
 namespace velbrin::handlers {
 
-// The folder the session works in: the remote folder of an SSH session, else its local one.
-std::string pane_session_folder(const pane_table::PaneSession& session);
-
 // None for a vacant slot, a plain terminal, or a session without a launch target.
 std::optional<tasks::PromptHistoryRequest> pane_prompt_request(const app::PanesState& panes,
                                                                dock::PaneId pane);

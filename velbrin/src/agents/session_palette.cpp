@@ -13,6 +13,7 @@
 #include "base/overloaded.h"
 #include "ledger/text_preview.h"
 #include "palette/palette_toggle.h"
+#include "pane_table/pane_table.h"
 #include "panes/context_menu.h"
 #include "panes/messages.h"
 #include "panes/session_lists.h"
@@ -51,7 +52,7 @@ std::unordered_set<std::string> hidden_prompt_keys(const std::optional<std::file
 
 stores::HiddenCommonPromptScope hidden_prompt_scope(const pane_table::PaneSession& session) {
   return {std::string(pane_table::session_kind_word(session.kind)), target_label(session.launch_target),
-          pane_session_folder(session)};
+          pane_table::working_directory(session).value_or("")};
 }
 
 app::Point session_palette_anchor(const app::WorkspaceState& workspace, app::WindowId window) {

@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "agents/history_loads.h"
 #include "app_runtime/status_notice.h"
 #include "base/unicode_text.h"
+#include "pane_table/pane_table.h"
 #include "panes/copy_paste.h"
 #include "panes/pane_queries.h"
 #include "panes/session_lists.h"
@@ -88,7 +88,7 @@ void send_test_request(const app::PanesState& panes, app::TestLoopState& loop, a
   close_test_agent_dialog(loop);
 
   const pane_table::PaneSession* source = panes.panes.find(dock::PaneId{taken.source_session});
-  const std::string folder = source ? pane_session_folder(*source) : "";
+  const std::string folder = source ? pane_table::working_directory(*source).value_or("") : "";
   const std::string key = source ? session_project_key(*source) : "";
   if (!key.empty()) stores::save_testloop_hint(loop.testloop_hint_store, key, taken.app_under_test);
   loop.last_test_agent = agent_index;

@@ -1,9 +1,9 @@
 #include "agents/codex/memory_transfer.h"
 
 #include "agents/codex/memory_migration_prompt.h"
-#include "agents/history_loads.h"
 #include "agents/session_palette.h"
 #include "app_runtime/status_notice.h"
+#include "pane_table/pane_table.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -65,7 +65,7 @@ app::Task insert_memory_transfer(app::AgentsState& agents, const app::PanesState
   if (!session) return {};
   using Option = app::MemoryTransferOption;
   const MemoryMigrationScope scope{
-      .project_path = pane_session_folder(*session),
+      .project_path = pane_table::working_directory(*session).value_or(""),
       .archive_path = imported_memory_archive(home),
       .agents_rules = chosen(taken.options, Option::AgentsRules),
       .memory_index = chosen(taken.options, Option::MemoryFile),
