@@ -81,20 +81,20 @@ INSTANTIATE_TEST_SUITE_P(
         ClusterCase{"hebrew_point_joins", "\u05E9\u05C1", {{"\u05E9\u05C1", 1}}, 1},
         ClusterCase{"mark_on_wide_character", "\u4E2D\u0301a", {{"\u4E2D\u0301", 2}, {"", 0}, {"a", 1}}, 3},
         ClusterCase{"hangul_jamo_join", "\u1100\u1161\u11A8", {{"\u1100\u1161\u11A8", 2}, {"", 0}}, 2},
-        ClusterCase{"flag_is_one_wide_cluster",
+        ClusterCase{"flag_halves_take_a_cell_each",
                     "\U0001F1E9\U0001F1EA|",
-                    {{"\U0001F1E9\U0001F1EA", 2}, {"", 0}, {"|", 1}},
+                    {{"\U0001F1E9", 1}, {"\U0001F1EA", 1}, {"|", 1}},
                     3},
-        ClusterCase{"three_indicators_make_a_flag_and_one",
+        ClusterCase{"three_indicators_take_a_cell_each",
                     "\U0001F1E9\U0001F1EA\U0001F1EB",
-                    {{"\U0001F1E9\U0001F1EA", 2}, {"", 0}, {"\U0001F1EB", 1}},
+                    {{"\U0001F1E9", 1}, {"\U0001F1EA", 1}, {"\U0001F1EB", 1}},
                     3},
         in_cluster_mode(ClusterCase{
             "skin_tone_joins", "\U0001F44D\U0001F3FDa", {{"\U0001F44D\U0001F3FD", 2}, {"", 0}, {"a", 1}}, 3}),
-        ClusterCase{"flag_after_a_letter_widens",
-                    "x\U0001F1E9\U0001F1EA",
-                    {{"x", 1}, {"\U0001F1E9\U0001F1EA", 2}, {"", 0}},
-                    3},
+        in_cluster_mode(ClusterCase{"flag_after_a_letter_widens",
+                                    "x\U0001F1E9\U0001F1EA",
+                                    {{"x", 1}, {"\U0001F1E9\U0001F1EA", 2}, {"", 0}},
+                                    3}),
         in_cluster_mode(ClusterCase{"repeat_after_a_skin_tone_repeats_the_emoji_before_it",
                                     "\U0001F44D\U0001F3FD\x1b[b",
                                     {{"\U0001F44D\U0001F3FD", 2}, {"", 0}, {"\U0001F44D", 2}, {"", 0}},
@@ -108,16 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
         in_cluster_mode(ClusterCase{"keycap_sequence", "1\uFE0F\u20E3", {{"1\uFE0F\u20E3", 2}, {"", 0}}, 2}),
         ClusterCase{"skin_tone_takes_its_own_cells",
                     "\U0001F44D\U0001F3FDa",
-                    {{"\U0001F44D\U0001F3FD", 2}, {"", 0}, {"", 1}, {"", 1}, {"a", 1}},
+                    {{"\U0001F44D", 2}, {"", 0}, {"\U0001F3FD", 2}, {"", 0}, {"a", 1}},
                     5},
-        ClusterCase{"family_takes_the_cells_of_its_people",
+        ClusterCase{"family_members_take_their_own_cells_with_their_joiners",
                     "\U0001F468\u200D\U0001F469\u200D\U0001F467.",
-                    {{"\U0001F468\u200D\U0001F469\u200D\U0001F467", 2},
+                    {{"\U0001F468\u200D", 2},
                      {"", 0},
-                     {"", 1},
-                     {"", 1},
-                     {"", 1},
-                     {"", 1},
+                     {"\U0001F469\u200D", 2},
+                     {"", 0},
+                     {"\U0001F467", 2},
+                     {"", 0},
                      {".", 1}},
                     7},
         ClusterCase{"emoji_presentation_keeps_the_cell", "\u2764\uFE0Fa", {{"\u2764\uFE0F", 1}, {"a", 1}}, 2},
@@ -162,9 +162,9 @@ TEST(ClusterStorage, HistoryReflowAndAlternateScreenKeepClusters) {
   Harness h(10, 3);
   h.feed("e\u0301\U0001F468\u200D\U0001F469 xy\r\n2\r\n3\r\n4");
   EXPECT_EQ(h.history_text(0), "e\u0301\U0001F468\u200D\U0001F469 xy");
-  // Narrower: the line wraps into two history rows, the cluster whole on the first.
-  reflow_screen(h.screen(), 4, 3);
-  EXPECT_EQ(h.history_text(0), "e\u0301\U0001F468\u200D\U0001F469");
+  // Narrower: the line wraps into two history rows, each mark and joiner with its character.
+  reflow_screen(h.screen(), 3, 3);
+  EXPECT_EQ(h.history_text(0), "e\u0301\U0001F468\u200D");
   reflow_screen(h.screen(), 10, 3);
   EXPECT_EQ(h.history_text(0), "e\u0301\U0001F468\u200D\U0001F469 xy");
   h.feed("\x1b[?1049h\x1b[H\u00e0a\u0300");

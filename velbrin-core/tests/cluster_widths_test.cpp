@@ -85,8 +85,22 @@ INSTANTIATE_TEST_SUITE_P(
         WidthCase{"keycap", "1\uFE0F\u20E3|", {"1\uFE0F\u20E3|"}, 0, 2, {"1\uFE0F\u20E3|"}, 0, 3},
         WidthCase{"thumb_with_skin_tone", thumb + "|", {thumb + "|"}, 0, 5, {thumb + "|"}, 0, 3},
         WidthCase{"family_of_three", family + "|", {family + "|"}, 0, 7, {family + "|"}, 0, 3},
-        WidthCase{"backspace_inside_family", family + "\bx|", {family + "x|"}, 0, 7, {" x|"}, 0, 3},
-        WidthCase{"cursor_back_inside_family", family + "\x1b[4Dx|", {family + "x|"}, 0, 4, {"x|"}, 0, 2},
+        WidthCase{"backspace_inside_family",
+                  family + "\bx|",
+                  {"\U0001F468\u200D\U0001F469\u200D x|"},
+                  0,
+                  7,
+                  {" x|"},
+                  0,
+                  3},
+        WidthCase{"cursor_back_inside_family",
+                  family + "\x1b[4Dx|",
+                  {"\U0001F468\u200Dx|\U0001F467"},
+                  0,
+                  4,
+                  {"x|"},
+                  0,
+                  2},
         WidthCase{"flag", flag + "|", {flag + "|"}, 0, 3, {flag + "|"}, 0, 3},
         WidthCase{"accent_joins_its_letter", "e\u0301|", {"e\u0301|"}, 0, 2, {"e\u0301|"}, 0, 2},
         WidthCase{"insert_mode_heart_with_vs16",
@@ -124,6 +138,72 @@ INSTANTIATE_TEST_SUITE_P(
         WidthCase{
             "skin_tone_after_a_letter", "a\U0001F3FD|", {"a\U0001F3FD|"}, 0, 4, {"a\U0001F3FD|"}, 0, 4}),
     [](const ::testing::TestParamInfo<WidthCase>& info) { return info.param.name; });
+
+// An edit inside a sequence on a 10 x 3 screen, from the home position: by default it acts on
+// the cells the sequence's code points took, each holding those its width put there (what xterm
+// shows, and what is copied); in mode 2027 on the whole cluster.
+struct SequenceEdit {
+  std::string name;
+  std::string input;
+  std::string shown;
+  std::uint16_t col;
+  std::string cluster_shown;
+  std::uint16_t cluster_col;
+};
+
+void PrintTo(const SequenceEdit& c, std::ostream* os) { *os << c.name; }
+
+class SequenceEdits : public ::testing::TestWithParam<SequenceEdit> {};
+
+TEST_P(SequenceEdits, ActOnTheCellsTheCodePointsTook) {
+  const SequenceEdit& c = GetParam();
+  for (const bool clusters : {false, true}) {
+    for (const bool bytewise : {false, true}) {
+      SCOPED_TRACE(::testing::Message()
+                   << (clusters ? "mode 2027" : "default") << (bytewise ? " bytewise" : ""));
+      Harness h(10, 3);
+      const std::string input = (clusters ? "\x1b[?2027h" : "") + c.input;
+      if (bytewise) {
+        for (const char byte : input) h.feed(std::string_view(&byte, 1));
+      } else {
+        h.feed(input);
+      }
+      std::string shown = h.row_text(0);
+      shown.erase(shown.find_last_not_of(' ') + 1);
+      EXPECT_EQ(shown, clusters ? c.cluster_shown : c.shown);
+      EXPECT_EQ(h.grid().row, 0);
+      EXPECT_EQ(h.grid().col, clusters ? c.cluster_col : c.col);
+      EXPECT_EQ(screen_invariant_violations(h.screen()), std::vector<std::string>{});
+    }
+  }
+}
+
+const std::string man_and_joiner = "\U0001F468\u200D";
+const std::string woman_and_joiner = "\U0001F469\u200D";
+const std::string thumb_alone = "\U0001F44D";
+const std::string tone = "\U0001F3FD";
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, SequenceEdits,
+    ::testing::Values(
+        SequenceEdit{"erasing_a_skin_tone", thumb + "\b\b\x1b[K|", thumb_alone + "|", 3, "|", 1},
+        SequenceEdit{"erasing_the_last_of_a_family", family + "\b\b\x1b[K|",
+                     man_and_joiner + woman_and_joiner + "|", 5, "|", 1},
+        SequenceEdit{"overwriting_a_flag_half", flag + "\bQ|", "\U0001F1E9Q|", 3, " Q|", 3},
+        SequenceEdit{"rewriting_the_emoji_before_its_tone", thumb + " end\r" + thumb_alone, thumb + " end", 2,
+                     thumb_alone + " end", 2},
+        SequenceEdit{"deleting_the_first_of_a_family", family + "\r\x1b[2P", woman_and_joiner + "\U0001F467",
+                     0, "", 0},
+        SequenceEdit{"inserting_before_a_toned_emoji", thumb + "\r\x1b[2@", "  " + thumb, 0, "  " + thumb, 0},
+        SequenceEdit{"repeating_after_a_skin_tone", thumb + "\x1b[2b", thumb + tone + tone, 8,
+                     thumb + thumb_alone + thumb_alone, 6},
+        SequenceEdit{"mark_after_the_last_column_without_autowrap", "\x1b[?7l123456789e\u0301",
+                     "123456789e\u0301", 9, "123456789e\u0301", 9},
+        SequenceEdit{"vs16_after_the_last_column_without_autowrap", "\x1b[?7l123456789" + heart,
+                     "123456789" + heart, 9, "123456789" + heart, 9},
+        SequenceEdit{"mark_after_a_wide_last_character_without_autowrap", "\x1b[?7l12345678\u4E2D\u0301",
+                     "12345678\u4E2D\u0301", 9, "12345678\u4E2D\u0301", 9}),
+    [](const ::testing::TestParamInfo<SequenceEdit>& info) { return info.param.name; });
 
 // Programs count with the C library's widths: after a letter, every code point it gives a width
 // moves the cursor by that width (marks join the letter, a skin tone stands alone).

@@ -425,6 +425,46 @@ TEST(CellInstances, ClustersAreDrawnGlyphByGlyph) {
   EXPECT_EQ(frame.lookup.calls[2].ch, U'\U0001F468');
 }
 
+// Code points with widths of their own take cells of their own; the cells that still continue a
+// cluster are drawn as one from the cluster lookup over the first two, and what an edit left of
+// them alone, each from its own character.
+TEST(CellInstances, CellsThatContinueAClusterAreDrawnAsOne) {
+  const struct {
+    const char* name;
+    std::string output;
+    std::vector<std::u32string> clusters_asked;
+    std::vector<char32_t> characters_asked;
+  } cases[] = {
+      {"a toned thumb", "\U0001F44D\U0001F3FD|", {U"\U0001F44D\U0001F3FD"}, {U'|'}},
+      {"its tone erased", "\U0001F44D\U0001F3FD\b\b\x1b[K|", {}, {U'\U0001F44D', U'|'}},
+      {"a flag", "\U0001F1E9\U0001F1EA|", {U"\U0001F1E9\U0001F1EA"}, {U'|'}},
+      {"its second letter overwritten", "\U0001F1E9\U0001F1EA\bQ", {}, {U'\U0001F1E9', U'Q'}},
+      {"a family",
+       "\U0001F468\u200D\U0001F469\u200D\U0001F467",
+       {U"\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+       {}},
+      {"a tone after a letter", "a\U0001F3FD", {}, {U'a', U'\U0001F3FD'}},
+  };
+  for (const auto& c : cases) {
+    Frame frame(20, 2, c.output);
+    std::vector<std::u32string> asked;
+    const ClusterLookup clusters = [&](std::u32string_view points, std::uint8_t cells,
+                                       std::uint8_t) -> std::vector<GlyphPlacement> {
+      asked.emplace_back(points);
+      EXPECT_EQ(cells, 2) << c.name;
+      return {GlyphPlacement{1, 1, 6, 12, 1, -2}};
+    };
+    frame.quads = build_cell_instances(frame.input(), frame.lookup.function(), clusters);
+    EXPECT_EQ(asked, c.clusters_asked) << c.name;
+    std::vector<char32_t> characters;
+    for (const auto& call : frame.lookup.calls) characters.push_back(call.ch);
+    EXPECT_EQ(characters, c.characters_asked) << c.name;
+    const auto glyphs = frame.of_kind(cell::SHADING_GLYPH);
+    ASSERT_EQ(glyphs.size(), c.clusters_asked.size() + c.characters_asked.size()) << c.name;
+    if (!c.clusters_asked.empty()) EXPECT_EQ(glyphs[0].position[0], 1) << c.name << ": from the first cell";
+  }
+}
+
 TEST(CellInstances, ColourGlyphsKeepTheirColoursAndStayConcealed) {
   struct ColourLookup {
     GlyphLookup function() {

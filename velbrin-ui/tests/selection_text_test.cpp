@@ -121,7 +121,7 @@ TEST(SearchLines, WrappedRowsFormOneLineAndMatchesSpanTheirRows) {
 }
 
 // A cluster's marks take no columns: a match after one, and over one, covers the cells it shows in,
-// in the history as on the screen.
+// in the history as on the screen; a person after a joiner has cells of its own.
 TEST(SearchLines, ClustersAreSearchedAsWritten) {
   ScreenFixture fixture(12, 2);
   fixture.feed("cafe\u0301 bar\r\nx\U0001F468\u200D\U0001F469 bar\r\nend");
@@ -140,7 +140,7 @@ TEST(SearchLines, ClustersAreSearchedAsWritten) {
   find.query = "\U0001F469 b";
   search_terminal_text(find, lines);
   ASSERT_EQ(find.matches.size(), 1u);
-  EXPECT_EQ(find.matches[0], (MatchSpan{1, 1, 1, 7, 0}));
+  EXPECT_EQ(find.matches[0], (MatchSpan{1, 3, 1, 7, 0}));
 }
 
 }  // namespace

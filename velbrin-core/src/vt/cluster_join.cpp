@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "vt/cell_extras.h"
-#include "vt/char_width.h"
 #include "vt/plain_rows.h"
 
 namespace velbrin::vt {
@@ -41,13 +40,11 @@ ClusterGrowth grow_cluster_by_rules(TerminalScreen& screen, std::uint32_t before
 JoinedCluster join_cluster(TerminalScreen& screen, std::uint32_t ch) {
   screen.joiner_open = false;
   ScreenGrid& grid = screen.active_grid();
-  // The cell of the last character printed, as far as the cursor tells: under a pending wrap the
-  // cursor still stands on it.
-  if (!grid.pending_wrap && grid.col == 0) return {};
-  // A character with cells of its own cannot join across a wrap.
-  const std::size_t width = screen.grapheme_clusters ? 0 : static_cast<std::size_t>(char_width(ch));
-  if (width != 0 && (grid.pending_wrap || grid.col + width > grid.print_end())) return {};
-  std::size_t c = grid.pending_wrap ? grid.col : grid.col - 1u;
+  // The cell of the last character printed, as far as the cursor tells: under a pending wrap, or
+  // held at the margin without autowrap, the cursor still stands on it.
+  const bool on_it = grid.pending_wrap || screen.held_at_margin == CellPlace{grid.row, grid.col};
+  if (!on_it && grid.col == 0) return {};
+  std::size_t c = on_it ? grid.col : grid.col - 1u;
   const auto cells = std::as_const(grid).row_cells(grid.row);
   if (c >= cells.size()) return {};
   while (c > 0 && is_cluster_continuation(cells[c].ch)) --c;
@@ -56,12 +53,11 @@ JoinedCluster join_cluster(TerminalScreen& screen, std::uint32_t ch) {
   if (cell.width == 0 || cell.ch == 0) return {};
   const ClusterGrowth growth = grow_cluster(screen, cell.ch, ch);
   if (!growth.joined) return {};
-  // A full cluster drops what comes after it, a joiner too; a character with cells of its own
-  // then takes them alone.
-  if (growth.ch == cell.ch) return width == 0 ? JoinedCluster{true, false, c, 0} : JoinedCluster{};
+  // A full cluster drops what comes after it, a joiner too.
+  if (growth.ch == cell.ch) return {true, false, c};
   set_cell_character(grid, c, growth.ch);
   screen.joiner_open = ch == 0x200D;
-  return {true, cell.width == 1 && growth.wide, c, width};
+  return {true, cell.width == 1 && growth.wide, c};
 }
 
 }  // namespace velbrin::vt

@@ -18,8 +18,6 @@ struct JoinedCluster {
   bool widen = false;
   // The cluster's first cell.
   std::size_t column = 0;
-  // Otherwise: the cells the character added takes after the cluster's (its own width).
-  std::size_t cells = 0;
 };
 
 // grow_cluster for a join that is not the last one repeated.
@@ -28,24 +26,23 @@ ClusterGrowth grow_cluster_by_rules(TerminalScreen& screen, std::uint32_t before
 // What adding `ch` to a cell whose character is `before` gives under the extended grapheme
 // cluster rules (past kMaxClusterPoints the cell's character stays, still joined).
 inline ClusterGrowth grow_cluster(TerminalScreen& screen, std::uint32_t before, std::uint32_t ch) {
-  // Of the characters the print loop joins, flag halves and skin tones have widths of their own.
-  const bool takes_cells = !screen.grapheme_clusters && may_continue_cluster(ch);
+  // Outside mode 2027 flag halves and skin tones take cells of their own, as their widths say.
+  if (!screen.grapheme_clusters && may_continue_cluster(ch)) return {};
   if (const std::uint32_t repeated = screen.clusters.repeated_join(before, static_cast<char32_t>(ch)))
-    return {true, repeated, false, takes_cells};
-  ClusterGrowth growth = grow_cluster_by_rules(screen, before, ch);
-  growth.takes_cells = takes_cells;
-  return growth;
+    return {true, repeated, false};
+  return grow_cluster_by_rules(screen, before, ch);
 }
 
-// Adds `ch` to the cluster of the cell before the cursor on the active grid when the extended
-// grapheme cluster rules keep them together (past kMaxClusterPoints a character of no width is
-// dropped, still joined). Outside mode 2027 a character of a width of its own joins only where its
-// cells fit after the cluster's on the row.
+// Adds `ch` to the cluster of the last character printed on the active grid (the cell before
+// the cursor, or the one it stands on when a print held it there) when the extended grapheme
+// cluster rules keep them together (past kMaxClusterPoints `ch` is dropped, still joined).
 JoinedCluster join_cluster(TerminalScreen& screen, std::uint32_t ch);
 
-// Whether printing `ch` (from U+0080 on, of `width` columns) must try join_cluster first.
+// Whether printing `ch` (from U+0080 on, of `width` columns) must try join_cluster first. Outside
+// mode 2027 a character with a width of its own takes its cells whatever it follows: a sequence
+// is then a run of cells, each holding the code points whose widths put them there.
 inline bool may_join_cluster(const TerminalScreen& screen, std::uint32_t ch, std::size_t width) {
-  return width == 0 || may_continue_cluster(ch) || screen.joiner_open;
+  return width == 0 || (screen.grapheme_clusters && (may_continue_cluster(ch) || screen.joiner_open));
 }
 
 }  // namespace velbrin::vt

@@ -167,9 +167,15 @@ void make_room(ScreenGrid& grid, std::size_t count) {
 void advance_cursor(TerminalScreen& screen, ScreenGrid& grid, std::size_t width, std::size_t end) {
   if (grid.col + width < end) {
     grid.col = static_cast<std::uint16_t>(grid.col + width);
+    screen.held_at_margin = {};
   } else {
     grid.col = static_cast<std::uint16_t>(end - 1);
-    if (screen.autowrap) grid.pending_wrap = true;
+    if (screen.autowrap) {
+      grid.pending_wrap = true;
+      screen.held_at_margin = {};
+    } else {
+      screen.held_at_margin = {grid.row, grid.col};
+    }
   }
 }
 
@@ -180,29 +186,9 @@ void wrap_to_next_line(TerminalScreen& screen, ScreenGrid& grid) {
   line_feed(screen);
 }
 
-// The cluster at column c takes `count` more cells from the cursor, which stands right after its
-// cells (shifting the row in insert mode): a one-cell cluster becomes a pair, further cells are
-// its continuations. The cursor then moves past them.
-void add_cluster_cells(TerminalScreen& screen, ScreenGrid& grid, std::size_t c, std::size_t count) {
-  const std::size_t end = grid.print_end();
-  if (screen.insert_mode) make_room(grid, count);
-  auto row = grid.row_cells(grid.row);
-  const Cell cell = row[c];
-  std::size_t at = grid.col;
-  if (cell.width == 1 && at == c + 1u) {
-    row[c].width = 2;
-    row[at++] = Cell{0, 0, cell.fg, cell.bg, cell.attrs, 0, cell.underline};
-  }
-  for (; at < grid.col + count; ++at)
-    row[at] = Cell{kClusterContinuation, cell.link, cell.fg, cell.bg, cell.attrs, 1, cell.underline};
-  grid.mark_written(grid.row, at);
-  fix_pair_edge(row, at);
-  advance_cursor(screen, grid, count, end);
-}
-
 // In mode 2027 a cluster at column c that grew into an emoji takes the cell after it too when the
-// cursor stands there, inside the margins. At the last column it wraps whole, as a wide character
-// does (without autowrap it stays narrow there).
+// cursor stands there, inside the margins (shifting the row in insert mode). At the last column
+// it wraps whole, as a wide character does (without autowrap it stays narrow there).
 void widen_cluster(TerminalScreen& screen, ScreenGrid& grid, std::size_t c) {
   if (grid.pending_wrap && grid.col == c && screen.autowrap && grid.cols >= 2) {
     auto row = grid.row_cells(grid.row);
@@ -224,7 +210,15 @@ void widen_cluster(TerminalScreen& screen, ScreenGrid& grid, std::size_t c) {
     return;
   }
   if (grid.pending_wrap || grid.col != c + 1u || c + 1u >= grid.print_end()) return;
-  add_cluster_cells(screen, grid, c, 1);
+  const std::size_t end = grid.print_end();
+  if (screen.insert_mode) make_room(grid, 1);
+  auto row = grid.row_cells(grid.row);
+  row[c].width = 2;
+  const Cell& cell = row[c];
+  row[c + 1u] = Cell{0, 0, cell.fg, cell.bg, cell.attrs, 0, cell.underline};
+  grid.mark_written(grid.row, c + 2u);
+  fix_pair_edge(row, c + 2u);
+  advance_cursor(screen, grid, 1, end);
 }
 
 // Every row becomes default blanks.
@@ -361,7 +355,6 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
   if (ch >= 0x80 && may_join_cluster(screen, ch, width)) {
     if (const JoinedCluster cluster = join_cluster(screen, ch); cluster.joined) {
       if (cluster.widen) widen_cluster(screen, grid, cluster.column);
-      if (cluster.cells != 0) add_cluster_cells(screen, grid, cluster.column, cluster.cells);
       return;
     }
   }
@@ -381,6 +374,7 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
       grid.mark_written(grid.row, grid.col + 1u);
       fix_pair_edge(row, grid.col);
       fix_pair_edge(row, grid.col + 1u);
+      screen.held_at_margin = {grid.row, grid.col};
       return;
     }
     blank_span(grid, grid.row, grid.col, grid.col + 1u, blank_cell(pen));

@@ -111,6 +111,13 @@ constexpr Cell blank_cell(const Pen& pen = {}) {
   return Cell{U' ', 0, pen.fg, pen.bg, static_cast<CellAttrs>(pen.attrs & attrs::RENDITION), 1, 0};
 }
 
+// A cell of a grid by its logical row and column; none by default.
+struct CellPlace {
+  std::uint16_t row = UINT16_MAX;
+  std::uint16_t col = UINT16_MAX;
+  friend constexpr bool operator==(const CellPlace&, const CellPlace&) = default;
+};
+
 // What DECSC, CSI s and mode 1048 save.
 struct SavedCursor {
   std::uint16_t row = 0;
@@ -551,6 +558,9 @@ struct TerminalScreen {
   UnderlineColors underline_colors;
   // A zero-width joiner ended the last cluster: the next character may continue it.
   bool joiner_open = false;
+  // Without autowrap, where the last print held the cursor at the right margin, on the character
+  // it wrote there (none when it ended elsewhere): a mark printed next joins that character.
+  CellPlace held_at_margin;
   std::uint16_t cols = 0;
   std::uint16_t rows = 0;
   std::uint32_t current_link = 0;

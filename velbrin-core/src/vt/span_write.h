@@ -24,13 +24,11 @@ struct SpanWritten {
 };
 
 // What adding a character to a cell's cluster gave: whether the rules join them, the cell's
-// character then, whether the cluster now shows as an emoji two cells wide (in mode 2027), and
-// whether the character takes cells of its own after the cluster's (outside it).
+// character then, and whether the cluster now shows as an emoji two cells wide (in mode 2027).
 struct ClusterGrowth {
   bool joined = false;
   std::uint32_t ch = 0;
   bool wide = false;
-  bool takes_cells = false;
 };
 
 // What print_width gives for a character that takes cells of its own alone but may continue the
@@ -68,9 +66,9 @@ inline int print_width(std::uint32_t ch) {
 // printable ASCII below `limit` (shown as itself) one cell each, characters from U+0080 on one
 // cell or a pair by their width. A combining mark, skin tone or flag half that `grow` (a cell's
 // character and the code point, to a ClusterGrowth) joins to the character just written is added
-// to its cell when the cluster keeps its cells. Stops before anything else (controls, mapped
-// ASCII, other characters of no width, joiners, joins that give a cluster more cells) and before a
-// pair that does not fit.
+// to its cell when the cluster keeps its cells; a skin tone or flag half it does not join takes
+// cells of its own. Stops before anything else (controls, mapped ASCII, other characters of no
+// width, joiners, joins that widen a cluster) and before a pair that does not fit.
 template <class Grow>
 [[gnu::always_inline]] inline SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text,
                                                      std::uint32_t limit, const PenWords& pen_words,
@@ -111,17 +109,19 @@ template <class Grow>
       if (ch < 0x80) break;
       int width = print_width(ch);
       if (width == 0 || width == kJoiningWide) [[unlikely]] {
-        if (done.characters == 0 || ch == 0x200D) return done;
-        // The cell of the character before, the left one of a pair.
-        Cell* last = &out[done.columns - 1];
-        if (last->width == 0) --last;
-        const ClusterGrowth growth = grow(last->ch, ch);
-        if (growth.joined) {
-          if ((growth.wide && last->width == 1) || growth.takes_cells) return done;
-          last->ch = growth.ch;
-          done.ascii = false;
-          ++done.characters;
-          continue;
+        if (ch == 0x200D) return done;
+        if (done.characters != 0) {
+          // The cell of the character before, the left one of a pair.
+          Cell* last = &out[done.columns - 1];
+          if (last->width == 0) --last;
+          const ClusterGrowth growth = grow(last->ch, ch);
+          if (growth.joined) {
+            if (growth.wide && last->width == 1) return done;
+            last->ch = growth.ch;
+            done.ascii = false;
+            ++done.characters;
+            continue;
+          }
         }
         if (width == 0) return done;
         width = char_width(ch);

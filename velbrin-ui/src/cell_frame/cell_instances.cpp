@@ -9,6 +9,7 @@
 #include "cell_frame/frame_cache.h"
 #include "theme/terminal_colors.h"
 #include "vt/char_width.h"
+#include "vt/cluster_cells.h"
 
 namespace velbrin::cell_frame {
 namespace {
@@ -175,6 +176,23 @@ class FrameBuilder {
       add_glyph(list, placement, column, row, color, 0, concealed);
   }
 
+  // The glyphs of the cell at column c of a row, or of the cluster that the cells after it
+  // continue, drawn over its first two cells; returns the end of the cells drawn.
+  std::size_t add_run_glyphs(std::span<const vt::Cell> cells, std::size_t c, std::uint8_t style,
+                             std::uint32_t x, std::uint16_t r, const Rgba& color, bool concealed) {
+    const vt::Cell& cell = cells[c];
+    const std::uint8_t w = cell.width == 2 ? 2 : 1;
+    run_points_.clear();
+    const std::size_t end = vt::cluster_run(cells, c, in_.screen.clusters, run_points_);
+    if (run_points_.empty() || !clusters_) {
+      add_cell_glyph(layer(cell::QuadLayer::glyph), cell.ch, w, style, x, r, color, concealed);
+      return end;
+    }
+    for (const GlyphPlacement& placement : clusters_(run_points_, 2, style))
+      add_glyph(layer(cell::QuadLayer::glyph), placement, x, r, color, 0, concealed);
+    return end;
+  }
+
   void add_glyph(std::vector<Quad>& list, const std::optional<GlyphPlacement>& placement,
                  std::uint32_t column, std::uint32_t row, const Rgba& color, std::uint32_t flags,
                  bool concealed = false) {
@@ -245,6 +263,8 @@ class FrameBuilder {
     DecorationRuns decorations;
     const std::uint32_t scale = columns_per_cell(size);
     const std::size_t count = std::min<std::size_t>(cells.size(), std::max<std::size_t>(1, columns_ / scale));
+    // The cells after a cluster's first that continue it show nothing of their own.
+    std::size_t run_end = 0;
     for (std::size_t c = 0; c < count; ++c) {
       const vt::Cell& cell = cells[c];
       if (cell.width == 0) continue;
@@ -290,9 +310,8 @@ class FrameBuilder {
         emit_run(r, run);
         run = Run{x, std::min<std::uint32_t>(x + w * scale, 65535), bg};
       }
-      if (cell.ch != 0 && cell.ch != U' ') {
-        add_cell_glyph(layer(cell::QuadLayer::glyph), cell.ch, static_cast<std::uint8_t>(w),
-                       style_of(cell, size), x, r, fg, concealed);
+      if (c >= run_end && cell.ch != 0 && cell.ch != U' ') {
+        run_end = add_run_glyphs(cells.first(count), c, style_of(cell, size), x, r, fg, concealed);
       }
       add_decorations(decorations, cell.attrs, r, x, w * scale, fg, underline_color(cell, fg));
     }
@@ -435,6 +454,8 @@ class FrameBuilder {
   const CellFrameInput& in_;
   const GlyphLookup& lookup_;
   const ClusterLookup& clusters_;
+  // The code points of the cluster run being drawn; its room stays from cell to cell.
+  std::u32string run_points_;
   const theme::ThemeTokens& theme_;
   const Rgba bg_base_;
   const std::uint16_t columns_;
