@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!put(parser, bytes) || !parser.is_header_done()) return 0;
   const auto decision = ow::route_request(ow::request_head(parser), host_state());
   if (!std::holds_alternative<ow::ApiRoute>(decision)) return 0;
-  ow::prepare_for_body(parser);
+  if (!ow::prepare_for_body(parser)) return 0;
   while (!parser.is_done())
     if (!put(parser, bytes)) return 0;
   const std::string& body = parser.get().body();

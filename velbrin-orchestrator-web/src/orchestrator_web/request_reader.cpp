@@ -24,7 +24,12 @@ std::optional<std::string_view> first_header(const http::fields& fields, std::st
 
 void prepare_for_head(RequestParser& parser) { parser.body_limit(boost::none); }
 
-void prepare_for_body(RequestParser& parser) { parser.body_limit(kBodyLimit); }
+bool prepare_for_body(RequestParser& parser) {
+  const auto announced = parser.content_length();
+  if (announced && *announced > kBodyLimit) return false;
+  parser.body_limit(kBodyLimit);
+  return true;
+}
 
 RequestHead request_head(const RequestParser& parser) {
   const auto& request = parser.get();

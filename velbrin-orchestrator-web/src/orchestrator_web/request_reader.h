@@ -17,8 +17,9 @@ using RequestParser = boost::beast::http::request_parser<boost::beast::http::str
 
 // Ready for a request head: a body is bounded only once the head has passed the checks.
 void prepare_for_head(RequestParser& parser);
-// Bounds the body of a head that passed them.
-void prepare_for_body(RequestParser& parser);
+// Bounds the body of a head that passed them; false when the head announces a body past the bound,
+// which the parser would otherwise reserve whole before reading a byte of it.
+[[nodiscard]] bool prepare_for_body(RequestParser& parser);
 
 // The head of the request parsed so far; it views the parser's fields.
 RequestHead request_head(const RequestParser& parser);

@@ -166,9 +166,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void begin_api() {
     if (!shared_->state.command_permits.try_take()) return send_failure(refusal::kBusy);
-    const auto announced = parser_->content_length();
-    if (announced && *announced > kBodyLimit) return refuse_body(refusal::kTooLarge);
-    prepare_for_body(*parser_);
+    if (!prepare_for_body(*parser_)) return refuse_body(refusal::kTooLarge);
     // A body that came whole with its head needs neither the socket nor the deadline.
     if (beast::error_code ec; body_from_buffer(ec)) return on_body(ec);
     reading_body_ = true;
