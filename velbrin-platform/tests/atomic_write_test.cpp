@@ -1,5 +1,7 @@
 #include "os/atomic_write.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "os/stale_temporaries.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::os {
@@ -122,6 +125,74 @@ TEST(AtomicWrite, AnInterruptedWriteLeavesTheOldFileIntact) {
   EXPECT_EQ(WEXITSTATUS(status), 3);
   EXPECT_EQ(read_file(target), original);
   EXPECT_EQ(entries_in(folder.path()), 1u);
+}
+
+std::vector<std::string> temporaries_in(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (is_temporary_name(entry.path().filename().string()))
+      names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Dates a file a minute back, past the moment a fresh temporary is spared for.
+void make_old(const std::filesystem::path& path) {
+  const timespec times[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// Writers killed mid-save leave their temporaries; the next save into the folder removes them.
+TEST(AtomicWrite, TheNextWriteRemovesTheTemporariesOfWritersKilledMidSave) {
+  testing_support::TempFolder folder;
+  const auto target = folder.path() / "layout.json";
+  for (int kill = 0; kill < 20 && temporaries_in(folder.path()).size() < 3; ++kill) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) (void)write_file_atomically(target, std::string(1 << 20, 'x'));
+    }
+    ::usleep(20'000);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  const auto left = temporaries_in(folder.path());
+  ASSERT_FALSE(left.empty()) << "no kill landed inside a save";
+  for (const auto& name : left) make_old(folder.path() / name);
+
+  ASSERT_TRUE(write_file_atomically(target, "kept\n"));
+  EXPECT_TRUE(temporaries_in(folder.path()).empty());
+  EXPECT_EQ(read_file(target), "kept\n");
+}
+
+TEST(AtomicWrite, TheSweepSparesLiveYoungAndForeignEntries) {
+  testing_support::TempFolder folder;
+  const auto at = [&](const char* name) { return folder.path() / name; };
+  // A writer at work holds its temporary's lock.
+  std::ofstream(at(".tmpLive01")) << "half";
+  make_old(at(".tmpLive01"));
+  const int live = ::open(at(".tmpLive01").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  // One just created may not be locked yet.
+  std::ofstream(at(".tmpYoung1")) << "new";
+  // Names and kinds that are not our temporaries.
+  std::ofstream(at(".tmpShort")) << "x";
+  std::ofstream(at("notes.tmp")) << "x";
+  std::ofstream(at("target.txt")) << "x";
+  std::filesystem::create_symlink(at("target.txt"), at(".tmpLink01"));
+  std::filesystem::create_directory(at(".tmpDir001"));
+  for (const char* name : {".tmpShort", "notes.tmp", ".tmpLink01", ".tmpDir001"}) make_old(at(name));
+  // And one that is stale.
+  std::ofstream(at(".tmpStale1")) << "left";
+  make_old(at(".tmpStale1"));
+
+  remove_stale_temporaries(folder.path());
+  ::close(live);
+  for (const char* name :
+       {".tmpLive01", ".tmpYoung1", ".tmpShort", "notes.tmp", ".tmpLink01", ".tmpDir001"}) {
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(at(name)))) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(at(".tmpStale1")));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "os/atomic_write.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,16 +15,23 @@
 #include <utility>
 
 #include "os/file_write.h"
+#include "os/stale_temporaries.h"
+#include "os/unique_fd.h"
 
 namespace velbrin::os {
 namespace {
 
-// Closes the descriptor and removes the temporary unless released after the rename.
+// Closes the descriptor and removes the temporary unless released after the rename. It holds the
+// temporary's lock until then, through a second descriptor that outlives the checked close, so
+// that no sweep of stale temporaries takes a live one.
 class TemporaryFile {
  public:
-  TemporaryFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  TemporaryFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {
+    ::flock(fd_, LOCK_EX);
+    lock_.reset(::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
+  }
   TemporaryFile(TemporaryFile&& other) noexcept
-      : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {
+      : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), lock_(std::move(other.lock_)) {
     other.path_.clear();
   }
   TemporaryFile(const TemporaryFile&) = delete;
@@ -49,6 +57,7 @@ class TemporaryFile {
  private:
   int fd_;
   std::string path_;
+  UniqueFd lock_;
 };
 
 // ".tmp" and six random letters or digits: a name no other writer in the folder is likely to hold.
@@ -132,6 +141,7 @@ expected<void, IoError> replace_file(const std::filesystem::path& target, std::s
   if (auto published = publish(temporary.path(), target, replace); !published) return published;
   temporary.release();
   sync_folder_best_effort(folder);
+  remove_stale_temporaries(folder);
   return {};
 }
 
