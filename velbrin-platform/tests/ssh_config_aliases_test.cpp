@@ -37,7 +37,7 @@ TEST(SshConfigAliases, ConcreteHostsWithTheirFirstValues) {
         "host build spare\n"
         "  hostname other\n"
         "  PORT 70000\n"
-        "Match user root\n"
+        "Match user nobody-at-all\n"
         "  User root\n");
   const std::vector<SshConfigAlias> expected{
       {"build", "10.0.0.5", "ci", 2222},
@@ -45,6 +45,22 @@ TEST(SshConfigAliases, ConcreteHostsWithTheirFirstValues) {
       {"spare", "other", std::nullopt, std::nullopt},
   };
   EXPECT_EQ(read_ssh_config(config).aliases, expected);
+}
+
+// The client would run the command; choosing a host never does, and such a block gives nothing.
+TEST(SshConfigAliases, AMatchExecRunsNothingAndDoesNotApply) {
+  testing_support::TempFolder home;
+  const auto config = home.path() / ".ssh" / "config";
+  const auto ran = home.path() / "ran";
+  write(config, fmt::format("Host box\n"
+                            "Match exec \"touch {0}\"\n"
+                            "  User from-exec\n"
+                            "Match !exec \"touch {0}\" all\n"
+                            "  Port 2022\n",
+                            ran.string()));
+  const std::vector<SshConfigAlias> expected{{"box", std::nullopt, std::nullopt, std::nullopt}};
+  EXPECT_EQ(read_ssh_config(config).aliases, expected);
+  EXPECT_FALSE(std::filesystem::exists(ran));
 }
 
 TEST(SshConfigAliases, IncludesAreReadInPlaceAndLoopsEnd) {

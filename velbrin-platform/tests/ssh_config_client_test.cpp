@@ -162,6 +162,35 @@ const Case kCases[] = {
        "Host percent\n"
        "  HostName 100%%.example\n"}},
      {"tok", "percent"}},
+    {"a Match that matches applies, judged on what the alias has taken so far",
+     {{"config",
+       "Host box\n"
+       "  HostName Box.Example\n"
+       "Match host box.example\n"
+       "  User u\n"
+       "Match all\n"
+       "  Port 2222\n"
+       "Host *\n"
+       "  Port 2022\n"
+       "Host other\n"
+       "Match originalhost oth*,!nothing user u,root\n"
+       "  IdentityFile ~/.ssh/other-key\n"
+       "Match !host other user !u\n"
+       "  HostName never.example\n"
+       "Match user nobody-at-all\n"
+       "  HostName never.example\n"
+       "Match host other\n"
+       "  User late\n"}},
+     {"box", "other"}},
+    {"ports by service name and with a sign",
+     {{"config",
+       "Host web\n"
+       "  Port https\n"
+       "Host plus\n"
+       "  Port +2223\n"
+       "Host *\n"
+       "  Port 2022\n"}},
+     {"web", "plus"}},
     {"an Include that cannot be read or is missing",
      {{"config",
        "Include conf.d\n"

@@ -78,7 +78,7 @@ class Reader {
     if (line.keyword == "host") {
       out.push_back({HostLine{std::move(line.words)}});
     } else if (line.keyword == "match") {
-      out.push_back({MatchLine{}});
+      out.push_back({MatchLine{std::move(line.words)}});
     } else if (line.keyword == "include") {
       IncludedFile included;
       for (const std::string& pattern : line.words) include(pattern, place, depth, included.entries);

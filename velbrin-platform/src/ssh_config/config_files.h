@@ -22,8 +22,10 @@ inline constexpr int kMaxIncludeDepth = 16;
 struct HostLine {
   std::vector<std::string> patterns;
 };
-// A Match line ends the Host block before it; its conditions are not evaluated.
-struct MatchLine {};
+// A Match line with its criteria and their arguments as written ("host", "a,b", "!user", ...).
+struct MatchLine {
+  std::vector<std::string> words;
+};
 // A HostName, User, Port or IdentityFile line with its first word.
 struct SettingLine {
   std::string keyword;  // lower case

@@ -1,6 +1,12 @@
 #include "ssh_config/ssh_config_aliases.h"
 
+#include <netdb.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <string_view>
 
@@ -11,17 +17,37 @@
 #include "sftp_browse/sftp_session.h"
 #include "ssh_config/config_files.h"
 #include "ssh_config/host_patterns.h"
+#include "ssh_config/match_criteria.h"
 #include "textutil/utf32.h"
 
 namespace velbrin::ssh_config {
 namespace {
 
-std::optional<std::uint16_t> port_of(std::string_view text) {
+// A number, with the sign the client's number reading allows, or a TCP service name.
+std::optional<std::uint16_t> port_of(const std::string& text) {
+  const std::string_view digits = text.starts_with('+') ? std::string_view(text).substr(1) : text;
   unsigned value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < 1 || value > 65535)
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (!digits.empty() && error == std::errc{} && end == digits.data() + digits.size()) {
+    if (value < 1 || value > 65535) return std::nullopt;
+    return static_cast<std::uint16_t>(value);
+  }
+  servent entry{};
+  servent* found = nullptr;
+  std::array<char, 4096> buffer{};
+  if (::getservbyname_r(text.c_str(), "tcp", &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
     return std::nullopt;
-  return static_cast<std::uint16_t>(value);
+  const auto port = ntohs(static_cast<std::uint16_t>(found->s_port));
+  if (port == 0) return std::nullopt;
+  return port;
+}
+
+std::string local_user_name() {
+  std::array<char, 4096> buffer{};
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return {};
+  return found->pw_name;
 }
 
 // The client's reading of HostName: "%h" is the alias, "%%" one "%".
@@ -50,19 +76,28 @@ void take_setting(const SettingLine& setting, SshConfigAlias& alias) {
   }
 }
 
+// A Match line is judged on what the alias has taken so far, as the client judges it.
+bool match_applies_to(const MatchLine& match, const SshConfigAlias& alias, std::string_view local_user) {
+  return match_applies(match.words, {.host = alias.host_name ? *alias.host_name : alias.name,
+                                     .original_host = alias.name,
+                                     .user = alias.user ? std::string_view(*alias.user) : local_user,
+                                     .local_user = local_user});
+}
+
 // An included file starts in the block that includes it and cannot reach past it: a block
 // that does not apply gives the alias nothing of what it includes.
-void apply_entries(const std::vector<ConfigEntry>& entries, SshConfigAlias& alias) {
+void apply_entries(const std::vector<ConfigEntry>& entries, SshConfigAlias& alias,
+                   std::string_view local_user) {
   bool applies = true;
   for (const ConfigEntry& entry : entries) {
     std::visit(Overloaded{
                    [&](const HostLine& host) { applies = host_patterns_match(host.patterns, alias.name); },
-                   [&](const MatchLine&) { applies = false; },
+                   [&](const MatchLine& match) { applies = match_applies_to(match, alias, local_user); },
                    [&](const SettingLine& setting) {
                      if (applies) take_setting(setting, alias);
                    },
                    [&](const IncludedFile& included) {
-                     if (applies) apply_entries(included.entries, alias);
+                     if (applies) apply_entries(included.entries, alias, local_user);
                    },
                },
                entry.line);
@@ -95,9 +130,10 @@ SshConfigRead read_ssh_config(const std::filesystem::path& config_file) {
                                       config_file.string(), names.size(), kMaxAliases));
     names.resize(kMaxAliases);
   }
+  const std::string local_user = local_user_name();
   for (std::string& name : names) {
     SshConfigAlias alias{.name = std::move(name)};
-    apply_entries(files.entries, alias);
+    apply_entries(files.entries, alias, local_user);
     out.aliases.push_back(std::move(alias));
   }
   return out;

@@ -3,8 +3,8 @@
 // The Host aliases of the user's SSH configuration, for choosing where a remote agent runs,
 // each with the host name, user, port and identity files that the SSH client itself takes for
 // it: the first value given for the alias counts (identity files add up), whether under a Host
-// line naming it, one whose patterns match it, or before the first Host line. A Match line ends
-// the block before it, and what follows it counts for no alias.
+// line naming it, one whose patterns match it, under a Match line that matches it (judged on what
+// it has taken so far; a command is never run), or before the first Host line.
 
 #include <cstddef>
 #include <cstdint>
