@@ -63,6 +63,30 @@ TEST(SshConfigAliases, AMatchExecRunsNothingAndDoesNotApply) {
   EXPECT_FALSE(std::filesystem::exists(ran));
 }
 
+// A pattern that would look through every folder below it ends once it has looked through the
+// bound, says so, and keeps what it found and the lines after it.
+TEST(SshConfigAliases, AnIncludeLooksThroughABoundedNumberOfFolderEntries) {
+  testing_support::TempFolder home;
+  const auto ssh = home.path() / ".ssh";
+  write(ssh / "config", "Host before\nInclude wide/*/*/*.conf\nHost after\n  User after\n");
+  write(ssh / "wide" / "a" / "a" / "found.conf", "Host found\n");
+  for (int outer = 0; outer < 160; ++outer) {
+    for (int inner = 0; inner < 130; ++inner) {
+      std::filesystem::create_directories(ssh / "wide" / fmt::format("d{:03}", outer) /
+                                          fmt::format("e{:03}", inner));
+    }
+  }
+  const SshConfigRead read = read_ssh_config(ssh / "config");
+  std::vector<std::string> names;
+  for (const SshConfigAlias& alias : read.aliases) names.push_back(alias.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"before", "found", "after"}));
+  EXPECT_EQ(read.notices,
+            (std::vector<std::string>{
+                fmt::format("{} line 2: Include wide/*/*/*.conf is cut short: more than 20000 folder entries "
+                            "are looked through",
+                            (ssh / "config").string())}));
+}
+
 TEST(SshConfigAliases, IncludesAreReadInPlaceAndLoopsEnd) {
   testing_support::TempFolder home;
   const auto ssh = home.path() / ".ssh";

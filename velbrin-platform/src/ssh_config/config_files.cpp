@@ -1,7 +1,5 @@
 #include "ssh_config/config_files.h"
 
-#include <glob.h>
-
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -11,6 +9,7 @@
 #include "base/file_read.h"
 #include "base/utf8.h"
 #include "ssh_config/config_line.h"
+#include "ssh_config/include_glob.h"
 
 namespace velbrin::ssh_config {
 namespace {
@@ -100,24 +99,26 @@ class Reader {
     } else if (path.is_relative()) {
       path = ssh_folder_ / path;
     }
-    glob_t matches{};
-    if (::glob(path.c_str(), 0, nullptr, &matches) == 0) {
-      for (std::size_t i = 0; i < matches.gl_pathc; ++i) {
-        const std::filesystem::path match = matches.gl_pathv[i];
-        if (std::ranges::find(open_files_, same_file_key(match)) != open_files_.end()) {
-          notices_.push_back(fmt::format("{} line {}: Include {} is left out: {} would include itself",
-                                         place.file.string(), place.line, pattern, match.string()));
-          continue;
-        }
-        read(match, depth + 1, out);
-      }
+    IncludeMatches matches = include_matches(path, entries_left_);
+    if (matches.cut) {
+      notices_.push_back(
+          fmt::format("{} line {}: Include {} is cut short: more than {} folder entries are looked through",
+                      place.file.string(), place.line, pattern, kMaxGlobEntries));
     }
-    ::globfree(&matches);
+    for (const std::filesystem::path& match : matches.paths) {
+      if (std::ranges::find(open_files_, same_file_key(match)) != open_files_.end()) {
+        notices_.push_back(fmt::format("{} line {}: Include {} is left out: {} would include itself",
+                                       place.file.string(), place.line, pattern, match.string()));
+        continue;
+      }
+      read(match, depth + 1, out);
+    }
   }
 
   std::filesystem::path ssh_folder_;
   std::size_t bytes_read_ = 0;
   std::size_t files_read_ = 0;
+  std::size_t entries_left_ = kMaxGlobEntries;
   std::vector<std::filesystem::path> open_files_;  // the file being read and those including it
   std::vector<std::string> notices_;
 };

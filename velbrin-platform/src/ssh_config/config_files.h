@@ -3,8 +3,8 @@
 // An SSH client configuration file and the files it includes, read into the lines that say
 // where a host is and who logs in there, with Include lines replaced by what they include.
 // Whatever sits at the paths, the reading ends: each line, the whole text, the number of files
-// read and the depth of includes are bounded, a file is never read inside itself, and only text
-// files are read. What is left out is said in a notice.
+// read, the folder entries their patterns look through and the depth of includes are bounded, a file is never
+// read inside itself, and only text files are read. What is left out is said in a notice.
 
 #include <cstddef>
 #include <filesystem>
@@ -18,6 +18,7 @@ inline constexpr std::size_t kMaxLineBytes = 16 * 1024;
 inline constexpr std::size_t kMaxConfigBytes = 1024 * 1024;  // all files together
 inline constexpr std::size_t kMaxConfigFiles = 1000;         // each read counts, missing or not
 inline constexpr int kMaxIncludeDepth = 16;
+inline constexpr std::size_t kMaxGlobEntries = 20'000;  // folder entries all Include patterns look through
 
 struct HostLine {
   std::vector<std::string> patterns;
