@@ -11,7 +11,8 @@ launch_profiles::LaunchProfiles load_boot_profiles(const std::vector<std::filesy
   launch_profiles::LaunchProfiles loaded;
   bool unreadable = false;
   const auto source = first_candidate_with_entries(
-      candidates, [&](const std::filesystem::path& candidate, std::string_view text) {
+      candidates,
+      [&](const std::filesystem::path& candidate, std::string_view text) {
         launch_profiles::reload_launch_profiles(loaded, text);
         // A problem of no field is one of the whole file: it is not TOML, or too deep to read.
         for (const launch_profiles::ProfileWarning& warning : loaded.warnings) {
@@ -20,6 +21,10 @@ launch_profiles::LaunchProfiles load_boot_profiles(const std::vector<std::filesy
           unreadable = true;
         }
         return loaded.profiles.size();
+      },
+      [&](const std::filesystem::path& candidate, const IoError& why) {
+        log::info(log::kApp, "failed to read {}: {}", candidate.string(), why.message);
+        unreadable = true;
       });
   if (!source) {
     if (unreadable) {
@@ -39,7 +44,8 @@ launch_profiles::LaunchProfiles load_boot_profiles(const std::vector<std::filesy
 BootProviders load_boot_providers(const std::vector<std::filesystem::path>& candidates) {
   BootProviders loaded;
   const auto source = first_candidate_with_entries(
-      candidates, [&](const std::filesystem::path& candidate, std::string_view text) {
+      candidates,
+      [&](const std::filesystem::path& candidate, std::string_view text) {
         providers::reload_providers(loaded.file, text);
         if (const std::optional<std::string> reason = providers::whole_file_problem(loaded.file)) {
           log::info(log::kApp, "failed to parse {}: {}", candidate.string(), *reason);
@@ -48,6 +54,12 @@ BootProviders load_boot_providers(const std::vector<std::filesystem::path>& cand
                                          candidate.filename().string(), *reason);
         }
         return loaded.file.providers.size();
+      },
+      [&](const std::filesystem::path& candidate, const IoError& why) {
+        log::info(log::kApp, "failed to read {}: {}", candidate.string(), why.message);
+        if (!loaded.problem)
+          loaded.problem = fmt::format("{} not loaded ({}); provider settings are empty",
+                                       candidate.filename().string(), why.message);
       });
   if (source) {
     log::info(log::kApp, "loaded {} provider(s) from {}", loaded.file.providers.size(), source->string());

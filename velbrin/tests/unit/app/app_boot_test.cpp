@@ -362,8 +362,8 @@ TEST(AppBoot, NormalSessionReadsSettingsAndStoresButNothingOfTheWorkingFolder) {
           "delimiter, saw '[' at line 1 column 3\n"
           "[velbrin] profiles.toml could not be loaded; sidebar will fall back to bare shell\n"
           "[velbrin] loaded 2 project(s) from " +
-          store("projects.toml") + "\n" +
-          "[velbrin] loaded 2 provider(s) from " + store("providers.toml") + "\n" +
+          store("projects.toml") + "\n" + "[velbrin] loaded 2 provider(s) from " + store("providers.toml") +
+          "\n" +
           // The providers' rows ask for their keys: the first request chooses the store.
           "[velbrin-platform] no session bus answers; secrets are kept in memory until the program ends\n" +
           "[velbrin] raster_scale=1 ...\n");
@@ -421,6 +421,21 @@ TEST(AppBoot, AProvidersTomlWithBadSyntaxIsNamedWithItsLine) {
 
 TEST(AppBoot, AProvidersTomlNestedTooDeepIsNamedWithItsLine) {
   expect_unreadable_providers_named(key_of_40000_parts(), ": line 1: nested deeper than 64 levels");
+}
+
+TEST(AppBoot, AProvidersTomlThatIsAFolderIsNamedWithWhatIsWrong) {
+  BootTree tree;
+  const fs::path file = tree.config() / "providers.toml";
+  fs::create_directories(file);
+  const auto run = tree.boot(tree.environment());
+  ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+  const std::string lines = boot_lines(run.standard_error);
+  EXPECT_NE(lines.find("[velbrin] failed to read " + file.string() + ": " + file.string() +
+                       " is not a regular file\n[velbrin] providers.toml could not be loaded; provider "
+                       "settings will be empty\n"),
+            std::string::npos)
+      << lines;
+  EXPECT_EQ(lines.find("no providers.toml found"), std::string::npos) << lines;
 }
 
 TEST(AppBoot, IsolatedSessionStaysInsideItsRoot) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "../../support/forked_run.h"
@@ -161,12 +164,58 @@ TEST(CandidateFiles, FirstCandidateWithEntriesWins) {
     seen.push_back(candidate.filename().string() + ":" + std::string(text));
     return text == "two" || text == "three" ? std::size_t{2} : std::size_t{0};
   };
-  EXPECT_EQ(first_candidate_with_entries({missing, folder, not_utf8, empty, good, later}, reload), good);
+  std::vector<std::string> unreadable;
+  const auto cannot_read = [&](const fs::path& candidate, const IoError&) {
+    unreadable.push_back(candidate.filename().string());
+  };
+  EXPECT_EQ(
+      first_candidate_with_entries({missing, folder, not_utf8, empty, good, later}, reload, cannot_read),
+      good);
   EXPECT_EQ(seen, (std::vector<std::string>{"empty.toml:", "good.toml:two"}));
+  EXPECT_EQ(unreadable, (std::vector<std::string>{"folder.toml", "bad.toml"}));
 
   seen.clear();
-  EXPECT_EQ(first_candidate_with_entries({missing, empty}, reload), std::nullopt);
+  unreadable.clear();
+  EXPECT_EQ(first_candidate_with_entries({missing, empty}, reload, cannot_read), std::nullopt);
   EXPECT_EQ(seen, (std::vector<std::string>{"empty.toml:"}));
+  EXPECT_TRUE(unreadable.empty()) << "a missing file is not an unreadable one";
+}
+
+// Whatever sits at a candidate's path that is not a text file is told with why, never taken for
+// a missing file.
+TEST(CandidateFiles, WhatCannotBeReadAsTextIsToldWithWhy) {
+  testing_support::TempFolder temp;
+  const fs::path fifo = temp.path() / "fifo.toml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path device_link = temp.path() / "device.toml";
+  fs::create_symlink("/dev/null", device_link);
+  const fs::path binary = temp.path() / "binary.toml";
+  write_file(binary, std::string("\x7f"
+                                 "ELF\x02\x01\x01\x00\xff\xfe",
+                                 10));
+  const fs::path locked = temp.path() / "locked.toml";
+  write_file(locked, "[[provider]]\n");
+  ::chmod(locked.c_str(), 0);
+
+  struct Case {
+    fs::path path;
+    IoErrorKind kind;
+  };
+  std::vector<Case> cases = {{temp.path(), IoErrorKind::invalid_input},
+                             {fifo, IoErrorKind::invalid_input},
+                             {device_link, IoErrorKind::invalid_input},
+                             {binary, IoErrorKind::invalid_data}};
+  // The superuser reads any file whatever its bits.
+  if (::geteuid() != 0) cases.push_back({locked, IoErrorKind::permission_denied});
+  for (const Case& c : cases) {
+    std::optional<IoError> told;
+    const auto reload = [](const fs::path&, std::string_view) { return std::size_t{0}; };
+    EXPECT_EQ(first_candidate_with_entries({c.path}, reload,
+                                           [&](const fs::path&, const IoError& why) { told = why; }),
+              std::nullopt);
+    ASSERT_TRUE(told) << c.path;
+    EXPECT_EQ(told->kind, c.kind) << c.path << ": " << told->message;
+  }
 }
 
 constexpr std::string_view kTwoProjects =
