@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "pathlink/link_target.h"
 #include "textutil/utf32.h"
@@ -28,15 +29,23 @@ bool program_extension(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::filesystem::path link_free_path(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path resolved = std::filesystem::canonical(path, error);
+  return error ? path : resolved;
+}
+
 LocalOpenKind local_open_kind(const std::filesystem::path& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return LocalOpenKind::missing;
   if (S_ISDIR(info.st_mode)) return LocalOpenKind::folder;
   if (!S_ISREG(info.st_mode)) return LocalOpenKind::special;
-  if ((info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 || program_extension(path))
+  const std::filesystem::path target = link_free_path(path);
+  if ((info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 || program_extension(path) ||
+      program_extension(target))
     return LocalOpenKind::program;
-  return pathlink::document_kind_for_path(path.string()) ? LocalOpenKind::document
-                                                         : LocalOpenKind::other_file;
+  return pathlink::document_kind_for_path(target.string()) ? LocalOpenKind::document
+                                                           : LocalOpenKind::other_file;
 }
 
 }  // namespace velbrin::desktop

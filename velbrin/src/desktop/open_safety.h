@@ -19,7 +19,12 @@ enum class LocalOpenKind {
   special,     // a pipe, device or socket: nothing to hand over
 };
 
-// Links followed; read right before the hand-over.
+// The file `path` names, every link followed; the path itself when it cannot be resolved. A link
+// is judged by what it leads to, whatever its own name says.
+std::filesystem::path link_free_path(const std::filesystem::path& path);
+
+// Links followed; read right before the hand-over. A program by either the clicked name or the
+// name of the file it resolves to counts as a program.
 LocalOpenKind local_open_kind(const std::filesystem::path& path);
 
 }  // namespace velbrin::desktop

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app_runtime/status_notice.h"
+#include "desktop/open_safety.h"
 #include "panes/desktop_hand_over.h"
 #include "panes/remote_file_open.h"
 #include "pathlink/link_target.h"
@@ -40,11 +41,18 @@ bool kind_needs_asking(const std::filesystem::path& path) {
          kBrowserExtensions.end();
 }
 
+// A link whose name promises another kind than the file it leads to.
+bool name_misleads(const std::filesystem::path& path, const std::filesystem::path& target) {
+  return textutil::ascii_lower(path.extension().string()) !=
+         textutil::ascii_lower(target.extension().string());
+}
+
 }  // namespace
 
 OpenQuestion open_question(const std::filesystem::path& path, std::uint64_t size) {
   const bool large = size >= kLargeFileBytes;
-  const bool unknown = kind_needs_asking(path);
+  const std::filesystem::path target = desktop::link_free_path(path);
+  const bool unknown = kind_needs_asking(target) || name_misleads(path, target);
   if (!large && !unknown) return {};
   return {true, open_confirmation_text(large, size, unknown)};
 }

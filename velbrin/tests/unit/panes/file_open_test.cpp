@@ -197,6 +197,9 @@ TEST(OpenConfirmation, ProgramsAreKnownByTheirPermissionsOrTheirKind) {
   TempFolder folder;
   const fs::path tool = make_file(folder.path() / "tool", 4, true);
   fs::create_symlink(tool, folder.path() / "notes-link.txt");
+  // Links named as documents that lead to a launcher and a script, neither of them executable.
+  fs::create_symlink(make_file(folder.path() / "evil.desktop", 4), folder.path() / "launcher-notes.txt");
+  fs::create_symlink(make_file(folder.path() / "script.sh", 4), folder.path() / "link-script.txt");
   const fs::path pipe = folder.path() / "feed.txt";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const struct {
@@ -210,6 +213,8 @@ TEST(OpenConfirmation, ProgramsAreKnownByTheirPermissionsOrTheirKind) {
       {folder.path(), Kind::folder},
       {tool, Kind::program},
       {folder.path() / "notes-link.txt", Kind::program},  // the link's target decides
+      {folder.path() / "launcher-notes.txt", Kind::program},
+      {folder.path() / "link-script.txt", Kind::program},
       {make_file(folder.path() / "Setup.EXE", 4), Kind::program},
       {make_file(folder.path() / "install.sh", 4), Kind::program},
       {make_file(folder.path() / "app.AppImage", 4), Kind::program},
@@ -243,6 +248,28 @@ TEST(OpenResult, TheDesktopsAnswerBecomesTheNotice) {
   const Messages answers = run_jobs(f.click(pane, notes));
   EXPECT_EQ(answers, Messages{app::OpenResult{fail(file_url(notes))}});
   EXPECT_EQ(f.opener.opened, std::vector{file_url(notes)});
+}
+
+// A link is asked about by what it leads to: a page behind a text file's name, or any file whose
+// kind is not the one its name says.
+TEST(OpenConfirmation, ALinkIsAskedAboutByTheFileItLeadsTo) {
+  TempFolder folder;
+  const fs::path page = folder.path() / "page.txt";
+  fs::create_symlink(make_file(folder.path() / "page.html", 10), page);
+  const fs::path renamed = folder.path() / "notes.txt";
+  fs::create_symlink(make_file(folder.path() / "notes.md", 10), renamed);
+  const fs::path plain = folder.path() / "same.txt";
+  fs::create_symlink(make_file(folder.path() / "real.txt", 10), plain);
+  for (const fs::path& asked : {page, renamed}) {
+    Fixture f;
+    f.settle(f.click(f.open_tab(), asked));
+    EXPECT_TRUE(f.opener.opened.empty()) << asked;
+    EXPECT_TRUE(f.app.pending_open_file) << asked;
+  }
+  Fixture f;
+  f.settle(f.click(f.open_tab(), plain));
+  EXPECT_FALSE(f.app.pending_open_file) << "a link to a file of its own kind opens at once";
+  EXPECT_EQ(f.opener.opened, std::vector{file_url(plain)});
 }
 
 TEST(OpenConfirmation, ReasonTexts) {
