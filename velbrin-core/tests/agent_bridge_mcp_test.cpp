@@ -343,9 +343,32 @@ TEST(McpSession, ACancelledCallIsNeverAnsweredAndItsIdStaysUsedUntilItEnds) {
   EXPECT_EQ(error_of(respond(session, request(9, "ping"))), "duplicate MCP request id");
 }
 
-// Agents send several calls in one turn: up to four are accepted, each finished by its own
-// identifiers in whatever order the executor answers; a call cancelled before it was sent is
-// dropped unsent and frees its place.
+// A client runs ten reads of one turn at once: all are accepted, and only a flood far past any
+// turn is refused, with a text that says why.
+TEST(McpSession, ATurnOfCallsIsQueuedAndOnlyAFloodIsRefused) {
+  const relay::BridgeCapabilitySet set{
+      1, 1, {{"A", relay::BridgeLocation::Workspace, "Build", {BridgeOperation::ReadFile}, 60000}}};
+  AgentBridgeMcpSession session = ready_session();
+  const json read = {
+      {"capability_id", "A"}, {"path_relative", "a.txt"}, {"max_bytes", 10}, {"timeout_ms", 1000}};
+  for (int id = 100; id < 100 + static_cast<int>(kPendingToolCallLimit); ++id)
+    ASSERT_TRUE(std::holds_alternative<FileToolCall>(
+        handle_agent_bridge_mcp_request(session, call(read, "agent_bridge_read_file", id), &set)))
+        << "call " << id - 99;
+  EXPECT_GE(kPendingToolCallLimit, 10u);
+  EXPECT_EQ(error_of(respond(session, call(read, "agent_bridge_read_file", 1000), &set)),
+            "too many Agent Bridge tool calls are pending (64); wait for an answer before sending more");
+  relay::BridgeOperationEvent done{"r1:n:100", "r1", BridgeOperation::ReadFile,
+                                   relay::BridgeOperationResult{relay::BridgeReadResult{{'x'}, true}}};
+  ASSERT_TRUE(finish_file_tool_call(session, done));
+  EXPECT_TRUE(std::holds_alternative<FileToolCall>(
+      handle_agent_bridge_mcp_request(session, call(read, "agent_bridge_read_file", 1000), &set)))
+      << "an answered call frees its place";
+}
+
+// Agents send several calls in one turn: each is accepted and finished by its own identifiers in
+// whatever order the executor answers; a call cancelled before it was sent is dropped unsent and
+// frees its place.
 TEST(McpSession, SeveralCallsAreAcceptedAndFinishedById) {
   const relay::BridgeCapabilitySet set{1,
                                        1,
@@ -364,8 +387,6 @@ TEST(McpSession, SeveralCallsAreAcceptedAndFinishedById) {
   for (int id = 13; id <= 14; ++id)
     ASSERT_TRUE(std::holds_alternative<ExecuteToolCall>(
         handle_agent_bridge_mcp_request(session, call(execute, "agent_bridge_execute", id), &set)));
-  EXPECT_EQ(error_of(respond(session, call(execute, "agent_bridge_execute", 15), &set)),
-            "another Agent Bridge tool call is pending");
 
   // The later read is answered first; a result must name a pending call of its kind.
   relay::BridgeOperationEvent done{"r1:n:99", "r1", BridgeOperation::ReadFile,

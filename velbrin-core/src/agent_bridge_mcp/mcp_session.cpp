@@ -84,7 +84,9 @@ Dispatched tools_call(AgentBridgeMcpSession& session, const JsonRpcRequest& requ
   const auto& id = *request.id;
   if (session.state != 2) return error(id, -32002, "MCP session is not initialized");
   if (session.pending.size() >= kPendingToolCallLimit)
-    return error(id, -32000, "another Agent Bridge tool call is pending");
+    return error(id, -32000,
+                 "too many Agent Bridge tool calls are pending (" + std::to_string(kPendingToolCallLimit) +
+                     "); wait for an answer before sending more");
   if (!request.params) return error(id, -32602, "Agent Bridge MCP request requires params");
   const auto& params = *request.params;
   if (auto ok = reject_unknown_fields(params, {"name", "arguments", "_meta"}); !ok)

@@ -1,9 +1,10 @@
 #pragma once
 
 // One MCP client of the agent bridge: handshake, request ids, method dispatch, cancellation, and
-// the tool calls accepted and not yet answered. Agents send several calls in one turn, so up to
-// a small bound they are accepted; each is finished by its own identifiers, in whatever order
-// the executor answers them.
+// the tool calls accepted and not yet answered. Agents send several calls in one turn (a client
+// runs ten reads of one turn at once), so calls are accepted up to a bound far above one turn and
+// wait their turn in the host loop; each is finished by its own identifiers, in whatever order the
+// executor answers them.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +31,8 @@ struct PendingToolCall {
   bool cancelled = false;
 };
 
-// Accepted tool calls not yet answered.
-inline constexpr std::size_t kPendingToolCallLimit = 4;
+// Accepted tool calls not yet answered, running or waiting to run.
+inline constexpr std::size_t kPendingToolCallLimit = 64;
 
 struct AgentBridgeMcpSession {
   std::optional<std::string> run_id;

@@ -1,8 +1,9 @@
 // The agent bridge under the official MCP client: nothing is sent before the initialize exchange,
 // a response the client sends (as a client may, answering a request it thinks it got) is not
 // answered, two reads sent at once are carried out side by side (the held file is let go only once
-// the other has been read) and both come back, and a command the client gives up is stopped with
-// its process group while the next call is answered at once.
+// the other has been read) and both come back, ten reads of one turn are all answered, and a
+// command the client gives up is stopped with its process group while the next call is answered at
+// once.
 // Usage: node agent_bridge_session.mjs <workspace> <server command> <server arguments...>
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -46,6 +47,23 @@ for (const [n, settled] of reads.entries())
       settled.value.isError === false &&
       settled.value.structuredContent?.content_base64 === Buffer.from(contents[n]).toString("base64"),
     `read ${n + 1} of one turn: ${JSON.stringify(settled)}`,
+  );
+// A client runs up to ten reads of one turn at once: every one is answered.
+const turn = await Promise.allSettled(
+  Array.from({ length: 10 }, () =>
+    client.callTool(
+      { name: "agent_bridge_read_file", arguments: { ...read("notes.txt"), max_bytes: 100 } },
+      undefined,
+      { timeout: 20000 },
+    ),
+  ),
+);
+for (const [n, settled] of turn.entries())
+  check(
+    settled.status === "fulfilled" &&
+      settled.value.isError === false &&
+      settled.value.structuredContent?.content_base64 === Buffer.from("bridge notes").toString("base64"),
+    `read ${n + 1} of a turn of ten: ${JSON.stringify(settled)}`,
   );
 // The command writes its process id, then sleeps far longer than this session waits.
 const pidFile = join(workspace, "command.pid");

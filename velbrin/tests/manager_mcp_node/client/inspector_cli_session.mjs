@@ -78,8 +78,6 @@ const profiles = {
       answered: (result) =>
         textOf(result) === "execution failed (CapabilityDenied): Client command is not approved by policy",
     },
-    // Up to four calls at a time are accepted, and carried out one after another.
-    concurrency: 4,
   },
 };
 
