@@ -127,12 +127,15 @@ class FramedServer {
       if (auto failed = failure()) return fail(std::move(*failed));
       auto line = read_framed_line(input);
       if (!line) {
+        worker_.stop_all();
         worker_.finish();
         return fail(std::move(line.error()));
       }
       if (std::holds_alternative<FramedEnd>(*line)) break;
       take_line(*line);
     }
+    // Nobody is left to wait for a long reply: it is stopped, and what it answers still goes out.
+    worker_.stop_all();
     worker_.finish();
     if (auto failed = failure()) return fail(std::move(*failed));
     return {};

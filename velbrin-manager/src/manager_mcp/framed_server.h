@@ -45,7 +45,8 @@ struct WrittenResponse {
 using McpAnswer = std::variant<nlohmann::json, WrittenResponse>;
 
 // A reply worked out on the loop's worker, one at a time in the order they came. `stop` is
-// requested when the client cancels the request; its answer is then never sent.
+// requested when the client cancels the request (its answer is then never sent) or when the input
+// ends (its answer is still sent).
 struct DeferredReply {
   std::function<McpAnswer(std::stop_token stop)> work;
 };
@@ -59,8 +60,8 @@ using ManagerMcpHandler = std::function<McpReply(ManagerMcpSession& session, con
 // Writes one whole line; an error text ends the server. Called from one thread at a time.
 using McpLineSink = std::function<expected<void, std::string>(std::string_view line)>;
 
-// Success at a clean end of input, once every accepted request is answered; an error text for a
-// read failure or a write failure.
+// Success at a clean end of input, once every accepted request is answered (deferred replies are
+// asked to stop first); an error text for a read failure or a write failure.
 expected<void, std::string> run_framed_mcp_server(agent_bridge_mcp::BufferedReader& input,
                                                   const McpLineSink& output,
                                                   const ManagerMcpHandler& handler);

@@ -20,8 +20,9 @@ void ReplyWorker::post(std::string key, Work work) {
 
 bool ReplyWorker::cancel(const std::string& key) {
   std::unique_lock lock(mutex_);
-  if (running_ && running_->first == key) {
-    running_->second.request_stop();
+  if (running_ && running_->key == key) {
+    running_->cancelled = true;
+    running_->stop.request_stop();
     return true;
   }
   const auto waiting = std::ranges::find(queue_, key, &Job::key);
@@ -30,6 +31,12 @@ bool ReplyWorker::cancel(const std::string& key) {
   lock.unlock();
   deliver_(key, std::nullopt);
   return true;
+}
+
+void ReplyWorker::stop_all() {
+  std::lock_guard lock(mutex_);
+  stopping_ = true;
+  if (running_) running_->stop.request_stop();
 }
 
 void ReplyWorker::finish() {
@@ -51,12 +58,13 @@ void ReplyWorker::run() {
       if (queue_.empty()) return;
       job = std::move(queue_.front());
       queue_.pop_front();
-      running_.emplace(job.key, job.stop);
+      if (stopping_) job.stop.request_stop();
+      running_.emplace(Running{job.key, job.stop});
     }
     std::optional<McpAnswer> answer = job.work(job.stop.get_token());
     {
       std::lock_guard lock(mutex_);
-      if (job.stop.stop_requested()) answer.reset();
+      if (running_->cancelled) answer.reset();
       running_.reset();
     }
     deliver_(job.key, std::move(answer));

@@ -2,7 +2,8 @@
 
 // The one thread on which a framed MCP server works out its deferred replies, in the order they
 // came, while the reading loop goes on. A cancelled job that has not started is dropped; a running
-// one is asked to stop through its stop token.
+// one is asked to stop through its stop token. When the input ends, every job is asked to stop and
+// still answers, so the server does not outlive its client by a job's length.
 
 #include <condition_variable>
 #include <deque>
@@ -32,6 +33,8 @@ class ReplyWorker {
   void post(std::string key, Work work);
   // Whether a job of that key was waiting or running.
   bool cancel(const std::string& key);
+  // Asks the running job and every waiting one to stop; their answers are still delivered.
+  void stop_all();
   // Works off every job posted so far, then ends the thread.
   void finish();
 
@@ -41,14 +44,20 @@ class ReplyWorker {
     Work work;
     std::stop_source stop;
   };
+  struct Running {
+    std::string key;
+    std::stop_source stop;
+    bool cancelled = false;  // by the client: the answer is dropped
+  };
   void run();
 
   Deliver deliver_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Job> queue_;
-  std::optional<std::pair<std::string, std::stop_source>> running_;
+  std::optional<Running> running_;
   bool closing_ = false;
+  bool stopping_ = false;  // the input ended: jobs start already asked to stop
   std::thread thread_;
 };
 

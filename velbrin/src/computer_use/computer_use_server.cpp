@@ -27,10 +27,12 @@ void diagnose(std::ostream& diagnostics, std::string_view text) {
   diagnostics.flush();
 }
 
-bool is_wait_call(const json* params) {
+// A wait and a scroll burst may take a while: they run on the worker, where a cancellation or the
+// end of the input stops them.
+bool runs_on_worker(const json* params) {
   if (params == nullptr || !params->is_object()) return false;
   const auto name = params->find("name");
-  return name != params->end() && *name == "wait";
+  return name != params->end() && (*name == "wait" || *name == "scroll");
 }
 
 McpReply reply_to(ManagerMcpSession& session, DesktopOperations& desktop, const json& id,
@@ -45,9 +47,9 @@ McpReply reply_to(ManagerMcpSession& session, DesktopOperations& desktop, const 
   if (method == "tools/call") {
     json request = json::object();
     if (params) request["params"] = *params;
-    // Only a wait takes long: it waits on the worker while every other call is answered at once,
-    // here, so the desktop is only ever driven from this thread.
-    if (!is_wait_call(params)) return dispatch_computer_use_request(id, request, desktop);
+    // Every other call is answered at once, here; the desktop opens a connection per operation,
+    // so a scroll on the worker and a click here do not share one.
+    if (!runs_on_worker(params)) return dispatch_computer_use_request(id, request, desktop);
     return manager::DeferredReply{
         [&desktop, id, request = std::move(request)](std::stop_token stop) -> manager::McpAnswer {
           return dispatch_computer_use_request(id, request, desktop, stop);

@@ -1,9 +1,10 @@
 #pragma once
 
 // The computer-use MCP server: the framed MCP loop (handshake, request ids, cancellation) over the
-// computer-use tools, diagnostics on the error stream. A wait runs off the reading thread, so every
-// other call, "ping" and cancellations are served while it waits; the other tools run on the
-// reading thread, one at a time.
+// computer-use tools, diagnostics on the error stream. A wait and a scroll run off the reading
+// thread, so every other call, "ping" and cancellations are served while they run; the other tools
+// run on the reading thread, one at a time. When the input ends they are stopped, so the server
+// ends with its client.
 
 #include <iosfwd>
 

@@ -9,6 +9,8 @@
 #include <limits>
 #include <mutex>
 
+#include "manager_mcp/mcp_responses.h"
+
 namespace velbrin::computer_use {
 namespace {
 
@@ -19,8 +21,11 @@ constexpr std::uint64_t kU32Max = std::numeric_limits<std::uint32_t>::max();
 constexpr std::array<std::string_view, 3> kButtons = {"left", "right", "middle"};
 // A click count past this is no click a user makes; the server would hang on it.
 constexpr std::uint64_t kMaxClicks = 100;
-// A day: longer than any settling, and far inside the clock's range.
-constexpr std::uint64_t kMaxWaitMs = 86'400'000;
+// A minute: longer than any settling. The server has one worker, so a longer wait would only
+// hold the scrolls behind it.
+constexpr std::uint64_t kMaxWaitMs = 60'000;
+// A burst of wheel notches as a hand makes one; a longer scroll is several calls.
+constexpr std::int64_t kMaxScrollNotches = 100;
 
 json integer_type() { return {{"type", "integer"}}; }
 json string_type() { return {{"type", "string"}}; }
@@ -159,10 +164,15 @@ ToolOutcome click(const json& arguments, DesktopOperations& desktop) {
   return ok_or(desktop.click_at(*x, *y, button, static_cast<std::uint32_t>(count->value_or(1))));
 }
 
-ToolOutcome scroll(const json& arguments, DesktopOperations& desktop) {
+ToolOutcome scroll(const json& arguments, DesktopOperations& desktop, const std::stop_token& stop) {
   const auto dy = integer_arg(arguments, "dy");
   if (!dy) return fail(dy.error());
-  return ok_or(desktop.scroll_wheel(*dy));
+  if (*dy < -kMaxScrollNotches || *dy > kMaxScrollNotches)
+    return fail("arg 'dy' must be an integer from " + std::to_string(-kMaxScrollNotches) + " to " +
+                std::to_string(kMaxScrollNotches));
+  if (auto scrolled = desktop.scroll_wheel(*dy, stop); !scrolled) return fail(scrolled.error());
+  if (stop.stop_requested()) return fail(std::string("scroll stopped before its end"));
+  return text_content("ok");
 }
 
 ToolOutcome type_text(const json& arguments, DesktopOperations& desktop) {
@@ -177,7 +187,7 @@ ToolOutcome key(const json& arguments, DesktopOperations& desktop) {
   return ok_or(desktop.press_key_chord(*chord));
 }
 
-// Ends early when the call is cancelled; its answer is then not sent.
+// Ends early when the call is cancelled (its answer is then not sent) or its client has gone.
 ToolOutcome wait(const json& arguments, const std::stop_token& stop) {
   std::mutex mutex;
   std::condition_variable_any woken;
@@ -185,23 +195,26 @@ ToolOutcome wait(const json& arguments, const std::stop_token& stop) {
   const auto ms = bounded_arg(arguments, "ms", 0, kMaxWaitMs);
   if (!ms) return fail(ms.error());
   if (!*ms) return fail(std::string("missing integer arg 'ms'"));
-  woken.wait_for(lock, stop, std::chrono::milliseconds(**ms), [] { return false; });
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(**ms);
+  woken.wait_until(lock, stop, end, [] { return false; });
+  if (std::chrono::steady_clock::now() < end) return fail(std::string("wait stopped before its end"));
   return text_content("ok");
 }
 
-ToolOutcome run_tool(const std::string& name, const json& arguments, DesktopOperations& desktop,
-                     const std::stop_token& stop) {
+// None for a name that is no tool of ours.
+std::optional<ToolOutcome> run_tool(const std::string& name, const json& arguments,
+                                    DesktopOperations& desktop, const std::stop_token& stop) {
   if (name == "screenshot") return screenshot(arguments, desktop);
   if (name == "screen_size") return screen_size(desktop);
   if (name == "list_windows") return list_windows(desktop);
   if (name == "foreground_window") return foreground_window(arguments, desktop);
   if (name == "move_mouse") return move_mouse(arguments, desktop);
   if (name == "click") return click(arguments, desktop);
-  if (name == "scroll") return scroll(arguments, desktop);
+  if (name == "scroll") return scroll(arguments, desktop, stop);
   if (name == "type_text") return type_text(arguments, desktop);
   if (name == "key") return key(arguments, desktop);
   if (name == "wait") return wait(arguments, stop);
-  return fail("unknown tool: " + name);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -250,7 +263,8 @@ json computer_use_tools() {
            "for double-click).",
            click_properties, {"x", "y"}),
       tool("scroll", "Scroll", Effect::acts, "Vertical scroll by dy notches; positive scrolls down.",
-           {{"dy", integer_type()}}, {"dy"}),
+           {{"dy", {{"type", "integer"}, {"minimum", -kMaxScrollNotches}, {"maximum", kMaxScrollNotches}}}},
+           {"dy"}),
       tool("type_text", "Type text", Effect::acts, "Type unicode text into the focused control.",
            {{"text", string_type()}}, {"text"}),
       tool("key", "Press key", Effect::acts,
@@ -292,7 +306,13 @@ json dispatch_computer_use_request(const std::optional<json>& id, const json& re
       name = found->get<std::string>();
     if (const auto found = params->find("arguments"); found != params->end()) arguments = *found;
   }
-  const ToolOutcome outcome = run_tool(name, arguments, desktop, stop);
+  const std::optional<ToolOutcome> ran = run_tool(name, arguments, desktop, stop);
+  // A name no tool has is the call's own mistake, not a tool's failure.
+  if (!ran) {
+    const json answered_id = id.value_or(nullptr);
+    return manager::write_jsonrpc_error(&answered_id, -32602, "unknown tool: " + name);
+  }
+  const ToolOutcome& outcome = *ran;
   json result = outcome ? json{{"content", json::array({*outcome})}, {"isError", false}}
                         : json{{"content", json::array({text_content("error: " + outcome.error())})},
                                {"isError", true}};

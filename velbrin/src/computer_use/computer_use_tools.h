@@ -1,7 +1,8 @@
 #pragma once
 
 // The tools the computer-use MCP server offers: their catalogue for tools/list, and the answer to
-// one tools/call. A failing tool answers with "isError" true, never with a JSON-RPC error.
+// one tools/call. A failing tool answers with "isError" true; only a name that is no tool is a
+// JSON-RPC error (-32602).
 
 #include <cstdint>
 #include <optional>

@@ -4,6 +4,7 @@
 // desktop through `x11_desktop`; tests of the tool layer can hand in their own.
 
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,8 @@ class DesktopOperations {
   virtual expected<void, std::string> move_cursor_to(std::int32_t x, std::int32_t y) = 0;
   virtual expected<void, std::string> click_at(std::int32_t x, std::int32_t y, std::string_view button,
                                                std::uint32_t count) = 0;
-  virtual expected<void, std::string> scroll_wheel(std::int32_t dy) = 0;
+  // Ends early once `stop` is requested.
+  virtual expected<void, std::string> scroll_wheel(std::int32_t dy, const std::stop_token& stop) = 0;
   virtual expected<void, std::string> type_unicode_text(std::string_view text) = 0;
   virtual expected<void, std::string> press_key_chord(std::string_view chord) = 0;
 };

@@ -103,12 +103,12 @@ expected<void, std::string> click_at(std::int32_t x, std::int32_t y, std::string
   return {};
 }
 
-expected<void, std::string> scroll_wheel(std::int32_t dy) {
+expected<void, std::string> scroll_wheel(std::int32_t dy, const std::stop_token& stop) {
   auto session = XSession::open();
   if (!session) return fail(session.error());
   const unsigned button = dy > 0 ? kWheelDown : kWheelUp;
   const auto notches = static_cast<std::uint32_t>(std::abs(static_cast<std::int64_t>(dy)));
-  for (std::uint32_t i = 0; i < notches; ++i) {
+  for (std::uint32_t i = 0; i < notches && !stop.stop_requested(); ++i) {
     if (auto scrolled = press_button(*session, button); !scrolled) return scrolled;
   }
   return {};

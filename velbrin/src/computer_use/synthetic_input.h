@@ -4,6 +4,7 @@
 // from a user's. Each operation opens its own connection and leaves no input state behind.
 
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,8 @@ namespace velbrin::computer_use {
 // "right" and "middle" choose those buttons, any other text the left one; a count of 0 clicks once.
 expected<void, std::string> click_at(std::int32_t x, std::int32_t y, std::string_view button,
                                      std::uint32_t count);
-// Positive notches scroll down.
-expected<void, std::string> scroll_wheel(std::int32_t dy);
+// Positive notches scroll down; a stop request ends the burst between two notches.
+expected<void, std::string> scroll_wheel(std::int32_t dy, const std::stop_token& stop);
 // Into whatever window has the keyboard focus.
 expected<void, std::string> type_unicode_text(std::string_view text);
 // Error: "bad chord: <chord>" before anything is pressed.

@@ -35,8 +35,8 @@ class X11Desktop final : public DesktopOperations {
                                        std::uint32_t count) override {
     return computer_use::click_at(x, y, button, count);
   }
-  expected<void, std::string> scroll_wheel(std::int32_t dy) override {
-    return computer_use::scroll_wheel(dy);
+  expected<void, std::string> scroll_wheel(std::int32_t dy, const std::stop_token& stop) override {
+    return computer_use::scroll_wheel(dy, stop);
   }
   expected<void, std::string> type_unicode_text(std::string_view text) override {
     return computer_use::type_unicode_text(text);

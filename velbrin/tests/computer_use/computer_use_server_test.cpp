@@ -76,6 +76,11 @@ TEST(ComputerUseServer, FollowsTheLifecycle) {
       R"({"id":5,"jsonrpc":"2.0","result":{"content":[{"text":"ok","type":"text"}],"isError":false}})";
   const std::string wait =
       R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"wait","arguments":{"ms":0}}})";
+  const std::string unknown =
+      R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"frob","arguments":{}}})";
+  // Longer than any test runs: only the end of the input ends it.
+  const std::string long_wait =
+      R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"wait","arguments":{"ms":60000}}})";
   const std::string not_ready =
       R"({"error":{"code":-32002,"message":"Server not initialized"},"id":5,"jsonrpc":"2.0"})";
   const std::vector<Case> cases = {
@@ -100,6 +105,14 @@ TEST(ComputerUseServer, FollowsTheLifecycle) {
        {R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-11-25"}})"},
        {R"({"error":{"code":-32602,"message":"Invalid initialize params"},"id":1,"jsonrpc":"2.0"})"}},
       {"a served call", {initialize("1", "2025-11-25"), kReady, wait}, {initialized("1", "2025-11-25"), ok}},
+      {"an unknown tool is an invalid call",
+       {initialize("1", "2025-11-25"), kReady, unknown},
+       {initialized("1", "2025-11-25"),
+        R"({"error":{"code":-32602,"message":"unknown tool: frob"},"id":5,"jsonrpc":"2.0"})"}},
+      {"a wait ends with the input",
+       {initialize("1", "2025-11-25"), kReady, long_wait},
+       {initialized("1", "2025-11-25"),
+        R"({"id":5,"jsonrpc":"2.0","result":{"content":[{"text":"error: wait stopped before its end","type":"text"}],"isError":true}})"}},
       {"no jsonrpc member",
        {R"({"id":1,"method":"ping"})"},
        {R"({"error":{"code":-32600,"message":"Invalid request"},"jsonrpc":"2.0"})"}},
@@ -155,7 +168,8 @@ TEST(ComputerUseServer, ToolsListOffersTheTenTools) {
 // Lines written to a pipe, and what the server answered, seen as it is written.
 class PipedServer {
  public:
-  PipedServer() {
+  explicit PipedServer(bool hold_scrolls = false) {
+    desktop_.hold_scrolls = hold_scrolls;
     int fds[2];
     EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
     read_end_ = fds[0];
@@ -215,9 +229,9 @@ TEST(ComputerUseServer, APingIsAnsweredWhileAWaitRunsAndACancelledWaitIsNeverAns
   PipedServer server;
   server.send(initialize("1", "2025-11-25"));
   server.send(kReady);
-  // An hour: the test ends only because the cancellation stops it.
+  // A minute: the test ends at once only because the cancellation stops it.
   server.send(
-      R"({"jsonrpc":"2.0","id":"long","method":"tools/call","params":{"name":"wait","arguments":{"ms":3600000}}})");
+      R"({"jsonrpc":"2.0","id":"long","method":"tools/call","params":{"name":"wait","arguments":{"ms":60000}}})");
   server.send(R"({"jsonrpc":"2.0","id":2,"method":"ping"})");
   ASSERT_TRUE(server.answered(R"({"id":2,"jsonrpc":"2.0","result":{}})"));
   server.send(
@@ -238,7 +252,7 @@ TEST(ComputerUseServer, OtherCallsAreAnsweredWhileAWaitRuns) {
   server.send(initialize("1", "2025-11-25"));
   server.send(kReady);
   server.send(
-      R"({"jsonrpc":"2.0","id":"long","method":"tools/call","params":{"name":"wait","arguments":{"ms":3600000}}})");
+      R"({"jsonrpc":"2.0","id":"long","method":"tools/call","params":{"name":"wait","arguments":{"ms":60000}}})");
   server.send(
       R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"screen_size","arguments":{}}})");
   server.send(
@@ -250,6 +264,26 @@ TEST(ComputerUseServer, OtherCallsAreAnsweredWhileAWaitRuns) {
   server.send(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":"long"}})");
   server.close_input();
   server.join();
+  EXPECT_EQ(server.lines().size(), 3u);
+}
+
+// A scroll burst runs on the worker: a ping is answered meanwhile and a cancellation stops it.
+TEST(ComputerUseServer, AScrollIsServedBesidePingsAndACancelledScrollIsNeverAnswered) {
+  PipedServer server(true);
+  server.send(initialize("1", "2025-11-25"));
+  server.send(kReady);
+  server.send(
+      R"({"jsonrpc":"2.0","id":"burst","method":"tools/call","params":{"name":"scroll","arguments":{"dy":100}}})");
+  server.send(R"({"jsonrpc":"2.0","id":2,"method":"ping"})");
+  ASSERT_TRUE(server.answered(R"({"id":2,"jsonrpc":"2.0","result":{}})"));
+  server.send(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":"burst"}})");
+  server.send(
+      R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"wait","arguments":{"ms":0}}})");
+  ASSERT_TRUE(server.answered(
+      R"({"id":3,"jsonrpc":"2.0","result":{"content":[{"text":"ok","type":"text"}],"isError":false}})"));
+  server.close_input();
+  server.join();
+  for (const std::string& line : server.lines()) EXPECT_EQ(line.find("\"burst\""), std::string::npos) << line;
   EXPECT_EQ(server.lines().size(), 3u);
 }
 

@@ -38,6 +38,10 @@ TEST(ComputerUseTools, CatalogueListsTheTenToolsInOrderWithTheirSchemas) {
   EXPECT_EQ(tools[3]["inputSchema"]["required"].dump(), R"(["id"])");
   EXPECT_EQ(tools[1]["inputSchema"].dump(), R"({"properties":{},"required":[],"type":"object"})");
   EXPECT_EQ(tools[9]["description"], "Sleep for ms milliseconds (let the UI settle).");
+  EXPECT_EQ(tools[6]["inputSchema"]["properties"]["dy"].dump(),
+            R"({"maximum":100,"minimum":-100,"type":"integer"})");
+  EXPECT_EQ(tools[9]["inputSchema"]["properties"]["ms"].dump(),
+            R"({"maximum":60000,"minimum":0,"type":"integer"})");
 }
 
 // A client tells its user before a call whether the tool only looks or acts on the desktop.
@@ -63,14 +67,18 @@ TEST(ComputerUseTools, ResultIsWrittenWithSortedKeysAndTheIdAsItCame) {
   EXPECT_TRUE(call(desktop, {{"name", "wait"}, {"arguments", {{"ms", 0}}}}, std::nullopt)["id"].is_null());
 }
 
-TEST(ComputerUseTools, MissingOrEmptyParamsAskForTheToolWithNoName) {
+// A call naming no tool of ours is an invalid call, answered as a JSON-RPC error.
+TEST(ComputerUseTools, MissingOrUnknownToolNamesAreInvalidParams) {
   RecordingDesktop desktop;
-  for (const json& params : {json(), json::object(), json(3), json({{"name", 5}})}) {
-    const json response = call(desktop, params);
-    EXPECT_TRUE(response["result"]["isError"].get<bool>()) << params;
-    EXPECT_EQ(text_of(response), "error: unknown tool: ") << params;
-  }
-  EXPECT_EQ(text_of(call_tool(desktop, "Wait", json::object())), "error: unknown tool: Wait");
+  const auto invalid = [](std::string_view name) {
+    return json{{"error", {{"code", -32602}, {"message", "unknown tool: " + std::string(name)}}},
+                {"id", 7},
+                {"jsonrpc", "2.0"}};
+  };
+  for (const json& params : {json(), json::object(), json(3), json({{"name", 5}})})
+    EXPECT_EQ(call(desktop, params), invalid("")) << params;
+  EXPECT_EQ(call_tool(desktop, "Wait", json::object()), invalid("Wait"));
+  EXPECT_EQ(call_tool(desktop, "drag", {{"x", 1}}), invalid("drag"));
   EXPECT_TRUE(desktop.calls.empty());
 }
 
@@ -120,6 +128,10 @@ TEST(ComputerUseTools, ArgumentsAreReadAsEachToolSays) {
       {"move_mouse", {{"x", -5}, {"y", 6}}, "ok", "move -5 6"},
       {"scroll", {{"dy", -3}}, "ok", "scroll -3"},
       {"scroll", json::object(), "error: missing integer arg 'dy'", ""},
+      {"scroll", {{"dy", 2000000000}}, "error: arg 'dy' must be an integer from -100 to 100", ""},
+      {"scroll", {{"dy", -101}}, "error: arg 'dy' must be an integer from -100 to 100", ""},
+      {"scroll", {{"dy", 100}}, "ok", "scroll 100"},
+      {"scroll", {{"dy", -100}}, "ok", "scroll -100"},
       {"type_text", {{"text", " a b "}}, "ok", "type  a b "},
       {"type_text", {{"text", 5}}, "error: missing string arg 'text'", ""},
       {"key", json::array(), "error: missing string arg 'chord'", ""},
@@ -133,8 +145,9 @@ TEST(ComputerUseTools, ArgumentsAreReadAsEachToolSays) {
       {"foreground_window", {{"id", 4294967295ULL}}, "ok", "foreground 4294967295"},
       {"wait", "soon", "error: missing integer arg 'ms'", ""},
       {"wait", json::object(), "error: missing integer arg 'ms'", ""},
-      {"wait", {{"ms", -4}}, "error: arg 'ms' must be an integer from 0 to 86400000", ""},
-      {"wait", {{"ms", 1.5}}, "error: arg 'ms' must be an integer from 0 to 86400000", ""},
+      {"wait", {{"ms", -4}}, "error: arg 'ms' must be an integer from 0 to 60000", ""},
+      {"wait", {{"ms", 1.5}}, "error: arg 'ms' must be an integer from 0 to 60000", ""},
+      {"wait", {{"ms", 60001}}, "error: arg 'ms' must be an integer from 0 to 60000", ""},
       {"wait", {{"ms", 0}}, "ok", ""},
       {"screen_size", json::object(), "1280x800", "monitor_size"},
   };

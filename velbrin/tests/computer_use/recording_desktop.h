@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@ class RecordingDesktop final : public DesktopOperations {
   std::vector<WindowListEntry> windows;
   std::string failure;  // when set, every operation fails with it
   PngBytes png = {0x89, 'P', 'N', 'G'};
+  bool hold_scrolls = false;  // a scroll then lasts until it is asked to stop
 
   expected<PngBytes, std::string> capture_window_png(std::uint32_t id) override {
     return answer(fmt::format("capture_window {}", id), png);
@@ -38,7 +41,13 @@ class RecordingDesktop final : public DesktopOperations {
                                        std::uint32_t count) override {
     return done(fmt::format("click {} {} {} {}", x, y, button, count));
   }
-  expected<void, std::string> scroll_wheel(std::int32_t dy) override {
+  expected<void, std::string> scroll_wheel(std::int32_t dy, const std::stop_token& stop) override {
+    if (hold_scrolls) {
+      std::mutex mutex;
+      std::condition_variable_any stopped;
+      std::unique_lock lock(mutex);
+      stopped.wait(lock, stop, [] { return false; });
+    }
     return done(fmt::format("scroll {}", dy));
   }
   expected<void, std::string> type_unicode_text(std::string_view text) override {

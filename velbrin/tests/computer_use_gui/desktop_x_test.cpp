@@ -178,8 +178,11 @@ TEST_F(DesktopX, ScrollNotchesAreWheelButtons) {
   solid_window(0, 0, 640, 480, 0x808080, "target");
   ASSERT_TRUE(click_at(100, 100, "left", 1));
   XSync(display_, True);
-  ASSERT_TRUE(scroll_wheel(2));
-  ASSERT_TRUE(scroll_wheel(-1));
+  ASSERT_TRUE(scroll_wheel(2, {}));
+  ASSERT_TRUE(scroll_wheel(-1, {}));
+  std::stop_source stopped;
+  stopped.request_stop();
+  ASSERT_TRUE(scroll_wheel(3, stopped.get_token())) << "a stopped burst presses nothing";
   std::vector<unsigned> presses;
   XSync(display_, False);
   while (XPending(display_) > 0) {

@@ -132,6 +132,10 @@ TEST_P(EachStdioServer, ItPassesTheConformanceServerScenarios) {
   EXPECT_EQ(run_client("conformance_server_scenarios.mjs", command_line()), 0);
 }
 
+TEST_P(EachStdioServer, AnUnknownToolIsAnInvalidCall) {
+  EXPECT_EQ(run_client("unknown_tool_session.mjs", command_line()), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, EachStdioServer,
                          ::testing::Values("ManagerRead", "ManagerPlanning", "ComputerUse", "AgentBridge"),
                          [](const auto& info) { return std::string(info.param); });

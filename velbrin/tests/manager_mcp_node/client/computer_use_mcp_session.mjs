@@ -1,7 +1,7 @@
 // The computer-use server under the official MCP client: tool metadata, a long call cancelled while
 // a ping is answered, a call answered during a wait, arguments refused by the tools' schemas,
 // twenty thousand requests on one session, then the lifecycle rules checked line by line against a
-// fresh server.
+// fresh server, which ends with its client even while it waits.
 // Usage: node computer_use_mcp_session.mjs <velbrin executable>
 import { spawn } from "node:child_process";
 import { createInterface } from "node:readline";
@@ -35,9 +35,9 @@ for (const tool of tools) {
 const hints = Object.fromEntries(tools.map((tool) => [tool.name, tool.annotations]));
 check(hints.screenshot.readOnlyHint === true && hints.click.destructiveHint === true, "hints by tool");
 
-// An hour's wait, cancelled; meanwhile a ping is answered.
+// The longest wait, cancelled; meanwhile a ping is answered.
 const abort = new AbortController();
-const long = client.callTool({ name: "wait", arguments: { ms: 3600000 } }, undefined, { signal: abort.signal });
+const long = client.callTool({ name: "wait", arguments: { ms: 60000 } }, undefined, { signal: abort.signal });
 const waitRequest = () => transport.sent.find((message) => message.params?.name === "wait");
 while (waitRequest() === undefined) await new Promise((resolve) => setImmediate(resolve));
 await client.ping();
@@ -74,6 +74,8 @@ const refusals = [
   ["click", { x: 1, y: 2, button: "nope" }, "'button'"],
   ["click", { x: 1, y: 2, count: 0 }, "'count'"],
   ["screenshot", { window_id: "abc" }, "'window_id'"],
+  ["scroll", { dy: 2000000000 }, "'dy'"],
+  ["wait", { ms: 86400000 }, "'ms'"],
 ];
 for (const [name, argumentsValue, named] of refusals) {
   const refused = await client.callTool({ name, arguments: argumentsValue });
@@ -119,6 +121,11 @@ const lifecycle = [
   ["a parse error", ["{"], [{ error: { code: -32700, message: "Parse error" }, jsonrpc: "2.0" }]],
   ["a batch", [`[{"jsonrpc":"2.0","id":1,"method":"ping"}]`], [{ error: { code: -32600, message: "Invalid request" }, jsonrpc: "2.0" }]],
   ["a response", [`{"jsonrpc":"2.0","id":1,"result":{}}`, `{"jsonrpc":"2.0","id":2,"error":{"code":1,"message":"x"}}`], []],
+  [
+    "a wait ends with its client",
+    [initialize(1, "2025-11-25"), ready, `{"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"wait","arguments":{"ms":60000}}}`],
+    [null, { id: 2, jsonrpc: "2.0", result: { content: [{ text: "error: wait stopped before its end", type: "text" }], isError: true } }],
+  ],
   ["an id used again", [`{"jsonrpc":"2.0","id":7,"method":"ping"}`, `{"jsonrpc":"2.0","id":7,"method":"ping"}`],
     [{ id: 7, jsonrpc: "2.0", result: {} }, { error: { code: -32600, message: "Request ID already used" }, id: 7, jsonrpc: "2.0" }]],
 ];
@@ -128,7 +135,15 @@ function run(lines) {
     const child = spawn(command, args, { stdio: ["pipe", "pipe", "ignore"] });
     const answers = [];
     createInterface({ input: child.stdout }).on("line", (line) => answers.push(JSON.parse(line)));
-    child.on("close", () => resolve(answers));
+    // Far inside the longest wait: a server still waiting when its client has gone is a hang.
+    const hung = setTimeout(() => {
+      failures.push(`the server outlived its client: ${JSON.stringify(lines)}`);
+      child.kill();
+    }, 30000);
+    child.on("close", () => {
+      clearTimeout(hung);
+      resolve(answers);
+    });
     for (const line of lines) child.stdin.write(`${line}\n`);
     child.stdin.end();
   });
