@@ -5,6 +5,7 @@
 #include "manager_mcp/framed_server.h"
 #include "manager_mcp_child.h"
 #include "manager_run_fixture.h"
+#include "manager_storage/open_manager.h"
 #include "manager_storage_test_support.h"
 
 namespace velbrin::manager::storage_testing {
@@ -243,6 +244,52 @@ TEST_F(PlanningServer, PlanIsSavedOnceAndReplayed) {
   json stale = plan;
   stale["planning_id"] = "plan-2";
   EXPECT_EQ(tool_text(call_tool(4, "manager_plan", stale)), json({{"error", "stale_ledger"}}));
+}
+
+// Another writer (here the test) holds the Manager's lock: the plan waits for it, a ping is
+// answered meanwhile, and once the lock is let go the plan is saved, not refused.
+TEST_F(PlanningServer, APlanWaitsForALockHeldByAnotherWriter) {
+  const auto [config, ledger] = revisions();
+  const json plan = {
+      {"planning_id", "plan-held"},
+      {"expected_configuration_revision", config},
+      {"expected_ledger_revision", ledger},
+      {"operations",
+       {{{"kind", "create_goal"}, {"goal_id", "g-held"}, {"objective", "Ship"}, {"acceptance", "Done"}}}}};
+  std::optional<OpenManager> other_writer;
+  {
+    auto opened = open_locked_manager(m.root, m.first.id);
+    ASSERT_TRUE(opened);
+    other_writer.emplace(std::move(*opened));
+  }
+  server.send(json({{"jsonrpc", "2.0"},
+                    {"id", 1},
+                    {"method", "tools/call"},
+                    {"params", {{"name", "manager_plan"}, {"arguments", plan}}}})
+                  .dump());
+  EXPECT_EQ(server.call(R"({"jsonrpc":"2.0","id":2,"method":"ping"})"),
+            R"({"id":2,"jsonrpc":"2.0","result":{}})")
+      << "the ping is answered while the plan waits";
+  other_writer.reset();  // lets the lock go
+  const std::string saved = server.reply();
+  ASSERT_NE(saved.find(R"("isError":false)"), std::string::npos) << saved;
+  EXPECT_EQ(tool_text(saved)["planning_id"], "plan-held");
+}
+
+// A lock held past the wait is answered busy, with the word that the same call may be retried.
+TEST_F(PlanningServer, ALockHeldPastTheWaitIsBusyAndSaysToRetry) {
+  const auto [config, ledger] = revisions();
+  const json plan = {
+      {"planning_id", "plan-busy"},
+      {"expected_configuration_revision", config},
+      {"expected_ledger_revision", ledger},
+      {"operations",
+       {{{"kind", "create_goal"}, {"goal_id", "g-busy"}, {"objective", "Ship"}, {"acceptance", "Done"}}}}};
+  const auto other_writer = open_locked_manager(m.root, m.first.id);
+  ASSERT_TRUE(other_writer);
+  const json busy = tool_text(call_tool(1, "manager_plan", plan));
+  EXPECT_EQ(busy["error"], "busy");
+  EXPECT_NE(busy.value("retry", "").find("send the same call again"), std::string::npos) << busy;
 }
 
 TEST_F(PlanningServer, MalformedArgumentsAreToolFailuresAndNothingIsSaved) {

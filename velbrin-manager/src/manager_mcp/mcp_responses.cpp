@@ -60,6 +60,13 @@ nlohmann::json mcp_failure_tool_result(const nlohmann::json& id, std::string_vie
   return agent_bridge_mcp::mcp_text_tool_result(id, code);
 }
 
+nlohmann::json mcp_busy_tool_result(const nlohmann::json& id) {
+  const nlohmann::json inner = {{"error", "busy"}, {"retry", kBusyRetry}};
+  nlohmann::json item = {{"type", "text"}, {"text", inner.dump()}};
+  return write_jsonrpc_response(id,
+                                {{"content", nlohmann::json::array({std::move(item)})}, {"isError", true}});
+}
+
 nlohmann::json invalid_tool_arguments(const nlohmann::json& id) {
   return write_jsonrpc_error(&id, kInvalidParamsCode, kInvalidToolArguments);
 }

@@ -32,6 +32,10 @@ nlohmann::json mcp_json_tool_result(const nlohmann::json& id, std::string text);
 std::optional<std::string> written_tool_result(std::string_view text);
 // The failure tool result {"error":code}; a successful JSON-RPC response.
 nlohmann::json mcp_failure_tool_result(const nlohmann::json& id, std::string_view code);
+// {"error":"busy"} with the text that tells the agent the same call may be sent again.
+nlohmann::json mcp_busy_tool_result(const nlohmann::json& id);
+inline constexpr std::string_view kBusyRetry =
+    "Another writer held the Manager's lock; send the same call again to retry.";
 
 inline constexpr std::int64_t kInvalidParamsCode = -32602;
 inline constexpr std::string_view kInvalidToolArguments = "Invalid tool arguments";

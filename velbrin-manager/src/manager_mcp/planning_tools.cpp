@@ -1,6 +1,7 @@
 #include "manager_mcp/planning_tools.h"
 
 #include "manager_json/json_codec.h"
+#include "manager_mcp/busy_wait.h"
 #include "manager_mcp/mcp_responses.h"
 #include "manager_storage/outbox_transaction.h"
 #include "manager_storage/resolution_transaction.h"
@@ -52,10 +53,31 @@ nlohmann::json with_empty_lists(nlohmann::json arguments, std::initializer_list<
 
 template <class Result, class Write>
 nlohmann::json tool_answer(const nlohmann::json& id, const TransactionResult<Result>& result, Write write) {
+  if (!result && result.error() == TransactionErrorCode::Busy) return mcp_busy_tool_result(id);
   if (!result) return mcp_failure_tool_result(id, transaction_error_code_name(result.error()));
   auto text = write(*result);
   if (!text) return mcp_failure_tool_result(id, "unavailable");
   return mcp_json_tool_result(id, std::move(*text));
+}
+
+template <class Result>
+bool is_busy(const TransactionResult<Result>& result) {
+  return !result && result.error() == TransactionErrorCode::Busy;
+}
+
+// Another writer holding the Manager's lock is answered at once only when it lets go within the
+// bounded wait; the tries after the first run on the server's worker, so pings are answered
+// meanwhile, and a cancellation or the end of the input ends the wait.
+template <class Attempt, class Write>
+McpReply answer_waiting_out_busy(const nlohmann::json& id, Attempt attempt, Write write) {
+  auto first = attempt();
+  if (!is_busy(first)) return tool_answer(id, first, write);
+  return DeferredReply{[id, attempt = std::move(attempt), write](std::stop_token stop) -> McpAnswer {
+    BusyWait wait(std::move(stop));
+    auto result = attempt();
+    while (is_busy(result) && wait.pause()) result = attempt();
+    return tool_answer(id, result, write);
+  }};
 }
 
 template <class Result>
@@ -155,25 +177,34 @@ ArgumentResult<OutboxRequest> read_outbox_arguments(const nlohmann::json& argume
                        std::move(*outbox_message)};
 }
 
-nlohmann::json manager_plan_tool(const PlanningScope& plan, const nlohmann::json& id,
-                                 const nlohmann::json& arguments) {
+McpReply manager_plan_tool(const PlanningScope& plan, const nlohmann::json& id,
+                           const nlohmann::json& arguments) {
   auto request = read_plan_arguments(arguments);
   if (!request) return invalid_tool_arguments(id);
-  return tool_answer(id, handle_manager_plan(plan, std::move(*request)), result_text<PlanResult>);
+  return answer_waiting_out_busy(
+      id, [&plan, request = std::move(*request)] { return handle_manager_plan(plan, request); },
+      result_text<PlanResult>);
 }
 
-nlohmann::json manager_resolve_tool(const PlanningScope& resolve, const nlohmann::json& id,
-                                    const nlohmann::json& arguments) {
+McpReply manager_resolve_tool(const PlanningScope& resolve, const nlohmann::json& id,
+                              const nlohmann::json& arguments) {
   auto request = read_resolve_arguments(arguments);
   if (!request) return invalid_tool_arguments(id);
-  return tool_answer(id, handle_manager_resolve(resolve, std::move(*request)), result_text<ResolutionResult>);
+  return answer_waiting_out_busy(
+      id, [&resolve, request = std::move(*request)] { return handle_manager_resolve(resolve, request); },
+      result_text<ResolutionResult>);
 }
 
-nlohmann::json manager_request_tool(const PlanningScope& request, const nlohmann::json& id,
-                                    const nlohmann::json& arguments) {
+McpReply manager_request_tool(const PlanningScope& request, const nlohmann::json& id,
+                              const nlohmann::json& arguments) {
   auto outbox_request = read_outbox_arguments(arguments);
   if (!outbox_request) return invalid_tool_arguments(id);
-  return tool_answer(id, handle_manager_request(request, std::move(*outbox_request)), outbox_result_text);
+  return answer_waiting_out_busy(
+      id,
+      [&request, outbox_request = std::move(*outbox_request)] {
+        return handle_manager_request(request, outbox_request);
+      },
+      outbox_result_text);
 }
 
 }  // namespace velbrin::manager

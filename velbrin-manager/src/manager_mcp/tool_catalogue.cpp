@@ -259,7 +259,8 @@ json resolve_tool_definition() {
       "Persist processing of selected pending inbox messages and optional answers in the fixed Manager "
       "ledger. Answers remain queued in the outbox. Reuse the same processing_id after an uncertain "
       "response to recover the saved result. This never sends native input, launches or wakes an "
-      "Agent, or grants stopped-activity permission.",
+      "Agent, or grants stopped-activity permission. "
+      "A busy answer means another writer held the Manager's lock; the same call may be retried.",
       resolve_tool_schema(), false);
 }
 
@@ -270,7 +271,8 @@ json plan_tool_definition() {
       "ledger. Optionally resolve original inbox messages and save answers in the same transaction. "
       "Read current project membership IDs before creating a task. Reuse the same planning_id after an "
       "uncertain response to recover the original saved result. This does not prepare Runs, send "
-      "input, accept work, cancel, retire, change membership/budgets, or launch an Agent.",
+      "input, accept work, cancel, retire, change membership/budgets, or launch an Agent. "
+      "A busy answer means another writer held the Manager's lock; the same call may be retried.",
       plan_tool_schema(), false);
 }
 
@@ -282,7 +284,8 @@ json request_tool_definition() {
       "Reuse the same request_id after an uncertain response to recover the original MessageRef; a "
       "different body or kind under that ID does not create another request. Saving never sends "
       "input, interrupts a process, acknowledges a worker, accepts a task, or confirms stopped "
-      "activity.",
+      "activity. "
+      "A busy answer means another writer held the Manager's lock; the same call may be retried.",
       request_tool_schema(), false);
 }
 
