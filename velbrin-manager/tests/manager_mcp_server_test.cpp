@@ -1,5 +1,7 @@
 // The Manager MCP servers as child processes: handshake, dispatch, the tools and the frame bounds.
 
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "manager_mcp/framed_server.h"
@@ -290,6 +292,47 @@ TEST_F(PlanningServer, ALockHeldPastTheWaitIsBusyAndSaysToRetry) {
   const json busy = tool_text(call_tool(1, "manager_plan", plan));
   EXPECT_EQ(busy["error"], "busy");
   EXPECT_NE(busy.value("retry", "").find("send the same call again"), std::string::npos) << busy;
+}
+
+// Two agents plan at once through two planning servers of one Manager, every plan made against
+// the same revisions: one is saved and every other is stale, none refused as busy.
+TEST_F(PlanningServer, TwoServersPlanningAtOnceAreNeverAnsweredBusy) {
+  const auto [config, ledger] = revisions();
+  McpServerChild other{true, m.root, m.first.id};
+  other.open_session();
+  constexpr int kPlans = 40;
+  const auto plan_line = [&](int server, int n) {
+    const std::string id = std::to_string(server) + "-" + std::to_string(n);
+    const json plan = {
+        {"planning_id", "plan-" + id},
+        {"expected_configuration_revision", config},
+        {"expected_ledger_revision", ledger},
+        {"operations",
+         {{{"kind", "create_goal"}, {"goal_id", "g-" + id}, {"objective", "Ship"}, {"acceptance", "Done"}}}}};
+    return json({{"jsonrpc", "2.0"},
+                 {"id", n},
+                 {"method", "tools/call"},
+                 {"params", {{"name", "manager_plan"}, {"arguments", plan}}}})
+        .dump();
+  };
+  std::string first_lines;
+  std::string second_lines;
+  for (int n = 0; n < kPlans; ++n) {
+    first_lines += plan_line(1, n) + "\n";
+    second_lines += plan_line(2, n) + "\n";
+  }
+  server.send_raw(first_lines);
+  other.send_raw(second_lines);
+  std::map<std::string, int> answers;
+  for (McpServerChild* child : {&server, &other}) {
+    for (int n = 0; n < kPlans; ++n) {
+      const std::string reply = child->reply();
+      ASSERT_FALSE(reply.empty()) << "plan " << n << " was not answered";
+      const json text = tool_text(reply);
+      ++answers[text.contains("error") ? text["error"].get<std::string>() : std::string("saved")];
+    }
+  }
+  EXPECT_EQ(answers, (std::map<std::string, int>{{"saved", 1}, {"stale_ledger", 2 * kPlans - 1}}));
 }
 
 TEST_F(PlanningServer, MalformedArgumentsAreToolFailuresAndNothingIsSaved) {
