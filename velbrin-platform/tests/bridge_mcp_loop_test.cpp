@@ -156,10 +156,36 @@ class LocalEngine final : public HostBridgeEngine {
     if (running_request_ == request_id) stop_ = true;
   }
 
-  expected<bool, std::string> probe_room() override { return true; }
+  // The bound executor leaves the room now.
+  void leave_now() {
+    std::lock_guard lock(mutex_);
+    left_ = true;
+    changed_.notify_all();
+  }
+  std::optional<std::string> await_executor_loss() override {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return left_ || watch_given_up_ || closed_; });
+    if (left_) return "Client Executor disconnected";
+    if (closed_) return "Agent Bridge Host closed the room";
+    return std::nullopt;
+  }
+  void give_up_loss_watch() override {
+    std::lock_guard lock(mutex_);
+    watch_given_up_ = true;
+    changed_.notify_all();
+  }
+  bool forget_executor() override {
+    std::lock_guard lock(mutex_);
+    left_ = watch_given_up_ = may_bind_ = false;
+    return !closed_;
+  }
   // Every call in flight ends: a running command stops, a held read goes.
   expected<void, std::string> close_room() override {
-    closed_ = true;
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+      changed_.notify_all();
+    }
     stop_ = true;
     release_read();
     return {};
@@ -190,6 +216,8 @@ class LocalEngine final : public HostBridgeEngine {
   std::condition_variable changed_;
   bool may_bind_ = false;
   bool wait_given_up_ = false;
+  bool left_ = false;
+  bool watch_given_up_ = false;
   std::atomic<int> executor_waits_ = 0;
   bool hold_next_read_ = false;
   bool read_held_ = false;
@@ -424,6 +452,28 @@ TEST_F(BridgeMcpLoop, TheExecutorsBindingAloneWakesTheWaitingLoop) {
   wait_for_binding();
   EXPECT_EQ(waits_ended_, asleep + 1) << "one wake-up for the binding";
   EXPECT_EQ(engine.executor_waits(), 1) << "the executor wait was started again";
+  finish();
+}
+
+// An executor that leaves while nothing runs is noticed at once: the client is told the tools
+// changed, its calls are refused with the reason, and once an executor binds again they run.
+TEST_F(BridgeMcpLoop, AnExecutorThatLeavesIsNoticedAndCallsAreRefusedUntilOneIsBack) {
+  LocalEngine& engine = serve_bound();
+  send(read_notes(2));
+  EXPECT_EQ(receive()["result"]["isError"], false);
+  engine.leave_now();
+  EXPECT_EQ(receive(), json({{"jsonrpc", "2.0"}, {"method", "notifications/tools/list_changed"}}));
+  EXPECT_EQ(line_from(from_diagnostics_), "[agent-bridge-mcp] Client Executor disconnected");
+  send(read_notes(3));
+  const json refused = receive();
+  EXPECT_EQ(refused["error"]["code"], -32003) << refused;
+  EXPECT_EQ(refused["error"]["message"],
+            "Client Executor disconnected; tool calls fail until a Client connects again");
+  engine.bind_now();
+  EXPECT_EQ(receive(), json({{"jsonrpc", "2.0"}, {"method", "notifications/tools/list_changed"}}));
+  wait_for_binding();
+  send(read_notes(4));
+  EXPECT_EQ(receive()["result"]["isError"], false) << "a call runs again once an executor is back";
   finish();
 }
 

@@ -34,13 +34,17 @@ nlohmann::json id_of(const nlohmann::json& message) {
   return id == message.end() ? nlohmann::json() : *id;
 }
 
-// The one wait for the executor, on a thread of its own for as long as the loop waits: the loop
-// goes on answering the client meanwhile and is woken when the wait ends.
-class ExecutorWait {
+// One wait on the engine (for the executor, or for its loss), on a thread of its own for as long
+// as the loop waits: the loop goes on answering the client meanwhile and is woken when the wait
+// ends.
+template <class Outcome>
+class EngineWait {
  public:
-  ExecutorWait(HostBridgeEngine& engine, std::shared_ptr<McpInboundChannel> inbound) : engine_(engine) {
-    thread_ = std::thread([this, inbound = std::move(inbound)] {
-      auto outcome = engine_.await_executor();
+  EngineWait(std::function<std::optional<Outcome>()> wait, std::function<void()> give_up,
+             std::shared_ptr<McpInboundChannel> inbound)
+      : give_up_(std::move(give_up)) {
+    thread_ = std::thread([this, wait = std::move(wait), inbound = std::move(inbound)] {
+      auto outcome = wait();
       {
         std::lock_guard lock(mutex_);
         outcome_ = std::move(outcome);
@@ -49,32 +53,41 @@ class ExecutorWait {
       inbound->wake_receiver();
     });
   }
-  // A client that left first gives the wait up; the engine outlives neither.
-  ~ExecutorWait() {
+  // A loop that ends first gives the wait up; the engine outlives neither.
+  ~EngineWait() {
     bool ended = false;
     {
       std::lock_guard lock(mutex_);
       ended = ended_;
     }
-    if (!ended) engine_.give_up_executor_wait();
+    if (!ended) give_up_();
     thread_.join();
   }
-  ExecutorWait(const ExecutorWait&) = delete;
-  ExecutorWait& operator=(const ExecutorWait&) = delete;
+  EngineWait(const EngineWait&) = delete;
+  EngineWait& operator=(const EngineWait&) = delete;
 
-  // The binding, or the text that ended the wait; none while it goes on.
-  std::optional<expected<BridgeBinding, std::string>> outcome() {
+  // What ended the wait; none while it goes on.
+  std::optional<Outcome> outcome() {
     std::lock_guard lock(mutex_);
     return outcome_;
   }
 
  private:
-  HostBridgeEngine& engine_;
+  std::function<void()> give_up_;
   std::mutex mutex_;
   bool ended_ = false;
-  std::optional<expected<BridgeBinding, std::string>> outcome_;
+  std::optional<Outcome> outcome_;
   std::thread thread_;
 };
+
+using ExecutorWait = EngineWait<expected<BridgeBinding, std::string>>;
+using LossWatch = EngineWait<std::string>;
+
+constexpr std::string_view kNotConnected = "Client Executor is not connected";
+constexpr std::string_view kDisconnected =
+    "Client Executor disconnected; tool calls fail until a Client connects again";
+constexpr std::string_view kRoomEnded =
+    "Client Executor disconnected and the bridge room closed; start a new bridge to go on";
 
 class Loop {
  public:
@@ -92,12 +105,19 @@ class Loop {
   Loop& operator=(const Loop&) = delete;
 
   // A binding known from the start needs no notification: the client has listed no tools yet.
+  // An executor lost while the loop was idle is waited for again.
   expected<void, std::string> run() {
-    if (!binding_) {
-      auto waited = wait_for_executor();
-      if (!waited || !*waited) return waited ? expected<void, std::string>{} : fail(waited.error());
+    for (;;) {
+      if (!binding_) {
+        auto waited = wait_for_executor();
+        if (!waited || !*waited) return waited ? expected<void, std::string>{} : fail(waited.error());
+      }
+      auto served = serve();
+      if (!served || !*served) return served ? expected<void, std::string>{} : fail(served.error());
+      auto reopened = take_executor_loss();
+      if (!reopened) return fail(reopened.error());
+      if (!*reopened) return serve_unbound();
     }
-    return serve();
   }
 
  private:
@@ -119,11 +139,40 @@ class Loop {
     return item;
   }
 
+  void diagnose(std::string_view line) {
+    const std::string text = "[agent-bridge-mcp] " + std::string(line) + "\n";
+    (void)::write(streams_.diagnostics, text.data(), text.size());
+  }
+
+  // The executor left while nothing ran: the client is told, and calls are refused with the reason
+  // until another binds. True while the room can still bind one.
+  expected<bool, std::string> take_executor_loss() {
+    binding_.reset();
+    const bool open = engine_.forget_executor();
+    unbound_text_ = open ? kDisconnected : kRoomEnded;
+    diagnose(open ? "Client Executor disconnected" : "Client Executor disconnected; the bridge room closed");
+    if (streams_.executor_bound) streams_.executor_bound(false);
+    if (auto ok = notify_tools_changed(); !ok) return fail(ok.error());
+    return open;
+  }
+
+  // The room has gone: the client is still answered, its calls refused with the reason, until it
+  // leaves.
+  expected<void, std::string> serve_unbound() {
+    for (;;) {
+      auto item = next_item();
+      if (std::holds_alternative<ChannelClosed>(item)) return {};
+      if (auto* inbound = std::get_if<McpInbound>(&item))
+        if (auto ok = answer_unbound(*inbound); !ok) return ok;
+    }
+  }
+
   // True once bound; false when the input ended first.
   expected<bool, std::string> wait_for_executor() {
     std::optional<ExecutorWait> wait;
     try {
-      wait.emplace(engine_, inbound_);
+      wait.emplace([this] { return engine_.await_executor(); }, [this] { engine_.give_up_executor_wait(); },
+                   inbound_);
     } catch (const std::system_error& error) {
       return fail(std::string("MCP executor wait worker failed: ") + error.what());
     }
@@ -131,8 +180,8 @@ class Loop {
       if (auto bound = wait->outcome()) {
         if (!*bound) return fail(bound->error());
         binding_ = std::move(**bound);
-        std::string line = "[agent-bridge-mcp] Client Executor connected\n";
-        (void)::write(streams_.diagnostics, line.data(), line.size());
+        diagnose("Client Executor connected");
+        if (streams_.executor_bound) streams_.executor_bound(true);
         if (auto ok = notify_tools_changed(); !ok) return fail(ok.error());
         return true;
       }
@@ -149,7 +198,7 @@ class Loop {
     const auto& message = std::get<McpParsed>(inbound).value;
     if (is_method(message, "tools/call")) {
       auto id = id_of(message);
-      return write(agent_bridge_error_response(&id, -32003, "Client Executor is not connected"));
+      return write(agent_bridge_error_response(&id, -32003, unbound_text_));
     }
     auto outcome = handle_agent_bridge_mcp_request(session_, message, nullptr);
     if (const auto* respond = std::get_if<McpRespond>(&outcome)) return write(respond->message);
@@ -175,14 +224,24 @@ class Loop {
     bool cancel_passed = false;
   };
 
-  // A call that finishes wakes the loop, which answers it at once.
-  expected<void, std::string> serve() {
+  // A call that finishes wakes the loop, which answers it at once. False when the input ended,
+  // true when the executor was lost while no call ran.
+  expected<bool, std::string> serve() {
+    std::optional<LossWatch> loss;
+    try {
+      loss.emplace([this] { return engine_.await_executor_loss(); }, [this] { engine_.give_up_loss_watch(); },
+                   inbound_);
+    } catch (const std::system_error& error) {
+      return fail(std::string("MCP executor watch worker failed: ") + error.what());
+    }
     for (;;) {
-      if (auto ok = start_ready(); !ok) return ok;
+      if (auto ok = start_ready(); !ok) return fail(ok.error());
       if (auto done = finished_call(); done != running_.end()) {
-        if (auto ok = complete(done); !ok) return ok;
+        if (auto ok = complete(done); !ok) return fail(ok.error());
         continue;
       }
+      // A call in flight when the room ended ends with it, and is answered with the reason.
+      if (running_.empty() && loss->outcome()) return true;
       auto item = next_item();
       if (std::holds_alternative<ChannelClosed>(item)) {
         // The client has gone and nobody waits for the answers: the room closes at once, which
@@ -190,10 +249,10 @@ class Loop {
         (void)engine_.close_room();
         for (RunningCall& call : running_) call.thread.join();
         running_.clear();
-        return {};
+        return false;
       }
       if (auto* inbound = std::get_if<McpInbound>(&item)) {
-        if (auto ok = take(*inbound); !ok) return ok;
+        if (auto ok = take(*inbound); !ok) return fail(ok.error());
         pass_cancellations();
       }
     }
@@ -202,11 +261,6 @@ class Loop {
   expected<void, std::string> take(const McpInbound& inbound) {
     if (const auto* reply = std::get_if<McpReply>(&inbound)) return write(reply->response);
     const auto& message = std::get<McpParsed>(inbound).value;
-    // The room is busy with the running calls; it is probed again when they are done.
-    if (binding_ && running_.empty() && is_method(message, "tools/list")) {
-      auto alive = engine_.probe_room();
-      if (!alive || !*alive) binding_.reset();
-    }
     const relay::BridgeCapabilitySet* capabilities = binding_ ? &binding_->capabilities : nullptr;
     auto outcome = handle_agent_bridge_mcp_request(session_, message, capabilities);
     if (const auto* respond = std::get_if<McpRespond>(&outcome)) return write(respond->message);
@@ -323,8 +377,9 @@ class Loop {
   const BridgeMcpStreams& streams_;
   std::shared_ptr<McpInboundChannel> inbound_;
   AgentBridgeMcpSession session_;
-  std::list<RunningCall> running_;    // in the order they started
-  std::deque<AcceptedCall> waiting_;  // accepted and not started, in the order they came
+  std::string unbound_text_{kNotConnected};  // why a call is refused while no executor is bound
+  std::list<RunningCall> running_;           // in the order they started
+  std::deque<AcceptedCall> waiting_;         // accepted and not started, in the order they came
 };
 
 }  // namespace

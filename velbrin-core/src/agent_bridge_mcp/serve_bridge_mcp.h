@@ -2,11 +2,14 @@
 
 // The host's MCP server loop: serves one agent over line-framed JSON-RPC and carries its tool
 // calls out through the bridge engine: reads side by side, a write or a command alone and in the
-// order it came. Each call is answered by its own id as soon as its outcome is in: the loop sleeps
-// until a message, a finished call or the executor's binding wakes it, and never polls.
+// order it came. An executor that leaves is noticed while the loop is idle: calls are then refused
+// with the reason until an executor binds again, or for good when the room ended with it. Each call is
+// answered by its own id as soon as its outcome is in: the loop sleeps until a message, a finished call or
+// the executor's binding wakes it, and never polls.
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -39,8 +42,14 @@ class HostBridgeEngine {
   // The client gave up a call being carried out; called from the loop's thread while the call
   // runs on another. A running command is stopped; the call still returns its outcome.
   virtual void cancel_call(const std::string& request_id) = 0;
-  // True while the room is alive; called while no call runs.
-  virtual expected<bool, std::string> probe_room() = 0;
+  // Runs on a thread of its own while an executor is bound: reads the room whenever no call does,
+  // and returns why once the executor has left or the room ended; none once the watch is given up.
+  virtual std::optional<std::string> await_executor_loss() = 0;
+  // Ends a running await_executor_loss() soon, from the loop's thread.
+  virtual void give_up_loss_watch() = 0;
+  // The executor that left is let go: true when the room is still open, so that the next
+  // await_executor() waits for a new one; false when the room ended with it.
+  virtual bool forget_executor() = 0;
   // Every call still in flight ends at once; a running command is stopped.
   virtual expected<void, std::string> close_room() = 0;
 };
@@ -55,6 +64,8 @@ struct BridgeMcpStreams {
   bool reader_owns_input = false;
   // Counted up each time the loop's wait ends, for whoever checks that an idle loop stays asleep.
   std::atomic<std::uint64_t>* waits_ended = nullptr;
+  // Told, from the loop's thread, when an executor binds (true) and when the bound one is lost.
+  std::function<void(bool bound)> executor_bound;
 };
 
 // Success when the input ended; otherwise the text that ended the loop.

@@ -841,6 +841,8 @@ constexpr TranslationEntry kEntries[] = {
      "当所选模型容量已满时，每 30 秒向 Codex 发送 `continue`。"},
     {"No Orchestrator was found in that folder. Use Create Orchestrator for a new one.",
      "该文件夹中未找到 Orchestrator。请使用“创建 Orchestrator”新建一个。"},
+    {"Client disconnected. The Agent's bridge calls fail until a Client connects again.",
+     "Client 已断开。在 Client 重新连接之前，智能体的桥接调用都会失败。"},
     {"Enter a destination above. Advanced SSH options are not supported while browsing.",
      "请在上方输入目标。浏览时不支持高级 SSH 选项。"},
     {"This Orchestrator data directory is absent. Saving an Orchestrator will create it.",

@@ -30,7 +30,14 @@ namespace velbrin::app {
 
 inline constexpr std::string_view kDefaultBridgeBrokerUrl = "wss://relay.velbrin.dev/ws";
 
-enum class HostBridgeStep : std::uint8_t { Idle, Creating, WaitingForClient, ClientConnected, AgentRunning };
+enum class HostBridgeStep : std::uint8_t {
+  Idle,
+  Creating,
+  WaitingForClient,
+  ClientConnected,
+  AgentRunning,
+  ClientLost  // the agent runs, but its Client Executor has left
+};
 enum class ClientExecutorStep : std::uint8_t { Idle, Connecting, Connected };
 
 struct AgentBridgeDialog {

@@ -113,6 +113,8 @@ StepLook host_step_look(app::HostBridgeStep step) {
       return {"Client connected. Start the selected Agent when ready.", kSucceeded};
     case S::AgentRunning:
       return {"Agent is running through the connected Client.", kSucceeded};
+    case S::ClientLost:
+      return {"Client disconnected. The Agent's bridge calls fail until a Client connects again.", kFailed};
   }
   return {"Ready to create a bridge.", kIdle};
 }
@@ -130,6 +132,8 @@ AppElement host_step_button(app::HostBridgeStep step, const Palette& p) {
       return action_button("Start Agent", true, m::StartAgent{}, p);
     case S::AgentRunning:
       return action_button("Agent running", false, std::nullopt, p);
+    case S::ClientLost:
+      return action_button("Waiting for Client", false, std::nullopt, p);
   }
   return action_button("Create Bridge", true, m::CreateBridge{}, p);
 }

@@ -72,7 +72,8 @@ std::optional<dock::PaneId> launch_host_agent_pane(app::PanesState& panes, app::
       std::string(agent == app::BridgeAgent::Codex ? "Codex" : "Claude Code") + " Agent Bridge";
   const app::AgentKind kind =
       agent == app::BridgeAgent::Codex ? app::AgentKind::Codex : app::AgentKind::ClaudeCode;
-  auto pane = pane_table::start_pane_session(panes, agents, look, workspace, content, command, title, {}, kind);
+  auto pane =
+      pane_table::start_pane_session(panes, agents, look, workspace, content, command, title, {}, kind);
   if (!pane) return std::nullopt;
   if (!actions::dock_as_new_tab(workspace, *pane)) {
     panes.panes.remove(*pane);  // its session ends as it goes
@@ -111,9 +112,16 @@ Task poll_host_bridge_status(app::BridgeState& bridge) {
   const agent_bridge::BridgeTaskStatus status = bridge.agent_bridge.host->status().current();
   if (std::optional<Task> released = release_if_stopped(host_side(bridge), status))
     return std::move(*released);
-  // A started agent keeps its step while it attaches and is served.
-  if (dialog->host_step == HostBridgeStep::AgentRunning) return {};
   namespace s = agent_bridge::bridge_status;
+  // A started agent keeps its step while it attaches and is served, unless its Client leaves.
+  if (std::holds_alternative<s::ClientLost>(status)) {
+    dialog->host_step = HostBridgeStep::ClientLost;
+    return {};
+  }
+  if (dialog->host_step == HostBridgeStep::ClientLost && std::holds_alternative<s::Connected>(status))
+    dialog->host_step = HostBridgeStep::AgentRunning;
+  if (dialog->host_step == HostBridgeStep::AgentRunning || dialog->host_step == HostBridgeStep::ClientLost)
+    return {};
   dialog->host_step =
       std::visit(Overloaded{[](const s::Waiting&) { return HostBridgeStep::WaitingForClient; },
                             [](const s::Connecting&) { return HostBridgeStep::Creating; },
@@ -145,7 +153,8 @@ void start_host_agent(app::BridgeState& bridge, app::StatusNoticeState& notice, 
   if (dialog->host_step != HostBridgeStep::ClientConnected)
     return show_status_notice(notice, "Wait for the Client to connect first");
   const std::string folder = trimmed(dialog->host_folder);
-  if (!is_existing_folder(folder)) return show_status_notice(notice, "Choose an existing Host working folder");
+  if (!is_existing_folder(folder))
+    return show_status_notice(notice, "Choose an existing Host working folder");
 
   const app::BridgeAgent agent = dialog->agent;
   agent_launch::AgentCommandOptions options{.claude_inline = !agents.claude_fullscreen,
@@ -168,7 +177,8 @@ void start_host_agent(app::BridgeState& bridge, app::StatusNoticeState& notice, 
       bridge_launch::launch_bridge_agent(*command, style, executable, host.endpoint(), secret.view());
   if (!launch) return show_status_notice(notice, launch.error().text);
 
-  const std::optional<dock::PaneId> pane = launch_host_agent_pane(panes, agents, look, workspace, content, agent, *command);
+  const std::optional<dock::PaneId> pane =
+      launch_host_agent_pane(panes, agents, look, workspace, content, agent, *command);
   // The command's copy of the secret is not needed once the child has its environment.
   if (auto token = command->env.find(std::string(bridge_launch::kTokenVariable)); token != command->env.end())
     relay::wipe_memory(token->second.data(), token->second.capacity());

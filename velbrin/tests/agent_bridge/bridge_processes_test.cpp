@@ -326,6 +326,33 @@ TEST_F(BridgeProcesses, TheCommandOfAnAgentThatLeavesIsStopped) {
   EXPECT_TRUE(group_gone(pid)) << "the command's process group still runs";
 }
 
+// An executor killed while the agent is idle is noticed by the host at the broker's notice (the
+// broker closes a bridge room its executor leaves): the agent is told the tools changed, and its
+// calls are refused with the reason for as long as it stays.
+TEST_F(BridgeProcesses, AKilledExecutorIsNoticedAndTheNextCallIsRefusedWithTheReason) {
+  auto [host, executor] = start_bound();
+  ASSERT_TRUE(host && executor);
+  const json notes = {
+      {"capability_id", "workspace"}, {"path_relative", "notes.txt"}, {"max_bytes", 6}, {"timeout_ms", 5000}};
+  EXPECT_EQ(tool(*host, 1, "agent_bridge_read_file", notes)["isError"], false);
+
+  executor.reset();  // killed
+  const auto changed = host->output_line(20s);
+  ASSERT_TRUE(changed) << "the host never noticed: " << host->remaining_error();
+  EXPECT_EQ(json::parse(*changed),
+            json({{"jsonrpc", "2.0"}, {"method", "notifications/tools/list_changed"}}));
+  for (int id : {2, 3}) {
+    const json refused =
+        call(*host, id, "tools/call", {{"name", "agent_bridge_read_file"}, {"arguments", notes}});
+    EXPECT_EQ(refused["error"]["code"], -32003) << refused;
+    EXPECT_EQ(refused["error"]["message"],
+              "Client Executor disconnected and the bridge room closed; start a new bridge to go on");
+  }
+  EXPECT_EQ(call(*host, 4, "ping")["result"], json::object()) << "the agent is still served";
+  host->close_input();
+  EXPECT_EQ(host->wait(10s), 0) << host->remaining_error();
+}
+
 // The reads of one turn overlap end to end: while the executor is held reading one file, a read
 // sent after it is answered; a write sent after the held read is carried out only once that read
 // has been answered.

@@ -65,6 +65,9 @@ expected<std::optional<BridgeEvent>, std::string> event_of(BridgeLink& link, con
     if (!control) return fail(std::string("Agent Bridge Broker sent invalid control data"));
     if (auto* closed = as<control::Closed>(*control)) {
       if (closed->sid == room_id) return BridgeEvent{event::Closed{closed_text(closed->reason)}};
+    } else if (auto* left = as<control::ViewerLeft>(*control)) {
+      if (left->sid == room_id && std::holds_alternative<relay::HostRole>(self))
+        return BridgeEvent{event::ClientLeft{left->client_id}};
     } else if (auto* error = as<control::Error>(*control)) {
       return fail(fmt::format("Agent Bridge Broker error: {}", relay::display_name(error->code)));
     } else if (as<control::Ping>(*control)) {

@@ -50,7 +50,7 @@ struct HostBridge {
   std::deque<relay_link::BrokerMessage> held;  // arrived during a probe, read before the socket
   relay::ShareId room_id;
   relay::RoomKey room_key;
-  std::optional<relay::ShareId> joined_client;  // set once, never cleared
+  std::optional<relay::ShareId> joined_client;  // cleared when it leaves
   relay::Invite invite;
 };
 
@@ -79,11 +79,15 @@ struct Closed {
 struct CancelRequest {
   relay::BridgeCancelCall call;
 };
+// The broker's notice that a joined client left the room (host only).
+struct ClientLeft {
+  relay::ShareId client;
+};
 }  // namespace event
 
 using BridgeEvent =
     std::variant<event::Capabilities, event::ExecuteRequest, event::FileRequest, event::ExecutionEvent,
-                 event::FileResult, event::Closed, event::CancelRequest>;
+                 event::FileResult, event::Closed, event::CancelRequest, event::ClientLeft>;
 
 struct ExecutorBridge {
   BridgeLink link;

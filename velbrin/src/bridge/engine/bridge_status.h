@@ -24,14 +24,19 @@ struct Connecting {
 struct Connected {
   bool operator==(const Connected&) const = default;
 };
+// The attached agent is served, but the Client Executor has left.
+struct ClientLost {
+  bool operator==(const ClientLost&) const = default;
+};
 struct Stopped {
   std::string text;
   bool operator==(const Stopped&) const = default;
 };
 }  // namespace bridge_status
 
-using BridgeTaskStatus = std::variant<bridge_status::Waiting, bridge_status::Ready, bridge_status::Connecting,
-                                      bridge_status::Connected, bridge_status::Stopped>;
+using BridgeTaskStatus =
+    std::variant<bridge_status::Waiting, bridge_status::Ready, bridge_status::Connecting,
+                 bridge_status::Connected, bridge_status::ClientLost, bridge_status::Stopped>;
 
 class BridgeStatusChannel {
  public:

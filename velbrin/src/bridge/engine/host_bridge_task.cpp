@@ -55,8 +55,15 @@ expected<void, std::string> serve_attached(TaskState& state, const agent_bridge_
   }
   state.status->publish(bridge_status::Connected{});
   agent_bridge_mcp::McpWriter writer(fd);
-  auto served = agent_bridge_mcp::serve_bridge_mcp(
-      state.engine, binding, "desktop-" + std::to_string(::getpid()), {reader_copy, &writer, -1, true});
+  agent_bridge_mcp::BridgeMcpStreams streams{reader_copy, &writer, -1, true};
+  streams.executor_bound = [&status = *state.status](bool bound) {
+    if (bound)
+      status.publish(bridge_status::Connected{});
+    else
+      status.publish(bridge_status::ClientLost{});
+  };
+  auto served = agent_bridge_mcp::serve_bridge_mcp(state.engine, binding,
+                                                   "desktop-" + std::to_string(::getpid()), streams);
   // Shutting the slot's copy down ends the reader, which closes its own copy.
   state.shared->slot.close();
   ::close(fd);

@@ -72,6 +72,11 @@ std::optional<expected<agent_bridge_mcp::BridgeBinding, std::string>> BridgeHost
   if (std::holds_alternative<event::FileResult>(event))
     return fail(std::string("Agent Bridge received a capability result before binding"));
   if (const auto* closed = std::get_if<event::Closed>(&event)) return fail(closed->text);
+  // Gone before it announced itself: the next one to join is waited for.
+  if (const auto* left = std::get_if<event::ClientLeft>(&event)) {
+    if (bridge_.joined_client == left->client) bridge_.joined_client.reset();
+    return std::nullopt;
+  }
   return fail(std::string("Agent Bridge Host received an unexpected payload"));
 }
 
@@ -123,6 +128,11 @@ void BridgeHostEngine::route(expected<std::optional<BridgeEvent>, std::string> r
     shared_->end = RoomEnd{closed->text, true};
     return;
   }
+  if (const auto* left = std::get_if<event::ClientLeft>(&event)) {
+    if (bridge_.joined_client == left->client)
+      shared_->end = RoomEnd{"Client Executor disconnected", true, true};
+    return;
+  }
   // Past the binding an executor has nothing to send but results.
   const std::string* request_id = request_id_of(event);
   if (!request_id) {
@@ -158,18 +168,54 @@ expected<std::optional<BridgeEvent>, BridgeHostEngine::RoomEnd> BridgeHostEngine
       shared_->changed.wait(lock);
       continue;
     }
-    // This call reads the room for every call, without the lock: the others wait for what it hands
-    // them, or take over when it is done. With nothing there it sleeps until a message, a cancel
-    // or the room's end wakes it, or the idle ping is due.
-    shared_->reading = true;
-    lock.unlock();
-    auto read = next_host_bridge_event_until(bridge_, Clock::now());
-    if (read && !*read) wait_for_link(bridge_.link);
-    lock.lock();
-    shared_->reading = false;
-    route(std::move(read));
-    shared_->changed.notify_all();
+    read_for_all(lock);
   }
+}
+
+// The reader reads the room for every call, without the lock: the others wait for what it hands
+// them, or take over when it is done. With nothing there it sleeps until a message, a cancel or
+// the room's end wakes it, or the idle ping is due.
+void BridgeHostEngine::read_for_all(std::unique_lock<std::mutex>& lock) {
+  shared_->reading = true;
+  lock.unlock();
+  auto read = next_host_bridge_event_until(bridge_, Clock::now());
+  if (read && !*read) wait_for_link(bridge_.link);
+  lock.lock();
+  shared_->reading = false;
+  route(std::move(read));
+  shared_->changed.notify_all();
+}
+
+std::optional<std::string> BridgeHostEngine::await_executor_loss() {
+  std::unique_lock lock(shared_->mutex);
+  for (;;) {
+    if (shared_->end) return shared_->end->text;
+    if (shared_->loss_watch_given_up) return std::nullopt;
+    if (shared_->reading) {
+      shared_->changed.wait(lock);
+      continue;
+    }
+    read_for_all(lock);
+  }
+}
+
+void BridgeHostEngine::give_up_loss_watch() {
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->loss_watch_given_up = true;
+  }
+  shared_->changed.notify_all();
+  bridge_.link.wakeup->notify();
+}
+
+bool BridgeHostEngine::forget_executor() {
+  std::lock_guard lock(shared_->mutex);
+  shared_->loss_watch_given_up = false;
+  shared_->executor_wait_given_up = false;
+  bridge_.joined_client.reset();
+  if (shared_->end && !shared_->end->room_open) return false;
+  shared_->end.reset();
+  return true;
 }
 
 expected<relay::ExecuteCallResult, std::string> BridgeHostEngine::run_bridge_request(

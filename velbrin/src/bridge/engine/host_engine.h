@@ -37,7 +37,12 @@ class BridgeHostEngine final : public agent_bridge_mcp::HostBridgeEngine {
       const agent_bridge_mcp::BridgeBinding& binding, const relay::BridgeOperationRequest& request) override;
   // Sent to the executor by the call's own thread, which is woken for it.
   void cancel_call(const std::string& request_id) override;
-  expected<bool, std::string> probe_room() override { return probe_bridge_room(bridge_); }
+  // True while the room is alive; called while no call runs and nothing watches the room.
+  expected<bool, std::string> probe_room() { return probe_bridge_room(bridge_); }
+  // Reads for every call while none does; the executor's leaving or the room's end ends it.
+  std::optional<std::string> await_executor_loss() override;
+  void give_up_loss_watch() override;
+  bool forget_executor() override;
   // Every call still in flight ends at once.
   expected<void, std::string> close_room() override;
 
@@ -52,12 +57,16 @@ class BridgeHostEngine final : public agent_bridge_mcp::HostBridgeEngine {
   struct RoomEnd {
     std::string text;
     bool lost = false;
+    bool room_open = false;  // only the executor left: another may join
   };
   // The next event of the call `request_id`; none when `at_cancel` and the client gave the call
   // up, so that the executor is told first.
   expected<std::optional<BridgeEvent>, RoomEnd> next_event_of(const std::string& request_id, bool at_cancel);
   // Hands an event read from the room to the call it names (under the lock).
   void route(expected<std::optional<BridgeEvent>, std::string> read);
+  // Reads the room once for every waiting call, sleeping until something arrives; `lock` holds
+  // the shared mutex and is let go meanwhile.
+  void read_for_all(std::unique_lock<std::mutex>& lock);
   // Admits the call under the lock and gives it its mailbox; the ledger's refusal otherwise.
   expected<void, relay::AgentBridgeRoomError> admit(const relay::BridgeOperationRequest& request);
   void leave(const std::string& request_id);
@@ -81,6 +90,7 @@ class BridgeHostEngine final : public agent_bridge_mcp::HostBridgeEngine {
     std::map<std::string, Mailbox> calls;  // by request id
     std::optional<RoomEnd> end;
     bool executor_wait_given_up = false;
+    bool loss_watch_given_up = false;
   };
 
   HostBridge bridge_;

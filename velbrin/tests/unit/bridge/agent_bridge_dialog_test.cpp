@@ -301,6 +301,10 @@ TEST(AgentBridgeDialog, HostStatusPollsFollowTheBridgeAndKeepARunningAgent) {
       {s::Ready{}, HostBridgeStep::AgentRunning, HostBridgeStep::AgentRunning},
       {s::Connecting{}, HostBridgeStep::AgentRunning, HostBridgeStep::AgentRunning},
       {s::Connected{}, HostBridgeStep::AgentRunning, HostBridgeStep::AgentRunning},
+      // The running agent's Client leaves, and one binds again.
+      {s::ClientLost{}, HostBridgeStep::AgentRunning, HostBridgeStep::ClientLost},
+      {s::ClientLost{}, HostBridgeStep::ClientLost, HostBridgeStep::ClientLost},
+      {s::Connected{}, HostBridgeStep::ClientLost, HostBridgeStep::AgentRunning},
   };
   for (const Case& c : cases) {
     Fixture f;

@@ -97,6 +97,10 @@ TEST(AgentBridgeDialogView, ARunningHostLocksItsFormAndShowsItsStep) {
        "Agent is running through the connected Client.",
        "Agent running",
        {}},
+      {app::HostBridgeStep::ClientLost,
+       "Client disconnected. The Agent's bridge calls fail until a Client connects again.",
+       "Waiting for Client",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
