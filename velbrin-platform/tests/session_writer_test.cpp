@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -23,14 +26,12 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::eventually;
 
-// A child in raw mode without echo that writes "ready", then does not read its input until it is
-// let go through the FIFO `gate`, and from then on echoes every byte it reads.
-struct LateReader {
-  explicit LateReader(const std::filesystem::path& gate) : gate(gate) {
-    EXPECT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+// A shell script on a pty in raw mode without echo, whose output is collected as it comes.
+struct EchoingChild {
+  explicit EchoingChild(std::vector<std::string> args) {
     os::PtySpawnRequest request;
     request.program = "/bin/sh";
-    request.args = {"-c", "stty raw -echo && echo ready && : < \"$0\" && exec cat", gate.string()};
+    request.args = std::move(args);
     request.environment = os::process_environment();
     auto spawned = os::spawn_pty_child(request);
     EXPECT_TRUE(spawned) << spawned.error().message;
@@ -47,29 +48,53 @@ struct LateReader {
       }
     });
   }
-  ~LateReader() {
+  ~EchoingChild() {
     child->terminate(500ms);
     collector.join();
-    if (held >= 0) ::close(held);
-  }
-
-  // Held open for reading and writing, so neither side waits for the other to open it.
-  void let_go() {
-    std::call_once(opened, [&] { held = ::open(gate.c_str(), O_RDWR | O_CLOEXEC); });
   }
   std::string seen() {
     std::lock_guard lock(mutex);
     return output;
   }
 
-  std::filesystem::path gate;
   std::optional<os::ChildProcessHandle> child;
   std::optional<os::PtyReader> reader;
   std::mutex mutex;
   std::string output;
   std::thread collector;
+};
+
+// Writes "ready", then does not read its input until it is let go through the FIFO `gate`, and
+// from then on echoes every byte it reads.
+struct LateReader : EchoingChild {
+  explicit LateReader(const std::filesystem::path& gate)
+      : EchoingChild({"-c", "stty raw -echo && echo ready && : < \"$0\" && exec cat", made_fifo(gate)}),
+        gate(gate) {}
+  ~LateReader() {
+    if (held >= 0) ::close(held);
+  }
+
+  static std::string made_fifo(const std::filesystem::path& gate) {
+    EXPECT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    return gate.string();
+  }
+  // Held open for reading and writing, so neither side waits for the other to open it.
+  void let_go() {
+    std::call_once(opened, [&] { held = ::open(gate.c_str(), O_RDWR | O_CLOEXEC); });
+  }
+
+  std::filesystem::path gate;
   std::once_flag opened;
   int held = -1;
+};
+
+// Writes "ready", then reads its input at most 16 KB at a time with a pause after each and echoes
+// what it read.
+struct SlowReader : EchoingChild {
+  SlowReader()
+      : EchoingChild({"-c",
+                      "stty raw -echo && echo ready && "
+                      "while :; do dd bs=16384 count=1 2>/dev/null; sleep 0.005; done"}) {}
 };
 
 TEST(SessionWriter, InputForAChildThatDoesNotReadIsQueuedUpToItsBoundAndArrivesWholeAndInOrder) {
@@ -115,7 +140,7 @@ TEST(SessionWriter, InputForAChildThatDoesNotReadIsQueuedUpToItsBoundAndArrivesW
 
   ASSERT_TRUE(refusal) << "every write was taken: " << accepted.size() << " bytes";
   EXPECT_EQ(refusal->kind, IoErrorKind::busy);
-  EXPECT_EQ(input_refusal_text(*refusal), "session input is busy; takeover or input must wait");
+  EXPECT_EQ(input_refusal_text(*refusal), "the program is not reading its input");
   EXPECT_TRUE(replies_tried);
   EXPECT_FALSE(reply_taken_past_its_bound);
   // Refused only once the bound is reached, and by then not much more than it was taken.
@@ -132,6 +157,63 @@ TEST(SessionWriter, InputForAChildThatDoesNotReadIsQueuedUpToItsBoundAndArrivesW
   // Once the child reads again, so does the writer.
   EXPECT_TRUE(writer.write("after"));
   EXPECT_TRUE(eventually([&] { return child.seen() == wanted + "after"; }));
+}
+
+// Numbered lines, so a byte lost or out of place shows where.
+std::string numbered_text(std::size_t size, char tag) {
+  std::string text;
+  for (int line = 0; text.size() < size; ++line) text += fmt::format("{}{:07}\n", tag, line);
+  return text;
+}
+
+// Whether the child echoed `wanted` and nothing more.
+::testing::AssertionResult arrived_as(EchoingChild& child, const std::string& wanted) {
+  if (!eventually([&] { return child.seen().size() >= wanted.size(); }, 30s))
+    return ::testing::AssertionFailure()
+           << child.seen().size() << " of " << wanted.size() << " bytes arrived";
+  const std::string seen = child.seen();
+  const auto mismatch = std::mismatch(wanted.begin(), wanted.end(), seen.begin(), seen.end());
+  if (mismatch.first != wanted.end() || seen.size() != wanted.size())
+    return ::testing::AssertionFailure()
+           << "first difference at byte " << (mismatch.first - wanted.begin()) << " of " << seen.size();
+  return ::testing::AssertionSuccess();
+}
+
+TEST(SessionWriter, APasteLongerThanTheBoundReachesAChildThatReadsSlowlyWholeAndInOrder) {
+  SlowReader child;
+  ASSERT_TRUE(eventually([&] { return child.seen() == "ready\n"; }));
+  SessionWriter writer(*child.child->take_writer());
+  const std::string paste = numbered_text(kMaxQueuedInputBytes + 256 * 1024, 'p');
+  ASSERT_TRUE(writer.write("before "));
+  const auto written = writer.write(paste);
+  ASSERT_TRUE(written) << written.error().message;
+  // Keys typed while the paste is still on its way come after it.
+  ASSERT_TRUE(writer.write(" after"));
+  EXPECT_TRUE(arrived_as(child, "ready\nbefore " + paste + " after"));
+}
+
+TEST(SessionWriter, ASecondLongPasteWhileTheFirstIsOwedIsRefusedAsNotReadAndKeysStillFollow) {
+  testing_support::TempFolder folder;
+  LateReader child(folder.path() / "gate");
+  ASSERT_TRUE(eventually([&] { return child.seen() == "ready\n"; }));
+  SessionWriter writer(*child.child->take_writer());
+  const std::string first = numbered_text(kMaxQueuedInputBytes + 1, 'a');
+  ASSERT_TRUE(writer.write(first));
+  const auto second = writer.write(numbered_text(2 * kMaxQueuedInputBytes, 'b'));
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error().kind, IoErrorKind::busy);
+  EXPECT_EQ(input_refusal_text(second.error()), "the program is not reading its input");
+  // The bound for keys and short pastes is still there beside the long paste.
+  ASSERT_TRUE(writer.write("k"));
+  EXPECT_FALSE(writer.write(std::string(kMaxQueuedInputBytes, 'c')));
+
+  child.let_go();
+  EXPECT_TRUE(arrived_as(child, "ready\n" + first + "k"));
+  // Once it is through, another long paste is taken (the writer may still be returning from the
+  // first when its last byte is seen).
+  const std::string third = numbered_text(kMaxQueuedInputBytes + 1, 'd');
+  EXPECT_TRUE(eventually([&] { return writer.write(third).has_value(); }));
+  EXPECT_TRUE(arrived_as(child, "ready\n" + first + "k" + third));
 }
 
 TEST(SessionWriter, InputAfterTheChildHasGoneIsRefusedWithThePtysFailure) {
@@ -170,11 +252,10 @@ TEST(SessionWriter, TheRefusalTextFollowsTheKindOfRefusal) {
     std::string shown;
   };
   const Case cases[] = {
-      {{IoErrorKind::busy, std::string(kInputBusyText)},
-       "session input is busy; takeover or input must wait"},
+      {{IoErrorKind::busy, std::string(kNotReadingText)}, "the program is not reading its input"},
       // A failure whose words happen to read like the busy text is still a failure.
-      {{IoErrorKind::other, std::string(kInputBusyText)},
-       "PTY I/O failed: session input is busy; takeover or input must wait"},
+      {{IoErrorKind::other, std::string(kNotReadingText)},
+       "PTY I/O failed: the program is not reading its input"},
       {{IoErrorKind::other, "Input/output error"}, "PTY I/O failed: Input/output error"},
   };
   for (const Case& c : cases) EXPECT_EQ(input_refusal_text(c.error), c.shown) << c.error.message;

@@ -1,6 +1,7 @@
 #include "pty_input/session_writer.h"
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <optional>
 
@@ -8,13 +9,22 @@
 
 namespace velbrin::session {
 
+// What the session owes its child, in the order it was written: runs of keys, pastes and replies,
+// and a write too long for the bound on a run of its own between them.
+struct OwedWrite {
+  std::string bytes;
+  bool oversized = false;
+};
+
 struct SessionWriter::Shared {
   std::function<IoResult<void>(std::string_view)> sink;
   std::mutex lock;
   std::condition_variable arrived;
-  std::string pending;
-  // Taken by the writer thread and not yet through: it still counts against the bound.
-  std::size_t in_flight = 0;
+  std::deque<OwedWrite> pending;
+  // The bytes counted against the bound: queued and not yet through, an oversized write aside.
+  std::size_t held = 0;
+  // One oversized write is owed at a time; it is handed to the child as it reads.
+  bool oversized_owed = false;
   std::optional<IoError> failure;
   // A sink that never waits is handed each write at once, under the lock, with no thread.
   bool direct = false;
@@ -30,16 +40,22 @@ void run_input_writer(const std::shared_ptr<SessionWriter::Shared>& shared) {
     shared->arrived.wait(lock, [&] { return shared->closing || !shared->pending.empty(); });
     if (shared->pending.empty()) return;
     // Everything queued so far goes in one write: a paste is not cut into a write per key.
-    std::string batch = std::move(shared->pending);
-    shared->pending.clear();
-    shared->in_flight = batch.size();
+    OwedWrite batch = std::move(shared->pending.front());
+    shared->pending.pop_front();
     lock.unlock();
-    IoResult<void> written = shared->sink(batch);
+    // A blocking write: the pty takes a long paste piece by piece as the child reads it.
+    IoResult<void> written = shared->sink(batch.bytes);
     lock.lock();
-    shared->in_flight = 0;
+    if (batch.oversized) {
+      shared->oversized_owed = false;
+    } else {
+      shared->held -= batch.bytes.size();
+    }
     if (!written) {
       shared->failure = std::move(written.error());
       shared->pending.clear();
+      shared->held = 0;
+      shared->oversized_owed = false;
       return;
     }
   }
@@ -69,19 +85,22 @@ SessionWriter::~SessionWriter() {
   shared_->arrived.notify_all();
 }
 
-IoResult<void> SessionWriter::write(std::string_view bytes) { return queue(bytes, kMaxQueuedInputBytes); }
-
-bool SessionWriter::write_reply(std::string_view bytes) {
-  return queue(bytes, kMaxQueuedReplyBytes).has_value();
+IoResult<void> SessionWriter::write(std::string_view bytes) {
+  return queue(bytes, kMaxQueuedInputBytes, true);
 }
 
-IoResult<void> SessionWriter::queue(std::string_view bytes, std::size_t bound) {
+bool SessionWriter::write_reply(std::string_view bytes) {
+  return queue(bytes, kMaxQueuedReplyBytes, false).has_value();
+}
+
+IoResult<void> SessionWriter::queue(std::string_view bytes, std::size_t bound, bool may_exceed_bound) {
   std::lock_guard lock(shared_->lock);
   if (shared_->failure) return fail(*shared_->failure);
   if (bytes.empty()) return {};
   if (shared_->direct) return shared_->sink(bytes);
-  if (shared_->pending.size() + shared_->in_flight + bytes.size() > bound)
-    return fail(IoError{IoErrorKind::busy, std::string(kInputBusyText)});
+  const bool oversized = may_exceed_bound && bytes.size() > bound;
+  if (oversized ? shared_->oversized_owed : shared_->held + bytes.size() > bound)
+    return fail(IoError{IoErrorKind::busy, std::string(kNotReadingText)});
   if (!shared_->thread_started) {
     // Started with the first input: a session that is never typed into needs no thread.
     auto thread =
@@ -90,7 +109,15 @@ IoResult<void> SessionWriter::queue(std::string_view bytes, std::size_t bound) {
     thread->detach();
     shared_->thread_started = true;
   }
-  shared_->pending.append(bytes);
+  std::deque<OwedWrite>& pending = shared_->pending;
+  if (oversized) {
+    pending.push_back({std::string(bytes), true});
+    shared_->oversized_owed = true;
+  } else {
+    if (pending.empty() || pending.back().oversized) pending.emplace_back();
+    pending.back().bytes.append(bytes);
+    shared_->held += bytes.size();
+  }
   shared_->arrived.notify_one();
   return {};
 }

@@ -12,12 +12,13 @@
 namespace velbrin::session {
 
 // What a session may owe its child before more input is refused: a 64 KB paste and a long run of
-// typing fit, a program that never reads cannot make the queue grow without bound.
+// typing fit, a program that never reads cannot make the queue grow without bound. A single write
+// longer than this is owed on its own, one at a time, and handed over as the child reads it.
 inline constexpr std::size_t kMaxQueuedInputBytes = 1024 * 1024;
 // Device replies are dropped once this much is owed, so a flood of them never crowds out keys.
 inline constexpr std::size_t kMaxQueuedReplyBytes = 64 * 1024;
 
-inline constexpr std::string_view kInputBusyText = "session input is busy; takeover or input must wait";
+inline constexpr std::string_view kNotReadingText = "the program is not reading its input";
 
 // The session's input: keys, pastes, scheduled input and the screen's device replies, from any
 // thread, go into one queue in the order they were written and a writer thread of the session
@@ -36,9 +37,10 @@ class SessionWriter {
   // What was accepted is still handed on; the writer thread ends after it.
   ~SessionWriter();
 
-  // Queues all of the bytes or none. Refused as busy, with `kInputBusyText`, when they do not fit
-  // beside what the child has not taken yet, and with the failure itself once a write has failed
-  // (the child is gone); input queued after a failed write is dropped with it.
+  // Queues all of the bytes or none. Refused as busy, with `kNotReadingText`, when they do not fit
+  // beside what the child has not taken yet (for bytes longer than the bound: while another such
+  // write is still owed), and with the failure itself once a write has failed (the child is
+  // gone); input queued after a failed write is dropped with it.
   IoResult<void> write(std::string_view bytes);
   // A device reply: false when it was dropped.
   bool write_reply(std::string_view bytes);
@@ -46,7 +48,7 @@ class SessionWriter {
   struct Shared;
 
  private:
-  IoResult<void> queue(std::string_view bytes, std::size_t bound);
+  IoResult<void> queue(std::string_view bytes, std::size_t bound, bool may_exceed_bound);
 
   std::shared_ptr<Shared> shared_;
 };

@@ -1,7 +1,7 @@
 // A program in the pane that stops reading its input: what the user pastes or types, and what the
 // terminal answers the program, waits for it in the session's queue while the window goes on
-// answering; once the program reads again it gets all of it, in order. What does not fit is
-// refused with a notice, never waited for.
+// answering; once the program reads again it gets all of it, in order, a paste of more than the
+// queue holds too. What does not fit is refused with a notice, never waited for.
 
 #include <gtest/gtest.h>
 
@@ -48,10 +48,10 @@ struct StalledProgram {
   return ::testing::AssertionSuccess();
 }
 
-// 64 KB of numbered text on one line, as one paste.
-std::string text_of_64_kilobytes() {
+// Numbered text on one line, as one paste.
+std::string numbered_text(std::size_t size) {
   std::string text;
-  for (int i = 0; text.size() < 64 * 1024; ++i) text += fmt::format("{:06},", i);
+  for (int i = 0; text.size() < size; ++i) text += fmt::format("{:06},", i);
   return text;
 }
 
@@ -79,11 +79,30 @@ class UnreadPasteJourney : public ::testing::Test {
 
   const StalledProgram program{""};
   Journey journey{JourneyOptions{.shell = program.shell}};
-  const std::string text = text_of_64_kilobytes();
+  const std::string text = numbered_text(64 * 1024);
   ClipboardOwner owner{journey.display_name(), text};
 };
 
 TEST_F(UnreadPasteJourney, APasteOf64KilobytesLeavesTheWindowAnsweringAndArrivesWhole) {
+  journey.chord({XK_Control_L, XK_Shift_L, XK_v});
+  EXPECT_TRUE(palette_opens(journey));
+  journey.tap(XK_Escape);
+
+  program.let_go();
+  EXPECT_TRUE(eventually([&] { return file_bytes(program.received).size() >= text.size(); }, kHangDeadline))
+      << file_bytes(program.received).size() << " of " << text.size() << " bytes arrived\n"
+      << journey.log();
+  EXPECT_TRUE(file_bytes(program.received) == text) << "the paste arrived changed";
+}
+
+TEST(UnreadInputJourney, APasteOfMoreThanAMegabyteArrivesWholeOnceTheProgramReads) {
+  const StalledProgram program{""};
+  Journey journey{JourneyOptions{.shell = program.shell}};
+  ASSERT_TRUE(tab_ready(journey, program));
+  const std::string text = numbered_text(1536 * 1024);
+  ClipboardOwner owner{journey.display_name(), text};
+  ASSERT_TRUE(owner.owns());
+
   journey.chord({XK_Control_L, XK_Shift_L, XK_v});
   EXPECT_TRUE(palette_opens(journey));
   journey.tap(XK_Escape);
@@ -144,7 +163,7 @@ TEST_F(UnreadPasteJourney, PastesBeyondWhatTheSessionHoldsForTheProgramAreRefuse
       [&] {
         const Shot shot = journey.shot();
         said = read_text(shot, status_area(shot));
-        return says(said, "session input is busy");
+        return says(said, "the program is not reading");
       },
       kHangDeadline))
       << "the status bar read: " << said << "\n"
