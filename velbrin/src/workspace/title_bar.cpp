@@ -17,6 +17,13 @@ namespace {
 
 constexpr Color kCloseHover{0.7686f, 0.1686f, 0.1098f, 1.0f};
 constexpr Color kClosePressed{0.6118f, 0.1333f, 0.0902f, 1.0f};
+constexpr float kCaptionButtonWidth = 40;
+constexpr float kDotSize = 12;
+constexpr float kDotSpacing = 7.8f;
+constexpr float kDotsPadding = 8;
+// Room the search field takes at the centre, with a margin: a window without it beside the
+// window controls on either side leaves the field out (the palette has its own key).
+constexpr float kSearchFieldRoom = 120;
 
 AppElement tinted_svg(std::string_view document, float size, Color colour) {
   return ui::svg(element::SvgHandle{document}, size, size).style(widget_style::svg_tint(colour));
@@ -46,7 +53,8 @@ AppElement name_row(const app::PanesState& panes, const app::AgentsState& agents
       if (!folder.empty()) {
         // Numbered as its tab is, so that two tabs of one folder are told apart ("home 2").
         folder += actions::session_name_tail(actions::session_name(panes, agents, *pane), kTitleFolderLimit);
-        items.push_back(label(std::move(folder), 11, token(look, ThemeSlot::text_secondary)));
+        items.push_back(label(std::move(folder), 11, token(look, ThemeSlot::text_secondary))
+                            .wrapping(element::Wrapping::elide));
       }
     }
   }
@@ -56,9 +64,10 @@ AppElement name_row(const app::PanesState& panes, const app::AgentsState& agents
 // The windows layout: an outline glyph per control in a button 40 wide.
 AppElement glyph_control(std::string id, std::string_view glyph, element::ButtonStyleFn style,
                          app::AppMessage message, element::SvgStyleFn face_style) {
-  AppElement face = ui::svg(element::SvgHandle{glyph}, 40, kTitleBarHeight).style(std::move(face_style));
+  AppElement face =
+      ui::svg(element::SvgHandle{glyph}, kCaptionButtonWidth, kTitleBarHeight).style(std::move(face_style));
   return ui::button(std::move(face))
-      .width(40)
+      .width(kCaptionButtonWidth)
       .height(Length::fill())
       .padding(0)
       .style(std::move(style))
@@ -85,11 +94,13 @@ AppElement windows_controls(const app::LookState& look, app::WindowId id, const 
 }
 
 AppElement caption_dot(std::string glyph, Color fill, app::AppMessage message) {
-  AppElement face =
-      ui::container(ui::text(std::move(glyph)).size(9.84f).line_height(1.0f)).width(12).height(12).center();
+  AppElement face = ui::container(ui::text(std::move(glyph)).size(9.84f).line_height(1.0f))
+                        .width(kDotSize)
+                        .height(kDotSize)
+                        .center();
   return ui::button(std::move(face))
       .padding(0)
-      .style(widget_style::pill_button_style(fill, element::kBlack, element::kBlack, 12))
+      .style(widget_style::pill_button_style(fill, element::kBlack, element::kBlack, kDotSize))
       .on_press(std::move(message));
 }
 
@@ -97,8 +108,8 @@ AppElement compact_controls(app::WindowId id) {
   return ui::row(caption_dot("×", {1.0f, 0.373f, 0.341f, 1.0f}, app::CloseWindowClicked{id}),
                  caption_dot("−", {0.996f, 0.737f, 0.180f, 1.0f}, app::MinimizeWindow{id}),
                  caption_dot("+", {0.157f, 0.784f, 0.251f, 1.0f}, app::ToggleFullscreenWindow{id}))
-      .spacing(7.8f)
-      .padding(Padding{0, 8, 0, 8})
+      .spacing(kDotSpacing)
+      .padding(Padding{0, kDotsPadding, 0, kDotsPadding})
       .align_y(element::Align::center)
       .height(Length::fill());
 }
@@ -115,10 +126,20 @@ AppElement search_field(const app::LookState& look, app::AppMessage pressed) {
                               element::kTransparent, token(look, ThemeSlot::border_focus),
                               token(look, ThemeSlot::border), muted, 1, 8))
                           .on_press(std::move(pressed));
-  return ui::row(ui::horizontal_space(), std::move(button), ui::horizontal_space())
-      .width(Length::fill())
-      .height(Length::fill())
-      .align_y(element::Align::center);
+  return ui::row(std::move(button)).height(Length::fill()).align_y(element::Align::center);
+}
+
+// Press moves the window, double-click maximizes it.
+AppElement drag_region(AppElement content, std::string id, app::WindowId window) {
+  return ui::mouse_area(std::move(content))
+      .on_press(app::TitleBarDragStarted{window})
+      .on_double_click(app::ToggleMaximizeWindow{window})
+      .id(std::move(id));
+}
+
+// A part of the strip that shows what fits of its content and cuts the rest at its edge.
+AppElement clipped(AppElement content) {
+  return ui::container(std::move(content)).width(Length::fill()).height(Length::fill()).clip();
 }
 
 }  // namespace
@@ -138,20 +159,36 @@ AppElement title_bar_view(const app::PanesState& panes, const app::AgentsState& 
       window.kind != app::WindowKind::Detached)
     drag_items.push_back(panel_toggle(look, id, window));
   drag_items.push_back(name_row(panes, agents, look, window));
-  AppElement drag_area = ui::mouse_area(ui::row(std::move(drag_items))
+  AppElement name = clipped(drag_region(ui::row(std::move(drag_items))
                                             .spacing(8)
                                             .padding(Padding{0, 0, 0, 8})
                                             .width(Length::fill())
-                                            .height(Length::fill()))
-                             .on_press(app::TitleBarDragStarted{id})
-                             .on_double_click(app::ToggleMaximizeWindow{id})
-                             .id("title-bar-drag");
-  AppElement caption = workspace.windows_caption_layout
-                           ? ui::row(std::move(drag_area), windows_controls(look, id, window))
-                           : ui::row(compact_controls(id), std::move(drag_area));
-  caption = std::move(caption).width(Length::fill()).height(Length::fill());
+                                            .height(Length::fill()),
+                                        "title-bar-drag", id));
+  const bool windows = workspace.windows_caption_layout;
+  const float controls_width =
+      windows ? 3 * kCaptionButtonWidth : 3 * kDotSize + 2 * kDotSpacing + 2 * kDotsPadding;
+  // The pieces share one row, so none is drawn over another; the halves either side of the search
+  // field are as wide as each other, which keeps it at the centre.
+  std::vector<AppElement> pieces;
+  if (windows) {
+    pieces.push_back(std::move(name));
+  } else {
+    pieces.push_back(
+        ui::row(compact_controls(id), std::move(name)).width(Length::fill()).height(Length::fill()));
+  }
+  if (window.window_size.width >= 2 * controls_width + kSearchFieldRoom) {
+    pieces.push_back(search_field(look, std::move(search_pressed)));
+    AppElement rest = drag_region(ui::space(Length::fill(), Length::fill()), "title-bar-drag-right", id);
+    pieces.push_back(windows ? ui::row(std::move(rest), windows_controls(look, id, window))
+                                   .width(Length::fill())
+                                   .height(Length::fill())
+                             : std::move(rest));
+  } else if (windows) {
+    pieces.push_back(windows_controls(look, id, window));
+  }
   const Color background = token(look, theme_is_dark(look) ? ThemeSlot::bg_base : ThemeSlot::bg_surface);
-  return ui::container(ui::stack(std::move(caption), search_field(look, std::move(search_pressed))))
+  return ui::container(ui::row(std::move(pieces)).width(Length::fill()).height(Length::fill()))
       .width(Length::fill())
       .height(kTitleBarHeight)
       .style(widget_style::fill_style(background));
