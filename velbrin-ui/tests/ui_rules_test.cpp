@@ -37,6 +37,17 @@ TEST(SidePanelWidth, StaysWithinItsBoundsAndFortyPercentOfTheWindow) {
   }
 }
 
+TEST(SidePanelWidth, FitsWhereTwoFifthsOfTheWindowHoldItsLeastWidth) {
+  const struct {
+    float window;
+    bool fits;
+  } cases[] = {
+      {450, true},   {449.9f, false},    {3000, true},           {0, false},
+      {-900, false}, {kInfinity, false}, {std::nanf(""), false},
+  };
+  for (const auto& test : cases) EXPECT_EQ(side_panel_fits(test.window), test.fits) << test.window;
+}
+
 TEST(UsageLabel, RoundsThePercentAndAddsTheResetTime) {
   EXPECT_EQ(usage_label_piece("5h", 99.5, std::nullopt), "5h 100%");
   EXPECT_EQ(usage_label_piece("week", std::nan(""), std::nullopt), "week 0%");

@@ -99,7 +99,7 @@ AppElement window_content_view(const app::App& app, app::WindowId id, const app:
   AppElement dock = window_dock_view(app, app, app, app, app, id, window);
   std::vector<AppElement> columns;
   if (window.kind == app::WindowKind::Main) columns.push_back(side_panel_strip(app, id, window));
-  if (!window.side_panel_collapsed)
+  if (side_panel_shown(window))
     columns.push_back(
         side_panel_view_frame(app, window, side_panel_body(app, id, window), app::OpenSettings{}));
   columns.push_back(std::move(dock));

@@ -1,29 +1,31 @@
 #include "workspace/side_panel_geometry.h"
 
-#include <algorithm>
-#include <cmath>
+#include "ui_rules/layout_rules.h"
 
 namespace velbrin::view {
 namespace {
 
-constexpr float kDefaultCustomWidth = 250;
+// The width the panel's rule is given: the window's, less the view strip.
+float available_width(const app::WindowState& window) {
+  return window.window_size.width - kSidePanelStripWidth;
+}
 
 }  // namespace
 
 float side_panel_width(const app::WindowState& window) {
-  float available = std::max(window.window_size.width - kSidePanelStripWidth, 0.0f);
-  if (std::isinf(available)) available = 0;
-  const float wanted =
-      window.side_panel_mode == app::SidePanelMode::Auto
-          ? std::clamp(0.24f * available, 240.0f, 340.0f)
-          : (std::isfinite(window.side_panel_px) ? std::clamp(window.side_panel_px, 180.0f, 480.0f)
-                                                 : kDefaultCustomWidth);
-  return std::min(wanted, std::clamp(0.4f * available, 180.0f, 480.0f));
+  const auto mode = window.side_panel_mode == app::SidePanelMode::Auto
+                        ? ui_rules::SidePanelWidthMode::automatic
+                        : ui_rules::SidePanelWidthMode::custom;
+  return ui_rules::side_panel_width(mode, window.side_panel_px, available_width(window));
+}
+
+bool side_panel_shown(const app::WindowState& window) {
+  return !window.side_panel_collapsed && ui_rules::side_panel_fits(available_width(window));
 }
 
 float side_panel_inset(const app::WindowState& window) {
   if (window.kind != app::WindowKind::Main) return 0;
-  if (window.side_panel_collapsed) return kSidePanelStripWidth;
+  if (!side_panel_shown(window)) return kSidePanelStripWidth;
   return kSidePanelStripWidth + side_panel_width(window) + kSidePanelHandleWidth;
 }
 

@@ -57,7 +57,7 @@ AppElement side_panel_tab_button(app::SidePanelView view, std::string_view label
 AppElement side_panel_strip(const app::LookState& look, app::WindowId id, const app::WindowState& window) {
   std::vector<AppElement> buttons;
   for (const StripTab& tab : kStripTabs) {
-    const bool selected = !window.side_panel_collapsed && window.side_panel_view == tab.view;
+    const bool selected = side_panel_shown(window) && window.side_panel_view == tab.view;
     buttons.push_back(side_panel_tab_button(tab.view, tab.label, selected,
                                             app::ToggleWindowSidePanelView{id, tab.view}, look.theme)
                           .id("side-panel-view-" + std::to_string(static_cast<int>(tab.view))));

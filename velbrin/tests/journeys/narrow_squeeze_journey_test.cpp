@@ -1,6 +1,6 @@
-// A user shrinks the window until the pane has no room left, then gives it its size back: the
-// Chinese text the program printed before is drawn two columns a character again, as it was,
-// not squeezed into one column each.
+// A user shrinks the window until the pane is too narrow for the line of Chinese text the program
+// printed, then gives it its size back: the text is drawn two columns a character again, as it
+// was, not squeezed into one column each.
 
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ std::optional<Rect> amber_text(const Shot& shot) {
   });
 }
 
-TEST(NarrowSqueezeJourney, WideCharactersTakeTwoColumnsAgainAfterThePaneWasSqueezedToNothing) {
+TEST(NarrowSqueezeJourney, WideCharactersTakeTwoColumnsAgainAfterThePaneWasSqueezedBelowTheirWidth) {
   TempFolder scratch;
   const fs::path sizes = scratch.path() / "sizes";
   Journey journey(JourneyOptions{.shell = printing_program(scratch.path())});
@@ -72,10 +72,10 @@ TEST(NarrowSqueezeJourney, WideCharactersTakeTwoColumnsAgainAfterThePaneWasSquee
   const std::optional<Window> window = journey.window();
   const std::optional<Rect> start = journey.geometry();
   ASSERT_TRUE(window && start);
-  // Narrower than the side panel: the pane has no room left, and a smaller window is not laid out.
-  XResizeWindow(journey.display(), *window, 280, 300);
+  // About as narrow as a window is laid out: fourteen columns, seven of the sixteen characters a row.
+  XResizeWindow(journey.display(), *window, 242, 300);
   XSync(journey.display(), False);
-  ASSERT_TRUE(eventually([&] { return tty_sizes_in(sizes).back().columns == 1; }, kHangDeadline))
+  ASSERT_TRUE(eventually([&] { return tty_sizes_in(sizes).back().columns < 16; }, kHangDeadline))
       << "the pane kept " << tty_sizes_in(sizes).back() << "\n"
       << journey.log();
   journey.shot("narrow-squeeze-squeezed");

@@ -291,7 +291,7 @@ AppElement launcher_menu_view(const app::LauncherOverlay& launcher, app::Launche
 
 float launcher_menu_anchor_x(const app::WorkspaceState& workspace, app::WindowId window) {
   const auto found = workspace.window_states.find(window);
-  if (found == workspace.window_states.end() || found->second.side_panel_collapsed ||
+  if (found == workspace.window_states.end() || !side_panel_shown(found->second) ||
       found->second.side_panel_view != app::SidePanelView::AgentDock)
     return kDefaultAnchorX;
   return std::max(side_panel_width(found->second) + kSidePanelStripWidth - 8, 0.0f);

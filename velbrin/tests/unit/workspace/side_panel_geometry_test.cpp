@@ -15,9 +15,14 @@ TEST(SidePanel, WidthFromTheWindowAndTheSetting) {
     float custom;
     float expected;
   } cases[] = {
-      {1230, app::SidePanelMode::Auto, 0, 284.64f}, {600, app::SidePanelMode::Custom, 480, 222.4f},
-      {1230, app::SidePanelMode::Custom, nan, 250}, {600, app::SidePanelMode::Custom, nan, 222.4f},
-      {3000, app::SidePanelMode::Auto, 0, 340},     {100, app::SidePanelMode::Custom, 100, 180},
+      {1230, app::SidePanelMode::Auto, 0, 284.64f},
+      {600, app::SidePanelMode::Custom, 480, 222.4f},
+      {1230, app::SidePanelMode::Custom, nan, 250},
+      {600, app::SidePanelMode::Custom, nan, 222.4f},
+      {3000, app::SidePanelMode::Auto, 0, 340},
+      {100, app::SidePanelMode::Custom, 100, 180},
+      // A window whose width is not known yet counts as none.
+      {nan, app::SidePanelMode::Auto, 0, 180},
   };
   for (const auto& c : cases) {
     app::WindowState window;
@@ -25,6 +30,33 @@ TEST(SidePanel, WidthFromTheWindowAndTheSetting) {
     window.side_panel_mode = c.mode;
     window.side_panel_px = c.custom;
     EXPECT_NEAR(side_panel_width(window), c.expected, 0.01f) << c.width << " " << c.custom;
+  }
+}
+
+TEST(SidePanel, ANarrowWindowFoldsThePanelAwaySoTheTerminalKeepsTheWidth) {
+  const float infinity = std::numeric_limits<float>::infinity();
+  const struct {
+    float width;
+    bool collapsed;
+    bool shown;
+    float inset;
+  } cases[] = {
+      {1230, false, true, kSidePanelStripWidth + 284.64f + kSidePanelHandleWidth},
+      // Two fifths right of the strip still hold the least panel.
+      {494, false, true, kSidePanelStripWidth + 180 + kSidePanelHandleWidth},
+      {533, false, true, kSidePanelStripWidth + 195.6f + kSidePanelHandleWidth},
+      // Narrower, the panel would take more than two fifths: the terminal gets the window.
+      {493, false, false, kSidePanelStripWidth},
+      {208, false, false, kSidePanelStripWidth},
+      {infinity, false, false, kSidePanelStripWidth},
+      {1230, true, false, kSidePanelStripWidth},
+  };
+  for (const auto& c : cases) {
+    app::WindowState window;
+    window.window_size = {c.width, 800};
+    window.side_panel_collapsed = c.collapsed;
+    EXPECT_EQ(side_panel_shown(window), c.shown) << c.width;
+    EXPECT_NEAR(side_panel_inset(window), c.inset, 0.01f) << c.width;
   }
 }
 
