@@ -85,6 +85,26 @@ std::shared_ptr<FontRaster> share_font_raster(TerminalFontRaster&& raster) {
   return shared;
 }
 
+std::optional<float> font_size_step(GlyphRasterizer& rasterizer, float current, int direction,
+                                    float raster_scale) {
+  constexpr float kStepPoints = 0.5f;
+  const auto width_at = [&](float size) {
+    return whole_pixels_at_least_one(
+        rasterizer.cell_metrics(raster_pixel_size(size, raster_scale)).cell_width);
+  };
+  const uint32_t width = width_at(current);
+  float size = current;
+  while (true) {
+    const float next = std::clamp(size + kStepPoints * static_cast<float>(direction), kMinTerminalFontSize,
+                                  kMaxTerminalFontSize);
+    if (std::fabs(next - size) <= kScaleEpsilon) break;
+    size = next;
+    if (width_at(size) != width) break;
+  }
+  if (std::fabs(size - current) <= kScaleEpsilon) return std::nullopt;
+  return size;
+}
+
 std::optional<float> terminal_font_size_change(float current, float requested) {
   if (std::isnan(requested)) return std::nullopt;
   const float size = std::clamp(requested, kMinTerminalFontSize, kMaxTerminalFontSize);

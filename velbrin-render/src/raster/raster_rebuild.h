@@ -64,6 +64,12 @@ TerminalFontRaster assemble_terminal_font_raster(std::unique_ptr<GlyphRasterizer
 // Moves the resolver and the atlas into the shared raster that panes and the renderer lock.
 std::shared_ptr<FontRaster> share_font_raster(TerminalFontRaster&& raster);
 
+// Where a font size key moves the size: half a point at a time from `current` up (`direction` 1)
+// or down (-1), on until the rasterizer's cell is a whole pixel wider or narrower at the raster
+// scale, so every press changes the grid; held to 4..96 points. None when the size is at its bound.
+std::optional<float> font_size_step(GlyphRasterizer& rasterizer, float current, int direction,
+                                    float raster_scale);
+
 // The terminal font size after a run-time change: the request held to 4..96 points; none when
 // that equals `current` within the epsilon (nothing to rebuild or save) or the request is NaN.
 std::optional<float> terminal_font_size_change(float current, float requested);

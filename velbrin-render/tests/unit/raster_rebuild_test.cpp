@@ -184,6 +184,41 @@ TEST(RebuildTerminalFontRasterTest, MissingFamilyFallsBackToBundledAndGothicIsFl
   EXPECT_TRUE(raster->resolver->resolve_glyph_font('A', fonts::FontStyle::Regular).found);
 }
 
+TEST(FontSizeStepTest, EveryStepChangesTheCellWidthAndGoesNoFurtherThanThat) {
+  const auto rasterizer = build_font_rasterizer(bundled_font(), 1.0f);
+  ASSERT_TRUE(rasterizer);
+  for (const float scale : {1.0f, 1.25f, 2.0f}) {
+    const auto width = [&](float size) {
+      return terminal_cell_size(rasterizer->cell_metrics(raster_pixel_size(size, scale)), 1).physical_width;
+    };
+    for (const int direction : {1, -1}) {
+      for (float current = 5; current < 95; current += 0.5f) {
+        const std::optional<float> next = font_size_step(*rasterizer, current, direction, scale);
+        ASSERT_TRUE(next) << current;
+        // Only a bound may keep the width.
+        if (*next > kMinTerminalFontSize && *next < kMaxTerminalFontSize)
+          EXPECT_NE(width(*next), width(current)) << current << " at " << scale;
+        // Half points at a time, and the first that changes the width.
+        const float steps = (*next - current) * 2 * static_cast<float>(direction);
+        EXPECT_GE(steps, 1) << current;
+        EXPECT_FLOAT_EQ(steps, std::round(steps)) << current;
+        if (steps > 1)
+          EXPECT_EQ(width(*next - 0.5f * static_cast<float>(direction)), width(current))
+              << current << " at " << scale;
+      }
+    }
+  }
+}
+
+TEST(FontSizeStepTest, StopsAtTheBounds) {
+  const auto rasterizer = build_font_rasterizer(bundled_font(), 1.0f);
+  ASSERT_TRUE(rasterizer);
+  EXPECT_EQ(font_size_step(*rasterizer, 96, 1, 1), std::nullopt);
+  EXPECT_EQ(font_size_step(*rasterizer, 4, -1, 1), std::nullopt);
+  EXPECT_EQ(font_size_step(*rasterizer, 95.8f, 1, 1), 96.0f);
+  EXPECT_EQ(font_size_step(*rasterizer, 4.2f, -1, 1), 4.0f);
+}
+
 TEST(TerminalFontSizeChangeTest, ClampsAndSkipsUnchangedSizes) {
   struct Case {
     float current;

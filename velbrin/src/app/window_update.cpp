@@ -128,7 +128,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           return std::move(*browser);
         const input::KeyPress key = to_input_key(*press);
         const auto action = shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location);
-        if (const auto size = action ? handlers::font_size_for_action(app, *action) : std::nullopt) {
+        if (const auto size = action ? handlers::font_size_for_action(app, app, *action) : std::nullopt) {
           handlers::persist_terminal_font_size(app, app, window_content(app), *size, scope.config_toml());
           return Task{};
         }

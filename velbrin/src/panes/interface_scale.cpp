@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "app_runtime/status_notice.h"
@@ -33,6 +34,18 @@ void relayout_all_windows(app::PanesState& panes, app::WorkspaceState& workspace
   std::vector<app::WindowId> windows;
   for (const auto& [id, window] : workspace.window_states) windows.push_back(id);
   for (const app::WindowId id : windows) relayout_window(panes, workspace, content, id);
+}
+
+// The size a step up or down moves to; without a raster yet, half a point.
+float stepped_font_size(const app::PanesState& panes, const app::WorkspaceState& workspace, int direction) {
+  const float current = panes.terminal_font.size;
+  const float half_point = current + 0.5f * static_cast<float>(direction);
+  if (!panes.font_raster) return half_point;
+  std::lock_guard lock(panes.font_raster->mutex);
+  if (!panes.font_raster->resolver) return half_point;
+  return raster::font_size_step(panes.font_raster->resolver->rasterizer(), current, direction,
+                                std::max(workspace.scale_factor, kEpsilon))
+      .value_or(current);
 }
 
 }  // namespace
@@ -130,12 +143,13 @@ void handle_window_size_after_rescale(app::PanesState& panes, app::WorkspaceStat
   if (!too_small_to_show(answer.size)) relayout_window(panes, workspace, content, answer.window);
 }
 
-std::optional<float> font_size_for_action(const app::PanesState& panes, shortcuts::KeyAction action) {
+std::optional<float> font_size_for_action(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                          shortcuts::KeyAction action) {
   switch (action) {
     case shortcuts::KeyAction::font_increase:
-      return panes.terminal_font.size + 0.5f;
+      return stepped_font_size(panes, workspace, 1);
     case shortcuts::KeyAction::font_decrease:
-      return panes.terminal_font.size - 0.5f;
+      return stepped_font_size(panes, workspace, -1);
     case shortcuts::KeyAction::font_reset:
       return fonts::default_font_section().size;
     default:

@@ -46,9 +46,10 @@ void handle_window_size_after_rescale(app::PanesState& panes, app::WorkspaceStat
                                       const view::WindowContentView& content,
                                       const app::WindowSizeAfterRescale& answer);
 
-// The font size a font key asks for (half a point up or down, or the default size); none for
-// other actions.
-std::optional<float> font_size_for_action(const app::PanesState& panes, shortcuts::KeyAction action);
+// The font size a font key asks for (up or down in half points until the cell's width changes, or
+// the default size); none for other actions.
+std::optional<float> font_size_for_action(const app::PanesState& panes, const app::WorkspaceState& workspace,
+                                          shortcuts::KeyAction action);
 
 // Clamped to 4..96 points and rebuilt; false when the size stays (unchanged, or no raster could
 // be built for the new one, which keeps the old size).

@@ -1,5 +1,6 @@
 // A user changes the terminal font size with the keys and the wheel: every pane's program learns
-// its new size at once, and the size it learns is the grid the user sees. A new pane's program
+// its new size at once, each press of a font size key already giving it a new one, and the size it
+// learns is the grid the user sees. A new pane's program
 // starts with the size its pane is drawn at, so what it prints first stays on screen.
 
 #include <optional>
@@ -117,14 +118,14 @@ TEST(PaneSizeJourney, FontSizeKeysAndTheWheelResizeThePtyAtOnceToTheVisibleGrid)
   for (int step = 0; step < 4; ++step) journey.chord({XK_Control_L, XK_equal});
   const std::optional<Size> larger = pane.measure("larger");
   ASSERT_TRUE(larger);
-  EXPECT_LT(larger->columns, start->columns) << *larger << " after a 2-point larger font, from " << *start;
+  EXPECT_LT(larger->columns, start->columns) << *larger << " after four steps up, from " << *start;
   EXPECT_LE(larger->rows, start->rows);
   EXPECT_TRUE(pane.last_row_fills_the_pane(*larger, "pane-size-larger"));
 
   for (int step = 0; step < 8; ++step) journey.chord({XK_Control_L, XK_minus});
   const std::optional<Size> smaller = pane.measure("smaller");
   ASSERT_TRUE(smaller);
-  EXPECT_GT(smaller->columns, start->columns) << *smaller << " after a 2-point smaller font, from " << *start;
+  EXPECT_GT(smaller->columns, start->columns) << *smaller << " after eight steps down, from " << *start;
   EXPECT_GT(smaller->rows, start->rows);
   EXPECT_TRUE(pane.last_row_fills_the_pane(*smaller, "pane-size-smaller"));
 
@@ -153,6 +154,31 @@ TEST(PaneSizeJourney, FontSizeKeysAndTheWheelResizeThePtyAtOnceToTheVisibleGrid)
   EXPECT_TRUE(pane.last_row_fills_the_pane(*wheeled_up, "pane-size-wheeled-up"));
   wheel(5, 4);
   EXPECT_EQ(pane.measure("wheeled-down"), start);
+}
+
+TEST(PaneSizeJourney, OnePressOfAFontSizeKeyGivesTheProgramANewGrid) {
+  MeasuredPane pane;
+  Journey& journey = pane.journey();
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("bash") > 0; }));
+  const std::optional<Size> start = pane.measure("start");
+  ASSERT_TRUE(start) << journey.log();
+
+  journey.chord({XK_Control_L, XK_equal});
+  const std::optional<Size> larger = pane.measure("one-larger");
+  ASSERT_TRUE(larger);
+  EXPECT_LT(larger->columns, start->columns) << *larger << " after one press, from " << *start;
+  EXPECT_TRUE(pane.last_row_fills_the_pane(*larger, "pane-size-one-larger"));
+
+  // Back to the cell width it started at (the line height may differ at that size).
+  journey.chord({XK_Control_L, XK_minus});
+  const std::optional<Size> back = pane.measure("one-back");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->columns, start->columns) << *back << " from " << *start;
+  journey.chord({XK_Control_L, XK_minus});
+  const std::optional<Size> smaller = pane.measure("one-smaller");
+  ASSERT_TRUE(smaller);
+  EXPECT_GT(smaller->columns, start->columns) << *smaller << " after one press down, from " << *start;
 }
 
 TEST(PaneSizeJourney, APaneInABackgroundTabOfAnotherGroupLearnsTheNewSizeWithoutBeingShown) {

@@ -91,16 +91,22 @@ TEST(InterfaceScale, AFailedSaveChangesNothingButTheNotice) {
   EXPECT_EQ(s.app.status_notice->text, "Could not save interface scale");
 }
 
-TEST(TerminalFontSize, KeysStepHalfAPointWithinTheRangeAndAreSaved) {
+TEST(TerminalFontSize, EachKeyChangesTheCellWidthInHalfPointStepsWithinTheRangeAndIsSaved) {
   Scaled s;
   const app::Size cell = s.app.cell_size;
   const float start = s.app.terminal_font.size;
   s.key("=");
-  EXPECT_FLOAT_EQ(s.app.terminal_font.size, start + 0.5f);
-  EXPECT_FLOAT_EQ(s.saved().font_size, start + 0.5f);
+  EXPECT_GT(s.app.cell_size.width, cell.width) << "the first press already widens the cells";
+  const float larger = s.app.terminal_font.size;
+  EXPECT_GT(larger, start);
+  EXPECT_FLOAT_EQ(std::fmod(larger - start, 0.5f), 0);
+  EXPECT_FLOAT_EQ(s.saved().font_size, larger);
   s.key("-");
+  EXPECT_FLOAT_EQ(s.app.cell_size.width, cell.width);
+  const app::Size back = s.app.cell_size;
   s.key("-");
-  EXPECT_FLOAT_EQ(s.app.terminal_font.size, start - 0.5f);
+  EXPECT_LT(s.app.cell_size.width, back.width);
+  EXPECT_LT(s.app.terminal_font.size, start);
   EXPECT_LT(s.app.cell_size.height, cell.height) << "the raster follows the size";
 
   s.app.terminal_font.size = 95.8f;
