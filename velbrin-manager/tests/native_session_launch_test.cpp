@@ -188,46 +188,98 @@ std::string utc_now() {
   return text;
 }
 
-TEST(InteractiveLaunch, TheCodexObserverFollowsTheNewRolloutToTheRunsReport) {
+// A Codex run launched on a stand-in, with the prompt it was given and the folder Codex writes
+// today's rollouts in.
+struct LaunchedCodexRun {
   CodexHome home;
-  StandIn codex("codex");
-  const agent_launch::HostEnvironment host = codex.host();
-  PreparedRun prepared(ManagerAgentKind::Codex);
-  auto launched = launch_interactive_task(prepared.launch(host));
-  ASSERT_TRUE(launched) << launched.error();
-  const manager::Run run = prepared.record();
-  const std::string prompt = interactive_task_prompt(
-      manager_json::to_json_string((receipt_directory_path(run.protocol->receipt_root,
-                                                           prepared.fixture.scope.manager_id, prepared.run) /
-                                    "native-task.md")
-                                       .string())
-          .value(),
-      prepared.run.run_id);
+  StandIn codex{"codex"};
+  agent_launch::HostEnvironment host = codex.host();
+  PreparedRun prepared{ManagerAgentKind::Codex};
+  LaunchedTask launched;
+  std::string prompt;
+  LaunchedCodexRun() {
+    auto started = launch_interactive_task(prepared.launch(host));
+    if (!started) {
+      ADD_FAILURE() << started.error();
+      return;
+    }
+    launched = std::move(*started);
+    const manager::Run run = prepared.record();
+    prompt =
+        interactive_task_prompt(manager_json::to_json_string(
+                                    (receipt_directory_path(run.protocol->receipt_root,
+                                                            prepared.fixture.scope.manager_id, prepared.run) /
+                                     "native-task.md")
+                                        .string())
+                                    .value(),
+                                prepared.run.run_id);
+  }
+  std::filesystem::path rollout_path(std::string_view id) const {
+    const auto day = home.folder.path() / "sessions" / "2026" / "12" / "18";
+    std::filesystem::create_directories(day);
+    return day / ("rollout-2026-12-18T03-00-00-" + std::string(id) + ".jsonl");
+  }
+  TaskPhase phase() const {
+    auto found = open_manager(prepared.fixture.scope.registry_root, prepared.fixture.scope.manager_id);
+    return found->ledger.tasks.at(prepared.record().task_id).phase;
+  }
+};
 
+TEST(InteractiveLaunch, TheCodexObserverFollowsTheNewRolloutToTheRunsReport) {
+  LaunchedCodexRun codex;
   // Codex writes its rollout as the agent works.
   const std::string id = "0193f000-0000-7000-8000-0000000000aa";
-  const auto day = home.folder.path() / "sessions" / "2026" / "12" / "18";
-  std::filesystem::create_directories(day);
-  std::ofstream rollout(day / ("rollout-2026-12-18T03-00-00-" + id + ".jsonl"));
+  std::ofstream rollout(codex.rollout_path(id));
   const std::string now = utc_now();
   rollout
       << R"({"timestamp":")" << now << R"(","type":"session_meta","payload":{"id":")" << id
-      << R"(","timestamp":")" << now << R"(","cwd":")" << launched->working_folder << R"(","source":"cli"}})"
+      << R"(","timestamp":")" << now << R"(","cwd":")" << codex.launched.working_folder
+      << R"(","source":"cli"}})"
       << "\n"
       << R"({"type":"event_msg","payload":{"type":"task_started","turn_id":"t1"}})"
       << "\n"
       << R"({"type":"event_msg","payload":{"type":"user_message","message":)"
-      << manager_json::to_json_string(prompt).value() << "}}\n"
+      << manager_json::to_json_string(codex.prompt).value() << "}}\n"
       << R"({"type":"event_msg","payload":{"type":"task_complete","turn_id":"t1","last_agent_message":"all done"}})";
   rollout.flush();
-  EXPECT_FALSE(testing_support::eventually([&] { return prepared.record().report.has_value(); },
+  EXPECT_FALSE(testing_support::eventually([&] { return codex.prepared.record().report.has_value(); },
                                            std::chrono::milliseconds(1'200)))
       << "a record without its line feed waits";
   rollout << "\n";
   rollout.flush();
-  EXPECT_TRUE(testing_support::eventually([&] { return prepared.record().report == "all done"; }))
-      << prepared.record().report.value_or("<no report>");
-  EXPECT_EQ(prepared.record().command->native_session_id, id);
+  EXPECT_TRUE(testing_support::eventually([&] { return codex.prepared.record().report == "all done"; }))
+      << codex.prepared.record().report.value_or("<no report>");
+  EXPECT_EQ(codex.prepared.record().command->native_session_id, id);
+}
+
+// A JSON string's content, without its quotes.
+std::string json_inner(const std::string& text) {
+  const std::string quoted = manager_json::to_json_string(text).value();
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+TEST(InteractiveLaunch, TheCodexObserverBindsTheRolloutTodaysInteractiveCodexWrites) {
+  LaunchedCodexRun codex;
+  EXPECT_EQ(codex.phase(), TaskPhase::dispatching);
+  const std::string id = "019b4000-0000-7000-8000-0000000000bb";
+  std::ifstream fixture(std::filesystem::path(VELBRIN_TEST_FIXTURES) / "codex_tui" / "rollout.jsonl");
+  std::string text((std::istreambuf_iterator<char>(fixture)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  const std::pair<std::string_view, std::string> fields[] = {
+      {"@ID@", id},
+      {"@NOW@", utc_now()},
+      {"@CWD@", json_inner(codex.launched.working_folder)},
+      {"@PROMPT@", json_inner(codex.prompt)}};
+  for (const auto& [placeholder, value] : fields) {
+    for (std::size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size()))
+      text.replace(at, placeholder.size(), value);
+  }
+  std::ofstream(codex.rollout_path(id)) << text;
+  EXPECT_TRUE(testing_support::eventually([&] { return codex.prepared.record().report == "all done"; }))
+      << codex.prepared.record().report.value_or("<no report>");
+  EXPECT_EQ(codex.prepared.record().command->native_session_id, id);
+  EXPECT_EQ(codex.phase(), TaskPhase::awaiting_acceptance);
 }
 
 }  // namespace

@@ -192,6 +192,18 @@ TEST(RolloutRecordsJudging, OnlyTheRunsOwnCodexSessionIsBoundAndItsTurnObserved)
       event(R"({"type":"user_message","message":)" + manager_json::to_json_string(prompt).value() + "}");
   const std::string complete =
       event(R"({"type":"task_complete","turn_id":"t1","last_agent_message":"done"})");
+  // Today's TUI: its meta record says "vscode", and the prompt comes only as a completed item.
+  const std::string tui_meta =
+      R"({"type":"session_meta","payload":{"id":"s1","originator":"codex-tui","source":"vscode","cwd":")" +
+      cwd + R"("}})";
+  auto item = [&](const std::string& text) {
+    return event(R"({"type":"item_completed","thread_id":"s1","turn_id":"t1","item":{"type":"UserMessage",)"
+                 R"("id":"i1","content":[{"type":"text","text":)" +
+                 manager_json::to_json_string(text).value() + R"(,"text_elements":[]}]}})");
+  };
+  const std::string tui_started = event(R"({"type":"turn_started","turn_id":"t1"})");
+  const std::string tui_complete =
+      event(R"({"type":"turn_complete","turn_id":"t1","last_agent_message":"done"})");
   struct Case {
     std::string name;
     std::vector<std::string> lines;
@@ -203,12 +215,28 @@ TEST(RolloutRecordsJudging, OnlyTheRunsOwnCodexSessionIsBoundAndItsTurnObserved)
        {meta, started, user, complete},
        {ob::SessionBound{"s1"}, ob::TurnStarted{}, ob::TurnResult{"done", false}},
        true},
+      {"today's interactive form",
+       {tui_meta, tui_started, item(prompt),
+        event(R"({"type":"item_completed","turn_id":"t1","item":)"
+              R"({"type":"AgentMessage","id":"i2","text":"x"}})"),
+        tui_complete},
+       {ob::SessionBound{"s1"}, ob::TurnStarted{}, ob::TurnResult{"done", false}},
+       true},
+      {"both forms of the one prompt",
+       {tui_meta, tui_started, user, item(prompt), tui_complete},
+       {ob::SessionBound{"s1"}, ob::TurnStarted{}, ob::TurnResult{"done", false}},
+       true},
+      {"another prompt in today's form", {tui_meta, tui_started, item("something else")}, {}, true},
+      {"a second message in today's form",
+       {tui_meta, tui_started, item(prompt), item("and also")},
+       {ob::SessionBound{"s1"}, ob::TurnStarted{}, ob::TurnFailed{"用户已追加输入，原任务结果需人工核实"}},
+       true},
       {"the prompt before any turn", {meta, user, started}, {}, true},
       {"another folder",
        {R"({"type":"session_meta","payload":{"id":"s1","source":"cli","cwd":"/"}})", started, user},
        {},
        true},
-      {"not from the command line",
+      {"a non-interactive run",
        {R"({"type":"session_meta","payload":{"id":"s1","source":"exec","cwd":")" + cwd + R"("}})"},
        {},
        true},

@@ -48,12 +48,17 @@ TEST(RemoteHistoryScripts, RunUnderAPosixShell) {
       << R"({"payload":{"id":"x","cwd":"/work/plain"}})"
       << "\n"
       << R"({"timestamp":"2025-01-01T00:00:00Z","payload":{"type":"user_message","message":"remote prompt"}})"
+      << "\n"
+      // Today's form: the prompt only as a completed item.
+      << R"({"timestamp":"2025-01-01T00:01:00Z","type":"event_msg","payload":{"type":"item_completed",)"
+      << R"("turn_id":"t2","item":{"type":"UserMessage","id":"i1","content":[{"type":"text","text":"item prompt"}]}}})"
       << "\n";
   const std::string codex_output = run_shell(codex_prompt_script("/work/plain"), home.path());
   const auto entries = codex_prompts_from_output(codex_output, false);
-  ASSERT_EQ(entries.size(), 1u) << codex_output;
+  ASSERT_EQ(entries.size(), 2u) << codex_output;
   EXPECT_EQ(entries[0].text, "remote prompt");
   EXPECT_EQ(entries[0].session_id, id);
+  EXPECT_EQ(entries[1].text, "item prompt");
   EXPECT_TRUE(
       codex_prompts_from_output(run_shell(codex_prompt_script("/work/other"), home.path()), false).empty());
 }

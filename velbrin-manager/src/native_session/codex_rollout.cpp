@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 #include "manager_mcp/argument_values.h"
 #include "manager_storage/storage_paths.h"
 #include "project_view/codex/codex_status.h"
+#include "project_view/codex/codex_user_input.h"
 
 namespace velbrin::manager {
 
@@ -34,6 +36,9 @@ constexpr std::string_view kTooMany = "too many simultaneous Codex sessions; ins
 constexpr std::string_view kTruncated = "Codex rollout was truncated; inspect task manually";
 constexpr std::string_view kRecordTooLong = "Codex rollout record exceeds observation limit";
 constexpr auto kPause = std::chrono::milliseconds(100);
+// Codex's interactive sessions: older versions say "cli", current ones "vscode" (a run of
+// `codex exec` says "exec" and is never an interactive run's).
+constexpr std::string_view kInteractiveSources[] = {"cli", "vscode"};
 constexpr int kPausesPerPass = 5;
 
 std::optional<std::string> text_member(const Json& object, const char* name) {
@@ -46,6 +51,10 @@ std::optional<std::string> turn_of(const Json& payload) {
   auto turn = text_member(payload, "turn_id");
   if (turn && turn->empty()) return std::nullopt;
   return turn;
+}
+
+bool interactive_source(const std::optional<std::string>& source) {
+  return source && std::ranges::find(kInteractiveSources, *source) != std::end(kInteractiveSources);
 }
 
 bool same_folder(const std::optional<std::string>& cwd, const std::filesystem::path& folder) {
@@ -210,6 +219,21 @@ void RolloutRecords::close(std::string_view reason, std::vector<InteractiveObser
   if (bound_) found.emplace_back(observation::TurnFailed{std::string(reason)});
 }
 
+// Codex may write one message in both forms; once bound, only the form that bound counts.
+void RolloutRecords::handle_user_input(const project_view::CodexUserInput& input,
+                                       std::vector<InteractiveObservation>& found) {
+  if (bound_) {
+    if (input.form == *bound_form_) close(kUserAddedInput, found);
+  } else if (input.text == prompt_ && turn_) {
+    bound_ = true;
+    bound_form_ = input.form;
+    found.emplace_back(observation::SessionBound{session_id_});
+    found.emplace_back(observation::TurnStarted{});
+  } else {
+    closed_ = true;
+  }
+}
+
 expected<void, std::string> RolloutRecords::handle_line(std::string_view line,
                                                         std::vector<InteractiveObservation>& found) {
   const Json record = Json::parse(line, nullptr, false);
@@ -220,7 +244,7 @@ expected<void, std::string> RolloutRecords::handle_line(std::string_view line,
   const Json& payload = payload_member ? *payload_member : kNone;
   if (!identified_) {
     identified_ = type == "session_meta" && text_member(payload, "id") == session_id_ &&
-                  text_member(payload, "source") == "cli" &&
+                  interactive_source(text_member(payload, "source")) &&
                   same_folder(text_member(payload, "cwd"), working_folder_);
     if (!identified_) closed_ = true;
     return {};
@@ -238,16 +262,8 @@ expected<void, std::string> RolloutRecords::handle_line(std::string_view line,
       turn_ = turn_of(payload);
     else if (turn_of(payload) != turn_)
       close(kNewRound, found);
-  } else if (*event == "user_message") {
-    if (bound_) {
-      close(kUserAddedInput, found);
-    } else if (text_member(payload, "message") == prompt_ && turn_) {
-      bound_ = true;
-      found.emplace_back(observation::SessionBound{session_id_});
-      found.emplace_back(observation::TurnStarted{});
-    } else {
-      closed_ = true;
-    }
+  } else if (const auto input = project_view::codex_user_input(payload)) {
+    handle_user_input(*input, found);
   } else if (!bound_) {
     return {};
   } else if (*event == "turn_aborted") {

@@ -16,6 +16,7 @@
 #include "agent_launch/launch_command.h"
 #include "base/expected.h"
 #include "native_session/launch_context.h"
+#include "project_view/codex/codex_user_input.h"
 
 namespace velbrin::manager {
 
@@ -55,6 +56,8 @@ class RolloutRecords {
 
  private:
   void close(std::string_view reason, std::vector<InteractiveObservation>& found);
+  void handle_user_input(const project_view::CodexUserInput& input,
+                         std::vector<InteractiveObservation>& found);
 
   std::string session_id_;
   std::filesystem::path working_folder_;
@@ -62,6 +65,7 @@ class RolloutRecords {
   std::optional<std::string> turn_;
   bool identified_ = false;
   bool bound_ = false;
+  std::optional<project_view::CodexInputForm> bound_form_;
   bool closed_ = false;
 };
 

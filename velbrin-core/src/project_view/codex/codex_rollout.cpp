@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "base/unicode_text.h"
+#include "project_view/codex/codex_user_input.h"
 #include "project_view/display_text.h"
 #include "project_view/json_members.h"
 #include "project_view/transcript_text.h"
@@ -30,27 +31,6 @@ std::optional<std::string> payload_type(const Json& line) {
   return json_string_member(*payload, "type");
 }
 
-std::optional<std::string> item_text(const Json& message) {
-  if (auto content = json_string_member(message, "content")) return content;
-  if (const Json* content = json_member(message, "content"); content && content->is_array()) {
-    for (const Json& part : *content) {
-      if (!json_has_type(part, "text") && !json_has_type(part, "input_text")) continue;
-      if (auto text = json_string_member(part, "text")) return text;
-    }
-  }
-  return json_string_member(message, "text");
-}
-
-// What the user typed, from a user-message event: the older form ("user_message" with its
-// "message") or the current one (a completed "UserMessage" item with its content parts).
-std::optional<std::string> typed_user_text(const Json& body) {
-  if (json_has_type(body, "user_message")) return json_string_member(body, "message");
-  if (!json_has_type(body, "item_completed")) return std::nullopt;
-  const Json* item = json_member(body, "item");
-  if (!item || !json_has_type(*item, "UserMessage")) return std::nullopt;
-  return item_text(*item);
-}
-
 // Cheap test before a line is parsed.
 bool may_hold_user_message(std::string_view line) {
   return contains(line, "user_message") || contains(line, "UserMessage");
@@ -59,9 +39,9 @@ bool may_hold_user_message(std::string_view line) {
 std::optional<std::string> user_message_prompt(std::string_view line) {
   if (!may_hold_user_message(line)) return std::nullopt;
   const Json parsed = parse_json_line(line);
-  const std::optional<std::string> message = typed_user_text(record_body(parsed));
-  if (!message) return std::nullopt;
-  const std::string_view trimmed = trim_unicode_white_space(*message);
+  const std::optional<CodexUserInput> input = codex_user_input(record_body(parsed));
+  if (!input) return std::nullopt;
+  const std::string_view trimmed = trim_unicode_white_space(input->text);
   if (trimmed.empty() || trimmed.front() == '/') return std::nullopt;
   return prompt_preview(trimmed);
 }
@@ -227,7 +207,7 @@ std::optional<std::string> codex_line_user_prompt(std::string_view line) {
   const Json* nested = json_member(body, "message");
   const Json& message = nested && nested->is_object() ? *nested : body;
   if (json_string_member(message, "role") != "user") return std::nullopt;
-  const std::optional<std::string> text = item_text(message);
+  const std::optional<std::string> text = codex_message_text(message);
   if (!text) return std::nullopt;
   const std::string_view trimmed = trim_unicode_white_space(*text);
   if (trimmed.empty() || trimmed.starts_with(kEnvironmentContext)) return std::nullopt;
@@ -331,9 +311,9 @@ std::vector<PromptEntry> codex_prompt_history(std::string_view text, bool keep_s
   for (std::string_view line : text_lines(text)) {
     if (!may_hold_user_message(line)) continue;
     const Json parsed = parse_json_line(line);
-    const std::optional<std::string> message = typed_user_text(record_body(parsed));
-    if (!message) continue;
-    const std::string_view trimmed = trim_unicode_white_space(*message);
+    const std::optional<CodexUserInput> input = codex_user_input(record_body(parsed));
+    if (!input) continue;
+    const std::string_view trimmed = trim_unicode_white_space(input->text);
     if (trimmed.empty() || trimmed.starts_with(kEnvironmentContext)) continue;
     if (!keep_slash_commands && trimmed.front() == '/') continue;
     PromptEntry entry;
