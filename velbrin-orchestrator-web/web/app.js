@@ -1476,7 +1476,7 @@ function share() {
 function showStartupFailure(failure) {
   root.replaceChildren(
     el(
-      "div",
+      "main",
       { class: "welcome" },
       el("h1", {}, "打开 Orchestrator 工作台"),
       el("p", {}, explain(failure)),

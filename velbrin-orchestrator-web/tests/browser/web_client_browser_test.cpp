@@ -29,8 +29,10 @@ std::string quoted(const std::string& text) { return "'" + text + "'"; }
 void run_script(const std::string& scenario, const std::string& workbench, const std::string& key,
                 const std::string& extra = {}) {
   const fs::path client = VELBRIN_BROWSER_CLIENT_DIR;
-  if (!fs::exists(client / "node_modules" / "playwright-core"))
-    GTEST_FAIL() << "playwright-core is not installed; run scripts/install-deps";
+  for (const char* package : {"playwright-core", "axe-core"}) {
+    if (!fs::exists(client / "node_modules" / package))
+      GTEST_FAIL() << package << " is not installed; run scripts/install-deps";
+  }
   if (!fs::exists("/usr/bin/chromium")) GTEST_FAIL() << "chromium is not installed; run scripts/install-deps";
   testing_support::TempFolder profile;
   const std::string command = "node " + quoted((client / "web_client_check.mjs").string()) + " " + scenario +
@@ -153,6 +155,11 @@ TEST(WebClientBrowser, AFailedLaunchIsShownInsteadOfTheWaitingPhase) {
 TEST(WebClientBrowser, SecondaryTextsMeetTheContrastMinimum) {
   SavedManagers saved;
   run_scenario("contrast", saved.host);
+}
+
+TEST(WebClientBrowser, EveryPageOfTheWorkbenchPassesTheAccessibilityRules) {
+  SavedManagers saved;
+  run_scenario("accessibility", saved.host);
 }
 
 TEST(WebClientBrowser, TheIconIsServed) {

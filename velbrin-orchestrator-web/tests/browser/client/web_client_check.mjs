@@ -1,6 +1,8 @@
 // Drives the web client in the system's Chromium: node web_client_check.mjs <scenario> <workbench address>
 // <fresh profile folder> [scenario argument], with the host's key in VELBRIN_WORKBENCH_KEY (the address
 // carries only a one-time start code). Exits non-zero with the reasons on any failed check.
+import { readFile } from "node:fs/promises";
+import { createRequire } from "node:module";
 import { chromium } from "playwright-core";
 
 const [scenario, workbench, profile, argument] = process.argv.slice(2);
@@ -120,6 +122,18 @@ async function lowContrastTexts(page) {
     }
     probe.remove();
     return found;
+  });
+}
+
+// The accessibility rules axe-core finds broken on the page as it stands, one line per rule with
+// the first offending element. Evaluated through the debugging protocol, so the page's own
+// content security policy does not apply to the engine.
+const axeSource = await readFile(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+async function axeViolations(page) {
+  if (!(await page.evaluate(() => typeof window.axe === "object"))) await page.evaluate(axeSource);
+  return page.evaluate(async () => {
+    const result = await window.axe.run(document, { resultTypes: ["violations"] });
+    return result.violations.map((rule) => `${rule.id} (${rule.nodes.length}): ${rule.nodes[0]?.html ?? ""}`);
   });
 }
 
@@ -249,6 +263,37 @@ const scenarios = {
     );
     await look("新建 Orchestrator");
     check(failing.length === 0, "texts below 4.5:1:\n" + failing.join("\n"));
+  },
+
+  // Every page the workbench shows, from the one opened without a start code to its dialogs.
+  async accessibility(page) {
+    const failing = [];
+    const look = async (where) => {
+      for (const found of await axeViolations(page)) failing.push(where + ": " + found);
+    };
+    await page.goto(base);
+    await page.locator(".welcome p", { hasText: texts.unauthorized }).waitFor();
+    await look("without a start code");
+    await openWorkbench(page);
+    await look("工作台");
+    for (const name of ["目标", "任务", "工程", "消息"]) {
+      await page.getByRole("button", { name, exact: true }).click();
+      await page.locator(".page-head h1", { hasText: name }).waitFor();
+      await look(name);
+    }
+    await page.getByRole("button", { name: "任务", exact: true }).click();
+    await page.locator("table.tasks .title-button").click();
+    await page.locator("#dialog-title", { hasText: "任务详情" }).waitFor();
+    await look("任务详情");
+    await page.getByRole("button", { name: "×" }).click();
+    await page.getByRole("button", { name: "＋ 新建目标" }).click();
+    await page.locator("#manager-form").waitFor();
+    await look("新建目标");
+    await page.keyboard.press("Escape");
+    await page.getByRole("button", { name: "＋ 新建 Orchestrator" }).click();
+    await page.locator("#manager-form").waitFor();
+    await look("新建 Orchestrator");
+    check(failing.length === 0, "axe violations:\n" + failing.join("\n"));
   },
 
   async favicon(page) {
