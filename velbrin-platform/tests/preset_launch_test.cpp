@@ -62,15 +62,15 @@ TEST(PresetLaunch, AgentArgumentsTable) {
   };
   const Case cases[] = {
       {"claude model and plan; effort dropped",
-       preset("opus", permission::Claude{ClaudePermissionMode::Plan}, LaunchEffort::High),
+       preset("opus", permission::Claude{ClaudePermissionMode::Plan}, LaunchEffort{"high"}),
        AgentKind::Claude,
        {"--model", "opus", "--permission-mode", "plan"}},
       {"codex sandbox and effort",
-       preset(std::nullopt, permission::CodexSandbox{CodexSandboxMode::WorkspaceWrite}, LaunchEffort::Low),
+       preset(std::nullopt, permission::CodexSandbox{CodexSandboxMode::WorkspaceWrite}, LaunchEffort{"low"}),
        AgentKind::Codex,
        {"--sandbox", "workspace-write", "-c", "model_reasoning_effort=low"}},
       {"codex effort alone",
-       preset(std::nullopt, std::nullopt, LaunchEffort::Minimal),
+       preset(std::nullopt, std::nullopt, LaunchEffort{"minimal"}),
        AgentKind::Codex,
        {"-c", "model_reasoning_effort=minimal"}},
       {"claude default mode is explicit",
@@ -90,7 +90,7 @@ TEST(PresetLaunch, AgentArgumentsTable) {
        AgentKind::Codex,
        {}},
       {"opencode takes only the model, as Anthropic's without a provider",
-       preset("m", permission::Claude{ClaudePermissionMode::Plan}, LaunchEffort::High),
+       preset("m", permission::Claude{ClaudePermissionMode::Plan}, LaunchEffort{"high"}),
        AgentKind::OpenCode,
        {"--model", "anthropic/m"}},
       {"opencode model naming its provider kept",
@@ -105,9 +105,13 @@ TEST(PresetLaunch, AgentArgumentsTable) {
        preset("", std::nullopt, std::nullopt),
        AgentKind::OpenCode,
        {"--model", ""}},
+      {"an effort outside the four named ones",
+       preset(std::nullopt, std::nullopt, LaunchEffort{"xhigh"}),
+       AgentKind::Codex,
+       {"-c", "model_reasoning_effort=xhigh"}},
       {"danger full access",
        preset(std::nullopt, permission::CodexSandbox{CodexSandboxMode::DangerFullAccess},
-              LaunchEffort::Medium),
+              LaunchEffort{"medium"}),
        AgentKind::Codex,
        {"--sandbox", "danger-full-access", "-c", "model_reasoning_effort=medium"}},
   };
@@ -127,18 +131,23 @@ TEST(PresetLaunch, CodexChoicesFollowTheInstalledCatalogue) {
   EXPECT_FALSE(codex_knows_model(std::nullopt, "gpt-5-codex"));
   EXPECT_TRUE(codex_knows_model(std::nullopt, codex_model_choices(std::nullopt).at(1).model.value()));
 
-  using E = LaunchEffort;
+  auto levels = [](std::initializer_list<const char*> words) {
+    std::vector<LaunchEffort> efforts;
+    for (const char* word : words) efforts.push_back({word});
+    return efforts;
+  };
   struct Case {
     CodexCatalogue catalogue;
     std::optional<std::string> model;
     std::vector<LaunchEffort> efforts;
   };
   const Case cases[] = {
-      {catalogue, "gpt-6.2-sol", {E::Low, E::High}},
-      {catalogue, std::nullopt, {E::Low, E::Medium, E::High}},
-      {catalogue, "gpt-5-codex", {E::Low, E::Medium, E::High}},
+      {catalogue, "gpt-6.2-sol", levels({"low", "high", "ultra"})},
+      {catalogue, std::nullopt, levels({"low", "high", "ultra", "medium", "xhigh"})},
+      {catalogue, "gpt-5-codex", levels({"low", "high", "ultra", "medium", "xhigh"})},
+      {std::vector<agent_usage::CodexModel>{{"m", {"xhigh", "low"}}}, "m", levels({"xhigh", "low"})},
       {std::vector<agent_usage::CodexModel>{}, std::nullopt, {}},
-      {std::nullopt, std::nullopt, {E::Low, E::Medium, E::High}},
+      {std::nullopt, std::nullopt, levels({"low", "medium", "high"})},
   };
   for (const Case& c : cases)
     EXPECT_EQ(codex_known_efforts(c.catalogue, c.model), c.efforts) << c.model.value_or("default");
@@ -293,6 +302,15 @@ TEST(PresetLaunch, OpenCodeModelIsNamedAfterThePresetProvider) {
     EXPECT_EQ(provider_launch_spec(preset, AgentKind::OpenCode, c.where, providers, nullptr).args, c.args)
         << c.provider.value_or("") << " " << c.model.value_or("");
   }
+}
+
+TEST(PresetLaunch, TheLaunchedModelIsReadBackFromItsArguments) {
+  const LaunchPreset preset{
+      "id", "n", AgentKind::Codex, "gpt-5.5", std::nullopt, LaunchEffort{"xhigh"}, std::nullopt, {}};
+  EXPECT_EQ(launched_model(agent_launch_args(preset, AgentKind::Codex)), "gpt-5.5");
+  EXPECT_EQ(launched_model({"--model", "a", "-c", "x=1", "--model", "b"}), "b") << "the last one counts";
+  EXPECT_EQ(launched_model({"-c", "model_reasoning_effort=low"}), std::nullopt);
+  EXPECT_EQ(launched_model({"--model"}), std::nullopt) << "a switch without its value";
 }
 
 TEST(PresetLaunch, AnExplicitModelArgumentSuppressesTheProviderDefault) {

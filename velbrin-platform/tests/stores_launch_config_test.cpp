@@ -26,7 +26,7 @@ TEST(LaunchConfig, ExactFileAndRoundTrip) {
   careful.name = "Careful";
   careful.model = "opus";
   careful.permission = launch_permission::Claude{ClaudePermissionMode::AcceptEdits};
-  careful.effort = LaunchEffort::High;
+  careful.effort = LaunchEffort{"high"};
   careful.env = {{"A", "1"}};
   LaunchPreset sandbox = preset("p-2", AgentKind::Codex);
   sandbox.name = "Sandbox";
@@ -79,7 +79,18 @@ TEST(LaunchConfig, EffortAndClaudeModeNamesAreExact) {
                                "}]}");
   };
   ASSERT_TRUE(read(R"("effort":"Medium")"));
-  EXPECT_EQ(read(R"("effort":"Medium")")->presets[0].effort, LaunchEffort::Medium);
+  EXPECT_EQ(read(R"("effort":"Medium")")->presets[0].effort, LaunchEffort{"medium"});
+  // A level outside the four named ones is kept as Codex spells it, and written back so.
+  for (const char* level : {"xhigh", "medium", "none"}) {
+    const auto file = read(std::string(R"("effort":")") + level + R"(")");
+    ASSERT_TRUE(file) << level;
+    EXPECT_EQ(file->presets[0].effort, LaunchEffort{level});
+    EXPECT_EQ(parse_launch_config(render_launch_config(*file).value()), file) << level;
+  }
+  LaunchConfigFile higher;
+  higher.presets = {preset("p-3", AgentKind::Codex)};
+  higher.presets[0].effort = LaunchEffort{"xhigh"};
+  EXPECT_NE(render_launch_config(higher).value().find(R"("effort": "xhigh")"), std::string::npos);
   ASSERT_TRUE(read(R"("permission":{"Claude":"BypassPermissions"})"));
   EXPECT_EQ(read(R"("permission":{"Claude":"BypassPermissions"})")->presets[0].permission,
             LaunchPermission(launch_permission::Claude{ClaudePermissionMode::BypassPermissions}));
@@ -88,11 +99,9 @@ TEST(LaunchConfig, EffortAndClaudeModeNamesAreExact) {
     const char* error;
   };
   const Case cases[] = {
-      {R"("effort":"medium")",
-       "unknown variant `medium`, expected one of `Minimal`, `Low`, `Medium`, `High`"},
       {R"("effort":"Medium ")",
-       "unknown variant `Medium `, expected one of `Minimal`, `Low`, `Medium`, `High`"},
-      {R"("effort":"")", "unknown variant ``, expected one of `Minimal`, `Low`, `Medium`, `High`"},
+       "unknown effort `Medium `, expected one of `Minimal`, `Low`, `Medium`, `High`"},
+      {R"("effort":"")", "unknown effort ``, expected one of `Minimal`, `Low`, `Medium`, `High`"},
       {R"("permission":{"Claude":"Bypass"})",
        "unknown variant `Bypass`, expected one of `Default`, `AcceptEdits`, `Plan`, `Auto`, "
        "`BypassPermissions`"},

@@ -17,7 +17,7 @@ LaunchPreset codex_preset() {
           AgentKind::Codex,
           std::nullopt,
           stores::launch_permission::CodexSandbox{stores::CodexSandboxMode::ReadOnly},
-          stores::LaunchEffort::High,
+          stores::LaunchEffort{"high"},
           "team",
           {{"A", "1"}}};
 }
@@ -27,7 +27,7 @@ TEST(LaunchOptionsForm, ApplyingAPresetReplacesTheChoicesAndKeepsTheRest) {
   form.choices = {.tool = AgentKind::Claude,
                   .model = "opus",
                   .permission = stores::launch_permission::Claude{stores::ClaudePermissionMode::Plan},
-                  .effort = stores::LaunchEffort::Low,
+                  .effort = stores::LaunchEffort{"low"},
                   .provider_id = "old",
                   .env = {{"OLD", "x"}, {"B", "2"}}};
   form.modified = true;
@@ -39,7 +39,7 @@ TEST(LaunchOptionsForm, ApplyingAPresetReplacesTheChoicesAndKeepsTheRest) {
   expected.choices = {.tool = AgentKind::Claude,  // the launch's agent, not the preset's tool
                       .model = std::nullopt,      // an absent value clears the choice
                       .permission = codex_preset().permission,
-                      .effort = stores::LaunchEffort::High,
+                      .effort = stores::LaunchEffort{"high"},
                       .provider_id = "team",
                       .env = {{"A", "1"}}};
   expected.preset_id = "p-1";

@@ -41,7 +41,7 @@ TEST(LaunchPresetEdit, ChangingTheAgentClearsWhatBelongsToTheOldOne) {
   const LaunchFormChoices codex{.tool = AgentKind::Codex,
                                 .model = "gpt-5",
                                 .permission = stores::launch_permission::CodexSandbox{},
-                                .effort = stores::LaunchEffort::High,
+                                .effort = stores::LaunchEffort{"high"},
                                 .provider_id = "team",
                                 .env = {{"A", "1"}}};
   EXPECT_EQ(choices_for_agent(codex, AgentKind::Codex), codex);

@@ -98,7 +98,7 @@ TEST(SettingsChoices, PresetCopiesTheLaunchFormChoices) {
       .tool = stores::AgentKind::Codex,
       .model = "gpt",
       .permission = stores::launch_permission::CodexSandbox{stores::CodexSandboxMode::WorkspaceWrite},
-      .effort = stores::LaunchEffort::High,
+      .effort = stores::LaunchEffort{"high"},
       .provider_id = "p1",
       .env = {{"A", "1"}}};
   const stores::LaunchPreset preset = preset_from_launch_options("id-1", "Fast", form);

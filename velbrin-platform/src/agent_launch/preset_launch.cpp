@@ -9,10 +9,8 @@ using stores::AgentKind;
 
 constexpr std::string_view kClaudeModes[] = {"default", "acceptEdits", "plan", "auto", "bypassPermissions"};
 constexpr std::string_view kSandboxModes[] = {"read-only", "workspace-write", "danger-full-access"};
-constexpr std::string_view kEfforts[] = {"minimal", "low", "medium", "high"};
 static_assert(std::size(kClaudeModes) == stores::kClaudePermissionModes);
 static_assert(std::size(kSandboxModes) == stores::kCodexSandboxModes);
-static_assert(std::size(kEfforts) == stores::kLaunchEfforts);
 // What Codex releases offer when the installed one keeps no models cache.
 constexpr std::string_view kCurrentCodexModels[] = {"gpt-6.3-astra", "gpt-6.2-sol", "gpt-5.5"};
 constexpr std::string_view kCurrentCodexEfforts[] = {"low", "medium", "high"};
@@ -82,11 +80,11 @@ std::vector<std::string> launch_args(const stores::LaunchPreset& preset, AgentKi
   if (kind == AgentKind::Codex) {
     if (sandbox) {
       args.emplace_back("--sandbox");
-      args.push_back(word_of(kSandboxModes, sandbox->mode));
+      args.emplace_back(codex_sandbox_word(sandbox->mode));
     }
     if (preset.effort) {
       args.emplace_back("-c");
-      args.push_back("model_reasoning_effort=" + word_of(kEfforts, *preset.effort));
+      args.push_back("model_reasoning_effort=" + preset.effort->level);
     }
   }
   return args;
@@ -100,6 +98,14 @@ std::string stored_secret(secrets::SecretStore* secrets, std::string_view provid
 
 }  // namespace
 
+std::optional<std::string> launched_model(const std::vector<std::string>& args) {
+  std::optional<std::string> model;
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "--model") model = args[i + 1];
+  }
+  return model;
+}
+
 std::string opencode_model(std::string_view model, const std::optional<std::string>& provider) {
   if (model.empty()) return {};
   if (!provider) {
@@ -108,6 +114,10 @@ std::string opencode_model(std::string_view model, const std::optional<std::stri
   }
   const std::string prefix = *provider + "/";
   return model.starts_with(prefix) ? std::string(model) : prefix + std::string(model);
+}
+
+std::string_view codex_sandbox_word(stores::CodexSandboxMode mode) {
+  return kSandboxModes[static_cast<std::size_t>(mode)];
 }
 
 std::vector<std::string> agent_launch_args(const stores::LaunchPreset& preset, AgentKind kind) {
@@ -145,21 +155,19 @@ bool codex_knows_model(const CodexCatalogue& catalogue, std::string_view model) 
 
 std::vector<stores::LaunchEffort> codex_known_efforts(const CodexCatalogue& catalogue,
                                                       const std::optional<std::string>& model) {
-  std::vector<std::string_view> known(std::begin(kCurrentCodexEfforts), std::end(kCurrentCodexEfforts));
-  if (catalogue) {
-    known.clear();
-    const auto listed =
-        std::find_if(catalogue->begin(), catalogue->end(),
-                     [&](const agent_usage::CodexModel& entry) { return entry.slug == model; });
-    for (const agent_usage::CodexModel& entry : *catalogue) {
-      if (listed != catalogue->end() && &entry != &*listed) continue;
-      known.insert(known.end(), entry.efforts.begin(), entry.efforts.end());
-    }
-  }
   std::vector<stores::LaunchEffort> efforts;
-  for (std::size_t i = 0; i < std::size(kEfforts); ++i) {
-    if (std::find(known.begin(), known.end(), kEfforts[i]) != known.end())
-      efforts.push_back(static_cast<stores::LaunchEffort>(i));
+  auto add = [&](std::string_view level) {
+    if (std::ranges::find(efforts, level, &stores::LaunchEffort::level) == efforts.end())
+      efforts.push_back({std::string(level)});
+  };
+  if (!catalogue) {
+    for (std::string_view level : kCurrentCodexEfforts) add(level);
+    return efforts;
+  }
+  const auto listed = std::ranges::find(*catalogue, model, &agent_usage::CodexModel::slug);
+  for (const agent_usage::CodexModel& entry : *catalogue) {
+    if (listed != catalogue->end() && &entry != &*listed) continue;
+    for (const std::string& level : entry.efforts) add(level);
   }
   return efforts;
 }

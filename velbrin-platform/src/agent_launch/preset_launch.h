@@ -24,10 +24,16 @@ namespace velbrin::agent_launch {
 // taken as Anthropic's, whose key variable OpenCode is given. The empty text stays empty.
 std::string opencode_model(std::string_view model, const std::optional<std::string>& provider);
 
+// "read-only", "workspace-write" or "danger-full-access": the sandbox as Codex names it.
+std::string_view codex_sandbox_word(stores::CodexSandboxMode mode);
+
 // "--model" for every agent (OpenCode's as "provider/model", Anthropic's when no provider is
 // known); "--permission-mode" for Claude Code; "--sandbox" and "-c model_reasoning_effort=<effort>"
 // for Codex. Choices that belong to another agent add nothing.
 std::vector<std::string> agent_launch_args(const stores::LaunchPreset& preset, stores::AgentKind kind);
+
+// The model a launch's arguments name (the value after the last "--model"); none without one.
+std::optional<std::string> launched_model(const std::vector<std::string>& args);
 
 struct ModelChoice {
   std::string label;
@@ -46,9 +52,9 @@ using agent_usage::CodexCatalogue;
 std::vector<ModelChoice> codex_model_choices(const CodexCatalogue& catalogue);
 // Whether Codex knows the model: listed in the catalogue, or in the menu without one.
 bool codex_knows_model(const CodexCatalogue& catalogue, std::string_view model);
-// The efforts a preset can store that Codex accepts for the model: the model's own when the
-// catalogue lists it, else those of any listed model; without a catalogue those of current
-// releases.
+// The efforts Codex accepts for the model, in its order: the model's own when the catalogue lists
+// it, else those of every listed model (each once, in order of first listing); without a
+// catalogue those of current releases.
 std::vector<stores::LaunchEffort> codex_known_efforts(const CodexCatalogue& catalogue,
                                                       const std::optional<std::string>& model);
 

@@ -19,10 +19,15 @@ constexpr std::string_view kWhat = "launch-config";
 constexpr std::string_view kAgentWords[] = {"claude", "codex", "opencode"};
 constexpr std::string_view kClaudeModes[] = {"Default", "AcceptEdits", "Plan", "Auto", "BypassPermissions"};
 constexpr std::string_view kCodexModes[] = {"ReadOnly", "WorkspaceWrite", "DangerFullAccess"};
-constexpr std::string_view kEfforts[] = {"Minimal", "Low", "Medium", "High"};
+// The efforts older files hold by these names; any other level is stored as Codex spells it.
+struct NamedEffort {
+  std::string_view name;
+  std::string_view level;
+};
+constexpr NamedEffort kNamedEfforts[] = {
+    {"Minimal", "minimal"}, {"Low", "low"}, {"Medium", "medium"}, {"High", "high"}};
 static_assert(std::size(kClaudeModes) == kClaudePermissionModes);
 static_assert(std::size(kCodexModes) == kCodexSandboxModes);
-static_assert(std::size(kEfforts) == kLaunchEfforts);
 
 JsonResult<AgentKind> read_agent(const JsonNode& node) {
   auto word = read_string(node);
@@ -34,9 +39,25 @@ JsonResult<AgentKind> read_agent(const JsonNode& node) {
 }
 
 JsonResult<LaunchEffort> read_effort(const JsonNode& node) {
-  auto index = read_variant_name(node, kEfforts);
-  if (!index) return fail(index.error());
-  return static_cast<LaunchEffort>(*index);
+  auto word = read_string(node);
+  if (!word) return fail(word.error());
+  for (const NamedEffort& named : kNamedEfforts) {
+    if (*word == named.name) return LaunchEffort{std::string(named.level)};
+  }
+  const bool codex_spelling = !word->empty() && std::ranges::all_of(*word, [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+  });
+  if (!codex_spelling)
+    return fail("unknown effort `" + *word +
+                "`, expected one of `Minimal`, `Low`, `Medium`, `High` or a level as Codex spells it");
+  return LaunchEffort{std::move(*word)};
+}
+
+std::string effort_text(const LaunchEffort& effort) {
+  for (const NamedEffort& named : kNamedEfforts) {
+    if (effort.level == named.level) return std::string(named.name);
+  }
+  return effort.level;
 }
 
 JsonResult<LaunchPermission> read_permission(const JsonNode& node) {
@@ -149,8 +170,7 @@ std::optional<std::string> render_launch_config(const LaunchConfigFile& file) {
     item["tool"] = agent_word(preset.tool);
     item["model"] = optional_json(preset.model);
     item["permission"] = permission_json(preset.permission);
-    item["effort"] =
-        preset.effort ? ordered_json(kEfforts[static_cast<std::size_t>(*preset.effort)]) : nullptr;
+    item["effort"] = preset.effort ? ordered_json(effort_text(*preset.effort)) : nullptr;
     item["provider_id"] = optional_json(preset.provider_id);
     item["env"] = std::move(env);
     presets.push_back(std::move(item));

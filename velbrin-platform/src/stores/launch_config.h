@@ -25,14 +25,17 @@ std::string_view agent_word(AgentKind kind);
 
 enum class ClaudePermissionMode { Default, AcceptEdits, Plan, Auto, BypassPermissions };
 enum class CodexSandboxMode { ReadOnly, WorkspaceWrite, DangerFullAccess };
-enum class LaunchEffort { Minimal, Low, Medium, High };
+// A reasoning effort as Codex spells it ("minimal", "low", "xhigh", ...).
+struct LaunchEffort {
+  std::string level;
+  friend bool operator==(const LaunchEffort&, const LaunchEffort&) = default;
+};
 
-// How many values each of the three has; every table over one of them has this many entries.
+// How many values each of the two has; every table over one of them has this many entries.
 inline constexpr std::size_t kClaudePermissionModes =
     static_cast<std::size_t>(ClaudePermissionMode::BypassPermissions) + 1;
 inline constexpr std::size_t kCodexSandboxModes =
     static_cast<std::size_t>(CodexSandboxMode::DangerFullAccess) + 1;
-inline constexpr std::size_t kLaunchEfforts = static_cast<std::size_t>(LaunchEffort::High) + 1;
 
 namespace launch_permission {
 struct Claude {

@@ -112,9 +112,9 @@ void pick_launch_preset_permission(app::SettingsDialogState& settings_dialog, ap
             [&](LaunchPresetForm& form) { form.choices.permission = app::launch_permission_of(choice); });
 }
 
-void pick_launch_preset_effort(app::SettingsDialogState& settings_dialog, std::uint8_t effort) {
+void pick_launch_preset_effort(app::SettingsDialogState& settings_dialog, std::optional<std::string> effort) {
   with_form(settings_dialog,
-            [&](LaunchPresetForm& form) { form.choices.effort = app::launch_effort_of(effort); });
+            [&](LaunchPresetForm& form) { form.choices.effort = app::launch_effort_of(std::move(effort)); });
 }
 
 void pick_launch_preset_provider(app::SettingsDialogState& settings_dialog,

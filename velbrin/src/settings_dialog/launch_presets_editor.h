@@ -22,7 +22,7 @@ void edit_launch_preset_name(app::SettingsDialogState& settings_dialog, std::str
 void pick_launch_preset_agent(app::SettingsDialogState& settings_dialog, app::AgentKind agent);
 void pick_launch_preset_model(app::SettingsDialogState& settings_dialog, std::optional<std::string> model);
 void pick_launch_preset_permission(app::SettingsDialogState& settings_dialog, app::PermissionChoice choice);
-void pick_launch_preset_effort(app::SettingsDialogState& settings_dialog, std::uint8_t effort);
+void pick_launch_preset_effort(app::SettingsDialogState& settings_dialog, std::optional<std::string> effort);
 void pick_launch_preset_provider(app::SettingsDialogState& settings_dialog,
                                  std::optional<std::string> provider_id);
 void edit_launch_preset_env(app::SettingsDialogState& settings_dialog, app::TextEditorAction action);

@@ -175,7 +175,7 @@ struct LaunchPresetPermissionPicked {
 };
 struct LaunchPresetEffortPicked {
   static constexpr std::uint16_t kNumber = 328;
-  std::uint8_t effort = 0;
+  std::optional<std::string> effort;  // as Codex spells it; none: no effort
   friend bool operator==(const LaunchPresetEffortPicked&, const LaunchPresetEffortPicked&) = default;
 };
 struct LaunchPresetProviderPicked {

@@ -95,7 +95,9 @@ const LaunchChoiceMessages& launch_preset_choice_messages() {
       [](app::PermissionChoice choice) -> app::AppMessage {
         return app::LaunchPresetPermissionPicked{choice};
       },
-      [](std::uint8_t effort) -> app::AppMessage { return app::LaunchPresetEffortPicked{effort}; },
+      [](std::optional<std::string> effort) -> app::AppMessage {
+        return app::LaunchPresetEffortPicked{std::move(effort)};
+      },
       [](std::optional<std::string> id) -> app::AppMessage {
         return app::LaunchPresetProviderPicked{std::move(id)};
       },

@@ -328,7 +328,7 @@ Task update_settings_editor(app::SettingsDialogState& settings_dialog, app::Pane
         return done(pick_launch_preset_permission, settings_dialog, picked.permission);
       },
       [&](app::LaunchPresetEffortPicked& picked) {
-        return done(pick_launch_preset_effort, settings_dialog, picked.effort);
+        return done(pick_launch_preset_effort, settings_dialog, std::move(picked.effort));
       },
       [&](app::LaunchPresetProviderPicked& picked) {
         return done(pick_launch_preset_provider, settings_dialog, std::move(picked.provider_id));

@@ -13,7 +13,7 @@ ChoiceMapper launch_preset_message(std::vector<std::optional<std::string>> value
   };
 }
 
-ChoiceMapper launch_model_message(std::vector<std::optional<std::string>> values, OptionalTextMessage make) {
+ChoiceMapper launch_text_message(std::vector<std::optional<std::string>> values, OptionalTextMessage make) {
   return [values = std::move(values), make](std::size_t i) -> app::AppMessage {
     if (i >= values.size()) return app::Ignored{};
     return make(values[i]);
@@ -24,13 +24,6 @@ ChoiceMapper launch_mode_message(std::uint8_t scheme, PermissionMessage make) {
   return [scheme, make](std::size_t i) -> app::AppMessage {
     if (i > 0xFF) return app::Ignored{};
     return make({scheme, static_cast<std::uint8_t>(i)});
-  };
-}
-
-ChoiceMapper launch_effort_message(std::vector<std::uint8_t> efforts, LevelMessage make) {
-  return [efforts = std::move(efforts), make](std::size_t i) -> app::AppMessage {
-    if (i >= efforts.size()) return app::Ignored{};
-    return make(efforts[i]);
   };
 }
 

@@ -16,17 +16,15 @@ namespace velbrin::view {
 
 using OptionalTextMessage = app::AppMessage (*)(std::optional<std::string>);
 using PermissionMessage = app::AppMessage (*)(app::PermissionChoice);
-using LevelMessage = app::AppMessage (*)(std::uint8_t);
 using EditorActionMessage = app::AppMessage (*)(app::TextEditorAction);
 
 // Pick lists whose options stand for `values` (the labels are only shown); none is the temporary
 // preset entry or the agent's default model.
 ChoiceMapper launch_preset_message(std::vector<std::optional<std::string>> values);
-ChoiceMapper launch_model_message(std::vector<std::optional<std::string>> values, OptionalTextMessage make);
+// The model and effort lists.
+ChoiceMapper launch_text_message(std::vector<std::optional<std::string>> values, OptionalTextMessage make);
 // The permission mode (scheme 0) or sandbox (scheme 1) list; the option's position is the mode.
 ChoiceMapper launch_mode_message(std::uint8_t scheme, PermissionMessage make);
-// The effort list: the option's position picks its effort from `efforts`.
-ChoiceMapper launch_effort_message(std::vector<std::uint8_t> efforts, LevelMessage make);
 // The provider list: the chosen label's value by `value_for_label`, none without a match.
 ChoiceMapper launch_provider_message(std::vector<std::string> labels, std::vector<std::string> values,
                                      OptionalTextMessage make);

@@ -14,16 +14,22 @@ using Providers = std::vector<providers::ProviderEntry>;
 
 constexpr std::string_view kClaudeModeLabels[] = {"Default", "Auto-accept edits", "Plan", "Auto",
                                                   "Bypass (skip all)"};
-constexpr std::string_view kSandboxLabels[] = {"ReadOnly", "WorkspaceWrite", "DangerFullAccess"};
-constexpr std::string_view kEffortLabels[] = {"Minimal", "Low", "Medium", "High"};
+// The levels the interface names; any other shows as Codex spells it.
+constexpr std::pair<std::string_view, std::string_view> kEffortLabels[] = {
+    {"minimal", "Minimal"}, {"low", "Low"}, {"medium", "Medium"}, {"high", "High"}};
 static_assert(std::size(kClaudeModeLabels) == stores::kClaudePermissionModes);
-static_assert(std::size(kSandboxLabels) == stores::kCodexSandboxModes);
-static_assert(std::size(kEffortLabels) == stores::kLaunchEfforts);
 
 template <std::size_t N>
 std::vector<std::string> translated(const std::string_view (&labels)[N]) {
   std::vector<std::string> out;
   for (std::string_view english : labels) out.push_back(ui_text::fixed_text(english));
+  return out;
+}
+
+std::vector<std::string> sandbox_labels() {
+  std::vector<std::string> out;
+  for (std::size_t mode = 0; mode < stores::kCodexSandboxModes; ++mode)
+    out.emplace_back(agent_launch::codex_sandbox_word(static_cast<stores::CodexSandboxMode>(mode)));
   return out;
 }
 
@@ -55,7 +61,9 @@ const LaunchChoiceMessages& launch_options_choice_messages() {
       [](app::PermissionChoice choice) -> app::AppMessage {
         return app::LaunchOptionsPermissionChanged{choice};
       },
-      [](std::uint8_t effort) -> app::AppMessage { return app::LaunchOptionsEffortChanged{effort}; },
+      [](std::optional<std::string> effort) -> app::AppMessage {
+        return app::LaunchOptionsEffortChanged{std::move(effort)};
+      },
       [](std::optional<std::string> id) -> app::AppMessage {
         return app::LaunchOptionsProviderChanged{std::move(id)};
       },
@@ -70,11 +78,14 @@ std::string launch_permission_label(const stores::LaunchPermission& permission) 
   if (const auto* claude = std::get_if<stores::launch_permission::Claude>(&permission))
     return ui_text::fixed_text(kClaudeModeLabels[static_cast<std::size_t>(claude->mode)]);
   const auto& sandbox = std::get<stores::launch_permission::CodexSandbox>(permission);
-  return ui_text::fixed_text(kSandboxLabels[static_cast<std::size_t>(sandbox.mode)]);
+  return std::string(agent_launch::codex_sandbox_word(sandbox.mode));
 }
 
-std::string launch_effort_label(stores::LaunchEffort effort) {
-  return ui_text::fixed_text(kEffortLabels[static_cast<std::size_t>(effort)]);
+std::string launch_effort_label(const stores::LaunchEffort& effort) {
+  for (const auto& [level, label] : kEffortLabels) {
+    if (effort.level == level) return ui_text::fixed_text(label);
+  }
+  return effort.level;
 }
 
 AppElement launch_choice_list(std::string id, std::vector<std::string> labels,
@@ -119,7 +130,7 @@ AppElement launch_model_row(const LaunchFormChoices& choices, const Providers& p
   const std::optional<std::size_t> selected = index_of(models, choices.model);
   return labelled_row(kLaunchLabelWidth, "Model",
                       launch_choice_list(id_of(messages, "model"), std::move(labels), selected,
-                                         "(tool default)", launch_model_message(models, messages.model)),
+                                         "(tool default)", launch_text_message(models, messages.model)),
                       p);
 }
 
@@ -136,7 +147,7 @@ AppElement launch_sandbox_row(const LaunchFormChoices& choices, const LaunchChoi
                               const Palette& p) {
   const auto selected = mode_index<stores::launch_permission::CodexSandbox>(choices);
   return labelled_row(kLaunchLabelWidth, "Sandbox",
-                      launch_choice_list(id_of(messages, "sandbox"), translated(kSandboxLabels), selected, {},
+                      launch_choice_list(id_of(messages, "sandbox"), sandbox_labels(), selected, {},
                                          launch_mode_message(1, messages.permission)),
                       p);
 }
@@ -144,21 +155,21 @@ AppElement launch_sandbox_row(const LaunchFormChoices& choices, const LaunchChoi
 AppElement launch_effort_row(const LaunchFormChoices& choices, const agent_usage::CodexCatalogue& codex,
                              const LaunchChoiceMessages& messages, const Palette& p) {
   std::vector<std::string> labels;
-  std::vector<std::uint8_t> efforts;
+  std::vector<std::optional<std::string>> efforts;
   std::optional<std::size_t> selected;
-  for (stores::LaunchEffort effort : agent_launch::codex_known_efforts(codex, choices.model)) {
+  for (const stores::LaunchEffort& effort : agent_launch::codex_known_efforts(codex, choices.model)) {
     if (effort == choices.effort) selected = labels.size();
     labels.push_back(launch_effort_label(effort));
-    efforts.push_back(static_cast<std::uint8_t>(effort));
+    efforts.emplace_back(effort.level);
   }
   if (choices.effort && !selected) {
     selected = labels.size();
     labels.push_back(unknown_to_codex(launch_effort_label(*choices.effort)));
-    efforts.push_back(static_cast<std::uint8_t>(*choices.effort));
+    efforts.emplace_back(choices.effort->level);
   }
   return labelled_row(kLaunchLabelWidth, "Effort",
                       launch_choice_list(id_of(messages, "effort"), std::move(labels), selected, {},
-                                         launch_effort_message(std::move(efforts), messages.effort)),
+                                         launch_text_message(std::move(efforts), messages.effort)),
                       p);
 }
 

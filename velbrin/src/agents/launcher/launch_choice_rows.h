@@ -21,7 +21,7 @@ struct LaunchChoiceMessages {
   std::string_view id_prefix;  // widget ids are "<prefix>-model", "<prefix>-permission", …
   OptionalTextMessage model;
   PermissionMessage permission;
-  LevelMessage effort;
+  OptionalTextMessage effort;
   OptionalTextMessage provider;
   EditorActionMessage env;
 };
@@ -41,7 +41,7 @@ std::optional<std::size_t> index_of(const std::vector<T>& values, const T& wante
 
 // The list texts of a permission mode or sandbox and of an effort, in the interface language.
 std::string launch_permission_label(const stores::LaunchPermission& permission);
-std::string launch_effort_label(stores::LaunchEffort effort);
+std::string launch_effort_label(const stores::LaunchEffort& effort);
 
 // A pick list across the row; a non-empty placeholder shows while nothing is selected.
 AppElement launch_choice_list(std::string id, std::vector<std::string> labels,
@@ -57,10 +57,11 @@ AppElement launch_model_row(const ui_rules::LaunchFormChoices& choices,
 // Shown for Claude Code only.
 AppElement launch_permission_row(const ui_rules::LaunchFormChoices& choices,
                                  const LaunchChoiceMessages& messages, const theme::ThemeTokens& palette);
-// The two shown for Codex only.
+// The two shown for Codex only; the sandboxes as Codex names them.
 AppElement launch_sandbox_row(const ui_rules::LaunchFormChoices& choices,
                               const LaunchChoiceMessages& messages, const theme::ThemeTokens& palette);
-// The efforts `codex` accepts for the chosen model; a chosen effort it does not is shown as such.
+// The efforts `codex` lists for the chosen model, in its order; a chosen effort it does not is
+// shown as such.
 AppElement launch_effort_row(const ui_rules::LaunchFormChoices& choices,
                              const agent_usage::CodexCatalogue& codex, const LaunchChoiceMessages& messages,
                              const theme::ThemeTokens& palette);

@@ -140,7 +140,7 @@ app::Task update_launch_options(app::PanesState& panes, app::AgentsState& agents
       },
       [&](app::LaunchOptionsEffortChanged& changed) {
         return with_dialog(agents, [&](LaunchOptionsDialog& dialog) {
-          dialog.form.choices.effort = app::launch_effort_of(changed.effort);
+          dialog.form.choices.effort = app::launch_effort_of(std::move(changed.effort));
           dialog.form.modified = true;
         });
       },

@@ -34,9 +34,9 @@ std::optional<stores::LaunchPermission> launch_permission_of(PermissionChoice ch
   return std::nullopt;
 }
 
-std::optional<stores::LaunchEffort> launch_effort_of(std::uint8_t effort) {
-  if (effort < stores::kLaunchEfforts) return static_cast<stores::LaunchEffort>(effort);
-  return std::nullopt;
+std::optional<stores::LaunchEffort> launch_effort_of(std::optional<std::string> level) {
+  if (!level) return std::nullopt;
+  return stores::LaunchEffort{std::move(*level)};
 }
 
 }  // namespace velbrin::app

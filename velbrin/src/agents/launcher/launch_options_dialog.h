@@ -33,7 +33,7 @@ AgentKind launch_agent(stores::AgentKind agent);
 // A pick list's permission choice: scheme 0 is Claude Code's permission mode, 1 the Codex
 // sandbox; any other scheme, or a mode past its list, is no choice.
 std::optional<stores::LaunchPermission> launch_permission_of(PermissionChoice choice);
-// An effort list's index; 255 (or any index past the levels) is no effort.
-std::optional<stores::LaunchEffort> launch_effort_of(std::uint8_t effort);
+// An effort list's level; none is no effort.
+std::optional<stores::LaunchEffort> launch_effort_of(std::optional<std::string> level);
 
 }  // namespace velbrin::app

@@ -28,7 +28,7 @@ struct LaunchOptionsPermissionChanged {
 };
 struct LaunchOptionsEffortChanged {
   static constexpr std::uint16_t kNumber = 160;
-  std::uint8_t effort = 0;
+  std::optional<std::string> effort;  // as Codex spells it; none: no effort
   friend bool operator==(const LaunchOptionsEffortChanged&, const LaunchOptionsEffortChanged&) = default;
 };
 struct LaunchOptionsProviderChanged {

@@ -135,7 +135,10 @@ void fill_codex(app::AgentLiveStatus& status, const LocalStatusTarget& target,
   } else if (config.context_window) {
     status.tokens = app::TokenFigures{true, 0, *config.context_window};
   }
+  // A launch's own model outranks config.toml's until the rollout names the one in force.
+  const std::optional<std::string> launched = nonempty(target.model_hint);
   status.model = settings && settings->model ? settings->model
+                 : launched                  ? launched
                  : config.model              ? config.model
                                              : nonempty(candidate);
   status.effort = settings && settings->effort ? settings->effort : config.reasoning_effort;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "agent_launch/preset_launch.h"
 #include "agents/codex/binding.h"
 #include "panes/session_refresh.h"
 #include "project_view/codex/codex_store.h"
@@ -119,7 +120,9 @@ std::vector<app_streams::LocalStatusTarget> agent_watch_targets(const app::Agent
     app_streams::LocalStatusTarget target;
     target.cwd = session.cwd.value_or("");
     target.session_id = nonempty(session.launch_session_id);
-    target.model_hint = profile_model(panes, session);
+    // The model the pane was launched with, before the agent's own files name one.
+    target.model_hint = agent_launch::launched_model(session.launch_args);
+    if (!target.model_hint) target.model_hint = profile_model(panes, session);
     target.codex_launch = codex_launch(agents, panes, pane, session);
     if (session.agent == app::AgentKind::ClaudeCode && session.child)
       target.pid = session.child->process_id();

@@ -197,7 +197,7 @@ TEST(LaunchOptionsChoices, ChoicesMarkTheOptionsChangedAndTheRestDoNot) {
   const Case cases[] = {
       {"model", app::LaunchOptionsModelChanged{"opus"}, true},
       {"permission", app::LaunchOptionsPermissionChanged{{0, 2}}, true},
-      {"effort", app::LaunchOptionsEffortChanged{3}, true},
+      {"effort", app::LaunchOptionsEffortChanged{"high"}, true},
       {"provider", app::LaunchOptionsProviderChanged{"solo"}, true},
       {"cursor move in the editor", app::LaunchOptionsEnvEdited{edit::Select{0, 0}}, true},
       {"remember", app::LaunchOptionsRememberToggled{true}, false},
@@ -213,14 +213,14 @@ TEST(LaunchOptionsChoices, ChoicesMarkTheOptionsChangedAndTheRestDoNot) {
   Desk desk;
   desk.open_folder(app::AgentKind::Codex);
   desk.send(app::LaunchOptionsPermissionChanged{{1, 1}});
-  desk.send(app::LaunchOptionsEffortChanged{0});
+  desk.send(app::LaunchOptionsEffortChanged{"minimal"});
   EXPECT_EQ(desk.dialog().form.choices.permission,
             stores::LaunchPermission(
                 stores::launch_permission::CodexSandbox{stores::CodexSandboxMode::WorkspaceWrite}));
-  EXPECT_EQ(desk.dialog().form.choices.effort, stores::LaunchEffort::Minimal);
-  desk.send(app::LaunchOptionsEffortChanged{255});
+  EXPECT_EQ(desk.dialog().form.choices.effort, stores::LaunchEffort{"minimal"});
+  desk.send(app::LaunchOptionsEffortChanged{std::nullopt});
   desk.send(app::LaunchOptionsPermissionChanged{{2, 0}});
-  EXPECT_EQ(desk.dialog().form.choices.effort, std::nullopt) << "255 is no effort";
+  EXPECT_EQ(desk.dialog().form.choices.effort, std::nullopt) << "none is no effort";
   EXPECT_EQ(desk.dialog().form.choices.permission, std::nullopt) << "scheme 2 is no permission";
 
   desk.send(app::LaunchOptionsProviderChanged{"team"});
@@ -262,7 +262,7 @@ TEST(LaunchOptionsPresets, ChoosingAPresetAndTheTemporaryEntry) {
   EXPECT_EQ(desk.dialog().env_editor.text, "A=1\nB=two words");
   EXPECT_EQ(desk.dialog().form.choices.provider_id, "team");
 
-  desk.send(app::LaunchOptionsEffortChanged{1});
+  desk.send(app::LaunchOptionsEffortChanged{"low"});
   desk.send(app::LaunchOptionsPresetChosen{std::nullopt});
   const ui_rules::LaunchOptionsForm& form = desk.dialog().form;
   EXPECT_EQ(form.preset_id, std::nullopt);

@@ -61,7 +61,7 @@ TEST(LaunchOptionsView, RowsFollowTheAgent) {
   for (const Case& c : cases) {
     Card card;
     app::LaunchOptionsDialog dialog = dialog_for(c.agent);
-    dialog.form.choices.effort = stores::LaunchEffort::High;
+    dialog.form.choices.effort = stores::LaunchEffort{"high"};
     Probe<app::AppMessage> probe = card.show(dialog);
     EXPECT_FALSE(probe.find_text(c.title).empty()) << c.title;
     EXPECT_EQ(probe.find_id("launch-options-permission").has_value(), c.permission) << c.title;
@@ -127,38 +127,51 @@ TEST(LaunchOptionsView, ProviderModelsReplaceTheAgentMenuAndUnknownValuesShowPla
   EXPECT_EQ(list(probe, "launch-options-provider").selected, 0u) << "the shown name is the first with it";
 }
 
-// Codex's menus offer what the installed Codex knows; a stored model or effort it no longer knows
-// stays chosen and says so.
+// Codex's menus offer what the installed Codex knows, in its order and with its own names for
+// the levels and sandboxes the interface does not name; a stored model or effort it no longer
+// knows stays chosen and says so.
 TEST(LaunchOptionsView, CodexMenusOfferWhatTheInstalledCodexKnows) {
   Card card;
   app::LaunchOptionsDialog dialog = dialog_for(stores::AgentKind::Codex);
   dialog.codex_catalogue = std::vector<agent_usage::CodexModel>{
       {"gpt-6.2-sol", {"low", "high", "ultra"}}, {"gpt-5.5", {"low", "medium", "high", "xhigh"}}};
   dialog.form.choices.model = "gpt-5-codex";
-  dialog.form.choices.effort = stores::LaunchEffort::Minimal;
+  dialog.form.choices.effort = stores::LaunchEffort{"minimal"};
   Probe<app::AppMessage> probe = card.show(dialog);
   EXPECT_EQ(
       list(probe, "launch-options-model").labels,
       (std::vector<std::string>{"Default", "gpt-6.2-sol", "gpt-5.5", "gpt-5-codex (not known to Codex)"}));
   EXPECT_EQ(list(probe, "launch-options-model").selected, 3u);
-  EXPECT_EQ(list(probe, "launch-options-effort").labels,
-            (std::vector<std::string>{"Low", "Medium", "High", "Minimal (not known to Codex)"}));
-  EXPECT_EQ(list(probe, "launch-options-effort").selected, 3u);
+  EXPECT_EQ(
+      list(probe, "launch-options-effort").labels,
+      (std::vector<std::string>{"Low", "High", "ultra", "Medium", "xhigh", "Minimal (not known to Codex)"}));
+  EXPECT_EQ(list(probe, "launch-options-effort").selected, 5u);
+  EXPECT_EQ(list(probe, "launch-options-sandbox").labels,
+            (std::vector<std::string>{"read-only", "workspace-write", "danger-full-access"}));
   const auto select = [&](Probe<app::AppMessage>& shown, std::string_view id, std::size_t option) {
     return shown.select(shown.find_id(id).value(), option);
   };
   EXPECT_EQ(select(probe, "launch-options-model", 1),
             Messages{app::LaunchOptionsModelChanged{"gpt-6.2-sol"}});
-  EXPECT_EQ(select(probe, "launch-options-effort", 1), Messages{app::LaunchOptionsEffortChanged{2}});
+  EXPECT_EQ(select(probe, "launch-options-effort", 4), Messages{app::LaunchOptionsEffortChanged{"xhigh"}});
 
   // A listed model offers its own efforts.
   dialog.form.choices.model = "gpt-6.2-sol";
-  dialog.form.choices.effort = stores::LaunchEffort::High;
+  dialog.form.choices.effort = stores::LaunchEffort{"high"};
   Probe<app::AppMessage> narrowed = card.show(dialog);
   EXPECT_EQ(list(narrowed, "launch-options-model").selected, 1u);
-  EXPECT_EQ(list(narrowed, "launch-options-effort").labels, (std::vector<std::string>{"Low", "High"}));
+  EXPECT_EQ(list(narrowed, "launch-options-effort").labels,
+            (std::vector<std::string>{"Low", "High", "ultra"}));
   EXPECT_EQ(list(narrowed, "launch-options-effort").selected, 1u);
-  EXPECT_EQ(select(narrowed, "launch-options-effort", 1), Messages{app::LaunchOptionsEffortChanged{3}});
+  EXPECT_EQ(select(narrowed, "launch-options-effort", 2), Messages{app::LaunchOptionsEffortChanged{"ultra"}});
+
+  // A model listing a level past "high" offers it, and a stored one is chosen, not marked unknown.
+  dialog.codex_catalogue = std::vector<agent_usage::CodexModel>{{"gpt-5.5", {"low", "xhigh"}}};
+  dialog.form.choices.model = "gpt-5.5";
+  dialog.form.choices.effort = stores::LaunchEffort{"xhigh"};
+  Probe<app::AppMessage> higher = card.show(dialog);
+  EXPECT_EQ(list(higher, "launch-options-effort").labels, (std::vector<std::string>{"Low", "xhigh"}));
+  EXPECT_EQ(list(higher, "launch-options-effort").selected, 1u);
 }
 
 TEST(LaunchOptionsView, UpdatePresetIsOfferedOnlyForAChangedPreset) {

@@ -281,5 +281,27 @@ TEST(LocalAgentStatusLoaded, ARealClaudePanesFilesReachItsCard) {
   EXPECT_FALSE(probe.find_text("ship it").empty());
 }
 
+// A Codex pane launched with a model shows that model from the start; config.toml's model is only
+// what Codex would pick by itself, and the rollout's turn names the one in force once it runs.
+TEST(LocalAgentStatusLoaded, ACodexPaneShowsItsLaunchedModelBeforeItsFirstTurn) {
+  Panes p;
+  p.show_dock(true);
+  const dock::PaneId codex = p.start(AgentKind::Codex, "/work/app");
+  p.app.panes.find(codex)->launch_args = {"--model", "gpt-6.2-sol", "-c", "model_reasoning_effort=xhigh"};
+  const dock::PaneId plain = p.start(AgentKind::Codex, "/work/app");
+  testing_support::TempFolder home;
+  write(home.path() / ".codex" / "config.toml", "model = \"gpt-5.5\"\n");
+  const app_streams::LocalStatusFolders folders{home.path(), home.path() / ".claude", home.path() / ".codex",
+                                                true};
+  project_view::CodexRolloutRegistry registry;
+  auto batch =
+      app_streams::poll_local_session_status(agent_watch_targets(p.app, p.app), {}, folders, registry);
+  (void)app::app_update(p.app, app::LocalAgentStatusLoaded{std::move(batch.statuses), std::nullopt}, {});
+  ASSERT_TRUE(p.app.pane_status.contains(codex));
+  EXPECT_EQ(p.app.pane_status.at(codex).model, "gpt-6.2-sol");
+  ASSERT_TRUE(p.app.pane_status.contains(plain));
+  EXPECT_EQ(p.app.pane_status.at(plain).model, "gpt-5.5") << "without a launched model, Codex's own choice";
+}
+
 }  // namespace
 }  // namespace velbrin::handlers

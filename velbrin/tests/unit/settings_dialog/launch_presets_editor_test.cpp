@@ -35,7 +35,7 @@ LaunchPreset fast() {
           .name = "Fast",
           .tool = AgentKind::Codex,
           .permission = stores::launch_permission::CodexSandbox{stores::CodexSandboxMode::WorkspaceWrite},
-          .effort = stores::LaunchEffort::Low,
+          .effort = stores::LaunchEffort{"low"},
           .provider_id = "team"};
 }
 
@@ -74,7 +74,7 @@ TEST(LaunchPresetsEditor, OpensOnTheFilesPresetsOnlyWhileTheSettingsPageIsOpen) 
   ASSERT_TRUE(page.editor().form);
   EXPECT_EQ(page.form().name, "Fast");
   EXPECT_EQ(page.form().choices.tool, AgentKind::Codex);
-  EXPECT_EQ(page.form().choices.effort, stores::LaunchEffort::Low);
+  EXPECT_EQ(page.form().choices.effort, stores::LaunchEffort{"low"});
   EXPECT_EQ(page.form().choices.provider_id, "team");
   page.send(app::LaunchPresetPicked{"p-1"});
   EXPECT_EQ(page.form().env_editor.text, "A=1");
@@ -131,7 +131,7 @@ TEST(LaunchPresetsEditor, ChangingTheAgentClearsTheOtherAgentsChoices) {
   EXPECT_EQ(page.form().choices.permission, std::nullopt);
   EXPECT_EQ(page.form().choices.effort, std::nullopt);
   EXPECT_EQ(page.form().choices.provider_id, "team");
-  page.send(app::LaunchPresetEffortPicked{255});
+  page.send(app::LaunchPresetEffortPicked{std::nullopt});
   EXPECT_EQ(page.form().choices.effort, std::nullopt);
   page.send(app::SaveLaunchPresetForm{});
   EXPECT_EQ(page.on_disk().presets[1].tool, AgentKind::Claude);

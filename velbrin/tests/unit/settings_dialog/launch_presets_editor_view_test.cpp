@@ -34,7 +34,7 @@ std::vector<stores::LaunchPreset> presets() {
            .name = "Fast",
            .tool = stores::AgentKind::Codex,
            .permission = stores::launch_permission::CodexSandbox{stores::CodexSandboxMode::WorkspaceWrite},
-           .effort = stores::LaunchEffort::High,
+           .effort = stores::LaunchEffort{"high"},
            .provider_id = "team"}};
 }
 
@@ -88,7 +88,7 @@ TEST(LaunchPresetsEditorView, ListsEachPresetWithItsSummary) {
       page.show(page_on(2, app::LaunchPresetsEditor{presets(), std::nullopt, std::nullopt}));
   EXPECT_FALSE(probe.find_text("Careful").empty());
   EXPECT_FALSE(probe.find_text("Claude Code \u00b7 opus \u00b7 Plan").empty());
-  EXPECT_FALSE(probe.find_text("Codex \u00b7 default \u00b7 WorkspaceWrite \u00b7 High \u00b7 Team").empty());
+  EXPECT_FALSE(probe.find_text("Codex \u00b7 default \u00b7 workspace-write \u00b7 High \u00b7 Team").empty());
   EXPECT_EQ(probe.press(probe.find_id(std::string(kLaunchPresetRowIdPrefix) + "1").value()),
             Messages{app::LaunchPresetPicked{"p-2"}});
   EXPECT_EQ(probe.press(probe.find_id("launch-presets-new").value()), Messages{app::NewLaunchPreset{}});
