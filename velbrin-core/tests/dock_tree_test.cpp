@@ -134,14 +134,53 @@ TEST(DockTree, EmptiedGroupCollapsesItsSplit) {
   EXPECT_EQ(invariant_faults(tree), "");
 }
 
-TEST(DockTree, CollapsedChildInheritsTheSplitsWeightAndFocusGoesToTheFirstGroup) {
+TEST(DockTree, CollapsedChildInheritsTheSplitsWeightAndTakesTheFocus) {
   DockTree tree = tree_from("Row(3 [1], 5 Col(1 [2], 1 [3]))");
   ASSERT_EQ(tree_text(tree), "0:Row(3 1:[1*], 5 2:Col(1 3:[2*], 1 4:[3*]))");
   tree.focused = node(4);
   EXPECT_EQ(tree.remove_tab(node(4), 0), pane(3));
   EXPECT_EQ(tree_text(tree), "0:Row(3 1:[1*], 5 3:[2*])");
-  EXPECT_EQ(tree.focused, node(1));  // not the neighbour
+  EXPECT_EQ(tree.focused, node(3));  // the neighbour, not the first group of the tree
   EXPECT_EQ(invariant_faults(tree), "");
+}
+
+TEST(DockTree, AClosedGroupsShareAndFocusGoToTheSiblingThatTakesItsSpace) {
+  struct Case {
+    const char* start;
+    std::uint64_t group;
+    const char* after;
+    std::uint64_t focused;
+  };
+  const Case cases[] = {
+      // The sibling before the gap grows; inside a split, its group nearest the gap.
+      {"Row(1 [1], 2 [2], 3 [3])", 2, "0:Row(3 1:[1*], 3 3:[3*])", 1},
+      {"Row(1 [1], 2 [2], 3 [3])", 3, "0:Row(1 1:[1*], 5 2:[2*])", 2},
+      {"Row(1 Col(1 [1], 1 [2]), 2 [3], 3 [4])", 4, "0:Row(3 1:Col(1 2:[1*], 1 3:[2*]), 3 5:[4*])", 3},
+      // The first child closed: the one after it grows, entered at its first group.
+      {"Row(1 [1], 2 [2], 3 [3])", 1, "0:Row(3 2:[2*], 3 3:[3*])", 2},
+      {"Row(1 [1], 2 Col(1 [2], 1 [3]), 3 [4])", 1, "0:Row(3 2:Col(1 3:[2*], 1 4:[3*]), 3 5:[4*])", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << " closing group " << c.group);
+    DockTree tree = tree_from(c.start);
+    tree.focused = node(c.group);
+    ASSERT_TRUE(tree.remove_tab(node(c.group), 0));
+    EXPECT_EQ(tree_text(tree), c.after);
+    EXPECT_EQ(tree.focused, node(c.focused));
+    EXPECT_EQ(invariant_faults(tree), "");
+  }
+}
+
+TEST(DockTree, SplittingAndClosingAgainAndAgainKeepsTheGroupsThatStay) {
+  DockTree tree = tree_from("Row(1 [1], 1 [2])");
+  for (std::uint64_t round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    const std::optional<NodeId> added = tree.split_group(node(2), SplitDirection::Right, pane(10 + round));
+    ASSERT_TRUE(added);
+    ASSERT_TRUE(tree.remove_tab(*added, 0));
+    EXPECT_EQ(tree_text(tree), "0:Row(1 1:[1*], 1 2:[2*])");
+    EXPECT_EQ(tree.focused, node(2));
+  }
 }
 
 TEST(DockTree, SameAxisNestedSplitsAreNotMerged) {

@@ -94,11 +94,12 @@ std::optional<PaneId> DockTree::remove_tab(NodeId group, std::size_t index) {
     return removed;
   }
 
-  // Collapse upwards from the emptied group.
+  // Collapse upwards from the emptied group; the focus goes to the sibling that takes its space.
   NodeId child = group;
   std::optional<NodeId> split = slot.parent;
+  std::optional<NodeId> heir;
   while (split) {
-    remove_child(*split, child);
+    heir = remove_child(*split, child);
     free_slot(child);
     OccupiedSlot& split_slot = occupied(*split);
     const auto& children = std::get<Split>(split_slot.node).children;
@@ -119,17 +120,26 @@ std::optional<PaneId> DockTree::remove_tab(NodeId group, std::size_t index) {
     child = *split;
     split = split_slot.parent;
   }
-  focused = first_leaf(root);
+  focused = heir ? *heir : first_leaf(root);
   return removed;
 }
 
-void DockTree::remove_child(NodeId split, NodeId child) {
+std::optional<NodeId> DockTree::remove_child(NodeId split, NodeId child) {
   auto& node = std::get<Split>(occupied(split).node);
   const auto at = index_of(node.children, child);
-  if (!at) return;
-  if (*at >= node.weights.size()) throw std::out_of_range("split has fewer weights than children");
+  if (!at) return std::nullopt;
+  if (*at >= node.weights.size() || node.weights.size() < node.children.size())
+    throw std::out_of_range("split has fewer weights than children");
+  const float share = non_negative(node.weights[*at]);
   node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(*at));
   node.weights.erase(node.weights.begin() + static_cast<std::ptrdiff_t>(*at));
+  if (node.children.empty()) return std::nullopt;
+  // The child before the removed one grows into its space (the one after when it was first), so
+  // repeated splits and closes never shrink the groups that stay.
+  const bool before = *at > 0;
+  const std::size_t sibling = before ? *at - 1 : 0;
+  node.weights[sibling] = non_negative(node.weights[sibling]) + share;
+  return before ? last_leaf(node.children[sibling]) : first_leaf(node.children[sibling]);
 }
 
 void DockTree::free_slot(NodeId node) { slots.at(node.value).reset(); }

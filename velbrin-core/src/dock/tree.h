@@ -107,8 +107,9 @@ struct DockTree {
   // Inserts at min(index, tab count), makes the tab active and the group focused; returns the
   // position used, or none for a split.
   std::optional<std::size_t> insert_tab(NodeId group, std::size_t index, PaneId pane);
-  // Removes one tab; an emptied non-root group is removed and single-child splits above it
-  // collapse; then the first group of the tree is focused. None for a split or a bad index.
+  // Removes one tab; an emptied non-root group is removed, its share goes to the sibling before it
+  // (after it when it was first), single-child splits above it collapse, and the group of that
+  // sibling nearest the gap is focused. None for a split or a bad index.
   std::optional<PaneId> remove_tab(NodeId group, std::size_t index);
   // Puts the pane into a new group beside the target (or into the target itself when it is the
   // empty root group); returns the group holding the pane, which becomes focused.
@@ -140,7 +141,9 @@ struct DockTree {
   const OccupiedSlot& occupied(NodeId node) const;
   NodeId take_slot(OccupiedSlot slot);
   NodeId place(LayoutNode layout, std::optional<NodeId> parent);
-  void remove_child(NodeId split, NodeId child);
+  // Gives the removed child's share to its sibling; returns the group nearest the gap, none when
+  // the child was not found or was the last.
+  std::optional<NodeId> remove_child(NodeId split, NodeId child);
   void free_slot(NodeId node);
   void replace_child(NodeId parent, NodeId old_child, NodeId new_child);
 

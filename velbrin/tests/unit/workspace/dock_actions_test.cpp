@@ -112,12 +112,15 @@ TEST(DockActions, TheRoadOfAKeyPressThroughTheDock) {
   EXPECT_EQ(w.press(CharacterKey{"B"}, kCtrlShift), "Projects");
 
   // Ctrl+Shift+W closes the active tab and its session; closing the group's last tab removes
-  // the group, collapses its split and focuses the first group.
+  // the group, collapses its split and focuses the neighbour that took its space, so the next
+  // Ctrl+Shift+W closes that neighbour and not the first group.
   EXPECT_EQ(w.press(CharacterKey{"w"}, kCtrlShift), "done");
   EXPECT_EQ(shape(w.tree()), "[1*] [2*] [3*]! ");
   EXPECT_EQ(w.press(CharacterKey{"w"}, kCtrlShift), "done");
-  EXPECT_EQ(shape(w.tree()), "[1*]! [2*] ");
-  EXPECT_EQ(w.panes.closed, (std::vector{PaneId{4}, PaneId{3}}));
+  EXPECT_EQ(shape(w.tree()), "[1*] [2*]! ");
+  EXPECT_EQ(w.press(CharacterKey{"w"}, kCtrlShift), "done");
+  EXPECT_EQ(shape(w.tree()), "[1*]! ");
+  EXPECT_EQ(w.panes.closed, (std::vector{PaneId{4}, PaneId{3}, PaneId{2}}));
 
   // Keys without a dock chord go on to the terminal.
   EXPECT_EQ(w.press(CharacterKey{"w"}, kCtrl), "terminal");
