@@ -45,13 +45,14 @@ void split_with_new_terminal(const app::PanesState& panes, app::WorkspaceState& 
     dock_in_split(workspace, *pane, direction);
 }
 
-void close_focused_tab(const app::PanesState& panes, app::WorkspaceState& workspace,
-                       PaneLifecycle& lifecycle) {
+void close_focused_tab(const app::PanesState& panes, const app::AgentsState& agents,
+                       app::WorkspaceState& workspace, PaneLifecycle& lifecycle) {
   if (const std::optional<TabAddress> tab = focused_tab(workspace))
-    handlers::close_tab_or_ask(panes, workspace, lifecycle, *tab);
+    handlers::close_tab_or_ask(panes, agents, workspace, lifecycle, *tab);
 }
 
-std::optional<app::Task> run_dock_action(const app::PanesState& panes, app::WorkspaceState& workspace,
+std::optional<app::Task> run_dock_action(const app::PanesState& panes, const app::AgentsState& agents,
+                                         app::WorkspaceState& workspace,
                                          const view::WindowContentView& content, PaneLifecycle& lifecycle,
                                          KeyAction action) {
   switch (action) {
@@ -68,7 +69,7 @@ std::optional<app::Task> run_dock_action(const app::PanesState& panes, app::Work
       split_with_new_terminal(panes, workspace, content, lifecycle, dock::SplitDirection::Down);
       return app::Task{};
     case KeyAction::close_focused:
-      close_focused_tab(panes, workspace, lifecycle);
+      close_focused_tab(panes, agents, workspace, lifecycle);
       return app::Task{};
     case KeyAction::focus_left:
       move_focus(workspace, dock::SplitAxis::Row, false);
@@ -87,7 +88,8 @@ std::optional<app::Task> run_dock_action(const app::PanesState& panes, app::Work
   }
 }
 
-std::optional<app::Task> route_dock_shortcut(const app::PanesState& panes, app::WorkspaceState& workspace,
+std::optional<app::Task> route_dock_shortcut(const app::PanesState& panes, const app::AgentsState& agents,
+                                             app::WorkspaceState& workspace,
                                              const app::ShortcutsState& shortcuts,
                                              const view::WindowContentView& content, PaneLifecycle& lifecycle,
                                              const input::LogicalKey& key, const input::Modifiers& modifiers,
@@ -98,7 +100,7 @@ std::optional<app::Task> route_dock_shortcut(const app::PanesState& panes, app::
   const std::optional<app::WindowId> window = app::target_window_id(workspace);
   const std::optional<app::WindowId> form_window = handlers::setup_form_of_window(workspace, window);
   if (window) reset_window_focus_state(workspace, *window);
-  std::optional<app::Task> task = run_dock_action(panes, workspace, content, lifecycle, *action);
+  std::optional<app::Task> task = run_dock_action(panes, agents, workspace, content, lifecycle, *action);
   if (!task) return std::nullopt;
   return app::batch_two_tasks(std::move(*task), handlers::setup_form_refocus_task(*action, form_window));
 }

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "agents/state.h"
 #include "app_runtime/shortcuts_state.h"
 #include "app_runtime/task.h"
 #include "input/key_event.h"
@@ -27,18 +28,20 @@ void split_with_new_terminal(const app::PanesState& panes, app::WorkspaceState& 
                              const view::WindowContentView& content, PaneLifecycle& lifecycle,
                              dock::SplitDirection direction);
 // Closes the focused group's active tab and its session.
-void close_focused_tab(const app::PanesState& panes, app::WorkspaceState& workspace,
-                       PaneLifecycle& lifecycle);
+void close_focused_tab(const app::PanesState& panes, const app::AgentsState& agents,
+                       app::WorkspaceState& workspace, PaneLifecycle& lifecycle);
 
 // Runs one of the dock's actions; none for the other actions, which are not the dock's.
 // New tab answers with the OpenNewTab message, so it takes the same road as its button.
-std::optional<app::Task> run_dock_action(const app::PanesState& panes, app::WorkspaceState& workspace,
+std::optional<app::Task> run_dock_action(const app::PanesState& panes, const app::AgentsState& agents,
+                                         app::WorkspaceState& workspace,
                                          const view::WindowContentView& content, PaneLifecycle& lifecycle,
                                          shortcuts::KeyAction action);
 
 // A key press matched against the bindings; none when no dock action's chord matches, and the
 // key goes on its way to the terminal.
-std::optional<app::Task> route_dock_shortcut(const app::PanesState& panes, app::WorkspaceState& workspace,
+std::optional<app::Task> route_dock_shortcut(const app::PanesState& panes, const app::AgentsState& agents,
+                                             app::WorkspaceState& workspace,
                                              const app::ShortcutsState& shortcuts,
                                              const view::WindowContentView& content, PaneLifecycle& lifecycle,
                                              const input::LogicalKey& key, const input::Modifiers& modifiers,

@@ -18,7 +18,7 @@ Task update_dock(PanesState& panes, WorkspaceState& workspace, InputClaimsState&
                  const DockFamilyContext& context) {
   return message.visit(Overloaded{
       [&](CloseTab& close) {
-        return handlers::handle_close_tab(panes, workspace, context.lifecycle(), close);
+        return handlers::handle_close_tab(panes, agents, workspace, context.lifecycle(), close);
       },
       [&](OpenNewTab&) {
         return handlers::handle_open_new_tab(panes, workspace, context.content, context.lifecycle());

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "agents/agent_names.h"
+#include "agents/status/attention_state.h"
 #include "pane_table/pane_table.h"
 
 namespace velbrin::handlers {
@@ -16,9 +18,17 @@ std::optional<dock::PaneId> pane_at(const app::WorkspaceState& workspace, const 
   return tabs->panes[tab.index];
 }
 
-std::optional<std::string> busy_program(const app::PanesState& panes, dock::PaneId pane) {
+// An agent is its pane's own child, so its foreground says nothing: its card's state does.
+std::optional<std::string> busy_program(const app::PanesState& panes, const app::AgentsState& agents,
+                                        dock::PaneId pane) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
-  if (!session || !session->child) return std::nullopt;
+  if (!session) return std::nullopt;
+  if (session->agent) {
+    const auto attention = agents.attention_states.find(pane);
+    if (attention != agents.attention_states.end() && attention->second.code == app::attention_code::kWorking)
+      return std::string(app::agent_display_name(*session->agent));
+  }
+  if (!session->child) return std::nullopt;
   return session->child->foreground_program();
 }
 
@@ -30,11 +40,12 @@ void close_now(app::WorkspaceState& workspace, actions::PaneLifecycle& lifecycle
 
 }  // namespace
 
-void close_tab_or_ask(const app::PanesState& panes, app::WorkspaceState& workspace,
-                      actions::PaneLifecycle& lifecycle, const actions::TabAddress& tab) {
+void close_tab_or_ask(const app::PanesState& panes, const app::AgentsState& agents,
+                      app::WorkspaceState& workspace, actions::PaneLifecycle& lifecycle,
+                      const actions::TabAddress& tab) {
   const std::optional<dock::PaneId> pane = pane_at(workspace, tab);
   if (!pane) return;
-  if (std::optional<std::string> program = busy_program(panes, *pane)) {
+  if (std::optional<std::string> program = busy_program(panes, agents, *pane)) {
     workspace.pane_close_question = app::PaneCloseQuestion{tab.window, *pane, std::move(*program)};
     return;
   }

@@ -1,8 +1,10 @@
 #pragma once
 
-// Closing a tab whose terminal runs a program other than its shell (an editor, a build) asks
-// first, naming the program; a pane whose shell waits at its prompt closes at once.
+// Closing a tab whose terminal runs a program other than its shell (an editor, a build), or whose
+// agent is working, asks first, naming the program; a pane whose shell waits at its prompt, or
+// whose agent waits for its user, closes at once.
 
+#include "agents/state.h"
 #include "app_runtime/task.h"
 #include "panes/pane_lifecycle.h"
 #include "panes/state.h"
@@ -11,9 +13,10 @@
 
 namespace velbrin::handlers {
 
-// Closes the tab, or raises the question when a program runs in its foreground.
-void close_tab_or_ask(const app::PanesState& panes, app::WorkspaceState& workspace,
-                      actions::PaneLifecycle& lifecycle, const actions::TabAddress& tab);
+// Closes the tab, or raises the question when a program runs in its foreground or its agent works.
+void close_tab_or_ask(const app::PanesState& panes, const app::AgentsState& agents,
+                      app::WorkspaceState& workspace, actions::PaneLifecycle& lifecycle,
+                      const actions::TabAddress& tab);
 
 // The answer: the pane closes wherever it is now, or stays; either way the question is gone.
 app::Task answer_pane_close(app::WorkspaceState& workspace, actions::PaneLifecycle& lifecycle, bool close);

@@ -28,9 +28,10 @@ app::Task handle_open_new_tab(const app::PanesState& panes, app::WorkspaceState&
   return {};
 }
 
-app::Task handle_close_tab(const app::PanesState& panes, app::WorkspaceState& workspace,
-                           actions::PaneLifecycle& lifecycle, const app::CloseTab& close) {
-  close_tab_or_ask(panes, workspace, lifecycle,
+app::Task handle_close_tab(const app::PanesState& panes, const app::AgentsState& agents,
+                           app::WorkspaceState& workspace, actions::PaneLifecycle& lifecycle,
+                           const app::CloseTab& close) {
+  close_tab_or_ask(panes, agents, workspace, lifecycle,
                    {close.window, close.group, static_cast<std::size_t>(close.position)});
   return {};
 }
@@ -80,7 +81,7 @@ app::Task route_window_key(app::PanesState& panes, app::WorkspaceState& workspac
                            const OverlayRequest& request, KeyWrite& written) {
   const input::KeyPress key = app::to_input_key(press);
   if (std::optional<app::Task> task = actions::route_dock_shortcut(
-          panes, workspace, shortcuts, content, lifecycle, key.key, key.modifiers, key.location)) {
+          panes, agents, workspace, shortcuts, content, lifecycle, key.key, key.modifiers, key.location)) {
     return std::move(*task);
   }
   // A chord bound to an action is the action's, also where the dock does not run it.

@@ -19,8 +19,9 @@ namespace velbrin::handlers {
 
 app::Task handle_open_new_tab(const app::PanesState& panes, app::WorkspaceState& workspace,
                               const view::WindowContentView& content, actions::PaneLifecycle& lifecycle);
-app::Task handle_close_tab(const app::PanesState& panes, app::WorkspaceState& workspace,
-                           actions::PaneLifecycle& lifecycle, const app::CloseTab& close);
+app::Task handle_close_tab(const app::PanesState& panes, const app::AgentsState& agents,
+                           app::WorkspaceState& workspace, actions::PaneLifecycle& lifecycle,
+                           const app::CloseTab& close);
 app::Task handle_tab_pressed(app::PanesState& panes, app::WorkspaceState& workspace,
                              app::InputClaimsState& claims, const app::TabPressed& pressed);
 

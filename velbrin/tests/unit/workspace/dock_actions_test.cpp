@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../../support/message_printer.h"
+#include "agents/status/attention_state.h"
 #include "app/message_families.h"
 #include "app/window_bookkeeping.h"
 #include "app/window_content.h"
@@ -52,7 +53,7 @@ struct Workspace {
   std::string press(const input::LogicalKey& key, input::Modifiers modifiers,
                     KeyLocation location = KeyLocation::standard) {
     const std::optional<app::Task> task =
-        route_dock_shortcut(app, app, app, app::window_content(app), panes, key, modifiers, location);
+        route_dock_shortcut(app, app, app, app, app::window_content(app), panes, key, modifiers, location);
     if (!task) return "terminal";
     if (task->empty()) return "done";
     const auto* ready = std::get_if<app::ReadyMessage>(&task->items.at(0));
@@ -144,8 +145,9 @@ TEST(DockActions, ADockShortcutGivesTheFocusBackToAShownSetupForm) {
   state.setup_form.open = true;
   const std::string form = "manager-setup-window-" + std::to_string(w.window.value);
   const auto focus_after = [&](const input::LogicalKey& key, input::Modifiers modifiers) {
-    const std::optional<app::Task> task = route_dock_shortcut(w.app, w.app, w.app, app::window_content(w.app),
-                                                              w.panes, key, modifiers, KeyLocation::standard);
+    const std::optional<app::Task> task =
+        route_dock_shortcut(w.app, w.app, w.app, w.app, app::window_content(w.app), w.panes, key, modifiers,
+                            KeyLocation::standard);
     return task ? focused_container(*task) : "(no action)";
   };
   EXPECT_EQ(focus_after(CharacterKey{"\\"}, kCtrl), form);
@@ -181,12 +183,34 @@ TEST(DockActions, TheSetupFormIsRefocusedAfterTheDockMovesAndNewTabOnly) {
 TEST(DockActions, ClosingTheLastTabKeepsAnEmptyFocusedRoot) {
   Workspace w;
   open_new_tab(w.app, w.app, app::window_content(w.app), w.panes);
-  close_focused_tab(w.app, w.app, w.panes);
+  close_focused_tab(w.app, w.app, w.app, w.panes);
   EXPECT_EQ(shape(w.tree()), "[]! ");
   EXPECT_EQ(w.panes.closed, (std::vector{PaneId{1}}));
-  close_focused_tab(w.app, w.app, w.panes);  // nothing left to close
+  close_focused_tab(w.app, w.app, w.app, w.panes);  // nothing left to close
   EXPECT_EQ(w.panes.closed.size(), 1u);
   EXPECT_TRUE(w.app.window_states.contains(w.window));
+}
+
+TEST(DockActions, ClosingAnAgentPaneAsksWhileTheAgentWorksAndNotWhileItWaits) {
+  Workspace w;
+  pane_table::PaneSession session;
+  session.agent = app::AgentKind::Codex;
+  const PaneId pane = w.app.panes.insert(std::move(session));
+  ASSERT_TRUE(w.tree().insert_tab(w.tree().root, 0, pane));
+
+  w.app.attention_states[pane].code = app::attention_code::kWorking;
+  close_focused_tab(w.app, w.app, w.app, w.panes);
+  ASSERT_TRUE(w.app.pane_close_question);
+  EXPECT_EQ(w.app.pane_close_question->pane, pane);
+  EXPECT_EQ(w.app.pane_close_question->program, "Codex");
+  EXPECT_TRUE(w.panes.closed.empty());
+  EXPECT_EQ(shape(w.tree()), "[" + std::to_string(pane.value) + "*]! ");
+
+  w.app.pane_close_question.reset();
+  w.app.attention_states[pane].code = app::attention_code::kIdle;
+  close_focused_tab(w.app, w.app, w.app, w.panes);
+  EXPECT_FALSE(w.app.pane_close_question);
+  EXPECT_EQ(w.panes.closed, (std::vector{pane}));
 }
 
 TEST(DockActions, NothingHappensWithoutAWindowOrAStartedPane) {
@@ -194,7 +218,7 @@ TEST(DockActions, NothingHappensWithoutAWindowOrAStartedPane) {
   FakePanes panes;
   open_new_tab(empty, empty, app::window_content(empty), panes);
   split_with_new_terminal(empty, empty, app::window_content(empty), panes, dock::SplitDirection::Right);
-  close_focused_tab(empty, empty, panes);
+  close_focused_tab(empty, empty, empty, panes);
   move_focus(empty, dock::SplitAxis::Row, true);
   EXPECT_EQ(focused_pane_id(empty), std::nullopt);
 
