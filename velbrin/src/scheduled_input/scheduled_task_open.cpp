@@ -154,8 +154,8 @@ app::Task open_task_session(app::ScheduledInputState& schedule, app::PanesState&
     return reveal_and_close(schedule, workspace, *pane);
   if (!target_panel_window(schedule, workspace)) return {};
   const actions::LaunchProject project = launch_project(stores::scheduled_project_location(*context));
-  const std::optional<dock::PaneId> pane = actions::launch_agent_for_project(
-      panes, agents, look, workspace, content, agent, project, std::nullopt);
+  const auto pane = actions::launch_agent_for_project(panes, agents, look, workspace, content, agent, project,
+                                                      std::nullopt);
   if (!pane) {
     schedule.schedule_error = std::string(actions::kProjectOpenFailed);
     return {};

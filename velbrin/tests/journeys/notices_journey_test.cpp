@@ -51,8 +51,8 @@ std::optional<Shot> with_a_tab(Journey& journey) {
   return journey.settled_shot(status_area);
 }
 
-// After the start, the bar shows a notice and the log says why the agent did not start; after the
-// notice's few seconds the bar is as in `before` again, so it was the notice.
+// After the start, the bar shows a notice that says why the agent did not start, and so does the
+// log; after the notice's few seconds the bar is as in `before` again, so it was the notice.
 void expect_missing_agent_notice(Journey& journey, const Shot& before, const std::string& program,
                                  const std::string& shot_name) {
   const auto bar_changed = [&] {
@@ -60,7 +60,10 @@ void expect_missing_agent_notice(Journey& journey, const Shot& before, const std
     return count_changed(before, now, status_area(now));
   };
   EXPECT_TRUE(eventually([&] { return bar_changed() > kNoticePixels; }, kHangDeadline)) << journey.log();
-  journey.shot(shot_name);
+  const Shot notice = journey.shot(shot_name);
+  const std::string said = read_text(notice, status_area(notice));
+  // OCR misreads the short words of the reason now and then; its end names the missing program.
+  EXPECT_TRUE(says(said, "found on PATH: " + program)) << said;
   EXPECT_TRUE(eventually(
       [&] {
         return journey.log().find("agent start failed: PTY spawn failed: program not found on PATH: " +

@@ -153,7 +153,7 @@ expected<dock::PaneId, std::string> launch_agent_session(
     const view::WindowContentView& content, const ListedSession& listed,
     const std::optional<LaunchProject>& project, const agent_launch::HostEnvironment& host) {
   const std::optional<app::WindowId> window = app::target_window_id(workspace);
-  if (!window || !has_focused_group(workspace)) return fail(std::string("no tab group to open it in"));
+  if (!window || !has_focused_group(workspace)) return fail(std::string(kNoTabGroup));
   const auto pane = start_resumed_agent_pane(panes, agents, look, workspace, content, listed, project, host);
   if (!pane) return pane;
   dock_as_new_tab(workspace, *pane);
@@ -163,17 +163,17 @@ expected<dock::PaneId, std::string> launch_agent_session(
   return *pane;
 }
 
-std::optional<dock::PaneId> launch_agent_for_project(
+expected<dock::PaneId, std::string> launch_agent_for_project(
     app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
     app::WorkspaceState& workspace, const view::WindowContentView& content, app::AgentKind agent,
     const std::optional<LaunchProject>& project, const std::optional<LaunchOptions>& options,
     const agent_launch::HostEnvironment& host) {
-  if (!has_focused_group(workspace)) return std::nullopt;
+  if (!has_focused_group(workspace)) return fail(std::string(kNoTabGroup));
   std::optional<remote_hosts::CodexLaunchRecord> watch =
       codex_launch_watch(agent, launch_target_for_project(project), std::chrono::system_clock::now());
   const auto pane =
       start_fresh_agent_pane(panes, agents, look, workspace, content, agent, project, options, host);
-  if (!pane) return std::nullopt;
+  if (!pane) return pane;
   if (watch) agents.codex_watch_table.insert_or_assign(*pane, app::CodexBinding{std::move(*watch)});
   // Its session id is known only once the status polls find it.
   if (project) agents.pending_recent_launches.insert(*pane);

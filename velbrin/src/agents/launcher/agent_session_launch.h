@@ -44,6 +44,8 @@ struct LaunchOptions {
 // missing, the folder is gone, or there is no tab group to put it in.
 inline constexpr std::string_view kProjectOpenFailed =
     "Could not open this project. Check the directory and Agent installation.";
+// Why a launch started nothing when the target window has no focused tab group.
+inline constexpr std::string_view kNoTabGroup = "no tab group to open it in";
 // And when a listed session could not be resumed.
 inline constexpr std::string_view kSessionOpenFailed =
     "Could not open this session. Check the directory and Agent installation.";
@@ -90,8 +92,8 @@ expected<dock::PaneId, std::string> launch_agent_session(
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());
 
 // A fresh session. Without a focused tab group in the target window nothing starts either, so
-// no session runs undocked. None when the session could not start.
-std::optional<dock::PaneId> launch_agent_for_project(
+// no session runs undocked. The error says why the session did not start.
+expected<dock::PaneId, std::string> launch_agent_for_project(
     app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
     app::WorkspaceState& workspace, const view::WindowContentView& content, app::AgentKind agent,
     const std::optional<LaunchProject>& project, const std::optional<LaunchOptions>& options,

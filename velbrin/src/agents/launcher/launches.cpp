@@ -43,8 +43,7 @@ std::optional<LaunchProject> project_of_launch(const app::ProjectCatalogState& c
   return LaunchProject{entry->name, entry->path, entry->target};
 }
 
-// The launcher's and the project rows' starts: one that fails says so in the status bar (its log
-// line has the reason).
+// The launcher's and the project rows' starts: one that fails says so, and why, in the status bar.
 std::optional<dock::PaneId> launch_or_say_why_not(app::PanesState& panes, app::AgentsState& agents,
                                                   const app::LookState& look, app::WorkspaceState& workspace,
                                                   app::StatusNoticeState& notice,
@@ -52,10 +51,13 @@ std::optional<dock::PaneId> launch_or_say_why_not(app::PanesState& panes, app::A
                                                   app::AgentKind agent,
                                                   const std::optional<LaunchProject>& project,
                                                   const std::optional<actions::LaunchOptions>& options) {
-  std::optional<dock::PaneId> pane =
+  const auto pane =
       actions::launch_agent_for_project(panes, agents, look, workspace, content, agent, project, options);
-  if (!pane) show_status_notice(notice, std::string(actions::kProjectOpenFailed));
-  return pane;
+  if (!pane) {
+    show_status_notice(notice, std::string(actions::kProjectOpenFailed) + " " + pane.error());
+    return std::nullopt;
+  }
+  return *pane;
 }
 
 }  // namespace

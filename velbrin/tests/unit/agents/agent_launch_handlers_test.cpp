@@ -142,15 +142,17 @@ TEST(LaunchAgentInFolder, AnSshLocationRunsTheAgentThroughTheSshClient) {
   }));
 }
 
-// However the start fails, the folder is not remembered and the status bar says so.
-TEST(LaunchAgentInFolder, AStartThatFailsSaysSoInTheStatusBarAndRecordsNothing) {
+// However the start fails, the folder is not remembered and the status bar says so, and why.
+TEST(LaunchAgentInFolder, AStartThatFailsSaysWhyInTheStatusBarAndRecordsNothing) {
   const struct {
     const char* name;
     const char* search_path;  // none: the stand-ins' own
     bool focused_group;
+    const char* why;
   } cases[] = {
-      {"agent program not on PATH", "/usr/bin:/bin", true},
-      {"no focused tab group", nullptr, false},
+      {"agent program not on PATH", "/usr/bin:/bin", true,
+       "claude: PTY spawn failed: program not found on PATH: claude"},
+      {"no focused tab group", nullptr, false, "no tab group to open it in"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,7 +168,7 @@ TEST(LaunchAgentInFolder, AStartThatFailsSaysSoInTheStatusBarAndRecordsNothing) 
     EXPECT_TRUE(stores::load_recent_locations(desk.app.recent_location_store).empty());
     EXPECT_FALSE(desk.programs.started("claude"));
     ASSERT_TRUE(desk.app.status_notice);
-    EXPECT_EQ(desk.app.status_notice->text, actions::kProjectOpenFailed);
+    EXPECT_EQ(desk.app.status_notice->text, std::string(actions::kProjectOpenFailed) + " " + c.why);
   }
 }
 
@@ -224,8 +226,9 @@ TEST(AgentSessionLaunch, NeitherLaunchStartsWithoutAFocusedGroup) {
             "no tab group to open it in");
   EXPECT_EQ(
       actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
-                                        app::AgentKind::ClaudeCode, project, std::nullopt),
-      std::nullopt);
+                                        app::AgentKind::ClaudeCode, project, std::nullopt)
+          .error(),
+      "no tab group to open it in");
   EXPECT_EQ(desk.app.panes.live_count(), 0u);
   EXPECT_FALSE(desk.app.session_placements.contains("s-1"));
   EXPECT_TRUE(stores::load_recent_launches(desk.app.recent_launch_store).empty());

@@ -166,9 +166,10 @@ TEST(KeptAgentPane, TheRelaunchResumesTheSessionThePaneKnows) {
     Desk desk;
     std::optional<dock::PaneId> pane;
     if (!c.stored) {
-      pane = actions::launch_agent_for_project(desk.app, desk.app, desk.app, desk.app,
-                                               app::window_content(desk.app), app::AgentKind::ClaudeCode,
-                                               desk.project(), std::nullopt);
+      if (const auto fresh = actions::launch_agent_for_project(
+              desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
+              app::AgentKind::ClaudeCode, desk.project(), std::nullopt))
+        pane = *fresh;
     } else if (const auto resumed = actions::launch_agent_session(
                    desk.app, desk.app, desk.app, desk.app, desk.app, app::window_content(desk.app),
                    {app::AgentKind::ClaudeCode, *c.stored}, desk.project())) {

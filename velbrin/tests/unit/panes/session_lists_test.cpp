@@ -190,7 +190,7 @@ TEST(SessionLists, OpeningASessionNoPaneShowsResumesItLikeTheFocusedPane) {
   agents.forget("codex");
 
   const app::Task quiet = open_agent_session_by_id(app, app, app, app, app, app, app::window_content(app),
-                                                   "sess-9", from, std::nullopt, std::nullopt);
+                                                   "sess-9", *from, std::nullopt, std::nullopt);
   EXPECT_TRUE(quiet.empty()) << "no window shows the agent dock";
   EXPECT_EQ(agents.record("codex"),
             "cwd=" + work.path().string() + "\narg=--no-alt-screen\narg=resume\narg=sess-9\n");
@@ -206,7 +206,7 @@ TEST(SessionLists, OpeningASessionNoPaneShowsResumesItLikeTheFocusedPane) {
   shown.side_panel_collapsed = false;
   shown.side_panel_view = app::SidePanelView::AgentDock;
   const app::Task poll = open_agent_session_by_id(app, app, app, app, app, app, app::window_content(app),
-                                                  "sess-10", from, app::AgentKind::ClaudeCode, std::nullopt);
+                                                  "sess-10", *from, app::AgentKind::ClaudeCode, std::nullopt);
   EXPECT_EQ(agents.record("claude"), "cwd=" + work.path().string() + "\narg=--resume\narg=sess-10\n");
   ASSERT_EQ(poll.items.size(), 1u);
   EXPECT_EQ(std::get<app::ReadyMessage>(poll.items[0]).message, app::AppMessage(app::PollLocalAgentStatus{}));

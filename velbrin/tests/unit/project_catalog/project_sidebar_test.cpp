@@ -103,16 +103,15 @@ TEST_F(ProjectSidebarTest, ALaunchForAnUnknownProjectChangesNothingAndARefusedOn
 TEST_F(ProjectSidebarTest, ARefusedLaunchSaysSoInTheStatusBar) {
   app_.window_states.at(kFirst).dock.focused.reset();
   app_.window_states.at(kFirst).window_size = {1280, 800};
+  const std::string said = std::string(actions::kProjectOpenFailed) + " no tab group to open it in";
   const auto shown = [&] {
     const view::AppElement root = view::window_view(app_, kFirst);
-    return element::Probe<app::AppMessage>(root, {1280, 800})
-        .find_text(std::string(actions::kProjectOpenFailed))
-        .size();
+    return element::Probe<app::AppMessage>(root, {1280, 800}).find_text(said).size();
   };
   EXPECT_EQ(shown(), 0u);
   send(app::OpenProjectRow{"p2"});
   ASSERT_TRUE(app_.status_notice);
-  EXPECT_EQ(app_.status_notice->text, actions::kProjectOpenFailed);
+  EXPECT_EQ(app_.status_notice->text, said);
   EXPECT_EQ(shown(), 2u) << "in the status bar, and in its tooltip";
 }
 
