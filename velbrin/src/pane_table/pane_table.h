@@ -46,6 +46,13 @@ enum class SessionKind : std::uint8_t { ClaudeCode = 0, Codex = 1, OpenCode = 2,
 // "opencode"), or "shell".
 std::string_view session_kind_word(SessionKind kind);
 
+// The number a pane took among the live panes of its place when it was registered ("demo 2").
+struct PlaceNumber {
+  std::string place;
+  std::size_t number = 1;
+  friend bool operator==(const PlaceNumber&, const PlaceNumber&) = default;
+};
+
 struct PaneSession {
   // The launch profile the pane was started from; empty for the default shell.
   std::string profile_id;
@@ -94,6 +101,8 @@ struct PaneSession {
   std::optional<SessionLaunchRecord> launch_record;
   // A profile pane's agent session as its reader captures it; saved for the profile on close.
   std::shared_ptr<session::ScannerState> session_state;
+  // Kept while the pane's place stays the same, so closing another pane never renumbers this one.
+  std::optional<PlaceNumber> place_number;
 };
 
 // Agents draw their own multi-row layout, so their copied rows stay apart instead of joining.

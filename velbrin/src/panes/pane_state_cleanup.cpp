@@ -1,5 +1,7 @@
 #include "panes/pane_state_cleanup.h"
 
+#include "panes/session_names.h"
+
 namespace velbrin::pane_table {
 
 void forget_pane_state(app::AgentsState& agents, dock::PaneId pane) {
@@ -23,6 +25,7 @@ void forget_pane_state(app::AgentsState& agents, dock::PaneId pane) {
 dock::PaneId register_pane(app::PanesState& panes, app::AgentsState& agents, PaneSession session) {
   const dock::PaneId pane = panes.panes.insert(std::move(session));
   forget_pane_state(agents, pane);
+  actions::number_new_pane(panes, pane);
   return pane;
 }
 

@@ -13,7 +13,8 @@ namespace velbrin::pane_table {
 // they are.
 void forget_pane_state(app::AgentsState& agents, dock::PaneId pane);
 
-// Stores the session in the first free slot (or a new one) and starts that slot clean.
+// Stores the session in the first free slot (or a new one), starts that slot clean and numbers
+// the pane among the panes of its place.
 dock::PaneId register_pane(app::PanesState& panes, app::AgentsState& agents, PaneSession session);
 
 }  // namespace velbrin::pane_table

@@ -28,22 +28,48 @@ bool started_before(const pane_table::PaneSession& a, dock::PaneId a_pane, const
   return a_pane.value < b_pane.value;
 }
 
+// The number the pane took at its place; without one (its place changed since), its rank in the
+// order the live panes of the place started.
+std::size_t place_number(const app::PanesState& panes, dock::PaneId pane, const pane_table::PaneSession& own,
+                         const std::string& place) {
+  if (own.place_number && own.place_number->place == place) return own.place_number->number;
+  std::size_t number = 1;
+  for (const dock::PaneId other : panes.panes.live_panes()) {
+    if (other == pane || tab_place_name(panes, other) != place) continue;
+    if (started_before(*panes.panes.find(other), other, own, pane)) ++number;
+  }
+  return number;
+}
+
 }  // namespace
 
 SessionName session_name(const app::PanesState& panes, const app::AgentsState& agents, dock::PaneId pane) {
   SessionName name{tab_place_name(panes, pane)};
   const pane_table::PaneSession* own = panes.panes.find(pane);
   if (!own) return name;
+  name.number = place_number(panes, pane, *own, name.place);
   const std::string mine = what_it_is(agents, pane, *own);
   std::set<std::string> kinds{mine};
   for (const dock::PaneId other : panes.panes.live_panes()) {
     if (other == pane || tab_place_name(panes, other) != name.place) continue;
-    const pane_table::PaneSession& session = *panes.panes.find(other);
-    if (started_before(session, other, *own, pane)) ++name.number;
-    kinds.insert(what_it_is(agents, other, session));
+    kinds.insert(what_it_is(agents, other, *panes.panes.find(other)));
   }
   if (kinds.size() > 1) name.detail = mine;
   return name;
+}
+
+void number_new_pane(app::PanesState& panes, dock::PaneId pane) {
+  pane_table::PaneSession* own = panes.panes.find(pane);
+  if (!own) return;
+  std::string place = tab_place_name(panes, pane);
+  std::set<std::size_t> taken;
+  for (const dock::PaneId other : panes.panes.live_panes()) {
+    if (other != pane && tab_place_name(panes, other) == place)
+      taken.insert(place_number(panes, other, *panes.panes.find(other), place));
+  }
+  std::size_t number = 1;
+  while (taken.contains(number)) ++number;
+  own->place_number = pane_table::PlaceNumber{std::move(place), number};
 }
 
 std::string session_number_suffix(const SessionName& name) {

@@ -2,7 +2,8 @@
 
 // How a tab, an agent card and the window title tell a session from the others. A session is
 // named by its place (the tab's place name); when other live panes share that place, the later
-// ones are numbered in the order they started ("demo 2"), and, where the sessions of that place
+// ones are numbered in the order they started ("demo 2"), a number each keeps when another closes;
+// and, where the sessions of that place
 // differ in it, the name also says what the session is: its task line, else its agent, else its
 // session title ("demo 2 · fix the parser").
 
@@ -22,6 +23,10 @@ struct SessionName {
 };
 
 SessionName session_name(const app::PanesState& panes, const app::AgentsState& agents, dock::PaneId pane);
+
+// Gives a newly registered pane the lowest number no other live pane of its place shows, which it
+// keeps while its place stays the same.
+void number_new_pane(app::PanesState& panes, dock::PaneId pane);
 
 // What follows the place: the number and the detail in one line cut to `detail_limit`
 // (" 2 · fix the parser"); nothing for a session alone in its place.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/journey_names.h"
@@ -74,6 +76,44 @@ TEST(TabNamesJourney, TheTitleBarAndThePaletteNameTheSecondTabOfAFolderAsItsTabD
       kHangDeadline))
       << "the palette's names end at " << first_end << " and " << second_end;
   journey.shot("tab-names-palette");
+}
+
+// The first tab's shell ends on its own while the third tab is in front: the third keeps its
+// number, so the title bar reads exactly as before.
+TEST(TabNamesJourney, ATabKeepsItsNumberWhenAnEarlierTabOfItsFolderCloses) {
+  TempFolder scratch;
+  const std::filesystem::path go = scratch.path() / "go";
+  Journey journey;
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
+  journey.settled_shot();
+  const std::filesystem::path waiting = scratch.path() / "waiting";
+  journey.type("touch '" + waiting.string() + "'; while [ ! -e '" + go.string() +
+               "' ]; do sleep 0.1; done; exit\n");
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(waiting); }, kHangDeadline)) << journey.log();
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 2; }));
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 3; }));
+  // The third tab's name, "<folder> 3", as the title bar shows it while the tab is in front.
+  Shot third;
+  ASSERT_TRUE(eventually(
+      [&] {
+        third = journey.settled_shot();
+        return text_right_edge(third, kTitleName) > kTitleName.x;
+      },
+      kHangDeadline));
+  journey.shot("tab-names-third");
+
+  { std::ofstream{go}; }
+  ASSERT_TRUE(eventually([&] { return journey.children_named("sh") == 2; }, kHangDeadline)) << journey.log();
+  int changed = -1;
+  EXPECT_TRUE(eventually(
+      [&] {
+        changed = count_changed(third, journey.settled_shot(), kTitleName);
+        return changed == 0;
+      },
+      kHangDeadline))
+      << changed << " pixels of the title bar changed: the tab was renumbered";
+  journey.shot("tab-names-after-close");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "agents/launcher/recent_launch_record.h"
 #include "base/log.h"
 #include "base/unicode_text.h"
+#include "panes/session_names.h"
 #include "panes/session_panes.h"
 #include "panes/session_rows.h"
 #include "session/ssh_exit_notice.h"
@@ -73,6 +74,8 @@ expected<dock::PaneId, std::string> start_agent_pane(
   session.label = name;
   session.launch_target = launch_target_for_project(project);
   session.project = project;
+  // Over SSH the place is the host's folder, known only now.
+  number_new_pane(panes, *pane);
   return *pane;
 }
 

@@ -12,6 +12,7 @@
 #include "agents/session_card.h"
 #include "app/window_bookkeeping.h"
 #include "panes/pane_chrome.h"
+#include "panes/pane_state_cleanup.h"
 #include "panes/session_rows.h"
 #include "panes/tab_entries.h"
 #include "session/terminal.h"
@@ -93,6 +94,36 @@ TEST(SessionNames, PanesOfOnePlaceAreNumberedAndToldApartByWhatTheyAre) {
           session_name_text(session_name(app, app, id), view::kTabTitleLimit, view::kTabTitleLimit));
     EXPECT_EQ(tabs, c.tabs);
   }
+}
+
+TEST(SessionNames, ClosingAPaneNeverRenumbersTheOthersAndANewOneTakesTheFreedNumber) {
+  app::App app;
+  const auto open = [&](int started) {
+    pane_table::PaneSession session{
+        .label = "shell", .cwd = "/w/demo", .terminal = session::new_terminal(vt::make_locked_screen(20, 4))};
+    session.created_at = std::chrono::system_clock::time_point{} + std::chrono::seconds(started);
+    return pane_table::register_pane(app, app, std::move(session));
+  };
+  const auto tab = [&](PaneId pane) {
+    return session_name_text(session_name(app, app, pane), view::kTabTitleLimit, view::kTabTitleLimit);
+  };
+  const PaneId first = open(0);
+  const PaneId second = open(1);
+  const PaneId third = open(2);
+  ASSERT_EQ((std::vector{tab(first), tab(second), tab(third)}),
+            (std::vector<std::string>{"demo", "demo 2", "demo 3"}));
+
+  app.panes.remove(second);
+  EXPECT_EQ(tab(first), "demo");
+  EXPECT_EQ(tab(third), "demo 3");
+  app.panes.remove(first);
+  EXPECT_EQ(tab(third), "demo 3");
+
+  const PaneId fourth = open(3);
+  EXPECT_EQ(tab(fourth), "demo");
+  const PaneId fifth = open(4);
+  EXPECT_EQ(tab(fifth), "demo 2");
+  EXPECT_EQ(tab(third), "demo 3");
 }
 
 TEST(SessionNames, TheTabEntriesTheCardsAndTheWindowTitleUseTheSameNumber) {
