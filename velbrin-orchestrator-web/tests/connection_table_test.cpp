@@ -1,7 +1,8 @@
 // Which connection makes room at the cap: the one waiting longest for a request, never one with
 // a request in hand; with none waiting the newcomer is refused. A source past its own share makes
 // room among its own connections only. A connection has a first moment to send its request in:
-// while every one that could make room is in it, a newcomer waits.
+// while every one that could make room is in it, an idle newcomer waits, at the cap and at its
+// source's share alike.
 #include "orchestrator_web/connection_table.h"
 
 #include <gtest/gtest.h>
@@ -131,21 +132,37 @@ TEST(ConnectionTable, ASourceAtItsShareMakesRoomAmongItsOwnConnectionsOnly) {
 
 TEST(ConnectionTable, AtTheCapANewcomerWaitsWhileEveryConnectionThatCouldMakeRoomHasJustCome) {
   Table table(2, 2, 100ms);
-  EXPECT_FALSE(table.newcomer_waits_until(kStart));
+  EXPECT_FALSE(table.newcomer_waits_until("new", kStart));
   admitted(table, "a", "a", kStart);
   const auto b = admitted(table, "b", "b", kStart + 40ms);
   // Both are in their first moment: the next comes once "a" has had its own.
-  EXPECT_EQ(table.newcomer_waits_until(kStart + 50ms), kStart + 100ms);
-  EXPECT_FALSE(table.newcomer_waits_until(kStart + 100ms));
+  EXPECT_EQ(table.newcomer_waits_until("new", kStart + 50ms), kStart + 100ms);
+  EXPECT_FALSE(table.newcomer_waits_until("new", kStart + 100ms));
   const auto c = table.admit("c", "c", kStart + 100ms);
   EXPECT_EQ(c.let_go, std::optional<std::string>("a"));
   ASSERT_TRUE(c.id);
-  EXPECT_EQ(table.newcomer_waits_until(kStart + 100ms), kStart + 140ms);
+  EXPECT_EQ(table.newcomer_waits_until("new", kStart + 100ms), kStart + 140ms);
   // With no connection waiting there is nothing to wait for: the newcomer is taken and refused.
   table.set_waiting(b, false);
   table.set_waiting(*c.id, false);
-  EXPECT_FALSE(table.newcomer_waits_until(kStart + 100ms));
+  EXPECT_FALSE(table.newcomer_waits_until("new", kStart + 100ms));
   EXPECT_FALSE(table.admit("d", "d", kStart + 100ms).id);
+}
+
+TEST(ConnectionTable, AtItsShareANewcomerWaitsWhileEveryOneOfItsOwnConnectionsHasJustCome) {
+  Table table(8, 2, 100ms);
+  // Long past its moment, but another source's: a newcomer from "near" could not let it go.
+  admitted(table, "old", "far", kStart - 1s);
+  admitted(table, "a", "near", kStart);
+  admitted(table, "b", "near", kStart + 40ms);
+  EXPECT_EQ(table.newcomer_waits_until("near", kStart + 50ms), kStart + 100ms);
+  // A source below its share waits for nothing, though "near" has to.
+  EXPECT_FALSE(table.newcomer_waits_until("far", kStart + 50ms));
+  EXPECT_FALSE(table.newcomer_waits_until("near", kStart + 100ms));
+  const auto c = table.admit("c", "near", kStart + 100ms);
+  EXPECT_EQ(c.let_go, std::optional<std::string>("a"));
+  ASSERT_TRUE(c.id);
+  EXPECT_EQ(table.newcomer_waits_until("near", kStart + 100ms), kStart + 140ms);
 }
 
 TEST(ConnectionTable, AConnectionPastItsFirstMomentMakesRoomBeforeAYoungerOne) {

@@ -131,12 +131,18 @@ std::optional<int> answer_status(std::uint16_t port, const std::string& request,
   return answer_status_on(fd.get(), request, wait);
 }
 
-// Local sources that each hold one idle connection and open it again as soon as the host closes
-// it, as fast as the host lets them.
+// Idle connections, each opened again as soon as the host closes it, as fast as the host lets
+// them: each from a local source of its own, or all from 127.0.0.1 as every local program is.
+// Each sends `said` once connected (a start of a request it never ends), or nothing.
 class IdleReconnectFlood {
  public:
-  IdleReconnectFlood(std::uint16_t port, std::size_t sources)
-      : port_(port), thread_([this, sources] { run(sources); }) {}
+  enum class Sources { kOnePerConnection, kOneForAll };
+
+  IdleReconnectFlood(std::uint16_t port, std::size_t connections, Sources sources, std::string said = {})
+      : port_(port),
+        sources_(sources),
+        said_(std::move(said)),
+        thread_([this, connections] { run(connections); }) {}
   ~IdleReconnectFlood() {
     running_ = false;
     thread_.join();
@@ -149,18 +155,19 @@ class IdleReconnectFlood {
   }
 
  private:
-  void run(std::size_t sources) {
-    std::vector<os::UniqueFd> held(sources);
-    std::vector<pollfd> watched(sources);
-    for (std::size_t i = 0; i < sources; ++i) open(held, watched, i);
+  void run(std::size_t connections) {
+    std::vector<os::UniqueFd> held(connections);
+    std::vector<pollfd> watched(connections);
+    for (std::size_t i = 0; i < connections; ++i) open(held, watched, i);
     while (running_) {
       if (::poll(watched.data(), watched.size(), 100) <= 0) continue;
-      for (std::size_t i = 0; i < sources; ++i) {
+      for (std::size_t i = 0; i < connections; ++i) {
         if (watched[i].revents == 0) continue;
         char byte;
         // Connected: wait for the close. Closed, refused or failed: open again.
         if ((watched[i].events & POLLOUT) && !(watched[i].revents & (POLLERR | POLLHUP))) {
           watched[i].events = POLLIN;
+          (void)::send(watched[i].fd, said_.data(), said_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
           watched[i].revents = 0;
           continue;
         }
@@ -174,11 +181,14 @@ class IdleReconnectFlood {
   }
 
   void open(std::vector<os::UniqueFd>& held, std::vector<pollfd>& watched, std::size_t i) {
-    held[i] = socket_from(static_cast<std::uint8_t>(2 + i), port_, true);
+    const std::size_t last = sources_ == Sources::kOneForAll ? 1 : 2 + i;
+    held[i] = socket_from(static_cast<std::uint8_t>(last), port_, true);
     watched[i] = pollfd{held[i].get(), POLLOUT, 0};
   }
 
   const std::uint16_t port_;
+  const Sources sources_;
+  const std::string said_;
   std::atomic<bool> running_{true};
   std::mutex mutex_;
   std::condition_variable reopened_changed_;
@@ -191,7 +201,7 @@ class IdleReconnectFlood {
 // flood went round the cap twice.
 TEST_F(WebHostLimits, IdleReconnectsFromManySourcesLeaveEveryRealRequestAnswered) {
   RunningHost host(options());
-  IdleReconnectFlood flood(host.port, 200);
+  IdleReconnectFlood flood(host.port, 200, IdleReconnectFlood::Sources::kOnePerConnection);
   std::uint64_t reopened = 4 * kMaxWebConnections;
   ASSERT_TRUE(flood.wait_for_reopened(reopened));
   int answered = 0;
@@ -204,6 +214,41 @@ TEST_F(WebHostLimits, IdleReconnectsFromManySourcesLeaveEveryRealRequestAnswered
     answered += answer_status_on(fd.get(), get_request(host), 20'000ms) == std::optional<int>(200);
   }
   EXPECT_EQ(answered, 70);
+}
+
+// Page loads from 127.0.0.1 among a flood from that same address, all at once, each from a client
+// that takes a moment between its connect and its request: how many of `loads` are answered.
+int answered_among_local_flood(const RunningHost& host, IdleReconnectFlood& flood, int loads) {
+  // The flood runs at the host's pace once it went round the cap a few times.
+  EXPECT_TRUE(flood.wait_for_reopened(4 * kMaxWebConnections));
+  std::atomic<int> answered{0};
+  std::vector<std::thread> clients;
+  for (int i = 0; i < loads; ++i) {
+    clients.emplace_back([&] {
+      os::UniqueFd fd = connect_to(host.port);
+      if (!fd.valid()) return;
+      std::this_thread::sleep_for(10ms);
+      answered += answer_status_on(fd.get(), get_request(host), 20'000ms) == std::optional<int>(200);
+    });
+  }
+  for (auto& client : clients) client.join();
+  return answered;
+}
+
+// Two hundred idle connections from 127.0.0.1, re-opened as fast as they are let go: they never
+// push out a client of that same address between its connect and its request.
+TEST_F(WebHostLimits, IdleReconnectsFromTheLocalAddressLeaveEveryRealRequestAnswered) {
+  RunningHost host(options());
+  IdleReconnectFlood flood(host.port, 200, IdleReconnectFlood::Sources::kOneForAll);
+  EXPECT_EQ(answered_among_local_flood(host, flood, 35), 35);
+}
+
+// The same flood sending one byte of a request each, which is no request: the page loads are still
+// every one answered.
+TEST_F(WebHostLimits, OneByteReconnectsFromTheLocalAddressLeaveEveryRealRequestAnswered) {
+  RunningHost host(options());
+  IdleReconnectFlood flood(host.port, 200, IdleReconnectFlood::Sources::kOneForAll, "G");
+  EXPECT_EQ(answered_among_local_flood(host, flood, 35), 35);
 }
 
 // One source opening connection after connection makes room among its own: the idle keep-alive

@@ -4,11 +4,13 @@
 // one that never sent a request before one that did, so idle, half-sent or unread connections can
 // never lock a real request or a real client out; when every held connection is busy with a
 // request, the new one is refused. A connection first has a moment to send its request in: one
-// past it goes before one still in it, and while every waiting connection is that young a
-// newcomer is not taken (it waits in the listen queue, its request with it), so a flood of idle
-// connections cannot push a client out between its connect and its request. One source holds at
-// most its own share: past it, its newcomers let go of its own connections and never of another
-// source's.
+// past it goes before one still in it, and while every waiting connection it could push out is
+// that young an idle newcomer is not taken (it waits, its request to come with it), so a flood of
+// idle connections cannot push a client out between its connect and its request. A newcomer
+// whose whole request head has come needs no wait: a request outranks idle connections. One
+// source holds at most its own share: past it, its newcomers let go of its own connections and
+// never of another source's, and the first moment holds among them as well, since every local
+// program shares one source.
 
 #include <array>
 #include <chrono>
@@ -100,15 +102,18 @@ class ConnectionTable {
     return entries_.size() < 2 * cap_;
   }
 
-  // At the cap, when every connection that could make room is still in its first moment: the time
-  // the oldest of them leaves it, before which a newcomer is not taken. None when a newcomer may
-  // be taken at `now` (below the cap, one past its moment, or none waiting: it is then refused).
-  std::optional<Clock::time_point> newcomer_waits_until(Clock::time_point now) const {
+  // When a newcomer from `source` would have to make room, and every connection it could let go
+  // is still in its first moment: the time the oldest of them leaves it, before which an idle
+  // newcomer is not taken. None when it may be taken at `now` (below the cap and its source's
+  // share, one past its moment, or none waiting: it is then refused).
+  std::optional<Clock::time_point> newcomer_waits_until(const std::string& source,
+                                                        Clock::time_point now) const {
     std::lock_guard lock(mutex_);
-    if (held() < cap_) return std::nullopt;
+    const bool source_full = held_from(source) >= per_source_;
+    if (!source_full && held() < cap_) return std::nullopt;
     std::optional<Clock::time_point> until;
     for (const auto& entry : entries_) {
-      if (!entry.waiting || entry.letting_go) continue;
+      if (!entry.waiting || entry.letting_go || (source_full && entry.source != source)) continue;
       if (entry.admitted + grace_ <= now) return std::nullopt;
       if (!until) until = entry.admitted + grace_;
     }

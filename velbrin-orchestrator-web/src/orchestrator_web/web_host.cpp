@@ -55,6 +55,8 @@ constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
 // How long a connection has to send its request before it may be let go for a newcomer: longer
 // than a busy machine keeps a client from running between its connect and its request.
 constexpr auto kNewcomerGrace = std::chrono::milliseconds(100);
+// How often a newcomer held back for that moment is looked at again, for its request.
+constexpr auto kHeldNewcomerRecheck = std::chrono::milliseconds(10);
 constexpr int kIoThreads = 2;
 // One source holds at most this share of the connections, so that it never takes every slot.
 constexpr std::size_t kSourceShareDivisor = 4;
@@ -63,6 +65,17 @@ constexpr std::size_t kSourceShareDivisor = 4;
 constexpr std::size_t kHeadPeekLimit = 16 * 1024;
 
 class Session;
+
+// Whether a whole request head is in `seen` (what was already read off the socket) followed by
+// what still waits in it. Only a whole head counts: a client that sends a byte and stops has no
+// request.
+bool whole_head_waiting(int fd, std::string seen = {}) {
+  const std::size_t already = seen.size();
+  seen.resize(already + kHeadPeekLimit);
+  const ssize_t peeked = ::recv(fd, seen.data() + already, kHeadPeekLimit, MSG_PEEK | MSG_DONTWAIT);
+  seen.resize(already + static_cast<std::size_t>(std::max<ssize_t>(peeked, 0)));
+  return seen.find("\r\n\r\n") != std::string::npos;
+}
 
 // What every connection and every running command shares; lives until the last of them ends.
 struct HostShared {
@@ -117,13 +130,8 @@ class Session : public std::enable_shared_from_this<Session> {
   bool head_arrived() {
     if (!reading_head_) return false;
     if (parser_->is_header_done()) return true;
-    std::string seen(static_cast<const char*>(buffer_.cdata().data()), buffer_.size());
-    const std::size_t already = seen.size();
-    seen.resize(already + kHeadPeekLimit);
-    const ssize_t peeked = ::recv(stream_.socket().native_handle(), seen.data() + already, kHeadPeekLimit,
-                                  MSG_PEEK | MSG_DONTWAIT);
-    seen.resize(already + static_cast<std::size_t>(std::max<ssize_t>(peeked, 0)));
-    return seen.find("\r\n\r\n") != std::string::npos;
+    return whole_head_waiting(stream_.socket().native_handle(),
+                              std::string(static_cast<const char*>(buffer_.cdata().data()), buffer_.size()));
   }
 
   void read_head() {
@@ -445,10 +453,6 @@ class RunningWebHost {
   void accept() {
     // Connections let go are still closing: the next one waits in the queue until they are gone.
     if (!shared_->connections.has_room()) return retry_accept(Clock::now() + kAcceptRetry);
-    // Each connection that could make room has only just come: the next one waits in the queue,
-    // its request with it, until one of them has had its moment to send a request.
-    if (const auto until = shared_->connections.newcomer_waits_until(Clock::now()))
-      return retry_accept(*until);
     // The acceptor is touched only on its strand: the stop closes it from there too, so a
     // connection arriving while the host stops cannot re-arm it mid-close.
     acceptor_.async_accept(
@@ -458,9 +462,30 @@ class RunningWebHost {
           // A failed accept (no descriptor left) leaves the connection queued: waiting a moment
           // instead of asking again at once keeps the process from spinning.
           if (ec) return retry_accept(Clock::now() + kAcceptRetry);
-          admit(std::move(socket));
-          accept();
+          beast::error_code no_peer;
+          const auto peer = socket.remote_endpoint(no_peer);
+          // A peer already gone has no address; its connection ends at its first read.
+          take(std::move(socket), no_peer ? std::string() : peer.address().to_string());
         }));
+  }
+
+  // A newcomer whose request has come is taken at once. An idle one, when each connection it could
+  // make room with has only just come, is held here (the queue behind it) until one of them has had
+  // its moment to send a request, or until its own request has come.
+  void take(tcp::socket socket, std::string source) {
+    if (!whole_head_waiting(socket.native_handle())) {
+      if (const auto until = shared_->connections.newcomer_waits_until(source, Clock::now())) {
+        retry_.expires_at(std::min(*until, Clock::now() + kHeldNewcomerRecheck));
+        retry_.async_wait(
+            [this, socket = std::move(socket), source = std::move(source)](beast::error_code ec) mutable {
+              if (ec || !acceptor_.is_open()) return;
+              take(std::move(socket), std::move(source));
+            });
+        return;
+      }
+    }
+    admit(std::move(socket), std::move(source));
+    accept();
   }
 
   void retry_accept(Clock::time_point when) {
@@ -471,11 +496,7 @@ class RunningWebHost {
     });
   }
 
-  void admit(tcp::socket socket) {
-    beast::error_code ec;
-    const auto peer = socket.remote_endpoint(ec);
-    // A peer already gone has no address; its connection ends at its first read.
-    std::string source = ec ? std::string() : peer.address().to_string();
+  void admit(tcp::socket socket, std::string source) {
     auto session = std::make_shared<Session>(std::move(socket), shared_);
     const auto admission = shared_->connections.admit(session, std::move(source), Clock::now());
     if (admission.let_go) {
