@@ -68,8 +68,13 @@ TEST(KeyEncoder, EncodesEveryKeyClass) {
       {NamedKey::f5, kSuper, {}, false, KeyLocation::standard, "\x1b[15;9~"},
       {NamedKey::f12, kAll, {}, false, KeyLocation::standard, "\x1b[24;16~"},
       // keys that ignore modifiers, and their special cases
-      {NamedKey::enter, kAlt, "\r", false, KeyLocation::standard, "\r"},
-      {NamedKey::enter, kAll, {}, false, KeyLocation::standard, "\r"},
+      {NamedKey::enter, kNone, "\r", false, KeyLocation::standard, "\r"},
+      {NamedKey::enter, kCtrl, {}, false, KeyLocation::standard, "\r"},
+      {NamedKey::enter, kShift, {}, false, KeyLocation::standard, "\r"},
+      // Alt+Enter is ESC CR, as xterm sends it: agent prompts take it as a new line, not a submit.
+      {NamedKey::enter, kAlt, "\r", false, KeyLocation::standard, "\x1b\r"},
+      {NamedKey::enter, kCtrlAlt, {}, false, KeyLocation::standard, "\x1b\r"},
+      {NamedKey::enter, kAll, {}, false, KeyLocation::standard, "\x1b\r"},
       {NamedKey::tab, kNone, "\t", false, KeyLocation::standard, "\t"},
       {NamedKey::tab, kAlt, {}, false, KeyLocation::standard, "\t"},
       {NamedKey::tab, kShift, {}, false, KeyLocation::standard, "\x1b[Z"},

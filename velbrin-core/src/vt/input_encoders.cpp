@@ -61,7 +61,8 @@ std::optional<std::string> encode_named_key(NamedKey key, const input::Modifiers
     case NamedKey::f12:
       return encode_tilde_key(24, m);
     case NamedKey::enter:
-      return std::string("\r");
+      // ESC CR with Alt, as xterm sends it: prompts that submit on CR take it as a new line.
+      return modifiers.alt ? std::string("\x1b\r") : std::string("\r");
     case NamedKey::tab:
       return modifiers.shift ? std::string("\x1b[Z") : std::string("\t");
     case NamedKey::backspace:

@@ -14,7 +14,9 @@
 
 namespace velbrin::handlers {
 
-bool is_paste_chord(const input::KeyPress& key) { return is_pane_chord(key, PaneChord::paste); }
+bool is_paste_chord(const input::KeyPress& key) {
+  return is_pane_chord(key, PaneChord::paste) || is_pane_chord(key, PaneChord::paste_from_insert);
+}
 bool is_copy_chord(const input::KeyPress& key) { return is_pane_chord(key, PaneChord::copy); }
 bool is_select_all_chord(const input::KeyPress& key) { return is_pane_chord(key, PaneChord::select_all); }
 

@@ -21,6 +21,7 @@ enum class PaneChord : std::uint8_t {
   history_page_forward,
   history_top,
   history_live,
+  paste_from_insert,
 };
 
 struct PaneChordRow {
@@ -31,7 +32,7 @@ struct PaneChordRow {
   std::string_view label;
 };
 
-inline constexpr std::array<PaneChordRow, 8> kPaneChords = {{
+inline constexpr std::array<PaneChordRow, 9> kPaneChords = {{
     {PaneChord::copy, 'c', {.shift = true, .ctrl = true}, "C", "Copy"},
     {PaneChord::paste, 'v', {.shift = true, .ctrl = true}, "V", "Paste"},
     {PaneChord::select_all, 'a', {.shift = true, .ctrl = true}, "A", "Select all"},
@@ -44,6 +45,7 @@ inline constexpr std::array<PaneChordRow, 8> kPaneChords = {{
      "Scroll forward a page"},
     {PaneChord::history_top, input::NamedKey::home, {.shift = true}, "Home", "Scroll to the top"},
     {PaneChord::history_live, input::NamedKey::end, {.shift = true}, "End", "Scroll to the bottom"},
+    {PaneChord::paste_from_insert, input::NamedKey::insert, {.shift = true}, "Insert", "Paste"},
 }};
 
 // Whether the press is exactly the chord: its key with its modifiers and no others.

@@ -1,6 +1,6 @@
 // A user selects text in a pane with the mouse and pastes it: the middle button pastes the primary
-// selection, Ctrl+Shift+C and Ctrl+Shift+V copy and paste through the clipboard, and Ctrl+C and
-// Ctrl+V stay the program's keys.
+// selection, Ctrl+Shift+C and Ctrl+Shift+V (or Shift+Insert) copy and paste through the clipboard,
+// and Ctrl+C and Ctrl+V stay the program's keys.
 
 #include <X11/Xatom.h>
 #include <gtest/gtest.h>
@@ -150,6 +150,23 @@ TEST(ClipboardJourney, ATripleClickCopiesTheWholeWrappedLineWithoutItsWrapPoints
   EXPECT_TRUE(
       eventually([&] { return (primary = selection_text(pane.journey.display(), XA_PRIMARY)) == line; }, kHangDeadline))
       << escaped(primary.value_or("(nothing)")) << "\n"
+      << pane.journey.log();
+}
+
+TEST(ClipboardJourney, ShiftInsertPastesTheClipboard) {
+  Marked pane(true);
+  ASSERT_TRUE(pane.ready());
+  pane.journey.chord({XK_Control_L, XK_Shift_L, XK_a});
+  pane.journey.chord({XK_Control_L, XK_Shift_L, XK_c});
+  const Atom clipboard = XInternAtom(pane.journey.display(), "CLIPBOARD", False);
+  ASSERT_TRUE(
+      eventually([&] { return selection_text(pane.journey.display(), clipboard) == kWords; }, kHangDeadline))
+      << pane.journey.log();
+
+  pane.journey.chord({XK_Shift_L, XK_Insert});
+  const std::string pasted = "\x1b[200~" + std::string(kWords) + "\x1b[201~";
+  EXPECT_TRUE(eventually([&] { return pane.received() == pasted; }, kHangDeadline))
+      << escaped(pane.received()) << "\n"
       << pane.journey.log();
 }
 

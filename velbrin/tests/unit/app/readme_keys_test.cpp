@@ -103,7 +103,7 @@ app::KeyPressed press_of(std::string_view chord) {
       {"Up", app::NamedKey::ArrowUp},     {"Down", app::NamedKey::ArrowDown},
       {"PageUp", app::NamedKey::PageUp},  {"PageDown", app::NamedKey::PageDown},
       {"Home", app::NamedKey::Home},      {"End", app::NamedKey::End},
-      {"Enter", app::NamedKey::Enter},
+      {"Enter", app::NamedKey::Enter},    {"Insert", app::NamedKey::Insert},
   };
   if (const auto named = kNamed.find(chord); named != kNamed.end()) {
     press.key = named->second;
@@ -319,6 +319,8 @@ const std::map<std::string, ChordCheck>& other_chords() {
   static const std::map<std::string, ChordCheck> kChecks = {
       {"Ctrl+Shift+C", copies_the_selection},
       {"Ctrl+Shift+V", pastes_the_clipboard},
+      {"Shift+Insert", pastes_the_clipboard},
+      {"Alt+Enter", [](std::string_view c) { reaches_the_program(c, "\x1b\r", SessionKind::Shell); }},
       {"Ctrl+Shift+A", selects_everything},
       {"Ctrl+C", [](std::string_view c) { reaches_the_program(c, "\x03", SessionKind::Shell); }},
       {"Ctrl+V", [](std::string_view c) { reaches_the_program(c, "\x16", SessionKind::Shell); }},
