@@ -1,6 +1,7 @@
-// `clear` in a shell sends CSI H CSI 2J CSI 3J: the screen is blanked and the history kept (CSI 3J
-// erases nothing). A pane resized afterwards (a split halves its width) must show the new prompt at
-// its top and nothing of the old output, which stays in the history.
+// `clear` in a shell sends CSI H CSI 2J CSI 3J: the screen is blanked and CSI 3J erases the history.
+// A pane resized afterwards (a split halves its width, a zoom-out widens it) must show the new
+// prompt at its top and nothing of the old output, which stays in the history only when no CSI 3J
+// erased it.
 
 #include <gtest/gtest.h>
 
@@ -61,14 +62,18 @@ TEST(ReflowAfterClear, AResizedPaneShowsOnlyTheNewPromptAtItsTop) {
     const char* name;
     std::string clear;
     std::uint16_t cols;
+    std::uint16_t rows;
+    bool history_erased;
   };
   const Case cases[] = {
-      {"clear, then narrower", "\x1b[H\x1b[2J\x1b[3J", 40},
-      {"clear, then wider", "\x1b[H\x1b[2J\x1b[3J", 120},
-      {"clear without CSI 3J, then narrower", "\x1b[H\x1b[2J", 40},
-      {"clear without CSI 3J, then wider", "\x1b[H\x1b[2J", 120},
-      {"erase below from home, then narrower", "\x1b[H\x1b[J", 40},
-      {"erase above from the last cell, then narrower", "\x1b[24;80H\x1b[1J\x1b[H", 40},
+      {"clear, then narrower", "\x1b[H\x1b[2J\x1b[3J", 40, kRows, true},
+      {"clear, then wider", "\x1b[H\x1b[2J\x1b[3J", 120, kRows, true},
+      {"clear, then zoomed out", "\x1b[H\x1b[2J\x1b[3J", 160, 48, true},
+      {"clear, then taller only", "\x1b[H\x1b[2J\x1b[3J", 80, 60, true},
+      {"clear without CSI 3J, then narrower", "\x1b[H\x1b[2J", 40, kRows, false},
+      {"clear without CSI 3J, then wider", "\x1b[H\x1b[2J", 120, kRows, false},
+      {"erase below from home, then narrower", "\x1b[H\x1b[J", 40, kRows, false},
+      {"erase above from the last cell, then narrower", "\x1b[24;80H\x1b[1J\x1b[H", 40, kRows, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,15 +85,40 @@ TEST(ReflowAfterClear, AResizedPaneShowsOnlyTheNewPromptAtItsTop) {
 
     h.feed(c.clear + "$ ");
     // As a live pane is resized: the screen first, then the shell redraws its prompt.
-    resize_screen_keeping_view(h.screen(), c.cols, kRows, {});
+    resize_screen_keeping_view(h.screen(), c.cols, c.rows, {});
     h.feed("\r$ \x1b[K");
 
-    EXPECT_EQ(h.screen_text(), prompt_over_blank_rows(kRows));
+    EXPECT_EQ(h.screen_text(), prompt_over_blank_rows(c.rows));
     EXPECT_EQ(h.grid().row, 0);
     EXPECT_EQ(h.grid().col, 2);
-    EXPECT_EQ(history_lines(h), old_history);
+    EXPECT_EQ(history_lines(h), c.history_erased ? std::vector<std::string>{} : old_history);
     EXPECT_TRUE(screen_invariant_violations(h.screen()).empty());
   }
+}
+
+// CSI 3J erases the shown screen's history and nothing of its visible rows; the pane's view, which
+// follows the evicted-lines counter, learns that the erased rows are gone.
+TEST(ReflowAfterClear, EraseSavedLinesEmptiesTheHistoryAndKeepsTheScreen) {
+  Harness h(10, 3);
+  h.feed("one\r\ntwo\r\nthree\r\nfour\r\nfive");
+  ASSERT_EQ(h.screen().primary_scrollback.size(), 2u);
+  const std::string screen = h.screen_text();
+  const auto evicted = h.screen().scrollback_discarded_total;
+  const auto changes = h.screen().change_counter;
+
+  h.feed("\x1b[3J");
+  EXPECT_TRUE(h.screen().primary_scrollback.empty());
+  EXPECT_TRUE(h.screen().primary_scrollback_wrapped.empty());
+  EXPECT_EQ(h.screen_text(), screen);
+  EXPECT_EQ(h.screen().scrollback_discarded_total, evicted + 2);
+  EXPECT_GT(h.screen().change_counter, changes);
+  EXPECT_TRUE(screen_invariant_violations(h.screen()).empty());
+
+  // On the alternate screen it is that screen's own history that goes; the primary's stays.
+  h.feed("\r\nsix\r\nseven\x1b[?1049h");
+  ASSERT_EQ(h.screen().primary_scrollback.size(), 2u);
+  h.feed("\x1b[3J");
+  EXPECT_EQ(h.screen().primary_scrollback.size(), 2u);
 }
 
 // Only a top row blanked whole by an erase in display stops continuing the history's newest line:

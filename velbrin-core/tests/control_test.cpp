@@ -169,7 +169,7 @@ TEST(ControlFunctions, ChangeAccountingFollowsTheVisibleCursor) {
   EXPECT_EQ(changes(), 3u);
   h.feed("\x1b[5 q");
   EXPECT_EQ(changes(), 4u);            // a style change of a visible cursor
-  h.feed("\x1b[3;3r\x1b[3J\x1b[99X");  // invalid region: nothing; CSI 3 J: nothing; ECH: a change
+  h.feed("\x1b[3;3r\x1b[3J\x1b[99X");  // invalid region: nothing; CSI 3 J, no history: nothing; ECH: a change
   EXPECT_EQ(changes(), 5u);
   h.feed("\x1b(0\x1b)0");
   EXPECT_EQ(changes(), 5u);

@@ -335,6 +335,19 @@ using Eraser = void (*)(TerminalScreen&, std::size_t start, std::size_t count);
 
 // Rows ED blanks whole become single-size again; the selective forms keep them. Every form ends a
 // pending wrap, as EL does. A top row blanked whole ends the history's newest line there.
+// ED 3: the shown screen's history goes, as `clear` asks, so no later re-wrap brings its rows
+// back. The pane's view learns of the loss through the evicted-lines counter.
+Outcome erase_saved_lines(TerminalScreen& screen) {
+  HistoryRows& history = screen.alternate_active ? screen.alternate_scrollback : screen.primary_scrollback;
+  WrapFlags& flags =
+      screen.alternate_active ? screen.alternate_scrollback_wrapped : screen.primary_scrollback_wrapped;
+  if (history.empty()) return Outcome::Nothing;
+  screen.scrollback_discarded_total = saturating_add(screen.scrollback_discarded_total, history.size());
+  history.clear();
+  flags.clear();
+  return Outcome::Changed;
+}
+
 Outcome erase_display(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t mode, Eraser erase) {
   const std::size_t total = static_cast<std::size_t>(grid.cols) * grid.rows;
   const std::size_t cursor = static_cast<std::size_t>(grid.row) * grid.cols + grid.col;
@@ -361,6 +374,8 @@ Outcome erase_display(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t mo
       erase_span(0, total);
       if (resize_lines) reset_line_sizes(grid, 0, grid.rows);
       return Outcome::Changed;
+    case 3:
+      return erase_saved_lines(screen);
     default:
       return Outcome::Nothing;
   }

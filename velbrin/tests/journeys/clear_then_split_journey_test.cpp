@@ -1,6 +1,7 @@
 // A user prints long lines in bash, clears the screen and splits the pane beside (which halves its
 // width), then closes the split again: the pane shows the new prompt at its top and nothing of the
-// lines printed before the clear, however it was cleared.
+// lines printed before the clear, however it was cleared. `clear` also empties the history: neither
+// the wheel nor a smaller font brings the old lines back.
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -112,6 +113,54 @@ TEST(ClearThenSplitJourney, TheClearedPaneShowsOnlyItsPromptWhenNarrowedAndWiden
         << seen << ", the prompt was at " << top.x << "," << top.y;
     journey.shot(std::string("clear-then-split-") + step.step);
   }
+}
+
+TEST(ClearThenSplitJourney, ClearEmptiesTheHistorySoNeitherTheWheelNorAZoomOutBringsItBack) {
+  TempFolder scratch;
+  Journey journey(JourneyOptions{.shell = prompting_bash(scratch.path())});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(scratch.path() / "started"); }))
+      << journey.log();
+  const int whole = journey.shot().width;
+  Screen seen;
+  const auto shows = [&](const std::function<bool(const Screen&)>& wanted) {
+    return eventually(
+        [&] {
+          seen = screen_of(journey.shot(), whole);
+          return wanted(seen);
+        },
+        kHangDeadline);
+  };
+  ASSERT_TRUE(shows([](const Screen& s) { return s.left_prompt.has_value(); })) << seen << journey.log();
+  // Three times as many long lines as the other journey prints: more than the screen holds, so
+  // the oldest rows are in the history when `clear` runs.
+  const auto printer = long_lines(scratch.path()).string();
+  journey.type(printer + "; " + printer + "; " + printer + "\n");
+  ASSERT_TRUE(shows([](const Screen& s) { return s.red > 20000; })) << seen;
+  journey.type("clear\n");
+  ASSERT_TRUE(shows([](const Screen& s) { return s.red == 0 && s.left_prompt; })) << seen;
+  const Rect prompt = *seen.left_prompt;
+  const auto wheel_back = [&] {
+    journey.move_pointer(prompt.x + 200, prompt.y + 200);
+    for (int turn = 0; turn < 20; ++turn) {
+      journey.button(4, true);
+      journey.button(4, false);
+    }
+    return journey.idle();
+  };
+
+  // The wheel over the pane has no history to go back into.
+  ASSERT_TRUE(wheel_back()) << journey.log();
+  EXPECT_EQ(screen_of(journey.shot("clear-then-wheel"), whole).red, 0) << "the wheel found the old lines";
+
+  // A smaller font gives the pane more rows and columns: the re-wrap finds nothing to pull down.
+  for (int step = 0; step < 3; ++step) journey.chord({XK_Control_L, XK_minus});
+  ASSERT_TRUE(shows([&](const Screen& s) { return s.left_prompt && s.left_prompt->height < prompt.height; }))
+      << seen;
+  ASSERT_TRUE(journey.idle()) << journey.log();
+  EXPECT_EQ(screen_of(journey.shot(), whole).red, 0) << "the zoom-out brought the old lines back";
+  ASSERT_TRUE(wheel_back()) << journey.log();
+  EXPECT_EQ(screen_of(journey.shot("clear-then-zoom-out"), whole).red, 0) << "the wheel found the old lines";
 }
 
 }  // namespace
