@@ -154,7 +154,7 @@ TEST(BuildAgentCommand, SshRunsALoginShellOnTheHost) {
                                       Args{"--resume", "id"}, options, EnvPairs{{"Z", "z"}}, kNoHost);
   const std::string script =
       "cd ~/'w'\\''x' && printf '\\033]777;VELBRIN_REMOTE_PID=%s\\033\\\\' \"$$\" && exec env "
-      "CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN=1 'COLORFGBG=15;0' Z=z claude --resume id";
+      "CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN=1 'COLORFGBG=15;0' COLORTERM=truecolor Z=z claude --resume id";
   EXPECT_EQ(command,
             (LaunchCommand{"ssh",
                            {"-tt", "-o", "ServerAliveInterval=30", "-o", "ServerAliveCountMax=3", "-p",
@@ -165,7 +165,7 @@ TEST(BuildAgentCommand, SshRunsALoginShellOnTheHost) {
       built(AgentKind::Codex, ssh("box", "   ", ""), Args{}, kPlain, std::nullopt, kNoHost);
   EXPECT_EQ(codex.args.at(5), "--");
   EXPECT_EQ(codex.args.at(6), "box");
-  EXPECT_EQ(codex.args.at(7), "bash -ilc " + remote::shell_quote("exec codex"));
+  EXPECT_EQ(codex.args.at(7), "bash -ilc " + remote::shell_quote("exec env COLORTERM=truecolor codex"));
   // A host that would read as an option of the SSH client is refused.
   EXPECT_FALSE(build_agent_command(AgentKind::Codex, ssh("-oProxyCommand=x", "", ""), {}, kPlain,
                                    std::nullopt, kNoHost));

@@ -85,12 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
             std::nullopt,
             kDark,
             ssh_launch("cd ~/w && printf '\\033]777;VELBRIN_REMOTE_PID=%s\\033\\\\' \"$$\" && exec env "
-                       "CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN=1 'COLORFGBG=15;0' claude --resume abc")},
+                       "CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN=1 'COLORFGBG=15;0' COLORTERM=truecolor claude "
+                       "--resume abc")},
         LaunchCase{"SshFreshStartPassesTheExtraArguments",
                    {AgentKind::Codex, ssh_box("/srv/a b"), std::nullopt, Args{"--search", "it's"}},
                    std::nullopt,
                    kPlain,
-                   ssh_launch("cd '/srv/a b' && exec codex --search 'it'\\''s'")}),
+                   ssh_launch("cd '/srv/a b' && exec env COLORTERM=truecolor codex --search 'it'\\''s'")}),
     [](const ::testing::TestParamInfo<LaunchCase>& info) { return std::string(info.param.name); });
 
 TEST(BuildAgentLaunchRefusal, AnOptionLikeSshHostIsAnError) {

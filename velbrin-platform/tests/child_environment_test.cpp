@@ -8,16 +8,23 @@ namespace velbrin::os {
 namespace {
 
 TEST(ChildEnvironment, WindowsTerminalVariablesAreDroppedAndTermIsSet) {
-  const EnvironmentMap base = {
-      {"HOME", "/home/u"}, {"TERM", "dumb"}, {"WT_SESSION", "s"}, {"WT_PROFILE_ID", "p"}};
+  const EnvironmentMap base = {{"HOME", "/home/u"},
+                               {"TERM", "dumb"},
+                               {"COLORTERM", "no"},
+                               {"WT_SESSION", "s"},
+                               {"WT_PROFILE_ID", "p"}};
   const auto environment = terminal_child_environment(base, {});
-  EXPECT_EQ(environment, (EnvironmentMap{{"HOME", "/home/u"}, {"TERM", "xterm-256color"}}));
+  // The panes draw 24-bit colour, which programs look for in COLORTERM.
+  EXPECT_EQ(environment,
+            (EnvironmentMap{{"COLORTERM", "truecolor"}, {"HOME", "/home/u"}, {"TERM", "xterm-256color"}}));
 }
 
 TEST(ChildEnvironment, CommandVariablesOverrideEverything) {
   const auto environment = terminal_child_environment(
       {{"HOME", "/home/u"}}, {{"TERM", "screen"}, {"HOME", "/tmp"}, {"WT_SESSION", "x"}});
-  EXPECT_EQ(environment, (EnvironmentMap{{"HOME", "/tmp"}, {"TERM", "screen"}, {"WT_SESSION", "x"}}));
+  EXPECT_EQ(environment,
+            (EnvironmentMap{
+                {"COLORTERM", "truecolor"}, {"HOME", "/tmp"}, {"TERM", "screen"}, {"WT_SESSION", "x"}}));
 }
 
 TEST(ChildEnvironment, EntriesAreNameEqualsValue) {

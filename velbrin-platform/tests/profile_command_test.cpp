@@ -121,7 +121,7 @@ TEST(BuildProfileLaunchCommand, SshPreludeAndLoginShell) {
                                                    {{"CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN", "0"}}}));
   lp::LaunchProfile login = profile(lp::ProfileAgentKind::Shell, target);
   EXPECT_EQ(profile_command(login, false, std::nullopt, kHost).args.back(),
-            "bash -ilc " + remote::shell_quote("cd ~/w && exec \"${SHELL:-sh}\""));
+            "bash -ilc " + remote::shell_quote("cd ~/w && exec env COLORTERM=truecolor \"${SHELL:-sh}\""));
 }
 
 TEST(ApplyProviderCredentials, PerAgentVariables) {

@@ -135,7 +135,7 @@ TEST(PtyProcess, ReleasingARunningChildTerminatesIt) {
 }
 
 TEST(PtyProcess, EnvironmentIsExactlyTheRequestedOne) {
-  auto request = shell_request("echo \"[$TERM][$VELBRIN_TEST_VALUE][${VELBRIN_ABSENT-unset}]\"");
+  auto request = shell_request("echo \"[$TERM][$COLORTERM][$VELBRIN_TEST_VALUE][${VELBRIN_ABSENT-unset}]\"");
   request.environment = terminal_child_environment({{"PATH", "/usr/bin:/bin"}, {"VELBRIN_ABSENT", "x"}},
                                                    {{"VELBRIN_TEST_VALUE", "a b"}});
   request.environment.erase("VELBRIN_ABSENT");
@@ -143,7 +143,7 @@ TEST(PtyProcess, EnvironmentIsExactlyTheRequestedOne) {
   ASSERT_TRUE(child) << child.error().message;
   auto reader = child->clone_reader();
   const std::string output = read_to_end(*reader);
-  EXPECT_NE(output.find("[xterm-256color][a b][unset]"), std::string::npos) << output;
+  EXPECT_NE(output.find("[xterm-256color][truecolor][a b][unset]"), std::string::npos) << output;
 }
 
 TEST(PtyProcess, WorkingFolderIsApplied) {

@@ -53,23 +53,32 @@ TEST(SshTerminalCommand, ExactArguments) {
   ASSERT_TRUE(command);
   EXPECT_EQ(command->args, (Args{"-tt", "-o", "ServerAliveInterval=30", "-o", "ServerAliveCountMax=3", "-p",
                                  "22", "-A", "-J", "a,b", "-L", "8080:localhost:80", "--", "dest",
-                                 R"(bash -ilc 'exec "${SHELL:-sh}"')"}));
+                                 R"(bash -ilc 'exec env COLORTERM=truecolor "${SHELL:-sh}"')"}));
 }
 
 TEST(RemoteExecCommand, Table) {
   RemoteLaunch codex{"~/src/my app", {}, RemoteLaunch::Program{"codex", {}}, {{"TERM", "xterm-256color"}}};
-  EXPECT_EQ(build_remote_exec_command(codex),
-            R"(bash -ilc 'cd ~/'\''src/my app'\'' && exec env TERM=xterm-256color codex')");
+  EXPECT_EQ(
+      build_remote_exec_command(codex),
+      R"(bash -ilc 'cd ~/'\''src/my app'\'' && exec env COLORTERM=truecolor TERM=xterm-256color codex')");
   RemoteLaunch home{"~",
                     {" echo $$ ", "  "},
                     RemoteLaunch::Program{"a b", {"x y", "z"}},
                     {{"A=B", "1"}, {"-S", "sh -c id"}, {"K", "v w"}}};
-  EXPECT_EQ(build_remote_exec_command(home),
-            R"(bash -ilc 'cd ~ && echo $$ && exec env '\''K=v w'\'' '\''a b'\'' '\''x y'\'' z')");
+  EXPECT_EQ(
+      build_remote_exec_command(home),
+      R"(bash -ilc 'cd ~ && echo $$ && exec env COLORTERM=truecolor '\''K=v w'\'' '\''a b'\'' '\''x y'\'' z')");
   EXPECT_EQ(build_remote_exec_command({"~/", {}, std::nullopt, {}}),
-            R"(bash -ilc 'cd ~/'\'''\'' && exec "${SHELL:-sh}"')");
+            R"(bash -ilc 'cd ~/'\'''\'' && exec env COLORTERM=truecolor "${SHELL:-sh}"')");
   EXPECT_EQ(build_remote_exec_command({"/tmp/x", {}, std::nullopt, {}}),
-            R"(bash -ilc 'cd /tmp/x && exec "${SHELL:-sh}"')");
+            R"(bash -ilc 'cd /tmp/x && exec env COLORTERM=truecolor "${SHELL:-sh}"')");
+}
+
+// The remote shell learns from COLORTERM that the pane draws 24-bit colour; a launch that sets
+// the variable itself keeps its own value.
+TEST(RemoteExecCommand, ColourDepthVariable) {
+  RemoteLaunch own{"", {}, RemoteLaunch::Program{"vim", {}}, {{"COLORTERM", "24bit"}}};
+  EXPECT_EQ(build_remote_exec_command(own), R"(bash -ilc 'exec env COLORTERM=24bit vim')");
 }
 
 TEST(HelperCommands, Texts) {

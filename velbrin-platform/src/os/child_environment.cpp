@@ -29,6 +29,8 @@ EnvironmentMap terminal_child_environment(EnvironmentMap base, const Environment
   base.erase("WT_SESSION");
   base.erase("WT_PROFILE_ID");
   base.insert_or_assign("TERM", "xterm-256color");
+  // The panes draw 24-bit colour; programs learn it from here.
+  base.insert_or_assign("COLORTERM", "truecolor");
   for (const auto& [name, value] : command_env) base.insert_or_assign(name, value);
   return base;
 }

@@ -15,8 +15,8 @@ using EnvironmentMap = std::map<std::string, std::string, std::less<>>;
 EnvironmentMap process_environment();
 
 // The environment of a terminal child: the base without WT_SESSION and WT_PROFILE_ID (they
-// belong to another terminal), TERM set to "xterm-256color", then every variable the command
-// adds (which may override TERM).
+// belong to another terminal), TERM set to "xterm-256color" and COLORTERM to "truecolor", then
+// every variable the command adds (which may override both).
 EnvironmentMap terminal_child_environment(EnvironmentMap base, const EnvironmentMap& command_env);
 
 // "NAME=value" entries in name order, as execve takes them.

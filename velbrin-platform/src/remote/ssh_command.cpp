@@ -52,16 +52,17 @@ std::string build_remote_exec_command(const RemoteLaunch& launch) {
   for (const auto& pre : launch.pre_commands) {
     if (auto step = trim_unicode_white_space(pre); !step.empty()) steps.emplace_back(step);
   }
-  std::string exec = "exec ";
-  if (!launch.env.empty()) {
-    exec += "env";
-    for (const auto& [name, value] : launch.env) {
-      // A name with "=" cannot be set, and one that begins with "-" would be read as an option of env.
-      if (name.find('=') == std::string::npos && !name.starts_with('-'))
-        exec += " " + shell_quote(name + "=" + value);
-    }
-    exec += " ";
+  // ssh passes TERM on but not COLORTERM: the remote programs learn here that the pane draws
+  // 24-bit colour, unless the launch says otherwise.
+  std::map<std::string, std::string> env = launch.env;
+  env.try_emplace("COLORTERM", "truecolor");
+  std::string exec = "exec env";
+  for (const auto& [name, value] : env) {
+    // A name with "=" cannot be set, and one that begins with "-" would be read as an option of env.
+    if (name.find('=') == std::string::npos && !name.starts_with('-'))
+      exec += " " + shell_quote(name + "=" + value);
   }
+  exec += " ";
   if (launch.program) {
     exec += shell_quote(launch.program->program);
     for (const auto& arg : launch.program->args) exec += " " + shell_quote(arg);

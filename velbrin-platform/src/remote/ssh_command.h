@@ -51,7 +51,8 @@ struct RemoteLaunch {
   std::map<std::string, std::string> env;
 };
 
-// "bash -ilc '<cd folder && pre-commands && exec env ... program args>'".
+// "bash -ilc '<cd folder && pre-commands && exec env ... program args>'"; the variables always
+// hold COLORTERM ("truecolor" unless the launch sets it).
 std::string build_remote_exec_command(const RemoteLaunch& launch);
 
 // An interactive session on a terminal.
