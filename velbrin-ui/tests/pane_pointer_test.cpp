@@ -85,6 +85,16 @@ std::string text_of(const std::vector<PaneOutput>& outputs) {
   return text;
 }
 
+// Columns [first, end) of one line.
+struct ColumnRange {
+  std::uint16_t first = 0;
+  std::uint16_t end = 0;
+};
+
+WordRange on_line(std::uint32_t line, ColumnRange columns) {
+  return WordRange{{line, columns.first}, {line, columns.end}};
+}
+
 std::optional<std::pair<SelectionPoint, SelectionPoint>> selected(const Pane& pane) {
   if (!pane.state.selection) return std::nullopt;
   return std::pair{pane.state.selection->anchor, pane.state.selection->head};
@@ -145,10 +155,51 @@ TEST(PanePointer, WordRanges) {
       {0, {0, 4}}, {3, {0, 4}}, {4, {4, 5}}, {6, {5, 8}}, {8, {8, 9}}, {10, {10, 11}}, {19, {19, 20}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(word_range_at(fixture.screen(), 0, c.column), c.range) << c.column;
+    EXPECT_EQ(word_range_at(fixture.screen(), 0, c.column), on_line(0, c.range)) << c.column;
   }
-  EXPECT_EQ(word_range_at(fixture.screen(), 9, 4), (ColumnRange{4, 5}));  // past the last line: empty row
-  EXPECT_EQ(word_range_at(fixture.screen(), 9, 65535), (ColumnRange{65535, 65535}));
+  EXPECT_EQ(word_range_at(fixture.screen(), 9, 4), on_line(9, {4, 5}));  // past the last line: empty row
+  EXPECT_EQ(word_range_at(fixture.screen(), 9, 65535), on_line(9, {65535, 65535}));
+}
+
+TEST(PanePointer, ADoubleClickSelectsAWordTheWrapSplitWhole) {
+  // 20 columns: "abcdefghijklmnop" starts at column 11 of the first row and ends on the second;
+  // the 45 letters after it run over three more rows.
+  const std::string wrapped =
+      "0123456789 abcdefghijklmnop xyz\r\n"
+      "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHI";
+  struct Case {
+    int column;
+    int row;
+    std::pair<SelectionPoint, SelectionPoint> selection;
+    std::string text;
+  };
+  const Case cases[] = {
+      {13, 0, {{0, 11}, {1, 7}}, "abcdefghijklmnop"},
+      {3, 1, {{0, 11}, {1, 7}}, "abcdefghijklmnop"},
+      {9, 1, {{1, 8}, {1, 11}}, "xyz"},
+      {0, 0, {{0, 0}, {0, 10}}, "0123456789"},
+      {5, 2, {{2, 0}, {4, 5}}, "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHI"},
+      {19, 3, {{2, 0}, {4, 5}}, "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHI"},
+      {2, 4, {{2, 0}, {4, 5}}, "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHI"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.column << "," << c.row);
+    Pane pane;
+    pane.fixture.feed(wrapped);
+    pane.click(c.column, c.row);
+    pane.context.now += 100ms;
+    pane.press(c.column, c.row);
+    EXPECT_EQ(selected(pane), c.selection);
+    EXPECT_EQ(text_of(pane.release(c.column, c.row)), "selection " + c.text + ";");
+  }
+
+  // A row that ends in a word without a wrap does not run on into the next line's word.
+  Pane apart;
+  apart.fixture.feed("0123456789abcdefghij\r\nklm");
+  apart.click(15, 0);
+  apart.context.now += 100ms;
+  apart.press(15, 0);
+  EXPECT_EQ(selected(apart), std::pair(SelectionPoint{0, 0}, SelectionPoint{0, 20}));
 }
 
 TEST(PanePointer, ATripleClickSelectsTheWholeWrappedLine) {
@@ -235,12 +286,13 @@ TEST(PanePointer, MouseReportsFollowTheTrackingMode) {
     const char* hover;  // motion with no button after the release
     const char* release;
   };
+  // The drag is the program's alone: it draws no selection of the pane's own.
   const Case cases[] = {
-      {"\x1b[?1000;1006h", "focus;report \"\\x1B[<0;3;2M\";redraw;", "redraw;", "",
+      {"\x1b[?1000;1006h", "focus;report \"\\x1B[<0;3;2M\";redraw;", "", "",
        "report \"\\x1B[<0;5;2m\";redraw;"},
-      {"\x1b[?1002;1006h", "focus;report \"\\x1B[<0;3;2M\";redraw;", "report \"\\x1B[<32;5;2M\";redraw;", "",
+      {"\x1b[?1002;1006h", "focus;report \"\\x1B[<0;3;2M\";redraw;", "report \"\\x1B[<32;5;2M\";", "",
        "report \"\\x1B[<0;5;2m\";redraw;"},
-      {"\x1b[?1003;1006h", "focus;report \"\\x1B[<0;3;2M\";redraw;", "report \"\\x1B[<32;5;2M\";redraw;",
+      {"\x1b[?1003;1006h", "focus;report \"\\x1B[<0;3;2M\";redraw;", "report \"\\x1B[<32;5;2M\";",
        "report \"\\x1B[<35;7;2M\";", "report \"\\x1B[<0;5;2m\";redraw;"},
   };
   for (const Case& c : cases) {
@@ -252,6 +304,31 @@ TEST(PanePointer, MouseReportsFollowTheTrackingMode) {
     EXPECT_EQ(text_of(pane.move(Pane::cell(4, 1))), c.drag);
     EXPECT_EQ(text_of(pane.release(4, 1)), c.release);
     EXPECT_EQ(text_of(pane.move(Pane::cell(6, 1))), c.hover);
+  }
+}
+
+TEST(PanePointer, ADragOrDoubleClickInATrackingProgramSelectsNothingOfThePanes) {
+  for (const char* modes : {"\x1b[?1000h", "\x1b[?1002;1006h", "\x1b[?1003;1006h"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(modes)));
+    Pane pane;
+    pane.fixture.feed(modes);
+    pane.fixture.feed("hello world_1 foo\r\nsecond line");
+    pane.press(1, 0);
+    pane.move(Pane::cell(8, 0));
+    pane.move(Pane::cell(4, 1));
+    EXPECT_EQ(selected(pane), std::nullopt);
+    const std::string released = text_of(pane.release(4, 1));
+    EXPECT_EQ(released.find("selection"), std::string::npos) << released;
+
+    // A double click is the program's too.
+    pane.context.now += 1s;
+    pane.click(8, 0);
+    pane.context.now += 100ms;
+    pane.press(8, 0);
+    EXPECT_EQ(selected(pane), std::nullopt);
+    const std::string doubled = text_of(pane.release(8, 0));
+    EXPECT_EQ(doubled.find("selection"), std::string::npos) << doubled;
+    EXPECT_EQ(pane.state.selection_text_cache, std::nullopt);
   }
 }
 
@@ -295,9 +372,12 @@ TEST(PanePointer, MiddleClickPastesWithoutTouchingSelectionOrProgram) {
     Pane pane;
     pane.fixture.feed(modes);
     pane.fixture.feed("hello world");
+    // Selected as a user selects in a tracking program: with Shift held.
+    pane.context.modifiers.shift = true;
     pane.press(0, 0);
     pane.move(Pane::cell(5, 0));
     pane.release(5, 0);
+    pane.context.modifiers.shift = false;
     EXPECT_EQ(text_of(pane.press(8, 1, PointerButton::Middle)), "paste primary;");
     EXPECT_EQ(text_of(pane.send(pointer::Released{PointerButton::Middle}, Pane::cell(8, 1))), "");
     EXPECT_EQ(pane.state.selection_text_cache, "hello");

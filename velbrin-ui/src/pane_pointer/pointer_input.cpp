@@ -115,9 +115,12 @@ class Handler {
       state_.selection_anchor = pane_state::SelectionAnchor{hit_.line, hit_.column, mode};
       state_.autoscroll_direction = pane_state::kPointerInside;
       state_.press_state = kPressed;
-      if (mode == SelectionMode::word) {
-        const ColumnRange word = word_range_at(screen, hit_.line, hit_.column);
-        state_.selection = linear(mode, {hit_.line, word.first}, {hit_.line, word.end});
+      if (state_.report_button_held) {
+        // A click the program takes, double or triple too, selects nothing of the pane's own.
+        state_.selection.reset();
+      } else if (mode == SelectionMode::word) {
+        const WordRange word = word_range_at(screen, hit_.line, hit_.column);
+        state_.selection = linear(mode, word.first, word.end);
       } else if (mode == SelectionMode::line) {
         const pane_state::LogicalRows rows = pane_state::logical_rows_at(screen, hit_.line);
         state_.selection =
@@ -146,6 +149,8 @@ class Handler {
     if (state_.press_state == pane_state::kNoPress) return;
 
     state_.press_state = kDragged;
+    // A drag the program is told of is the program's alone: no selection of ours, nor its scroll.
+    if (state_.report_button_held) return;
     const PaneBounds& bounds = context_.bounds;
     state_.autoscroll_direction = raw.y < bounds.y                   ? kAbove
                                   : raw.y - bounds.y > bounds.height ? kBelow
@@ -155,11 +160,11 @@ class Handler {
     SelectionPoint to{hit_.line, hit_.column};
     if (anchor.mode == SelectionMode::word) {
       std::lock_guard lock(context_.screen->mutex);
-      const ColumnRange a = word_range_at(context_.screen->screen, anchor.line, anchor.column);
-      const ColumnRange b = word_range_at(context_.screen->screen, hit_.line, hit_.column);
+      const WordRange a = word_range_at(context_.screen->screen, anchor.line, anchor.column);
+      const WordRange b = word_range_at(context_.screen->screen, hit_.line, hit_.column);
       const bool backwards = to < from;
-      from.column = backwards ? a.end : a.first;
-      to.column = backwards ? b.first : b.end;
+      from = backwards ? a.end : a.first;
+      to = backwards ? b.first : b.end;
     } else if (anchor.mode == SelectionMode::line) {
       // Whole logical lines, from the far end of the anchor's to the far end of the pointer's.
       std::lock_guard lock(context_.screen->mutex);

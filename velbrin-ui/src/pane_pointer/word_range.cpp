@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -11,10 +12,42 @@
 namespace velbrin::pane_pointer {
 namespace {
 
+using pane_state::SelectionPoint;
+
 constexpr std::uint32_t kMaxColumn = 65535;
 
 std::uint16_t column_after(std::uint32_t column) {
   return static_cast<std::uint16_t>(std::min(column + 1, kMaxColumn));
+}
+
+// The run of word characters around a column of one row, and how wide the row is.
+struct RowRun {
+  std::size_t first = 0;
+  std::size_t end = 0;  // exclusive
+  std::size_t width = 0;
+};
+
+// None when the cell is no word character or lies past the row's end. With `from_end` the run
+// is the one at the row's last cell.
+std::optional<RowRun> word_run_in_row(const vt::TerminalScreen& screen, std::uint64_t line,
+                                      std::size_t column, bool from_end = false) {
+  std::vector<vt::Cell> scratch;
+  const std::span<const vt::Cell> cells = pane_state::row_cells_at(screen, line, scratch);
+  if (from_end && !cells.empty()) column = cells.size() - 1;
+  const auto word_at = [&](std::size_t at) {
+    return at < cells.size() && is_word_character(screen.clusters.base(cells[at].ch));
+  };
+  if (!word_at(column)) return std::nullopt;
+  RowRun run{column, column + 1, cells.size()};
+  while (run.first > 0 && word_at(run.first - 1)) --run.first;
+  const std::size_t limit = std::min<std::size_t>(cells.size(), kMaxColumn);
+  while (run.end < limit && word_at(run.end)) ++run.end;
+  return run;
+}
+
+SelectionPoint point(std::uint64_t line, std::size_t column) {
+  return {static_cast<std::uint32_t>(line),
+          static_cast<std::uint16_t>(std::min<std::size_t>(column, kMaxColumn))};
 }
 
 }  // namespace
@@ -37,26 +70,28 @@ bool is_word_character(std::uint32_t ch) {
   }
 }
 
-ColumnRange word_range_at(const vt::TerminalScreen& screen, std::uint64_t line, std::uint16_t column) {
-  std::vector<vt::Cell> scratch;
-  const std::span<const vt::Cell> cells = pane_state::row_cells_at(screen, line, scratch);
-  if (cells.empty()) {
-    return column == kMaxColumn ? ColumnRange{column, column} : ColumnRange{column, column_after(column)};
+WordRange word_range_at(const vt::TerminalScreen& screen, std::uint32_t line, std::uint16_t column) {
+  const std::optional<RowRun> run = word_run_in_row(screen, line, column);
+  if (!run) {
+    const std::uint16_t end = column == kMaxColumn ? column : column_after(column);
+    return WordRange{{line, column}, {line, end}};
   }
-  const auto word_at = [&](std::size_t at) {
-    return at < cells.size() && is_word_character(screen.clusters.base(cells[at].ch));
-  };
-  if (!word_at(column)) return ColumnRange{column, column_after(column)};
-
-  std::size_t first = column;
-  while (first > 0 && word_at(first - 1)) --first;
-  const std::size_t limit = std::min<std::size_t>(cells.size(), kMaxColumn);
-  std::size_t end = std::size_t{column} + 1;
-  if (end < limit) {
-    while (end < limit && word_at(end)) ++end;
+  WordRange range{point(line, run->first), point(line, run->end)};
+  // The rows a soft wrap joins are one line: a word at a row's edge goes on across it.
+  for (std::uint64_t at = line;
+       range.first.column == 0 && at > 0 && pane_state::row_wrapped_at(screen, at - 1); --at) {
+    const std::optional<RowRun> before = word_run_in_row(screen, at - 1, 0, true);
+    if (!before) break;
+    range.first = point(at - 1, before->first);
   }
-  return ColumnRange{static_cast<std::uint16_t>(first),
-                     static_cast<std::uint16_t>(std::min<std::size_t>(end, kMaxColumn))};
+  std::size_t width = run->width;
+  for (std::uint64_t at = line; range.end.column == width && pane_state::row_wrapped_at(screen, at); ++at) {
+    const std::optional<RowRun> after = word_run_in_row(screen, at + 1, 0);
+    if (!after) break;
+    range.end = point(at + 1, after->end);
+    width = after->width;
+  }
+  return range;
 }
 
 }  // namespace velbrin::pane_pointer

@@ -4,22 +4,25 @@
 
 #include <cstdint>
 
+#include "pane_state/pane_records.h"
 #include "vt/screen.h"
 
 namespace velbrin::pane_pointer {
 
-struct ColumnRange {
-  std::uint16_t first = 0;
-  std::uint16_t end = 0;  // exclusive
-  friend bool operator==(const ColumnRange&, const ColumnRange&) = default;
+// A word's first cell and the cell after its last, each on its own line: a word the wrap split
+// ends on a later row than it starts.
+struct WordRange {
+  pane_state::SelectionPoint first;
+  pane_state::SelectionPoint end;  // exclusive
+  friend bool operator==(const WordRange&, const WordRange&) = default;
 };
 
 // Letters and digits (Unicode) and "_".
 bool is_word_character(std::uint32_t ch);
 
 // The run of word characters around the column of an absolute line (0 = the oldest history
-// line); a column on anything else, or past the row's end, is a range of its own. The caller
-// holds the screen's lock.
-ColumnRange word_range_at(const vt::TerminalScreen& screen, std::uint64_t line, std::uint16_t column);
+// line), continued over the rows a soft wrap joins to it; a column on anything else, or past the
+// row's end, is a range of its own. The caller holds the screen's lock.
+WordRange word_range_at(const vt::TerminalScreen& screen, std::uint32_t line, std::uint16_t column);
 
 }  // namespace velbrin::pane_pointer

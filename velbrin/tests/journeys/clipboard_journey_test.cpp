@@ -1,6 +1,7 @@
 // A user selects text in a pane with the mouse and pastes it: the middle button pastes the primary
 // selection, Ctrl+Shift+C and Ctrl+Shift+V (or Shift+Insert) copy and paste through the clipboard,
-// and Ctrl+C and Ctrl+V stay the program's keys.
+// and Ctrl+C and Ctrl+V stay the program's keys. In a program that asked for the mouse, a drag is
+// the program's and Shift+drag selects.
 
 #include <X11/Xatom.h>
 #include <gtest/gtest.h>
@@ -13,14 +14,14 @@ namespace {
 constexpr unsigned char kMarkRed = 0, kMarkGreen = 200, kMarkBlue = 0;
 constexpr std::string_view kWords = "picked words";
 
-// A shell that shows the marked words, optionally asks for bracketed paste, and then records
-// every byte it receives raw.
+// A shell that shows the marked words, sets the modes it is given (bracketed paste, mouse
+// reports), and then records every byte it receives raw.
 std::string marking_shell(const std::filesystem::path& folder, const std::filesystem::path& record,
-                          bool bracketed, std::string_view words) {
-  return painting_shell(folder / "marking-shell",
-                        "printf '\\033[48;2;0;200;0m" + std::string(words) + "\\033[0m\\r\\n" +
-                            (bracketed ? "\\033[?2004h" : "") + "'\n",
-                        record);
+                          std::string_view modes, std::string_view words) {
+  return painting_shell(
+      folder / "marking-shell",
+      "printf '\\033[48;2;0;200;0m" + std::string(words) + "\\033[0m\\r\\n" + std::string(modes) + "'\n",
+      record);
 }
 
 // The smallest rectangle holding every pixel of the mark's colour; none when there is none.
@@ -46,8 +47,11 @@ struct Marked {
   Journey journey;
   Rect mark;
 
-  explicit Marked(bool bracketed, std::string_view words = kWords)
-      : journey(JourneyOptions{.shell = marking_shell(scratch.path(), record, bracketed, words)}) {}
+  explicit Marked(bool bracketed, std::string_view words = kWords, std::string_view modes = "")
+      : journey(
+            JourneyOptions{.shell = marking_shell(
+                               scratch.path(), record,
+                               std::string(bracketed ? "\\033[?2004h" : "") + std::string(modes), words)}) {}
 
   ::testing::AssertionResult ready() {
     if (auto shown = journey.shown(); !shown) return shown;
@@ -168,6 +172,66 @@ TEST(ClipboardJourney, ShiftInsertPastesTheClipboard) {
   EXPECT_TRUE(eventually([&] { return pane.received() == pasted; }, kHangDeadline))
       << escaped(pane.received()) << "\n"
       << pane.journey.log();
+}
+
+TEST(ClipboardJourney, ADoubleClickSelectsAWordTheWrapSplitAcrossRows) {
+  // One word longer than any row of the pane: the wrap splits it over several rows.
+  std::string word;
+  for (int i = 0; i < 40; ++i) word += "wrapped" + std::to_string(i % 10) + "_";
+  Marked pane(false, word);
+  ASSERT_TRUE(pane.ready());
+  ASSERT_GT(pane.mark.height, 30) << "the marked word should wrap";
+  // A double click on the word's last row, which starts rows above it.
+  const int x = pane.mark.x + 20, y = pane.mark.y + pane.mark.height - 4;
+  for (int i = 0; i < 2; ++i) pane.journey.click(x, y);
+  std::optional<std::string> primary;
+  EXPECT_TRUE(eventually(
+      [&] { return (primary = selection_text(pane.journey.display(), XA_PRIMARY)) == word; }, kHangDeadline))
+      << escaped(primary.value_or("(nothing)")) << "\n"
+      << pane.journey.log();
+  pane.journey.shot("clipboard_wrapped_word");
+}
+
+// Pixels of the shot in exactly the mark's colour.
+int marked_pixels(const velbrin::test_support::Shot& shot) {
+  return count_near(shot, Rect{0, 0, shot.width, shot.height}, kMarkRed, kMarkGreen, kMarkBlue, 0);
+}
+
+TEST(ClipboardJourney, ADragInAProgramThatAskedForTheMouseIsTheProgramsAndShiftDragSelects) {
+  // The program asks for button-event tracking in the SGR form, as editors and file managers do.
+  Marked pane(false, kWords, "\\033[?1002h\\033[?1006h");
+  ASSERT_TRUE(pane.ready());
+  const int unselected = marked_pixels(pane.journey.settled_shot());
+
+  // Shift+drag selects as anywhere else, and tells the program nothing.
+  pane.journey.key(XK_Shift_L, true);
+  drag_across(pane.journey, pane.mark);
+  pane.journey.key(XK_Shift_L, false);
+  ASSERT_TRUE(
+      eventually([&] { return selection_text(pane.journey.display(), XA_PRIMARY) == kWords; }, kHangDeadline))
+      << pane.journey.log();
+  EXPECT_EQ(pane.received(), "");
+
+  // A plain drag over the first word goes to the program alone: press, motion and release reports.
+  const int y = pane.mark.y + pane.mark.height / 2;
+  pane.journey.drag_pointer(pane.mark.x + 1, y);
+  pane.journey.button(1, true);
+  for (int step = 1; step <= 4; ++step)
+    pane.journey.drag_pointer(pane.mark.x + 1 + pane.mark.width * step / 8, y);
+  pane.journey.button(1, false);
+  ASSERT_TRUE(eventually([&] { return pane.received().ends_with("m"); }, kHangDeadline))
+      << escaped(pane.received()) << "\n"
+      << pane.journey.log();
+  const std::string received = pane.received();
+  EXPECT_TRUE(received.starts_with("\x1b[<0;")) << escaped(received);
+  EXPECT_NE(received.find("\x1b[<32;"), std::string::npos) << "no motion report: " << escaped(received);
+
+  // No selection of the pane's own is painted over the words, and the primary still holds what
+  // Shift+drag selected.
+  EXPECT_TRUE(eventually([&] { return marked_pixels(pane.journey.shot()) == unselected; }, kHangDeadline))
+      << marked_pixels(pane.journey.shot()) << " marked pixels, " << unselected << " before any selection";
+  pane.journey.shot("clipboard_program_drag");
+  EXPECT_EQ(selection_text(pane.journey.display(), XA_PRIMARY), std::optional<std::string>(kWords));
 }
 
 }  // namespace
