@@ -5,6 +5,7 @@
 
 #include "app/claim_liveness.h"
 #include "app/family_updates.h"
+#include "app/focus_reports.h"
 #include "app_paths/app_paths.h"
 #include "app_runtime/message_catalogue.h"
 #include "app_runtime/message_stats.h"
@@ -59,6 +60,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
   if (handlers::is_pane_menu_action(message)) handlers::close_pane_context_menus(app, app);
   UpdateScope scope(app, context);
   Task task = update_in_family(scope, message, AppMessageFamilies{});
+  report_keyboard_focus(app);
   if (context.views_changed && (claims_pruned || scope.views_changed())) *context.views_changed = true;
   return task;
 }

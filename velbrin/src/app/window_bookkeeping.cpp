@@ -83,6 +83,8 @@ Task handle_window_focused(App& app, WindowId window) {
   // Occlusion reports computed before this focus change no longer hold.
   ++app.occlusion_epoch;
   app.last_focused_window = window;
+  // The window system gives the keyboard to one window at a time.
+  for (auto& [id, state] : app.window_states) state.has_keyboard = id == window;
   // A window with the focus is neither minimised nor covered.
   found->second.minimized = false;
   found->second.covered = false;

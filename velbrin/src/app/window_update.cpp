@@ -215,6 +215,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
         // Occlusion reports computed while the window had the focus no longer hold.
         ++app.occlusion_epoch;
         app.keyboard_modifiers = 0;
+        if (const auto found = app.window_states.find(unfocused.window); found != app.window_states.end())
+          found->second.has_keyboard = false;
         handlers::release_window_mouse_presses(app, app, unfocused.window, scope.button_down());
         return Task{};
       },

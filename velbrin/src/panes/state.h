@@ -59,6 +59,8 @@ struct PaneRuntime {
 };
 
 struct PanesState {
+  // The pane whose program was last told it has the keyboard (mode 1004 focus reports).
+  std::optional<dock::PaneId> keyboard_pane;
   // New terminals start in mode 2027 (grapheme cluster widths).
   bool grapheme_clusters = false;
   std::uint64_t scrollback_rows = 50000;

@@ -87,6 +87,7 @@ struct WindowState {
   float side_panel_px = 250;  // the custom width
   bool minimized = false;
   bool covered = false;
+  bool has_keyboard = false;  // the window system's keyboard focus is in it
   bool maximized = false;
   bool fullscreen = false;
   bool divider_drag = false;
