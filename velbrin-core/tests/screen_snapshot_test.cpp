@@ -271,8 +271,9 @@ TEST(ScreenSnapshot, SurvivesTheWireEncoding) {
   EXPECT_EQ(export_screen_snapshot(*imported), screen);
 }
 
-// States where a wrap is pending short of the last column, which the record cannot say: the share
-// still starts from them, the joiner showing the host's text and cursor.
+// States where a wrap is pending short of the last column (at the end of a double-width row the
+// record cannot say it): the share still starts from them, the joiner showing the host's text and
+// cursor.
 TEST(ScreenSnapshot, TravelsFromAWrapPendingShortOfTheLastColumn) {
   const std::string twenty(20, 'a');
   const std::vector<std::pair<std::string, std::string>> cases = {

@@ -1,5 +1,6 @@
 #include "relay/terminal_snapshot.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -35,6 +36,11 @@ CellExtra extra(SnapshotArea area, std::uint32_t index, std::vector<char32_t> ma
   return CellExtra{area, index, std::move(marks), RgbColor{1, 2, 3}, 0x0600};
 }
 
+void with_margins(TerminalSnapshot& s, std::uint16_t left, std::uint16_t right) {
+  s.version = kTerminalSnapshotEditStateVersion;
+  s.screen.edit_state.primary.side_margins = SideMargins{left, right};
+}
+
 void with_extras(TerminalSnapshot& s, std::vector<CellExtra> extras) {
   s.version = kTerminalSnapshotVersion;
   s.screen.cell_extras = std::move(extras);
@@ -49,7 +55,7 @@ TEST(TerminalSnapshot, ValidationRules) {
   using Edit = std::function<void(TerminalSnapshot&)>;
   const std::vector<std::pair<Edit, std::optional<E>>> cases = {
       {[](auto& s) { s.version = 1; }, E::UnsupportedVersion},
-      {[](auto& s) { s.version = 5; }, E::UnsupportedVersion},
+      {[](auto& s) { s.version = 6; }, E::UnsupportedVersion},
       {[](auto& s) { s.cols = 4097; }, E::InvalidDimensions},
       {[](auto& s) { s.rows = 0; }, E::InvalidDimensions},
       {[](auto& s) { s.screen.primary.cells.pop_back(); }, E::InvalidGridLength},
@@ -92,6 +98,34 @@ TEST(TerminalSnapshot, ValidationRules) {
          s.screen.primary.pending_wrap = true;
        },
        E::InvalidCursor},
+      {[](auto& s) {
+         with_margins(s, 2, 8);
+         s.screen.primary.cursor_col = 8;
+         s.screen.primary.pending_wrap = true;
+       },
+       std::nullopt},
+      {[](auto& s) {
+         with_margins(s, 2, 8);
+         s.screen.primary.saved.col = 7;
+         s.screen.primary.saved.pending_wrap = true;
+       },
+       E::InvalidCursor},
+      {[](auto& s) { with_margins(s, 8, 9); }, std::nullopt},
+      {[](auto& s) { with_margins(s, 4, 4); }, E::InvalidMargins},
+      {[](auto& s) { with_margins(s, 2, 10); }, E::InvalidMargins},
+      // The full width is said as no margins.
+      {[](auto& s) { with_margins(s, 0, 9); }, E::InvalidMargins},
+      // A record older than the edit state cannot carry one.
+      {[](auto& s) {
+         with_margins(s, 2, 8);
+         s.version = kTerminalSnapshotClusterModeVersion;
+       },
+       E::InvalidMargins},
+      {[](auto& s) {
+         s.version = kTerminalSnapshotClusterModeVersion;
+         s.screen.edit_state.insert_mode = true;
+       },
+       E::InvalidMargins},
       {[](auto& s) { s.screen.alternate.saved.row = 4; }, E::InvalidCursor},
       {[](auto& s) { s.screen.primary.pen.attrs = 0x100; }, E::InvalidAttributes},
       {[](auto& s) { s.screen.primary.saved.charset = 2; }, E::InvalidCharset},
@@ -275,6 +309,63 @@ TEST(TerminalSnapshot, ClusterModeTakesVersionFourAndRoundTrips) {
 
   s.screen.grapheme_clusters = false;
   EXPECT_EQ(build_terminal_snapshot(s.screen, 9, 10, 4, s.parser)->version, 2);
+}
+
+// A screen whose modes or margins differ from what older versions leave says version 5 and
+// carries them last; one without stays the record older peers read, byte for byte.
+TEST(TerminalSnapshot, EditStateTakesVersionFiveAndRoundTrips) {
+  auto s = blank_snapshot(10, 4, 2);
+  s.screen.grapheme_clusters = true;
+  Bytes older;
+  write_terminal_snapshot(*build_terminal_snapshot(s.screen, 9, 10, 4, s.parser), older);
+  EXPECT_EQ(older[0], 4);
+
+  const std::vector<std::function<void(EditState&)>> edits = {
+      [](EditState& e) { e.insert_mode = true; },
+      [](EditState& e) { e.reverse_video = true; },
+      [](EditState& e) { e.side_margin_mode = true; },
+      [](EditState& e) { e.joiner_open = true; },
+      [](EditState& e) { e.held_at_margin = true; },
+      [](EditState& e) {
+        e.primary.side_margins = SideMargins{1, 5};
+      },
+      [](EditState& e) {
+        e.alternate.side_margins = SideMargins{0, 8};
+      },
+      [](EditState& e) { e.alternate.saved_origin_mode = true; },
+  };
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    auto edited = s;
+    edits[i](edited.screen.edit_state);
+    auto built = build_terminal_snapshot(edited.screen, 9, 10, 4, edited.parser);
+    ASSERT_TRUE(built) << i;
+    EXPECT_EQ(built->version, 5) << i;
+    expect_read_back(*built);
+    Bytes out;
+    write_terminal_snapshot(*built, out);
+    // The version 4 record with the edit state after it.
+    ASSERT_GT(out.size(), older.size()) << i;
+    EXPECT_TRUE(std::equal(older.begin() + 1, older.end(), out.begin() + 1)) << i;
+  }
+}
+
+// A record written by a peer before the edit state reads as it did: no edit state.
+TEST(TerminalSnapshot, OlderVersionsStillRead) {
+  for (const std::uint16_t version :
+       {kTerminalSnapshotPlainVersion, kTerminalSnapshotVersion, kTerminalSnapshotClusterModeVersion}) {
+    auto s = blank_snapshot(10, 4, 2);
+    s.version = version;
+    s.screen.primary.cursor_col = 9;
+    s.screen.primary.pending_wrap = true;
+    Bytes out;
+    write_terminal_snapshot(s, out);
+    auto back = read_terminal_snapshot(out);
+    ASSERT_TRUE(back) << version;
+    EXPECT_TRUE(back->second.empty()) << version;
+    EXPECT_EQ(back->first, s) << version;
+    EXPECT_EQ(back->first.screen.edit_state, EditState{}) << version;
+    EXPECT_TRUE(validate_terminal_snapshot(back->first)) << version;
+  }
 }
 
 TEST(TerminalSnapshot, RecordRoundTripsWithExactSize) {

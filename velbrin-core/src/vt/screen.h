@@ -125,7 +125,7 @@ struct SavedCursor {
   Pen pen;
   CharsetState charsets;
   bool pending_wrap = false;
-  bool origin_mode = false;  // not part of a snapshot
+  bool origin_mode = false;
   friend constexpr bool operator==(const SavedCursor&, const SavedCursor&) = default;
 };
 
@@ -579,15 +579,14 @@ struct TerminalScreen {
   bool bracketed_paste = false;
   bool synchronized_output = false;
   bool win32_input_mode = false;
-  // DECSCNM (mode 5): the default colours swap places. Not part of a snapshot.
+  // DECSCNM (mode 5): the default colours swap places.
   bool reverse_video = false;
-  // ANSI mode 4 (IRM): printing inserts. Not part of a snapshot.
+  // ANSI mode 4 (IRM): printing inserts.
   bool insert_mode = false;
   // Mode 2027: a grapheme cluster takes the cells it is shown in (an emoji presentation two,
   // marks none) instead of the sum of its code points' own widths, which programs count with.
   bool grapheme_clusters = false;
-  // DECLRMM (mode 69): CSI s sets the left/right margins instead of saving the cursor. Not part
-  // of a snapshot, nor are the margins.
+  // DECLRMM (mode 69): CSI s sets the left/right margins instead of saving the cursor.
   bool side_margin_mode = false;
   bool dirty = true;
   bool keep_alternate_scrollback = true;

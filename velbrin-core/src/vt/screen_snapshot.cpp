@@ -143,11 +143,26 @@ CharsetState charsets_from_flag(std::uint8_t flag) {
   return out;
 }
 
-// The record carries neither side margins nor line sizes, and a wrap pending short of the last
-// column (at a right margin, at the end of a double-width row) cannot be said in it: the cursor
-// then goes across as it is shown, without the wrap.
+// The record carries no line sizes, so a wrap pending at the end of a double-width row cannot be
+// said in it: the cursor then goes across as it is shown, without the wrap. One at the right
+// margin goes with the margins.
 bool wrap_said(const ScreenGrid& grid, std::uint16_t col, bool pending_wrap) {
-  return pending_wrap && col + 1u == grid.cols;
+  return pending_wrap && (col + 1u == grid.cols || (grid.has_side_margins() && col == grid.right));
+}
+
+relay::GridEditState edit_state(const ScreenGrid& grid) {
+  relay::GridEditState out;
+  if (grid.has_side_margins()) out.side_margins = relay::SideMargins{grid.left, grid.right};
+  out.saved_origin_mode = grid.saved.origin_mode;
+  return out;
+}
+
+void apply_edit_state(const relay::GridEditState& state, ScreenGrid& grid) {
+  if (state.side_margins) {
+    grid.left = state.side_margins->left;
+    grid.right = state.side_margins->right;
+  }
+  grid.saved.origin_mode = state.saved_origin_mode;
 }
 
 relay::ScreenGrid to_relay(const ScreenGrid& grid, ExtrasOut& extras, relay::SnapshotArea area) {
@@ -305,6 +320,14 @@ expected<relay::SnapshotScreen, relay::SnapshotValidationError> export_screen_sn
         out.prompt_marks.end() - static_cast<std::ptrdiff_t>(relay::kMaxSnapshotPromptMarks));
   }
   out.grapheme_clusters = screen.grapheme_clusters;
+  const ScreenGrid& active = screen.active_grid();
+  out.edit_state = {screen.insert_mode,
+                    screen.reverse_video,
+                    screen.side_margin_mode,
+                    screen.joiner_open,
+                    screen.held_at_margin == CellPlace{active.row, active.col},
+                    edit_state(screen.primary),
+                    edit_state(screen.alternate)};
   out.keep_alternate_scrollback = screen.keep_alternate_scrollback;
   // The record says whether a width change re-wraps the grids, the opposite of keeping the screen.
   out.reflow_on_resize = !screen.keep_screen_on_resize;
@@ -368,6 +391,14 @@ expected<TerminalScreen, relay::SnapshotValidationError> import_screen_snapshot(
   screen.bracketed_paste = modes.bracketed_paste;
   screen.synchronized_output = modes.synchronized_output;
   screen.win32_input_mode = modes.win32_input_mode;
+  const relay::EditState& edit = snapshot.edit_state;
+  screen.insert_mode = edit.insert_mode;
+  screen.reverse_video = edit.reverse_video;
+  screen.side_margin_mode = edit.side_margin_mode;
+  screen.joiner_open = edit.joiner_open;
+  if (edit.held_at_margin) screen.held_at_margin = {screen.active_grid().row, screen.active_grid().col};
+  apply_edit_state(edit.primary, screen.primary);
+  apply_edit_state(edit.alternate, screen.alternate);
   screen.cursor_visible = snapshot.cursor_visible;
   screen.cursor_style = static_cast<CursorStyle>(snapshot.cursor_style);
   return screen;

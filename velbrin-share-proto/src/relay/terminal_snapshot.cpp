@@ -107,6 +107,26 @@ void fields(A& a, TerminalModes& m) {
   a(m.win32_input_mode);
 }
 template <class A>
+void fields(A& a, SideMargins& m) {
+  a(m.left);
+  a(m.right);
+}
+template <class A>
+void fields(A& a, GridEditState& g) {
+  a(g.side_margins);
+  a(g.saved_origin_mode);
+}
+template <class A>
+void fields(A& a, EditState& e) {
+  a(e.insert_mode);
+  a(e.reverse_video);
+  a(e.side_margin_mode);
+  a(e.joiner_open);
+  a(e.held_at_margin);
+  a(e.primary);
+  a(e.alternate);
+}
+template <class A>
 void fields(A& a, PromptMark& m) {
   a(m.kind);
   a(m.row);
@@ -169,6 +189,7 @@ void fields(A& a, TerminalSnapshot& t) {
   a(t.parser);
   if (t.version >= kTerminalSnapshotVersion) a(t.screen.cell_extras);
   if (t.version >= kTerminalSnapshotClusterModeVersion) a(t.screen.grapheme_clusters);
+  if (t.version >= kTerminalSnapshotEditStateVersion) a(t.screen.edit_state);
 }
 
 namespace {
@@ -222,19 +243,28 @@ SnapshotCheck check_cells(std::span<const Cell> cells, std::uint16_t cols, std::
   return {};
 }
 
+// A wrap is pending only at the last column or at the right margin.
 bool cursor_ok(std::uint16_t row, std::uint16_t col, bool pending_wrap, std::uint16_t cols,
-               std::uint16_t rows) {
-  return row < rows && col < cols && (!pending_wrap || col + 1 == cols);
+               std::uint16_t rows, const std::optional<SideMargins>& margins) {
+  const bool at_wrap = col + 1 == cols || (margins && col == margins->right);
+  return row < rows && col < cols && (!pending_wrap || at_wrap);
 }
 
-SnapshotCheck check_grid(const ScreenGrid& g, std::uint16_t cols, std::uint16_t rows,
-                         std::size_t hyperlinks) {
+SnapshotCheck check_grid(const ScreenGrid& g, const GridEditState& edit, std::uint16_t cols,
+                         std::uint16_t rows, std::size_t hyperlinks) {
   if (g.cells.size() != std::size_t{cols} * rows) return refuse(E::InvalidGridLength);
   if (g.wrapped.size() != rows) return refuse(E::InvalidWrapLength);
   if (auto ok = check_cells(g.cells, cols, hyperlinks); !ok) return ok;
-  if (!cursor_ok(g.cursor_row, g.cursor_col, g.pending_wrap, cols, rows)) return refuse(E::InvalidCursor);
+  // Margins are at least two columns apart and leave some of the width out.
+  const auto& margins = edit.side_margins;
+  if (margins && (margins->left >= margins->right || margins->right >= cols ||
+                  (margins->left == 0 && margins->right + 1 == cols)))
+    return refuse(E::InvalidMargins);
+  if (!cursor_ok(g.cursor_row, g.cursor_col, g.pending_wrap, cols, rows, margins))
+    return refuse(E::InvalidCursor);
   if (g.pen.attrs > 255) return refuse(E::InvalidAttributes);
-  if (!cursor_ok(g.saved.row, g.saved.col, g.saved.pending_wrap, cols, rows)) return refuse(E::InvalidCursor);
+  if (!cursor_ok(g.saved.row, g.saved.col, g.saved.pending_wrap, cols, rows, margins))
+    return refuse(E::InvalidCursor);
   if (g.saved.pen.attrs > 255) return refuse(E::InvalidAttributes);
   if (g.saved.charset > 1 || g.charset > 1) return refuse(E::InvalidCharset);
   if (g.scroll_top > g.scroll_bottom || g.scroll_bottom >= rows) return refuse(E::InvalidMargins);
@@ -329,8 +359,8 @@ SnapshotCheck validate_snapshot_grid(const SnapshotScreen& s, std::uint16_t cols
     if (link.size() > kMaxSnapshotTextBytes) return refuse(E::InvalidHyperlinks);
   }
   const std::size_t links = s.hyperlinks.size();
-  if (auto ok = check_grid(s.primary, cols, rows, links); !ok) return ok;
-  if (auto ok = check_grid(s.alternate, cols, rows, links); !ok) return ok;
+  if (auto ok = check_grid(s.primary, s.edit_state.primary, cols, rows, links); !ok) return ok;
+  if (auto ok = check_grid(s.alternate, s.edit_state.alternate, cols, rows, links); !ok) return ok;
   if (auto ok = check_scrollback(s.primary_scrollback, cols, links); !ok) return ok;
   if (auto ok = check_scrollback(s.alternate_scrollback, cols, links); !ok) return ok;
   if (s.scrollback_limit < s.primary_scrollback.lines.size() ||
@@ -388,8 +418,11 @@ SnapshotCheck validate_snapshot_parser_state(const ParserSnapshot& p) {
 
 SnapshotCheck validate_terminal_snapshot(const TerminalSnapshot& snapshot) {
   if (snapshot.version < kTerminalSnapshotPlainVersion ||
-      snapshot.version > kTerminalSnapshotClusterModeVersion)
+      snapshot.version > kTerminalSnapshotEditStateVersion)
     return refuse(E::UnsupportedVersion);
+  // Nor can a record older than the edit state differ from its default.
+  if (snapshot.version < kTerminalSnapshotEditStateVersion && snapshot.screen.edit_state != EditState{})
+    return refuse(E::InvalidMargins);
   // A plain record cannot carry extras.
   if (snapshot.version == kTerminalSnapshotPlainVersion && !snapshot.screen.cell_extras.empty())
     return refuse(E::InvalidCellExtra);
@@ -406,9 +439,10 @@ expected<TerminalSnapshot, SnapshotValidationError> build_terminal_snapshot(Snap
   if (!dimension_ok(cols) || !dimension_ok(rows)) return fail(E::InvalidDimensions);
   if (auto ok = validate_snapshot_grid(screen, cols, rows); !ok) return fail(ok.error());
   if (auto ok = validate_snapshot_parser_state(parser); !ok) return fail(ok.error());
-  const std::uint16_t version = screen.grapheme_clusters     ? kTerminalSnapshotClusterModeVersion
-                                : screen.cell_extras.empty() ? kTerminalSnapshotPlainVersion
-                                                             : kTerminalSnapshotVersion;
+  const std::uint16_t version = screen.edit_state != EditState{} ? kTerminalSnapshotEditStateVersion
+                                : screen.grapheme_clusters       ? kTerminalSnapshotClusterModeVersion
+                                : screen.cell_extras.empty()     ? kTerminalSnapshotPlainVersion
+                                                                 : kTerminalSnapshotVersion;
   return TerminalSnapshot{version, terminal_seq, cols, rows, std::move(screen), std::move(parser)};
 }
 

@@ -21,7 +21,9 @@ namespace velbrin::relay {
 
 // Version 3 adds the cells' extras; a snapshot without any is written as version 2, which every
 // peer reads. Version 4 adds the cluster widths mode after them, written only while it is on, so
-// a screen without it is sent as older peers read it.
+// a screen without it is sent as older peers read it. Version 5 adds the edit state after it,
+// written only when it differs from what older versions leave it.
+inline constexpr std::uint16_t kTerminalSnapshotEditStateVersion = 5;
 inline constexpr std::uint16_t kTerminalSnapshotClusterModeVersion = 4;
 inline constexpr std::uint16_t kTerminalSnapshotVersion = 3;
 inline constexpr std::uint16_t kTerminalSnapshotPlainVersion = 2;
@@ -177,6 +179,34 @@ struct ParserSnapshot {
   bool operator==(const ParserSnapshot&) const = default;
 };
 
+// Left and right margins (inclusive) narrower than the screen.
+struct SideMargins {
+  std::uint16_t left = 0;
+  std::uint16_t right = 0;
+  bool operator==(const SideMargins&) const = default;
+};
+
+struct GridEditState {
+  std::optional<SideMargins> side_margins;  // none: the full width
+  bool saved_origin_mode = false;           // saved with the cursor
+  bool operator==(const GridEditState&) const = default;
+};
+
+// What printing and editing next depend on beyond the older versions' fields; its default is
+// what those versions leave the joiner with.
+struct EditState {
+  bool insert_mode = false;
+  bool reverse_video = false;
+  bool side_margin_mode = false;
+  // A zero-width joiner ended the last cluster.
+  bool joiner_open = false;
+  // Without autowrap the cursor stands on the character the last print held at the margin.
+  bool held_at_margin = false;
+  GridEditState primary;
+  GridEditState alternate;
+  bool operator==(const EditState&) const = default;
+};
+
 // Fields 5 to 21 of the snapshot: what the screen model exports and imports.
 struct SnapshotScreen {
   ScreenGrid primary;
@@ -200,6 +230,8 @@ struct SnapshotScreen {
   std::vector<CellExtra> cell_extras;
   // Mode 2027: clusters take the cells they are shown in. Carried from version 4 on.
   bool grapheme_clusters = false;
+  // Carried from version 5 on.
+  EditState edit_state;
   bool operator==(const SnapshotScreen&) const = default;
 };
 
