@@ -30,6 +30,7 @@
 #include "panes/context_menu.h"
 #include "panes/held_presses.h"
 #include "panes/interface_scale.h"
+#include "panes/open_confirmation_keys.h"
 #include "panes/terminal_sizes.h"
 #include "project_catalog/location_picker/keys.h"
 #include "scheduled_input/scheduled_editor.h"
@@ -102,6 +103,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
         if (handlers::PickerKey question = handlers::close_confirmation_key(app, *press); question.taken)
           return picked(std::move(question));
         if (handlers::PickerKey question = handlers::pane_close_question_key(app, *press); question.taken)
+          return picked(std::move(question));
+        if (handlers::PickerKey question = handlers::open_question_key(app, app, *press); question.taken)
           return picked(std::move(question));
         // The provider editor lies above every other dialog, so its key goes first.
         if (handlers::PickerKey editor = handlers::provider_editor_key(app, *press); editor.taken)

@@ -123,6 +123,12 @@ void WindowHost::assign_keys() {
     keys_[i] = match != kNoNode ? previous_keys[match] : next_key_++;
   }
   if (!retired_ || diff_.removed > 0) forget_gone_keys();
+  // Tab marks a control of a dialog only: once its dialog is gone, a control of the window that
+  // took over its key must not hold the keys back from the pane.
+  if (focused_control_) {
+    const std::uint32_t node = node_with_key(*focused_control_);
+    if (node == kNoNode || focus_layer(flat, node) == 0) focused_control_.reset();
+  }
 }
 
 void WindowHost::forget_gone_keys() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
@@ -17,8 +18,8 @@ namespace velbrin::handlers {
 // From this size on a file counts as large (25 MiB).
 inline constexpr std::uint64_t kLargeFileBytes = 26'214'400;
 
-// The reason shown in the question; sizes in whole MiB.
-std::string open_confirmation_text(bool large, std::uint64_t size, bool unknown_type);
+// The reason shown in the question, naming the kind of the file called `name`; sizes in whole MiB.
+std::string open_confirmation_text(std::string_view name, bool large, std::uint64_t size, bool unknown_type);
 
 struct OpenQuestion {
   bool needed = false;

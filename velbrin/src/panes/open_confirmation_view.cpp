@@ -1,8 +1,8 @@
 #include "panes/open_confirmation_view.h"
 
+#include "app_runtime/dialog_buttons.h"
 #include "panes/file_open_messages.h"
 #include "shared_widgets/view_widgets.h"
-#include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 
 namespace velbrin::view {
@@ -18,14 +18,15 @@ AppElement translated(std::string_view english, float size, Color colour) {
 
 AppElement open_confirmation_view(const app::PendingOpenFile& pending, const theme::ThemeTokens& palette) {
   const Color primary = palette.color(ThemeSlot::text_primary);
-  AppElement cancel = ui::button(translated("Cancel", 10, primary))
+  // The labels take their buttons' text colours, which each style picks to read on its fill.
+  AppElement cancel = ui::button(fixed_button_label("Cancel", 10))
                           .padding(kButtonPadding)
+                          .style(dialog_secondary_style(palette))
                           .on_press(app::CancelOpenFile{})
                           .id("open-file-cancel");
-  AppElement open = ui::button(translated("Open anyway", 10, primary))
+  AppElement open = ui::button(fixed_button_label("Open anyway", 10))
                         .padding(kButtonPadding)
-                        .style(widget_style::hover_swap_button_style(
-                            palette.color(ThemeSlot::hover), palette.color(ThemeSlot::accent), primary, 1))
+                        .style(primary_button_style(palette))
                         .on_press(app::OpenFileAnyway{})
                         .id("open-file-anyway");
   AppElement buttons = ui::row(ui::horizontal_space(), std::move(cancel), std::move(open)).spacing(4);

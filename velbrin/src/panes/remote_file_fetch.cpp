@@ -59,7 +59,7 @@ RemoteFetchOutcome fetch_with(helper_proto::HelperConnection& connection, const 
   if (confirmed && stat->size > kLargestRemoteFetchBytes)
     return Failed{fmt::format("too large ({} MB)", stat->size / 1'048'576)};
   if (!confirmed && (large || !document))
-    return NeedsConfirmation{name, open_confirmation_text(large, stat->size, !document)};
+    return NeedsConfirmation{name, open_confirmation_text(name, large, stat->size, !document)};
   auto folder = new_fetch_folder(staging / folder_name_of(remote.destination));
   if (!folder) return Failed{folder.error()};
   const std::filesystem::path file = *folder / name;

@@ -66,7 +66,7 @@ TEST_F(RemoteFileOpenOverSsh, AFileComesOverWholeAndOnlyFilesComeOver) {
 
   EXPECT_EQ(fetch_remote_file(on_host("dump.bin"), false, staging_.path()),
             RemoteFetchOutcome(
-                NeedsConfirmation{"dump.bin", "This is an unknown or executable/binary file type."}));
+                NeedsConfirmation{"dump.bin", "This is a .bin file, a kind not known as a text document."}));
   const RemoteFetchOutcome confirmed = fetch_remote_file(on_host("dump.bin"), true, staging_.path());
   ASSERT_TRUE(std::holds_alternative<Staged>(confirmed));
   EXPECT_EQ(read_file_bytes(std::get<Staged>(confirmed).file), dump);

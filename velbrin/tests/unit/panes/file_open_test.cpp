@@ -4,22 +4,28 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 
 #include "../../support/blocking_jobs.h"
+#include "../../support/drawn_look.h"
 #include "../../support/message_printer.h"
 #include "../../support/shell_pane.h"
 #include "app/app_update.h"
 #include "app/window_bookkeeping.h"
 #include "app/window_view.h"
+#include "app_runtime/dialog_buttons.h"
 #include "desktop/open_safety.h"
+#include "element/default_styles.h"
 #include "element/probe.h"
 #include "panes/file_search.h"
 #include "panes/open_confirmation.h"
 #include "session/terminal.h"
 #include "testing/temp_folder.h"
+#include "theme/builtin_themes.h"
 #include "vt/shared_screen.h"
 
 namespace velbrin::view {
@@ -103,8 +109,8 @@ TEST(OpenConfirmation, LargeOrUnknownFilesAskInTheWindowThatShowsThePane) {
       {"small.txt", 10, ""},
       {"edge.txt", 26'214'399, ""},
       {"big.txt", 26'214'400, "This file is large (25 MB)."},
-      {"dump.dat", 10, "This is an unknown or executable/binary file type."},
-      {"dump2.dat", 52'428'805, "This file is large (50 MB) and is an unknown/binary type."},
+      {"dump.dat", 10, "This is a .dat file, a kind not known as a text document."},
+      {"dump2.dat", 52'428'805, "This file is large (50 MB) and is a .dat file."},
   };
   for (const auto& c : cases) {
     Fixture f;
@@ -264,7 +270,12 @@ TEST(OpenConfirmation, ALinkIsAskedAboutByTheFileItLeadsTo) {
     Fixture f;
     f.settle(f.click(f.open_tab(), asked));
     EXPECT_TRUE(f.opener.opened.empty()) << asked;
-    EXPECT_TRUE(f.app.pending_open_file) << asked;
+    ASSERT_TRUE(f.app.pending_open_file) << asked;
+    // The reason names the kind of the file the link leads to.
+    EXPECT_EQ(f.app.pending_open_file->message,
+              asked == page ? "This is an HTML page: the browser that opens it runs the scripts it holds."
+                            : "This link's name says a .txt file, but it leads to a .md file.")
+        << asked;
   }
   Fixture f;
   f.settle(f.click(f.open_tab(), plain));
@@ -272,19 +283,42 @@ TEST(OpenConfirmation, ALinkIsAskedAboutByTheFileItLeadsTo) {
   EXPECT_EQ(f.opener.opened, std::vector{file_url(plain)});
 }
 
-TEST(OpenConfirmation, ReasonTexts) {
-  EXPECT_EQ(handlers::open_confirmation_text(false, 5, true),
-            "This is an unknown or executable/binary file type.");
-  EXPECT_EQ(handlers::open_confirmation_text(true, 1'048'575 + 26'214'400, false),
-            "This file is large (25 MB).");
-  EXPECT_EQ(handlers::open_confirmation_text(true, 1ull << 40, true),
-            "This file is large (1048576 MB) and is an unknown/binary type.");
+// The reason names the kind as a user knows it, not a kind the program failed to know.
+TEST(OpenConfirmation, ReasonTextsNameTheKind) {
+  const struct {
+    const char* name;
+    bool large;
+    std::uint64_t size;
+    bool unknown;
+    const char* reason;
+  } cases[] = {
+      {"page.html", false, 5, true,
+       "This is an HTML page: the browser that opens it runs the scripts it holds."},
+      {"PAGE.HTM", false, 5, true,
+       "This is an HTML page: the browser that opens it runs the scripts it holds."},
+      {"saved.mht", false, 5, true,
+       "This is a saved web page: the browser that opens it runs the scripts it holds."},
+      {"logo.svg", false, 5, true,
+       "This is an SVG image: the browser that opens it runs the scripts it holds."},
+      {"run-me", false, 5, true,
+       "This is a file without an extension: the desktop tells what opens it from its contents, and may run "
+       "it."},
+      {".profile", false, 5, true,
+       "This is a file without an extension: the desktop tells what opens it from its contents, and may run "
+       "it."},
+      {"dump.dat", false, 5, true, "This is a .dat file, a kind not known as a text document."},
+      {"big.txt", true, 1'048'575 + 26'214'400, false, "This file is large (25 MB)."},
+      {"huge.bin", true, 1ull << 40, true, "This file is large (1048576 MB) and is a .bin file."},
+      {"huge", true, 1ull << 40, true, "This file is large (1048576 MB) and is a file without an extension."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(handlers::open_confirmation_text(c.name, c.large, c.size, c.unknown), c.reason) << c.name;
 }
 
 TEST(OpenConfirmationView, TheCardShowsOnlyInItsWindowAndItsButtonsAnswer) {
   Fixture f;
   f.send(app::AskOpenFile{{.title = "dump.dat",
-                           .message = "This is an unknown or executable/binary file type.",
+                           .message = "This is a .dat file, a kind not known as a text document.",
                            .path = "/tmp/dump.dat",
                            .window = kWindow}});
   Probe<app::AppMessage> probe = f.probe();
@@ -292,7 +326,7 @@ TEST(OpenConfirmationView, TheCardShowsOnlyInItsWindowAndItsButtonsAnswer) {
   EXPECT_EQ(probe.rect(card).width, 440);
   EXPECT_EQ(probe.find_text("Open this file?").size(), 1u);
   EXPECT_EQ(probe.find_text("dump.dat").size(), 1u);
-  EXPECT_EQ(probe.find_text("This is an unknown or executable/binary file type.").size(), 1u);
+  EXPECT_EQ(probe.find_text("This is a .dat file, a kind not known as a text document.").size(), 1u);
   EXPECT_EQ(probe.press(probe.find_pressable("Open anyway").value()), Messages{app::OpenFileAnyway{}});
   EXPECT_EQ(probe.press(probe.find_pressable("Cancel").value()), Messages{app::CancelOpenFile{}});
   EXPECT_EQ(probe.press_at({60, 60}), Messages{app::CancelOpenFile{}}) << "a press beside the card cancels";
@@ -303,6 +337,53 @@ TEST(OpenConfirmationView, TheCardShowsOnlyInItsWindowAndItsButtonsAnswer) {
   f.app.pending_shutdown = app::PendingShutdown{{}, app::ExitAfterShutdown{}};
   EXPECT_FALSE(f.probe().find_id("open-file-confirmation").has_value()) << "not while sessions close";
   EXPECT_TRUE(f.app.pending_open_file) << "the question still waits";
+}
+
+// WCAG 2 contrast of two colours.
+double contrast(element::Color a, element::Color b) {
+  const auto linear = [](float c) { return c <= 0.03928f ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  const auto luminance = [&](element::Color c) {
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+  };
+  const double one = luminance(a), other = luminance(b);
+  return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
+}
+
+// Each label reads on its button in every theme, light ones included, and only "Open anyway" is
+// filled: a button without a style of its own is drawn in the toolkit's filled primary look.
+TEST(OpenConfirmationView, BothButtonsReadInEveryThemeAndOnlyOpenAnywayIsFilled) {
+  for (const std::string_view id : theme::kBuiltinThemeIds) {
+    SCOPED_TRACE(std::string(id));
+    Fixture f;
+    f.app.theme = theme::builtin_theme(theme::builtin_theme_for_id(id));
+    const bool dark = f.app.theme.appearance == theme::ThemeAppearance::dark;
+    f.send(app::AskOpenFile{
+        {.title = "page.html", .message = "why", .path = "/tmp/page.html", .window = kWindow}});
+    Probe<app::AppMessage> probe = f.probe();
+    for (const auto& [id_of_button, label_text] :
+         {std::pair{"open-file-cancel", "Cancel"}, std::pair{"open-file-anyway", "Open anyway"}}) {
+      SCOPED_TRACE(label_text);
+      const std::uint32_t button = probe.find_id(id_of_button).value();
+      const auto& props = std::get<element::ButtonProps>(probe.tree().node(button).props);
+      const element::ButtonStyle look = probe.button_style(button);
+      const element::ToolkitTheme stock = dark ? element::kDarkToolkitTheme : element::kLightToolkitTheme;
+      const element::Color fill =
+          props.style ? look.background.value_or(f.app.theme.color(ThemeSlot::bg_surface)) : stock.primary;
+      const auto labels = probe.find_text(label_text);
+      ASSERT_EQ(labels.size(), 1u);
+      const auto& text = std::get<element::TextProps>(probe.tree().node(labels[0]).props);
+      const element::Color ink = text.color.value_or(props.style ? look.text_color : element::kWhite);
+      // At least the contrast of the accent and the text colour every filled button draws on it; the
+      // dark label on the stock blue these buttons once had reads at little more than 2.
+      EXPECT_GE(contrast(ink, fill), 3.0);
+    }
+    const std::uint32_t cancel = probe.find_id("open-file-cancel").value();
+    EXPECT_TRUE(std::get<element::ButtonProps>(probe.tree().node(cancel).props).style)
+        << "Cancel is drawn as the stock filled button";
+    EXPECT_TRUE(test_support::drawn_as(probe, cancel, dialog_secondary_style(f.app.theme)));
+    EXPECT_TRUE(test_support::drawn_as(probe, probe.find_id("open-file-anyway").value(),
+                                       primary_button_style(f.app.theme)));
+  }
 }
 
 TEST(FileLinkSearch, AMissingFileIsLookedForInThePanesFolderAndPickedFromTheList) {

@@ -59,7 +59,7 @@ TEST(RemoteFileFetch, DocumentsAreFetchedAtOnceAndOthersOnlyOnceConfirmed) {
   } cases[] = {
       {"a document", host.path() / "notes.txt", false, Staged{"notes.txt", "remote notes"}},
       {"an unknown kind", host.path() / "dump.bin", false,
-       NeedsConfirmation{"dump.bin", "This is an unknown or executable/binary file type."}},
+       NeedsConfirmation{"dump.bin", "This is a .bin file, a kind not known as a text document."}},
       {"an unknown kind, confirmed", host.path() / "dump.bin", true, Staged{"dump.bin", "\x01\x02"}},
       {"a folder", host.path() / "src", false, Failed{"can't open remote folder", false}},
       {"a folder named with a trailing slash", host.path() / "src/", true,
