@@ -44,8 +44,14 @@ TEST_F(SshHostFields, ThePrefixMarksOnlyTheActiveMode) {
 }
 
 TEST_F(SshHostFields, ModeButtonsEmitTheirMessageEvenWhenActive) {
-  const E row = element::testing::ui::row(host_mode_button("SSH config", true, Msg{"mode", "alias"}),
-                                          host_mode_button("Manual", false, Msg{"mode", "manual"}))
+  const auto filled = [](element::ButtonStatus) {
+    return element::ButtonStyle{.background = element::kBlack};
+  };
+  const auto plain = [](element::ButtonStatus) {
+    return element::ButtonStyle{.text_color = element::kWhite};
+  };
+  const E row = element::testing::ui::row(host_mode_button("SSH config", true, Msg{"mode", "alias"}, filled),
+                                          host_mode_button("Manual", false, Msg{"mode", "manual"}, plain))
                     .spacing(4);
   Probe<Msg> probe(row);
   const auto active = probe.find_pressable("\u25CF SSH config");
@@ -54,16 +60,17 @@ TEST_F(SshHostFields, ModeButtonsEmitTheirMessageEvenWhenActive) {
   EXPECT_EQ(probe.press(*active), (std::vector<Msg>{{"mode", "alias"}}));
   EXPECT_EQ(probe.press(*other), (std::vector<Msg>{{"mode", "manual"}}));
   EXPECT_EQ(probe.element(*active).node.layout.padding, element::Padding::symmetric(2, 8));
-  // No style of their own: both are drawn with the stock look, only the prefix tells them apart.
-  EXPECT_FALSE(std::get<element::ButtonProps>(probe.tree().node(*active).props).style);
-  EXPECT_FALSE(std::get<element::ButtonProps>(probe.tree().node(*other).props).style);
+  // Each is drawn with the look it was given, so the chosen side stands out by more than its prefix.
+  EXPECT_EQ(probe.button_style(*active), filled(element::ButtonStatus::active));
+  EXPECT_EQ(probe.button_style(*other), plain(element::ButtonStatus::active));
   const auto text = probe.find_text("Manual");
   ASSERT_EQ(text.size(), 1u);
   EXPECT_FLOAT_EQ(probe.rect(text[0]).height, kFormFieldTextSize * 1.3f) << "the dialog's field size";
 }
 
 TEST_F(SshHostFields, FieldCaptionOverAnInputThatReportsItsField) {
-  const E field = host_form_field<Msg>("Port (optional)", "", SshHostField::Port, field_edit);
+  const E field =
+      host_form_field<Msg>("Port (optional)", "", SshHostField::Port, field_edit, Msg{"save", ""});
   Probe<Msg> probe(field);
   // An empty value shows the label twice: caption and placeholder.
   const auto shown = probe.find_text("Port (optional)");
@@ -77,6 +84,11 @@ TEST_F(SshHostFields, FieldCaptionOverAnInputThatReportsItsField) {
   EXPECT_EQ(std::get<element::TextInputProps>(probe.tree().node(inputs[0]).props).font.size,
             kFormFieldTextSize);
   EXPECT_EQ(probe.input(inputs[0], "2222"), (std::vector<Msg>{{"field3", "2222"}}));
+  EXPECT_EQ(probe.submit(inputs[0]), (std::vector<Msg>{{"save", ""}})) << "Enter submits";
+
+  const E quiet = host_form_field<Msg>("Port (optional)", "", SshHostField::Port, field_edit, std::nullopt);
+  Probe<Msg> without(quiet);
+  EXPECT_TRUE(without.submit(without.find_role(element::Role::text_input).at(0)).empty());
 }
 
 TEST_F(SshHostFields, RowsFollowTheMode) {

@@ -37,4 +37,14 @@ AppElement dialog_button(std::string_view english, std::optional<app::AppMessage
       .on_press_maybe(std::move(message));
 }
 
+AppElement primary_dialog_button(std::string_view english, std::optional<app::AppMessage> message,
+                                 const theme::ThemeTokens& palette) {
+  return dialog_button(english, std::move(message)).style(primary_button_style(palette));
+}
+
+AppElement secondary_dialog_button(std::string_view english, std::optional<app::AppMessage> message,
+                                   const theme::ThemeTokens& palette) {
+  return dialog_button(english, std::move(message)).style(secondary_button_style(palette));
+}
+
 }  // namespace velbrin::view

@@ -26,5 +26,11 @@ element::ButtonStyleFn primary_button_style(const theme::ThemeTokens& palette);
 // A form dialog's button in the toolkit's stock look, padded 5 and 10, its translated label at the
 // size of the dialog's fields; drawn disabled without a message.
 AppElement dialog_button(std::string_view english, std::optional<app::AppMessage> message);
+// The same in a look of the palette: the dialog's one primary action filled with the accent, every
+// other action (Cancel among them) in the secondary look.
+AppElement primary_dialog_button(std::string_view english, std::optional<app::AppMessage> message,
+                                 const theme::ThemeTokens& palette);
+AppElement secondary_dialog_button(std::string_view english, std::optional<app::AppMessage> message,
+                                   const theme::ThemeTokens& palette);
 
 }  // namespace velbrin::view

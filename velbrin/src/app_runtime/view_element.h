@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // What every window view shares: the element type over the application's messages, theme
 // colours and the plain text element the frame uses everywhere.
 
@@ -48,6 +50,14 @@ inline AppElement fixed_label(std::string_view english, float size, Color colour
 // muted tone, one holding something that cannot work in the error tone.
 inline AppElement field_reason(std::string_view english, bool missing, const app::LookState& look) {
   return fixed_label(english, 10, token(look, missing ? ThemeSlot::text_muted : ThemeSlot::error));
+}
+
+// Room for one line of text at `size` that stays while there is nothing to say (a longer text
+// grows it), so a reason or an error that comes or goes as the user types moves nothing below it.
+inline AppElement line_slot(std::optional<AppElement> line, float size) {
+  AppElement room = ui::space(Length::fill(), Length::fixed(size * 1.3f));
+  if (!line) return room;
+  return ui::stack(std::move(room), std::move(*line)).width(Length::fill());
 }
 
 // A form row: the fixed label in a column `label_width` wide, then the control across the rest.

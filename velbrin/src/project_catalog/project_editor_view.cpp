@@ -16,23 +16,27 @@ AppElement caption(std::string_view english) {
   return ui::text(ui_text::fixed_text(english)).size(10).line_height(1.3f);
 }
 
-// The caption over the input, and under it why the editor cannot save while the field is empty.
+// The caption over the input, and under it the room for why the editor cannot save while the
+// field is empty.
 AppElement text_block(std::string_view english, AppElement input, const projects::ProjectForm& form,
                       projects::ProjectFormPart part, const app::LookState& look) {
-  std::vector<AppElement> block;
-  block.push_back(caption(english));
-  block.push_back(std::move(input));
+  std::optional<AppElement> reason;
   for (const projects::ProjectFormProblem& problem : projects::project_form_problems(form))
-    if (problem.part == part) block.push_back(field_reason(problem.text, true, look));
-  return ui::column(std::move(block)).spacing(2);
+    if (problem.part == part && !reason) reason = field_reason(problem.text, true, look);
+  return ui::column(caption(english), std::move(input), line_slot(std::move(reason), 10)).spacing(2);
 }
 
-AppElement editor_input(std::string_view placeholder, const std::string& value, bool directory) {
-  return ui::text_input(ui_text::fixed_text(placeholder), value)
-      .size(shared_widgets::kFormFieldTextSize)
-      .padding(4)
-      .width(Length::fill())
-      .on_input(project_field_message(directory));
+// Enter in a field does what Save does: saves a valid form, or says why the first field that is
+// not valid stops it.
+AppElement editor_input(std::string_view placeholder, const std::string& value, bool directory,
+                        const projects::ProjectForm& form) {
+  AppElement input = ui::text_input(ui_text::fixed_text(placeholder), value)
+                         .size(shared_widgets::kFormFieldTextSize)
+                         .padding(4)
+                         .width(Length::fill())
+                         .on_input(project_field_message(directory));
+  if (!form.saving) input = std::move(input).on_submit(app::SaveProject{});
+  return input;
 }
 
 AppElement folder_list(const std::vector<std::string>& folders, const app::LookState& look) {
@@ -55,7 +59,7 @@ AppElement folder_list(const std::vector<std::string>& folders, const app::LookS
 std::optional<AppElement> folder_browser(const projects::FolderBrowseState& browse,
                                          const app::LookState& look) {
   if (const auto* loaded = std::get_if<projects::folder_browse::Loaded>(&browse)) {
-    AppElement top = ui::row(dialog_button("Up", app::ProjectFolderUp{}),
+    AppElement top = ui::row(secondary_dialog_button("Up", app::ProjectFolderUp{}, look.theme),
                              fixed_label("Choose this directory or open a subfolder", 10,
                                          token(look, ThemeSlot::text_muted)))
                          .spacing(4)
@@ -64,22 +68,23 @@ std::optional<AppElement> folder_browser(const projects::FolderBrowseState& brow
   }
   if (const auto* failed = std::get_if<projects::folder_browse::Failed>(&browse)) {
     return ui::column(label(failed->message, 10, token(look, ThemeSlot::error)),
-                      dialog_button("Up", app::ProjectFolderUp{}))
+                      secondary_dialog_button("Up", app::ProjectFolderUp{}, look.theme))
         .spacing(4);
   }
   return std::nullopt;
 }
 
-AppElement button_row(const projects::ProjectForm& form) {
+AppElement button_row(const projects::ProjectForm& form, const theme::ThemeTokens& palette) {
   std::vector<AppElement> row;
-  row.push_back(form.is_edit ? dialog_button("Remove", app::AskRemoveProject{})
+  row.push_back(form.is_edit ? secondary_dialog_button("Remove", app::AskRemoveProject{}, palette)
                              : ui::space(Length::fixed(0), Length::fixed(0)));
   row.push_back(ui::horizontal_space());
-  row.push_back(dialog_button("Cancel", app::CloseProjectEditor{}));
-  row.push_back(dialog_button(form.saving ? "Saving..." : "Save",
-                              projects::can_submit_project_form(form)
-                                  ? std::optional<app::AppMessage>(app::SaveProject{})
-                                  : std::nullopt));
+  row.push_back(secondary_dialog_button("Cancel", app::CloseProjectEditor{}, palette));
+  row.push_back(primary_dialog_button(form.saving ? "Saving..." : "Save",
+                                      projects::can_submit_project_form(form)
+                                          ? std::optional<app::AppMessage>(app::SaveProject{})
+                                          : std::nullopt,
+                                      palette));
   return ui::row(std::move(row)).spacing(4).width(Length::fill()).align_y(element::Align::center);
 }
 
@@ -95,17 +100,19 @@ std::optional<AppElement> project_editor_view(const app::ProjectCatalogState& ca
       fixed_label(form.is_edit ? "Edit project" : "Add project", 13, token(look, ThemeSlot::text_primary)));
   column.push_back(label(ui_text::localized_text("Location: " + form.target_label), 10,
                          token(look, ThemeSlot::text_muted)));
-  column.push_back(text_block(
-      "Project name", editor_input("Project name", form.name, false).id(std::string(kProjectNameInputId)),
-      form, projects::ProjectFormPart::Name, look));
-  column.push_back(text_block(
-      "Project directory",
-      ui::row(editor_input("Project directory", form.directory, true),
-              dialog_button(loading ? "Loading\u2026" : "Browse\u2026", app::BrowseProjectFolder{}))
-          .spacing(4)
-          .width(Length::fill()),
-      form, projects::ProjectFormPart::Directory, look));
-  if (form.error) column.push_back(label(*form.error, 10, token(look, ThemeSlot::error)));
+  column.push_back(
+      text_block("Project name",
+                 editor_input("Project name", form.name, false, form).id(std::string(kProjectNameInputId)),
+                 form, projects::ProjectFormPart::Name, look));
+  column.push_back(text_block("Project directory",
+                              ui::row(editor_input("Project directory", form.directory, true, form),
+                                      secondary_dialog_button(loading ? "Loading\u2026" : "Browse\u2026",
+                                                              app::BrowseProjectFolder{}, look.theme))
+                                  .spacing(4)
+                                  .width(Length::fill()),
+                              form, projects::ProjectFormPart::Directory, look));
+  column.push_back(line_slot(
+      form.error ? std::optional(label(*form.error, 10, token(look, ThemeSlot::error))) : std::nullopt, 10));
   if (std::optional<AppElement> browser = folder_browser(form.browse, look))
     column.push_back(std::move(*browser));
   if (form.confirm_remove) {
@@ -118,7 +125,7 @@ std::optional<AppElement> project_editor_view(const app::ProjectCatalogState& ca
                           .spacing(4))
             .padding(4));
   }
-  column.push_back(button_row(form));
+  column.push_back(button_row(form, look.theme));
   AppElement card = ui::container(ui::column(std::move(column)).spacing(8).padding(16))
                         .width(520)
                         .style(widget_style::plain_card_style(token(look, ThemeSlot::bg_surface),

@@ -19,22 +19,23 @@ namespace {
 // Places in the first window at the default size.
 constexpr int kAddHostX = 316, kAddHostY = 110;  // "+H" in the Projects panel's header
 constexpr Rect kCard{300, 90, 630, 420};         // where the editor's card lies
-// The name field, before and after the line under it that asks for a name goes.
-constexpr Rect kNameField{322, 203, 585, 50};
-// Once named: the mode buttons, with room for a ring around each; in manual mode the host name.
-constexpr Rect kSshConfigButton{318, 260, 110, 30};
-constexpr Rect kManualButton{431, 260, 73, 30};
-constexpr int kManualX = 466, kManualY = 274;
-constexpr int kHostnameX = 615, kHostnameY = 304;
+// The name field and the line under it that asks for a name: the card keeps its place whether
+// the line shows or not.
+constexpr Rect kNameField{322, 190, 585, 50};
+// The mode buttons, with room for a ring around each; in manual mode the host name.
+constexpr Rect kSshConfigButton{318, 249, 110, 30};
+constexpr Rect kManualButton{431, 249, 73, 30};
+constexpr int kManualX = 466, kManualY = 264;
+constexpr int kHostnameX = 615, kHostnameY = 284;
 // Inside the alias list's field, within the ring it wears while it has the keyboard.
-constexpr Rect kAliasField{326, 328, 560, 26};
+constexpr Rect kAliasField{326, 307, 560, 26};
 
 // Letters in the field's light text colour, which neither its placeholder nor the muted line
 // under it is drawn in.
 int typed_pixels(const Shot& shot) { return count_near(shot, kNameField, 235, 235, 237, 30); }
 
 // The port field in SSH config mode, once the name is typed.
-constexpr Rect kPortField{322, 384, 585, 32};
+constexpr Rect kPortField{322, 376, 585, 32};
 int port_pixels(const Shot& shot) { return count_near(shot, kPortField, 235, 235, 237, 30); }
 
 int error_pixels(const Shot& shot) {
@@ -59,7 +60,8 @@ int ring_pixels(const Shot& shot, const Rect& area) {
 bool open_alias_list(Journey& journey) {
   const int popups = velbrin::journeys::open_popups(journey.display());
   journey.tap(XK_space);
-  return eventually([&] { return velbrin::journeys::open_popups(journey.display()) > popups; }, kHangDeadline);
+  return eventually([&] { return velbrin::journeys::open_popups(journey.display()) > popups; },
+                    kHangDeadline);
 }
 
 // Opens the Projects panel, known by its muted "No projects configured" (below where the strip's
@@ -132,7 +134,8 @@ TEST(SshHostEditorJourney, TabMovesThroughEveryControlAndStaysInTheEditor) {
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(open_editor(journey)) << "the SSH host editor did not open\n" << journey.log();
   journey.type("Build box");
-  ASSERT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > 60; }, kHangDeadline)) << "the name is not typed";
+  ASSERT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > 60; }, kHangDeadline))
+      << "the name is not typed";
 
   // The two mode buttons and the alias list, then the port field, where a letter is refused
   // under the field.
@@ -150,7 +153,8 @@ TEST(SshHostEditorJourney, TabMovesThroughEveryControlAndStaysInTheEditor) {
   journey.tap(XK_Tab);
   journey.tap(XK_End);  // the toolkit selects a field's text when an active window tabs into it
   journey.type("WWW");
-  EXPECT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > typed_pixels(tabbed) + 40; }, kHangDeadline))
+  EXPECT_TRUE(
+      eventually([&] { return typed_pixels(journey.shot()) > typed_pixels(tabbed) + 40; }, kHangDeadline))
       << "Tab did not come round to the name field";
   journey.shot("ssh-host-editor-round");
   EXPECT_LT(std::abs(port_pixels(journey.settled_shot()) - port_pixels(tabbed)), 40)
@@ -167,14 +171,16 @@ TEST(SshHostEditorJourney, TheFocusedControlWearsARingAndSpaceOrEnterPressesIt) 
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(open_editor(journey)) << "the SSH host editor did not open\n" << journey.log();
   journey.type("Build box");
-  ASSERT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > 60; }, kHangDeadline)) << "the name is not typed";
+  ASSERT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > 60; }, kHangDeadline))
+      << "the name is not typed";
   const Shot named = journey.settled_shot();
 
   journey.tap(XK_Tab);
   EXPECT_TRUE(eventually(
       [&] {
         return ring_pixels(journey.shot(), kSshConfigButton) > ring_pixels(named, kSshConfigButton) + 150;
-      }, kHangDeadline))
+      },
+      kHangDeadline))
       << "no ring around \"SSH config\"";
   journey.shot("ssh-host-editor-ring");
   journey.tap(XK_Tab);
@@ -183,7 +189,8 @@ TEST(SshHostEditorJourney, TheFocusedControlWearsARingAndSpaceOrEnterPressesIt) 
         const Shot now = journey.shot();
         return ring_pixels(now, kManualButton) > ring_pixels(named, kManualButton) + 100 &&
                ring_pixels(now, kSshConfigButton) < ring_pixels(named, kSshConfigButton) + 40;
-      }, kHangDeadline))
+      },
+      kHangDeadline))
       << "the ring did not move on to \"Manual\"";
 
   // Space presses "Manual": its fields show.
@@ -216,7 +223,8 @@ TEST(SshHostEditorJourney, TheFocusedControlWearsARingAndSpaceOrEnterPressesIt) 
   // the editor.
   for (int control = 0; control < 3; ++control) journey.tap(XK_Tab);
   journey.tap(XK_Return);
-  EXPECT_TRUE(eventually([&] { return !says(read_text(journey.shot(), kCard), "Add SSH host"); }, kHangDeadline))
+  EXPECT_TRUE(
+      eventually([&] { return !says(read_text(journey.shot(), kCard), "Add SSH host"); }, kHangDeadline))
       << "Enter on Cancel did not close the editor";
 }
 
@@ -234,7 +242,8 @@ TEST(SshHostEditorJourney, TheAliasesAroundWhatCannotBeReadAreOfferedAndTheLogSa
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(open_editor(journey)) << "the SSH host editor did not open\n" << journey.log();
   journey.type("Last box");
-  ASSERT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > 60; }, kHangDeadline)) << "the name is not typed";
+  ASSERT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > 60; }, kHangDeadline))
+      << "the name is not typed";
 
   // Past the two mode buttons to the alias list, whose second alias is the one after both.
   for (int control = 0; control < 3; ++control) journey.tap(XK_Tab);
@@ -255,7 +264,8 @@ TEST(SshHostEditorJourney, TheAliasesAroundWhatCannotBeReadAreOfferedAndTheLogSa
                         " would include itself") != std::string::npos &&
                log.find("SSH configuration: " + config +
                         " line 4 is left out: it is longer than 16384 bytes") != std::string::npos;
-      }, kHangDeadline))
+      },
+      kHangDeadline))
       << "the log does not say what was left out:\n"
       << journey.log();
 }
@@ -292,12 +302,14 @@ TEST(SshHostEditorJourney, TheFocusRingWearsTheThemesFocusColour) {
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(open_editor(journey)) << "the SSH host editor did not open\n" << journey.log();
   journey.type("Build box");
-  ASSERT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > 60; }, kHangDeadline)) << "the name is not typed";
+  ASSERT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > 60; }, kHangDeadline))
+      << "the name is not typed";
   const Shot named = journey.settled_shot();
   ASSERT_EQ(colour_pixels(named, kSshConfigButton, kFocus), 0);
 
   journey.tap(XK_Tab);
-  EXPECT_TRUE(eventually([&] { return colour_pixels(journey.shot(), kSshConfigButton, kFocus) > 150; }, kHangDeadline))
+  EXPECT_TRUE(eventually([&] { return colour_pixels(journey.shot(), kSshConfigButton, kFocus) > 150; },
+                         kHangDeadline))
       << "no ring in the theme's focus colour around \"SSH config\"";
   const Shot ringed = journey.settled_shot();
   journey.shot("ssh-host-editor-themed-ring");
@@ -310,8 +322,9 @@ TEST(SshHostEditorJourney, TheFocusRingWearsTheThemesFocusColour) {
 // then says what the test found.
 TEST(SshHostEditorJourney, AHostTestedWhileItIsAddedShowsTheResultInItsRow) {
   constexpr int kUserX = 615, kUserY = 353;
-  constexpr int kTestX = 710, kTestY = 450;
-  constexpr int kSaveX = 878, kSaveY = 463;  // below the test's result line
+  // The buttons stay where they are when the test's result line shows above them.
+  constexpr int kTestX = 710, kTestY = 506;
+  constexpr int kSaveX = 878, kSaveY = 506;
   constexpr Rect kHostRow{velbrin::journeys::kViewStripWidth + 35, 175, 250, 60};
   TempFolder bin;
   write_program(bin.path() / "ssh", "#!/bin/sh\nexit 0\n");  // every host answers
@@ -340,6 +353,36 @@ TEST(SshHostEditorJourney, AHostTestedWhileItIsAddedShowsTheResultInItsRow) {
   const bool shown = comes_to_say(journey, kHostRow, {"Box", "Connected"}, row);
   journey.shot("ssh-host-editor-saved");
   EXPECT_TRUE(shown) << "the saved host's row reads:\n" << row << "\n" << journey.log();
+}
+
+// Enter in the last field saves the host, as Save does: the editor closes and the host's row
+// shows in the Projects panel.
+TEST(SshHostEditorJourney, EnterInAFieldSavesTheHost) {
+  constexpr int kUserX = 615, kUserY = 353;
+  constexpr Rect kHostRow{velbrin::journeys::kViewStripWidth + 35, 175, 250, 60};
+  Journey journey;
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(open_editor(journey)) << "the SSH host editor did not open\n" << journey.log();
+  journey.type("Box");
+  ASSERT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > 30; }, kHangDeadline))
+      << "the name is not typed";
+  journey.click(kManualX, kManualY);
+  journey.settled_shot();
+  journey.click(kHostnameX, kHostnameY);
+  journey.type("build-box");
+  journey.settled_shot();
+  journey.click(kUserX, kUserY);
+  journey.type("me");
+  journey.settled_shot();
+  journey.shot("ssh-host-editor-filled");
+  journey.tap(XK_Return);
+  std::string row;
+  const bool shown = comes_to_say(journey, kHostRow, {"Box"}, row);
+  journey.shot("ssh-host-editor-saved-by-enter");
+  EXPECT_TRUE(shown) << "the saved host's row reads:\n" << row << "\n" << journey.log();
+  EXPECT_NE(file_bytes(journey.config_folder() / "projects.toml").find("build-box"), std::string::npos)
+      << "projects.toml holds:\n"
+      << file_bytes(journey.config_folder() / "projects.toml");
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 
 #include "../../support/button_messages.h"
 #include "../../support/drawn_look.h"
 #include "../../support/message_printer.h"
 #include "app/dialog_layers.h"
 #include "app/message_families.h"
+#include "app_runtime/dialog_buttons.h"
 #include "element/probe.h"
 #include "project_catalog/add_project_chooser_view.h"
 #include "project_catalog/project_editor_view.h"
@@ -398,6 +400,141 @@ TEST(ProjectDialogLayers, EachOpenDialogIsALayerOfEveryWindow) {
   EXPECT_EQ(open_dialog_layers(app, app::WindowId{7}),
             (std::vector<DialogLayer>{DialogLayer::SshHostEditor, DialogLayer::AddProjectChooser,
                                       DialogLayer::ProjectEditor}));
+}
+
+// Enter in any field of either editor does what Save does: the editor saves a valid form and says
+// why it cannot save another; while a save runs Enter does nothing.
+TEST(ProjectDialogFields, EnterInAnyFieldOfBothEditorsSaves) {
+  projects::SshHostForm alias_mode;
+  projects::SshHostForm saving_host = manual_host(false);
+  saving_host.saving = true;
+  projects::ProjectForm saving_project = project_form(false, browse::Idle{});
+  saving_project.saving = true;
+  struct Case {
+    const char* name;
+    std::function<void(app::App&)> open;
+    std::function<std::optional<AppElement>(const app::App&)> view;
+    std::size_t fields;
+    Messages enter;
+  };
+  const auto host = [](projects::SshHostForm form) {
+    return [form](app::App& a) {
+      a.project_dialogs.ssh_host_editor = app::SshHostEditor{form, std::nullopt, {}};
+    };
+  };
+  const auto project = [](projects::ProjectForm form) {
+    return [form](app::App& a) { a.project_dialogs.project_editor = form; };
+  };
+  const auto host_view = [](const app::App& a) { return ssh_host_editor_view(a, a); };
+  const auto project_view = [](const app::App& a) { return project_editor_view(a, a); };
+  const std::vector<Case> cases = {
+      {"a manual host", host(manual_host(false)), host_view, 4, {app::SaveSshHost{}}},
+      {"a host from the SSH config, not valid yet", host(alias_mode), host_view, 2, {app::SaveSshHost{}}},
+      {"a host being saved", host(saving_host), host_view, 4, {}},
+      {"a project", project(project_form(false, browse::Idle{})), project_view, 2, {app::SaveProject{}}},
+      {"a project being saved", project(saving_project), project_view, 2, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::App app;
+    c.open(app);
+    Shown shown;
+    Probe<app::AppMessage> probe = shown.show(c.view(app));
+    const std::vector<std::uint32_t> inputs = probe.find_role(element::Role::text_input);
+    EXPECT_EQ(inputs.size(), c.fields);
+    for (const std::uint32_t input : inputs) EXPECT_EQ(probe.submit(input), c.enter);
+  }
+}
+
+// A reason under a field or an error over the buttons that comes or goes as the user types moves
+// neither the card (centred in the window) nor any of its fields and buttons.
+TEST(ProjectDialogFields, AReasonOrAnErrorThatComesOrGoesMovesNothing) {
+  projects::SshHostForm named = manual_host(false);
+  projects::SshHostForm unnamed = named;
+  unnamed.name = "";
+  unnamed.port = "70000";
+  unnamed.error = "Display name is required";
+  projects::ProjectForm valid = project_form(false, browse::Idle{});
+  projects::ProjectForm empty = valid;
+  empty.name = "";
+  empty.directory = "";
+  empty.error = "Project name is required";
+  struct Case {
+    const char* name;
+    std::function<void(app::App&, bool)> open;  // with the reasons, or without
+    std::function<std::optional<AppElement>(const app::App&)> view;
+    const char* card;
+  };
+  const std::vector<Case> cases = {
+      {"SSH host editor",
+       [&](app::App& a, bool reasons) {
+         a.project_dialogs.ssh_host_editor = app::SshHostEditor{reasons ? unnamed : named, std::nullopt, {}};
+       },
+       [](const app::App& a) { return ssh_host_editor_view(a, a); }, "velbrin-ssh-host-editor"},
+      {"project editor",
+       [&](app::App& a, bool reasons) { a.project_dialogs.project_editor = reasons ? empty : valid; },
+       [](const app::App& a) { return project_editor_view(a, a); }, "velbrin-project-editor"},
+  };
+  const auto places = [](const Probe<app::AppMessage>& probe, const char* card) {
+    std::vector<element::Rect> rects{probe.rect(probe.find_id(card).value())};
+    for (const element::Role role : {element::Role::text_input, element::Role::button})
+      for (const std::uint32_t node : probe.find_role(role)) rects.push_back(probe.rect(node));
+    return rects;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::App quiet, told;
+    c.open(quiet, false);
+    c.open(told, true);
+    Shown shown;
+    const Probe<app::AppMessage> without = shown.show(c.view(quiet));
+    const Probe<app::AppMessage> with = shown.show(c.view(told));
+    EXPECT_EQ(places(without, c.card), places(with, c.card));
+  }
+}
+
+// Only Save is filled; Cancel and the other actions are secondary, and of the two modes the chosen
+// one is filled.
+TEST(ProjectDialogFields, OnlyTheSaveButtonAndTheChosenModeAreFilled) {
+  app::App app;
+  app.project_dialogs.ssh_host_editor = app::SshHostEditor{manual_host(true), std::nullopt, {}};
+  app.project_dialogs.project_editor = project_form(true, browse::Idle{});
+  Shown shown;
+  const element::ButtonStyleFn primary = primary_button_style(app.theme);
+  const element::ButtonStyleFn secondary = secondary_button_style(app.theme);
+  const Probe<app::AppMessage> host = shown.show(ssh_host_editor_view(app, app));
+  for (const char* label : {"Cancel", "Delete", "Test connection", "SSH config"})
+    EXPECT_TRUE(test_support::drawn_as(host, host.find_pressable(label).value(), secondary)) << label;
+  for (const char* label : {"Save", "\u25CF Manual"})
+    EXPECT_TRUE(test_support::drawn_as(host, host.find_pressable(label).value(), primary)) << label;
+  const Probe<app::AppMessage> project = shown.show(project_editor_view(app, app));
+  for (const char* label : {"Cancel", "Remove", "Browse\u2026"})
+    EXPECT_TRUE(test_support::drawn_as(project, project.find_pressable(label).value(), secondary)) << label;
+  EXPECT_TRUE(test_support::drawn_as(project, project.find_pressable("Save").value(), primary));
+}
+
+// A connection test that could not reach or sign in to the host says so in the error colour.
+TEST(SshHostEditorView, AFailedConnectionTestIsAnError) {
+  const struct {
+    app::HostConnectionState state;
+    ThemeSlot tone;
+  } cases[] = {
+      {app::HostConnectionState::Connected, ThemeSlot::text_secondary},
+      {app::HostConnectionState::Unreachable, ThemeSlot::error},
+      {app::HostConnectionState::AuthRequired, ThemeSlot::error},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.state));
+    app::App app;
+    projects::SshHostForm form = manual_host(false);
+    form.tested_id = "h9";
+    form.status = "what the test said";
+    app.project_dialogs.ssh_host_editor = app::SshHostEditor{form, std::nullopt, {}};
+    app.project_dialogs.host_states["h9"] = app::HostConnection{c.state, "what the test said"};
+    Shown shown;
+    const Probe<app::AppMessage> probe = shown.show(ssh_host_editor_view(app, app));
+    EXPECT_EQ(colour_of(probe, probe.find_text("what the test said").at(0)), app.theme.color(c.tone));
+  }
 }
 
 }  // namespace
