@@ -125,6 +125,8 @@ TEST(LedgerText, PromptHistory) {
   EXPECT_EQ(row.title, "spaced out words");
   EXPECT_EQ(row.label, "Previous prompt");
   EXPECT_EQ(row.usage, "Used 3 times");
+  EXPECT_EQ(history_palette_row(with_name, 1).usage, "Used 1 time") << "one use reads as English does";
+  EXPECT_EQ(history_palette_row(with_name, 0).usage, "Used 0 times");
   with_name.session_name = "work";
   EXPECT_EQ(history_palette_row(with_name, 1).label, "Session work");
   EXPECT_EQ(trim_history_entry(PromptHistoryEntry{"s", 2, "  x \n", {}}).text, "x");

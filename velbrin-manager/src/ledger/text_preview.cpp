@@ -91,7 +91,7 @@ HistoryPaletteRow history_palette_row(const PromptHistoryEntry& entry, std::uint
   row.label = entry.session_name && !entry.session_name->empty()
                   ? fmt::format("Session {}", *entry.session_name)
                   : std::string("Previous prompt");
-  row.usage = fmt::format("Used {} times", use_count);
+  row.usage = use_count == 1 ? std::string("Used 1 time") : fmt::format("Used {} times", use_count);
   return row;
 }
 

@@ -10,6 +10,7 @@
 #include "widget_style/container_styles.h"
 #include "widget_style/input_styles.h"
 #include "widget_style/other_styles.h"
+#include "workspace/status_bar.h"
 
 namespace velbrin::view {
 namespace {
@@ -114,12 +115,14 @@ AppElement result_list(const app::LookState& look, const palette::CommandPalette
     rows.push_back(ui::container(fixed_label("Loading session and prompt history…", 10,
                                              token(look, ThemeSlot::text_muted)))
                        .padding(Padding{2, 4, 2, 4}));
-  return ui::scrollable(ui::column(std::move(rows)).spacing(1).width(Length::fill()))
-      .height(kListHeight)
-      .width(Length::fill())
-      .scrollbar(element::Scrollbar{.width = 10, .scroller_width = 10})
-      .style(widget_style::overlay_scroll_style(token(look, ThemeSlot::text_muted)))
-      .id("palette-results");
+  // At its full height unless the window is too low for it: then it ends short of the status bar.
+  AppElement list = ui::scrollable(ui::column(std::move(rows)).spacing(1).width(Length::fill()))
+                        .height(Length::fill())
+                        .width(Length::fill())
+                        .scrollbar(element::Scrollbar{.width = 10, .scroller_width = 10})
+                        .style(widget_style::overlay_scroll_style(token(look, ThemeSlot::text_muted)))
+                        .id("palette-results");
+  return ui::container(std::move(list)).width(Length::fill()).height(Length::fill()).max_height(kListHeight);
 }
 
 }  // namespace
@@ -147,7 +150,7 @@ std::optional<AppElement> palette_view(const app::PaletteState& palette, const a
   AppElement placed = ui::container(ui::opaque(std::move(card)))
                           .width(Length::fill())
                           .height(Length::fill())
-                          .padding(Padding{kCardTop, 0, 0, 0})
+                          .padding(Padding{kCardTop, 0, kStatusBarHeight, 0})
                           .align_x(element::Align::center)
                           .align_y(element::Align::start);
   return ui::stack(std::move(backdrop), std::move(placed));

@@ -1,5 +1,6 @@
 // A user forgets one of two recent sessions from the launcher's Recent menu with the cross at the
-// end of its row: the row goes from the open menu and recent_sessions.json keeps the other one.
+// end of its row: the row goes from the open menu, which then ends at the other one, and
+// recent_sessions.json keeps the other one.
 
 #include <gtest/gtest.h>
 
@@ -47,13 +48,15 @@ TEST(LauncherForgetJourney, TheCrossOfARecentSessionRemovesItsRowAndKeepsTheOthe
   ASSERT_TRUE(eventually([&] { return ink_in(kSecondRow) > 20; }, kHangDeadline))
       << "no second recent session row\n"
       << journey.log();
+  const auto beta_shown = [&] { return says(read_text(journey.shot(), kSecondRow), "Beta"); };
+  ASSERT_TRUE(beta_shown()) << "the second row does not read Beta";
   const int first_row_ink = ink_in(kFirstRow);
   ASSERT_GT(first_row_ink, 20) << "no first recent session row";
 
   journey.click(kCrossX, kSecondCrossY);  // the cross of Beta's row
-  EXPECT_TRUE(eventually([&] { return ink_in(kSecondRow) == 0; }, kHangDeadline))
-      << "Beta's row is still shown\n"
-      << journey.log();
+  // The menu ends at its last row: where Beta's row was, what lies under the menu shows.
+  EXPECT_TRUE(eventually([&] { return !beta_shown(); }, kHangDeadline)) << "Beta's row is still shown\n"
+                                                                        << journey.log();
   journey.settled_shot();
   journey.shot("recent-one-session");
   EXPECT_NEAR(ink_in(kFirstRow), first_row_ink, first_row_ink / 10) << "Alpha's row changed";

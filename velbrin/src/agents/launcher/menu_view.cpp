@@ -16,6 +16,7 @@
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
 #include "workspace/side_panel_geometry.h"
+#include "workspace/status_bar.h"
 
 namespace velbrin::view {
 namespace {
@@ -268,21 +269,22 @@ AppElement launcher_menu_view(const app::LauncherOverlay& launcher, app::Launche
       ui::scrollable(ui::container(ui::column(std::move(content)).spacing(2)).padding(Padding{0, 4, 0, 0}))
           .scrollbar(element::Scrollbar{.width = 10, .scroller_width = 10})
           .style(widget_style::overlay_scroll_style(c.muted));
+  // As tall as its rows, and scrolled once they would reach the status bar.
   AppElement panel = ui::container(std::move(list))
                          .width(kPanelWidth)
-                         .height(Length::fill())
                          .max_height(kPanelMaxHeight)
                          .padding(4)
                          .style(widget_style::plain_card_style(palette.color(ThemeSlot::bg_surface),
                                                                palette.color(ThemeSlot::border), 1, 8))
                          .id("launcher-menu");
   // Presses anywhere on the panel stay there: an inert row must not close the launcher.
-  AppElement placed = ui::container(ui::opaque(std::move(panel)))
-                          .width(Length::fill())
-                          .height(Length::fill())
-                          .padding(Padding{kPanelTop, 0, 0, std::max(anchor_x - kPanelWidth, 0.0f)})
-                          .align_x(element::Align::start)
-                          .align_y(element::Align::start);
+  AppElement placed =
+      ui::container(ui::opaque(std::move(panel)))
+          .width(Length::fill())
+          .height(Length::fill())
+          .padding(Padding{kPanelTop, 0, kStatusBarHeight, std::max(anchor_x - kPanelWidth, 0.0f)})
+          .align_x(element::Align::start)
+          .align_y(element::Align::start);
   AppElement backdrop =
       ui::mouse_area(ui::container(ui::space()).width(Length::fill()).height(Length::fill()))
           .on_press(std::move(close));

@@ -26,10 +26,11 @@ const LauncherEntries kEntries{app::OpenLocalLocationPicker{}, app::OpenLocation
 
 struct Menu {
   std::deque<AppElement> roots;
-  Probe<app::AppMessage> show(const app::LauncherOverlay& launcher, float anchor_x = 286) {
+  Probe<app::AppMessage> show(const app::LauncherOverlay& launcher, float anchor_x = 286,
+                              element::Size window = {1000, 800}) {
     roots.push_back(launcher_menu_view(launcher, *launcher.visible, anchor_x, app::CloseLauncherOverlay{},
                                        kEntries, theme::default_theme_colors()));
-    return Probe<app::AppMessage>(roots.back(), {1000, 800});
+    return Probe<app::AppMessage>(roots.back(), window);
   }
 };
 
@@ -50,6 +51,25 @@ TEST(LauncherMenuView, AnEmptyRecentListSaysSoAndTheBackdropCloses) {
   EXPECT_FLOAT_EQ(panel.y, 72);
   EXPECT_FLOAT_EQ(panel.width, 260);
   EXPECT_LE(panel.height, 560);
+}
+
+// The panel ends at its last row rather than at the window's bottom, and in a window too low for
+// its rows it scrolls above the status bar (24 high at the window's bottom) instead of covering it.
+TEST(LauncherMenuView, ThePanelEndsAtItsLastRowAndAboveTheStatusBar) {
+  for (const app::LauncherKind kind : {app::LauncherKind::Recent, app::LauncherKind::New}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    Menu menu;
+    Probe<app::AppMessage> tall = menu.show(shown(kind, {}), 286, {1000, 800});
+    const element::Rect panel = tall.rect(tall.find_id("launcher-menu").value());
+    const std::uint32_t last = kind == app::LauncherKind::Recent ? tall.find_text("No recent sessions").at(0)
+                                                                 : tall.find_text("Agent Bridge\u2026").at(0);
+    const element::Rect row = tall.rect(last);
+    EXPECT_LT(panel.y + panel.height, row.y + row.height + 24) << "the panel runs on past its last row";
+
+    Probe<app::AppMessage> low = menu.show(shown(kind, {}), 286, {1000, 200});
+    const element::Rect squeezed = low.rect(low.find_id("launcher-menu").value());
+    EXPECT_LE(squeezed.y + squeezed.height, 200 - 24);
+  }
 }
 
 TEST(LauncherMenuView, AnAnchorLeftOfThePanelWidthKeepsThePanelAtTheEdge) {

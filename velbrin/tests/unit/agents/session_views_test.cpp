@@ -23,7 +23,7 @@ using Messages = std::vector<app::AppMessage>;
 
 constexpr app::WindowId kWindow{1};
 
-palette::CommonPrompt prompt(std::string text, std::string detail = "Used 1 times") {
+palette::CommonPrompt prompt(std::string text, std::string detail = "Used 1 time") {
   return {text, text, std::move(detail), std::nullopt};
 }
 
@@ -93,7 +93,7 @@ TEST(SessionMenuView, NotesLoadingAndEmptyListsAndOffersTheTransferForCodex) {
   Views v;
   v.open_menu({prompt("p0", "")}, false, true);
   Probe<app::AppMessage> probe = v.menu();
-  EXPECT_TRUE(probe.find_text("Used 1 times").empty()) << "an empty detail shows one line";
+  EXPECT_TRUE(probe.find_text("Used 1 time").empty()) << "an empty detail shows one line";
   EXPECT_EQ(probe.press(probe.find_id("session-menu-transfer").value()), Messages{app::OpenMemoryTransfer{}});
 }
 

@@ -43,11 +43,11 @@ struct Shown {
     open.results = {2, 0};
     app.palette = std::move(open);
   }
-  Probe<app::AppMessage> probe() {
+  Probe<app::AppMessage> probe(element::Size window = {1000, 800}) {
     std::optional<AppElement> overlay = palette_view(app, app, app, app, kWindow);
     EXPECT_TRUE(overlay.has_value());
     roots.push_back(overlay ? std::move(*overlay) : ui::space());
-    return Probe<app::AppMessage>(roots.back(), {1000, 800});
+    return Probe<app::AppMessage>(roots.back(), window);
   }
 };
 
@@ -124,6 +124,21 @@ TEST(PaletteView, AnEmptyListKeepsItsHeightAndShowsTheLoadingLine) {
   Probe<app::AppMessage> probe = shown.probe();
   EXPECT_FLOAT_EQ(probe.rect(probe.find_id("palette-results").value()).height, 360);
   EXPECT_EQ(probe.find_text("Loading session and prompt history…").size(), 1u);
+}
+
+// In a window too low for the whole card, its list ends short of the status bar (24 high at the
+// window's bottom) and scrolls instead of running under it.
+TEST(PaletteView, TheCardEndsAboveTheStatusBarInALowWindow) {
+  for (const float height : {800.0f, 500.0f, 400.0f}) {
+    SCOPED_TRACE(height);
+    Shown shown;
+    Probe<app::AppMessage> probe = shown.probe({1000, height});
+    const element::Rect card = probe.rect(probe.find_id("command-palette").value());
+    EXPECT_LE(card.y + card.height, height - 24);
+    const element::Rect list = probe.rect(probe.find_id("palette-results").value());
+    EXPECT_GT(list.height, 0);
+    if (height == 800.0f) EXPECT_FLOAT_EQ(list.height, 360) << "room enough: the list keeps its height";
+  }
 }
 
 }  // namespace
