@@ -523,6 +523,63 @@ TEST(OverlaysJourney, EscapeClosesEachDialogAndOverlayWithoutReachingTheProgram)
   }
 }
 
+// Letters, Enter, Tab and Escape typed into each dialog and menu in turn stay away from the
+// program behind it, which records every byte: Escape closes the dialog (or, in a field, first
+// leaves it) and the key after it is the program's first. Enter before Tab: once Tab has taken the
+// keyboard to a button, Enter would press it.
+TEST(OverlaysJourney, NoKeyTypedIntoADialogOrMenuReachesTheProgram) {
+  const auto projects = [](Journey&) {};
+  const std::vector<EscapeOverlay> overlays = {
+      {"keyboard shortcuts overlay", projects, [](Journey& j) { j.click(1208, 585); }, kPaneMiddle},
+      {"launcher menu",
+       [](Journey& j) { show_side_view(j, velbrin::journeys::kAgentDockButtonY); },
+       [](Journey& j) { j.click(kStrip + 248, 105); },
+       {kStrip + 30, 150, 250, 200}},
+      {"add-project chooser", projects, [](Journey& j) { j.click(kStrip + 232, 110); }, kPaneMiddle},
+      {"project editor", projects,
+       [](Journey& j) {
+         j.click(kStrip + 232, 110);
+         j.settled_shot();
+         j.click(700, 274);  // "Local"
+       },
+       kPaneMiddle},
+      {"SSH host editor", projects, [](Journey& j) { j.click(kStrip + 264, 110); }, kPaneMiddle},
+      {"session history dialog", projects, [](Journey& j) { j.click(kStrip + 186, 199); }, kPaneMiddle},
+      {"Agent Bridge dialog", projects, [](Journey& j) { from_palette(j, "Test Agent Bridge"); },
+       kPaneMiddle},
+      {"SSH host picker", projects, [](Journey& j) { from_launcher(j, 95, 199); }, kPaneMiddle},
+  };
+  for (const EscapeOverlay& overlay : overlays) {
+    SCOPED_TRACE(overlay.name);
+    OverlayDesk desk(kDeskFiles);
+    ASSERT_TRUE(desk.ready());
+    Journey& journey = desk.journey();
+    overlay.prepare(journey);
+    const auto before = journey.settled_shot();
+
+    overlay.open(journey);
+    ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), overlay.probe) > 1000; },
+                           kHangDeadline))
+        << "it did not open\n"
+        << journey.log();
+    journey.settled_shot();
+    journey.type("zq");
+    journey.tap(XK_Return);
+    journey.tap(XK_Tab);
+    journey.settled_shot();
+    journey.shot(std::string("held-keys-") + overlay.name);
+    EXPECT_GT(count_changed(before, journey.shot(), overlay.probe), 1000) << "a key closed it";
+
+    // One Escape, or two when the first only takes the keyboard out of a field.
+    const auto closed = [&] { return count_changed(before, journey.settled_shot(), overlay.probe) < 20; };
+    journey.tap(XK_Escape);
+    if (!closed()) journey.tap(XK_Escape);
+    EXPECT_TRUE(eventually(closed, kHangDeadline)) << "Escape did not close it";
+    EXPECT_EQ(desk.received(), "") << "keys typed into it reached the program";
+    EXPECT_TRUE(desk.next_key_arrives_first());
+  }
+}
+
 // Puts `keysym` alone on the key at `keycode`, as a user's layout or remapping would.
 void map_key(Display* display, KeyCode keycode, KeySym keysym) {
   int per_keycode = 0;
