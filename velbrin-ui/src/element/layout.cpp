@@ -422,19 +422,24 @@ class Engine {
     const Size box{me.bounds.width + 2 * pad, me.bounds.height + 2 * pad};
     float x = anchor.x + (anchor.width - box.width) / 2;
     float y = anchor.y + (anchor.height - box.height) / 2;
+    // A tip that does not fit on its side goes to the other one rather than over what it explains.
+    const float above = anchor.y - props.gap - box.height;
+    const float below = anchor.y + anchor.height + props.gap;
+    const float before = anchor.x - props.gap - box.width;
+    const float after = anchor.x + anchor.width + props.gap;
     switch (props.position) {
       case TooltipPosition::top:
-        y = anchor.y - props.gap - box.height;
+        y = above >= 0 || below + box.height > window.height ? above : below;
         break;
       case TooltipPosition::bottom:
       case TooltipPosition::follow_cursor:
-        y = anchor.y + anchor.height + props.gap;
+        y = below + box.height <= window.height || above < 0 ? below : above;
         break;
       case TooltipPosition::left:
-        x = anchor.x - props.gap - box.width;
+        x = before >= 0 || after + box.width > window.width ? before : after;
         break;
       case TooltipPosition::right:
-        x = anchor.x + anchor.width + props.gap;
+        x = after + box.width <= window.width || before < 0 ? after : before;
         break;
     }
     x = clamp_to(x, 0, std::max(0.0f, window.width - box.width));

@@ -196,13 +196,45 @@ TEST(Layout, TooltipTipIsAnOverlayKeptInsideTheWindow) {
       ui::tooltip(box(20, 20), ui::container(label("a long tip")).padding(2), TooltipPosition::top, 5));
   const FlatTree flat = flatten(root);
   const Layout lay = layout(flat, {100, 100}, FixedAdvanceMeasurer{});
-  // Anchor at x 80..100, y 0; the tip box (54 + 10 wide, 17 + 10 high) would leave the window above
-  // and to the right, so it is moved back in.
+  // Anchor at x 80..100, y 0; the tip box (54 + 10 wide, 17 + 10 high) has no room above, so it goes
+  // below with its gap, and it would leave the window to the right, so it is moved back in.
   EXPECT_EQ(lay[3].bounds, (Rect{80, 0, 20, 20}));
   EXPECT_TRUE(lay[4].overlay);
-  EXPECT_EQ(lay[4].bounds, (Rect{100 - 64 + 5, 5, 54, 17}));
-  EXPECT_EQ(lay[5].bounds, (Rect{100 - 64 + 7, 7, 50, 13}));
+  EXPECT_EQ(lay[4].bounds, (Rect{100 - 64 + 5, 25 + 5, 54, 17}));
+  EXPECT_EQ(lay[5].bounds, (Rect{100 - 64 + 7, 25 + 7, 50, 13}));
   EXPECT_EQ(lay[5].clip, (Rect{0, 0, 100, 100}));
+}
+
+// Whatever side a tip asks for and wherever its anchor stands, the tip never covers the anchor
+// while the window has room beside it.
+TEST(Layout, ATooltipNeverCoversWhatItExplains) {
+  struct Case {
+    TooltipPosition position;
+    bool anchor_at_start;  // at the window's top left, else its bottom right
+  };
+  const Case cases[] = {{TooltipPosition::top, true},           {TooltipPosition::top, false},
+                        {TooltipPosition::bottom, true},        {TooltipPosition::bottom, false},
+                        {TooltipPosition::left, true},          {TooltipPosition::left, false},
+                        {TooltipPosition::right, true},         {TooltipPosition::right, false},
+                        {TooltipPosition::follow_cursor, false}};
+  for (const Case& c : cases) {
+    const E anchored = ui::tooltip(box(30, 20), ui::container(label("tip")).padding(2), c.position, 5);
+    const E root = c.anchor_at_start
+                       ? ui::column(ui::row(anchored, ui::horizontal_space()), ui::vertical_space())
+                       : ui::column(ui::vertical_space(), ui::row(ui::horizontal_space(), anchored));
+    const FlatTree flat = flatten(root);
+    const Layout lay = layout(flat, {200, 120}, FixedAdvanceMeasurer{});
+    std::optional<Rect> anchor;
+    std::optional<Rect> tip;
+    for (std::uint32_t i = 0; i < flat.size(); ++i) {
+      if (flat.node(i).role != Role::tooltip) continue;
+      anchor = lay[i + 1].bounds;
+      tip = lay[i + 2].bounds;  // the anchor is one node, so the tip follows it
+    }
+    ASSERT_TRUE(anchor && tip);
+    EXPECT_TRUE(anchor->intersect(*tip).width <= 0 || anchor->intersect(*tip).height <= 0)
+        << static_cast<int>(c.position) << (c.anchor_at_start ? " at the start" : " at the end");
+  }
 }
 
 TEST(Layout, ClipIsTheIntersectionOfClippingAncestors) {
