@@ -297,7 +297,10 @@ TEST_F(ConfigFile, ActiveThemeFromTheThemeLine) {
       {"theme = 'nord'\n", dark},
       {"theme = \"nord\" # comment\n", dark},
       {"[other]\ntheme = \"nord\"\n", nord},
-      {"theme = \"\"\"nord\"\"\"\n[broken\n", nord},
+      {"theme = \"\"\"nord\"\"\"\n", nord},
+      // A file the settings are not read from leaves its theme unused with them.
+      {"theme = \"nord\"\n[broken\n", dark},
+      {"theme = \"nord\"\n\xff = 1\n", dark},
   };
   for (const auto& [text, expected] : cases) {
     write(path, text);

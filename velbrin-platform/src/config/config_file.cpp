@@ -266,7 +266,8 @@ expected<void, IoError> save_shortcut(const OptionalPath& path, std::string_view
 theme::ThemeTokens load_active_theme_in(const OptionalPath& config_dir) {
   if (!config_dir) return theme::default_theme_colors();
   auto bytes = read_file(*config_dir / "config.toml");
-  if (!bytes || !*bytes || !is_valid_utf8(**bytes)) return theme::default_theme_colors();
+  // A file that is not read as settings names no theme either.
+  if (!bytes || !*bytes || !parse_document(**bytes)) return theme::default_theme_colors();
   std::string_view text = **bytes;
   constexpr std::string_view kPrefix = "theme = ";
   std::size_t start = 0;

@@ -55,7 +55,8 @@ expected<void, IoError> save_shortcut(const OptionalPath& path, std::string_view
 void set_toml_value(toml_edit::TomlDocument& document, const toml_edit::KeyPath& key_path,
                     const settings::SettingValue& value);
 
-// The tokens of the theme named on the first line that starts with "theme = ".
+// The tokens of the theme named on the first line that starts with "theme = "; the default
+// theme's when the file is not valid TOML, as every other setting then is.
 theme::ThemeTokens load_active_theme();
 theme::ThemeTokens load_active_theme_in(const OptionalPath& config_dir);
 
