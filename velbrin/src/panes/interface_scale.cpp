@@ -73,17 +73,21 @@ void set_interface_zoom(app::PanesState& panes, app::WorkspaceState& workspace,
   const float wanted = std::isfinite(level) ? std::clamp(level, -8.0f, 8.0f) : 0.0f;
   const float saved = workspace.zoom_level;
   if (std::fabs(wanted - saved) < kEpsilon) return;
+  bool written = false;
   if (persist) {
-    if (auto written = config::save_setting(config_toml, settings::SettingField::ZoomLevel, double{wanted});
-        !written) {
-      log::info(log::kApp, "interface scale persistence failed: {}", written.error().message);
-      show_status_notice(notice, "Could not save interface scale");
-      return;
+    if (auto saving = config::save_setting(config_toml, settings::SettingField::ZoomLevel, double{wanted});
+        !saving) {
+      // The user still gets the scale asked for, only not at the next start.
+      log::info(log::kApp, "interface scale persistence failed: {}", saving.error().message);
+      show_status_notice(notice, "Could not save interface scale; the change holds until Velbrin closes");
+    } else {
+      written = true;
     }
   }
   workspace.zoom_level = wanted;
   if (!rebuild_font_system(panes, workspace)) {
     workspace.zoom_level = saved;
+    if (!written) return;
     if (auto restored = config::save_setting(config_toml, settings::SettingField::ZoomLevel, double{saved});
         !restored) {
       log::info(log::kApp, "interface scale rollback failed: {}", restored.error().message);

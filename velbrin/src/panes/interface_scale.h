@@ -25,8 +25,8 @@ using OptionalPath = std::optional<std::filesystem::path>;
 // can be built.
 bool rebuild_font_system(app::PanesState& panes, const app::WorkspaceState& workspace);
 
-// Clamped to -8..8 (not finite: 0). With `persist` the level is saved first and a failed save
-// changes nothing but the status notice.
+// Clamped to -8..8 (not finite: 0). With `persist` the level is saved first; a failed save says
+// so in the status notice and the level still holds for this run.
 void set_interface_zoom(app::PanesState& panes, app::WorkspaceState& workspace,
                         app::StatusNoticeState& notice, const view::WindowContentView& content, float level,
                         bool persist, const OptionalPath& config_toml);

@@ -80,15 +80,33 @@ TEST(InterfaceScale, ClampedLevelsAndNonFiniteLevels) {
   EXPECT_FLOAT_EQ(s.app.zoom_level, -8);
 }
 
-TEST(InterfaceScale, AFailedSaveChangesNothingButTheNotice) {
-  Scaled s;
-  std::filesystem::create_directories(s.toml());  // a folder where the file belongs
-  const app::Size before = s.size();
-  s.send(app::InterfaceScaleUp{});
-  EXPECT_FLOAT_EQ(s.app.zoom_level, 0);
-  EXPECT_EQ(s.size(), before);
-  ASSERT_TRUE(s.app.status_notice);
-  EXPECT_EQ(s.app.status_notice->text, "Could not save interface scale");
+// A config.toml the program may not replace: the scale still changes for this run, and the
+// notice says it will be gone at the next start.
+TEST(InterfaceScale, AFailedSaveStillScalesThisRunAndSaysItWillNotLast) {
+  struct Case {
+    const char* name;
+    void (*spoil)(const std::filesystem::path& toml);
+  };
+  const Case cases[] = {
+      {"a folder where the file belongs",
+       [](const auto& toml) { std::filesystem::create_directories(toml); }},
+      {"not valid TOML", [](const auto& toml) { std::ofstream(toml) << "[ui\nzoom_level = 0\n"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scaled s;
+    c.spoil(s.toml());
+    const app::Size before = s.size();
+    s.send(app::InterfaceScaleUp{});
+    EXPECT_FLOAT_EQ(s.app.zoom_level, 0.5f);
+    EXPECT_NEAR(s.size().width, before.width / std::pow(1.2f, 0.5f), 1e-2)
+        << "windows keep their physical size";
+    ASSERT_TRUE(s.app.status_notice);
+    EXPECT_EQ(s.app.status_notice->text,
+              "Could not save interface scale; the change holds until Velbrin closes");
+    s.send(app::InterfaceScaleUp{});
+    EXPECT_FLOAT_EQ(s.app.zoom_level, 1) << "each step holds";
+  }
 }
 
 TEST(TerminalFontSize, EachKeyChangesTheCellWidthInHalfPointStepsWithinTheRangeAndIsSaved) {
