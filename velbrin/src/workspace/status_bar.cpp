@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "base/program_version.h"
+#include "build_commit/build_commit.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
@@ -28,8 +29,8 @@ AppElement segment_row(const app::LookState& look, const app::StatusNoticeState&
     // Text is cut to the room the bar's other items leave, never wrapped over them.
     AppElement segment = label(text, 10, shared_widgets::status_dot_color(segments[i].tone, look.theme))
                              .wrapping(element::Wrapping::elide);
-    // The notice is the last segment. Held in its tooltip it no longer gives way: the counts before
-    // it are cut first, and what is still cut of it is in the tooltip.
+    // The notice is the last segment. The counts before it take their room first; what the room
+    // left cuts of the notice is in its tooltip.
     if (i == counts) {
       items.push_back(ui::tooltip(std::move(segment),
                                   shared_widgets::tooltip_tip<app::AppMessage>(text, look.theme, 1),
@@ -140,7 +141,11 @@ std::string interface_scale_percent(float level) {
          "%";
 }
 
-std::string version_text() { return fmt::format("v{} {}", kProgramVersion, kBuildIdentifier); }
+std::string version_text() {
+  const std::string_view commit = app::build_commit();
+  return commit.empty() ? fmt::format("v{}", kProgramVersion)
+                        : fmt::format("v{} {}", kProgramVersion, commit);
+}
 
 AppElement status_bar_view(const app::LookState& look, const app::StatusNoticeState& notice,
                            const app::WorkspaceState& workspace, const app::SelfUpdateState& update,

@@ -18,10 +18,8 @@
 namespace velbrin::view {
 
 inline constexpr float kStatusBarHeight = 24;
-// The identifier of the build, fixed when it was made.
-inline constexpr std::string_view kBuildIdentifier = "c64adf2";
 
-// "v" with the release number, then the build identifier.
+// "v" with the release number, then the commit the build was made from when it knows one.
 std::string version_text();
 
 // `pill_pressed` is what a pressable update pill sends; the application names it.
