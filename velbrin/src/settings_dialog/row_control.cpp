@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "base/overloaded.h"
 #include "fonts/font_settings.h"
 #include "settings/setting_text.h"
@@ -71,6 +73,12 @@ AppElement stepper_button(std::string text, SettingField field, std::optional<Se
   return std::move(button).on_press(app::SettingChanged{std::move(*next), static_cast<std::uint8_t>(field)});
 }
 
+// What a number field takes, said beside it while it holds a text it refuses.
+std::string number_field_reason(const settings::NumberKind& number, bool fractional) {
+  if (fractional) return fmt::format("Enter a number from {} to {}", number.min, number.max);
+  return fmt::format("Enter a whole number from {} to {}", number.min, number.max);
+}
+
 AppElement number_control(const app::SettingsEditor& editor, SettingField field, const SettingValue& value,
                           const settings::NumberKind& number, bool steppers, const Palette& p) {
   const auto pending = editor.pending_texts.find(field);
@@ -80,14 +88,23 @@ AppElement number_control(const app::SettingsEditor& editor, SettingField field,
                          field, value, draft, number.min, number.max, setting_number_edited,
                          setting_number_submitted, p, steppers ? 64.0f : 120.0f)
                          .id(row_id(field, "-number"));
-  if (!steppers) return input;
-  return ui::row(
-             stepper_button("\u2212", field,
-                            stepped_setting_value(value, -number.step, number.min, number.max), "-minus", p),
-             std::move(input),
-             stepper_button("+", field, stepped_setting_value(value, number.step, number.min, number.max),
-                            "-plus", p))
-      .spacing(2)
+  if (steppers) {
+    input =
+        ui::row(
+            stepper_button("\u2212", field,
+                           stepped_setting_value(value, -number.step, number.min, number.max), "-minus", p),
+            std::move(input),
+            stepper_button("+", field, stepped_setting_value(value, number.step, number.min, number.max),
+                           "-plus", p))
+            .spacing(2)
+            .align_y(element::Align::center);
+  }
+  const bool fractional = std::holds_alternative<double>(value);
+  if (!draft || settings::parse_number_input(*draft, number.min, number.max, fractional)) return input;
+  return ui::row(fixed_label(number_field_reason(number, fractional), 10, p.color(ThemeSlot::error))
+                     .id(row_id(field, "-reason")),
+                 std::move(input))
+      .spacing(6)
       .align_y(element::Align::center);
 }
 

@@ -233,13 +233,8 @@ Task update_settings_editor(app::SettingsDialogState& settings_dialog, app::Pane
         commit_texts(commit.field);
         return Task{};
       },
-      [&](app::SettingsEscape&) {
-        if (settings_dialog.settings_editor && !settings_dialog.settings_editor->pending_texts.empty()) {
-          settings_dialog.settings_editor->pending_texts.clear();
-          return Task{};
-        }
-        return app::task_done(app::CloseSettings{});
-      },
+      // From any field, a refused one included, Escape closes as the close button does.
+      [&](app::SettingsEscape&) { return app::task_done(app::CloseSettings{}); },
       [&](app::OpenSettingsFile&) {
         if (!context.files.config_dir) return Task{};
         return open_on_desktop(context.desktop, *context.files.config_dir / "config.toml", nullptr);

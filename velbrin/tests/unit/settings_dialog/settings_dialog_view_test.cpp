@@ -214,6 +214,43 @@ TEST(SettingsDialogView, InvalidTypedNumbersShowTheErrorBorderAndRestartRowsThei
   EXPECT_EQ(probe.find_text("Restart to apply").size(), 1u);
 }
 
+// A refused number says beside its field what the field takes; a number it takes says nothing.
+TEST(SettingsDialogView, ARefusedNumberSaysBesideItsFieldWhatTheFieldTakes) {
+  struct Case {
+    std::uint8_t section;
+    SettingField field;
+    std::string typed;
+    std::optional<std::string> reason;
+  };
+  const Case cases[] = {
+      {4, SettingField::RemoteStatusSecs, "500", "Enter a whole number from 2 to 120"},
+      {4, SettingField::RemoteStatusSecs, "ten", "Enter a whole number from 2 to 120"},
+      {4, SettingField::RemoteStatusSecs, "12", std::nullopt},
+      {0, SettingField::ZoomLevel, "9.5", "Enter a number from -8 to 8"},
+      {0, SettingField::ZoomLevel, "1.5", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    app::App app = with_editor(c.section);
+    app.settings_editor->pending_texts[c.field] = c.typed;
+    Dialog d;
+    Probe<app::AppMessage> probe = d.show(app);
+    const std::optional<std::uint32_t> reason = probe.find_id(row_part(c.field, "-reason"));
+    ASSERT_EQ(reason.has_value(), c.reason.has_value());
+    if (!c.reason) continue;
+    const auto& text = std::get<element::TextProps>(probe.tree().node(*reason).props);
+    EXPECT_EQ(text.content, *c.reason);
+    EXPECT_EQ(text.color, app.theme.color(ThemeSlot::error));
+    const element::Rect said = probe.rect(*reason);
+    const element::Rect field = probe.rect(node(probe, row_part(c.field, "-number")));
+    EXPECT_GT(said.width, 0) << "shown, not squeezed out";
+    EXPECT_LE(said.x + said.width, field.x) << "before the field, not over it";
+    EXPECT_LT(field.x - (said.x + said.width), 60) << "beside the field";
+    EXPECT_LT(std::abs((said.y + said.height / 2) - (field.y + field.height / 2)), 4)
+        << "on the field's line";
+  }
+}
+
 TEST(SettingsDialogView, ThemePickerShowsNamesAndPreviewsTheCurrentTheme) {
   struct Case {
     std::string current;

@@ -295,18 +295,18 @@ TEST(SettingsEditor, CommitAppliesOneFieldAndAnExplicitValueWinsOverItsOwnText) 
   EXPECT_EQ(e.saved().probe_timeout_secs, 60u) << "other typed texts are applied first";
 }
 
-TEST(SettingsEditor, EscapeFirstDropsTypedTextsThenCloses) {
+// Escape from a field holding a number it refuses closes the dialog at once, as from any other
+// field; what the field refused is not saved.
+TEST(SettingsEditor, EscapeClosesEvenFromAFieldHoldingARefusedNumber) {
   Editor e;
   e.open();
-  e.type(SettingField::RemoteStatusSecs, "9");
-  EXPECT_TRUE(e.send(app::SettingsEscape{}).empty());
-  ASSERT_TRUE(e.app.settings_editor);
-  EXPECT_TRUE(e.editor().pending_texts.empty());
-  EXPECT_FALSE(std::filesystem::exists(e.toml()));
-
+  e.type(SettingField::RemoteStatusSecs, "9000");
   std::vector<app::AppMessage> next = messages_of(e.send(app::SettingsEscape{}));
   ASSERT_EQ(next.size(), 1u);
   EXPECT_TRUE(next[0].holds<app::CloseSettings>());
+  e.send(std::move(next[0]));
+  EXPECT_FALSE(e.app.settings_editor);
+  EXPECT_NE(e.saved().remote_status_secs, 9000u);
 }
 
 TEST(SettingsEditor, ClosingAppliesTypedTexts) {
