@@ -90,7 +90,7 @@ TEST(SettingsSchema, RowsInTableOrder) {
   }
   int applied_at_once = 0;
   for (const auto& r : rows) applied_at_once += r.restart_required ? 0 : 1;
-  EXPECT_EQ(applied_at_once, 9);
+  EXPECT_EQ(applied_at_once, 11);
 }
 
 TEST(SettingsSchema, SectionsAndPanels) {

@@ -90,10 +90,10 @@ SettingsSchema settings_schema() {
 
   schema.push_back(SettingsSection{
       {{Rows{row(FreeTextKind{}, "Broker URL", "Default WSS endpoint used to share the current session.",
-                 {"live_share", "broker_url"}, F::LiveShareBrokerUrl, true),
+                 {"live_share", "broker_url"}, F::LiveShareBrokerUrl, false),
              row(ToggleKind{}, "Allow insecure loopback broker",
                  "Permit ws:// only for localhost development brokers.",
-                 {"live_share", "allow_insecure_loopback"}, F::LiveShareAllowInsecureLoopback, true)},
+                 {"live_share", "allow_insecure_loopback"}, F::LiveShareAllowInsecureLoopback, false)},
         "Live Sessions"},
        {Rows{row(number(false, 2, 120, 1), "Live-status poll interval",
                  "Seconds between SSH live-status round-trips. Range 2..120.", {"ui", "remote_status_secs"},

@@ -155,7 +155,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<SessionPaletteMessages>& me
 
 Task update_family(UpdateScope& scope, FamilyMessage<SettingsMessages>& message) {
   App& app = scope.app;
-  return handlers::update_settings_editor(app, app, app, app, app, app, app, app, app, message,
+  return handlers::update_settings_editor(app, app, app, app, app, app, app, app, app, app, message,
                                           settings_context(scope));
 }
 

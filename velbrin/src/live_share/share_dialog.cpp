@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "agents/status/messages.h"
+#include "app_boot/relay_url.h"
 #include "app_runtime/generation_counter.h"
 #include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
@@ -161,10 +162,9 @@ Task start_sharing(app::LiveShareState& sharing, app::PanesState& panes, app::Ag
     dialog.error = "Choose or enter a Live Share server";
     return {};
   }
-  text = text.substr(blank, text.find_last_not_of(" \t\r\n\f\v") - blank + 1);
-  auto url = relay::parse_broker_url(text, sharing.allow_insecure_loopback);
+  auto url = app_boot::read_broker_url(text, sharing.allow_insecure_loopback);
   if (!url) {
-    dialog.error = "Live Share server URL is invalid: " + url.error().text();
+    dialog.error = std::move(url.error());
     return {};
   }
   dialog.generation = next_generation(sharing.share_dialog_counter);

@@ -45,7 +45,7 @@ std::optional<settings::SettingField> setting_field_of(std::uint8_t byte) {
 settings::ApplyOutcome write_setting_field(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
                                            app::WorkspaceState& workspace, app::LookState& look,
                                            app::AgentsState& agents, app::SelfUpdateState& self_update,
-                                           app::StatusNoticeState& notice,
+                                           app::LiveShareState& sharing, app::StatusNoticeState& notice,
                                            const view::WindowContentView& content,
                                            settings::SettingField field, settings::SettingValue value,
                                            const SettingsFiles& files) {
@@ -78,8 +78,8 @@ settings::ApplyOutcome write_setting_field(app::SettingsDialogState& settings_di
     }
     return outcome;
   }
-  apply_live_setting(panes, workspace, look, agents, self_update, notice, content, field, editor.working,
-                     files.config_dir);
+  apply_live_setting(panes, workspace, look, agents, self_update, sharing, notice, content, field,
+                     editor.working, files.config_dir);
   if (!written) report_unsaved_setting(settings_dialog, notice, field, written.error().message, true);
   return outcome;
 }
@@ -87,8 +87,9 @@ settings::ApplyOutcome write_setting_field(app::SettingsDialogState& settings_di
 void commit_pending_setting_texts(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
                                   app::WorkspaceState& workspace, app::LookState& look,
                                   app::AgentsState& agents, app::SelfUpdateState& self_update,
-                                  app::StatusNoticeState& notice, const view::WindowContentView& content,
-                                  std::uint8_t field, const SettingsFiles& files) {
+                                  app::LiveShareState& sharing, app::StatusNoticeState& notice,
+                                  const view::WindowContentView& content, std::uint8_t field,
+                                  const SettingsFiles& files) {
   if (!settings_dialog.settings_editor) return;
   std::vector<std::pair<settings::SettingField, std::string>> texts;
   auto& pending = settings_dialog.settings_editor->pending_texts;
@@ -109,8 +110,8 @@ void commit_pending_setting_texts(app::SettingsDialogState& settings_dialog, app
         settings::setting_value(settings_dialog.settings_editor->working, key));
     if (std::optional<settings::SettingValue> value =
             settings::parse_number_input(text, number->min, number->max, fractional)) {
-      write_setting_field(settings_dialog, panes, workspace, look, agents, self_update, notice, content, key,
-                          std::move(*value), files);
+      write_setting_field(settings_dialog, panes, workspace, look, agents, self_update, sharing, notice,
+                          content, key, std::move(*value), files);
     }
   }
 }

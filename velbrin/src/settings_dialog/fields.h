@@ -12,6 +12,7 @@
 #include "agents/state.h"
 #include "app_runtime/look_state.h"
 #include "app_runtime/status_notice.h"
+#include "live_share/state.h"
 #include "panes/pane_grids.h"
 #include "panes/state.h"
 #include "self_update/state.h"
@@ -32,7 +33,7 @@ struct SettingsFiles {
 settings::ApplyOutcome write_setting_field(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
                                            app::WorkspaceState& workspace, app::LookState& look,
                                            app::AgentsState& agents, app::SelfUpdateState& self_update,
-                                           app::StatusNoticeState& notice,
+                                           app::LiveShareState& sharing, app::StatusNoticeState& notice,
                                            const view::WindowContentView& content,
                                            settings::SettingField field, settings::SettingValue value,
                                            const SettingsFiles& files);
@@ -42,8 +43,9 @@ settings::ApplyOutcome write_setting_field(app::SettingsDialogState& settings_di
 void commit_pending_setting_texts(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
                                   app::WorkspaceState& workspace, app::LookState& look,
                                   app::AgentsState& agents, app::SelfUpdateState& self_update,
-                                  app::StatusNoticeState& notice, const view::WindowContentView& content,
-                                  std::uint8_t field, const SettingsFiles& files);
+                                  app::LiveShareState& sharing, app::StatusNoticeState& notice,
+                                  const view::WindowContentView& content, std::uint8_t field,
+                                  const SettingsFiles& files);
 
 // The field of a message byte; none past the last field.
 std::optional<settings::SettingField> setting_field_of(std::uint8_t byte);

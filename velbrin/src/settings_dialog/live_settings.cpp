@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "app_boot/relay_url.h"
 #include "pane_table/terminal_settings.h"
 #include "panes/interface_scale.h"
 #include "settings/settings_schema.h"
@@ -29,8 +30,9 @@ void apply_terminal_settings_to_sessions(const app::PanesState& panes, const app
 
 void apply_live_setting(app::PanesState& panes, app::WorkspaceState& workspace, app::LookState& look,
                         app::AgentsState& agents, app::SelfUpdateState& self_update,
-                        app::StatusNoticeState& notice, const view::WindowContentView& content,
-                        settings::SettingField field, const settings::Settings& working,
+                        app::LiveShareState& sharing, app::StatusNoticeState& notice,
+                        const view::WindowContentView& content, settings::SettingField field,
+                        const settings::Settings& working,
                         const std::optional<std::filesystem::path>& config_dir) {
   using settings::SettingField;
   switch (field) {
@@ -61,6 +63,13 @@ void apply_live_setting(app::PanesState& panes, app::WorkspaceState& workspace, 
       break;
     case SettingField::CodexCapacityRetry:
       agents.auto_retry_capacity = working.codex_auto_retry_capacity;
+      break;
+    case SettingField::LiveShareBrokerUrl:
+    case SettingField::LiveShareAllowInsecureLoopback:
+      // The next share and join use them; a share already running keeps its relay.
+      sharing.allow_insecure_loopback = working.allow_insecure_loopback;
+      sharing.relay_url =
+          app_boot::relay_url_from_settings(working.broker_url, working.allow_insecure_loopback);
       break;
     case SettingField::GraphemeClusters:
       // Running programs set the mode themselves; new terminals start in it.

@@ -74,21 +74,23 @@ Task open_themes_folder(const SettingsContext& context) {
 
 void close_settings_editor(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
                            app::WorkspaceState& workspace, app::LookState& look, app::AgentsState& agents,
-                           app::SelfUpdateState& self_update, app::StatusNoticeState& notice,
-                           const SettingsContext& context) {
-  commit_pending_setting_texts(settings_dialog, panes, workspace, look, agents, self_update, notice,
+                           app::SelfUpdateState& self_update, app::LiveShareState& sharing,
+                           app::StatusNoticeState& notice, const SettingsContext& context) {
+  commit_pending_setting_texts(settings_dialog, panes, workspace, look, agents, self_update, sharing, notice,
                                context.content, app::kEverySettingField, context.files);
   settings_dialog.settings_editor.reset();
 }
 
 Task close_and_open_launcher(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
                              app::WorkspaceState& workspace, app::LookState& look, app::AgentsState& agents,
-                             app::SelfUpdateState& self_update, app::StatusNoticeState& notice,
-                             app::ProjectCatalogState& catalog, const SettingsContext& context) {
+                             app::SelfUpdateState& self_update, app::LiveShareState& sharing,
+                             app::StatusNoticeState& notice, app::ProjectCatalogState& catalog,
+                             const SettingsContext& context) {
   const std::optional<app::WindowId> window = settings_dialog.settings_editor
                                                   ? std::optional(settings_dialog.settings_editor->window)
                                                   : app::target_window_id(workspace);
-  close_settings_editor(settings_dialog, panes, workspace, look, agents, self_update, notice, context);
+  close_settings_editor(settings_dialog, panes, workspace, look, agents, self_update, sharing, notice,
+                        context);
   if (window)
     open_launcher_overlay(panes, agents, catalog, app::LauncherKind::New,
                           current_recent_panel_context(agents, context.isolated));
@@ -106,18 +108,19 @@ std::optional<std::string> typed_text(settings::SettingField field, const settin
 
 Task change_setting(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
                     app::WorkspaceState& workspace, app::LookState& look, app::AgentsState& agents,
-                    app::SelfUpdateState& self_update, app::StatusNoticeState& notice,
-                    app::SettingChanged& changed, const SettingsContext& context) {
+                    app::SelfUpdateState& self_update, app::LiveShareState& sharing,
+                    app::StatusNoticeState& notice, app::SettingChanged& changed,
+                    const SettingsContext& context) {
   const std::optional<settings::SettingField> field = setting_field_of(changed.field);
   if (!field) return {};
   const auto* flag = std::get_if<bool>(&changed.value);
   const bool turned_on = *field == settings::SettingField::AutomaticUpdates && flag && *flag;
   std::optional<std::string> typed = typed_text(*field, changed.value);
   if (settings_dialog.settings_editor) settings_dialog.settings_editor->pending_texts.erase(*field);
-  commit_pending_setting_texts(settings_dialog, panes, workspace, look, agents, self_update, notice,
+  commit_pending_setting_texts(settings_dialog, panes, workspace, look, agents, self_update, sharing, notice,
                                context.content, app::kEverySettingField, context.files);
   const settings::ApplyOutcome outcome =
-      write_setting_field(settings_dialog, panes, workspace, look, agents, self_update, notice,
+      write_setting_field(settings_dialog, panes, workspace, look, agents, self_update, sharing, notice,
                           context.content, *field, std::move(changed.value), context.files);
   // A half-typed address is no value the field takes. It stays in the field as typed, marked,
   // and is dropped as a number draft is; else the field would show its saved value again under
@@ -187,13 +190,14 @@ Task request_settings_editor(const app::WorkspaceState& workspace, const Setting
 
 Task update_settings_editor(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
                             app::WorkspaceState& workspace, app::LookState& look, app::AgentsState& agents,
-                            app::SelfUpdateState& self_update, app::StatusNoticeState& notice,
-                            app::ShortcutsState& shortcuts, app::ProjectCatalogState& catalog,
+                            app::SelfUpdateState& self_update, app::LiveShareState& sharing,
+                            app::StatusNoticeState& notice, app::ShortcutsState& shortcuts,
+                            app::ProjectCatalogState& catalog,
                             app::FamilyMessage<app::SettingsMessages>& message,
                             const SettingsContext& context) {
   const auto commit_texts = [&](std::uint8_t field) {
-    commit_pending_setting_texts(settings_dialog, panes, workspace, look, agents, self_update, notice,
-                                 context.content, field, context.files);
+    commit_pending_setting_texts(settings_dialog, panes, workspace, look, agents, self_update, sharing,
+                                 notice, context.content, field, context.files);
   };
   const auto commit_all = [&] { commit_texts(app::kEverySettingField); };
   return message.visit(Overloaded{
@@ -202,7 +206,8 @@ Task update_settings_editor(app::SettingsDialogState& settings_dialog, app::Pane
         return request_settings_editor(workspace, context, app::kSettingsAboutSection);
       },
       [&](app::CloseSettings&) {
-        close_settings_editor(settings_dialog, panes, workspace, look, agents, self_update, notice, context);
+        close_settings_editor(settings_dialog, panes, workspace, look, agents, self_update, sharing, notice,
+                              context);
         return Task{};
       },
       [&](app::SelectSettingsSection& select) {
@@ -220,8 +225,8 @@ Task update_settings_editor(app::SettingsDialogState& settings_dialog, app::Pane
         return Task{};
       },
       [&](app::SettingChanged& changed) {
-        return change_setting(settings_dialog, panes, workspace, look, agents, self_update, notice, changed,
-                              context);
+        return change_setting(settings_dialog, panes, workspace, look, agents, self_update, sharing, notice,
+                              changed, context);
       },
       [&](app::SettingTextEdited& edited) {
         const std::optional<settings::SettingField> field = setting_field_of(edited.field);
@@ -241,8 +246,8 @@ Task update_settings_editor(app::SettingsDialogState& settings_dialog, app::Pane
       },
       [&](app::OpenThemesFolder&) { return open_themes_folder(context); },
       [&](app::CloseSettingsOpenLauncher&) {
-        return close_and_open_launcher(settings_dialog, panes, workspace, look, agents, self_update, notice,
-                                       catalog, context);
+        return close_and_open_launcher(settings_dialog, panes, workspace, look, agents, self_update, sharing,
+                                       notice, catalog, context);
       },
       [&](app::FontFamiliesLoaded& loaded) {
         if (!settings_dialog.settings_editor) return Task{};

@@ -58,8 +58,8 @@ app::Task font_family_list_task(std::function<app::FontFamiliesLoaded()> list);
 app::Task update_settings_editor(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
                                  app::WorkspaceState& workspace, app::LookState& look,
                                  app::AgentsState& agents, app::SelfUpdateState& self_update,
-                                 app::StatusNoticeState& notice, app::ShortcutsState& shortcuts,
-                                 app::ProjectCatalogState& catalog,
+                                 app::LiveShareState& sharing, app::StatusNoticeState& notice,
+                                 app::ShortcutsState& shortcuts, app::ProjectCatalogState& catalog,
                                  app::FamilyMessage<app::SettingsMessages>& message,
                                  const SettingsContext& context);
 

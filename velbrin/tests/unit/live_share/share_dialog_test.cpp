@@ -123,13 +123,15 @@ TEST(ShareDialog, StartRefusesMissingAndInvalidServersInTheDialog) {
     const char* url;
     bool allow_loopback;
     std::string error_prefix;
+    bool names_the_setting = false;  // only where turning it on would take the address
   };
   const Case cases[] = {
       {"", true, "Choose or enter a Live Share server"},
       {"   \t ", true, "Choose or enter a Live Share server"},
       {"https://relay.example.org/ws", true, "Live Share server URL is invalid: "},
       {"ws://relay.example.org/ws", true, "Live Share server URL is invalid: "},
-      {"ws://127.0.0.1:9/ws", false, "Live Share server URL is invalid: "},
+      {"ws://relay.example.org/ws", false, "Live Share server URL is invalid: "},
+      {"ws://127.0.0.1:9/ws", false, "Live Share server URL is invalid: ", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -140,6 +142,10 @@ TEST(ShareDialog, StartRefusesMissingAndInvalidServersInTheDialog) {
     EXPECT_TRUE(f.send(app::ShareConnect{}).empty());
     ASSERT_TRUE(f.app.share_dialog->error.has_value());
     EXPECT_EQ(f.app.share_dialog->error->substr(0, c.error_prefix.size()), c.error_prefix);
+    EXPECT_EQ(f.app.share_dialog->error->find("Turn on \"Allow insecure loopback broker\" in Settings") !=
+                  std::string::npos,
+              c.names_the_setting)
+        << *f.app.share_dialog->error;
     EXPECT_FALSE(f.app.share_dialog->connecting);
     EXPECT_FALSE(f.session().share_starting);
   }

@@ -89,7 +89,7 @@ TEST(TerminalZoom, TheSettingsFontSizeGivesEveryTabOfTheWindowItsNewGrid) {
   window.dock.insert_tab(window.dock.root, 0, hidden);  // a second tab: only one of the two is shown
   settings::Settings working;
   working.font_size = 20.0f;
-  apply_live_setting(z.app, z.app, z.app, z.app, z.app, z.app, app::window_content(z.app),
+  apply_live_setting(z.app, z.app, z.app, z.app, z.app, z.app, z.app, app::window_content(z.app),
                      settings::SettingField::FontSize, working, std::nullopt);
   EXPECT_FLOAT_EQ(z.app.terminal_font.size, 20.0f);
   EXPECT_EQ(z.grid(), z.laid_out());

@@ -200,7 +200,7 @@ TEST(SettingsDialogView, InvalidTypedNumbersShowTheErrorBorderAndRestartRowsThei
   app::App app = with_editor(4);
   app.settings_editor->pending_texts[SettingField::RemoteStatusSecs] = "500";
   app.settings_editor->pending_texts[SettingField::RemoteProbeTimeoutSecs] = "60";
-  app.settings_editor->restart_pending.insert(SettingField::LiveShareAllowInsecureLoopback);
+  app.settings_editor->restart_pending.insert(SettingField::RemoteProbeTimeoutSecs);
   Dialog d;
   Probe<app::AppMessage> probe = d.show(app);
   const auto border = [&](SettingField field) {

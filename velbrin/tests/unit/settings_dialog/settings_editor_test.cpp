@@ -15,6 +15,7 @@
 #include "config/config_file.h"
 #include "element/probe.h"
 #include "panes/interface_scale.h"
+#include "relay/invite.h"
 #include "settings_dialog/dialog_view.h"
 #include "settings_dialog/row_control.h"
 #include "testing/temp_folder.h"
@@ -216,6 +217,33 @@ TEST(SettingsEditor, AnAddressSavedInAnotherSpellingIsShownAsTypedWhileItIsTyped
   e.change(SettingField::LiveShareBrokerUrl, settings::OptionalText{"wss://relay.example.net"});
   e.app.settings_editor->working.broker_url = "wss://other.example.org/";
   EXPECT_EQ(shown_text(e.app, SettingField::LiveShareBrokerUrl), "wss://other.example.org/");
+}
+
+// The next share takes the broker and the loopback permission as soon as they are set.
+TEST(SettingsEditor, LiveShareSettingsTakeEffectWithoutARestart) {
+  Editor e;
+  e.open();
+  e.change(SettingField::LiveShareBrokerUrl, settings::OptionalText{"ws://127.0.0.1:9/ws"});
+  ASSERT_TRUE(e.app.relay_url);
+  const auto* refused = std::get_if<std::string>(&*e.app.relay_url);
+  ASSERT_TRUE(refused) << "a plain broker while plain loopback brokers are not allowed";
+  EXPECT_NE(refused->find("Turn on \"Allow insecure loopback broker\" in Settings"), std::string::npos)
+      << *refused;
+
+  e.change(SettingField::LiveShareAllowInsecureLoopback, true);
+  EXPECT_TRUE(e.app.allow_insecure_loopback);
+  ASSERT_TRUE(e.app.relay_url);
+  const auto* url = std::get_if<relay::BrokerUrl>(&*e.app.relay_url);
+  ASSERT_TRUE(url);
+  EXPECT_EQ(url->text, "ws://127.0.0.1:9/ws");
+
+  e.change(SettingField::LiveShareBrokerUrl, settings::OptionalText{"wss://relay.example.org/ws"});
+  ASSERT_TRUE(e.app.relay_url);
+  ASSERT_TRUE(std::holds_alternative<relay::BrokerUrl>(*e.app.relay_url));
+  EXPECT_EQ(std::get<relay::BrokerUrl>(*e.app.relay_url).text, "wss://relay.example.org/ws");
+  e.change(SettingField::LiveShareBrokerUrl, settings::OptionalText{});
+  EXPECT_FALSE(e.app.relay_url) << "no broker: no default server";
+  EXPECT_TRUE(e.editor().restart_pending.empty());
 }
 
 TEST(SettingsEditor, LiveFieldsTakeEffectAndRestartFieldsAreMarked) {
