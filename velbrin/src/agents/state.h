@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -135,6 +136,8 @@ struct AgentsState {
   // the generation of the last local poll result that was allowed to advance a binding.
   std::unordered_map<PaneId, CodexBinding> codex_watch_table;
   std::uint64_t codex_poll_generation = 0;
+  // The rollouts of Codex panes that closed: their sessions are never another pane's.
+  std::set<std::string> closed_codex_rollouts;
   // What each Codex pane's user is typing, watched for commands that start a new conversation.
   std::unordered_map<PaneId, CodexLineTracker> codex_line_trackers;
   // The sequence number of the last status poll applied to each pane: an older one never

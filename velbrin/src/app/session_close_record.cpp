@@ -1,5 +1,6 @@
 #include "app/session_close_record.h"
 
+#include "agents/codex/binding.h"
 #include "agents/launcher/closing_launch.h"
 #include "agents/session_palette.h"
 #include "pane_table/profile_session_save.h"
@@ -16,6 +17,7 @@ std::optional<PaneSession> save_session_on_close(app::App& app, dock::PaneId pan
   if (!session) return std::nullopt;
   // Before the pane's polled records go below: they name the session it ran.
   record_closing_launch(app, app, pane, *session, claude_folders_from_environment());
+  handlers::retire_codex_rollout(app, pane, *session);
   forget_pane_state(app, pane);
   app.project_launches.erase(pane);
   app.pane_runtimes.erase(pane);

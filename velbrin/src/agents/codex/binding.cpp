@@ -44,7 +44,8 @@ bool update_codex_binding(app::CodexBinding& binding, app::AgentLiveStatus& read
     reading.session_ref.reset();
     return false;
   }
-  if (binding.bound_id) return false;
+  // The pane's own process names its session: a binding made by the polls' guess gives way.
+  if (binding.bound_id && (!found.written_by_pane || *binding.bound_id == found.session_id)) return false;
   if (found.confirmed) {
     bind_session(binding, found.session_id);
     return true;
@@ -87,6 +88,16 @@ std::string codex_rollout_id(const app::AgentsState& agents, dock::PaneId pane,
   if (!prefer_bound && session.launch_session_id && !session.launch_session_id->empty())
     return *session.launch_session_id;
   return codex_bound_session_id(agents, pane).value_or("");
+}
+
+void retire_codex_rollout(app::AgentsState& agents, dock::PaneId pane,
+                          const pane_table::PaneSession& session) {
+  if (session.agent != app::AgentKind::Codex) return;
+  std::string rollout = codex_rollout_id(agents, pane, session);
+  if (const auto binding = agents.codex_watch_table.find(pane);
+      rollout.empty() && binding != agents.codex_watch_table.end() && binding->second.seen_id)
+    rollout = *binding->second.seen_id;
+  if (!rollout.empty()) agents.closed_codex_rollouts.insert(std::move(rollout));
 }
 
 std::uint64_t codex_launched_at_ms(const app::AgentsState& agents, dock::PaneId pane,

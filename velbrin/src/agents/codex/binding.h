@@ -34,6 +34,11 @@ std::optional<std::string> codex_bound_session_id(const app::AgentsState& agents
 std::string codex_rollout_id(const app::AgentsState& agents, dock::PaneId pane,
                              const pane_table::PaneSession& session);
 
+// A closing Codex pane's session (the rollout it runs, else the one its polls saw) is kept from
+// every other pane's polls.
+void retire_codex_rollout(app::AgentsState& agents, dock::PaneId pane,
+                          const pane_table::PaneSession& session);
+
 // When the pane's Codex session was launched, in Unix milliseconds: its binding's launch time, else
 // when the pane started. Rollouts that began before it are not the pane's.
 std::uint64_t codex_launched_at_ms(const app::AgentsState& agents, dock::PaneId pane,

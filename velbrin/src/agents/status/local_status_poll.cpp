@@ -6,10 +6,12 @@
 #include "agent_usage/claude_usage.h"
 #include "agent_usage/codex_config.h"
 #include "agent_usage/codex_usage.h"
+#include "agents/status/codex_own_rollout.h"
 #include "agents/status/session_activity_of.h"
 #include "app_paths/app_paths.h"
 #include "git_probe/local_git_probe.h"
 #include "http_fetch/http_fetch.h"
+#include "os/session_open_files.h"
 #include "project_view/claude_code/claude_context.h"
 #include "project_view/claude_code/claude_settings.h"
 #include "project_view/claude_code/claude_store.h"
@@ -107,8 +109,11 @@ void fill_codex(app::AgentLiveStatus& status, const LocalStatusTarget& target,
   if (!folders.codex_home) return;
   const fs::path& home = *folders.codex_home;
   const agent_usage::CodexConfig config = agent_usage::read_codex_config(home);
+  // The rollout the pane's own Codex holds open is its session's, whatever began nearby.
   std::optional<pv::CodexRolloutHead> rollout;
-  if (target.codex_launch) {
+  if (target.pid) rollout = own_codex_rollout(home, os::session_open_files(static_cast<pid_t>(*target.pid)));
+  const bool written_by_pane = rollout.has_value();
+  if (!rollout && target.codex_launch) {
     const CodexLaunch& launch = *target.codex_launch;
     std::set<std::string> excluded = launch.baseline_ids;
     excluded.insert(launch.claimed_ids.begin(), launch.claimed_ids.end());
@@ -129,8 +134,9 @@ void fill_codex(app::AgentLiveStatus& status, const LocalStatusTarget& target,
     if (auto activity = pv::read_codex_session_status(registry, rollout->path)) {
       status.activity = session_activity_of(std::move(*activity));
     }
+    const bool looked_up = target.codex_launch && !target.codex_launch->rollout_id.empty();
     status.session_ref = app::SessionRef{rollout->id, rollout->size_bytes, rollout->started_at_ms,
-                                         !target.codex_launch->rollout_id.empty()};
+                                         written_by_pane || looked_up, written_by_pane};
     settings = pv::read_codex_thread_settings(rollout->path);
   } else if (config.context_window) {
     status.tokens = app::TokenFigures{true, 0, *config.context_window};

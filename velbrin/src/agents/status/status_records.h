@@ -93,6 +93,7 @@ struct SessionRef {
   std::uint64_t progress = 0;
   std::optional<std::int64_t> started_at_ms;
   bool confirmed = false;
+  bool written_by_pane = false;  // the rollout the pane's own process holds open
   friend bool operator==(const SessionRef&, const SessionRef&) = default;
 };
 

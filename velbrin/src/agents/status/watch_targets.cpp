@@ -32,11 +32,12 @@ bool local_codex_pane(const PaneSession& session) {
 }
 
 // Two Codex sessions in one folder: each follows only its own rollout. Another pane's known
-// rollout is never this one's, a rollout begun after a later launch in the folder that has yet
-// to find its own belongs to that launch, and while an earlier launch has yet to find its own,
-// this one takes the rollout begun first after it.
+// rollout, or a closed pane's, is never this one's, a rollout begun after a later launch in the
+// folder that has yet to find its own belongs to that launch, and while an earlier launch has
+// yet to find its own, this one takes the rollout begun first after it.
 void keep_to_own_rollout(const app::AgentsState& agents, const app::PanesState& panes, dock::PaneId pane,
                          const PaneSession& session, app_streams::CodexLaunch& launch) {
+  launch.claimed_ids.insert(agents.closed_codex_rollouts.begin(), agents.closed_codex_rollouts.end());
   for (const dock::PaneId other : panes.panes.live_panes()) {
     const PaneSession& rival = *panes.panes.find(other);
     if (other == pane || !local_codex_pane(rival)) continue;
@@ -124,7 +125,8 @@ std::vector<app_streams::LocalStatusTarget> agent_watch_targets(const app::Agent
     target.model_hint = agent_launch::launched_model(session.launch_args);
     if (!target.model_hint) target.model_hint = profile_model(panes, session);
     target.codex_launch = codex_launch(agents, panes, pane, session);
-    if (session.agent == app::AgentKind::ClaudeCode && session.child)
+    if ((session.agent == app::AgentKind::ClaudeCode || session.agent == app::AgentKind::Codex) &&
+        session.child)
       target.pid = session.child->process_id();
     target.key = pane.value;
     target.kind = session.agent;

@@ -16,7 +16,9 @@
 #include "app/window_bookkeeping.h"
 #include "app_boot/boot_catalog.h"
 #include "panes/session_rows.h"
+#include "session/session_spawn.h"
 #include "stores/recent_sessions.h"
+#include "testing/eventually.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 
@@ -432,6 +434,103 @@ TEST(CodexBindingPoll, ARolloutBegunAfterALaterBoundLaunchStillFindsItsSession) 
   ASSERT_TRUE(desk.app.pane_status.at(early).session_ref);
   EXPECT_EQ(desk.app.pane_status.at(early).session_ref->session_id, early_rollout);
   EXPECT_EQ(desk.app.pane_status.at(late).session_ref->session_id, late_rollout);
+}
+
+// What a pane's card shows of its Codex session: the session id and the task of its prompts.
+struct Card {
+  std::string session = "nothing";
+  std::string task;
+  friend bool operator==(const Card&, const Card&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const Card& card) {
+  return out << card.session << " (" << card.task << ")";
+}
+Card card_of(const app::App& app, dock::PaneId pane) {
+  const auto status = app.pane_status.find(pane);
+  if (status == app.pane_status.end() || !status->second.session_ref) return {};
+  const auto& activity = status->second.activity;
+  return {status->second.session_ref->session_id, activity && activity->task ? *activity->task : ""};
+}
+
+// Two Codex panes in one folder, neither bound (no one typed in the earlier one since it began):
+// closing the later pane leaves the earlier card on its own session, never on the closed one's.
+TEST(CodexBindingPoll, AClosedPanesSessionIsNeverHandedToAnotherPane) {
+  const std::string early_rollout = "0199a300-1111-7222-8333-444455556666";
+  const std::string late_rollout = "0199b300-1111-7222-8333-444455556666";
+  TwoLaunches folder(30'000);
+  testing_support::TempFolder store;
+  folder.desk.app.recent_launch_store = store.path() / "recent_sessions.json";
+  folder.codex.write(early_rollout, "2026-12-18T10:00:01Z", "/work/app");
+  folder.codex.grow(early_rollout, "fix the parser");
+  folder.codex.write(late_rollout, "2026-12-18T10:00:31Z", "/work/app");
+  folder.codex.grow(late_rollout, "write the docs");
+  folder.poll();
+  folder.codex.grow(late_rollout, "and the index");
+  folder.poll();
+  ASSERT_EQ(card_of(folder.desk.app, folder.early), (Card{early_rollout, "fix the parser"}));
+  ASSERT_EQ(codex_bound_session_id(folder.desk.app, folder.late), late_rollout);
+
+  ASSERT_TRUE(pane_table::save_session_on_close(folder.desk.app, folder.late).has_value());
+  for (int round = 0; round < 3; ++round) {
+    folder.poll();
+    EXPECT_EQ(card_of(folder.desk.app, folder.early), (Card{early_rollout, "fix the parser"})) << round;
+  }
+  EXPECT_NE(codex_bound_session_id(folder.desk.app, folder.early), late_rollout);
+}
+
+// A stand-in for Codex that writes its session as Codex 0.177 does: the rollout of the day under
+// $CODEX_HOME/sessions, its session record first, then the prompt, the file held open while the
+// session lasts.
+constexpr std::string_view kFakeCodex = R"(dir="$CODEX_HOME/sessions/2026/12/18"
+mkdir -p "$dir"
+exec 3>>"$dir/rollout-2026-12-18T10-00-00-$ID.jsonl"
+printf '{"timestamp":"%s","type":"session_meta","payload":{"id":"%s","timestamp":"%s","cwd":"/work/app","originator":"codex_cli_rs","cli_version":"0.177.0","source":"cli","model_provider":"openai"}}\n' "$STARTED" "$ID" "$STARTED" >&3
+printf '{"timestamp":"%s","type":"event_msg","payload":{"type":"user_message","message":"%s","images":[]}}\n' "$STARTED" "$PROMPT" >&3
+exec sleep 600
+)";
+
+std::shared_ptr<os::ChildProcessHandle> fake_codex(const CodexHome& codex, const std::string& id,
+                                                   const std::string& started, const std::string& prompt) {
+  auto spawn = session::spawn_terminal_session({.program = "/bin/sh",
+                                                .args = {"-c", std::string(kFakeCodex)},
+                                                .env = {{"CODEX_HOME", codex.folder.path().string()},
+                                                        {"ID", id},
+                                                        {"STARTED", started},
+                                                        {"PROMPT", prompt}}},
+                                               "codex", 80, 24);
+  EXPECT_TRUE(spawn) << spawn.error();
+  const fs::path rollout = codex.rollout(id);
+  EXPECT_TRUE(testing_support::eventually([&] {
+    std::ifstream in(rollout);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    return text.find(prompt) != std::string::npos;
+  })) << rollout;
+  return spawn ? spawn->handle : nullptr;
+}
+
+// Each card follows the rollout its own Codex writes, also where the launch times alone would
+// give it the other's or none: the earlier launch's Codex began its rollout only after the later
+// launch's did.
+TEST(CodexBindingPoll, EachPaneFollowsTheRolloutItsOwnCodexHoldsOpen) {
+  const std::string early_rollout = "0199a400-1111-7222-8333-444455556666";
+  const std::string late_rollout = "0199b400-1111-7222-8333-444455556666";
+  TwoLaunches folder(30'000);
+  folder.desk.app.panes.find(folder.late)->child =
+      fake_codex(folder.codex, late_rollout, "2026-12-18T10:00:35Z", "write the docs");
+  folder.desk.app.panes.find(folder.early)->child =
+      fake_codex(folder.codex, early_rollout, "2026-12-18T10:00:40Z", "fix the parser");
+
+  folder.poll();
+  EXPECT_EQ(card_of(folder.desk.app, folder.early), (Card{early_rollout, "fix the parser"}));
+  EXPECT_EQ(card_of(folder.desk.app, folder.late), (Card{late_rollout, "write the docs"}));
+  EXPECT_EQ(codex_bound_session_id(folder.desk.app, folder.early), early_rollout) << "bound at once";
+  EXPECT_EQ(codex_bound_session_id(folder.desk.app, folder.late), late_rollout);
+
+  // A binding the polls guessed gives way to what the pane's own Codex writes.
+  folder.desk.app.codex_watch_table.at(folder.early).bound_id = late_rollout;
+  folder.poll();
+  EXPECT_EQ(codex_bound_session_id(folder.desk.app, folder.early), early_rollout);
+  EXPECT_EQ(card_of(folder.desk.app, folder.early), (Card{early_rollout, "fix the parser"}));
 }
 
 }  // namespace
