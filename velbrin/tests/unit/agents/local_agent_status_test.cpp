@@ -68,7 +68,7 @@ std::vector<std::uint64_t> keys(const std::vector<app_streams::LocalStatusTarget
   return out;
 }
 
-TEST(AgentWatchTargets, LocalPanesOnlyWithTheClaudeProcessAndTheCodexLaunch) {
+TEST(AgentWatchTargets, LocalPanesOnlyWithTheAgentProcessAndTheCodexLaunch) {
   Panes p;
   const dock::PaneId shell = p.start(std::nullopt);
   const dock::PaneId claude = p.start(AgentKind::ClaudeCode);
@@ -87,7 +87,7 @@ TEST(AgentWatchTargets, LocalPanesOnlyWithTheClaudeProcessAndTheCodexLaunch) {
   EXPECT_EQ(targets[0].pid, std::nullopt);
   EXPECT_EQ(targets[1].pid, p.app.panes.find(claude)->child->process_id());
   EXPECT_EQ(targets[1].cwd, "/work/app");
-  EXPECT_EQ(targets[2].pid, std::nullopt);
+  EXPECT_EQ(targets[2].pid, p.app.panes.find(codex)->child->process_id()) << "the rollout it holds open";
   EXPECT_EQ(targets[2].codex_launch, (app_streams::CodexLaunch{"rollout-1", 2, {"old"}}));
 }
 

@@ -100,6 +100,12 @@ TEST(RelayUrl, BrokerAddressUnderTheTransportPolicy) {
   const auto refused = relay_url_from_settings("ws://localhost:9000/relay", false);
   ASSERT_TRUE(refused);
   EXPECT_EQ(std::get<std::string>(*refused),
+            "Live Share server URL is invalid: broker URL violates the transport policy. Turn on \"Allow "
+            "insecure loopback broker\" in Settings to use ws:// with a broker on this machine");
+  // No setting allows a plain broker elsewhere: none is named.
+  const auto elsewhere = relay_url_from_settings("ws://relay.example.org/ws", false);
+  ASSERT_TRUE(elsewhere);
+  EXPECT_EQ(std::get<std::string>(*elsewhere),
             "Live Share server URL is invalid: broker URL violates the transport policy");
 
   const auto allowed = relay_url_from_settings("ws://localhost:9000/relay", true);
