@@ -40,14 +40,9 @@ struct KeptOcclusion::Kept {
   std::optional<WindowOcclusionWatch> watch;  // what `report` answers
   WindowOcclusionReport report;
   int quiet_ticks = 0;
-  std::chrono::milliseconds full_look_period{kFullLookPeriod};
-  std::chrono::steady_clock::time_point full_look_by;  // when the next full look is due at the latest
-  bool full_look_due = false;
 };
 
-KeptOcclusion::KeptOcclusion(std::chrono::milliseconds full_look_period) : kept_(std::make_shared<Kept>()) {
-  kept_->full_look_period = full_look_period;
-}
+KeptOcclusion::KeptOcclusion() : kept_(std::make_shared<Kept>()) {}
 
 WindowOcclusionReport KeptOcclusion::operator()(WindowOcclusionWatch watch) const {
   Kept& held = *kept_;
@@ -58,12 +53,9 @@ WindowOcclusionReport KeptOcclusion::operator()(WindowOcclusionWatch watch) cons
   std::vector<std::uint64_t> handles;
   for (const WatchedWindow& window : watch.windows) handles.push_back(window.handle);
   const bool changed = !held.screen || held.screen->changed_since_last_call(handles);
-  // Events miss a few things (a covering window turning translucent): a full look now and then.
-  if (!changed && !held.full_look_due && held.watch == watch && ++held.quiet_ticks < kTicksBetweenFullLooks)
-    return held.report;
+  // Events miss a few things (a client appearing inside a covering frame): a full look now and then.
+  if (!changed && held.watch == watch && ++held.quiet_ticks < kTicksBetweenFullLooks) return held.report;
   held.quiet_ticks = 0;
-  held.full_look_due = false;
-  held.full_look_by = std::chrono::steady_clock::now() + held.full_look_period;
   held.report = occlusion_on(held.screen, watch);
   held.watch = std::move(watch);
   return held.report;
@@ -71,18 +63,13 @@ WindowOcclusionReport KeptOcclusion::operator()(WindowOcclusionWatch watch) cons
 
 void KeptOcclusion::wait_for_change(int wake, std::chrono::milliseconds longest) const {
   Kept& held = *kept_;
-  // Events that cannot change an answer wake the wait too: it ends by the full look's time at the
-  // latest, not `longest` after the last of them.
-  const auto left =
-      std::chrono::ceil<std::chrono::milliseconds>(held.full_look_by - std::chrono::steady_clock::now());
-  const std::chrono::milliseconds wait = std::clamp(left, std::chrono::milliseconds(0), longest);
   if (held.screen && !held.screen->stale()) {
-    held.screen->wait_for_events(wake, wait);
-  } else {
-    pollfd ready{wake, POLLIN, 0};
-    ::poll(&ready, wake >= 0 ? 1 : 0, static_cast<int>(wait.count()));
+    // The server tells of every change a look reads: with `wake` to end it, the wait needs no end.
+    held.screen->wait_for_events(wake, wake >= 0 ? std::chrono::milliseconds(-1) : longest);
+    return;
   }
-  if (std::chrono::steady_clock::now() >= held.full_look_by) held.full_look_due = true;
+  pollfd ready{wake, POLLIN, 0};
+  ::poll(&ready, wake >= 0 ? 1 : 0, static_cast<int>(longest.count()));
 }
 
 KeptOcclusion kept_connection_occlusion_job() { return KeptOcclusion(); }
@@ -117,7 +104,8 @@ void watch_occlusion(app::StreamContext& context, const WindowOcclusionWatch& wa
   const StopWake wake(context.stop_token());
   std::optional<WindowOcclusionReport> sent;
   // Without a descriptor to wake it, the wait ends often enough for a stop to be seen soon.
-  const std::chrono::milliseconds longest = wake.fd() >= 0 ? kFullLookPeriod : std::chrono::milliseconds(250);
+  const std::chrono::milliseconds longest =
+      wake.fd() >= 0 ? kReconnectPeriod : std::chrono::milliseconds(250);
   while (!context.stopped()) {
     std::optional<WindowOcclusionReport> report =
         run_guarded(kWindowOcclusionStreamName, [&] { return look(watch); });

@@ -1,8 +1,8 @@
 #pragma once
 
 // Whether each watched application window is hidden or covered, looked at again whenever the X
-// server tells of a change that may change an answer, and at least every kFullLookPeriod: while
-// nothing happens on the screen the stream sleeps.
+// server tells of a change that may change an answer: while nothing happens on the screen the
+// stream sleeps.
 
 #include <chrono>
 #include <cstdint>
@@ -18,10 +18,10 @@
 
 namespace velbrin::app_streams {
 
-// Events miss a few things (a covering window turning translucent): a full look this often.
-inline constexpr std::chrono::milliseconds kFullLookPeriod{4000};
-// Between full looks, with or without a wait between calls, the kept connection asks again only
-// after an X event that may change the answer, and at least every this many calls.
+// Without a connection to the X server, the stream tries to open one again this often.
+inline constexpr std::chrono::milliseconds kReconnectPeriod{4000};
+// With or without a wait between calls, the kept connection asks again only after an X event
+// that may change the answer, and at least every this many calls (events miss a few things).
 inline constexpr int kTicksBetweenFullLooks = 16;
 
 struct WatchedWindow {
@@ -54,12 +54,11 @@ WindowOcclusionReport window_occlusion_job(WindowOcclusionWatch watch);
 // what the stream waits with between calls. Copies share the connection; one thread uses them.
 class KeptOcclusion {
  public:
-  explicit KeptOcclusion(std::chrono::milliseconds full_look_period = kFullLookPeriod);
+  KeptOcclusion();
   WindowOcclusionReport operator()(WindowOcclusionWatch watch) const;
-  // Until the X server tells of something, `wake` (a descriptor, or -1) can be read, `longest`
-  // passed, or the full look's time comes. After events that cannot change an answer the next
-  // call answers from the last look, as it does between calls without a wait; once the full
-  // look's time has come it looks in full.
+  // Until the X server tells of something or `wake` (a descriptor, or -1) can be read; `longest`
+  // at the most without `wake` or without a connection. After events that cannot change an answer
+  // the next call answers from the last look, as it does between calls without a wait.
   void wait_for_change(int wake, std::chrono::milliseconds longest) const;
 
  private:

@@ -93,23 +93,35 @@ struct X11Screen::Impl {
       select_events(roots.data->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
   }
 
+  // True when the window was not watched before.
+  bool watch(xcb_window_t window) {
+    if (std::find(watched.begin(), watched.end(), window) != watched.end()) return false;
+    select_events(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+    watched.push_back(window);
+    return true;
+  }
+
   bool changed_since_last_call(std::span<const std::uint64_t> handles) {
     bool changed = std::exchange(taken_change, false);
     for (const std::uint64_t handle : handles) {
       if (handle == 0 || handle > std::numeric_limits<std::uint32_t>::max()) continue;
-      const auto window = static_cast<xcb_window_t>(handle);
-      if (std::find(watched.begin(), watched.end(), window) != watched.end()) continue;
-      select_events(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
-      watched.push_back(window);
-      changed = true;
+      changed = watch(static_cast<xcb_window_t>(handle)) || changed;
     }
     // One round trip: every event the server made before answering it is in hand.
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-      changed = may_change_answer(*event) || changed;
+      changed = take_event(*event) || changed;
       std::free(event);
     }
     return changed;
+  }
+
+  // Whether the event may change an answer; a window gone is no longer watched (its id may come
+  // back as another window's).
+  bool take_event(const xcb_generic_event_t& event) {
+    if ((event.response_type & 0x7f) == XCB_DESTROY_NOTIFY)
+      std::erase(watched, reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+    return may_change_answer(event);
   }
 
   // A property the look never reads (a title, a user time) cannot change an answer; every other
@@ -124,7 +136,7 @@ struct X11Screen::Impl {
     // Read with a reply earlier, an event may wait in the connection's queue, not in the socket;
     // taken here, it still counts at the next call.
     if (xcb_generic_event_t* queued = xcb_poll_for_queued_event(connection)) {
-      taken_change = may_change_answer(*queued) || taken_change;
+      taken_change = take_event(*queued) || taken_change;
       std::free(queued);
       return;
     }
@@ -227,6 +239,7 @@ struct X11Screen::Impl {
     std::vector<xcb_get_property_cookie_t> states;
     std::vector<xcb_query_tree_cookie_t> trees;
     for (const Descendant& descendant : level) {
+      watch(descendant.window);
       states.push_back(wm_state_presence_request(descendant.window));
       if (!last_level) trees.push_back(tree_request(descendant.window));
     }
@@ -254,6 +267,8 @@ struct X11Screen::Impl {
     std::vector<xcb_get_property_cookie_t> frame_wm_states, frame_states, frame_opacities;
     std::vector<xcb_query_tree_cookie_t> frame_trees;
     for (const Candidate& candidate : candidates) {
+      // A window whose properties a look reads tells of their changes (turning translucent, say).
+      watch(candidate.frame);
       frame_wm_states.push_back(wm_state_presence_request(candidate.frame));
       frame_states.push_back(net_wm_state_request(candidate.frame));
       frame_opacities.push_back(opacity_request(candidate.frame));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
@@ -18,6 +19,8 @@ namespace {
 
 using velbrin::journeys::blinking_counter;
 using velbrin::journeys::blinks;
+using velbrin::journeys::cursor_counter;
+using velbrin::journeys::runs_of;
 using velbrin::journeys::same_pixels;
 using velbrin::testing_support::thread_activities;
 using velbrin::testing_support::ThreadActivity;
@@ -112,6 +115,44 @@ TEST_P(BlinkWakes, OnlyTheThreadsThatShowTheBlinksWakeForThem) {
     ADD_FAILURE() << counted.name << " [" << thread << "] ran after " << counted.blinks << " of " << kBlinks
                   << " blinks";
   }
+}
+
+// Wake-ups of the program's stream threads over the next `counts` of the program's counter.
+long long stream_runs_over(Journey& journey, const std::filesystem::path& count, long counts) {
+  const pid_t pid = journey.program().pid();
+  const auto streams = [](long, const std::string& name) { return name == "velbrin-stream"; };
+  const long long before = runs_of(pid, streams);
+  const long from = number_in(count);
+  if (!eventually([&] { return number_in(count) >= from + counts; }, kHangDeadline)) return -1;
+  return runs_of(pid, streams) - before;
+}
+
+// With a steady cursor nothing in an idle window has anything to do: no stream thread wakes.
+TEST_P(BlinkWakes, ASteadyCursorsIdleWindowWakesNoStreamThread) {
+  TempFolder scratch;
+  const auto count = scratch.path() / "count";
+  Journey journey(JourneyOptions{.shell = cursor_counter(scratch.path() / "counting.sh", count, 2),
+                                 .environment = {{"VELBRIN_NATIVE_TERMINAL", GetParam().native_switch}}});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return number_in(count) > 0; })) << journey.log();
+  if (GetParam().native) {
+    ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
+        << "the pane is not on the native surface\n"
+        << journey.log();
+  }
+  ASSERT_TRUE(journey.idle()) << journey.log();
+  // 5 s at least, the counter's pause being 50 ms: longer than any timer the program kept for a
+  // watch of its own. The first stretch may still see the window settle, so the quiet one may
+  // come later.
+  constexpr long kCounts = 100;
+  long long runs = -1;
+  const bool quiet = eventually(
+      [&] {
+        runs = stream_runs_over(journey, count, kCounts);
+        return runs == 0;
+      },
+      kHangDeadline);
+  EXPECT_TRUE(quiet) << "the stream threads woke " << runs << " times in the last stretch";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, BlinkWakes,

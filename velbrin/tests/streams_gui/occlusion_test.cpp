@@ -144,6 +144,12 @@ class WindowOcclusionTest : public ::testing::Test {
     return screen && screen->window_is_occluded(window);
   }
   bool occluded() { return occluded(watched_); }
+  // A hidden client appears inside `frame`: no event a look asked for tells of it.
+  void hide_inside(xcb_window_t frame) {
+    const xcb_window_t inner = client_->window(0, 0, 500, 400, true, frame);
+    client_->managed(inner);
+    client_->states(inner, {"_NET_WM_STATE_HIDDEN"});
+  }
 
   static PrivateXServer* server_;
   std::optional<Client> client_;
@@ -348,8 +354,8 @@ TEST_F(WindowOcclusionTest, TheKeptJobAnswersEachChangeAtTheNextTick) {
   EXPECT_EQ(both, (WindowOcclusionReport{{{1, watched_, true}, {2, other, true}}, 2}));
 }
 
-// A change no event tells of (a covering window turning translucent) waits for the full look:
-// quiet ticks answer from the last look without asking the server.
+// A change no event tells of (a client appearing inside a covering frame) waits for the full
+// look: quiet ticks answer from the last look without asking the server.
 TEST_F(WindowOcclusionTest, TheKeptJobLooksAgainInFullEverySoManyQuietTicks) {
   const char* before = std::getenv("DISPLAY");
   const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
@@ -357,7 +363,7 @@ TEST_F(WindowOcclusionTest, TheKeptJobLooksAgainInFullEverySoManyQuietTicks) {
   const WindowOcclusionJob job = kept_connection_occlusion_job();
   const xcb_window_t cover = client_->window(50, 50, 500, 400);
   const bool covered = job({{{1, watched_}}, 1}).windows.at(0).covered;
-  client_->opacity(cover, 0x80000000u);
+  hide_inside(cover);
   int ticks = 1;
   while (ticks <= kTicksBetweenFullLooks && job({{{1, watched_}}, 1}).windows.at(0).covered) ++ticks;
   if (saved) {
@@ -378,10 +384,10 @@ TEST_F(WindowOcclusionTest, AWaitWokenByEventsThatChangeNoAnswerLeavesTheTicksQu
   const KeptOcclusion look;
   const xcb_window_t cover = client_->window(50, 50, 500, 400);
   std::vector<bool> covered = {look({{{1, watched_}}, 1}).windows.at(0).covered};
-  client_->opacity(cover, 0x80000000u);  // no event tells of it: only a full look sees it
+  hide_inside(cover);
   for (int tick = 1; tick <= kTicksBetweenFullLooks; ++tick) {
     client_->user_time(watched_, static_cast<std::uint32_t>(tick));
-    look.wait_for_change(-1, kFullLookPeriod);
+    look.wait_for_change(-1, kReconnectPeriod);
     covered.push_back(look({{{1, watched_}}, 1}).windows.at(0).covered);
   }
   if (saved) {
@@ -394,30 +400,42 @@ TEST_F(WindowOcclusionTest, AWaitWokenByEventsThatChangeNoAnswerLeavesTheTicksQu
   EXPECT_EQ(covered, expected) << "one look, then quiet ticks until the full look";
 }
 
-// The full look's time ends the wait, and the tick after it looks in full.
-TEST_F(WindowOcclusionTest, AWaitThatReachesTheFullLooksTimeMakesTheNextTickLookInFull) {
+// The server tells of each change to what a look read of the windows above: a covering window
+// turning translucent, or its client hiding, is answered at the next tick, and wakes a wait.
+TEST_F(WindowOcclusionTest, AChangeOfAWindowAboveIsAnsweredAtTheNextTick) {
   const char* before = std::getenv("DISPLAY");
   const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
   ::setenv("DISPLAY", server_->name().c_str(), 1);
-  const KeptOcclusion look(std::chrono::milliseconds(1));
+  const KeptOcclusion look;
+  const auto covered = [&] { return look({{{1, watched_}}, 1}).windows.at(0).covered; };
   const xcb_window_t cover = client_->window(50, 50, 500, 400);
-  const bool first = look({{{1, watched_}}, 1}).windows.at(0).covered;
+  const bool first = covered();
   client_->opacity(cover, 0x80000000u);
-  const bool quiet = look({{{1, watched_}}, 1}).windows.at(0).covered;
-  look.wait_for_change(-1, kFullLookPeriod);
-  const bool after_wait = look({{{1, watched_}}, 1}).windows.at(0).covered;
+  const bool translucent = covered();
+  client_->opacity(cover, 0xFFFFFFFFu);
+  look.wait_for_change(-1, kReconnectPeriod);
+  const bool opaque_after_wait = covered();
+  const xcb_window_t frame = client_->window(40, 40, 520, 420);
+  const xcb_window_t inner = client_->window(0, 0, 520, 420, true, frame);
+  client_->managed(inner);
+  client_->destroy(cover);
+  const bool framed = covered();
+  client_->states(inner, {"_NET_WM_STATE_HIDDEN"});
+  const bool inner_hidden = covered();
   if (saved) {
     ::setenv("DISPLAY", saved->c_str(), 1);
   } else {
     ::unsetenv("DISPLAY");
   }
   EXPECT_TRUE(first);
-  EXPECT_TRUE(quiet) << "without a wait the tick answers from the last look";
-  EXPECT_FALSE(after_wait) << "the translucent window was seen by a full look";
+  EXPECT_FALSE(translucent) << "the translucent window was answered from the last look";
+  EXPECT_TRUE(opaque_after_wait);
+  EXPECT_TRUE(framed);
+  EXPECT_FALSE(inner_hidden) << "the framed client's state was answered from the last look";
 }
 
 // The stream sleeps until the server tells of a change: each answer comes as the stacking changes,
-// and a dropped subscription ends the stream's wait at once (the full look's time would be long).
+// and a dropped subscription ends the stream's wait at once (nothing else would end it).
 TEST_F(WindowOcclusionTest, TheStreamTellsOfEachChangeAsItComesAndEndsAtOnceWhenDropped) {
   const char* before = std::getenv("DISPLAY");
   const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
@@ -428,8 +446,8 @@ TEST_F(WindowOcclusionTest, TheStreamTellsOfEachChangeAsItComesAndEndsAtOnceWhen
       {{{1, watched_}}, 7}, [&](WindowOcclusionReport report) { return sent.record(std::move(report)); });
   testing::RunningStream stream(std::get<app::StreamRecipe>(subscription.recipe).body, channel);
   const auto answers = [&](std::size_t count) {
-    // Sooner than the full look: the change woke the stream.
-    const auto deadline = std::chrono::steady_clock::now() + kFullLookPeriod / 2;
+    // Well before any wait's end: the change woke the stream.
+    const auto deadline = std::chrono::steady_clock::now() + kReconnectPeriod / 2;
     while (sent.items().size() < count && std::chrono::steady_clock::now() < deadline)
       channel.receive(std::chrono::milliseconds(5));
     return sent.items().size() >= count;
@@ -440,7 +458,7 @@ TEST_F(WindowOcclusionTest, TheStreamTellsOfEachChangeAsItComesAndEndsAtOnceWhen
   client_->lower(cover);
   const bool lowered = answers(3);
   channel.drop();
-  const bool ended = stream.ended_within(kFullLookPeriod / 2);
+  const bool ended = stream.ended_within(kReconnectPeriod / 2);
   if (saved) {
     ::setenv("DISPLAY", saved->c_str(), 1);
   } else {

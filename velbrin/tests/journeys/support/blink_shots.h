@@ -54,21 +54,29 @@ inline int pixels_of(const Shot& shot, const Rect& area, const Rgb& colour) {
                     static_cast<unsigned char>(colour.b), 0);
 }
 
-// A program that shows a blinking cursor after a prompt and then prints nothing, counting in
-// `count` meanwhile: the journeys' clock.
-inline std::string blinking_counter(const std::filesystem::path& script, const std::filesystem::path& count) {
+// A program that shows a cursor of `shape` (the number of the cursor style sequence) after a
+// prompt and then prints nothing, counting in `count` meanwhile: the journeys' clock.
+inline std::string cursor_counter(const std::filesystem::path& script, const std::filesystem::path& count,
+                                  int shape) {
   return write_program(script,
                        "#!/bin/sh\n"
-                       "printf '\\033[1 q\\033[2J\\033[Hready> '\n"
-                       "i=0\n"
-                       "while :; do\n"
-                       "  i=$((i+1))\n"
-                       "  echo $i > '" +
+                       "printf '\\033[" +
+                           std::to_string(shape) +
+                           " q\\033[2J\\033[Hready> '\n"
+                           "i=0\n"
+                           "while :; do\n"
+                           "  i=$((i+1))\n"
+                           "  echo $i > '" +
                            count.string() +
                            "'\n"
                            "  sleep 0.05\n"
                            "done\n")
       .string();
+}
+
+// The same with a blinking block.
+inline std::string blinking_counter(const std::filesystem::path& script, const std::filesystem::path& count) {
+  return cursor_counter(script, count, 1);
 }
 
 // A program that shows a blinking cursor after a prompt, touches `started`, then (raw: the
