@@ -50,20 +50,22 @@ std::vector<std::string> shown_rows(const Harness& h) {
   return rows;
 }
 
+// Feeds `input` in the default width mode or mode 2027, whole or one byte at a time: the print
+// paths must agree.
+void feed_in_mode(Harness& h, const std::string& input, bool clusters, bool bytewise) {
+  const std::string fed = (clusters ? "\x1b[?2027h" : "") + input;
+  if (!bytewise) return h.feed(fed);
+  for (const char byte : fed) h.feed(std::string_view(&byte, 1));
+}
+
 TEST_P(ClusterWidths, ProgramsFindTheCursorWhereTheyCountedIt) {
   const WidthCase& c = GetParam();
   for (const bool clusters : {false, true}) {
-    // Fed one byte at a time and whole: the print paths must agree.
     for (const bool bytewise : {false, true}) {
       SCOPED_TRACE(::testing::Message()
                    << (clusters ? "mode 2027" : "default") << (bytewise ? " bytewise" : ""));
       Harness h(10, 3);
-      const std::string input = (clusters ? "\x1b[?2027h" : "") + c.input;
-      if (bytewise) {
-        for (const char byte : input) h.feed(std::string_view(&byte, 1));
-      } else {
-        h.feed(input);
-      }
+      feed_in_mode(h, c.input, clusters, bytewise);
       EXPECT_EQ(shown_rows(h), clusters ? c.cluster_rows : c.rows);
       EXPECT_EQ(h.grid().row, clusters ? c.cluster_row : c.row);
       EXPECT_EQ(h.grid().col, clusters ? c.cluster_col : c.col);
@@ -162,12 +164,7 @@ TEST_P(SequenceEdits, ActOnTheCellsTheCodePointsTook) {
       SCOPED_TRACE(::testing::Message()
                    << (clusters ? "mode 2027" : "default") << (bytewise ? " bytewise" : ""));
       Harness h(10, 3);
-      const std::string input = (clusters ? "\x1b[?2027h" : "") + c.input;
-      if (bytewise) {
-        for (const char byte : input) h.feed(std::string_view(&byte, 1));
-      } else {
-        h.feed(input);
-      }
+      feed_in_mode(h, c.input, clusters, bytewise);
       std::string shown = h.row_text(0);
       shown.erase(shown.find_last_not_of(' ') + 1);
       EXPECT_EQ(shown, clusters ? c.cluster_shown : c.shown);

@@ -477,26 +477,38 @@ void show_side_view(Journey& journey, int y) {
   journey.settled_shot();
 }
 
-TEST(OverlaysJourney, EscapeClosesEachDialogAndOverlayWithoutReachingTheProgram) {
-  const auto projects = [](Journey&) {};  // the side panel shows the Projects view at first
-  const std::vector<EscapeOverlay> overlays = {
-      {"keyboard shortcuts overlay", projects, [](Journey& j) { j.click(1208, 585); }, kPaneMiddle},
+// Nothing to prepare: the side panel shows the Projects view at first.
+void projects_view_as_opened(Journey&) {}
+
+// The shortcuts card, the launcher menu and the dialogs the Projects view opens.
+std::vector<EscapeOverlay> window_overlays() {
+  return {
+      {"keyboard shortcuts overlay", projects_view_as_opened, [](Journey& j) { j.click(1208, 585); },
+       kPaneMiddle},
       {"launcher menu",
        [](Journey& j) { show_side_view(j, velbrin::journeys::kAgentDockButtonY); },
        [](Journey& j) { j.click(kStrip + 248, 105); },  // "+ New ▾" in the "Agents" header
        {kStrip + 30, 150, 250, 200}},
-      {"close confirmation", projects, [](Journey& j) { j.click(1205, 16); }, kPaneMiddle},
-      {"add-project chooser", projects, [](Journey& j) { j.click(kStrip + 232, 110); }, kPaneMiddle},
-      {"project editor", projects,
+      {"add-project chooser", projects_view_as_opened, [](Journey& j) { j.click(kStrip + 232, 110); },
+       kPaneMiddle},
+      {"project editor", projects_view_as_opened,
        [](Journey& j) {
          j.click(kStrip + 232, 110);
          j.settled_shot();
          j.click(700, 274);  // "Local"
        },
        kPaneMiddle},
-      {"SSH host editor", projects, [](Journey& j) { j.click(kStrip + 264, 110); }, kPaneMiddle},
-      {"session history dialog", projects, [](Journey& j) { j.click(kStrip + 186, 199); }, kPaneMiddle},
+      {"SSH host editor", projects_view_as_opened, [](Journey& j) { j.click(kStrip + 264, 110); },
+       kPaneMiddle},
+      {"session history dialog", projects_view_as_opened, [](Journey& j) { j.click(kStrip + 186, 199); },
+       kPaneMiddle},
   };
+}
+
+TEST(OverlaysJourney, EscapeClosesEachDialogAndOverlayWithoutReachingTheProgram) {
+  std::vector<EscapeOverlay> overlays = window_overlays();
+  overlays.push_back(
+      {"close confirmation", projects_view_as_opened, [](Journey& j) { j.click(1205, 16); }, kPaneMiddle});
   for (const EscapeOverlay& overlay : overlays) {
     SCOPED_TRACE(overlay.name);
     OverlayDesk desk(kDeskFiles);
@@ -528,27 +540,11 @@ TEST(OverlaysJourney, EscapeClosesEachDialogAndOverlayWithoutReachingTheProgram)
 // leaves it) and the key after it is the program's first. Enter before Tab: once Tab has taken the
 // keyboard to a button, Enter would press it.
 TEST(OverlaysJourney, NoKeyTypedIntoADialogOrMenuReachesTheProgram) {
-  const auto projects = [](Journey&) {};
-  const std::vector<EscapeOverlay> overlays = {
-      {"keyboard shortcuts overlay", projects, [](Journey& j) { j.click(1208, 585); }, kPaneMiddle},
-      {"launcher menu",
-       [](Journey& j) { show_side_view(j, velbrin::journeys::kAgentDockButtonY); },
-       [](Journey& j) { j.click(kStrip + 248, 105); },
-       {kStrip + 30, 150, 250, 200}},
-      {"add-project chooser", projects, [](Journey& j) { j.click(kStrip + 232, 110); }, kPaneMiddle},
-      {"project editor", projects,
-       [](Journey& j) {
-         j.click(kStrip + 232, 110);
-         j.settled_shot();
-         j.click(700, 274);  // "Local"
-       },
-       kPaneMiddle},
-      {"SSH host editor", projects, [](Journey& j) { j.click(kStrip + 264, 110); }, kPaneMiddle},
-      {"session history dialog", projects, [](Journey& j) { j.click(kStrip + 186, 199); }, kPaneMiddle},
-      {"Agent Bridge dialog", projects, [](Journey& j) { from_palette(j, "Test Agent Bridge"); },
-       kPaneMiddle},
-      {"SSH host picker", projects, [](Journey& j) { from_launcher(j, 95, 199); }, kPaneMiddle},
-  };
+  std::vector<EscapeOverlay> overlays = window_overlays();
+  overlays.push_back({"Agent Bridge dialog", projects_view_as_opened,
+                      [](Journey& j) { from_palette(j, "Test Agent Bridge"); }, kPaneMiddle});
+  overlays.push_back({"SSH host picker", projects_view_as_opened,
+                      [](Journey& j) { from_launcher(j, 95, 199); }, kPaneMiddle});
   for (const EscapeOverlay& overlay : overlays) {
     SCOPED_TRACE(overlay.name);
     OverlayDesk desk(kDeskFiles);
