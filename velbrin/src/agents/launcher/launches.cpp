@@ -1,5 +1,7 @@
 #include "agents/launcher/launches.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -43,6 +45,11 @@ std::optional<LaunchProject> project_of_launch(const app::ProjectCatalogState& c
   return LaunchProject{entry->name, entry->path, entry->target};
 }
 
+// Why first: the status bar cuts a long notice at its end, and the reason is what the user needs.
+std::string failure_notice(std::string_view why, std::string_view failed) {
+  return fmt::format("{}. {}", why, failed);
+}
+
 // The launcher's and the project rows' starts: one that fails says so, and why, in the status bar.
 std::optional<dock::PaneId> launch_or_say_why_not(app::PanesState& panes, app::AgentsState& agents,
                                                   const app::LookState& look, app::WorkspaceState& workspace,
@@ -54,7 +61,7 @@ std::optional<dock::PaneId> launch_or_say_why_not(app::PanesState& panes, app::A
   const auto pane =
       actions::launch_agent_for_project(panes, agents, look, workspace, content, agent, project, options);
   if (!pane) {
-    show_status_notice(notice, std::string(actions::kProjectOpenFailed) + " " + pane.error());
+    show_status_notice(notice, failure_notice(pane.error(), actions::kProjectOpenFailed));
     return std::nullopt;
   }
   return *pane;
@@ -67,7 +74,7 @@ void say_resume_failed(app::AgentsState& agents, app::StatusNoticeState& notice,
     agents.launcher.failure = reason;
     return;
   }
-  show_status_notice(notice, std::string(actions::kSessionOpenFailed) + " " + reason);
+  show_status_notice(notice, failure_notice(reason, actions::kSessionOpenFailed));
 }
 
 std::int64_t unix_time_ms() {

@@ -168,7 +168,8 @@ TEST(LaunchAgentInFolder, AStartThatFailsSaysWhyInTheStatusBarAndRecordsNothing)
     EXPECT_TRUE(stores::load_recent_locations(desk.app.recent_location_store).empty());
     EXPECT_FALSE(desk.programs.started("claude"));
     ASSERT_TRUE(desk.app.status_notice);
-    EXPECT_EQ(desk.app.status_notice->text, std::string(actions::kProjectOpenFailed) + " " + c.why);
+    EXPECT_EQ(desk.app.status_notice->text,
+              std::string(c.why) + ". " + std::string(actions::kProjectOpenFailed));
   }
 }
 
@@ -317,7 +318,7 @@ TEST(ResumeRecentLaunch, ASessionWhoseAgentCannotStartSaysWhyWhereItWasAskedFor)
   EXPECT_FALSE(desk.app.launcher.failure);
   EXPECT_TRUE(desk.send(app::ResumeRecentLaunch{"s-1"}).empty());
   ASSERT_TRUE(desk.app.status_notice);
-  EXPECT_EQ(desk.app.status_notice->text, std::string(actions::kSessionOpenFailed) + " " + why);
+  EXPECT_EQ(desk.app.status_notice->text, why + ". " + std::string(actions::kSessionOpenFailed));
 }
 
 TEST(ResumeRecentLaunch, AnOpenSessionIsBroughtForwardAndNeverStartedTwice) {

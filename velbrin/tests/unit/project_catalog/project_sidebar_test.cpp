@@ -103,7 +103,7 @@ TEST_F(ProjectSidebarTest, ALaunchForAnUnknownProjectChangesNothingAndARefusedOn
 TEST_F(ProjectSidebarTest, ARefusedLaunchSaysSoInTheStatusBar) {
   app_.window_states.at(kFirst).dock.focused.reset();
   app_.window_states.at(kFirst).window_size = {1280, 800};
-  const std::string said = std::string(actions::kProjectOpenFailed) + " no tab group to open it in";
+  const std::string said = "no tab group to open it in. " + std::string(actions::kProjectOpenFailed);
   const auto shown = [&] {
     const view::AppElement root = view::window_view(app_, kFirst);
     return element::Probe<app::AppMessage>(root, {1280, 800}).find_text(said).size();
