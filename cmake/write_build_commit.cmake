@@ -4,7 +4,7 @@
 set(VELBRIN_BUILD_COMMIT "")
 find_program(GIT_PROGRAM git)
 if(GIT_PROGRAM)
-  execute_process(COMMAND ${GIT_PROGRAM} -C ${SOURCE_DIR} rev-parse --short HEAD
+  execute_process(COMMAND ${GIT_PROGRAM} -C ${SOURCE_DIR} rev-parse --short=7 HEAD
                   RESULT_VARIABLE status OUTPUT_VARIABLE hash ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(status EQUAL 0 AND hash MATCHES "^[0-9a-f]+$")
     set(VELBRIN_BUILD_COMMIT ${hash})

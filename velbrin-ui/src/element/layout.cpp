@@ -92,13 +92,8 @@ class Engine {
           yields_[i] = std::get<TextProps>(n.props).wrapping == Wrapping::elide;
           break;
         case Role::stack:  // the first layer sizes a stack
+        case Role::tooltip:
           if (tree_[i].child_count > 0) take(i + 1, true, true);
-          break;
-        case Role::tooltip:  // takes no room of its own: it gives way as what it points at does
-          if (tree_[i].child_count > 0) {
-            take(i + 1, true, true);
-            yields_[i] = yields_[i + 1] && n.layout.width.kind == Length::Kind::shrink;
-          }
           break;
         case Role::scrollable:
           if (tree_[i].child_count > 0) {

@@ -29,8 +29,8 @@ AppElement segment_row(const app::LookState& look, const app::StatusNoticeState&
     // Text is cut to the room the bar's other items leave, never wrapped over them.
     AppElement segment = label(text, 10, shared_widgets::status_dot_color(segments[i].tone, look.theme))
                              .wrapping(element::Wrapping::elide);
-    // The notice is the last segment. The counts before it take their room first; what the room
-    // left cuts of the notice is in its tooltip.
+    // The notice is the last segment. Held in its tooltip it no longer gives way: the counts before
+    // it are cut first, and what is still cut of it is in the tooltip.
     if (i == counts) {
       items.push_back(ui::tooltip(std::move(segment),
                                   shared_widgets::tooltip_tip<app::AppMessage>(text, look.theme, 1),

@@ -44,7 +44,7 @@ TEST(BuildCommit, TheScriptWritesTheCheckoutsShortHashAndNothingOutsideACheckout
   TempFolder checkout;
   TempFolder out;
   ASSERT_EQ(run(fmt::format("git -C '{0}' init -q && git -C '{0}' -c user.name=t -c user.email=t@example.org "
-                            "commit -q --allow-empty -m first && git -C '{0}' rev-parse --short HEAD > '{1}'",
+                            "commit -q --allow-empty -m first && git -C '{0}' rev-parse --short=7 HEAD > '{1}'",
                             checkout.path().string(), (out.path() / "head").string())),
             0);
   std::string head = text_of(out.path() / "head");

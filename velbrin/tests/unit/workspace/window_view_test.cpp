@@ -276,7 +276,7 @@ TEST(StatusBar, CountsTabsAndShowsTheNotice) {
   EXPECT_EQ(probe.press(must(probe.find_id("keyboard-shortcuts"))), Messages{app::ToggleShortcutOverlay{}});
 }
 
-TEST(StatusBar, ANoticeTakesOneLineInTheRoomTheCountsLeaveAndTheScaleControlFollowsIt) {
+TEST(StatusBar, ANoticeTakesOneLineInTheRoomLeftAndTheScaleControlFollowsIt) {
   struct Case {
     std::string notice;
     bool cut;
@@ -292,10 +292,8 @@ TEST(StatusBar, ANoticeTakesOneLineInTheRoomTheCountsLeaveAndTheScaleControlFoll
     const std::vector<std::uint32_t> texts = probe.find_text(c.notice);
     ASSERT_EQ(texts.size(), 2u) << "the notice and its tooltip";
     const element::Rect notice = probe.rect(texts.front());
-    // The counts keep their room whatever the notice: only the notice is cut.
-    for (const std::string count : {"0 tabs", "0 running", "0 idle", "0 error"})
-      EXPECT_FLOAT_EQ(probe.rect(only(probe.find_text(count))).width, static_cast<float>(count.size()) * 5)
-          << count;
+    // The counts before a notice too long for the bar give way to it.
+    EXPECT_EQ(probe.rect(only(probe.find_text("0 tabs"))).width < 30, c.cut);
     const element::Rect group = probe.rect(must(probe.find_id("interface-scale-group")));
     const element::Rect version = probe.rect(only(probe.find_text(version_text())));
     EXPECT_FLOAT_EQ(notice.height, 13) << "one line";
@@ -325,15 +323,15 @@ TEST(StatusBar, ASeparatorShowsOnlyWithTheCountItParts) {
     }
     return found;
   };
-  // Bars from wide to narrower than the counts, so that the counts are cut at every point.
+  // Notices from short to wider than the whole bar, so that the counts are cut at every point.
   bool cut_to_nothing = false;
-  for (float width = 600; width >= 220; width -= 5) {
-    SCOPED_TRACE(width);
+  for (int words = 0; words <= 40; ++words) {
+    SCOPED_TRACE(words);
+    std::string notice = "config.toml";
+    for (int i = 0; i < words; ++i) notice += " not loaded";
     Fixture f;
-    f.window().window_size = {width, 800};
-    f.app.status_notice = app::StatusNotice{"config.toml not loaded", {}};
-    const AppElement root = window_view(f.app, kWindow);
-    const Probe<app::AppMessage> probe(root, {width, 800});
+    f.app.status_notice = app::StatusNotice{notice, {}};
+    auto probe = f.probe();
     const auto found = separators(probe);
     ASSERT_EQ(found.size(), 4u) << "between tabs, running, idle, error and the notice";
     for (const auto& [dot, count] : found) {
@@ -342,7 +340,7 @@ TEST(StatusBar, ASeparatorShowsOnlyWithTheCountItParts) {
       if (shown_width(probe, dot) > 0) EXPECT_GT(shown_width(probe, count), 0) << "a dot on its own";
     }
   }
-  EXPECT_TRUE(cut_to_nothing) << "the narrowest bar leaves no room for some count";
+  EXPECT_TRUE(cut_to_nothing) << "the longest notice leaves no room for some count";
 }
 
 // Agent panes count by what the status polls last saw of them; a shell counts only as a tab.
