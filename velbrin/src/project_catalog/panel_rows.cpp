@@ -74,10 +74,8 @@ AppElement section_header(std::string_view english, std::uint64_t count, const t
 
 AppElement project_row(const std::string& title, const std::string& detail, ProjectRowMessages messages,
                        const theme::ThemeTokens& theme, float s) {
-  // A long name or path is cut to the row's room, never drawn on under its buttons.
   AppElement lines =
-      ui::column(text_in(title, 12 * s).wrapping(element::Wrapping::elide),
-                 label(detail, 10 * s, theme.color(ThemeSlot::text_muted)).wrapping(element::Wrapping::elide))
+      ui::column(text_in(title, 12 * s), label(detail, 10 * s, theme.color(ThemeSlot::text_muted)))
           .spacing(2 * s);
   AppElement main = ui::button(std::move(lines))
                         .width(Length::fill())
