@@ -17,9 +17,9 @@ constexpr char kDamaged[] = "version = [\n";
 // shows its error, the inside of its two fields and the error's line, each read alone (a box
 // that cuts the text's glyphs is misread).
 constexpr Rect kDialog{300, 140, 630, 320};
-constexpr Rect kNameField{326, 265, 280, 21};
-constexpr Rect kFolderField{326, 319, 200, 21};
-constexpr Rect kErrorLine{316, 352, 600, 22};
+constexpr Rect kNameField{326, 248, 280, 21};
+constexpr Rect kFolderField{324, 319, 240, 24};
+constexpr Rect kErrorLine{316, 350, 600, 42};
 
 TEST(DamagedProjectsJourney, SavingAProjectIsRefusedInItsDialogAndKeepsTheFileAndTheInput) {
   Journey journey(JourneyOptions{.config_files = {{"projects.toml", kDamaged}}});
@@ -43,7 +43,7 @@ TEST(DamagedProjectsJourney, SavingAProjectIsRefusedInItsDialogAndKeepsTheFileAn
   journey.type("demo");
   journey.tap(XK_Tab);
   journey.type("/tmp");
-  journey.click(871, 387);  // "Save", once the form is filled
+  journey.click(879, 413);  // "Save", once the form is filled
   std::string name, folder, error;
   EXPECT_TRUE(eventually(
       [&] {
