@@ -122,7 +122,7 @@ void show_an_agents_card(Journey& journey) {
   const auto one_tab = journey.shot();
   journey.click(kStrip + 56, 236);  // Claude
   const Rect second_tab{460, 36, 130, 30};
-  eventually([&] { return count_changed(one_tab, journey.shot(), second_tab) > 100; }, kHangDeadline);
+  ASSERT_TRUE(drawn_in(journey, one_tab, second_tab, 100)) << "the agent's tab did not open";
   click_settled(journey, velbrin::journeys::kViewButtonX, velbrin::journeys::kAgentDockButtonY);
 }
 
@@ -225,19 +225,14 @@ TEST(OverlaysJourney, AnOpenOverlayTakesWhatIsTypedAndTheKeyAfterItClosesReaches
     const auto before = journey.settled_shot();
 
     overlay.open(journey);
-    ASSERT_TRUE(
-        eventually([&] { return count_changed(before, journey.shot(), overlay.field) > 100; }, kHangDeadline))
-        << "the overlay did not open\n"
-        << journey.log();
+    ASSERT_TRUE(drawn_in(journey, before, overlay.field, 100)) << "the overlay did not open";
     const auto opened = journey.settled_shot();
     journey.shot(std::string("overlay-") + overlay.name);
     // Text no palette row matches: "zq" matched the live session's row whenever the random name of
     // the test's folder held a z and then a q, and the Enter below then ran that row.
     journey.type("z%");
     if (overlay.has_field) {
-      EXPECT_TRUE(eventually([&] { return count_changed(opened, journey.shot(), overlay.field) > 30; },
-                             kHangDeadline))
-          << "the typed text did not show in the field";
+      EXPECT_TRUE(drawn_in(journey, opened, overlay.field, 30)) << "the typed text did not show in the field";
     }
     if (overlay.modal) {
       EXPECT_EQ(red_pixels(journey, kWindow), 0) << "the pane shows through the overlay";
@@ -276,21 +271,15 @@ TEST(OverlaysJourney, TheSessionMenuClosesWhenItOpensTheScheduleEditor) {
   const auto before = journey.settled_shot();
 
   journey.click(kStrip + 257, 153);  // the card's session menu
-  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), menu) > 100; }, kHangDeadline))
-      << "the session menu did not open\n"
-      << journey.log();
+  ASSERT_TRUE(drawn_in(journey, before, menu, 100)) << "the session menu did not open";
   const auto with_menu = journey.settled_shot();
   journey.click(388, 169);  // "Schedule input…"
-  ASSERT_TRUE(
-      eventually([&] { return count_changed(with_menu, journey.shot(), editor_field) > 100; }, kHangDeadline))
-      << "the editor did not open";
+  ASSERT_TRUE(drawn_in(journey, with_menu, editor_field, 100)) << "the editor did not open";
   journey.settled_shot();
   journey.shot("session-menu-editor");
 
   journey.tap(XK_Escape);
-  EXPECT_TRUE(
-      eventually([&] { return count_changed(before, journey.shot(), editor_field) < 20; }, kHangDeadline))
-      << "Escape did not close the editor";
+  EXPECT_TRUE(gone_from(journey, before, editor_field, 20)) << "Escape did not close the editor";
   journey.settled_shot();
   journey.shot("session-menu-after-editor");
   EXPECT_LT(count_changed(before, journey.shot(), menu), 20) << "the session menu came back";
@@ -305,33 +294,27 @@ TEST(OverlaysJourney, EnterAndShiftEnterInTheFindBarStepThroughTheMatchesAndNeve
   const Rect counter{1068, 96, 60, 20};  // "1 of 2": the shell printed "find" twice
   const auto before = journey.shot();
   journey.chord({XK_Control_L, XK_f});
-  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), field) > 100; }, kHangDeadline))
-      << "the find bar did not open\n"
-      << journey.log();
+  ASSERT_TRUE(drawn_in(journey, before, field, 100)) << "the find bar did not open";
   const auto empty = journey.settled_shot();
   journey.type("find");
-  ASSERT_TRUE(eventually([&] { return count_changed(empty, journey.shot(), counter) > 20; }, kHangDeadline))
-      << "the matches are not counted";
+  ASSERT_TRUE(drawn_in(journey, empty, counter, 20)) << "the matches are not counted";
   const auto first = journey.settled_shot();
   journey.shot("find-first-match");
 
   journey.tap(XK_Return);
-  ASSERT_TRUE(eventually([&] { return count_changed(first, journey.shot(), counter) > 5; }, kHangDeadline))
-      << "Enter did not go to the next match";
+  ASSERT_TRUE(drawn_in(journey, first, counter, 5)) << "Enter did not go to the next match";
   const auto second = journey.settled_shot();
   journey.shot("find-second-match");
   journey.chord({XK_Shift_L, XK_Return});
-  EXPECT_TRUE(eventually([&] { return count_changed(first, journey.shot(), counter) == 0; }, kHangDeadline))
-      << "Shift+Enter did not go back to the first match";
+  EXPECT_TRUE(gone_from(journey, first, counter, 1)) << "Shift+Enter did not go back to the first match";
   journey.tap(XK_Return);
-  EXPECT_TRUE(eventually([&] { return count_changed(second, journey.shot(), counter) == 0; }, kHangDeadline));
+  EXPECT_TRUE(gone_from(journey, second, counter, 1));
   journey.tap(XK_Return);
-  EXPECT_TRUE(eventually([&] { return count_changed(first, journey.shot(), counter) == 0; }, kHangDeadline))
+  EXPECT_TRUE(gone_from(journey, first, counter, 1))
       << "Enter after the last match did not come round to the first";
 
   journey.tap(XK_Escape);
-  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), field) < 20; }, kHangDeadline))
-      << "Escape did not close the find bar";
+  ASSERT_TRUE(gone_from(journey, before, field, 20)) << "Escape did not close the find bar";
   EXPECT_TRUE(desk.next_key_arrives_first());
 }
 
@@ -347,16 +330,13 @@ TEST(OverlaysJourney, EnterInTheFindBarNeverRunsTheCommandWaitingAtThePrompt) {
   const Rect field{842, 94, 210, 24};
   const auto before = journey.settled_shot();
   journey.chord({XK_Control_L, XK_f});
-  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), field) > 100; }, kHangDeadline))
-      << "the find bar did not open\n"
-      << journey.log();
+  ASSERT_TRUE(drawn_in(journey, before, field, 100)) << "the find bar did not open";
   journey.type("DANGER");
   journey.settled_shot();
   journey.tap(XK_Return);
   journey.chord({XK_Shift_L, XK_Return});
   journey.tap(XK_Escape);
-  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), field) < 20; }, kHangDeadline))
-      << "Escape did not close the find bar";
+  ASSERT_TRUE(gone_from(journey, before, field, 20)) << "Escape did not close the find bar";
 
   // Had Enter reached the shell, the command would have run alone and " again" would be a
   // command of its own.
@@ -381,13 +361,10 @@ TEST(OverlaysJourney, EnterInThePaletteRunsTheChosenEntryOnlyThere) {
       << journey.log();
   journey.type("Settings\n");
   // The settings open with their search field focused: what is typed next searches.
-  ASSERT_TRUE(
-      eventually([&] { return count_changed(before, journey.shot(), settings_search) > 100; }, kHangDeadline))
-      << "Enter did not open the settings";
+  ASSERT_TRUE(drawn_in(journey, before, settings_search, 100)) << "Enter did not open the settings";
   const Shot settings = journey.settled_shot();
   journey.type("font");
-  EXPECT_TRUE(eventually([&] { return count_changed(settings, journey.shot(), settings_search) > 30; },
-                         kHangDeadline));
+  EXPECT_TRUE(drawn_in(journey, settings, settings_search, 30));
   journey.shot("palette-opened-settings");
   EXPECT_TRUE(journey.mapped_children().empty()) << "the surface lies over the settings";
 
@@ -413,14 +390,11 @@ TEST(OverlaysJourney, ThePaletteChordOverTheSettingsOpensNothingBehindThemAndEsc
   const Shot before = journey.settled_shot();
 
   journey.chord({XK_Control_L, XK_comma});
-  ASSERT_TRUE(
-      eventually([&] { return count_changed(before, journey.shot(), settings_search) > 100; }, kHangDeadline))
-      << "the settings did not open";
+  ASSERT_TRUE(drawn_in(journey, before, settings_search, 100)) << "the settings did not open";
   const Shot settings = journey.settled_shot();
   journey.chord({XK_Control_L, XK_Shift_L, XK_p});
   journey.type("font");
-  EXPECT_TRUE(eventually([&] { return count_changed(settings, journey.shot(), settings_search) > 30; },
-                         kHangDeadline))
+  EXPECT_TRUE(drawn_in(journey, settings, settings_search, 30))
       << "what was typed after the palette's chord did not search the settings";
   journey.settled_shot();
   journey.shot("palette-chord-over-settings");
@@ -434,13 +408,10 @@ TEST(OverlaysJourney, ThePaletteChordOverTheSettingsOpensNothingBehindThemAndEsc
 
   // With the settings gone the chord opens the palette, and Escape closes it.
   journey.chord({XK_Control_L, XK_Shift_L, XK_p});
-  EXPECT_TRUE(eventually([&] { return count_changed(desk_again, journey.shot(), palette_field) > 2000; },
-                         kHangDeadline))
+  EXPECT_TRUE(drawn_in(journey, desk_again, palette_field, 2000))
       << "the palette did not open once the settings were closed";
   journey.tap(XK_Escape);
-  EXPECT_TRUE(eventually([&] { return count_changed(desk_again, journey.shot(), palette_field) < 200; },
-                         kHangDeadline))
-      << "Escape did not close the palette";
+  EXPECT_TRUE(gone_from(journey, desk_again, palette_field, 200)) << "Escape did not close the palette";
   EXPECT_EQ(desk.received(), "") << "keys typed into the settings reached the program";
 }
 
@@ -451,10 +422,7 @@ TEST(OverlaysJourney, CancelInTheShareDialogClosesItAndTheNextKeyReachesTheProgr
   const Rect share_field{268, 334, 690, 22};
   const auto before = journey.shot();
   open_share_dialog_with_own_server(journey);
-  ASSERT_TRUE(
-      eventually([&] { return count_changed(before, journey.shot(), share_field) > 100; }, kHangDeadline))
-      << "the share dialog did not open\n"
-      << journey.log();
+  ASSERT_TRUE(drawn_in(journey, before, share_field, 100)) << "the share dialog did not open";
   journey.settled_shot();
   journey.shot("share-dialog-before-cancel");
 
@@ -518,18 +486,13 @@ TEST(OverlaysJourney, EscapeClosesEachDialogAndOverlayWithoutReachingTheProgram)
     const auto before = journey.shot();
 
     overlay.open(journey);
-    ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), overlay.probe) > 1000; },
-                           kHangDeadline))
-        << "the overlay did not open\n"
-        << journey.log();
+    ASSERT_TRUE(drawn_in(journey, before, overlay.probe, 1000)) << "the overlay did not open";
     journey.settled_shot();
     journey.shot(std::string("escape-") + overlay.name);
     journey.type("zq");
 
     journey.tap(XK_Escape);
-    EXPECT_TRUE(
-        eventually([&] { return count_changed(before, journey.shot(), overlay.probe) == 0; }, kHangDeadline))
-        << "Escape did not close it";
+    EXPECT_TRUE(gone_from(journey, before, overlay.probe, 1)) << "Escape did not close it";
     EXPECT_TRUE(journey.running());
     EXPECT_TRUE(desk.next_key_arrives_first());
   }
@@ -554,10 +517,7 @@ TEST(OverlaysJourney, NoKeyTypedIntoADialogOrMenuReachesTheProgram) {
     const auto before = journey.settled_shot();
 
     overlay.open(journey);
-    ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), overlay.probe) > 1000; },
-                           kHangDeadline))
-        << "it did not open\n"
-        << journey.log();
+    ASSERT_TRUE(drawn_in(journey, before, overlay.probe, 1000)) << "it did not open";
     journey.settled_shot();
     journey.type("zq");
     journey.tap(XK_Return);
@@ -614,13 +574,10 @@ TEST(OverlaysJourney, TheEscapeKeyStaysEscapeWhenTheLayoutMapsSomethingElseThere
 
   const auto before = journey.shot();
   journey.click(1208, 585);  // the keyboard shortcuts overlay
-  ASSERT_TRUE(
-      eventually([&] { return count_changed(before, journey.shot(), kPaneMiddle) > 1000; }, kHangDeadline));
+  ASSERT_TRUE(drawn_in(journey, before, kPaneMiddle, 1000));
   journey.settled_shot();
   journey.tap_keycode(kEscapeKeycode);
-  EXPECT_TRUE(
-      eventually([&] { return count_changed(before, journey.shot(), kPaneMiddle) == 0; }, kHangDeadline))
-      << "the Escape key did not close the overlay";
+  EXPECT_TRUE(gone_from(journey, before, kPaneMiddle, 1)) << "the Escape key did not close the overlay";
   EXPECT_EQ(desk.received().substr(before_escape), "\x1b") << "a key reached the program behind the overlay";
 }
 
@@ -630,8 +587,7 @@ TEST(OverlaysJourney, EnterConfirmsTheCloseQuestion) {
   Journey& journey = desk.journey();
   const auto before = journey.shot();
   journey.click(1205, 16);
-  ASSERT_TRUE(
-      eventually([&] { return count_changed(before, journey.shot(), kPaneMiddle) > 1000; }, kHangDeadline));
+  ASSERT_TRUE(drawn_in(journey, before, kPaneMiddle, 1000));
   journey.settled_shot();
   journey.tap(XK_Return);
   // Closing stops the sessions: the shell is interrupted (Ctrl+C) rather than handed the Enter.

@@ -340,11 +340,31 @@ Shot shown_at(Journey& journey, const Shot& before, int x, int y, std::source_lo
   if (shown) return now;
   // What the journey goes on to click would not be there.
   std::ostringstream failure;
-  failure << caller.file_name() << ":" << caller.line() << ": nothing new was drawn around (" << x << ", " << y
-          << ") within " << std::chrono::duration_cast<std::chrono::seconds>(kHangDeadline).count()
+  failure << caller.file_name() << ":" << caller.line() << ": nothing new was drawn around (" << x << ", "
+          << y << ") within " << std::chrono::duration_cast<std::chrono::seconds>(kHangDeadline).count()
           << " s; the program's log:\n"
           << journey.log();
   throw std::runtime_error(failure.str());
+}
+
+::testing::AssertionResult drawn_in(Journey& journey, const Shot& before, const Rect& area, int pixels) {
+  int changed = 0;
+  if (eventually([&] { return (changed = count_changed(before, journey.shot(), area)) > pixels; },
+                 kHangDeadline))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << changed << " pixels of " << area << " changed, not more than " << pixels << "\n"
+         << journey.log();
+}
+
+::testing::AssertionResult gone_from(Journey& journey, const Shot& before, const Rect& area, int pixels) {
+  int changed = 0;
+  if (eventually([&] { return (changed = count_changed(before, journey.shot(), area)) < pixels; },
+                 kHangDeadline))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << changed << " pixels of " << area << " still differ, not fewer than " << pixels << "\n"
+         << journey.log();
 }
 
 std::string recording_shell(const std::filesystem::path& folder, const std::filesystem::path& record) {
@@ -375,6 +395,10 @@ std::filesystem::path argument_recorder(const std::filesystem::path& program,
 std::string search_path_with(const std::filesystem::path& folder) {
   const char* path = std::getenv("PATH");
   return folder.string() + ":" + (path ? path : "/usr/bin:/bin");
+}
+
+std::ostream& operator<<(std::ostream& out, const Rect& area) {
+  return out << area.width << "x" << area.height << " at (" << area.x << ", " << area.y << ")";
 }
 
 std::ostream& operator<<(std::ostream& out, const TtySize& size) {

@@ -55,6 +55,7 @@ struct Rect {
   int height = 0;
   friend bool operator==(const Rect&, const Rect&) = default;
 };
+std::ostream& operator<<(std::ostream& out, const Rect& area);
 
 // One pixel's colour.
 struct Rgb {
@@ -166,6 +167,13 @@ bool changed_around(const Shot& before, const Shot& now, int x, int y);
 // ends with a failure naming the caller.
 Shot shown_at(Journey& journey, const Shot& before, int x, int y,
               std::source_location caller = std::source_location::current());
+
+// Whether, before the hang deadline, more than `pixels` of `area` come to differ from `before`:
+// what the journey opened is drawn there. A failure carries the program's log.
+::testing::AssertionResult drawn_in(Journey& journey, const Shot& before, const Rect& area, int pixels);
+// Whether, before the hang deadline, fewer than `pixels` of `area` differ from `before` again:
+// what was open there is gone.
+::testing::AssertionResult gone_from(Journey& journey, const Shot& before, const Rect& area, int pixels);
 
 // A shell that puts its terminal in raw mode without echo and appends every byte it reads to
 // `record`: what a program in the pane received, key by key. Written under `folder`; returns its
