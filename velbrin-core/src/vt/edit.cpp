@@ -14,51 +14,14 @@
 #include "vt/char_width.h"
 #include "vt/cluster_join.h"
 #include "vt/control.h"
+#include "vt/margin_scroll.h"
+#include "vt/pair_edges.h"
 #include "vt/plain_rows.h"
 #include "vt/sgr.h"
 #include "vt/span_write.h"
 
 namespace velbrin::vt {
 namespace {
-
-Cell orphan_blank(const Cell& cell) { return Cell{U' ', 0, cell.fg, cell.bg, cell.attrs, 1, cell.underline}; }
-
-// Whether cell c continues the cluster before it: it follows the cluster's pair or another of
-// its continuations.
-bool continues_cluster_cells(std::span<const Cell> row, std::size_t c) {
-  if (c == 0) return false;
-  if (is_cluster_continuation(row[c - 1].ch)) return true;
-  return c >= 2 && row[c - 1].width == 0 && is_cluster(row[c - 2].ch);
-}
-
-// Keeps wide pairs whole across the boundary between columns c - 1 and c: a right half without
-// its left half, or a left half without its right half, becomes a blank in its own colours, and
-// so do the continuations of a cluster no longer before them.
-void fix_pair_edge(std::span<Cell> row, std::size_t c) {
-  if (c < row.size() && row[c].width == 0 && (c == 0 || row[c - 1].width != 2)) row[c] = orphan_blank(row[c]);
-  if (c > 0 && c <= row.size() && row[c - 1].width == 2 && (c == row.size() || row[c].width != 0)) {
-    row[c - 1] = orphan_blank(row[c - 1]);
-  }
-  for (; c < row.size() && is_cluster_continuation(row[c].ch) && !continues_cluster_cells(row, c); ++c)
-    row[c] = orphan_blank(row[c]);
-}
-
-// A wide pair across the boundary between columns c - 1 and c becomes two blanks in its own
-// colours, before cells on one side of the boundary are replaced.
-void split_pair_across(std::span<Cell> row, std::size_t c) {
-  if (c == 0 || c >= row.size() || row[c].width != 0 || row[c - 1].width != 2) return;
-  row[c - 1] = orphan_blank(row[c - 1]);
-  row[c] = orphan_blank(row[c]);
-}
-
-// Keeps row r's written extent after columns [from, to) became `value`.
-void note_blanked(ScreenGrid& grid, std::uint16_t r, std::size_t from, std::size_t to, const Cell& value) {
-  if (!is_default_blank(value)) {
-    grid.mark_written(r, to);
-  } else if (to >= grid.written_end(r)) {
-    grid.set_written(r, std::min<std::size_t>(from, grid.written_end(r)));
-  }
-}
 
 // Writes default blanks over the old cells of the row whose blanking was deferred.
 void settle_deferred_blank(ScreenGrid& grid) {
@@ -70,6 +33,8 @@ void settle_deferred_blank(ScreenGrid& grid) {
 // Every cell of logical row `r` becomes `value`, written into the row when it is next reached; a
 // row of default blanks is one already. The caller stamps the row's damage.
 void fill_row(ScreenGrid& grid, std::uint16_t r, const Cell& value) {
+  // A row's fill stands for all its cells, which a waiting margin scroll must not move later.
+  grid.settle_margin_scroll();
   const std::uint16_t storage = grid.row_map[r];
   if (storage == grid.deferred_row) settle_deferred_blank(grid);
   const bool blank = is_default_blank(value);
@@ -95,7 +60,7 @@ void blank_span(ScreenGrid& grid, std::uint16_t r, std::size_t from, std::size_t
   // Cells that change when a broken pair is mended lie before the extent already.
   fix_pair_edge(row, from);
   fix_pair_edge(row, to);
-  note_blanked(grid, r, from, to, value);
+  grid.note_blanked(r, from, to, value);
 }
 
 void blank_row(ScreenGrid& grid, std::uint16_t r, const Cell& value) {
@@ -289,37 +254,6 @@ void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count)
   while (flags.size() > limit) flags.pop_front();
   const std::uint64_t dropped = kept_before + count - history.size();
   screen.scrollback_discarded_total = saturating_add(screen.scrollback_discarded_total, dropped);
-}
-
-// Scrolls the cells between the side margins of rows [top, bottom] by `n` (< the height) rows,
-// up or down, and blanks those opened with the pen. Rows keep their places, so nothing goes to the
-// history and no scroll is logged: the rows' damage says what changed.
-void scroll_between_margins(ScreenGrid& grid, std::uint16_t top, std::uint16_t bottom, std::uint16_t n,
-                            bool up) {
-  settle_deferred_blank(grid);
-  const std::size_t left = grid.left;
-  const std::size_t end = grid.right + 1u;
-  const Cell blank = blank_cell(grid.pen);
-  const std::uint16_t height = static_cast<std::uint16_t>(bottom - top + 1);
-  for (std::uint16_t i = 0; i < height; ++i) {
-    const auto r = static_cast<std::uint16_t>(up ? top + i : bottom - i);
-    if (i + n >= height) {
-      blank_span(grid, r, left, end, blank);
-      continue;
-    }
-    const auto from_row = static_cast<std::uint16_t>(up ? r + n : r - n);
-    auto to = grid.row_cells(r);
-    split_pair_across(to, left);
-    split_pair_across(to, end);
-    const auto from = std::as_const(grid).row_cells(from_row);
-    std::copy(from.begin() + static_cast<std::ptrdiff_t>(left),
-              from.begin() + static_cast<std::ptrdiff_t>(end),
-              to.begin() + static_cast<std::ptrdiff_t>(left));
-    grid.mark_written(r, std::min<std::size_t>(end, grid.written_end(from_row)));
-    fix_pair_edge(to, left);
-    fix_pair_edge(to, end);
-    if (end == grid.cols) grid.wrapped[r] = 0;
-  }
 }
 
 void move_prompt_marks_up(TerminalScreen& screen, std::uint16_t top, std::uint16_t bottom, std::uint16_t n) {
@@ -807,9 +741,11 @@ void scroll_region_up(TerminalScreen& screen, std::uint16_t top, std::uint16_t b
   const std::uint16_t n = std::min(count, height);
   if (n == 0) return;
   if (grid.has_side_margins()) {
-    scroll_between_margins(grid, top, bottom, n, true);
+    settle_deferred_blank(grid);
+    scroll_between_margins(grid, top, bottom, n, true, blank_cell(grid.pen));
     return;
   }
+  grid.settle_margin_scroll();
   settle_deferred_blank(grid);
   if (top == 0 && (!screen.alternate_active || screen.keep_alternate_scrollback))
     push_history(screen, grid, n);
@@ -836,9 +772,11 @@ void scroll_region_down(TerminalScreen& screen, std::uint16_t top, std::uint16_t
   const std::uint16_t n = std::min(count, height);
   if (n == 0) return;
   if (grid.has_side_margins()) {
-    scroll_between_margins(grid, top, bottom, n, false);
+    settle_deferred_blank(grid);
+    scroll_between_margins(grid, top, bottom, n, false, blank_cell(grid.pen));
     return;
   }
+  grid.settle_margin_scroll();
   grid.row_map.rotate_down(top, bottom, n);
   grid.wrapped.rotate_down(top, bottom, n);
   const Cell blank = blank_cell(grid.pen);
@@ -872,6 +810,7 @@ void restore_cursor(TerminalScreen& screen, ScreenGrid& grid) {
 void fill_with_alignment_pattern(TerminalScreen& screen) {
   ScreenGrid& grid = screen.active_grid();
   if (is_empty(grid)) return;
+  grid.settle_margin_scroll();
   Cell letter = blank_cell();
   letter.ch = U'E';
   // Rows still waiting for the pattern are not changed again.

@@ -37,6 +37,7 @@ void mark_cells(std::span<const Cell> cells, std::vector<bool>& shown) {
 
 // Rows waiting for a fill hold only its value: their old cells do not count.
 void mark_grid(const ScreenGrid& grid, std::vector<bool>& shown) {
+  grid.settle_margin_scroll();
   for (std::size_t storage = 0; storage < grid.rows; ++storage) {
     if (grid.fills.pending(storage)) {
       mark_cells(std::span(&grid.fills.value(storage), 1), shown);

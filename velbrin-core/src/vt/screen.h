@@ -211,6 +211,30 @@ class RowFills {
   std::vector<Fill> fills_;
 };
 
+// Scrolls between side margins whose cells have not moved yet. A run of them over one region
+// costs each its bookkeeping (extents, wrap flags, damage); the cells between the margins move
+// once, when a row of the grid is next reached (ScreenGrid::row_cells), whatever the run's length.
+struct PendingMarginScroll {
+  static constexpr std::uint16_t kBlank = UINT16_MAX;
+  std::uint16_t top = 0;  // logical row of the region's first row
+  std::uint16_t left = 0;
+  std::uint16_t end = 0;               // one past the right margin
+  std::vector<std::uint16_t> storage;  // the region's storage rows, top first; empty when none wait
+  // Per region row: the region row whose cells between the margins it shows now (before any of
+  // them moved), or kBlank for `blanks` at the same place.
+  std::vector<std::uint16_t> source;
+  std::vector<Cell> blanks;
+  // Per region row: the continuations that led the cells it shows were blanked on their way, by a
+  // row they passed whose cells before the left margin do not continue their cluster.
+  std::vector<std::uint8_t> cut;
+
+  bool waiting() const { return !storage.empty(); }
+};
+
+struct ScreenGrid;
+// Moves the cells of the grid's waiting margin scrolls and forgets them (vt/margin_scroll.cpp).
+void carry_out_margin_scroll(const ScreenGrid& grid);
+
 // How a row is drawn (DECSWL, DECDWL, DECDHL): a double row shows its first cols / 2 cells, each
 // two columns wide, and a double-height row the upper or lower half of glyphs twice as tall.
 enum class LineSize : std::uint8_t {
@@ -222,15 +246,16 @@ enum class LineSize : std::uint8_t {
 
 // One screen buffer. Rows are addressed through `row_map` (logical row -> storage row) so that
 // scrolling a region rotates row indexes instead of moving cells (the whole screen slides them);
-// always reach cells through `row_cells` / `at`: they first write a row's pending fill into its
-// storage (reading one too, so the storage is mutable: it is a cache of what the rows hold, read
-// and written under the screen's lock), and their writable forms stamp the row as changed in
-// `damage`.
+// always reach cells through `row_cells` / `at`: they first move the cells of waiting margin
+// scrolls and write a row's pending fill into its storage (reading one too, so the storage is
+// mutable: it is a cache of what the rows hold, read and written under the screen's lock), and
+// their writable forms stamp the row as changed in `damage`.
 struct ScreenGrid {
   std::uint16_t cols = 0;
   std::uint16_t rows = 0;
-  mutable std::vector<Cell> cells;      // storage, rows × cols
-  mutable RowFills fills;               // per storage row
+  mutable std::vector<Cell> cells;  // storage, rows × cols
+  mutable RowFills fills;           // per storage row
+  mutable PendingMarginScroll margin_scroll;
   ScrolledRows<std::uint16_t> row_map;  // logical row -> storage row
   ScrolledRows<std::uint8_t> wrapped;   // per logical row: text continues on the next row
   // Per storage row, how far it was written: its cells from that column on are default blanks,
@@ -259,15 +284,22 @@ struct ScreenGrid {
   CharsetState charsets;
 
   std::span<Cell> row_cells(std::uint16_t r) {
+    settle_margin_scroll();
     const std::uint16_t storage = row_map[r];
     settle_fill(storage);
     damage.touch(storage);
     return {cells.data() + std::size_t{storage} * cols, cols};
   }
   std::span<const Cell> row_cells(std::uint16_t r) const {
+    settle_margin_scroll();
     const std::uint16_t storage = row_map[r];
     settle_fill(storage);
     return {cells.data() + std::size_t{storage} * cols, cols};
+  }
+  // Moves the cells of scrolls between margins still waiting, before any row is read or written
+  // another way.
+  void settle_margin_scroll() const {
+    if (margin_scroll.waiting()) carry_out_margin_scroll(*this);
   }
   // Writes the storage row's pending fill into its cells.
   void settle_fill(std::size_t storage) const {
@@ -329,6 +361,8 @@ struct ScreenGrid {
     if (storage < written.size())
       written[storage] = static_cast<std::uint16_t>(std::min<std::size_t>(end, cols));
   }
+  // Keeps row r's written extent after columns [from, to) became `value`.
+  void note_blanked(std::uint16_t r, std::size_t from, std::size_t to, const Cell& value);
 };
 
 // A grid of cols × rows default blanks, cursor home, region the full height.
@@ -339,6 +373,14 @@ void measure_written(ScreenGrid& grid);
 inline bool is_default_blank(const Cell& cell) {
   static constexpr Cell kDefaultBlank = blank_cell();
   return std::memcmp(&cell, &kDefaultBlank, sizeof(Cell)) == 0;
+}
+
+inline void ScreenGrid::note_blanked(std::uint16_t r, std::size_t from, std::size_t to, const Cell& value) {
+  if (!is_default_blank(value)) {
+    mark_written(r, to);
+  } else if (to >= written_end(r)) {
+    set_written(r, std::min<std::size_t>(from, written_end(r)));
+  }
 }
 
 // In a history row stored as code points, the mark of a wide character's left half (whose
