@@ -25,6 +25,10 @@ bool holds_pair_across(const ScreenGrid& grid, std::size_t storage, std::size_t 
          held_cell(grid, storage, c - 1).width == 2;
 }
 
+bool holds_continuation(const ScreenGrid& grid, std::size_t storage, std::size_t c) {
+  return c < grid.cols && is_cluster_continuation(held_cell(grid, storage, c).ch);
+}
+
 // Whether the cells of a storage row from the left margin to column c are all continuations.
 bool leads_with_continuations(const ScreenGrid& grid, std::size_t storage, std::size_t c) {
   for (std::size_t at = grid.margin_scroll.left; at <= c; ++at) {
@@ -90,6 +94,7 @@ bool waits_for(const ScreenGrid& grid, std::uint16_t top, std::uint16_t bottom) 
 void start_run(ScreenGrid& grid, std::uint16_t top, std::uint16_t bottom) {
   const std::size_t left = grid.left;
   const std::size_t end = grid.right + 1u;
+  bool continuations = false;
   for (std::uint16_t r = top; r <= bottom; ++r) {
     const std::uint16_t storage = grid.row_map[r];
     if (holds_pair_across(grid, storage, left) || holds_pair_across(grid, storage, end)) {
@@ -97,8 +102,11 @@ void start_run(ScreenGrid& grid, std::uint16_t top, std::uint16_t bottom) {
       split_pair_across(row, left);
       split_pair_across(row, end);
     }
+    continuations =
+        continuations || holds_continuation(grid, storage, left) || holds_continuation(grid, storage, end);
   }
   Pending& pending = grid.margin_scroll;
+  pending.continuations = continuations;
   const std::size_t height = std::size_t{bottom} - top + 1u;
   pending.top = top;
   pending.left = static_cast<std::uint16_t>(left);
@@ -135,7 +143,7 @@ void note_scroll(ScreenGrid& grid, std::uint16_t n, bool up, const Cell& blank) 
   const std::size_t height = pending.storage.size();
   const std::size_t left = pending.left;
   const std::size_t end = pending.end;
-  for (std::size_t i = 0; i < height; ++i) {
+  for (std::size_t i = 0; pending.continuations && i < height; ++i) {
     const std::uint16_t from = pending.source[i];
     if (from != Pending::kBlank && pending.cut[i] == 0 &&
         is_cluster_continuation(held_cell(grid, pending.storage[from], left).ch) &&

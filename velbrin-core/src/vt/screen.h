@@ -227,6 +227,9 @@ struct PendingMarginScroll {
   // Per region row: the continuations that led the cells it shows were blanked on their way, by a
   // row they passed whose cells before the left margin do not continue their cluster.
   std::vector<std::uint8_t> cut;
+  // Whether a region row held a continuation at a margin when the run started: none comes during
+  // it, so without one the run never looks for them.
+  bool continuations = false;
 
   bool waiting() const { return !storage.empty(); }
 };
