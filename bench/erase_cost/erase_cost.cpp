@@ -53,6 +53,7 @@ constexpr Sequence kSequences[] = {
     {"margins DL", "\x1b[M", true, Cursor::Top},
     {"margins IL 65535", "\x1b[65535L", true, Cursor::Top},
     {"margins DL 65535", "\x1b[65535M", true, Cursor::Top},
+    {"margins SD + ED 2", "\x1b[T\x1b[2J", true},
     {"margins SD, read", "\x1b[T", true, Cursor::Home, true},
     {"margins SD 65535, read", "\x1b[65535T", true, Cursor::Home, true},
     {"margins IND",

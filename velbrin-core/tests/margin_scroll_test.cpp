@@ -88,6 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"bbaabbbbbbaa", "ccbbccccccbb", "  cc      cc"},
                                  0,
                                  0},
+                      ScreenCase{
+                          "an_erase_of_the_whole_screen_after_scrolls_leaves_only_what_is_written_next",
+                          kThreeRows + "\x1b[S\x1b[T\x1b[2J\x1b[2;1HX",
+                          {"", "X"},
+                          1,
+                          1},
+                      ScreenCase{"an_erase_below_part_of_the_region_keeps_the_scrolled_rows_above",
+                                 kThreeRows + "\x1b[S\x1b[2;1H\x1b[J",
+                                 {"aaaabbbbbbaa"},
+                                 1,
+                                 0},
                       ScreenCase{"a_wide_pair_cut_by_the_right_margin_becomes_blanks",
                                  "aaaaaaaaa" + kWide + "a\r\nbbbbbbbbbbbb\x1b[1;2r" + kMargins + "\x1b[T",
                                  {"aaaa       a", "bbbbaaaaa bb"},
@@ -309,7 +320,7 @@ class ScrollSteps {
   }
 
   std::string step(int cols, int rows) {
-    switch (below(12)) {
+    switch (below(13)) {
       case 0:
         return margins(cols);
       case 1: {
@@ -335,8 +346,13 @@ class ScrollSteps {
         return below(2) == 0 ? "\x1b[4" + std::to_string(below(8)) + "m" : "\x1b[m";
       case 10:
         return below(4) == 0 ? "\x1b[?6h" : "\x1b[?6l";
-      default:
+      case 11:
         return "\x1b[" + std::to_string(below(3)) + "K";
+      default: {
+        // Erases of whole rows, and the alignment pattern, over rows the scrolls still owe cells.
+        static const char* const kErases[] = {"\x1b[2J", "\x1b[J", "\x1b[1J", "\x1b#8"};
+        return at(1 + below(rows), 1 + below(cols)) + kErases[below(4)];
+      }
     }
   }
 

@@ -188,6 +188,7 @@ void widen_cluster(TerminalScreen& screen, ScreenGrid& grid, std::size_t c) {
 
 // Every row becomes default blanks.
 void blank_all_rows(ScreenGrid& grid) {
+  drop_margin_scroll_under(grid, 0, grid.rows - 1u);
   const Cell blank = blank_cell();
   for (std::uint16_t r = 0; r < grid.rows; ++r) fill_row(grid, r, blank);
 }
@@ -644,6 +645,9 @@ void erase_cells(TerminalScreen& screen, std::size_t start, std::size_t count) {
   const std::size_t total = static_cast<std::size_t>(grid.cols) * grid.rows;
   if (start >= total) return;
   const std::size_t end = start + std::min(count, total - start);
+  const std::size_t first_whole_row = (start + grid.cols - 1u) / grid.cols;
+  if (end / grid.cols > first_whole_row)
+    drop_margin_scroll_under(grid, first_whole_row, end / grid.cols - 1u);
   const Cell blank = blank_cell(grid.pen);
   for (std::size_t index = start; index < end;) {
     const auto r = static_cast<std::uint16_t>(index / grid.cols);
@@ -810,6 +814,7 @@ void restore_cursor(TerminalScreen& screen, ScreenGrid& grid) {
 void fill_with_alignment_pattern(TerminalScreen& screen) {
   ScreenGrid& grid = screen.active_grid();
   if (is_empty(grid)) return;
+  drop_margin_scroll_under(grid, 0, grid.rows - 1u);
   grid.settle_margin_scroll();
   Cell letter = blank_cell();
   letter.ch = U'E';

@@ -181,6 +181,18 @@ void scroll_between_margins(ScreenGrid& grid, std::uint16_t top, std::uint16_t b
   note_scroll(grid, n, up, blank);
 }
 
+void drop_margin_scroll_under(ScreenGrid& grid, std::size_t first, std::size_t last) {
+  Pending& pending = grid.margin_scroll;
+  if (!pending.waiting() || pending.top < first || pending.top + pending.storage.size() - 1u > last) return;
+  for (std::size_t i = 0; i < pending.storage.size(); ++i) {
+    if (grid.row_map[pending.top + i] != pending.storage[i]) return;
+  }
+  for (const std::uint16_t storage : pending.storage) {
+    if (storage < grid.written.size()) grid.written[storage] = grid.cols;
+  }
+  pending.storage.clear();
+}
+
 void carry_out_margin_scroll(const ScreenGrid& grid) {
   Pending& pending = grid.margin_scroll;
   const std::size_t height = pending.storage.size();
