@@ -132,6 +132,10 @@ class Element {
   Element clip(bool on = true) && {
     return std::move(set([&] { node.layout.clip = on; }));
   }
+  // In a row short of room: shown whole or not at all, never cut.
+  Element whole_or_none() && {
+    return std::move(set([&] { node.layout.whole_or_none = true; }));
+  }
   // Rows: flow onto further lines, `line_spacing` apart.
   Element wrap(float line_spacing = 0) && {
     return std::move(set([&] {

@@ -45,7 +45,10 @@ Size on_axis(float main, float cross, Axis a) {
   return a == Axis::horizontal ? Size{main, cross} : Size{cross, main};
 }
 
-bool clips_children(const NodeBase& n) { return n.role == Role::scrollable || n.layout.clip; }
+// A node shown whole or not at all clips, so that when dropped nothing of it shows.
+bool clips_children(const NodeBase& n) {
+  return n.role == Role::scrollable || n.layout.clip || n.layout.whole_or_none;
+}
 
 class Engine {
  public:
@@ -55,6 +58,7 @@ class Engine {
 
   void run() {
     out_.assign(tree_.size(), NodeLayout{});
+    dropped_.assign(tree_.size(), false);
     if (tree_.size() == 0) return;
     claim_lengths();
     place(0, Limits{{0, 0}, viewport_});
@@ -89,7 +93,7 @@ class Engine {
           tree_.for_each_child(i, [&](std::uint32_t c) { take(c, true, true); });
           break;
         case Role::text:
-          yields_[i] = std::get<TextProps>(n.props).wrapping == Wrapping::elide;
+          yields_[i] = is_elided(std::get<TextProps>(n.props).wrapping);
           break;
         case Role::stack:  // the first layer sizes a stack
         case Role::tooltip:
@@ -104,6 +108,7 @@ class Engine {
         default:
           break;
       }
+      if (n.layout.whole_or_none) yields_[i] = true;
       out_[i].width = n.layout.width.kind == Length::Kind::shrink && fill_w ? Length::fill() : n.layout.width;
       out_[i].height =
           n.layout.height.kind == Length::Kind::shrink && fill_h ? Length::fill() : n.layout.height;
@@ -143,8 +148,16 @@ class Engine {
 
   // Lays out node i within the limits; its position relative to its parent is set by the parent.
   Size place(std::uint32_t i, Limits parent) {
-    const NodeBase& n = tree_.node(i);
     const Limits l = limits_for(i, parent);
+    dropped_[i] = false;
+    if (!tree_.node(i).layout.whole_or_none || !std::isfinite(l.max.width)) return place_within(i, l);
+    // Laid out as if the room were endless first: what does not fit then takes none at all.
+    dropped_[i] = place_within(i, {l.min, {kUnbounded, l.max.height}}).width > l.max.width;
+    return place_within(i, dropped_[i] ? Limits{{0, 0}, {0, 0}} : l);
+  }
+
+  Size place_within(std::uint32_t i, const Limits& l) {
+    const NodeBase& n = tree_.node(i);
     Size size;
     switch (n.role) {
       case Role::container:
@@ -217,6 +230,10 @@ class Engine {
     tree_.for_each_child(i, [&](std::uint32_t c) {
       if (gives_way(c) && !claimed(c).is_fill()) place_in_rest(c);
     });
+    // A child shown not at all gives back the spacing it was given.
+    tree_.for_each_child(i, [&](std::uint32_t c) {
+      if (dropped_[c]) used = std::max(0.0f, used - s.spacing);
+    });
     if (portions > 0) {
       const float remaining = std::max(0.0f, main_max - used);
       tree_.for_each_child(i, [&](std::uint32_t c) {
@@ -244,7 +261,7 @@ class Engine {
         set_position(c, pad.left + cursor, pad.top + across);
       else
         set_position(c, pad.left + across, pad.top + cursor);
-      cursor += main_of(cs, axis) + s.spacing;
+      if (!dropped_[c]) cursor += main_of(cs, axis) + s.spacing;
     });
     return size;
   }
@@ -455,7 +472,8 @@ class Engine {
   const TextMeasurer& measurer_;
   const ScrollLookup& scroll_;
   std::vector<NodeLayout>& out_;
-  std::vector<bool> yields_;  // per node: gives way to its siblings in a row
+  std::vector<bool> yields_;   // per node: gives way to its siblings in a row
+  std::vector<bool> dropped_;  // per node: shown not at all, as it could not be shown whole
 };
 
 }  // namespace

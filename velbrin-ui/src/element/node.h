@@ -62,8 +62,13 @@ enum class CursorShape : std::uint8_t {
 };
 
 // `elide`: one line, cut with "…" where its box ends; in a row such a text (or a shrinking
-// wrapper holding one) gives way, taking only the room its siblings leave.
-enum class Wrapping : std::uint8_t { none, word, word_or_glyph, elide };
+// wrapper holding one) gives way, taking only the room its siblings leave. `elide_middle` cuts
+// the middle instead, keeping both ends (a path's root and its last folder).
+enum class Wrapping : std::uint8_t { none, word, word_or_glyph, elide, elide_middle };
+
+constexpr bool is_elided(Wrapping wrapping) {
+  return wrapping == Wrapping::elide || wrapping == Wrapping::elide_middle;
+}
 
 struct LayoutSpec {
   Length width;
@@ -79,6 +84,8 @@ struct LayoutSpec {
   Align align_y = Align::start;
   bool clip = false;
   bool wrap = false;  // rows only: flow onto further lines when narrow
+  // In a row short of room: shown whole or, taking no room and no spacing, not at all.
+  bool whole_or_none = false;
   friend bool operator==(const LayoutSpec&, const LayoutSpec&) = default;
 };
 

@@ -60,7 +60,7 @@ Size FixedAdvanceMeasurer::measure(std::string_view text, const TextFont& font, 
   const float advance = ratio_ * font.size;
   const float line_height = font.size * font.line_height;
   const std::size_t columns =
-      wrapping == Wrapping::none || wrapping == Wrapping::elide || !(max_width < kUnbounded) || advance <= 0
+      wrapping == Wrapping::none || is_elided(wrapping) || !(max_width < kUnbounded) || advance <= 0
           ? std::string_view::npos
           : std::max<std::size_t>(1, static_cast<std::size_t>(max_width / advance + 1e-4f));
   std::size_t lines = 0;

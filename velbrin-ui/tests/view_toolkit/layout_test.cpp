@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "element/layout.h"
 #include "test_message.h"
 
@@ -247,6 +249,53 @@ TEST(Layout, ClipIsTheIntersectionOfClippingAncestors) {
   EXPECT_EQ(lay[2].clip, (Rect{0, 0, 50, 30}));
   EXPECT_EQ(lay[3].bounds, (Rect{0, 10, 50, 20}));
   EXPECT_EQ(lay[4].clip, (Rect{0, 10, 50, 20}));
+}
+
+// Items shown whole or not at all, in the room a fixed box leaves them: each is shown whole where
+// it fits and otherwise takes no room, gives its spacing back and shows nothing of itself.
+TEST(Layout, AWholeOrNoneItemIsShownWholeOrNotAtAll) {
+  struct Case {
+    float width;
+    bool first_shown;   // "aaaa b", 29 wide
+    bool second_shown;  // "cc", 10 wide
+    float box_x;
+  };
+  for (const Case& c : {Case{100, true, true, 51}, Case{85, true, false, 35}, Case{70, false, true, 16},
+                        Case{55, false, false, 0}}) {
+    SCOPED_TRACE(c.width);
+    const E root = ui::row(ui::row(label("aaaa"), label("b")).spacing(4).whole_or_none(),
+                           ui::row(label("cc")).whole_or_none(), box(40, 10))
+                       .spacing(6);
+    const FlatTree flat = flatten(root);
+    const Layout lay = layout(flat, {c.width, 50}, FixedAdvanceMeasurer{});
+    // What of a node its clip lets show; nothing when none of it does.
+    const auto shown = [&](std::uint32_t node) -> std::optional<Rect> {
+      const Rect seen = lay[node].bounds.intersect(lay[node].clip);
+      if (seen.width <= 0 || seen.height <= 0) return std::nullopt;
+      return seen;
+    };
+    const auto expected = [](bool whole, Rect rect) {
+      return whole ? std::optional<Rect>(rect) : std::nullopt;
+    };
+    const float second_x = c.first_shown ? 35 : 0;
+    EXPECT_EQ(shown(2), expected(c.first_shown, {0, 0, 20, 13})) << "aaaa";
+    EXPECT_EQ(shown(3), expected(c.first_shown, {24, 0, 5, 13})) << "b";
+    EXPECT_EQ(shown(5), expected(c.second_shown, {second_x, 0, 10, 13})) << "cc";
+    EXPECT_EQ(lay[6].bounds.x, c.box_x) << "the box after them";
+  }
+}
+
+// A text cut in its middle gives way in a row as one cut at its end does: the box beside it keeps
+// its room and the text takes what is left.
+TEST(Layout, ATextCutInItsMiddleGivesWayInARow) {
+  for (const Wrapping cut : {Wrapping::elide, Wrapping::elide_middle}) {
+    SCOPED_TRACE(static_cast<int>(cut));
+    const E root = ui::row(label("a/long/path/to/somewhere").wrapping(cut), box(40, 10)).spacing(4);
+    const FlatTree flat = flatten(root);
+    const Layout lay = layout(flat, {100, 50}, FixedAdvanceMeasurer{});
+    EXPECT_EQ(lay[1].bounds, (Rect{0, 0, 56, 13}));
+    EXPECT_EQ(lay[2].bounds, (Rect{60, 0, 40, 10}));
+  }
 }
 
 TEST(FixedAdvanceMeasurer, BreaksLongWordsOnlyWhenAsked) {

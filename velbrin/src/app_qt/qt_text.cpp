@@ -15,6 +15,7 @@ QTextOption::WrapMode wrap_mode(element::Wrapping wrapping) {
   switch (wrapping) {
     case element::Wrapping::none:
     case element::Wrapping::elide:
+    case element::Wrapping::elide_middle:
       return QTextOption::NoWrap;
     case element::Wrapping::word:
       return QTextOption::WordWrap;
@@ -56,12 +57,13 @@ LaidOutText lay_out_text(const QString& text, const element::TextFont& font, flo
   const float limit = std::isfinite(max_width) ? max_width * scale + kWidthSlack : 1e7f;
   QTextOption option;
   option.setWrapMode(wrap_mode(wrapping));
-  const bool elide = wrapping == element::Wrapping::elide;
+  const bool elide = element::is_elided(wrapping);
+  const Qt::TextElideMode cut =
+      wrapping == element::Wrapping::elide_middle ? Qt::ElideMiddle : Qt::ElideRight;
   float y = 0;
   for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
     auto layout = std::make_unique<QTextLayout>(
-        elide && std::isfinite(max_width) ? metrics.elidedText(paragraph, Qt::ElideRight, limit) : paragraph,
-        qfont);
+        elide && std::isfinite(max_width) ? metrics.elidedText(paragraph, cut, limit) : paragraph, qfont);
     layout->setTextOption(option);
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {

@@ -79,6 +79,28 @@ std::vector<float> baselines(const LaidOutText& laid) {
   return out;
 }
 
+// A text too long for its box is cut with "…": at its end, or in its middle so that both its
+// ends show (a path's root and last folder).
+TEST_F(HostGeometry, AnElidedTextIsCutAtItsEndOrInItsMiddle) {
+  const element::TextFont font{10, 1.3f, {}, false};
+  const QString path = QStringLiteral("/home/dev/work/clients/northwind/archive/2026/sources");
+  const LaidOutText whole = lay_out_text(path, font, element::kUnbounded, Wrapping::elide, 1);
+  const float room = whole.width / 2;
+  const LaidOutText end = lay_out_text(path, font, room, Wrapping::elide, 1);
+  const LaidOutText middle = lay_out_text(path, font, room, Wrapping::elide_middle, 1);
+  ASSERT_EQ(end.paragraphs.size(), 1u);
+  ASSERT_EQ(middle.paragraphs.size(), 1u);
+  const QString cut_end = end.paragraphs.front()->text();
+  const QString cut_middle = middle.paragraphs.front()->text();
+  EXPECT_TRUE(cut_end.startsWith(QStringLiteral("/home/")) && cut_end.endsWith(QChar(0x2026)))
+      << cut_end.toStdString();
+  EXPECT_TRUE(cut_middle.startsWith(QStringLiteral("/home/")) &&
+              cut_middle.endsWith(QStringLiteral("/sources")) && cut_middle.contains(QChar(0x2026)))
+      << cut_middle.toStdString();
+  EXPECT_LE(middle.width, room + 1);
+  EXPECT_FLOAT_EQ(middle.height, 13);
+}
+
 // Chinese falls back to a font that stands taller than the interface font: its texts keep the
 // baseline of the Latin texts beside them in a row (a status bar, a shortcut's name and chord),
 // line after line.
