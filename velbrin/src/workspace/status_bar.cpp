@@ -26,26 +26,21 @@ AppElement segment_row(const app::LookState& look, const app::StatusNoticeState&
   std::vector<AppElement> items;
   for (std::size_t i = 0; i < segments.size(); ++i) {
     std::string text = ui_text::localized_text(segments[i].text);
-    // Text is cut to the room the bar's other items leave, never wrapped over them.
-    AppElement segment = label(text, 10, shared_widgets::status_dot_color(segments[i].tone, look.theme))
-                             .wrapping(element::Wrapping::elide);
-    // The notice is the last segment. Held in its tooltip it no longer gives way: the counts before
-    // it are cut first, and what is still cut of it is in the tooltip.
+    AppElement segment = label(text, 10, shared_widgets::status_dot_color(segments[i].tone, look.theme));
+    // The notice is the last segment and takes its room first, cut to what is left (the tooltip
+    // holds the rest), so that a long notice is read whole when the window is wide enough.
     if (i == counts) {
-      items.push_back(ui::tooltip(std::move(segment),
+      items.push_back(ui::tooltip(std::move(segment).wrapping(element::Wrapping::elide),
                                   shared_widgets::tooltip_tip<app::AppMessage>(text, look.theme, 1),
                                   element::TooltipPosition::top, 5, 0));
       continue;
     }
-    if (i + 1 == segments.size()) {
-      items.push_back(std::move(segment));
-      continue;
-    }
-    // The dot after a count gives way before it and with it, so counts cut to nothing leave no
-    // dot behind and the bar never starts with one.
-    AppElement dot = label("·", 10, token(look, ThemeSlot::text_muted)).wrapping(element::Wrapping::elide);
-    items.push_back(
-        ui::row(std::move(segment), std::move(dot)).spacing(4).align_y(element::Align::center).clip());
+    // A count in the room the notice leaves shows whole or not at all, with the dot after it, so
+    // the bar never shows half a count or a dot on its own.
+    std::vector<AppElement> count;
+    count.push_back(std::move(segment));
+    if (i + 1 < segments.size()) count.push_back(label("·", 10, token(look, ThemeSlot::text_muted)));
+    items.push_back(ui::row(std::move(count)).spacing(4).align_y(element::Align::center).whole_or_none());
   }
   return ui::row(std::move(items)).spacing(4).align_y(element::Align::center);
 }

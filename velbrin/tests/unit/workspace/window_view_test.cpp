@@ -343,6 +343,31 @@ TEST(StatusBar, ASeparatorShowsOnlyWithTheCountItParts) {
   EXPECT_TRUE(cut_to_nothing) << "the longest notice leaves no room for some count";
 }
 
+// However long the notice, each count beside it shows whole or not at all: never "0 er…".
+TEST(StatusBar, EachCountBesideANoticeIsShownWholeOrNotAtAll) {
+  bool left_out = false;
+  for (int words = 0; words <= 40; ++words) {
+    SCOPED_TRACE(words);
+    std::string notice = "config.toml";
+    for (int i = 0; i < words; ++i) notice += " not loaded";
+    Fixture f;
+    f.app.status_notice = app::StatusNotice{notice, {}};
+    auto probe = f.probe();
+    const auto shown_width = [&](std::uint32_t node) {
+      return probe.rect(node).intersect(probe.layout()[node].clip).width;
+    };
+    for (const std::string count : {"0 tabs", "0 running", "0 idle", "0 error"}) {
+      const float shown = shown_width(only(probe.find_text(count)));
+      left_out |= shown <= 0;
+      if (shown > 0) EXPECT_FLOAT_EQ(shown, static_cast<float>(count.size()) * 5) << count << " is cut";
+    }
+    // The notice is cut only once no count is left beside it.
+    if (shown_width(probe.find_text(notice).front()) < static_cast<float>(notice.size()) * 5)
+      EXPECT_LE(shown_width(only(probe.find_text("0 tabs"))), 0) << "a count beside a cut notice";
+  }
+  EXPECT_TRUE(left_out) << "the longest notice leaves room for every count";
+}
+
 // Agent panes count by what the status polls last saw of them; a shell counts only as a tab.
 TEST(StatusBar, TheInterfaceScaleGroupIsFramedByTheThemesWindowBorderOrBorder) {
   for (const char* name : {"dark_plus", "light_plus"}) {
