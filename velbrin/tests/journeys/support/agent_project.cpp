@@ -9,8 +9,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // The project row's agent chooser and the chooser's Claude chip, in the Projects panel.
-constexpr int kChooserX = kViewStripWidth + 218, kChooserY = 205;
-constexpr int kClaudeChipX = kViewStripWidth + 56, kClaudeChipY = 250;
+constexpr int kChooserX = kViewStripWidth + 218, kChooserY = 198;
+constexpr int kClaudeChipX = kViewStripWidth + 56, kClaudeChipY = 237;
 
 }  // namespace
 

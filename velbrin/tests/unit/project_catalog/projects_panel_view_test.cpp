@@ -13,6 +13,7 @@
 #include "element/probe.h"
 #include "project_catalog/panel_rows.h"
 #include "project_catalog/sidebar.h"
+#include "theme/builtin_themes.h"
 
 namespace velbrin::view {
 namespace {
@@ -40,6 +41,27 @@ struct Panel {
 
 bool shows(const Probe<app::AppMessage>& probe, std::string_view text) {
   return !probe.find_text(text).empty();
+}
+
+// A project whose name and path are longer than the panel is wide keeps both inside its row,
+// left of the row's buttons: the name on as many lines as it takes, the path on one line, cut.
+TEST(ProjectsPanelView, ALongNameAndPathStayLeftOfTheRowsButtons) {
+  const std::string name = "a project with a name much longer than the panel";
+  const std::string path = "/home/dev/My Projects/clients northwind/archive 2026/velbrin migration/sources";
+  const theme::ThemeTokens theme = theme::default_theme_colors();
+  const app::AppMessage open = app::ToggleSidebarSearch{};
+  const AppElement row = project_row(name, path, {open, open, open, open}, theme, 1);
+  const Probe<app::AppMessage> probe(row, {260, 100});
+  const float buttons = probe.rect(probe.find_text("\u25f7").at(0)).x;
+  for (const std::string& text : {name, path}) {
+    const std::vector<std::uint32_t> found = probe.find_text(text);
+    ASSERT_EQ(found.size(), 1u) << text;
+    const element::Rect shown = probe.rect(found.front());
+    EXPECT_GT(shown.width, 0) << text;
+    EXPECT_LE(shown.x + shown.width, buttons - 8) << text << " runs under the buttons";
+  }
+  EXPECT_FLOAT_EQ(probe.rect(probe.find_text(path).front()).height, 13)
+      << "the path takes more than its line";
 }
 
 TEST(ProjectsPanelView, AnEmptyCatalogSaysWhetherTheSearchFoundNothing) {
