@@ -83,6 +83,16 @@ AppElement side_column(const app::SettingsEditor& editor,
   return ui::column(std::move(column)).spacing(4).width(220);
 }
 
+// A card of rows none of which the search matches would show its title alone.
+bool group_shows_a_match(const settings::SettingsGroup& group,
+                         const std::vector<settings::SettingField>& matches) {
+  const auto* rows = std::get_if<std::vector<settings::SettingsRow>>(&group.body);
+  if (rows == nullptr) return true;
+  return std::ranges::any_of(*rows, [&](const settings::SettingsRow& row) {
+    return std::ranges::find(matches, row.field) != matches.end();
+  });
+}
+
 AppElement content_column(const app::SettingsDialogState& settings_dialog,
                           const app::ModelProvidersState& model_providers,
                           const app::SelfUpdateState& self_update, const app::LookState& look,
@@ -108,7 +118,9 @@ AppElement content_column(const app::SettingsDialogState& settings_dialog,
   if (const auto& presets = settings_dialog.settings_editor->presets_editor) {
     column.push_back(launch_presets_editor_view(*presets, model_providers.providers.providers, p));
   } else {
+    const bool searching = !settings_dialog.settings_editor->search_text.empty();
     for (const settings::SettingsGroup& group : section.groups) {
+      if (searching && !group_shows_a_match(group, matches)) continue;
       if (column.size() > 1) column.push_back(shared_widgets::settings_row_separator<app::AppMessage>(p));
       column.push_back(
           settings_card_view(settings_dialog, model_providers, self_update, look, group, matches));

@@ -20,15 +20,15 @@ Rgb theme_colour(ThemeSlot slot) {
 
 // Places in the first window with the settings open and searched for "font".
 constexpr Rect kSearchField{68, 66, 250, 20};
-constexpr int kFamilyArrowX = 1146, kFamilyArrowY = 295;
+constexpr int kFamilyArrowX = 1146, kFamilyArrowY = 149;
 constexpr int kFamilyFieldX = 900;
-constexpr int kFallbackArrowX = 779, kFallbackArrowY = 519;
+constexpr int kFallbackArrowX = 779, kFallbackArrowY = 373;
 // Where an open list can lie: from its field down, across the settings' right column.
-constexpr Rect kBelowFamily{440, 290, 760, 300};
-constexpr Rect kBelowFallback{440, 512, 760, 300};
+constexpr Rect kBelowFamily{440, 144, 760, 300};
+constexpr Rect kBelowFallback{440, 366, 760, 300};
 // The rows under the family list's preview, which move up when the preview needs no
 // "(not installed)" line.
-constexpr Rect kRowsBelowPreview{350, 405, 800, 120};
+constexpr Rect kRowsBelowPreview{350, 259, 800, 120};
 
 // A key as the keyboard sends it: to the open list, which holds the keyboard, without moving
 // the input focus as the harness's own key presses do (that would close the list).
@@ -162,7 +162,8 @@ TEST_F(FontListJourney, TheFamilyFieldNamesTheFamilyTheTerminalDrawsWith) {
       [&] {
         text = read_text(journey.settled_shot(), field);
         return says(text, "Brains");
-      }, kHangDeadline))
+      },
+      kHangDeadline))
       << text;
   EXPECT_EQ(file_bytes(journey.config_folder() / "config.toml").find("JetBrains"), std::string::npos);
 }

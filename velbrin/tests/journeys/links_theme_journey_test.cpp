@@ -132,7 +132,7 @@ TEST(LinksJourney, TheDottedUnderlineMarksPathsAndUrlsButNotAbbreviationsSizesOr
 
 // Places in the first window with the settings open and searched for "theme".
 constexpr Rect kSearchField{68, 66, 250, 20};
-constexpr int kThemeListX = 527, kThemeListY = 211;
+constexpr int kThemeListX = 527, kThemeListY = 162;
 constexpr Rect kSettingsRows{350, 120, 850, 400};
 
 // WCAG 2 relative luminance of an sRGB pixel, and the contrast ratio of two pixels.

@@ -18,11 +18,11 @@ using velbrin::theme::BuiltinTheme;
 
 // Places in the first window with the settings open. Searched for "present": the present mode's
 // drop-down.
-constexpr Rect kPresentChoice{970, 180, 200, 38};
+constexpr Rect kPresentChoice{970, 132, 200, 38};
 // Searched for "family": what stands under the primary family's field, and inside the arrow
 // panel at that field's right end.
-constexpr Rect kFamilyNotes{820, 336, 350, 46};
-constexpr Rect kFamilyArrow{1140, 289, 14, 12};
+constexpr Rect kFamilyNotes{820, 190, 350, 46};
+constexpr Rect kFamilyArrow{1140, 143, 14, 12};
 
 TEST(SettingsFieldsJourney, AnUnsetPresentModeReadsAsItsAutoChoice) {
   Journey journey;

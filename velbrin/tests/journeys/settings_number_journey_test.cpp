@@ -16,8 +16,8 @@ using velbrin::theme::BuiltinTheme;
 
 // With the settings searched for "poll interval": the live-status poll interval's number field
 // and, left of it on its line, where the row says what the field takes.
-constexpr Rect kPollField{1019, 188, 144, 22};
-constexpr Rect kBesideField{700, 186, 312, 26};
+constexpr Rect kPollField{1019, 140, 144, 22};
+constexpr Rect kBesideField{700, 138, 312, 26};
 
 TEST(SettingsNumberJourney, ARefusedNumberSaysWhyBesideItsFieldAndEscapeStillCloses) {
   Journey journey;

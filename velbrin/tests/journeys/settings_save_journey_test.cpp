@@ -18,7 +18,7 @@ using velbrin::theme::BuiltinTheme;
 constexpr std::string_view kDamaged = "[ui\nconfirm_on_close = false\n";
 
 // Places in the first window with the settings open and searched for "theme".
-constexpr int kThemeChoiceX = 527, kThemeChoiceY = 211, kLightPlusY = 260;
+constexpr int kThemeChoiceX = 527, kThemeChoiceY = 162, kLightPlusY = 211;
 // Under the section's title, where the settings say what could not be saved.
 constexpr Rect kFailureLine{360, 95, 800, 30};
 // The broker's address field with the settings searched for "broker".

@@ -31,7 +31,7 @@ std::string size_keeping_shell(const std::filesystem::path& folder, const std::f
 
 // Places in the first window with the settings open and searched for "size".
 constexpr Rect kSearchField{68, 66, 250, 20};
-constexpr int kPlusX = 1149, kMinusX = 1042, kSizeRowY = 296;
+constexpr int kPlusX = 1149, kMinusX = 1042, kSizeRowY = 150;
 
 TEST(SettingsSizeJourney, ClickingTheFontSizeSteppersResizesThePaneAtOnce) {
   TempFolder scratch;

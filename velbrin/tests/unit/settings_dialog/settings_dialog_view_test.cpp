@@ -144,6 +144,21 @@ TEST(SettingsDialogView, TheSearchChoosesSectionsAndRows) {
   EXPECT_FALSE(probe.find_text("Behavior").empty()) << "the card keeps its title";
 }
 
+// A search shows only the cards that hold a row it matches: no card stands there with its title alone.
+TEST(SettingsDialogView, ASearchShowsNoCardWithoutAMatchingRow) {
+  app::App app = with_editor(4);  // Remote: "Live Sessions" and "SSH Polling"
+  app.settings_editor->search_text = "broker";
+  Dialog d;
+  Probe<app::AppMessage> probe = d.show(app);
+  EXPECT_TRUE(probe.find_id(row_part(SettingField::LiveShareBrokerUrl, "")));
+  EXPECT_FALSE(probe.find_text("Live Sessions").empty());
+  EXPECT_TRUE(probe.find_text("SSH Polling").empty()) << "an empty card's title shows";
+
+  app.settings_editor->search_text = "";
+  Probe<app::AppMessage> all = d.show(app);
+  EXPECT_FALSE(all.find_text("SSH Polling").empty()) << "without a search every card shows";
+}
+
 TEST(SettingsDialogView, RowControlsEmitTheirChanges) {
   app::App app = with_editor(0);
   app.settings_editor->working.language = settings::InterfaceLanguage::Chinese;
