@@ -10,7 +10,6 @@
 #include "app_qt/scrollbar_geometry.h"
 #include "app_qt/svg_pictures.h"
 #include "element/default_styles.h"
-#include "element/hit_test.h"
 #include "element/status.h"
 
 namespace velbrin::app_qt {
@@ -21,12 +20,7 @@ using namespace element;
 class Painter {
  public:
   Painter(QPainter& p, const FlatTree& tree, const Layout& layout, const PaintState& state)
-      : p_(p),
-        tree_(tree),
-        layout_(layout),
-        state_(state),
-        s_(state.scale),
-        tooltip_(state.pointer ? tooltip_at(tree, layout, *state.pointer) : kNoNode) {}
+      : p_(p), tree_(tree), layout_(layout), state_(state), s_(state.scale), tooltip_(state.tooltip) {}
 
   void run() {
     if (tree_.size() == 0) return;

@@ -30,6 +30,7 @@ struct PaintState {
   std::function<bool(std::uint32_t)> focused;  // whether the child widget of an input has focus
   element::ToolkitTheme toolkit = element::kDarkToolkitTheme;  // for nodes without a style
   std::uint32_t focus_ring = element::kNoNode;                 // a drawn control with the keyboard focus
+  std::uint32_t tooltip = element::kNoNode;                    // the tooltip whose tip shows
 };
 
 // The room (logical units) a text input's icon takes before its text.

@@ -250,7 +250,8 @@ void WindowHost::paintEvent(QPaintEvent*) {
                             found->second.widget->hasFocus();
                    },
                    toolkit_theme_,
-                   focused_control()};
+                   focused_control(),
+                   shown_tooltip()};
   paint_tree(painter, tree_->flat(), layout_, state);
 }
 
@@ -374,7 +375,11 @@ void WindowHost::mousePressEvent(QMouseEvent* event) {
   const bool taken = tree_ && hit_test(tree_->flat(), layout_, point) != kNoNode;
   if (event->button() == Qt::LeftButton) {
     if (!from_child) focus_window();  // a left press outside a field ends its focus
+    if (const std::uint32_t tooltip = tree_ ? tooltip_at(tree_->flat(), layout_, point) : kNoNode;
+        tooltip != kNoNode)
+      pressed_anchor_ = layout_[tooltip + 1].bounds;
     press_at(point);
+    follow_pointer(point);  // the tip goes, and so does the room the child widgets left it
   } else if (event->button() == Qt::RightButton && !from_child) {
     drop_text_focus();
   }
@@ -409,6 +414,7 @@ void WindowHost::update_pointer(std::optional<Point> pointer) {
 
 bool WindowHost::follow_pointer(std::optional<Point> pointer) {
   pointer_ = pointer;
+  if (pressed_anchor_ && !(pointer && pressed_anchor_->contains(*pointer))) pressed_anchor_.reset();
   if (!tree_) return false;
   const std::uint32_t hovered = pointer ? hit_test(tree_->flat(), layout_, *pointer) : kNoNode;
   const CursorShape shape = pointer ? cursor_at(tree_->flat(), layout_, *pointer) : CursorShape::none;
@@ -426,10 +432,14 @@ bool WindowHost::follow_pointer(std::optional<Point> pointer) {
   return true;
 }
 
+std::uint32_t WindowHost::shown_tooltip() const {
+  if (!pointer_ || (pressed_anchor_ && pressed_anchor_->contains(*pointer_))) return kNoNode;
+  return tooltip_at(tree_->flat(), layout_, *pointer_);
+}
+
 std::optional<Rect> WindowHost::tip_area() const {
-  if (!pointer_) return std::nullopt;
   const FlatTree& flat = tree_->flat();
-  const std::uint32_t tooltip = tooltip_at(flat, layout_, *pointer_);
+  const std::uint32_t tooltip = shown_tooltip();
   if (tooltip == kNoNode || flat[tooltip].child_count < 2) return std::nullopt;
   const NodeLayout& tip = layout_[flat.child(tooltip, 1)];
   const Rect shown = tip.bounds.intersect(tip.clip);

@@ -165,6 +165,8 @@ class WindowHost final : public QWidget {
   void lay_out_tree();
   // The nodes whose look depends on the pointer being over them, hovered node first.
   std::vector<std::uint32_t> hover_looks() const;
+  // The tooltip whose tip shows at the pointer: none over an anchor just pressed.
+  std::uint32_t shown_tooltip() const;
   // The part of the window the tooltip shown at the pointer draws over; none when none shows.
   std::optional<element::Rect> tip_area() const;
   void report(const app::RuntimeEvent& event, bool captured);
@@ -211,7 +213,10 @@ class WindowHost final : public QWidget {
   std::optional<element::Point> pointer_;
   std::uint32_t hovered_ = element::kNoNode;
   std::vector<std::uint32_t> hover_looks_;
-  std::optional<element::Rect> shown_tip_;        // cut out of the child widgets, which would cover it
+  std::optional<element::Rect> shown_tip_;  // cut out of the child widgets, which would cover it
+  // A tooltip's anchor the left button went down on: its tip stays away, off what the press
+  // opened, until the pointer leaves it.
+  std::optional<element::Rect> pressed_anchor_;
   element::Layout retired_layout_;                // the previous tree's layout, while a new one is compared
   std::optional<std::uint64_t> pressed_key_;      // the node the left button went down on
   std::optional<std::uint64_t> focused_control_;  // a drawn control given the focus by Tab

@@ -118,6 +118,38 @@ TEST(WorkbenchJourney, ThePanelShowsTheAddressToCopyAndOpenAndShowingTheViewAgai
   EXPECT_FALSE(eventually([&] { return opened_addresses().size() > 2; }, 3s)) << opened_addresses().back();
 }
 
+// The "Workbench address" heading above the address, right of the view buttons, where the
+// Orchestrators button's tip shows while the pointer is on it.
+constexpr Rect kHeadingArea{kViewStripWidth + 8, 140, 200, 18};
+
+// The view button just clicked keeps its tip away from the panel it opened until the pointer
+// leaves it; back on the button, the tip shows again.
+TEST(WorkbenchJourney, TheOrchestratorsButtonsTipLeavesTheWorkbenchAddressUncoveredOnceClicked) {
+  PrivateSessionBus bus;
+  ASSERT_TRUE(bus.running());
+  TempFolder files;
+  const BrowserStandIn browser(files.path());
+  Journey journey(JourneyOptions{.environment = browser.environment(bus.address())});
+  ASSERT_TRUE(journey.shown());
+  journey.click(kViewButtonX, kOrchestratorsButtonY);
+  ASSERT_TRUE(eventually(
+      [&] { return count_near(journey.shot(), kAddressArea, kMuted.r, kMuted.g, kMuted.b, 24) > 150; },
+      kHangDeadline))
+      << "no address row in the panel\n"
+      << journey.log();
+  const Shot clicked = journey.settled_shot();
+  journey.shot("workbench_heading_clicked");
+  // With the pointer away, the heading as nothing covers it.
+  journey.move_pointer(700, 300);
+  const Shot away = journey.settled_shot();
+  EXPECT_EQ(count_changed(away, clicked, kHeadingArea), 0) << "a tip covers the address's heading";
+  journey.move_pointer(kViewButtonX, kOrchestratorsButtonY);
+  EXPECT_TRUE(
+      eventually([&] { return count_changed(away, journey.shot(), kHeadingArea) > 50; }, kHangDeadline))
+      << "the button's tip does not show on it again";
+  journey.shot("workbench_heading_tip");
+}
+
 // "127.0.0.1:<port>" of a "http://127.0.0.1:<port>/…" address, and its port.
 std::string host_of(const std::string& address) { return address.substr(7, address.find('/', 7) - 7); }
 std::uint16_t port_of(const std::string& address) {
