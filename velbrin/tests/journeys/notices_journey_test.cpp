@@ -195,7 +195,9 @@ struct InkRun {
 };
 
 std::vector<InkRun> ink_runs(const Shot& shot, const Rect& area) {
-  const Rgb ground = pixel(shot, area.x + area.width - 1, area.y + area.height / 2);
+  // The bar's ground in its left padding, which no text reaches: the area's right end runs up to
+  // the version, whose width follows the letters of the build's commit.
+  const Rgb ground = pixel(shot, area.x + 2, area.y + area.height / 2);
   const auto inked = [&](int x, int y) {
     const Rgb p = pixel(shot, x, y);
     return std::abs(p.r - ground.r) + std::abs(p.g - ground.g) + std::abs(p.b - ground.b) > 30;
