@@ -592,6 +592,46 @@ TEST(ReflowProperty, RandomScreensStaySoundThroughResizes) {
   }
 }
 
+// A history of a few rows keeps the newest rows that an unbounded one keeps, and the grid comes out
+// the same: the rows a re-wrap lets go early (a wide grid narrowed to a column makes a row per
+// cell) are only ever rows that the history would have dropped.
+TEST(ReflowProperty, ABoundedHistoryKeepsTheNewestRowsOfAnUnboundedOne) {
+  std::mt19937 rng(20270102);
+  std::uniform_int_distribution<int> size(1, 14);
+  for (int round = 0; round < 400; ++round) {
+    const auto cols = static_cast<std::uint16_t>(size(rng));
+    const auto rows = static_cast<std::uint16_t>(1 + size(rng) / 3);
+    const std::string output = random_output(rng, 60);
+    const auto new_cols = static_cast<std::uint16_t>(round % 4 == 0 ? 1 : size(rng));
+    const auto new_rows = static_cast<std::uint16_t>(1 + size(rng) / 3);
+    const auto limit = static_cast<std::uint64_t>(size(rng) % 6);
+    if (new_cols == cols && new_rows == rows) continue;  // nothing to re-wrap, nothing trimmed
+    Harness bounded(cols, rows);
+    Harness unbounded(cols, rows);
+    for (Harness* h : {&bounded, &unbounded}) {
+      h->screen().scrollback_limit = 1000;
+      h->feed(output);
+    }
+    bounded.screen().scrollback_limit = limit;
+    reflow_screen(bounded.screen(), new_cols, new_rows);
+    reflow_screen(unbounded.screen(), new_cols, new_rows);
+    const auto kept = all_rows(bounded.screen());
+    const auto all = all_rows(unbounded.screen());
+    ASSERT_LE(kept.size(), all.size());
+    const std::vector<Row> newest(all.end() - static_cast<std::ptrdiff_t>(kept.size()), all.end());
+    EXPECT_EQ(kept, newest) << "round " << round << ": " << cols << "x" << rows << " -> " << new_cols << "x"
+                            << new_rows << ", limit " << limit;
+    EXPECT_EQ(bounded.screen().primary_scrollback.size(),
+              std::min<std::size_t>(limit, unbounded.screen().primary_scrollback.size()));
+    EXPECT_EQ(bounded.screen().scrollback_discarded_total + bounded.screen().primary_scrollback.size(),
+              unbounded.screen().scrollback_discarded_total + unbounded.screen().primary_scrollback.size());
+    EXPECT_EQ(bounded.grid().row, unbounded.grid().row);
+    EXPECT_EQ(bounded.grid().col, unbounded.grid().col);
+    expect_sound(bounded.screen());
+    if (HasFailure()) return;
+  }
+}
+
 // A full history narrowed (its lines cut in two) and widened back, as a split opened and closed
 // beside its pane does, holds room for about the rows it keeps: a ring regrown in a re-wrap would
 // keep twice the room, every slot of it a row.

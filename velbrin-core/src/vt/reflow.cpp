@@ -43,14 +43,57 @@ struct WrappedRows {
   // A wide character was cut to one narrow cell (for a one-column row).
   bool narrowed_wide = false;
 
-  // Rows emitted, the ones dropped or never made included.
-  std::size_t total() const { return released + rows.size(); }
+  // While the grid's lines are cut (see cut_grid_lines), the ring keeps only the newest
+  // `keep_newest` rows, and rows from `kept_end` on are counted, not kept.
+  std::size_t keep_newest = SIZE_MAX;
+  std::size_t kept_end = SIZE_MAX;
+  std::size_t counted = 0;
+  ScrollbackRow uncounted;  // where a row that is only counted is written
+  // Set while the grid's lines are cut: the height of the rebuilt grid and where its lines start.
+  std::optional<std::size_t> grid_height;
+  std::size_t grid_start = 0;
+
+  // Rows emitted, the ones dropped, never made or only counted included.
+  std::size_t total() const { return released + rows.size() + counted; }
   ScrollbackRow& row(std::size_t index) { return rows[index - released]; }
   bool flag(std::size_t index) const { return wrapped[index - released] != 0; }
   // A new blank row at the end, for the caller to write (the ring never forgets its rows).
   ScrollbackRow& add(bool flag) {
+    if (total() >= kept_end) {
+      ++counted;
+      pool.give(std::move(uncounted));
+      uncounted = ScrollbackRow{};
+      return uncounted;
+    }
+    if (rows.size() >= keep_newest) release_before(released + rows.size() - keep_newest + 1);
     wrapped.push_back(flag ? 1 : 0);
     return rows.extend_back();
+  }
+
+  // The grid's lines are about to be cut into a grid of `height` rows, with `limit` history rows
+  // above it. The rows kept reach back at most `limit` rows from the grid's top, which is at most
+  // `height` rows above the cursor's row; while that row is still to come (or is the last row
+  // made, when it lands nowhere), the rows before the newest `limit` + `height` + 1 are let go as
+  // they are made: a wide grid narrowed to a column makes a row per cell, nearly all let go.
+  void cut_grid_lines(std::size_t height, std::uint64_t limit) {
+    grid_height = height;
+    grid_start = total();
+    keep_newest = saturating_add(limit, height + 1);
+  }
+  // The cursor's row was made: the grid shows no row from `height` rows after it on (nor after
+  // the grid's first row), and the rows that the history keeps are all among those made by now.
+  void cursor_placed(std::size_t row) {
+    if (!grid_height) return;
+    keep_newest = SIZE_MAX;
+    kept_end = std::max(row, grid_start) + *grid_height;
+  }
+  // Only counted rows leave no trace: the rows after `end` go.
+  void drop_after(std::size_t end) {
+    counted = 0;
+    while (!rows.empty() && total() > end) {
+      rows.pop_back();
+      wrapped.pop_back();
+    }
   }
 
   // Room for the rows of `source_rows` rows of `old_width` cells at `width`, of which the ring
@@ -89,7 +132,10 @@ std::optional<CursorPlace> split_line(Line& line, std::size_t length, std::uint1
   std::optional<CursorPlace> place;
   if (length == 0) {
     padded_row({}, width, out.pool, out.add(false));
-    if (cursor) place = CursorPlace{out.total() - 1, 0};
+    if (cursor) {
+      place = CursorPlace{out.total() - 1, 0};
+      out.cursor_placed(place->row);
+    }
     return place;
   }
   std::size_t i = 0;
@@ -110,6 +156,7 @@ std::optional<CursorPlace> split_line(Line& line, std::size_t length, std::uint1
     if (cursor && !place && start <= *cursor && (*cursor < i || (i == length && *cursor == length))) {
       place = CursorPlace{out.total() - 1,
                           static_cast<std::uint16_t>(std::min<std::size_t>(*cursor - start, width - 1))};
+      out.cursor_placed(place->row);
     }
   }
   return place;
@@ -172,10 +219,7 @@ void note_narrowed(TerminalScreen& screen, std::uint16_t width, const WrappedRow
 void store_history(TerminalScreen& screen, WrappedRows& out, std::size_t end) {
   const std::size_t first = end > screen.scrollback_limit ? end - screen.scrollback_limit : 0;
   const std::uint64_t dropped = std::max(first, out.released);
-  while (!out.rows.empty() && out.total() > end) {
-    out.rows.pop_back();
-    out.wrapped.pop_back();
-  }
+  out.drop_after(end);
   out.release_before(first);
   // Room was reserved for the rows the history had: widened, it holds fewer, and every slot of
   // the room left over is a row that costs memory until the history is re-wrapped again.
@@ -327,6 +371,7 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
                       });
   // Where the old grid's top row now begins (the start of its line).
   const std::size_t old_top = out.total();
+  out.cut_grid_lines(height, screen.scrollback_limit);
   for (std::uint16_t r = 0; r < grid.rows; ++r) {
     const auto cells = grid.row_cells(r);
     if (r == grid.row) cursor_offset = line.size() + appended_column(line, cells, grid.col);
