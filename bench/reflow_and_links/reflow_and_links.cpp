@@ -1,15 +1,25 @@
-// Time per operation of the two screen passes that run under the screen lock on user actions:
+// Time per operation of two screen passes that run on user actions:
 // a width change of a 200 x 60 screen with a full 10,000-row history (200 -> 80 -> 200 columns
 // back and forth, where each narrowing starts from the rows the widening before it left, and once
 // each way from a history that is full at the old width),
-// and finding every link of a full 200 x 60 screen as the pane does when it underlines rows.
-// Both must stay far below one 16 ms frame. Also the parser's rate on output made of OSC 8
-// hyperlinks with ids, past the link table's bound.
+// and finding every link of a full 200 x 60 screen as the pane does when it underlines rows
+// (under the screen's lock). Both must stay far below one 16 ms frame. Also the parser's rate on output made of OSC 8
+// hyperlinks with ids, past the link table's bound. And what a live share host can make a joiner
+// do: a 4096 x 256 screen with a full 12,000-row history resized to 1 x 1 and back, as the
+// longest time the screen's lock was held (what a thread that draws the screen waits at most)
+// and the peak memory above the screen's resting size, re-wrapped with the lock held throughout
+// and as a shared screen is.
+#include <malloc.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pathlink/link_candidate.h"
@@ -17,6 +27,7 @@
 #include "textutil/utf32.h"
 #include "vt/parser.h"
 #include "vt/reflow.h"
+#include "vt/shared_reflow.h"
 #include "vt/shared_screen.h"
 
 namespace {
@@ -169,10 +180,85 @@ void bench_hyperlink_ids() {
   std::printf("%-44s %9.1f MB/s\n", "  parse rate", output.size() * kOperations / (ms / 1000.0) / 1e6);
 }
 
+// A /proc/self/status figure in kB (VmRSS, VmHWM).
+long process_kb(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
+  }
+  return -1;
+}
+
+// Takes the screen's lock over and over, as a drawing thread does, and keeps the longest wait.
+class LockProbe {
+ public:
+  explicit LockProbe(vt::LockedScreen& shared)
+      : thread_([this, &shared](std::stop_token stop) {
+          while (!stop.stop_requested()) {
+            const auto asked = Clock::now();
+            shared.mutex.lock();
+            const double waited = milliseconds_since(asked);
+            shared.mutex.unlock();
+            longest_ = std::max(longest_.load(), waited);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+          }
+        }) {}
+  double longest() {
+    thread_.request_stop();
+    thread_.join();
+    return longest_;
+  }
+
+ private:
+  std::atomic<double> longest_{0};
+  std::jthread thread_;
+};
+
+template <class Resize>
+void bench_wide_joiner_case(const char* name, const vt::TerminalScreen& full, Resize&& resize) {
+  auto shared = std::make_shared<vt::LockedScreen>(full);
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+  const long resting = process_kb("VmRSS");
+  LockProbe probe(*shared);
+  const auto start = Clock::now();
+  resize(*shared, 1, 1);
+  resize(*shared, 4096, 256);
+  const double total = milliseconds_since(start);
+  const double longest = probe.longest();
+  const double peak = (process_kb("VmHWM") - resting) / 1024.0;
+  std::printf("%-44s %9.1f ms longest hold %8.1f ms in all %7.1f MB peak\n", name, longest, total, peak);
+}
+
+void bench_wide_joiner() {
+  auto shared = vt::make_locked_screen(4096, 256);
+  shared->screen.scrollback_limit = 12000;
+  vt::VtParser<vt::SharedScreen> parser{vt::SharedScreen(shared)};
+  std::string lines;
+  for (int i = 0; i < 64; ++i) {
+    std::string line = "\x1b[3" + std::to_string(i % 7) + "m" + std::to_string(i) + "\x1b[0m ";
+    while (line.size() < 4110) line += "word ";
+    line.resize(4106);
+    lines += line + "\r\n";
+  }
+  while (shared->screen.primary_scrollback.size() < 12000) parser.advance(lines);
+  bench_wide_joiner_case("4096x256 + 12000 history, 1x1 and back, held", shared->screen,
+                         [](vt::LockedScreen& screen, std::uint16_t cols, std::uint16_t rows) {
+                           std::lock_guard lock(screen.mutex);
+                           vt::reflow_screen(screen.screen, cols, rows);
+                         });
+  bench_wide_joiner_case("4096x256 + 12000 history, 1x1 and back, shared", shared->screen,
+                         [](vt::LockedScreen& screen, std::uint16_t cols, std::uint16_t rows) {
+                           vt::reflow_shared_screen(screen, cols, rows);
+                         });
+}
+
 }  // namespace
 
 int main() {
   bench_reflow();
+  bench_wide_joiner();
   bench_link_scan();
   bench_hyperlink_ids();
   return 0;

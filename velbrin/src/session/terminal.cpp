@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "vt/reflow.h"
+#include "vt/shared_reflow.h"
 
 namespace velbrin::session {
 
@@ -34,15 +34,13 @@ RedrawClass process_terminal_output_unshared(Terminal& terminal, std::span<const
 
 namespace {
 
-// With the relay lock held. A grid always keeps at least one cell.
+// With the relay lock held: the session's output waits for the re-wrap, which gives the screen's
+// lock up to the threads that draw and read the screen. A grid always keeps at least one cell.
 std::optional<vt::HistoryView> reflow_with_relay_locked(Terminal& terminal, std::uint16_t& columns,
                                                         std::uint16_t& rows, vt::HistoryView view) {
   columns = std::max<std::uint16_t>(columns, 1);
   rows = std::max<std::uint16_t>(rows, 1);
-  vt::LockedScreen& shared = *terminal.screen();
-  std::lock_guard screen_lock(shared.mutex);
-  if (shared.screen.cols == columns && shared.screen.rows == rows) return std::nullopt;
-  return vt::resize_screen_keeping_view(shared.screen, columns, rows, view);
+  return vt::reflow_shared_screen(*terminal.screen(), columns, rows, view);
 }
 
 }  // namespace
