@@ -3,12 +3,11 @@
 // back and forth, where each narrowing starts from the rows the widening before it left, and once
 // each way from a history that is full at the old width),
 // and finding every link of a full 200 x 60 screen as the pane does when it underlines rows
-// (under the screen's lock). Both must stay far below one 16 ms frame. Also the parser's rate on output made of OSC 8
-// hyperlinks with ids, past the link table's bound. And what a live share host can make a joiner
-// do: a 4096 x 256 screen with a full 12,000-row history resized to 1 x 1 and back, as the
-// longest time the screen's lock was held (what a thread that draws the screen waits at most)
-// and the peak memory above the screen's resting size, re-wrapped with the lock held throughout
-// and as a shared screen is.
+// (under the screen's lock). Both must stay far below one 16 ms frame. Also the parser's rate on output made
+// of OSC 8 hyperlinks with ids, past the link table's bound. And what a live share host can make a joiner do:
+// a 4096 x 256 screen with a full 12,000-row history resized to 1 x 1 and back, as the longest time the
+// screen's lock was held (what a thread that draws the screen waits at most) and the peak memory above the
+// screen's resting size, re-wrapped with the lock held throughout and as a shared screen is.
 #include <malloc.h>
 
 #include <algorithm>
@@ -190,7 +189,8 @@ long process_kb(const std::string& key) {
   return -1;
 }
 
-// Takes the screen's lock over and over, as a drawing thread does, and keeps the longest wait.
+// Takes the screen's lock over and over, as a drawing thread does, and keeps the longest wait:
+// the longest hold, and on a busy machine the time a waiter takes to be woken after it.
 class LockProbe {
  public:
   explicit LockProbe(vt::LockedScreen& shared)

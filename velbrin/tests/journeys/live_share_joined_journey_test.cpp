@@ -1,7 +1,9 @@
 // A user joins a room whose host runs a larger terminal than the joined pane can hold: the whole
 // host screen is scaled into the pane, and when the host stops sharing the joined session ends
-// there and then instead of trying the room again. The test plays the host on a loopback broker.
+// there and then instead of trying the room again; a host squeezed to one cell and back is shown
+// as before. The test plays the host on a loopback broker.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "support/joined_room.h"
@@ -44,6 +46,42 @@ TEST(LiveShareJoinedJourney, TheHostsWholeLargerScreenIsScaledIntoTheJoinedPane)
       },
       kHangDeadline));
   pane.journey().shot("joined_scaled");
+}
+
+// The host fills the joined pane's history, then its pane is squeezed to one cell and given its
+// size back: the joiner re-wraps all of it twice and shows the host's screen where it was.
+TEST(LiveShareJoinedJourney, AHostSqueezedToOneCellAndBackShowsItsScreenAsBefore) {
+  JoinedRoom pane(kHostColumns, kHostRows);
+  ASSERT_TRUE(pane.join());
+  for (int chunk = 0; chunk < 30; ++chunk) {
+    std::string lines;
+    for (int i = 0; i < 100; ++i) lines += fmt::format("line {} of the host's history\r\n", chunk * 100 + i);
+    pane.host_output(lines);
+  }
+  pane.host_output("\x1b[2J" + std::string(kCornerMarks));
+  std::optional<Rect> before;
+  ASSERT_TRUE(eventually(
+      [&] {
+        before = marks_in(pane.journey().shot());
+        return before && before->height > 200 && before->width > 400;
+      },
+      kHangDeadline));
+  pane.journey().shot("joined_before_squeeze");
+  pane.host_resize(1, 1);
+  // One cell fills the pane's height: the red of the cursor's row, where the marks stood before.
+  EXPECT_TRUE(eventually([&] { return marks_in(pane.journey().shot()) != before; }, kHangDeadline));
+  pane.host_resize(kHostColumns, kHostRows);
+  std::optional<Rect> after;
+  EXPECT_TRUE(eventually(
+      [&] {
+        after = marks_in(pane.journey().shot());
+        return after && *after == *before;
+      },
+      kHangDeadline))
+      << "marks at " << (after ? after->x : -1) << "," << (after ? after->y : -1) << " size "
+      << (after ? after->width : -1) << "x" << (after ? after->height : -1) << ", before at " << before->x
+      << "," << before->y;
+  pane.journey().shot("joined_after_squeeze");
 }
 
 TEST(LiveShareJoinedJourney, WhenTheHostStopsSharingTheJoinedSessionEndsWithoutTryingAgain) {

@@ -77,6 +77,10 @@ JoinedRoom::JoinedRoom(std::uint16_t host_columns, std::uint16_t host_rows)
 
 void JoinedRoom::host_output(std::string_view bytes) { session::process_terminal_output(*terminal_, bytes); }
 
+void JoinedRoom::host_resize(std::uint16_t columns, std::uint16_t rows) {
+  session::resize_shared_terminal(*terminal_, columns, rows);
+}
+
 void JoinedRoom::stop_sharing() { share_->stop_and_wait(); }
 
 std::uint64_t JoinedRoom::join_attempts() {

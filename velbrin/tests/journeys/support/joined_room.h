@@ -38,6 +38,8 @@ class JoinedRoom {
 
   // What the host's shell writes.
   void host_output(std::string_view bytes);
+  // The host's pane is resized: its terminal re-wraps and the share tells the joiner.
+  void host_resize(std::uint16_t columns, std::uint16_t rows);
   void stop_sharing();
   std::uint64_t join_attempts();
   Journey& journey() { return journey_; }
