@@ -48,7 +48,6 @@ struct WrappedRows {
   std::size_t keep_newest = SIZE_MAX;
   std::size_t kept_end = SIZE_MAX;
   std::size_t counted = 0;
-  ScrollbackRow uncounted;  // where a row that is only counted is written
   // Set while the grid's lines are cut: the height of the rebuilt grid and where its lines start.
   std::optional<std::size_t> grid_height;
   std::size_t grid_start = 0;
@@ -59,12 +58,6 @@ struct WrappedRows {
   bool flag(std::size_t index) const { return wrapped[index - released] != 0; }
   // A new blank row at the end, for the caller to write (the ring never forgets its rows).
   ScrollbackRow& add(bool flag) {
-    if (total() >= kept_end) {
-      ++counted;
-      pool.give(std::move(uncounted));
-      uncounted = ScrollbackRow{};
-      return uncounted;
-    }
     if (rows.size() >= keep_newest) release_before(released + rows.size() - keep_newest + 1);
     wrapped.push_back(flag ? 1 : 0);
     return rows.extend_back();
@@ -86,6 +79,12 @@ struct WrappedRows {
     if (!grid_height) return;
     keep_newest = SIZE_MAX;
     kept_end = std::max(row, grid_start) + *grid_height;
+  }
+  // Whether the next row is only counted (see kept_end), so need not be made.
+  bool count_only() {
+    if (total() < kept_end) return false;
+    ++counted;
+    return true;
   }
   // Only counted rows leave no trace: the rows after `end` go.
   void drop_after(std::size_t end) {
@@ -131,7 +130,7 @@ std::optional<CursorPlace> split_line(Line& line, std::size_t length, std::uint1
                                       std::optional<std::size_t> cursor) {
   std::optional<CursorPlace> place;
   if (length == 0) {
-    padded_row({}, width, out.pool, out.add(false));
+    if (!out.count_only()) padded_row({}, width, out.pool, out.add(false));
     if (cursor) {
       place = CursorPlace{out.total() - 1, 0};
       out.cursor_placed(place->row);
@@ -148,10 +147,11 @@ std::optional<CursorPlace> split_line(Line& line, std::size_t length, std::uint1
       out.narrowed_wide = true;
       ++i;
       while (i < length && line.cell_width(i) == 0) ++i;
-      padded_row(std::span<const Cell>(&narrow, 1), width, out.pool, out.add(i < length));
+      if (!out.count_only())
+        padded_row(std::span<const Cell>(&narrow, 1), width, out.pool, out.add(i < length));
     } else {
       i = line.row_end(start, width, length);
-      line.row(start, i, width, out.pool, out.add(i < length));
+      if (!out.count_only()) line.row(start, i, width, out.pool, out.add(i < length));
     }
     if (cursor && !place && start <= *cursor && (*cursor < i || (i == length && *cursor == length))) {
       place = CursorPlace{out.total() - 1,
