@@ -337,3 +337,44 @@ TEST(LineForms, CountedLinesOfEveryKindGiveTheGeneralPathsRows) {
 
 }  // namespace
 }  // namespace velbrin::vt
+
+namespace velbrin::vt {
+namespace {
+
+// At one column each cell of a line is a row, but a wide character takes the cells after it that
+// have no width into its own: lines of text and blank rows are counted (a history narrowed to a
+// column from a wide screen would otherwise be cut a row per cell, nearly all of them lost at
+// once), lines that may hold wide characters are cut. Either way the rows are the general path's.
+TEST(LineForms, AtOneColumnTextIsCountedAndWideCharactersAreCut) {
+  struct OneColumnCase {
+    const char* name;
+    std::string line;
+    bool counted;
+  };
+  const OneColumnCase kCases[] = {
+      {"text", std::string(70, 't'), true},
+      {"coloured_text", "\x1b[31mred\x1b[0m then \x1b[1;44mbold on blue\x1b[0m" + std::string(40, 'c'), true},
+      {"text_then_a_blank_line", std::string(40, 'b') + "\r\n", true},
+      {"coloured_blanks", "\x1b[42m" + std::string(30, ' ') + "\x1b[0m", true},
+      {"wide", "ab\xE4\xB8\xAD" + std::string(50, 'w'), false},
+      {"emoji", std::string(20, 'e') + "\xF0\x9F\x99\x82", false},
+  };
+  for (const OneColumnCase& c : kCases) {
+    for (const bool keep_screen : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (keep_screen ? ", history only" : ""));
+      Harness h(90, 6);
+      h.screen().keep_screen_on_resize = keep_screen;
+      set_scrollback_limit(h.screen(), 120);
+      for (int line = 0; line < 100; ++line) h.feed(c.line + "\r\n");
+      const TerminalScreen& screen = h.screen();
+      const LostLines lost =
+          lost_history_lines(screen.primary_scrollback, screen.primary_scrollback_wrapped, 1, 120);
+      EXPECT_EQ(lost.history_rows > 0, c.counted);
+      if (c.counted) EXPECT_GE(lost.new_rows, lost.history_rows);
+      expect_same_reflow(h.screen(), 1, 6);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velbrin::vt

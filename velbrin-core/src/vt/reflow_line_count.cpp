@@ -15,14 +15,18 @@ bool wide_left(char32_t point) { return (point & kWideLeft) != 0 && point != kRi
 // end starts a wide character.
 class LineCounter {
  public:
-  // Adds a history row as the re-wrap appends it; false for a row whose fill is wide.
-  bool append(const ScrollbackRow& row, bool ends_line) {
+  // Adds a history row as the re-wrap appends it; false for a row whose fill is wide, and at one
+  // column for a row that may hold wide characters.
+  bool append(const ScrollbackRow& row, bool ends_line, std::uint16_t width) {
     const std::size_t all_stored = row.stored();
     const std::size_t stored = std::min<std::size_t>(all_stored, row.width);
     const bool blank_fill = row.fill == kDefaultBlank;
     const std::size_t fill = ends_line && blank_fill ? 0 : row.width - stored;
     if (fill != 0 && row.fill.width == 2) return false;
-    if (may_hold_wide(row)) pieces_.push_back({length_, stored, &row});
+    if (may_hold_wide(row)) {
+      if (width < 2) return false;
+      pieces_.push_back({length_, stored, &row});
+    }
     if (fill != 0 && !blank_fill) {
       kept_ = length_ + stored + fill;
     } else if (blank_fill && stored == all_stored) {
@@ -38,8 +42,9 @@ class LineCounter {
     return true;
   }
 
-  // The rows the trimmed line is cut into at `width` (at least 2): as many cells as fit, a wide
-  // character that would cross the edge left for the next row.
+  // The rows the trimmed line is cut into at `width`: as many cells as fit, a wide character
+  // that would cross the edge left for the next row. At one column, only for a line without
+  // rows that may hold wide characters (each of which would take a row with the cells after it).
   std::size_t rows(std::uint16_t width) const {
     if (kept_ == 0) return 1;
     // Only a row that may hold wide characters can move a cut: past the last one, rows are full.
@@ -72,8 +77,9 @@ class LineCounter {
     const ScrollbackRow* row = nullptr;
   };
 
-  // Rows stored as one-byte text hold one-column characters only.
-  static bool may_hold_wide(const ScrollbackRow& row) { return row.text().empty(); }
+  // Rows stored as one-byte text hold one-column characters only, and rows without stored cells
+  // only their fill, which is never wide.
+  static bool may_hold_wide(const ScrollbackRow& row) { return row.text().empty() && row.stored() != 0; }
 
   static bool starts_wide(const Piece& piece, std::size_t at) {
     if (at < piece.start || at - piece.start >= piece.stored) return false;
@@ -93,14 +99,14 @@ class LineCounter {
 
 LostLines lost_history_lines(const HistoryRows& history, const WrapFlags& flags, std::uint16_t width,
                              std::uint64_t keep) {
-  if (width < 2) return {};
+  if (width == 0) return {};
   // Per whole line: the history row after it and the new rows it comes to.
   std::vector<LostLines> lines;
   LineCounter line;
   std::size_t total = 0;
   for (std::size_t i = 0; i < history.size(); ++i) {
     const bool continues = i < flags.size() && flags[i] != 0;
-    if (!line.append(history[i], !continues)) return {};
+    if (!line.append(history[i], !continues, width)) return {};
     if (continues) continue;
     const std::size_t rows = line.rows(width);
     lines.push_back({i + 1, rows});
