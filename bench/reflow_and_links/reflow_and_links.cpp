@@ -3,11 +3,13 @@
 // back and forth, where each narrowing starts from the rows the widening before it left, and once
 // each way from a history that is full at the old width),
 // and finding every link of a full 200 x 60 screen as the pane does when it underlines rows
-// (under the screen's lock). Both must stay far below one 16 ms frame. Also the parser's rate on output made
-// of OSC 8 hyperlinks with ids, past the link table's bound. And what a live share host can make a joiner do:
-// a 4096 x 256 screen with a full 12,000-row history resized to 1 x 1 and back, as the longest time the
-// screen's lock was held (what a thread that draws the screen waits at most) and the peak memory above the
-// screen's resting size, re-wrapped with the lock held throughout and as a shared screen is.
+// (under the screen's lock). Both must stay far below one 16 ms frame. Also the parser's rate on
+// output made of OSC 8 hyperlinks with ids, past the link table's bound. And what a live share
+// host can make a joiner do: a 4096 x 256 screen with a full 12,000-row history (of text, and of
+// wide characters, whose lines a narrowing to one column cuts instead of counting) resized to
+// 1 x 1 and back, as the longest time the screen's lock was held (what a thread that draws the
+// screen waits at most) and the peak memory above the screen's resting size, re-wrapped with the
+// lock held throughout and as a shared screen is.
 #include <malloc.h>
 
 #include <algorithm>
@@ -231,34 +233,41 @@ void bench_wide_joiner_case(const char* name, const vt::TerminalScreen& full, Re
   std::printf("%-44s %9.1f ms longest hold %8.1f ms in all %7.1f MB peak\n", name, longest, total, peak);
 }
 
-void bench_wide_joiner() {
+// A 4096 x 256 screen whose 12,000-row history is made of `line` over and over.
+void bench_wide_joiner(const char* content, const std::string& line) {
   auto shared = vt::make_locked_screen(4096, 256);
   shared->screen.scrollback_limit = 12000;
   vt::VtParser<vt::SharedScreen> parser{vt::SharedScreen(shared)};
   std::string lines;
-  for (int i = 0; i < 64; ++i) {
-    std::string line = "\x1b[3" + std::to_string(i % 7) + "m" + std::to_string(i) + "\x1b[0m ";
-    while (line.size() < 4110) line += "word ";
-    line.resize(4106);
-    lines += line + "\r\n";
-  }
+  for (int i = 0; i < 64; ++i) lines += "\x1b[3" + std::to_string(i % 7) + "m" + line + "\x1b[0m\r\n";
   while (shared->screen.primary_scrollback.size() < 12000) parser.advance(lines);
-  bench_wide_joiner_case("4096x256 + 12000 history, 1x1 and back, held", shared->screen,
+  const std::string name = std::string("4096x256 + 12000 ") + content + ", 1x1 and back";
+  bench_wide_joiner_case((name + ", held").c_str(), shared->screen,
                          [](vt::LockedScreen& screen, std::uint16_t cols, std::uint16_t rows) {
                            std::lock_guard lock(screen.mutex);
                            vt::reflow_screen(screen.screen, cols, rows);
                          });
-  bench_wide_joiner_case("4096x256 + 12000 history, 1x1 and back, shared", shared->screen,
+  bench_wide_joiner_case((name + ", shared").c_str(), shared->screen,
                          [](vt::LockedScreen& screen, std::uint16_t cols, std::uint16_t rows) {
                            vt::reflow_shared_screen(screen, cols, rows);
                          });
+}
+
+void bench_wide_joiners() {
+  std::string words;
+  while (words.size() < 4096) words += "word ";
+  words.resize(4096);
+  std::string wide;
+  for (int i = 0; i < 2048; ++i) wide += "\xE4\xB8\xAD";
+  bench_wide_joiner("text", words);
+  bench_wide_joiner("CJK", wide);
 }
 
 }  // namespace
 
 int main() {
   bench_reflow();
-  bench_wide_joiner();
+  bench_wide_joiners();
   bench_link_scan();
   bench_hyperlink_ids();
   return 0;
