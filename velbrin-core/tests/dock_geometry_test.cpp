@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "dock/layout_io.h"
 #include "dock_printer.h"
 
 namespace velbrin::dock {
@@ -50,11 +51,13 @@ TEST(DockGeometry, SplitShareTable) {
        {{0, 0, 31, 50}, {35, 0, 65, 50}, {69, 0, 100, 50}},
        {{31, 0, 35, 50}, {65, 0, 69, 50}}},
       {"Col(1 [1], 3 [2])", {0, 0, 200, 404}, {{0, 0, 200, 100}, {0, 104, 200, 404}}, {{0, 100, 200, 104}}},
-      // All weights 0: only the gaps are placed.
+      // All weights 0, in less room than their least sides: equal parts, none left with nothing.
       {"Row(0 [1], 0 [2], 0 [3])",
        {0, 0, 100, 10},
-       {{0, 0, 0, 10}, {4, 0, 4, 10}, {8, 0, 8, 10}},
-       {{0, 0, 4, 10}, {4, 0, 8, 10}}},
+       {{0, 0, 31, 10}, {35, 0, 65, 10}, {69, 0, 100, 10}},
+       {{31, 0, 35, 10}, {65, 0, 69, 10}}},
+      // With room for them, equal parts as well.
+      {"Row(0 [1], 0 [2])", {0, 0, 1004, 10}, {{0, 0, 500, 10}, {504, 0, 1004, 10}}, {{500, 0, 504, 10}}},
       // Narrower than its gaps: children of zero size.
       {"Row(1 [1], 1 [2], 1 [3])",
        {0, 0, 8, 10},
@@ -68,6 +71,78 @@ TEST(DockGeometry, SplitShareTable) {
     EXPECT_EQ(group_rects(layout), c.groups);
     EXPECT_EQ(divider_rects(layout), c.dividers);
   }
+}
+
+TEST(DockGeometry, LeastExtentAddsAlongItsAxisAndTakesTheLargestAcross) {
+  const DockTree tree = tree_from("Row(1 [1], 1 Col(1 [2], 1 Row(1 [3], 1 [4])))");
+  EXPECT_EQ(least_extent(tree, node(1), SplitAxis::Row), kMinGroupSide);
+  EXPECT_EQ(least_extent(tree, node(0), SplitAxis::Row), 3 * kMinGroupSide + 2 * kDividerGap);
+  EXPECT_EQ(least_extent(tree, node(0), SplitAxis::Col), 2 * kMinGroupSide + kDividerGap);
+}
+
+// However small a weight a split, a drag or a saved layout gives a child, it is laid out with
+// its least extent while the split has room for it.
+TEST(DockGeometry, AChildWithTooSmallAWeightGetsItsLeastExtent) {
+  struct Case {
+    const char* tree;
+    IntRect area;
+    std::vector<IntRect> groups;
+  };
+  const Case cases[] = {
+      {"Row(1 [1], 0 [2])", {0, 0, 1004, 50}, {{0, 0, 936, 50}, {940, 0, 1004, 50}}},
+      // The room it takes comes from the others by their weights.
+      {"Row(1 [1], 0.001 [2], 1 [3])",
+       {0, 0, 1008, 50},
+       {{0, 0, 468, 50}, {472, 0, 536, 50}, {540, 0, 1008, 50}}},
+      {"Col(0.0001 [1], 1 [2])", {0, 0, 50, 604}, {{0, 0, 50, 64}, {0, 68, 50, 604}}},
+      // A split inside gets room for the least sides of its own children.
+      {"Row(1 [1], 0.0001 Row(1 [2], 1 [3]))",
+       {0, 0, 1004, 50},
+       {{0, 0, 868, 50}, {872, 0, 936, 50}, {940, 0, 1004, 50}}},
+      {"Row(1 [1], 0.0001 Col(1 [2], 1 [3]))",
+       {0, 0, 1004, 404},
+       {{0, 0, 936, 404}, {940, 0, 1004, 200}, {940, 204, 1004, 404}}},
+      // Too little room for both least sides: they share it evenly.
+      {"Row(1 [1], 0 [2])", {0, 0, 100, 50}, {{0, 0, 48, 50}, {52, 0, 100, 50}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tree);
+    EXPECT_EQ(group_rects(layout_tree(tree_from(c.tree), c.area)), c.groups);
+  }
+}
+
+TEST(DockGeometry, SplittingOnAndOnLeavesEveryGroupUsableAndNothingSavedAsNoWeight) {
+  DockTree tree = tree_from("Row(1 [1], 1 [2])");
+  const IntRect area{0, 0, 1600, 900};
+  for (std::uint64_t round = 0; round < 20; ++round) {
+    ASSERT_TRUE(tree.focused);
+    ASSERT_TRUE(tree.split_group(*tree.focused, SplitDirection::Right, PaneId{10 + round}));
+  }
+  for (const LayoutGroup& group : layout_tree(tree, area).groups) {
+    SCOPED_TRACE(group.node.value);
+    EXPECT_GE(group.rect.width(), kMinGroupSide - 1);
+  }
+  const DockTree saved = with_shown_weights(tree, area);
+  for (const float weight : std::get<Split>(saved.node_of(saved.root)).weights)
+    EXPECT_NE(format_layout_weight(weight), "0.0000");
+  EXPECT_EQ(group_rects(layout_tree(saved, area)), group_rects(layout_tree(tree, area)))
+      << "the saved weights lay out as shown";
+}
+
+TEST(DockGeometry, ShownWeightsAreSavedOnlyWhereTheyDifferFromTheTrees) {
+  const DockTree even = tree_from("Row(1 [1], 3 Col(1 [2], 1 [3]))");
+  EXPECT_EQ(with_shown_weights(even, {0, 0, 1004, 604}), even);
+  const DockTree raised = with_shown_weights(tree_from("Row(1 [1], 0 [2])"), {0, 0, 1004, 50});
+  EXPECT_EQ(tree_text(raised), "0:Row(1.872 1:[1*], 0.128 2:[2*])");
+}
+
+TEST(DockGeometry, ViewSharesFollowTheLayout) {
+  const DockTree tree = tree_from("Row(1 [1], 0 Col(1 [2], 1 [3]))");
+  EXPECT_EQ(view_shares(tree, node(0), layout_tree(tree, {0, 0, 1004, 404})),
+            (std::vector<std::uint16_t>{936, 64}));
+  // No room laid out yet: by the weights.
+  EXPECT_EQ(view_shares(tree, node(0), layout_tree(tree, {0, 0, 0, 0})),
+            (std::vector<std::uint16_t>{1000, 1}));
 }
 
 TEST(DockGeometry, NestedLayoutListsInTraversalOrder) {
@@ -123,6 +198,31 @@ TEST(DockGeometry, ResizeDivider) {
   }
   DockTree tree = tree_from("Row(1 [1], 1 [2])");
   EXPECT_FALSE(resize_divider(tree, node(1), 0, 10.0f, 404));
+}
+
+// A drag moves the divider from where it is shown and stops where a side, or a split inside it,
+// would get less than its least extent.
+TEST(DockGeometry, ADividerMovesFromWhereItIsShownAndKeepsEverySidesLeastExtent) {
+  struct Case {
+    const char* tree;
+    float delta;
+    IntRect area;
+    std::vector<IntRect> groups;
+  };
+  const Case cases[] = {
+      {"Row(1 [1], 0 [2])", -10.0f, {0, 0, 404, 50}, {{0, 0, 326, 50}, {330, 0, 404, 50}}},
+      {"Row(1 [1], 0 [2])", 50.0f, {0, 0, 404, 50}, {{0, 0, 336, 50}, {340, 0, 404, 50}}},
+      {"Row(1 [1], 1 Row(1 [2], 1 [3]))",
+       300.0f,
+       {0, 0, 404, 50},
+       {{0, 0, 268, 50}, {272, 0, 336, 50}, {340, 0, 404, 50}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tree << " delta " << c.delta);
+    DockTree tree = tree_from(c.tree);
+    EXPECT_TRUE(resize_divider(tree, node(0), 0, c.delta, c.area.width()));
+    EXPECT_EQ(group_rects(layout_tree(tree, c.area)), c.groups);
+  }
 }
 
 TEST(DockGeometry, DividerDragAccumulatesRefusedMoves) {

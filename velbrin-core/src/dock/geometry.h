@@ -58,10 +58,22 @@ struct DockLayout {
 };
 
 inline constexpr std::int32_t kDividerGap = 4;
-inline constexpr float kMinDividerSide = 64.0f;
+// The least width (and height) a tab group is laid out with while its window has room: a few
+// columns of a terminal at any usual font, whatever weight a split, a drag or a saved layout gives it.
+inline constexpr std::int32_t kMinGroupSide = 64;
 
 // Rounds half away from zero; saturates at the int32 range, not-a-number gives 0.
 std::int32_t saturating_round(float value);
+
+// The least extent along `axis` the node is laid out with: a group's least side, the children's
+// least extents and gaps along a split of that axis, the largest child's across one.
+std::int32_t least_extent(const DockTree& tree, NodeId node, SplitAxis axis);
+// The weights a split of `extent` pixels along its axis is laid out by, in the scale of its own
+// weight total: its weights (negative as 0, all of them 0 as equal parts) with every child that
+// would get less than its least extent raised to it at the others' expense; when not every least
+// extent fits, the room goes in proportion to them. Fewer weights than children throw
+// std::out_of_range.
+std::vector<float> shown_weights(const DockTree& tree, const Split& split, std::int32_t extent);
 
 DockLayout layout_tree(const DockTree& tree, IntRect rect);
 void layout_node(const DockTree& tree, NodeId node, IntRect rect, DockLayout& out);
@@ -70,9 +82,10 @@ std::optional<LayoutSplit> split_rect(const DockTree& tree, NodeId split, IntRec
 // The first group whose rectangle holds the point.
 std::optional<LayoutGroup> group_at(const DockLayout& layout, std::int32_t x, std::int32_t y);
 
-// Moves the divider after child `index` by `delta` pixels; `extent` is the split's size along
-// its axis. Only the two neighbouring weights change (their sum stays) and each side keeps at
-// least 64 pixels; a pair under 128 pixels is not resized. Returns whether the weights changed.
+// Moves the divider after child `index` by `delta` pixels from where it is shown; `extent` is
+// the split's size along its axis. The split's weights become the shown ones, of which only the
+// two neighbours move (their sum stays), each side keeping its least extent; a pair too small for
+// both is not resized. Returns whether the weights changed.
 bool resize_divider(DockTree& tree, NodeId split, std::size_t index, float delta, std::int32_t extent);
 
 // The group one step from `from` along the axis: forward is right or down. Purely structural:
@@ -83,6 +96,14 @@ std::optional<NodeId> neighbour_group(const DockTree& tree, NodeId from, SplitAx
 // A split's children as the dock view sizes them: proportional parts in thousandths of the
 // weight total, each kept between 1 and 65535 (so an all-zero split shows equal parts).
 std::vector<std::uint16_t> view_shares(const Split& split);
+// The same for the split as laid out in `layout`: each child's extent in pixels, so the view
+// keeps the least extents the layout gave; by the weights when the layout gave it no room.
+std::vector<std::uint16_t> view_shares(const DockTree& tree, NodeId split, const DockLayout& layout);
+
+// The tree with the weights of every split laid out into `rect` other than its weights say (a
+// child raised to its least extent) replaced by the shown ones, summing to its child count: what
+// a saved layout holds, so it is saved as shown and never with a weight of nothing.
+DockTree with_shown_weights(const DockTree& tree, IntRect rect);
 
 // A divider being dragged: the split, the child before the divider, the split's axis and the
 // pointer's coordinate along that axis when the drag last moved the divider.

@@ -2,6 +2,7 @@
 
 #include "dock/geometry.h"
 #include "panes/pane_chrome.h"
+#include "workspace/dock_area.h"
 #include "workspace/dock_messages.h"
 
 namespace velbrin::view {
@@ -32,7 +33,7 @@ AppElement dock_view(const DockContext& context, dock::NodeId node) {
   }
   const auto& split = std::get<dock::Split>(value);
   const bool row = split.axis == dock::SplitAxis::Row;
-  const std::vector<std::uint16_t> shares = dock::view_shares(split);
+  const std::vector<std::uint16_t> shares = dock::view_shares(tree, node, context.layout);
   const std::size_t count = std::min(split.children.size(), shares.size());
   std::vector<AppElement> children;
   for (std::size_t i = 0; i < count; ++i) {
@@ -52,6 +53,7 @@ AppElement window_dock_view(const app::PanesState& panes, const app::AgentsState
                             const app::InputClaimsState& claims, app::WindowId id,
                             const app::WindowState& window) {
   refresh_tab_strips(window);
+  const dock::DockLayout layout = dock::layout_tree(window.dock, dock_area_rect(window));
   const DockContext context{.panes = panes,
                             .agents = agents,
                             .look = look,
@@ -60,7 +62,8 @@ AppElement window_dock_view(const app::PanesState& panes, const app::AgentsState
                             .id = id,
                             .window = window,
                             .focused = window.dock.focused,
-                            .group_count = window.dock.all_leaves().size()};
+                            .group_count = window.dock.all_leaves().size(),
+                            .layout = layout};
   return dock_view(context, window.dock.root);
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
 // A window's dock area: every tab group as its pane chrome, every split as a row or column of
-// its children in proportion to their weights, with a 4-unit divider between neighbours.
+// its children sized as the dock layout gives them, with a 4-unit divider between neighbours.
 
 #include "agents/state.h"
 #include "app_runtime/input_claims_state.h"
 #include "app_runtime/look_state.h"
 #include "app_runtime/view_element.h"
+#include "dock/geometry.h"
 #include "dock/tree.h"
 #include "panes/state.h"
 #include "workspace/dock_messages.h"
@@ -26,6 +27,7 @@ struct DockContext {
   const app::WindowState& window;
   std::optional<dock::NodeId> focused;  // the group drawn as focused
   std::size_t group_count = 0;
+  const dock::DockLayout& layout;  // the window's dock area laid out, which the view's shares follow
 };
 
 AppElement dock_view(const DockContext& context, dock::NodeId node);

@@ -6,12 +6,14 @@
 #include "base/file_read.h"
 #include "base/log.h"
 #include "base/utf8.h"
+#include "dock/geometry.h"
 #include "dock/layout_io.h"
 #include "dock/workbench_text.h"
 #include "os/atomic_write.h"
 #include "os/private_folder.h"
 #include "panes/initial_size.h"
 #include "panes/pane_grids.h"
+#include "workspace/dock_area.h"
 #include "workspace/window_messages.h"
 
 namespace velbrin::handlers {
@@ -132,8 +134,9 @@ void save_workbench_layout(const app::PanesState& panes, const app::WorkspaceSta
   const auto found = workspace.window_states.find(*workspace.main_window);
   if (found == workspace.window_states.end()) return;
   const app::WindowState& window = found->second;
-  const std::string content = dock::workbench_text(window.side_panel_mode == app::SidePanelMode::Auto,
-                                                   window.side_panel_px, layout_text(panes, window.dock));
+  const std::string content = dock::workbench_text(
+      window.side_panel_mode == app::SidePanelMode::Auto, window.side_panel_px,
+      layout_text(panes, dock::with_shown_weights(window.dock, view::dock_area_rect(window))));
   if (!config_dir) {
     log::info(log::kApp, "workbench_io: no config dir; cannot persist layout");
     return;

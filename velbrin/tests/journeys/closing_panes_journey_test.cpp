@@ -88,4 +88,47 @@ TEST(ClosingPanesJourney, SplittingAndClosingAgainAndAgainLeavesTheSplitAsWide) 
   EXPECT_EQ(seen.at(1), seen.at(0)) << "the pane that stayed shrank";
 }
 
+// Splitting the focused pane again and again halves it each time; it keeps a usable width all
+// the same, and so does the pane that stays when the splits close, and the layout the program
+// saves as it ends gives no pane a share of nothing.
+TEST(ClosingPanesJourney, SplittingAgainAndAgainLeavesTheFocusedPaneUsableAndSavesNoEmptyShare) {
+  TempFolder scratch;
+  const std::filesystem::path sizes = scratch.path() / "sizes";
+  Journey journey;
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; })) << journey.log();
+  const auto record_size = [&](std::size_t count) {
+    journey.settled_shot();
+    journey.type("stty size >> '" + sizes.string() + "'\n");
+    return eventually([&] { return tty_sizes_in(sizes).size() == count; }, kHangDeadline);
+  };
+
+  constexpr int kSplits = 8;  // the eighth half of the dock is a few pixels wide
+  for (int split = 1; split <= kSplits; ++split) {
+    journey.chord(kSplitRight);
+    ASSERT_TRUE(eventually([&] { return journey.children_named("sh") == split + 1; }, kHangDeadline))
+        << split << journey.log();
+    journey.settled_shot();
+  }
+  ASSERT_TRUE(record_size(1)) << journey.log();
+  journey.shot("closing-panes-after-eight-splits");
+  for (int close = 1; close <= 3; ++close) {
+    journey.chord(kClose);
+    ASSERT_TRUE(
+        eventually([&] { return journey.children_named("sh") == kSplits + 1 - close; }, kHangDeadline))
+        << close << journey.log();
+    journey.settled_shot();
+  }
+  ASSERT_TRUE(record_size(2)) << journey.log();
+  journey.shot("closing-panes-after-three-closes");
+  for (const TtySize& seen : tty_sizes_in(sizes))
+    EXPECT_GE(seen.columns, 5) << "the focused pane is unusable";
+
+  ::kill(journey.program().pid(), SIGTERM);
+  ASSERT_TRUE(journey.program().wait(kHangDeadline)) << journey.log();
+  const std::string saved = file_bytes(journey.config_folder() / "workbench.sexpr");
+  EXPECT_NE(saved.find("(split row"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("0.0000"), std::string::npos) << saved;
+}
+
 }  // namespace
