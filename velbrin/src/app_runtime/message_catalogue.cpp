@@ -341,6 +341,7 @@ constexpr std::array<std::string_view, kMessageCount> kNames = {
     "AgentDockClockTick",
     "ForgetRecentSession",
     "PaneCloseAnswered",
+    "SshHostAliasesRead",
 };
 
 constexpr std::array<std::string_view, kMessageClassCount> kClassNames = {

@@ -10,7 +10,7 @@
 
 namespace velbrin::app {
 
-inline constexpr std::uint16_t kMessageCount = 337;
+inline constexpr std::uint16_t kMessageCount = 338;
 
 enum class MessageClass : std::uint8_t {
   Repaint,

@@ -189,15 +189,24 @@ struct ProjectRemoved {
   Outcome<projects::ProjectCatalog> result;
   friend bool operator==(const ProjectRemoved&, const ProjectRemoved&) = default;
 };
+// The Host aliases of the user's SSH configuration, read off the window's thread for the SSH
+// host editor, whose alias list fills when they come.
+struct SshHostAliasesRead {
+  static constexpr std::uint16_t kNumber = 337;
+  std::vector<std::string> names;
+  friend bool operator==(const SshHostAliasesRead&, const SshHostAliasesRead&) = default;
+};
 
 // The family's variants, in catalogue order.
-using ProjectMessages = MessageTypeList<
-    ToggleSidebarSearch, SidebarSearchChanged, ToggleSidebarGroup, OpenProjectRow, ToggleProjectAgentMenu,
-    LaunchProjectAgent, AddSshHost, EditSshHost, CloseSshHostForm, SetSshHostFormMode, ChooseSshHostAlias,
-    SshHostFieldChanged, TestSshHost, SshHostTestFinished, SaveSshHost, SshHostSaved, AskDeleteSshHost,
-    ConfirmDeleteSshHost, SshHostDeleted, OpenAddProjectChooser, CloseAddProjectChooser,
-    ChooserDistributionsLoaded, ChooseNewProjectTarget, AddProjectForTarget, EditProject, CloseProjectEditor,
-    ProjectEditorTextChanged, BrowseProjectFolder, ProjectFolderPicked, OpenProjectSubfolder, ProjectFolderUp,
-    ProjectFolderListed, SaveProject, ProjectSaved, AskRemoveProject, ConfirmRemoveProject, ProjectRemoved>;
+using ProjectMessages =
+    MessageTypeList<ToggleSidebarSearch, SidebarSearchChanged, ToggleSidebarGroup, OpenProjectRow,
+                    ToggleProjectAgentMenu, LaunchProjectAgent, AddSshHost, EditSshHost, CloseSshHostForm,
+                    SetSshHostFormMode, ChooseSshHostAlias, SshHostFieldChanged, TestSshHost,
+                    SshHostTestFinished, SaveSshHost, SshHostSaved, AskDeleteSshHost, ConfirmDeleteSshHost,
+                    SshHostDeleted, OpenAddProjectChooser, CloseAddProjectChooser, ChooserDistributionsLoaded,
+                    ChooseNewProjectTarget, AddProjectForTarget, EditProject, CloseProjectEditor,
+                    ProjectEditorTextChanged, BrowseProjectFolder, ProjectFolderPicked, OpenProjectSubfolder,
+                    ProjectFolderUp, ProjectFolderListed, SaveProject, ProjectSaved, AskRemoveProject,
+                    ConfirmRemoveProject, ProjectRemoved, SshHostAliasesRead>;
 
 }  // namespace velbrin::app

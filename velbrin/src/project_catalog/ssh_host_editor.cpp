@@ -15,13 +15,6 @@
 namespace velbrin::handlers {
 namespace {
 
-std::vector<std::string> alias_names() {
-  std::vector<std::string> names;
-  for (ssh_config::SshConfigAlias& alias : ssh_config::read_ssh_config_aliases())
-    names.push_back(std::move(alias.name));
-  return names;
-}
-
 projects::FormGenerations& generations(app::ProjectCatalogState& catalog) {
   return *catalog.project_dialogs.host_test_generations;
 }
@@ -53,14 +46,30 @@ app::Task open_ssh_host_editor(app::ProjectCatalogState& catalog, app::StatusNot
       show_status_notice(notice, "SSH host no longer exists");
       return {};
     }
-    form = projects::ssh_host_form_from_host(*host, alias_names());
-  } else {
-    form.alias_choices = alias_names();
+    form = projects::ssh_host_form_from_host(*host, {});
   }
   form.error = std::move(snapshot->problem);
   catalog.project_dialogs.ssh_host_editor =
       app::SshHostEditor{std::move(form), std::nullopt, std::move(snapshot->loaded)};
-  return app::action_task(app::FocusTextInput{std::string(view::kSshHostNameInputId), ""});
+  return app::batch_two_tasks(
+      app::action_task(app::FocusTextInput{std::string(view::kSshHostNameInputId), ""}),
+      ssh_host_aliases_task(read_alias_names));
+}
+
+app::Task ssh_host_aliases_task(std::function<std::vector<std::string>()> read) {
+  return app::job_task([read = std::move(read)] { return app::AppMessage(app::SshHostAliasesRead{read()}); },
+                       app::AppMessage(app::SshHostAliasesRead{}));
+}
+
+std::vector<std::string> read_alias_names() {
+  std::vector<std::string> names;
+  for (ssh_config::SshConfigAlias& alias : ssh_config::read_ssh_config_aliases())
+    names.push_back(std::move(alias.name));
+  return names;
+}
+
+void take_ssh_host_aliases(app::ProjectCatalogState& catalog, std::vector<std::string> names) {
+  if (auto& editor = catalog.project_dialogs.ssh_host_editor) editor->form.alias_choices = std::move(names);
 }
 
 void set_ssh_host_editor_mode(app::ProjectCatalogState& catalog, bool manual) {

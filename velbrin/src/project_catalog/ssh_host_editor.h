@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "agents/launcher/panel.h"
 #include "agents/state.h"
@@ -24,9 +25,16 @@ namespace velbrin::handlers {
 using ConfigFolder = std::optional<std::filesystem::path>;
 
 // Closes the target chooser and the project editor, then opens on the host (none: a new one) with
-// the keyboard in its first field, or shows why it cannot as the status notice.
+// the keyboard in its first field, or shows why it cannot as the status notice. The aliases of
+// the SSH configuration come later from a job: a large or slow configuration never holds the window.
 app::Task open_ssh_host_editor(app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
                                const std::optional<std::string>& host_id, const ConfigFolder& config_dir);
+// Runs `read` on the blocking pool and answers with its names (none when the job fails).
+app::Task ssh_host_aliases_task(std::function<std::vector<std::string>()> read);
+// The Host aliases of ~/.ssh/config by name; reads files, so never on the window's thread.
+std::vector<std::string> read_alias_names();
+// Fills the open editor's alias list; nothing when the editor has closed meanwhile.
+void take_ssh_host_aliases(app::ProjectCatalogState& catalog, std::vector<std::string> names);
 
 void set_ssh_host_editor_mode(app::ProjectCatalogState& catalog, bool manual);
 void choose_ssh_host_editor_alias(app::ProjectCatalogState& catalog, std::string alias);

@@ -5,6 +5,7 @@
 #include "project_catalog/chained_messages.h"
 #include "project_catalog/project_editor.h"
 #include "project_catalog/sidebar.h"
+#include "project_catalog/ssh_host_editor.h"
 
 namespace velbrin::handlers {
 
@@ -78,6 +79,10 @@ app::Task update_projects(app::ProjectCatalogState& catalog, app::AgentsState& a
       [&](app::OpenAddProjectChooser&) { return open_add_project_chooser(catalog); },
       [&](app::CloseAddProjectChooser&) {
         catalog.project_dialogs.add_project_chooser.reset();
+        return Task{};
+      },
+      [&](app::SshHostAliasesRead& read) {
+        take_ssh_host_aliases(catalog, std::move(read.names));
         return Task{};
       },
       [&](app::ChooserDistributionsLoaded& loaded) {

@@ -25,13 +25,15 @@ TEST(MessageCatalogue, NamesNumbersAndClasses) {
   EXPECT_EQ(message_name(318), "FontPickerQueryChanged");
   EXPECT_EQ(message_name(319), "FontPreviewChanged");
   // The launch presets editor's messages follow them, then the Agent Dock's clock and the
-  // forgetting of a recent session, then the answer before a busy pane closes.
+  // forgetting of a recent session, then the answer before a busy pane closes, then the SSH
+  // configuration's aliases read for the host editor.
   EXPECT_EQ(message_name(320), "OpenLaunchPresetsEditor");
   EXPECT_EQ(message_name(333), "ConfirmDeleteLaunchPreset");
   EXPECT_EQ(message_name(334), "AgentDockClockTick");
   EXPECT_EQ(message_name(335), "ForgetRecentSession");
   EXPECT_EQ(message_name(336), "PaneCloseAnswered");
-  EXPECT_EQ(message_name(337), std::nullopt);
+  EXPECT_EQ(message_name(337), "SshHostAliasesRead");
+  EXPECT_EQ(message_name(338), std::nullopt);
 
   EXPECT_EQ(message_number(Ignored{}), 0);
   EXPECT_EQ(message_number(CheckForUpdates{false}), 204);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "../../support/catalog_app_test.h"
@@ -49,7 +50,7 @@ TEST_F(SshHostEditorTest, ANewManualHostIsSavedIntoTheFileAndTheEditorCloses) {
   fs::create_directories(home_.path() / ".ssh");
   std::ofstream(home_.path() / ".ssh" / "config") << "Host box\n  HostName 10.0.0.2\nHost work\n";
   app_.project_dialogs.project_editor.emplace();
-  send(app::AddSshHost{});
+  send_and_settle(app::AddSshHost{});
   ASSERT_TRUE(editor());
   EXPECT_FALSE(app_.project_dialogs.project_editor);
   EXPECT_EQ(editor()->form.alias_choices, (std::vector<std::string>{"box", "work"}));
@@ -72,6 +73,36 @@ TEST_F(SshHostEditorTest, ANewManualHostIsSavedIntoTheFileAndTheEditorCloses) {
   EXPECT_NE(reread->content.find("# hosts I use"), std::string::npos);
   // The sidebar lists the new host.
   EXPECT_EQ(app_.window_states.at(app::WindowId{1}).projects_panel.project_list.ssh.size(), 2u);
+}
+
+// However long ~/.ssh/config takes to read, the editor is open at once: the aliases are read by a
+// job on the blocking pool and fill its list when they come.
+TEST_F(SshHostEditorTest, TheEditorOpensBeforeTheSshConfigurationIsReadAndItsJobFillsTheAliases) {
+  const fs::path config = home_.path() / ".ssh" / "config";
+  fs::create_directories(config.parent_path());
+  std::ofstream(config) << "Host box\nHost work\n";
+  for (const app::AppMessage& open :
+       {app::AppMessage(app::AddSshHost{}), app::AppMessage(app::EditSshHost{"h1"})}) {
+    app::Task opened = send(open);
+    ASSERT_TRUE(editor());
+    EXPECT_TRUE(editor()->form.alias_choices.empty()) << "read on the window's thread";
+    EXPECT_EQ(std::ranges::count_if(
+                  opened.items,
+                  [](const app::TaskItem& item) { return std::holds_alternative<app::BlockingJob>(item); }),
+              1);
+    // What the file says when the job runs is what the list shows.
+    std::ofstream(config) << "Host late\n";
+    test_support::settle(app_, std::move(opened), context_);
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(editor()->form.alias_choices, (std::vector<std::string>{"late"}));
+    std::ofstream(config) << "Host box\nHost work\n";
+  }
+  EXPECT_EQ(editor()->form.alias, "box") << "the edited host keeps its alias while the list fills";
+
+  // An answer for an editor closed meanwhile opens nothing.
+  send(app::CloseSshHostForm{});
+  send(app::SshHostAliasesRead{{"box"}});
+  EXPECT_FALSE(editor());
 }
 
 TEST_F(SshHostEditorTest, OpeningPutsTheKeyboardInTheNameField) {
