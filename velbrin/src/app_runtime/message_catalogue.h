@@ -1,6 +1,6 @@
 #pragma once
 
-// The message catalogue: the 320 message names in their fixed order (the order gives each
+// The message catalogue: every message name in their fixed order (the order gives each
 // its number) and the statistics class of each number.
 
 #include <array>
