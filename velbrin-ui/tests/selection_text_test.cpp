@@ -48,7 +48,13 @@ TEST(SelectionText, LinearSelectionsJoinWrappedRowsOnThePrimaryScreen) {
        linear(0, 0, 0, 10), false, false,
        "e\u0301 \U0001F468\u200D\U0001F469\u200D\U0001F467\U0001F1E9\U0001F1EA"},
       {"cluster moved to the next row", "123456789\U0001F44D\U0001F3FDx", linear(0, 0, 1, 5), false, false,
-       "123456789 \U0001F44D\U0001F3FDx"},
+       "123456789\U0001F44D\U0001F3FDx"},
+      {"wide character moved to the next row", "123456789\u4E2D\u6587", linear(0, 0, 1, 5), false, false,
+       "123456789\u4E2D\u6587"},
+      {"space written before a wide character that moved", "12345678 \u4E2D", linear(0, 0, 1, 5), false,
+       false, "12345678 \u4E2D"},
+      {"space written in the last column", "123456789 \u4E2D", linear(0, 0, 1, 5), false, false,
+       "123456789 \u4E2D"},
   };
   for (const Case& c : cases) {
     ScreenFixture fixture(10, 4);
@@ -78,6 +84,13 @@ TEST(SelectionText, HistoryRowsAreAddressedBeforeTheScreen) {
   EXPECT_EQ(text, "") << "an end before the start gives nothing";
   append_cells_text(text, row_cells_at(fixture.screen(), 1, scratch), 3, 400, fixture.screen().clusters);
   EXPECT_EQ(text, "ond    ");
+}
+
+TEST(SelectionText, AWideCharacterThatMovedToTheNextRowLeavesNoSpaceInTheHistory) {
+  ScreenFixture fixture(10, 2);
+  fixture.feed("123456789\u4E2D\u6587\r\nnext\r\nlast");
+  ASSERT_EQ(active_scrollback_length(fixture.screen()), 2u);
+  EXPECT_EQ(selection_to_text(fixture.screen(), linear(0, 0, 1, 10), false), "123456789\u4E2D\u6587");
 }
 
 TEST(SelectionText, PromptLineSelectionCountsCharactersToTheCursor) {

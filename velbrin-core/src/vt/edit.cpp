@@ -158,7 +158,7 @@ void widen_cluster(TerminalScreen& screen, ScreenGrid& grid, std::size_t c) {
   if (grid.pending_wrap && grid.col == c && screen.autowrap && grid.cols >= 2) {
     auto row = grid.row_cells(grid.row);
     Cell cell = row[c];
-    blank_span(grid, grid.row, c, c + 1u, blank_cell(grid.pen));
+    blank_span(grid, grid.row, c, c + 1u, wrap_pad_cell(grid.pen));
     grid.pending_wrap = false;
     wrap_to_next_line(screen, grid);
     settle_deferred_blank(grid);
@@ -312,7 +312,7 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
       screen.held_at_margin = {grid.row, grid.col};
       return;
     }
-    blank_span(grid, grid.row, grid.col, grid.col + 1u, blank_cell(pen));
+    blank_span(grid, grid.row, grid.col, grid.col + 1u, wrap_pad_cell(pen));
     wrap_to_next_line(screen, grid);
     settle_deferred_blank(grid);
     end = grid.print_end();

@@ -49,6 +49,9 @@ inline constexpr CellAttrs RENDITION = 0xFF;
 inline constexpr CellAttrs UNDERLINE_STYLE = 0x0E00;
 inline constexpr int kUnderlineStyleShift = 9;
 inline constexpr CellAttrs OVERLINE = 0x1000;
+// The blank a wide character leaves at the end of a row when it moves on to the next one: nothing
+// the program wrote, so a copy of the wrapped line leaves it out.
+inline constexpr CellAttrs WRAP_PAD = 0x2000;
 }  // namespace attrs
 
 enum class UnderlineStyle : std::uint8_t {
@@ -109,6 +112,13 @@ static_assert(sizeof(Cell) == 20);
 // A blank (space) cell in the given pen's colours and attributes; erased cells are never protected.
 constexpr Cell blank_cell(const Pen& pen = {}) {
   return Cell{U' ', 0, pen.fg, pen.bg, static_cast<CellAttrs>(pen.attrs & attrs::RENDITION), 1, 0};
+}
+
+// The blank left at a row's end by a wide character that moved to the next row.
+constexpr Cell wrap_pad_cell(const Pen& pen) {
+  Cell cell = blank_cell(pen);
+  cell.attrs |= attrs::WRAP_PAD;
+  return cell;
 }
 
 // A cell of a grid by its logical row and column; none by default.

@@ -157,8 +157,12 @@ std::string selection_to_text(const vt::TerminalScreen& screen, const PaneSelect
     const std::size_t from = line == start.line ? start.column : 0;
     std::size_t to = std::min(columns, cells.size());
     if (line == end.line) to = std::min<std::size_t>(to, end.column);
+    const bool joins_next = join && line != end.line && row_wrapped_at(screen, line);
+    // A wide character that moved on to the next row left its blank here, not a space.
+    if (joins_next && to > from && to == cells.size() && (cells[to - 1].attrs & vt::attrs::WRAP_PAD) != 0)
+      --to;
     if (to > from) append_cells_text(piece, cells, from, to, screen.clusters);
-    if (join && line != end.line && row_wrapped_at(screen, line)) {
+    if (joins_next) {
       if (trim_trailing_blanks(piece)) piece += ' ';
       continue;
     }

@@ -134,10 +134,12 @@ TEST(ClipboardJourney, SelectAllIsAlsoThePrimaryThatTheMiddleButtonPastes) {
   Marked pane(false);
   ASSERT_TRUE(pane.ready());
   pane.journey.chord({XK_Control_L, XK_Shift_L, XK_a});
-  EXPECT_TRUE(eventually([&] { return selection_text(pane.journey.display(), XA_PRIMARY) == kWords; }, kHangDeadline))
+  EXPECT_TRUE(
+      eventually([&] { return selection_text(pane.journey.display(), XA_PRIMARY) == kWords; }, kHangDeadline))
       << pane.journey.log();
   pane.journey.click(pane.mark.x + pane.mark.width / 2, pane.mark.y + pane.mark.height + 40, 2);
-  EXPECT_TRUE(eventually([&] { return pane.received() == kWords; }, kHangDeadline)) << escaped(pane.received());
+  EXPECT_TRUE(eventually([&] { return pane.received() == kWords; }, kHangDeadline))
+      << escaped(pane.received());
 }
 
 TEST(ClipboardJourney, ATripleClickCopiesTheWholeWrappedLineWithoutItsWrapPoints) {
@@ -151,10 +153,41 @@ TEST(ClipboardJourney, ATripleClickCopiesTheWholeWrappedLineWithoutItsWrapPoints
   const int x = pane.mark.x + 20, y = pane.mark.y + pane.mark.height - 4;
   for (int i = 0; i < 3; ++i) pane.journey.click(x, y);
   std::optional<std::string> primary;
-  EXPECT_TRUE(
-      eventually([&] { return (primary = selection_text(pane.journey.display(), XA_PRIMARY)) == line; }, kHangDeadline))
+  EXPECT_TRUE(eventually(
+      [&] { return (primary = selection_text(pane.journey.display(), XA_PRIMARY)) == line; }, kHangDeadline))
       << escaped(primary.value_or("(nothing)")) << "\n"
       << pane.journey.log();
+}
+
+TEST(ClipboardJourney, ATripleClickCopiesAWideCharacterTheWrapMovedOnWithoutTheBlankItLeft) {
+  // Zeros in every column but the last, then two Chinese characters: the first of them does not
+  // fit beside the zeros and goes on to the next row, leaving the last column blank.
+  TempFolder scratch;
+  const auto record = scratch.path() / "received";
+  const auto columns_file = scratch.path() / "columns";
+  const std::string paint =
+      "columns=$(stty size | cut -d' ' -f2)\n"
+      "printf '\\033[48;2;0;200;0m%0*d\\344\\270\\255\\346\\226\\207\\033[0m\\r\\n' "
+      "$((columns - 1)) 0\n"
+      "echo $columns > '" +
+      columns_file.string() + "'\n";
+  Journey journey(JourneyOptions{.shell = painting_shell(scratch.path() / "wide-shell", paint, record)});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));
+  std::optional<Rect> mark;
+  ASSERT_TRUE(eventually([&] { return (mark = mark_of(journey.shot())).has_value(); }, kHangDeadline))
+      << journey.log();
+  const int columns = std::stoi(file_bytes(columns_file));
+  ASSERT_GT(columns, 10);
+
+  for (int i = 0; i < 3; ++i) journey.click(mark->x + 20, mark->y + 4);
+  const std::string line = std::string(static_cast<std::size_t>(columns - 1), '0') + "\u4E2D\u6587";
+  std::optional<std::string> primary;
+  EXPECT_TRUE(eventually([&] { return (primary = selection_text(journey.display(), XA_PRIMARY)) == line; },
+                         kHangDeadline))
+      << escaped(primary.value_or("(nothing)")) << "\n"
+      << journey.log();
+  journey.shot("clipboard_wide_wrap");
 }
 
 TEST(ClipboardJourney, ShiftInsertPastesTheClipboard) {
