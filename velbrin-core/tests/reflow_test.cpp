@@ -6,6 +6,7 @@
 
 #include "screen_check.h"
 #include "vt/reflow.h"
+#include "vt/reflow_reference.h"
 #include "vt_harness.h"
 
 namespace velbrin::vt {
@@ -14,13 +15,16 @@ namespace {
 using testing::Harness;
 
 // The screen's text as logical lines (history, then the primary grid), rows joined through their
-// wrap flags, wide right halves skipped, trailing spaces of each line removed; with `mark_wide`,
-// a "^" after each character that takes two columns.
+// wrap flags, wide right halves and the blank a wide character left at a wrapped row's end
+// skipped, trailing spaces of each line removed; with `mark_wide`, a "^" after each character
+// that takes two columns.
 std::vector<std::string> logical_lines(const TerminalScreen& screen, bool mark_wide = false) {
   std::vector<std::string> lines;
   std::string current;
   bool open = false;
   const auto add_row = [&](std::span<const Cell> cells, bool wrapped) {
+    if (wrapped && !cells.empty() && (cells.back().attrs & attrs::WRAP_PAD) != 0)
+      cells = cells.first(cells.size() - 1);
     for (const Cell& cell : cells) {
       if (cell.width != 0) current += testing::encode_utf8(cell.ch == 0 ? U'?' : cell.ch);
       if (mark_wide && cell.width == 2) current += '^';
@@ -163,12 +167,40 @@ TEST(Reflow, WideCharacterMovesToTheNextRow) {
                          "e",
                          false));
   EXPECT_TRUE(h.screen().primary_scrollback.empty());
-  EXPECT_EQ(g.at(0, 4), blank_cell());
+  EXPECT_EQ(g.at(0, 4), wrap_pad_cell(Pen{}));
   EXPECT_EQ(g.at(1, 0).width, 2);
   EXPECT_EQ(g.at(1, 1).width, 0);
   EXPECT_EQ(g.row, 1);
   EXPECT_EQ(g.col, 3);
   expect_sound(h.screen());
+}
+
+// A wide character the wrap moved on to the next row leaves a blank at the end of the row before,
+// which is no text of the line: re-wraps to other widths and back give the line as it was printed.
+TEST(Reflow, TheBlankAWideCharacterLeftAtARowsEndNeverBecomesASpace) {
+  std::string cjk;
+  for (int i = 0; i < 30; ++i) cjk += "a\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97";  // a中文字
+  const struct {
+    const char* name;
+    std::uint16_t rows;
+    void (*reflow)(TerminalScreen&, std::uint16_t, std::uint16_t);
+  } cases[] = {
+      {"on the screen", 24, reflow_screen},
+      {"through the history", 3, reflow_screen},
+      {"on the screen, as cells", 24, reflow_screen_through_cells},
+      {"through the history, as cells", 3, reflow_screen_through_cells},
+  };
+  for (const auto& c : cases) {
+    Harness h(72, c.rows);
+    h.feed("123456789\xE4\xB8\xAD\xE6\x96\x87\r\n" + cjk + "\r\nend");
+    const std::vector<std::string> printed = {"123456789\xE4\xB8\xAD\xE6\x96\x87", cjk, "end"};
+    ASSERT_EQ(logical_lines(h.screen()), printed) << c.name;
+    for (const std::uint16_t width : {10, 31, 72, 17, 40, 13, 72}) {
+      c.reflow(h.screen(), width, c.rows);
+      expect_sound(h.screen());
+      EXPECT_EQ(logical_lines(h.screen()), printed) << c.name << ", width " << width;
+    }
+  }
 }
 
 TEST(Reflow, WidthOneConsumesEveryCell) {
@@ -409,14 +441,6 @@ TEST(Reflow, RoundTripKeepsTextAndCursor) {
   EXPECT_EQ(h.screen().primary.col, col);
 }
 
-// The logical lines without spaces: a wide character that does not fit the end of a row leaves a
-// padding blank there, which a later re-wrap keeps as content.
-std::vector<std::string> visible_characters(const TerminalScreen& screen) {
-  std::vector<std::string> lines = logical_lines(screen);
-  for (std::string& line : lines) std::erase(line, ' ');
-  return lines;
-}
-
 TEST(Reflow, EveryWidthKeepsTheTextAndTheInvariants) {
   for (const bool keep_screen : {false, true}) {
     for (std::uint16_t width = 1; width <= 17; ++width) {
@@ -426,12 +450,12 @@ TEST(Reflow, EveryWidthKeepsTheTextAndTheInvariants) {
         h.feed(letters(static_cast<std::size_t>(i * 5)) + "\xE4\xB8\xAD\x1b[42m x\x1b[0m" +
                std::to_string(i) + "\r\n");
       }
-      const std::vector<std::string> before = visible_characters(h.screen());
+      const std::vector<std::string> before = logical_lines(h.screen());
       for (const std::uint16_t w : {width, std::uint16_t{12}}) {
         reflow_screen(h.screen(), w, 6);
         expect_sound(h.screen());
         if (!keep_screen) {
-          EXPECT_EQ(visible_characters(h.screen()), before) << "width " << width;
+          EXPECT_EQ(logical_lines(h.screen()), before) << "width " << width;
         }
       }
     }

@@ -42,6 +42,8 @@ struct WrappedRows {
   std::size_t released = 0;
   // A wide character was cut to one narrow cell (for a one-column row).
   bool narrowed_wide = false;
+  // The cells of a row being remade.
+  std::vector<Cell> scratch;
 
   // While the grid's lines are cut (see cut_grid_lines), the ring keeps only the newest
   // `keep_newest` rows, and rows from `kept_end` on are counted, not kept.
@@ -118,6 +120,25 @@ struct WrappedRows {
   }
 };
 
+// Makes the last column of a row the blank a wide character leaves when it moves to the next row.
+void mark_wrap_pad(ScrollbackRow& row, WrappedRows& out) {
+  std::vector<Cell>& cells = out.scratch;
+  cells.resize(row.width);
+  expand_row_into(row, cells);
+  cells.back() = wrap_pad_cell(Pen{});
+  out.pool.give(std::move(row));
+  row = ScrollbackRow();
+  padded_row(cells, cells.size(), out.pool, row);
+}
+
+// Appends a history row to the line it belongs to, without the blank a wide character that moved
+// on to the next row left at its end.
+template <class Line>
+void append_history_row(Line& line, ScrollbackRow& row, bool flag) {
+  if (flag && ends_in_wrap_pad(row)) --row.width;
+  line.append_history_row(row, !flag);
+}
+
 struct CursorPlace {
   std::size_t row = 0;
   std::uint16_t col = 0;
@@ -151,7 +172,12 @@ std::optional<CursorPlace> split_line(Line& line, std::size_t length, std::uint1
         padded_row(std::span<const Cell>(&narrow, 1), width, out.pool, out.add(i < length));
     } else {
       i = line.row_end(start, width, length);
-      if (!out.count_only()) line.row(start, i, width, out.pool, out.add(i < length));
+      if (!out.count_only()) {
+        ScrollbackRow& row = out.add(i < length);
+        line.row(start, i, width, out.pool, row);
+        // Cut before a wide character: the blank it leaves is no text of the line.
+        if (i < length && i - start < width) mark_wrap_pad(row, out);
+      }
     }
     if (cursor && !place && start <= *cursor && (*cursor < i || (i == length && *cursor == length))) {
       place = CursorPlace{out.total() - 1,
@@ -276,7 +302,7 @@ void rewrap_history(TerminalScreen& screen, std::uint16_t width) {
   drain_history<Line>(screen, width, screen.scrollback_limit, out, [&](ScrollbackRow& row, bool flag) {
     newest_flag = flag;
     if (!split_lone_row(row, flag, line, width, out)) {
-      line.append_history_row(row, !flag);
+      append_history_row(line, row, flag);
       if (flag) return;
       split_whole_line(line, width, out);
       line.clear();
@@ -363,7 +389,7 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
   drain_history<Line>(screen, width, saturating_add(screen.scrollback_limit, slack), out,
                       [&](ScrollbackRow& row, bool flag) {
                         if (!split_lone_row(row, flag, line, width, out)) {
-                          line.append_history_row(row, !flag);
+                          append_history_row(line, row, flag);
                           if (flag) return;
                           finish_line();
                         }
@@ -373,10 +399,13 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
   const std::size_t old_top = out.total();
   out.cut_grid_lines(height, screen.scrollback_limit);
   for (std::uint16_t r = 0; r < grid.rows; ++r) {
-    const auto cells = grid.row_cells(r);
+    auto cells = grid.row_cells(r);
+    const bool flag = r < grid.wrapped.size() && grid.wrapped[r] != 0;
+    // The blank a wide character left when it moved on to the next row is no text of the line.
+    if (flag && !cells.empty() && (cells.back().attrs & attrs::WRAP_PAD) != 0)
+      cells = cells.first(cells.size() - 1);
     if (r == grid.row) cursor_offset = line.size() + appended_column(line, cells, grid.col);
     line.append_cells(cells);
-    const bool flag = r < grid.wrapped.size() && grid.wrapped[r] != 0;
     if (!flag || r + 1 == grid.rows) finish_line();
   }
   if (!line.empty()) finish_line();  // the history's last line continued into an empty grid

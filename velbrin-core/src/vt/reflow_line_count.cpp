@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "vt/reflow_rows.h"
+
 namespace velbrin::vt {
 namespace {
 
@@ -18,10 +20,12 @@ class LineCounter {
   // Adds a history row as the re-wrap appends it; false for a row whose fill is wide, and at one
   // column for a row that may hold wide characters.
   bool append(const ScrollbackRow& row, bool ends_line, std::uint16_t width) {
+    // The re-wrap leaves out the blank a wide character that moved on left at a row's end.
+    const std::size_t row_width = !ends_line && ends_in_wrap_pad(row) ? row.width - 1 : row.width;
     const std::size_t all_stored = row.stored();
-    const std::size_t stored = std::min<std::size_t>(all_stored, row.width);
+    const std::size_t stored = std::min<std::size_t>(all_stored, row_width);
     const bool blank_fill = row.fill == kDefaultBlank;
-    const std::size_t fill = ends_line && blank_fill ? 0 : row.width - stored;
+    const std::size_t fill = ends_line && blank_fill ? 0 : row_width - stored;
     if (fill != 0 && row.fill.width == 2) return false;
     if (may_hold_wide(row)) {
       if (width < 2) return false;

@@ -190,6 +190,45 @@ TEST(ClipboardJourney, ATripleClickCopiesAWideCharacterTheWrapMovedOnWithoutTheB
   journey.shot("clipboard_wide_wrap");
 }
 
+TEST(ClipboardJourney, AChineseLineZoomedInAndOutCopiesAsItWasPrinted) {
+  // A line of Chinese characters long enough to wrap: at each width some of them meet a row's end
+  // and go on to the next row, leaving a blank behind that is no text of the line.
+  std::string line;
+  for (int i = 0; i < 40; ++i) line += "a\u4E2D\u6587\u5B57";
+  TempFolder scratch;
+  const auto record = scratch.path() / "received";
+  const std::string paint =
+      "printf '\\033[48;2;0;200;0m'\n"
+      "for i in $(seq 40); do printf 'a\\344\\270\\255\\346\\226\\207\\345\\255\\227'; done\n"
+      "printf '\\033[0m\\r\\n'\n";
+  Journey journey(JourneyOptions{.shell = painting_shell(scratch.path() / "chinese-shell", paint, record)});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));
+  std::optional<Rect> mark;
+  ASSERT_TRUE(eventually([&] { return (mark = mark_of(journey.shot())).has_value(); }, kHangDeadline))
+      << journey.log();
+
+  // Each step changes the grid, so the line is wrapped anew at four widths and back at the first.
+  for (const KeySym key : {XK_equal, XK_equal, XK_minus, XK_minus}) {
+    const Rect before = *mark;
+    journey.chord({XK_Control_L, key});
+    ASSERT_TRUE(eventually([&] { return (mark = mark_of(journey.shot())).has_value() && *mark != before; },
+                           kHangDeadline))
+        << "the line did not change after a zoom step\n"
+        << journey.log();
+  }
+  mark = mark_of(journey.settled_shot());
+  ASSERT_TRUE(mark);
+
+  for (int i = 0; i < 3; ++i) journey.click(mark->x + 20, mark->y + 4);
+  std::optional<std::string> primary;
+  EXPECT_TRUE(eventually([&] { return (primary = selection_text(journey.display(), XA_PRIMARY)) == line; },
+                         kHangDeadline))
+      << escaped(primary.value_or("(nothing)")) << "\n"
+      << journey.log();
+  journey.shot("clipboard_zoomed_chinese");
+}
+
 TEST(ClipboardJourney, ShiftInsertPastesTheClipboard) {
   Marked pane(true);
   ASSERT_TRUE(pane.ready());
