@@ -135,6 +135,21 @@ TEST(SearchLines, WrappedRowsFormOneLineAndMatchesSpanTheirRows) {
 
 // A cluster's marks take no columns: a match after one, and over one, covers the cells it shows in,
 // in the history as on the screen; a person after a joiner has cells of its own.
+TEST(SearchLines, AWideCharacterThatMovedToTheNextRowIsFoundAfterTheTextBeforeIt) {
+  ScreenFixture fixture(10, 3);
+  fixture.feed("xxxxxxfoo\u4E2Dbar");  // the wide character leaves the last column of row 0 blank
+  const auto lines = build_search_lines(fixture.screen());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].row_widths, (std::vector<std::uint16_t>{10, 10}));
+  FindState find;
+  find.query = "foo\u4E2Db";
+  search_terminal_text(find, lines);
+  ASSERT_EQ(find.matches.size(), 2u);
+  // The match on the first row takes in the blank, the last cell of the text before the wrap.
+  EXPECT_EQ(find.matches[0], (MatchSpan{0, 6, 0, 10, 0}));
+  EXPECT_EQ(find.matches[1], (MatchSpan{1, 0, 1, 3, 0}));
+}
+
 TEST(SearchLines, ClustersAreSearchedAsWritten) {
   ScreenFixture fixture(12, 2);
   fixture.feed("cafe\u0301 bar\r\nx\U0001F468\u200D\U0001F469 bar\r\nend");

@@ -211,7 +211,11 @@ namespace {
 class SearchRowWriter {
  public:
   SearchRowWriter(SearchLine& line, std::size_t cells, const vt::ClusterTable& clusters)
-      : line_(line), clusters_(clusters), text_size_(line.text.size()), width_count_(line.widths.size()) {
+      : line_(line),
+        clusters_(clusters),
+        cells_(cells),
+        text_size_(line.text.size()),
+        width_count_(line.widths.size()) {
     line_.text.resize(text_size_ + cells * 4);
     line_.widths.resize(width_count_ + cells);
   }
@@ -223,13 +227,16 @@ class SearchRowWriter {
   void add(const vt::Cell& cell) {
     if (cell.width == 0) return;
     const std::uint8_t cell_width = cell.width == 2 ? 2 : 1;
-    if (vt::is_cluster_continuation(cell.ch)) {
-      // A cluster's further cell widens its base character, which stands for the whole cluster.
-      if (cluster_base_) ++line_.widths[*cluster_base_];
+    const bool wrap_pad = (cell.attrs & vt::attrs::WRAP_PAD) != 0 && width_ + 1 == cells_;
+    if (vt::is_cluster_continuation(cell.ch) || wrap_pad) {
+      // A cluster's further cell widens its base character, which stands for the whole cluster;
+      // the blank a wide character left at the row's end, moving on, widens the one before it.
+      if (base_) ++line_.widths[*base_];
     } else if (vt::is_cluster(cell.ch)) {
       add_cluster(clusters_.cluster(cell.ch), cell_width);
     } else {
       text_size_ += encode_utf8(cell.ch == 0 ? U' ' : cell.ch, line_.text.data() + text_size_);
+      base_ = width_count_;
       line_.widths[width_count_++] = cell_width;
     }
     width_ = std::min<std::uint32_t>(width_ + cell_width, 65535);
@@ -243,7 +250,7 @@ class SearchRowWriter {
     if (points.empty()) points = U" ";
     line_.text.resize(line_.text.size() + (points.size() - 1) * 4);
     line_.widths.resize(line_.widths.size() + points.size() - 1);
-    cluster_base_ = width_count_;
+    base_ = width_count_;
     for (std::size_t i = 0; i < points.size(); ++i) {
       text_size_ += encode_utf8(points[i], line_.text.data() + text_size_);
       line_.widths[width_count_++] = i == 0 ? cell_width : 0;
@@ -252,10 +259,11 @@ class SearchRowWriter {
 
   SearchLine& line_;
   const vt::ClusterTable& clusters_;
+  std::size_t cells_;  // of the row
   std::size_t text_size_;
   std::size_t width_count_;
-  // Where the widths of the row's last cluster's base character is.
-  std::optional<std::size_t> cluster_base_;
+  // Where the width of the row's last character (a cluster's base character) is.
+  std::optional<std::size_t> base_;
   std::uint32_t width_ = 0;
 };
 

@@ -3,6 +3,7 @@
 // typed while one of the bar's buttons has the keyboard stay out of the program; a match found
 // while output streams is shown. On a screen with no history to scroll, a match on the top row
 // under the bar moves the bar down to the bottom, while one left of the bar leaves it where it is.
+// Chinese text that the wrap carried on to the next row is found as it was printed.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "support/clipboard_owner.h"
 #include "support/journey_names.h"
 #include "theme/builtin_themes.h"
 
@@ -146,6 +148,27 @@ TEST(FindBarJourney, TheBarMakesWayForATopRowMatchUnderItOnly) {
   const auto under = journey.settled_shot();
   journey.shot("find-match-under-bar");
   EXPECT_GT(count_changed(before, under, kFindFieldAtBottom), 100) << "the bar is not at the bottom";
+}
+
+TEST(FindBarJourney, ChineseTextTheWrapCarriedOnToTheNextRowIsFound) {
+  // Zeros in every column but the last, then Chinese characters: the first of them does not fit
+  // beside the zeros and goes on to the next row, leaving the last column blank.
+  velbrin::testing_support::TempFolder scratch;
+  const std::filesystem::path record = scratch.path() / "received";
+  const std::string paint =
+      "columns=$(stty size | cut -d' ' -f2)\n"
+      "printf '%0*d\\344\\270\\255\\346\\226\\207\\345\\255\\227\\r\\n' $((columns - 1)) 0\n";
+  Journey journey(JourneyOptions{.shell = painting_shell(scratch.path() / "chinese-shell", paint, record)});
+  ASSERT_TRUE(with_find_bar_open(journey, record)) << "the find bar did not open\n" << journey.log();
+  // The phrase reaches the find bar as a user's paste would bring it.
+  velbrin::journeys::ClipboardOwner owner(journey.display_name(), "0\u4E2D\u6587");
+  ASSERT_TRUE(owner.owns());
+  journey.chord({XK_Control_L, XK_v});
+  const Rect pane{350, 70, 880, 500};
+  EXPECT_TRUE(eventually([&] { return current_match_pixels(journey.shot(), pane) > 100; }, kHangDeadline))
+      << "the phrase across the wrap was not found\n"
+      << journey.log();
+  journey.shot("find-across-wide-wrap");
 }
 
 }  // namespace
