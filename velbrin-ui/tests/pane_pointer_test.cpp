@@ -146,13 +146,14 @@ TEST(PanePointer, TripleAndFourthClicksSelectTheLine) {
 
 TEST(PanePointer, WordRanges) {
   testing_screen::ScreenFixture fixture(20, 3);
-  fixture.feed("ab_1 x\xc3\xa9y, \xe4\xb8\xad");
+  fixture.feed("ab_1 x\xc3\xa9y, \xe4\xb8\xad\xe6\x96\x87 \xe5\xad\x97");  // ... 中文 字
   struct Case {
     std::uint16_t column;
     ColumnRange range;
   };
   const Case cases[] = {
-      {0, {0, 4}}, {3, {0, 4}}, {4, {4, 5}}, {6, {5, 8}}, {8, {8, 9}}, {10, {10, 11}}, {19, {19, 20}},
+      {0, {0, 4}},    {3, {0, 4}},    {4, {4, 5}},    {6, {5, 8}},    {8, {8, 9}},    {10, {10, 14}},
+      {11, {10, 14}}, {13, {10, 14}}, {14, {14, 15}}, {16, {15, 17}}, {19, {19, 20}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(word_range_at(fixture.screen(), 0, c.column), on_line(0, c.range)) << c.column;
@@ -200,6 +201,20 @@ TEST(PanePointer, ADoubleClickSelectsAWordTheWrapSplitWhole) {
   apart.context.now += 100ms;
   apart.press(15, 0);
   EXPECT_EQ(selected(apart), std::pair(SelectionPoint{0, 0}, SelectionPoint{0, 20}));
+
+  // A Chinese word that the wrap split where its last character, moving on, left the row's last
+  // column blank: a double click on either row selects the whole word.
+  const std::string chinese = "\u4E2D\u6587\u5B57\u4E2D\u6587";
+  for (const auto& [column, row] : {std::pair{0, 1}, std::pair{12, 0}}) {
+    SCOPED_TRACE(testing::Message() << column << "," << row);
+    Pane pane;
+    pane.fixture.feed("0123456789 " + chinese);
+    pane.click(column, row);
+    pane.context.now += 100ms;
+    pane.press(column, row);
+    EXPECT_EQ(selected(pane), std::pair(SelectionPoint{0, 11}, SelectionPoint{1, 2}));
+    EXPECT_EQ(text_of(pane.release(column, row)), "selection " + chinese + ";");
+  }
 }
 
 TEST(PanePointer, ATripleClickSelectsTheWholeWrappedLine) {

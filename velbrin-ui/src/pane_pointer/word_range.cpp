@@ -32,9 +32,14 @@ struct RowRun {
 std::optional<RowRun> word_run_in_row(const vt::TerminalScreen& screen, std::uint64_t line,
                                       std::size_t column, bool from_end = false) {
   std::vector<vt::Cell> scratch;
-  const std::span<const vt::Cell> cells = pane_state::row_cells_at(screen, line, scratch);
+  std::span<const vt::Cell> cells = pane_state::row_cells_at(screen, line, scratch);
+  // The blank a wide character left at the row's end, moving on, is where the row's text ends.
+  if (!cells.empty() && (cells.back().attrs & vt::attrs::WRAP_PAD) != 0)
+    cells = cells.first(cells.size() - 1);
   if (from_end && !cells.empty()) column = cells.size() - 1;
+  // The right half of a wide character belongs to the character.
   const auto word_at = [&](std::size_t at) {
+    if (at < cells.size() && cells[at].width == 0 && at > 0) --at;
     return at < cells.size() && is_word_character(screen.clusters.base(cells[at].ch));
   };
   if (!word_at(column)) return std::nullopt;

@@ -264,6 +264,21 @@ TEST(ClipboardJourney, ADoubleClickSelectsAWordTheWrapSplitAcrossRows) {
   pane.journey.shot("clipboard_wrapped_word");
 }
 
+TEST(ClipboardJourney, ADoubleClickSelectsAChineseWordWhole) {
+  const std::string word = "\u4E2D\u6587\u5B57";
+  Marked pane(false, word);
+  ASSERT_TRUE(pane.ready());
+  // On the middle character, on its right half.
+  const int x = pane.mark.x + pane.mark.width / 2 + 2, y = pane.mark.y + pane.mark.height / 2;
+  for (int i = 0; i < 2; ++i) pane.journey.click(x, y);
+  std::optional<std::string> primary;
+  EXPECT_TRUE(eventually(
+      [&] { return (primary = selection_text(pane.journey.display(), XA_PRIMARY)) == word; }, kHangDeadline))
+      << escaped(primary.value_or("(nothing)")) << "\n"
+      << pane.journey.log();
+  pane.journey.shot("clipboard_chinese_word");
+}
+
 // Pixels of the shot in exactly the mark's colour.
 int marked_pixels(const velbrin::test_support::Shot& shot) {
   return count_near(shot, Rect{0, 0, shot.width, shot.height}, kMarkRed, kMarkGreen, kMarkBlue, 0);
