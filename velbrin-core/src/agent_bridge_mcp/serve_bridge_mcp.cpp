@@ -151,7 +151,8 @@ class Loop {
     const bool open = engine_.forget_executor();
     unbound_text_ = open ? kDisconnected : kRoomEnded;
     diagnose(open ? "Client Executor disconnected" : "Client Executor disconnected; the bridge room closed");
-    if (streams_.executor_bound) streams_.executor_bound(false);
+    if (streams_.executor_changed)
+      streams_.executor_changed(open ? ExecutorChange::lost : ExecutorChange::lost_with_room);
     if (auto ok = notify_tools_changed(); !ok) return fail(ok.error());
     return open;
   }
@@ -181,7 +182,7 @@ class Loop {
         if (!*bound) return fail(bound->error());
         binding_ = std::move(**bound);
         diagnose("Client Executor connected");
-        if (streams_.executor_bound) streams_.executor_bound(true);
+        if (streams_.executor_changed) streams_.executor_changed(ExecutorChange::bound);
         if (auto ok = notify_tools_changed(); !ok) return fail(ok.error());
         return true;
       }

@@ -54,6 +54,9 @@ class HostBridgeEngine {
   virtual expected<void, std::string> close_room() = 0;
 };
 
+// What became of the bridge's executor. A room that ended with its executor takes no other.
+enum class ExecutorChange : std::uint8_t { bound, lost, lost_with_room };
+
 struct BridgeMcpStreams {
   // Read by a detached reader thread until it ends: the input must stay open until end of input
   // (standard input) or be shut down rather than closed.
@@ -64,8 +67,8 @@ struct BridgeMcpStreams {
   bool reader_owns_input = false;
   // Counted up each time the loop's wait ends, for whoever checks that an idle loop stays asleep.
   std::atomic<std::uint64_t>* waits_ended = nullptr;
-  // Told, from the loop's thread, when an executor binds (true) and when the bound one is lost.
-  std::function<void(bool bound)> executor_bound;
+  // Told, from the loop's thread, when an executor binds and when the bound one is lost.
+  std::function<void(ExecutorChange)> executor_changed;
 };
 
 // Success when the input ended; otherwise the text that ended the loop.

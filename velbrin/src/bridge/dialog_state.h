@@ -36,7 +36,8 @@ enum class HostBridgeStep : std::uint8_t {
   WaitingForClient,
   ClientConnected,
   AgentRunning,
-  ClientLost  // the agent runs, but its Client Executor has left
+  ClientLost,   // the agent runs, but its Client Executor has left
+  BridgeClosed  // its Client left and the broker closed the room: only a new bridge serves it
 };
 enum class ClientExecutorStep : std::uint8_t { Idle, Connecting, Connected };
 

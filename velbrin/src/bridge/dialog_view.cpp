@@ -115,6 +115,9 @@ StepLook host_step_look(app::HostBridgeStep step) {
       return {"Agent is running through the connected Client.", kSucceeded};
     case S::ClientLost:
       return {"Client disconnected. The Agent's bridge calls fail until a Client connects again.", kFailed};
+    case S::BridgeClosed:
+      return {"Client disconnected and the Broker closed the bridge. Disconnect, then create a new bridge.",
+              kFailed};
   }
   return {"Ready to create a bridge.", kIdle};
 }
@@ -134,6 +137,8 @@ AppElement host_step_button(app::HostBridgeStep step, const Palette& p) {
       return action_button("Agent running", false, std::nullopt, p);
     case S::ClientLost:
       return action_button("Waiting for Client", false, std::nullopt, p);
+    case S::BridgeClosed:
+      return action_button("Bridge closed", false, std::nullopt, p);
   }
   return action_button("Create Bridge", true, m::CreateBridge{}, p);
 }
@@ -151,7 +156,8 @@ std::vector<AppElement> host_section(const app::AgentBridgeDialog& dialog, const
                       .spacing(4));
   items.push_back(folder_row(input<m::SetHostFolder>("Host working folder", dialog.host_folder, idle),
                              m::BrowseHostFolder{}, idle, p));
-  if (dialog.invite_ready) {
+  // A closed bridge's invite would only send the Client to a room that is gone.
+  if (dialog.invite_ready && dialog.host_step != app::HostBridgeStep::BridgeClosed) {
     items.push_back(
         ui::row(ui::container(
                     fixed_label("Bridge invite is ready. Copy it to the Client machine; the token is never "

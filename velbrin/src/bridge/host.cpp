@@ -114,13 +114,14 @@ Task poll_host_bridge_status(app::BridgeState& bridge) {
     return std::move(*released);
   namespace s = agent_bridge::bridge_status;
   // A started agent keeps its step while it attaches and is served, unless its Client leaves.
-  if (std::holds_alternative<s::ClientLost>(status)) {
-    dialog->host_step = HostBridgeStep::ClientLost;
+  if (const auto* lost = std::get_if<s::ClientLost>(&status)) {
+    dialog->host_step = lost->room_closed ? HostBridgeStep::BridgeClosed : HostBridgeStep::ClientLost;
     return {};
   }
   if (dialog->host_step == HostBridgeStep::ClientLost && std::holds_alternative<s::Connected>(status))
     dialog->host_step = HostBridgeStep::AgentRunning;
-  if (dialog->host_step == HostBridgeStep::AgentRunning || dialog->host_step == HostBridgeStep::ClientLost)
+  if (dialog->host_step == HostBridgeStep::AgentRunning || dialog->host_step == HostBridgeStep::ClientLost ||
+      dialog->host_step == HostBridgeStep::BridgeClosed)
     return {};
   dialog->host_step =
       std::visit(Overloaded{[](const s::Waiting&) { return HostBridgeStep::WaitingForClient; },

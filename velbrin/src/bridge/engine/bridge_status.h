@@ -24,8 +24,10 @@ struct Connecting {
 struct Connected {
   bool operator==(const Connected&) const = default;
 };
-// The attached agent is served, but the Client Executor has left.
+// The attached agent is served, but the Client Executor has left; when the room closed with it,
+// no Client can join again.
 struct ClientLost {
+  bool room_closed = false;
   bool operator==(const ClientLost&) const = default;
 };
 struct Stopped {

@@ -56,11 +56,12 @@ expected<void, std::string> serve_attached(TaskState& state, const agent_bridge_
   state.status->publish(bridge_status::Connected{});
   agent_bridge_mcp::McpWriter writer(fd);
   agent_bridge_mcp::BridgeMcpStreams streams{reader_copy, &writer, -1, true};
-  streams.executor_bound = [&status = *state.status](bool bound) {
-    if (bound)
+  streams.executor_changed = [&status = *state.status](agent_bridge_mcp::ExecutorChange change) {
+    using Change = agent_bridge_mcp::ExecutorChange;
+    if (change == Change::bound)
       status.publish(bridge_status::Connected{});
     else
-      status.publish(bridge_status::ClientLost{});
+      status.publish(bridge_status::ClientLost{.room_closed = change == Change::lost_with_room});
   };
   auto served = agent_bridge_mcp::serve_bridge_mcp(state.engine, binding,
                                                    "desktop-" + std::to_string(::getpid()), streams);

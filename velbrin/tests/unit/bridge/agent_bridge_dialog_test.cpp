@@ -305,6 +305,11 @@ TEST(AgentBridgeDialog, HostStatusPollsFollowTheBridgeAndKeepARunningAgent) {
       {s::ClientLost{}, HostBridgeStep::AgentRunning, HostBridgeStep::ClientLost},
       {s::ClientLost{}, HostBridgeStep::ClientLost, HostBridgeStep::ClientLost},
       {s::Connected{}, HostBridgeStep::ClientLost, HostBridgeStep::AgentRunning},
+      // The Client leaves and the broker closes the room with it: nothing binds again.
+      {s::ClientLost{.room_closed = true}, HostBridgeStep::AgentRunning, HostBridgeStep::BridgeClosed},
+      {s::ClientLost{.room_closed = true}, HostBridgeStep::ClientLost, HostBridgeStep::BridgeClosed},
+      {s::Connected{}, HostBridgeStep::BridgeClosed, HostBridgeStep::BridgeClosed},
+      {s::Ready{}, HostBridgeStep::BridgeClosed, HostBridgeStep::BridgeClosed},
   };
   for (const Case& c : cases) {
     Fixture f;

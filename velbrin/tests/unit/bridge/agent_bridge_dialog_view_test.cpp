@@ -84,9 +84,10 @@ TEST(AgentBridgeDialogView, ARunningHostLocksItsFormAndShowsItsStep) {
     const char* status;
     const char* button;
     Messages pressed;
+    bool invite_offered = true;
   };
   const Case cases[] = {
-      {app::HostBridgeStep::Creating, "Creating secure bridge\u2026", "Creating\u2026", {}},
+      {app::HostBridgeStep::Creating, "Creating secure bridge\u2026", "Creating\u2026", {}, false},
       {app::HostBridgeStep::WaitingForClient,
        "Invite created; waiting for Client.",
        "Waiting for Client",
@@ -101,6 +102,12 @@ TEST(AgentBridgeDialogView, ARunningHostLocksItsFormAndShowsItsStep) {
        "Client disconnected. The Agent's bridge calls fail until a Client connects again.",
        "Waiting for Client",
        {}},
+      // The room went with its Client: its invite leads nowhere, so it is not offered.
+      {app::HostBridgeStep::BridgeClosed,
+       "Client disconnected and the Broker closed the bridge. Disconnect, then create a new bridge.",
+       "Bridge closed",
+       {},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
@@ -117,7 +124,7 @@ TEST(AgentBridgeDialogView, ARunningHostLocksItsFormAndShowsItsStep) {
     EXPECT_EQ(probe.press(probe.find_text("Browse").front()), Messages{});
     EXPECT_EQ(probe.press(probe.find_text("Codex").front()), Messages{});
     EXPECT_EQ(probe.press(probe.find_pressable("Disconnect").value()), sent(m::DisconnectHost{}));
-    if (dialog.invite_ready) {
+    if (c.invite_offered) {
       EXPECT_EQ(probe.press(probe.find_pressable("Copy invite").value()), sent(m::CopyInvite{}));
     } else {
       EXPECT_TRUE(probe.find_text("Copy invite").empty());
