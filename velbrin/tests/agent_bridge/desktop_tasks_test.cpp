@@ -15,6 +15,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "../support/child_process.h"
 #include "../support/held_file_mount.h"
 #include "../support/piped_child.h"
 #include "attach_socket.h"
@@ -156,6 +157,27 @@ TEST(HostBridgeTask, AttachedAgentIsServedAndReleaseClosesItsConnection) {
   EXPECT_TRUE(at_end(agent));
   ::close(agent);
   bridged.executor.join();  // the room closed with the session
+}
+
+// An executor process killed while no agent is attached: the broker closes the room, then the
+// host's connection, mostly before the host's next probe, whose failed ping must not hide why.
+TEST(HostBridgeTask, AKilledExecutorEndsTheBridgeWithItsRoom) {
+  HostBridgeOnBroker bridged;
+  const auto policy = bridged.folder.path() / "commands.json";
+  std::ofstream(policy) << R"({"version":1,"commands":[{"capability_id":"workspace","argv":["echo","hi"],)"
+                           R"("cwd_relative":"","max_timeout_ms":5000}]})";
+  test_support::ChildProcess executor(
+      {VELBRIN_EXECUTABLE, "--agent-bridge-executor", std::string(bridged.handle->invite()),
+       "--agent-bridge-workspace", bridged.folder.path().string(), "--agent-bridge-command-policy",
+       policy.string(), "--agent-bridge-loopback"},
+      {});
+  ASSERT_TRUE(reaches<bridge_status::Ready>(bridged.status())) << executor.standard_error();
+  ::kill(executor.pid(), SIGKILL);
+  ASSERT_TRUE(executor.wait(10s));
+  auto stopped = bridged.status().wait_until(
+      Clock::now() + 10s, [](const auto& v) { return std::holds_alternative<bridge_status::Stopped>(v); });
+  ASSERT_TRUE(std::holds_alternative<bridge_status::Stopped>(stopped));
+  EXPECT_EQ(std::get<bridge_status::Stopped>(stopped).text, "Agent Bridge Broker closed the room");
 }
 
 // The agent as the application starts it: the attach mode with the endpoint and the secret in its

@@ -1,8 +1,9 @@
-// A user hosts an Agent Bridge on a loopback broker: creates the bridge in the dialog, copies its
-// invite to a Client executor started as its own process, and starts Claude Code (a stand-in
-// that serves itself the bridge's MCP tools as the real one does). The Client's process is then
-// killed: the dialog says the Client left and that the broker closed the bridge with it, no longer
-// offers the dead invite, and the agent's next bridge call is refused with the reason.
+// A user hosts an Agent Bridge on a loopback broker: creates the bridge in the dialog and copies
+// its invite to a Client executor started as its own process. When that process is killed the
+// broker closes the bridge's room. Under a running Claude Code (a stand-in that serves itself the
+// bridge's MCP tools as the real one does) the dialog says the Client left and the bridge closed
+// with it, no longer offers the dead invite, and the agent's next bridge call is refused with the
+// reason; before an agent started, the bridge ends and the dialog says the room closed.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,6 +12,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "support/journey_names.h"
 #include "tests/support/broker_client.h"
@@ -75,66 +80,101 @@ int lines_in(const fs::path& record) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
+// The window with the Agent Bridge dialog whose bridge, on the test's broker, has a Client
+// executor process connected.
+class PairedBridge {
+ public:
+  PairedBridge() {
+    for (const fs::path& folder : {bin(), work(), host_folder(), client_folder()})
+      fs::create_directories(folder);
+    velbrin::journeys::write_program(bin() / "claude", kBridgeAgent);
+    std::ofstream(policy()) << R"({"version":1,"commands":[{"capability_id":"workspace","argv":["echo",)"
+                               R"("approved"],"cwd_relative":"","max_timeout_ms":5000}]})";
+    journey_.emplace(JourneyOptions{.environment = {{"PATH", search_path_with(bin())}}});
+  }
+
+  ::testing::AssertionResult paired() {
+    Journey& journey = *journey_;
+    if (auto shown = journey.shown(); !shown) return shown;
+    from_launcher(journey, kBridgeRowX, kBridgeRowY);
+    if (auto shown = says_in(journey, kHeading, {"Agent Bridge"}); !shown) return shown << journey.log();
+    journey.settled_shot();
+
+    journey.click(kBrokerFieldX, kBrokerFieldY);
+    journey.chord({XK_Control_L, XK_a});
+    journey.type(fmt::format("ws://127.0.0.1:{}/ws", broker_.port()));
+    journey.click(kHostFolderX, kHostFolderY);
+    journey.type(host_folder().string());
+    journey.settled_shot();
+    journey.click(kCreateBridgeX, kCreateBridgeY);
+    if (auto created = says_in(journey, kHostSteps, {"Invite created", "Copy invite"}); !created)
+      return created << journey.log();
+
+    journey.settled_shot();
+    journey.click(kCopyInviteX, kCopyInviteY);
+    const Atom clipboard = XInternAtom(journey.display(), "CLIPBOARD", False);
+    std::optional<std::string> invite;
+    if (!eventually(
+            [&] {
+              return (invite = selection_text(journey.display(), clipboard)) &&
+                     invite->starts_with("velbrin://");
+            },
+            kHangDeadline))
+      return ::testing::AssertionFailure() << "no invite on the clipboard: " << invite.value_or("(none)");
+
+    client_.emplace(std::vector<std::string>{VELBRIN_EXECUTABLE, "--agent-bridge-executor", *invite,
+                                             "--agent-bridge-workspace", client_folder().string(),
+                                             "--agent-bridge-command-policy", policy().string(),
+                                             "--agent-bridge-loopback"},
+                    std::map<std::string, std::string>{});
+    if (auto connected = says_in(journey, kHostSteps, {"Client connected", "Start the selected Agent"});
+        !connected)
+      return connected << client_->standard_error() << journey.log();
+    return ::testing::AssertionSuccess();
+  }
+
+  // The Client executor's process, killed as a crash or a pulled cable ends it.
+  ::testing::AssertionResult kill_client() {
+    ::kill(client_->pid(), SIGKILL);
+    if (!client_->wait(kHangDeadline)) return ::testing::AssertionFailure() << "the Client did not end";
+    return ::testing::AssertionSuccess();
+  }
+
+  Journey& journey() { return *journey_; }
+  fs::path work() const { return scratch_.path() / "agent"; }
+  fs::path record() const { return work() / "record"; }
+
+ private:
+  fs::path bin() const { return scratch_.path() / "bin"; }
+  fs::path host_folder() const { return scratch_.path() / "host"; }
+  fs::path client_folder() const { return scratch_.path() / "client"; }
+  fs::path policy() const { return scratch_.path() / "commands.json"; }
+
+  RunningBroker broker_;
+  TempFolder scratch_;
+  std::optional<Journey> journey_;
+  std::optional<ChildProcess> client_;
+};
+
 TEST(AgentBridgeClientLostJourney, AKilledClientIsShownAndTheAgentsNextCallIsRefusedWithTheReason) {
-  RunningBroker broker;
-  TempFolder scratch;
-  const fs::path bin = scratch.path() / "bin", work = scratch.path() / "agent";
-  const fs::path host_folder = scratch.path() / "host", client_folder = scratch.path() / "client";
-  for (const fs::path& folder : {bin, work, host_folder, client_folder}) fs::create_directories(folder);
-  velbrin::journeys::write_program(bin / "claude", kBridgeAgent);
-  const fs::path policy = scratch.path() / "commands.json";
-  std::ofstream(policy)
-      << R"({"version":1,"commands":[{"capability_id":"workspace","argv":["echo","approved"],)"
-         R"("cwd_relative":"","max_timeout_ms":5000}]})";
-  const fs::path record = work / "record";
-
-  Journey journey(JourneyOptions{.environment = {{"PATH", search_path_with(bin)}}});
-  ASSERT_TRUE(journey.shown());
-  from_launcher(journey, kBridgeRowX, kBridgeRowY);
-  ASSERT_TRUE(says_in(journey, kHeading, {"Agent Bridge"})) << journey.log();
-  journey.settled_shot();
-
-  journey.click(kBrokerFieldX, kBrokerFieldY);
-  journey.chord({XK_Control_L, XK_a});
-  journey.type(fmt::format("ws://127.0.0.1:{}/ws", broker.port()));
-  journey.click(kHostFolderX, kHostFolderY);
-  journey.type(host_folder.string());
-  journey.settled_shot();
-  journey.click(kCreateBridgeX, kCreateBridgeY);
-  ASSERT_TRUE(says_in(journey, kHostSteps, {"Invite created", "Copy invite"})) << journey.log();
-
-  journey.settled_shot();
-  journey.click(kCopyInviteX, kCopyInviteY);
-  const Atom clipboard = XInternAtom(journey.display(), "CLIPBOARD", False);
-  std::optional<std::string> invite;
-  ASSERT_TRUE(eventually(
-      [&] {
-        return (invite = selection_text(journey.display(), clipboard)) && invite->starts_with("velbrin://");
-      },
-      kHangDeadline))
-      << "no invite on the clipboard: " << invite.value_or("(none)");
-
-  ChildProcess client(
-      {VELBRIN_EXECUTABLE, "--agent-bridge-executor", *invite, "--agent-bridge-workspace",
-       client_folder.string(), "--agent-bridge-command-policy", policy.string(), "--agent-bridge-loopback"},
-      {});
-  ASSERT_TRUE(says_in(journey, kHostSteps, {"Client connected", "Start the selected Agent"}))
-      << client.standard_error() << journey.log();
+  PairedBridge bridge;
+  ASSERT_TRUE(bridge.paired());
+  Journey& journey = bridge.journey();
+  const fs::path record = bridge.record();
 
   journey.settled_shot();
   journey.click(kStartAgentX, kStartAgentY);
   ASSERT_TRUE(says_in(journey, kHostSteps, {"Agent is running", "Client."}));
   ASSERT_TRUE(
       eventually([&] { return file_bytes(record).find("ready\n") != std::string::npos; }, kHangDeadline))
-      << "the agent did not attach: " << file_bytes(record) << file_bytes(work / "server.log")
+      << "the agent did not attach: " << file_bytes(record) << file_bytes(bridge.work() / "server.log")
       << journey.log();
   // The route works: the Client runs the approved command.
-  std::ofstream(work / "call").close();
+  std::ofstream(bridge.work() / "call").close();
   ASSERT_TRUE(eventually([&] { return lines_in(record) == 3; }, kHangDeadline)) << file_bytes(record);
   EXPECT_NE(file_bytes(record).find("approved"), std::string::npos) << file_bytes(record);
 
-  ::kill(client.pid(), SIGKILL);
-  ASSERT_TRUE(client.wait(kHangDeadline));
+  ASSERT_TRUE(bridge.kill_client());
   EXPECT_TRUE(
       says_in(journey, kHostSteps, {"Client disconnected", "Broker", "create a new bridge", "Bridge closed"}))
       << journey.log();
@@ -143,13 +183,26 @@ TEST(AgentBridgeClientLostJourney, AKilledClientIsShownAndTheAgentsNextCallIsRef
   EXPECT_FALSE(says(read_text(journey.shot(), kInviteRow), "Copy invite"))
       << "the dead invite is still offered";
 
-  std::ofstream(work / "call").close();
+  std::ofstream(bridge.work() / "call").close();
   ASSERT_TRUE(eventually([&] { return lines_in(record) == 4; }, kHangDeadline)) << file_bytes(record);
   const std::string answers = file_bytes(record);
   const std::string refused = answers.substr(answers.rfind('\n', answers.size() - 2) + 1);
   EXPECT_NE(refused.find("\"code\":-32003"), std::string::npos) << refused;
   EXPECT_NE(refused.find("Client Executor disconnected and the bridge room closed"), std::string::npos)
       << refused;
+}
+
+// Before an agent is started the bridge has nobody to serve: it ends with its room, the dialog
+// says so rather than a failed write to the broker, and a new bridge can be created.
+TEST(AgentBridgeClientLostJourney, AClientKilledBeforeTheAgentStartsEndsTheBridgeWithItsRoom) {
+  PairedBridge bridge;
+  ASSERT_TRUE(bridge.paired());
+  Journey& journey = bridge.journey();
+  ASSERT_TRUE(bridge.kill_client());
+  EXPECT_TRUE(says_in(journey, kHostSteps, {"Agent Bridge Broker closed the room"})) << journey.log();
+  journey.settled_shot();
+  journey.shot("agent-bridge-client-lost-before-the-agent");
+  EXPECT_FALSE(says(read_text(journey.shot(), kHostSteps), "write failed"));
 }
 
 }  // namespace

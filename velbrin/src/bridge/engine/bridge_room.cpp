@@ -161,6 +161,21 @@ expected<BrokerMessage, std::string> read_next_message(BridgeLink& link) {
   return std::move(**read);
 }
 
+// Whether the broker closed this room before the connection went; read until the connection's end.
+bool said_room_closed(HostBridge& bridge) {
+  const auto until = Clock::now() + kBridgeConnectTimeout;
+  for (;;) {
+    auto read = read_broker_message(bridge.link, until);
+    if (!read || !*read) return false;
+    const BrokerMessage& message = **read;
+    if (message.kind == Kind::Closed) return true;
+    if (message.kind != Kind::Text) continue;
+    auto control = control_of(message);
+    if (!control) continue;
+    if (auto* closed = as<control::Closed>(*control); closed && closed->sid == bridge.room_id) return true;
+  }
+}
+
 }  // namespace
 
 expected<std::optional<BrokerMessage>, std::string> read_broker_message(
@@ -312,7 +327,11 @@ expected<std::optional<BridgeEvent>, std::string> next_executor_bridge_event_unt
 }
 
 expected<bool, std::string> probe_bridge_room(HostBridge& bridge) {
-  if (auto sent = send_broker_control(bridge.link, control::Ping{}); !sent) return fail(sent.error());
+  if (auto sent = send_broker_control(bridge.link, control::Ping{}); !sent) {
+    // A broker closes the connection of a room it closed, often before the next probe.
+    if (said_room_closed(bridge)) return false;
+    return fail(sent.error());
+  }
   for (;;) {
     auto message = read_next_message(bridge.link);
     if (!message) return fail(message.error());
