@@ -12,7 +12,13 @@
 namespace velbrin::net {
 
 using MemoryStream = websocket::stream<beast::test::stream>;
-template asio::awaitable<void> WebSocketClient::Impl::read_loop<MemoryStream>(MemoryStream&);
+
+template <>
+bool websocket_detail::stream_truncated<MemoryStream>(const boost::system::error_code&) {
+  return false;
+}
+
+template asio::awaitable<void> WebSocketSession::read_loop<MemoryStream>(MemoryStream&);
 
 }  // namespace velbrin::net
 
@@ -20,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   namespace net = velbrin::net;
   namespace asio = boost::asio;
   int ends = 0;
-  net::WebSocketClient::Impl impl([&](net::WebSocketEvent event) {
+  net::WebSocketSession impl([&](net::WebSocketEvent event) {
     if (event.kind == net::WebSocketEvent::Kind::Closed || event.kind == net::WebSocketEvent::Kind::Failed)
       ++ends;
   });

@@ -2,7 +2,8 @@
 
 // A client WebSocket connection (plain or TLS) with its own I/O thread. Incoming messages are
 // handed to the owner's inbox callback on that thread; writes are awaited by the caller with a
-// bounded wait. TLS peers are verified against the system's trusted roots and the host name.
+// bounded wait. TLS peers are verified against the system's trusted roots and the host name; the
+// TLS library is loaded with the first TLS connection, never at start.
 // Kept free of Asio and Beast headers.
 
 #include <chrono>
@@ -15,6 +16,8 @@
 #include "base/expected.h"
 
 namespace velbrin::net {
+
+class WebSocketConnection;
 
 struct WebSocketEndpoint {
   bool tls = false;
@@ -67,11 +70,9 @@ class WebSocketClient {
   // Starts the closing handshake; the inbox then sees Closed.
   void close();
 
-  struct Impl;
-
  private:
-  explicit WebSocketClient(std::shared_ptr<Impl> impl);
-  std::shared_ptr<Impl> impl_;
+  explicit WebSocketClient(std::unique_ptr<WebSocketConnection> connection);
+  std::unique_ptr<WebSocketConnection> connection_;
 };
 
 }  // namespace velbrin::net
