@@ -7,12 +7,15 @@
 #include <fmt/format.h>
 
 #include "testing/process_usage.h"
+#include "testing/thread_times.h"
 
 namespace velbrin::bench {
 namespace {
 
 using namespace std::chrono_literals;
 using testing_support::process_usage;
+using testing_support::thread_activities;
+using testing_support::ThreadActivity;
 
 // Until start-up work (fonts, first frames) is over.
 constexpr auto kSettle = 2s;
@@ -20,6 +23,20 @@ constexpr auto kSettle = 2s;
 constexpr auto kFocusSettle = 500ms;
 // After the last key arrived: its echo reaches the screen.
 constexpr auto kDrawAllowance = 300ms;
+
+// What the threads alive at the end ran in between, per key, summed by thread name (a thread that
+// started in between counts whole).
+std::map<std::string, double> per_key_by_name(const std::map<long, ThreadActivity>& before,
+                                              const std::map<long, ThreadActivity>& after, int keys) {
+  std::map<std::string, double> by_name;
+  for (const auto& [thread, activity] : after) {
+    const auto earlier = before.find(thread);
+    const long long ran =
+        activity.run_nanoseconds - (earlier == before.end() ? 0 : earlier->second.run_nanoseconds);
+    by_name[activity.name] += ran / 1e6 / keys;
+  }
+  return by_name;
+}
 
 }  // namespace
 
@@ -36,6 +53,7 @@ std::variant<std::vector<KeyCost>, std::string> measure_key_cost(const TerminalK
   for (int visit = 0; visit < round.count(); ++visit) {
     round.enter(visit);
     if (visit > 0) std::this_thread::sleep_for(kFocusSettle);
+    const auto threads_before = thread_activities(run.pid());
     const double terminal_before = process_usage(run.pid()).cpu_seconds;
     const double server_before = process_usage(server_pid).cpu_seconds;
     const auto start = std::chrono::steady_clock::now();
@@ -48,10 +66,12 @@ std::variant<std::vector<KeyCost>, std::string> measure_key_cost(const TerminalK
     std::this_thread::sleep_for(kDrawAllowance);
     const double terminal_after = process_usage(run.pid()).cpu_seconds;
     const double server_after = process_usage(server_pid).cpu_seconds;
+    const auto threads_after = thread_activities(run.pid());
     const std::optional<int> pane = round.reached();
     if (!pane) return fmt::format("visit {} did not reach a pane of its own", visit + 1);
     costs[static_cast<std::size_t>(*pane)] = KeyCost{1000.0 * (terminal_after - terminal_before) / keys,
-                                                     1000.0 * (server_after - server_before) / keys};
+                                                     1000.0 * (server_after - server_before) / keys,
+                                                     per_key_by_name(threads_before, threads_after, keys)};
   }
   return costs;
 }

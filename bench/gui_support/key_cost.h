@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <variant>
 #include <vector>
@@ -19,6 +20,7 @@ namespace velbrin::bench {
 struct KeyCost {
   double terminal_ms = 0;  // per key
   double server_ms = 0;
+  std::map<std::string, double> thread_ms;  // the terminal's share per key, by thread name
   double total() const { return terminal_ms + server_ms; }
 };
 

@@ -9,7 +9,8 @@
 // the echoes. The figure is the CPU time (user and system, from /proc) of all the terminal's
 // threads plus that of the X server, from just before the first key until every key was received
 // and a moment for the last echo to be drawn, divided by N. The terminals take turns, R rounds
-// each (the median is printed); L busy processes load the machine meanwhile (0: none). With --split,
+// each (the median is printed), then how the median round's terminal time fell among its threads;
+// L busy processes load the machine meanwhile (0: none). With --split,
 // Velbrin's window is split 2x2 by its own keys and N keys go into each pane in turn, each pane's
 // figure printed.
 
@@ -81,6 +82,22 @@ int main(int argc, char** argv) {
         name, all, median_of(measured, [](const KeyCost& cost) { return cost.terminal_ms; }),
         median_of(measured, [](const KeyCost& cost) { return cost.server_ms; }), measured.size(), reference,
         name, velbrin::bench::ratio_text(ours, all));
+  }
+  // Where a key's time goes inside the terminal: the median round's threads, dearest first.
+  fmt::print("\nthe terminal's ms a key by thread (the median round), dearest first:\n");
+  for (const std::string& name : names) {
+    std::vector<KeyCost> measured = costs[name];
+    std::sort(measured.begin(), measured.end(),
+              [](const KeyCost& a, const KeyCost& b) { return a.total() < b.total(); });
+    const KeyCost& median = measured[measured.size() / 2];
+    std::vector<std::pair<std::string, double>> threads(median.thread_ms.begin(), median.thread_ms.end());
+    std::sort(threads.begin(), threads.end(),
+              [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::string line;
+    for (const auto& [thread, ms] : threads)
+      if (ms >= 0.005) line += fmt::format(" {} {:.2f},", thread, ms);
+    if (!line.empty()) line.pop_back();
+    fmt::print("  {:<22}{}\n", name, line);
   }
   return 0;
 }
