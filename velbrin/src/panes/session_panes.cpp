@@ -114,7 +114,8 @@ expected<dock::PaneId, std::string> register_terminal_spawn(app::PanesState& pan
 }
 
 std::optional<dock::PaneId> SessionPanes::start_default_shell(pane_state::GridSize size) {
-  auto pane = start_pane(panes_, agents_, look_, shell_, "shell", PaneSession{}, std::nullopt, size);
+  const session::PtyCommand shell = shell_ ? *shell_ : session::default_shell_command(look_.theme.appearance);
+  auto pane = start_pane(panes_, agents_, look_, shell, "shell", PaneSession{}, std::nullopt, size);
   if (pane) return *pane;
   log::write_line(log::kApp, "terminal start failed: " + pane.error());
   app::show_status_notice(notice_, pane.error());
@@ -162,8 +163,7 @@ SessionPanes default_session_panes(app::PanesState& panes, app::AgentsState& age
                                    const app::LookState& look, app::StatusNoticeState& notice,
                                    const app::ModelProvidersState& model_providers,
                                    const app::SecretsState& secrets, SessionCloser close) {
-  return SessionPanes(panes, agents, look, notice, model_providers, secrets, std::move(close),
-                      session::default_shell_command(look.theme.appearance));
+  return SessionPanes(panes, agents, look, notice, model_providers, secrets, std::move(close));
 }
 
 }  // namespace velbrin::pane_table

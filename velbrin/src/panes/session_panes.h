@@ -42,12 +42,14 @@ expected<dock::PaneId, std::string> register_terminal_spawn(
     std::optional<std::string> exit_notice = std::nullopt);
 
 // Bound to the slices its sessions read and write; `close` takes a closed pane's session out of
-// the table.
+// the table. Without a shell given, the user's shell for the current theme is looked up when one
+// starts: an update that starts none reads no password database.
 class SessionPanes final : public actions::PaneLifecycle {
  public:
   SessionPanes(app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
                app::StatusNoticeState& notice, const app::ModelProvidersState& model_providers,
-               const app::SecretsState& secrets, SessionCloser close, session::PtyCommand shell)
+               const app::SecretsState& secrets, SessionCloser close,
+               std::optional<session::PtyCommand> shell = std::nullopt)
       : panes_(panes),
         agents_(agents),
         look_(look),
@@ -72,7 +74,7 @@ class SessionPanes final : public actions::PaneLifecycle {
   const app::ModelProvidersState& model_providers_;
   const app::SecretsState& secrets_;
   SessionCloser close_;
-  session::PtyCommand shell_;
+  std::optional<session::PtyCommand> shell_;
 };
 
 // The user's shell for the current theme, on the slices given.
