@@ -35,6 +35,24 @@ TEST(FeedTerminalOutput, ReportsScreenAndTitleChanges) {
   EXPECT_EQ((OutputChange{true, true, true, 2}).packed(), 0x02010101u);
 }
 
+TEST(FeedTerminalOutput, ReportsWhenTheCursorStartsOrStopsBlinking) {
+  struct Step {
+    const char* chunk;
+    bool changed;
+  };
+  // The cursor starts as a shown blinking bar.
+  const Step steps[] = {
+      {"\x1b[2 q", true},          {"\x1b[4 q", false}, {"\x1b[1 q", true},
+      {"\x1b[5 q", false},         {"\x1b[0 q", false}, {"\x1b[?25l", true},
+      {"\x1b[2 q\x1b[1 q", false}, {"\x1b[?25h", true}, {"\x1b[?25l\x1b[?25h", false},
+      {"\x1b[6 q\x1b[5 q", false}, {"text", false},     {"\x1b[6 qtext", true},
+  };
+  FeedFixture f;
+  for (const Step& step : steps)
+    EXPECT_EQ(f.feed(step.chunk).cursor_blink_changed, step.changed) << step.chunk;
+  EXPECT_EQ((OutputChange{.cursor_blink_changed = true}).packed(), 0x2u);
+}
+
 TEST(FeedTerminalOutput, PrintsCountOneChangeEachEvenWhenDropped) {
   FeedFixture f;
   f.feed("ab\xCC\x81");

@@ -38,6 +38,7 @@ OutputChange feed_terminal_output(Terminal& terminal, std::span<const std::uint8
     const std::uint64_t change_before = screen.change_counter;
     const std::uint64_t title_before = screen.title_counter;
     const bool synchronized_before = screen.synchronized_output;
+    const bool blinked_before = screen.cursor_blinks();
     {
       const HeldReplies::Scope collecting(replies, screen);
       struct LockHeld {
@@ -49,6 +50,7 @@ OutputChange feed_terminal_output(Terminal& terminal, std::span<const std::uint8
     }
     change.screen_changed = screen.change_counter != change_before;
     change.title_changed = screen.title_counter != title_before;
+    change.cursor_blink_changed = screen.cursor_blinks() != blinked_before;
     change.synchronized = screen.synchronized_output;
     if (!screen.synchronized_output && (change.screen_changed || synchronized_before)) {
       change.attention = check_attention(terminal, screen);

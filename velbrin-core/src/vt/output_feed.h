@@ -47,13 +47,17 @@ struct Terminal {
 struct OutputChange {
   bool screen_changed = false;
   bool title_changed = false;
-  bool synchronized = false;   // mode 2026 on after the chunk
-  std::uint8_t attention = 0;  // 0 nothing; 1 immediate redraw; 2 paced redraw
+  bool synchronized = false;          // mode 2026 on after the chunk
+  std::uint8_t attention = 0;         // 0 nothing; 1 immediate redraw; 2 paced redraw
+  bool cursor_blink_changed = false;  // the cursor's blinking began or ended
 
-  // Bit 0 screen changed, bit 8 title changed, bit 16 synchronized, top byte attention.
+  // Bit 0 screen changed, bit 1 cursor blink changed, bit 8 title changed, bit 16 synchronized,
+  // top byte attention.
   std::uint32_t packed() const {
-    return static_cast<std::uint32_t>(screen_changed) | static_cast<std::uint32_t>(title_changed) << 8 |
-           static_cast<std::uint32_t>(synchronized) << 16 | static_cast<std::uint32_t>(attention) << 24;
+    return static_cast<std::uint32_t>(screen_changed) |
+           static_cast<std::uint32_t>(cursor_blink_changed) << 1 |
+           static_cast<std::uint32_t>(title_changed) << 8 | static_cast<std::uint32_t>(synchronized) << 16 |
+           static_cast<std::uint32_t>(attention) << 24;
   }
   friend constexpr bool operator==(const OutputChange&, const OutputChange&) = default;
 };

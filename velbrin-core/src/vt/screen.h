@@ -559,6 +559,11 @@ enum class CursorStyle : std::uint8_t {
   SteadyBar = 5,
 };
 
+constexpr bool is_blinking(CursorStyle style) {
+  return style == CursorStyle::BlinkingBlock || style == CursorStyle::BlinkingUnderline ||
+         style == CursorStyle::BlinkingBar;
+}
+
 struct Rgb {
   std::uint8_t r = 0;
   std::uint8_t g = 0;
@@ -657,6 +662,8 @@ struct TerminalScreen {
 
   ScreenGrid& active_grid() { return alternate_active ? alternate : primary; }
   const ScreenGrid& active_grid() const { return alternate_active ? alternate : primary; }
+  // A shown cursor of a blinking shape: the pane times its blink.
+  bool cursor_blinks() const { return cursor_visible && is_blinking(cursor_style); }
 };
 
 inline constexpr std::array<Rgb, 16> kDefaultPalette{{

@@ -2,14 +2,9 @@
 
 namespace velbrin::pane_state {
 
-bool is_blinking(vt::CursorStyle style) {
-  return style == vt::CursorStyle::BlinkingBlock || style == vt::CursorStyle::BlinkingUnderline ||
-         style == vt::CursorStyle::BlinkingBar;
-}
-
 bool CursorBlink::tick(vt::CursorStyle style, std::uint64_t screen_stamp) {
   const bool was_dark = dark_;
-  if (!is_blinking(style) || screen_stamp != seen_stamp_) {
+  if (!vt::is_blinking(style) || screen_stamp != seen_stamp_) {
     dark_ = false;
   } else {
     dark_ = !dark_;

@@ -13,8 +13,6 @@ namespace velbrin::pane_state {
 
 inline constexpr std::chrono::milliseconds kCursorBlinkInterval{530};
 
-bool is_blinking(vt::CursorStyle style);
-
 class CursorBlink {
  public:
   // One timer tick with the screen's cursor shape and change counter; true when the cursor's

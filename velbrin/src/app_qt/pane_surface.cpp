@@ -106,8 +106,7 @@ void PaneSurface::time_blinks(const PaneFrameSource* pane) {
   bool blinks = false;
   if (drawn_ && isVisible() && pane && pane->screen && pane->focused) {
     std::lock_guard lock(pane->screen->mutex);
-    const vt::TerminalScreen& screen = pane->screen->screen;
-    blinks = screen.cursor_visible && pane_state::is_blinking(screen.cursor_style);
+    blinks = pane->screen->screen.cursor_blinks();
   }
   if (blinks == blink_timer_.isActive()) return;
   if (blinks) {

@@ -5,22 +5,31 @@ namespace velbrin::session {
 RedrawClass decide_redraw_class(ChangeFlags flags, const RedrawDecisionState& state, bool scanner_changed) {
   if ((flags & kContentChanged) != 0) state.frame_pending.store(true);
   if ((flags & kTitleChanged) != 0) state.state_dirty.store(true);
+  if ((flags & kCursorBlinkChanged) != 0) state.blink_pending.store(true);
   const bool visible = state.visible.load();
-  if (!visible) state.frame_pending.store(false);
+  // Shown again, the pane draws and times its blink afresh.
+  if (!visible) {
+    state.frame_pending.store(false);
+    state.blink_pending.store(false);
+  }
   const bool dirty = state.state_dirty.exchange(false);
   const auto kind = static_cast<std::uint8_t>(flags >> kRedrawKindShift);
   const bool synchronized = (flags & kSynchronizedOutput) != 0;
   // The pending frame is offered to the listener only when it can be shown now.
   const auto take_frame = [&] { return visible && !synchronized && state.frame_pending.exchange(false); };
+  const auto take_blink = [&] { return visible && !synchronized && state.blink_pending.exchange(false); };
 
   if (scanner_changed || dirty || kind == 1 || kind == 2) {
     const RedrawClass result =
         kind == 2 && !scanner_changed && !dirty ? RedrawClass::paced_state : RedrawClass::immediate_state;
     if (take_frame()) state.frame_listener.notify();
+    take_blink();
     return result;
   }
-  if (take_frame()) return state.frame_listener.notify() ? RedrawClass::none : RedrawClass::paced_content;
-  return RedrawClass::none;
+  const bool frame = take_frame();
+  const bool taken = frame && state.frame_listener.notify();
+  const bool blink = take_blink();
+  return blink || (frame && !taken) ? RedrawClass::paced_content : RedrawClass::none;
 }
 
 void issue_redraw(RedrawClass redraw_class, redraw::RedrawSignal& signal) {

@@ -13,6 +13,7 @@ namespace velbrin::session {
 // What the parser feed reports for one chunk.
 using ChangeFlags = std::uint32_t;
 inline constexpr ChangeFlags kContentChanged = 1u << 0;
+inline constexpr ChangeFlags kCursorBlinkChanged = 1u << 1;
 inline constexpr ChangeFlags kTitleChanged = 1u << 8;
 inline constexpr ChangeFlags kSynchronizedOutput = 1u << 16;
 inline constexpr int kRedrawKindShift = 24;  // bits 24-31: 0 none, 1 immediate, 2 paced
@@ -28,12 +29,15 @@ struct RedrawDecisionState {
   std::atomic<bool>& visible;        // the pane is drawn in some window
   std::atomic<bool>& frame_pending;  // content changed since the frame listener was told
   std::atomic<bool>& state_dirty;    // the title changed since the last decision
+  std::atomic<bool>& blink_pending;  // the cursor's blinking began or ended since the pane was told
   FrameListenerSlot& frame_listener;
 };
 
 // Content of a hidden pane, content during synchronized output and frames the native surface
 // takes over ask for nothing; title, exit and agent-state changes ask for an immediate redraw
-// even when the pane is hidden. `scanner_changed` is the reader's extra reason for one.
+// even when the pane is hidden. `scanner_changed` is the reader's extra reason for one. A cursor
+// that starts or stops blinking asks for a paced redraw all the same, once it can be shown: the
+// pane times the blink, and the native surface does not.
 RedrawClass decide_redraw_class(ChangeFlags flags, const RedrawDecisionState& state, bool scanner_changed);
 
 // Paced content, paced state or immediate state through the redraw signal.

@@ -30,10 +30,13 @@ struct Terminal {
   std::atomic<bool> visible{true};
   std::atomic<bool> frame_pending{false};
   std::atomic<bool> state_dirty{false};
+  std::atomic<bool> blink_pending{false};
 
   explicit Terminal(std::shared_ptr<vt::LockedScreen> screen) : output(std::move(screen)) {}
   const std::shared_ptr<vt::LockedScreen>& screen() const { return output.screen; }
-  RedrawDecisionState decision_state() { return {visible, frame_pending, state_dirty, frame_listener}; }
+  RedrawDecisionState decision_state() {
+    return {visible, frame_pending, state_dirty, blink_pending, frame_listener};
+  }
 };
 
 // Every field at its initial value around the session's screen.

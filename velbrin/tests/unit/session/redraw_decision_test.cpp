@@ -11,9 +11,10 @@ struct Fixture {
   std::atomic<bool> visible{true};
   std::atomic<bool> frame_pending{false};
   std::atomic<bool> state_dirty{false};
+  std::atomic<bool> blink_pending{false};
   FrameListenerSlot listener;
   int notified = 0;
-  RedrawDecisionState state{visible, frame_pending, state_dirty, listener};
+  RedrawDecisionState state{visible, frame_pending, state_dirty, blink_pending, listener};
 
   void listen(bool takes_frame) {
     listener.set(std::make_shared<const FrameListener>([this, takes_frame] {
@@ -57,6 +58,45 @@ TEST(RedrawDecision, AListenerThatTakesTheFrameSuppressesTheRedraw) {
   EXPECT_EQ(fixture.notified, 1);
   fixture.listen(false);
   EXPECT_EQ(decide_redraw_class(kContentChanged, fixture.state, false), RedrawClass::paced_content);
+}
+
+// The native surface shows the new frame, but only the pane starts or stops the blink's timer.
+TEST(RedrawDecision, ACursorThatStartsOrStopsBlinkingIsRedrawnWhereTheListenerTakesTheFrame) {
+  Fixture fixture;
+  fixture.listen(true);
+  EXPECT_EQ(decide_redraw_class(kContentChanged | kCursorBlinkChanged, fixture.state, false),
+            RedrawClass::paced_content);
+  EXPECT_EQ(fixture.notified, 1) << "the surface still hears of the frame";
+  EXPECT_EQ(decide_redraw_class(kCursorBlinkChanged, fixture.state, false), RedrawClass::paced_content)
+      << "a cursor change that counted as no content change";
+  EXPECT_EQ(decide_redraw_class(kContentChanged, fixture.state, false), RedrawClass::none)
+      << "told once, the pane keeps timing the blink";
+  EXPECT_EQ(fixture.notified, 2);
+}
+
+TEST(RedrawDecision, ABlinkChangeWaitsForTheEndOfSynchronizedOutputAndIsDroppedWhileHidden) {
+  Fixture fixture;
+  fixture.listen(true);
+  EXPECT_EQ(
+      decide_redraw_class(kContentChanged | kCursorBlinkChanged | kSynchronizedOutput, fixture.state, false),
+      RedrawClass::none);
+  EXPECT_EQ(decide_redraw_class(kContentChanged, fixture.state, false), RedrawClass::paced_content)
+      << "the mode ended";
+  EXPECT_EQ(decide_redraw_class(0, fixture.state, false), RedrawClass::none);
+  fixture.visible = false;
+  EXPECT_EQ(decide_redraw_class(kCursorBlinkChanged, fixture.state, false), RedrawClass::none);
+  fixture.visible = true;
+  EXPECT_EQ(decide_redraw_class(0, fixture.state, false), RedrawClass::none)
+      << "a pane shown again times its blink as it draws";
+}
+
+TEST(RedrawDecision, AStateRedrawAlsoTellsThePaneOfTheBlink) {
+  Fixture fixture;
+  fixture.listen(true);
+  EXPECT_EQ(decide_redraw_class(kCursorBlinkChanged | kTitleChanged, fixture.state, false),
+            RedrawClass::immediate_state);
+  EXPECT_FALSE(fixture.blink_pending.load());
+  EXPECT_EQ(decide_redraw_class(kContentChanged, fixture.state, false), RedrawClass::none);
 }
 
 TEST(RedrawDecision, StateReasonsWinAndStillOfferTheFrame) {
