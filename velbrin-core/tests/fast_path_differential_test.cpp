@@ -759,6 +759,31 @@ struct CallbackLog {
   }
 };
 
+// Marks, joiners, emoji sequences, flags and skin tones among letters, in and out of mode 2027
+// (switched on right after a joiner too): the spans that join them leave what the general print
+// leaves.
+TEST(ClusterText, FastAndGeneralPathsJoinAlike) {
+  static const std::vector<std::string> pieces = {
+      "e",           "a",           " ",          "\u0301",     "\u0308",     "\u200D",
+      "\U0001F468",  "\U0001F469",  "\U0001F1E9", "\U0001F1EA", "\U0001F44D", "\U0001F3FD",
+      "\u2764",      "\uFE0F",      "\u4E2D",     "\u0915",     "\u094D",     "\r\n",
+      "\x1b[?2027h", "\x1b[?2027l", "\x1b[31m",   "\x1b[D",     "\x1b[2b",    "\u200D\x1b[?2027h"};
+  std::mt19937 random(47);
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    FastSide fast(12, 4);
+    GeneralSide general(12, 4);
+    set_up_both(fast, general, [](TerminalScreen& s) { set_scrollback_limit(s, 20); });
+    std::string output;
+    for (int step = 0; step < 300; ++step) output += pieces[random() % pieces.size()];
+    fast.feed(output);
+    general.feed(output);
+    expect_same_outcome(fast, general);
+    EXPECT_EQ(fast.shared->screen.joiner_open, general.shared->screen.joiner_open);
+    if (HasFailure()) return;
+  }
+}
+
 // Control sequences whole and byte by byte (where they cannot be read in one pass): the same
 // callbacks with the same parameters, the same state after every piece, whatever is cut where.
 TEST(ControlSequences, ReadWholeOrByteByByteGiveTheSameCallbacks) {

@@ -33,6 +33,15 @@ inline ClusterGrowth grow_cluster(TerminalScreen& screen, std::uint32_t before, 
   return grow_cluster_by_rules(screen, before, ch);
 }
 
+// grow_cluster for a character written in a span of text (never a joiner, which ends the span),
+// which leaves the joiner's state as join_cluster does.
+[[gnu::always_inline]] inline ClusterGrowth grow_cluster_in_span(TerminalScreen& screen, std::uint32_t before,
+                                                                 std::uint32_t ch) {
+  const ClusterGrowth growth = grow_cluster(screen, before, ch);
+  if (growth.joined) screen.joiner_open = false;
+  return growth;
+}
+
 // Adds `ch` to the cluster of the last character printed on the active grid (the cell before
 // the cursor, or the one it stands on when a print held it there) when the extended grapheme
 // cluster rules keep them together (past kMaxClusterPoints `ch` is dropped, still joined).

@@ -437,11 +437,15 @@ template <class Changes>
     Pen row_pen = grid.pen;
     const std::uint32_t link = screen.current_link;
     PenWords pen = PenWords::of(grid.pen, link, underline_slot(screen, grid.pen));
+    bool rendition_after_text = false;
     for (std::size_t segment_end = changes.next_at(text.size());;) {
-      const SpanWritten span =
-          write_span(row.subspan(col, end - col), text.subspan(i, segment_end - i), limit, pen,
-                     [&](std::uint32_t cell, std::uint32_t ch) { return grow_cluster(screen, cell, ch); });
+      const SpanWritten span = write_span(
+          row.subspan(col, end - col), text.subspan(i, segment_end - i), limit, pen,
+          [&](std::uint32_t cell, std::uint32_t ch) { return grow_cluster_in_span(screen, cell, ch); });
       if (span.characters == 0) break;
+      // In mode 2027 the general print tries any character from U+0080 on against the cell
+      // before while a joiner waits, which ends the wait: the span wrote such a character.
+      if (!span.ascii && screen.grapheme_clusters) screen.joiner_open = false;
       // Edges between segments are whole pairs on both sides, so nothing but the segment
       // changed there.
       notes.note_span(col, span.columns, pen, span.ascii);
@@ -451,6 +455,11 @@ template <class Changes>
       segment_end = changes.apply_renditions_at(i, row_pen, text.size());
       // A line break here ends the row's span.
       if (segment_end == i) break;
+      // So does a character that may join the cell before, which only the general print finds.
+      if (text[i] >= 0x80 && may_join_cluster(screen, text[i], char_width(text[i]))) {
+        rendition_after_text = true;
+        break;
+      }
       pen = PenWords::of(row_pen, link, underline_slot(screen, row_pen));
     }
     grid.pen = row_pen;
@@ -472,6 +481,7 @@ template <class Changes>
     // A repeat prints the last character written into a cell, not one joined to it.
     const Cell& tail = row[col - 1].width == 0 ? row[col - 2] : row[col - 1];
     screen.last_printed = is_cluster(tail.ch) ? screen.clusters.base(tail.ch) : text[i - 1];
+    if (rendition_after_text) end_repeatable_character(screen);
     advance_cursor(screen, grid, col - start, end);
   }
   changes.carry_out_through(SIZE_MAX, screen);
