@@ -113,6 +113,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "a\x1b[31m\u0301\x1b[b",
                     {{"a\u0301", 1}, {" ", 1}},
                     1},
+        in_cluster_mode(ClusterCase{"repeated_emoji_presentation_widens_each",
+                                    "\u2764\uFE0F\u2764\uFE0Fa",
+                                    {{"\u2764\uFE0F", 2}, {"", 0}, {"\u2764\uFE0F", 2}, {"", 0}, {"a", 1}},
+                                    5}),
+        ClusterCase{"emoji_presentation_repeated_after_cluster_mode_keeps_the_cell",
+                    "\x1b[?2027h\u2764\uFE0F\x1b[?2027l\u2764\uFE0Fa",
+                    {{"\u2764\uFE0F", 2}, {"", 0}, {"\u2764\uFE0F", 1}, {"a", 1}},
+                    4},
+        in_cluster_mode(ClusterCase{
+            "repeated_family_is_one_cluster_each",
+            "\U0001F468\u200D\U0001F469\U0001F468\u200D\U0001F469",
+            {{"\U0001F468\u200D\U0001F469", 2}, {"", 0}, {"\U0001F468\u200D\U0001F469", 2}, {"", 0}},
+            4}),
         in_cluster_mode(ClusterCase{"keycap_sequence", "1\uFE0F\u20E3", {{"1\uFE0F\u20E3", 2}, {"", 0}}, 2}),
         ClusterCase{"skin_tone_takes_its_own_cells",
                     "\U0001F44D\U0001F3FDa",
@@ -195,6 +208,17 @@ TEST(ClusterStorage, CollectionFreesClustersNoCellHolds) {
   EXPECT_LT(h.screen().clusters.capacity(), 5000u);
   h.feed("a\u0308");
   EXPECT_EQ(h.screen_text().substr(h.screen_text().rfind('|') + 1), "a\u0308");
+}
+
+// A join kept to skip the rules names a cluster by its index, which a collection may hand out again.
+TEST(ClusterStorage, ACollectionForgetsTheJoinsItKept) {
+  ClusterTable table;
+  const std::uint32_t accented = table.intern(U"e\u0301");
+  table.note_join({U'e', U'\u0301', accented, false});
+  ASSERT_NE(table.repeated_join(U'e', U'\u0301'), nullptr);
+  table.keep_only({});
+  EXPECT_EQ(table.intern(U"a\u0308"), accented) << "the freed index is taken again";
+  EXPECT_EQ(table.repeated_join(U'e', U'\u0301'), nullptr);
 }
 
 TEST(UnderlineColor, CellsKeepTheColourOfSgr58) {

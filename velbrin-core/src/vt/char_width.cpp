@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include <array>
+
 namespace velbrin::vt::detail {
 namespace {
 
@@ -22,10 +24,7 @@ constexpr bool is_prepended_concatenation_mark(std::uint32_t ch) {
          ch == 0x08E2 || ch == 0x110BD || ch == 0x110CD;
 }
 
-}  // namespace
-
-int unicode_char_width(std::uint32_t ch) {
-  if (ch > 0x10FFFF) return 1;
+int looked_up_width(std::uint32_t ch) {
   const utf8proc_property_t* property = utf8proc_get_property(static_cast<utf8proc_int32_t>(ch));
   switch (property->charwidth) {
     case 1:
@@ -37,6 +36,30 @@ int unicode_char_width(std::uint32_t ch) {
     default:
       return 2;
   }
+}
+
+// The widths of the code points below U+20000 (every script, the symbols and the emoji), two
+// bits each, taken from the character data once: a lookup there costs more than printing the
+// character.
+class WidthTable {
+ public:
+  static constexpr std::uint32_t kEnd = 0x20000;
+  WidthTable() {
+    for (std::uint32_t ch = 0; ch < kEnd; ++ch)
+      packed_[ch / 4] |= static_cast<std::uint8_t>(looked_up_width(ch) << (ch % 4 * 2));
+  }
+  int width(std::uint32_t ch) const { return (packed_[ch / 4] >> (ch % 4 * 2)) & 3; }
+
+ private:
+  std::array<std::uint8_t, kEnd / 4> packed_{};
+};
+
+}  // namespace
+
+int unicode_char_width(std::uint32_t ch) {
+  static const WidthTable table;
+  if (ch < WidthTable::kEnd) return table.width(ch);
+  return ch > 0x10FFFF ? 1 : looked_up_width(ch);
 }
 
 }  // namespace velbrin::vt::detail

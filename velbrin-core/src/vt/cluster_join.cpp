@@ -28,13 +28,12 @@ ClusterGrowth grow_cluster_by_rules(TerminalScreen& screen, std::uint32_t before
   std::u32string points;
   screen.clusters.append_points(points, before);
   if (!continues_cluster(points, static_cast<char32_t>(ch))) return {};
-  if (points.size() >= kMaxClusterPoints) return {true, before, false};
+  if (points.size() >= kMaxClusterPoints) return {.ch = before, .joined = true};
   points += static_cast<char32_t>(ch);
   const std::uint32_t joined = intern_cluster(screen, points);
   const bool wide = cluster_is_wide(points);
-  // Only joins that keep the width in either mode are repeated from the note.
-  if (!wide) screen.clusters.note_join(before, static_cast<char32_t>(ch), joined);
-  return {true, joined, wide && screen.grapheme_clusters};
+  screen.clusters.note_join({before, static_cast<char32_t>(ch), joined, wide});
+  return {.ch = joined, .joined = true, .wide = wide && screen.grapheme_clusters};
 }
 
 JoinedCluster join_cluster(TerminalScreen& screen, std::uint32_t ch) {

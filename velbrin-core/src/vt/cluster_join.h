@@ -28,17 +28,19 @@ ClusterGrowth grow_cluster_by_rules(TerminalScreen& screen, std::uint32_t before
 inline ClusterGrowth grow_cluster(TerminalScreen& screen, std::uint32_t before, std::uint32_t ch) {
   // Outside mode 2027 flag halves and skin tones take cells of their own, as their widths say.
   if (!screen.grapheme_clusters && may_continue_cluster(ch)) return {};
-  if (const std::uint32_t repeated = screen.clusters.repeated_join(before, static_cast<char32_t>(ch)))
-    return {true, repeated, false};
+  if (const ClusterTable::Join* repeated = screen.clusters.repeated_join(before, static_cast<char32_t>(ch)))
+    return {.ch = repeated->to, .joined = true, .wide = repeated->wide && screen.grapheme_clusters};
   return grow_cluster_by_rules(screen, before, ch);
 }
 
-// grow_cluster for a character written in a span of text (never a joiner, which ends the span),
-// which leaves the joiner's state as join_cluster does.
+// grow_cluster for a character written in a span of text, which leaves the joiner's state as
+// join_cluster does. A joiner joins there only outside mode 2027: in it the character after a
+// joiner must try to join as well, which the general print does.
 [[gnu::always_inline]] inline ClusterGrowth grow_cluster_in_span(TerminalScreen& screen, std::uint32_t before,
                                                                  std::uint32_t ch) {
+  if (ch == 0x200D && screen.grapheme_clusters) return {};
   const ClusterGrowth growth = grow_cluster(screen, before, ch);
-  if (growth.joined) screen.joiner_open = false;
+  if (growth.joined) screen.joiner_open = ch == 0x200D && growth.ch != before;
   return growth;
 }
 

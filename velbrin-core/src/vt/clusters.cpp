@@ -52,7 +52,8 @@ void ClusterTable::keep_only(const std::vector<bool>& used) {
     entries_[index].clear();
     free_.push_back(index);
   }
-  last_join_ = {};
+  // Freed indices are handed out again: a kept join could name another cluster.
+  joins_ = {};
   // The next collection waits until the table has grown as much again.
   collect_at_ = std::max(kFirstCollection, 2 * live());
 }

@@ -6,6 +6,7 @@
 // collect_cell_extras).
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -57,12 +58,21 @@ class ClusterTable {
   void keep_only(const std::vector<bool>& used);
   std::size_t capacity() const { return entries_.size(); }
 
-  // The last join (a cell's character and the code point added to it), so that text repeating
-  // one cluster skips the rules and the table: the character it gave, 0 when not that join.
-  std::uint32_t repeated_join(std::uint32_t from, char32_t point) const {
-    return last_join_.from == from && last_join_.point == point ? last_join_.to : 0;
+  // A join: a cell's character, the code point added to it, and what that gave.
+  struct Join {
+    std::uint32_t from = 0;
+    char32_t point = 0;
+    std::uint32_t to = 0;  // 0 in a slot no join took yet
+    bool wide = false;     // the cluster shows as an emoji, two cells wide
+    friend bool operator==(const Join&, const Join&) = default;
+  };
+  // The joins seen lately, so that text repeating a few clusters (a line of accented words)
+  // skips the rules and the table: the join of `point` to `from`, null when none is kept.
+  const Join* repeated_join(std::uint32_t from, char32_t point) const {
+    const Join& join = joins_[join_slot(from, point)];
+    return join.to != 0 && join.from == from && join.point == point ? &join : nullptr;
   }
-  void note_join(std::uint32_t from, char32_t point, std::uint32_t to) { last_join_ = {from, point, to}; }
+  void note_join(const Join& join) { joins_[join_slot(join.from, join.point)] = join; }
 
   friend bool operator==(const ClusterTable&, const ClusterTable&) = default;
 
@@ -74,17 +84,16 @@ class ClusterTable {
       return std::hash<std::u32string_view>{}(points);
     }
   };
-  struct Join {
-    std::uint32_t from = 0;
-    char32_t point = 0;
-    std::uint32_t to = 0;
-    friend bool operator==(const Join&, const Join&) = default;
-  };
+  // One slot per join, picked by a hash of both halves; a later join takes the slot over.
+  static constexpr int kJoinSlotBits = 8;
+  static std::size_t join_slot(std::uint32_t from, char32_t point) {
+    return ((from * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(point) * 0x85EBCA77u)) >> (32 - kJoinSlotBits);
+  }
 
   static constexpr std::size_t kFirstCollection = 4096;
   std::vector<std::u32string> entries_;
   std::unordered_map<std::u32string, std::uint32_t, PointsHash, std::equal_to<>> index_;
-  Join last_join_;
+  std::array<Join, std::size_t{1} << kJoinSlotBits> joins_{};
   std::vector<std::uint32_t> free_;
   std::size_t collect_at_ = kFirstCollection;
 };

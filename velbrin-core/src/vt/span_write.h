@@ -25,9 +25,11 @@ struct SpanWritten {
 
 // What adding a character to a cell's cluster gave: whether the rules join them, the cell's
 // character then, and whether the cluster now shows as an emoji two cells wide (in mode 2027).
+// The character first: all of it fits one register, which a join in a span of text passes on
+// without going through memory.
 struct ClusterGrowth {
-  bool joined = false;
   std::uint32_t ch = 0;
+  bool joined = false;
   bool wide = false;
 };
 
@@ -64,11 +66,12 @@ inline int print_width(std::uint32_t ch) {
 
 // Writes characters of `text` into `out` from its first cell in `pen`, as long as they fit:
 // printable ASCII below `limit` (shown as itself) one cell each, characters from U+0080 on one
-// cell or a pair by their width. A combining mark, skin tone or flag half that `grow` (a cell's
-// character and the code point, to a ClusterGrowth) joins to the character just written is added
-// to its cell when the cluster keeps its cells; a skin tone or flag half it does not join takes
-// cells of its own. Stops before anything else (controls, mapped ASCII, other characters of no
-// width, joiners, joins that widen a cluster) and before a pair that does not fit.
+// cell or a pair by their width. A character of no width (a combining mark, a joiner), skin tone
+// or flag half that `grow` (a cell's character and the code point, to a ClusterGrowth) joins to
+// the character just written is added to its cell when the cluster keeps its cells; a skin tone
+// or flag half it does not join takes cells of its own. Stops before anything else (controls,
+// mapped ASCII, other characters of no width, joins that widen a cluster) and before a pair that
+// does not fit.
 template <class Grow>
 [[gnu::always_inline]] inline SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text,
                                                      std::uint32_t limit, const PenWords& pen_words,
@@ -109,7 +112,6 @@ template <class Grow>
       if (ch < 0x80) break;
       int width = print_width(ch);
       if (width == 0 || width == kJoiningWide) [[unlikely]] {
-        if (ch == 0x200D) return done;
         if (done.characters != 0) {
           // The cell of the character before, the left one of a pair.
           Cell* last = &out[done.columns - 1];
