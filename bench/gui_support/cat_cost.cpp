@@ -1,6 +1,7 @@
 #include "cat_cost.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "testing/process_usage.h"
+#include "testing/thread_times.h"
 
 namespace velbrin::bench {
 namespace {
@@ -42,6 +44,28 @@ bool write_file(const std::filesystem::path& file, const std::string& text) {
 WindowBand middle_band(const TerminalRun& run) {
   return WindowBand(run.display(), run.window(), run.width() / 8, run.height() * 2 / 5, run.width() * 3 / 4,
                     std::max(1, run.height() / 5));
+}
+
+// A thread's name less the number that tells threads of one kind apart ("llvmpipe-3").
+std::string thread_kind(const std::string& name) {
+  std::size_t end = name.size();
+  while (end > 0 && std::isdigit(static_cast<unsigned char>(name[end - 1])) != 0) --end;
+  if (end > 0 && end < name.size() && name[end - 1] == '-') --end;
+  return end == 0 ? name : name.substr(0, end);
+}
+
+// What the threads of `pid` alive at the end ran since `before`, in milliseconds by kind: the
+// process's first thread as "main", threads left unnamed under the process's own name.
+std::map<std::string, double> thread_milliseconds_since(
+    const std::map<long, testing_support::ThreadActivity>& before, pid_t pid) {
+  std::map<std::string, double> spent;
+  for (const auto& [thread, activity] : testing_support::thread_activities(pid)) {
+    const auto earlier = before.find(thread);
+    const long long from = earlier == before.end() ? 0 : earlier->second.run_nanoseconds;
+    spent[activity.main ? std::string("main") : thread_kind(activity.name)] +=
+        static_cast<double>(activity.run_nanoseconds - from) / 1e6;
+  }
+  return spent;
 }
 
 }  // namespace
@@ -104,7 +128,10 @@ std::variant<CatCost, std::string> measure_cat(const TerminalKind& kind, const s
   WindowBand band = middle_band(run);
   if (!band.valid() || !band.grab()) return std::string("the window cannot be read back");
   const std::vector<std::uint32_t> blank = band.pixels();
-  const double cpu_before = process_usage(run.pid()).cpu_seconds + process_usage(server_pid).cpu_seconds;
+  const double server_before = process_usage(server_pid).cpu_seconds;
+  const double cpu_before = process_usage(run.pid()).cpu_seconds + server_before;
+  const std::map<long, testing_support::ThreadActivity> threads_before =
+      testing_support::thread_activities(run.pid());
   std::ofstream(folder / "go") << "";
   if (!wait_for([&] { return std::filesystem::exists(folder / "end"); }, 5min))
     return std::string("cat did not finish within 5 minutes");
@@ -112,7 +139,10 @@ std::variant<CatCost, std::string> measure_cat(const TerminalKind& kind, const s
   if (!wait_for([&] { return band.grab() && band.same_as(blank); }, 1min))
     return std::string("the screen did not clear within a minute of the end of cat");
   const long long shown = wall_nanoseconds_now();
-  const double cpu_after = process_usage(run.pid()).cpu_seconds + process_usage(server_pid).cpu_seconds;
+  const double server_after = process_usage(server_pid).cpu_seconds;
+  const double cpu_after = process_usage(run.pid()).cpu_seconds + server_after;
+  std::map<std::string, double> threads = thread_milliseconds_since(threads_before, run.pid());
+  threads["X server"] = 1000.0 * (server_after - server_before);
   const std::optional<long long> start = nanoseconds_in(folder / "start");
   const std::optional<long long> end = nanoseconds_in(folder / "end");
   if (!start || !end || *end <= *start || shown < *end)
@@ -120,8 +150,10 @@ std::variant<CatCost, std::string> measure_cat(const TerminalKind& kind, const s
   const auto rate = [&](long long nanoseconds) {
     return static_cast<double>(bytes) / 1e6 / (static_cast<double>(nanoseconds) / 1e9);
   };
-  return CatCost{rate(*end - *start), rate(shown - *start),
-                 1000.0 * (cpu_after - cpu_before) / (static_cast<double>(bytes) / (1 << 20))};
+  const double mebibytes = static_cast<double>(bytes) / (1 << 20);
+  for (auto& [name, milliseconds] : threads) milliseconds /= mebibytes;
+  return CatCost{rate(*end - *start), rate(shown - *start), 1000.0 * (cpu_after - cpu_before) / mebibytes,
+                 std::move(threads)};
 }
 
 }  // namespace velbrin::bench

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <variant>
 
@@ -20,6 +21,9 @@ struct CatCost {
   double read_megabytes_per_second = 0;   // over the time the child's cat took
   double shown_megabytes_per_second = 0;  // over the time until its last byte was on screen
   double cpu_ms_per_mebibyte = 0;         // the terminal's threads and the X server, until shown
+  // The same split by thread: the first thread as "main", the others of one name (less a number
+  // after it) together, and the X server as "X server".
+  std::map<std::string, double> thread_ms_per_mebibyte;
 };
 
 // The C++ sources under `folder`, over and over, up to `bytes`; false without any.

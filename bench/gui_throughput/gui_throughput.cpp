@@ -8,16 +8,17 @@
 // X server; the child times its own `cat` (from its start to its end, so the time the terminal
 // takes to read it all) and then clears the screen, and the time until the clear is on screen
 // gives the rate shown. The terminals take turns for R rounds (default 3) and the best round of
-// each is printed beside Velbrin's; L busy processes load the machine meanwhile (0: none). Each
-// round opens with the row "pty": the same cat on a bare pty of the same size, drained by a plain
-// reader: what a reader doing nothing else gets in that round (one sample, so under load a
-// terminal may beat it).
+// each is printed beside Velbrin's; each round's line is followed by its CPU split by thread. L
+// busy processes load the machine meanwhile (0: none). Each round opens with the row "pty": the
+// same cat on a bare pty of the same size, drained by a plain reader: what a reader doing nothing
+// else gets in that round (one sample, so under load a terminal may beat it).
 // --in-process measures a pane inside this process beside the headless session instead.
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -34,6 +35,18 @@ namespace {
 using velbrin::bench::CatCost;
 using velbrin::bench::kPtyRow;
 using velbrin::bench::TerminalKind;
+
+// Where the round's CPU went, dearest first, leaving out threads below 0.05 ms a MiB.
+void print_thread_split(const CatCost& cost) {
+  std::vector<std::pair<double, std::string>> split;
+  for (const auto& [name, milliseconds] : cost.thread_ms_per_mebibyte)
+    if (milliseconds >= 0.05) split.emplace_back(milliseconds, name);
+  std::sort(split.rbegin(), split.rend());
+  std::string line = "  ms CPU a MiB by thread:";
+  for (const auto& [milliseconds, name] : split) line += fmt::format(" {} {:.1f},", name, milliseconds);
+  if (!split.empty()) line.pop_back();
+  fmt::print("{}\n", line);
+}
 
 }  // namespace
 
@@ -73,6 +86,7 @@ int main(int argc, char** argv) {
         fmt::print("{} round {}: {:.1f} MB/s read, {:.1f} MB/s shown, {:.1f} ms CPU a MiB\n", kind.name,
                    round + 1, cost.read_megabytes_per_second, cost.shown_megabytes_per_second,
                    cost.cpu_ms_per_mebibyte);
+        print_thread_split(cost);
         return std::optional<std::string>();
       },
       measure_pty);
