@@ -33,15 +33,18 @@ inline ClusterGrowth grow_cluster(TerminalScreen& screen, std::uint32_t before, 
   return grow_cluster_by_rules(screen, before, ch);
 }
 
-// grow_cluster for a character written in a span of text, which leaves the joiner's state as
-// join_cluster does. A joiner joins there only outside mode 2027: in it the character after a
-// joiner must try to join as well, which the general print does.
-[[gnu::always_inline]] inline ClusterGrowth grow_cluster_in_span(TerminalScreen& screen, std::uint32_t before,
-                                                                 std::uint32_t ch) {
-  if (ch == 0x200D && screen.grapheme_clusters) return {};
-  const ClusterGrowth growth = grow_cluster(screen, before, ch);
-  if (growth.joined) screen.joiner_open = ch == 0x200D && growth.ch != before;
-  return growth;
+// Joins `ch` to `last`, the cell of the character just written in a span of text, as join_cluster
+// would (the joiner's state too); a join that widens a one-cell cluster is left to it. A joiner
+// joins there only outside mode 2027: in it the character after a joiner must try to join as
+// well, which the general print does.
+[[gnu::always_inline]] inline SpanJoin join_in_span(TerminalScreen& screen, Cell& last, std::uint32_t ch) {
+  if (ch == 0x200D && screen.grapheme_clusters) return SpanJoin::none;
+  const ClusterGrowth growth = grow_cluster(screen, last.ch, ch);
+  if (!growth.joined) return SpanJoin::none;
+  if (growth.wide && last.width == 1) return SpanJoin::stop;
+  screen.joiner_open = ch == 0x200D && growth.ch != last.ch;
+  last.ch = growth.ch;
+  return SpanJoin::joined;
 }
 
 // Adds `ch` to the cluster of the last character printed on the active grid (the cell before

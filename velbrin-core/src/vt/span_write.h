@@ -33,6 +33,11 @@ struct ClusterGrowth {
   bool wide = false;
 };
 
+// What a character of no width, skin tone or flag half does to the cell before it in a span of
+// text: nothing (it is not joined there), joins it, or ends the span before it (the general
+// print joins it).
+enum class SpanJoin : std::uint8_t { none, joined, stop };
+
 // What print_width gives for a character that takes cells of its own alone but may continue the
 // cluster before it (a flag's second half, a skin tone).
 inline constexpr int kJoiningWide = 3;
@@ -67,15 +72,14 @@ inline int print_width(std::uint32_t ch) {
 // Writes characters of `text` into `out` from its first cell in `pen`, as long as they fit:
 // printable ASCII below `limit` (shown as itself) one cell each, characters from U+0080 on one
 // cell or a pair by their width. A character of no width (a combining mark, a joiner), skin tone
-// or flag half that `grow` (a cell's character and the code point, to a ClusterGrowth) joins to
-// the character just written is added to its cell when the cluster keeps its cells; a skin tone
-// or flag half it does not join takes cells of its own. Stops before anything else (controls,
-// mapped ASCII, other characters of no width, joins that widen a cluster) and before a pair that
-// does not fit.
-template <class Grow>
+// or flag half is handed to `join` with the cell of the character just written (the cell and the
+// code point, to a SpanJoin), which may add it to that cell; a skin tone or flag half it does not
+// join takes cells of its own. Stops before anything else (controls, mapped ASCII, other
+// characters of no width, joins left to the general print) and before a pair that does not fit.
+template <class Join>
 [[gnu::always_inline]] inline SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text,
                                                      std::uint32_t limit, const PenWords& pen_words,
-                                                     Grow&& grow) {
+                                                     Join&& join) {
   // Each cell is the character and then the pen's 16 bytes, written as plain stores.
   static_assert(offsetof(Cell, ch) == 0 && sizeof(Cell::ch) == 4 && sizeof(Cell) == 20);
   const std::uint64_t pen_low = pen_words.link_fg;
@@ -116,10 +120,9 @@ template <class Grow>
           // The cell of the character before, the left one of a pair.
           Cell* last = &out[done.columns - 1];
           if (last->width == 0) --last;
-          const ClusterGrowth growth = grow(last->ch, ch);
-          if (growth.joined) {
-            if (growth.wide && last->width == 1) return done;
-            last->ch = growth.ch;
+          const SpanJoin joined = join(*last, ch);
+          if (joined == SpanJoin::stop) return done;
+          if (joined == SpanJoin::joined) {
             done.ascii = false;
             ++done.characters;
             continue;
