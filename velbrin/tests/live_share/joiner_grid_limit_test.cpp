@@ -198,10 +198,18 @@ TEST(JoinerGridLimit, AlternatingResizesHoldNoMoreThanTheirGrid) {
                            velbrin::testing_support::kHangDeadline));
   }
   const std::uint64_t grown = peak.stop();
-  const std::uint64_t held = heap_bytes_in_use() - std::min(heap_bytes_in_use(), before);
   // One screen of the largest grid is 20 MiB; both, with the grid they replace, about 80 MiB.
   EXPECT_LT(grown, 96 * kMiB) << "heap peak grew by " << grown / kMiB << " MiB";
-  EXPECT_LT(held, 8 * kMiB) << "heap held " << held / kMiB << " MiB after the last, smallest grid";
+  // The grid a resize replaced is let go once the new one is in place, after the screen's lock:
+  // the new size may show a moment before it is gone.
+  std::uint64_t held = 0;
+  EXPECT_TRUE(eventually(
+      [&] {
+        held = heap_bytes_in_use() - std::min(heap_bytes_in_use(), before);
+        return held < 8 * kMiB;
+      },
+      velbrin::testing_support::kHangDeadline))
+      << "heap held " << held / kMiB << " MiB after the last, smallest grid";
 }
 
 }  // namespace
