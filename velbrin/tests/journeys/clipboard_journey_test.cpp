@@ -41,6 +41,20 @@ void drag_across(Journey& journey, const Rect& mark) {
   journey.button(1, false);
 }
 
+// Clicks `clicks` times at one place, as a user selects a word (two) or a line (three), and waits
+// for the primary selection to be `expected`.
+::testing::AssertionResult clicks_select(Journey& journey, int x, int y, int clicks,
+                                         const std::string& expected) {
+  for (int i = 0; i < clicks; ++i) journey.click(x, y);
+  std::optional<std::string> primary;
+  if (eventually([&] { return (primary = selection_text(journey.display(), XA_PRIMARY)) == expected; },
+                 kHangDeadline))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "the selection is " << escaped(primary.value_or("(nothing)")) << "\n"
+         << journey.log();
+}
+
 struct Marked {
   velbrin::testing_support::TempFolder scratch;
   std::filesystem::path record = scratch.path() / "received";
@@ -151,12 +165,7 @@ TEST(ClipboardJourney, ATripleClickCopiesTheWholeWrappedLineWithoutItsWrapPoints
   ASSERT_GT(pane.mark.height, 30) << "the marked line should wrap";
   // Three clicks on the last row of the line, which starts rows above it.
   const int x = pane.mark.x + 20, y = pane.mark.y + pane.mark.height - 4;
-  for (int i = 0; i < 3; ++i) pane.journey.click(x, y);
-  std::optional<std::string> primary;
-  EXPECT_TRUE(eventually(
-      [&] { return (primary = selection_text(pane.journey.display(), XA_PRIMARY)) == line; }, kHangDeadline))
-      << escaped(primary.value_or("(nothing)")) << "\n"
-      << pane.journey.log();
+  EXPECT_TRUE(clicks_select(pane.journey, x, y, 3, line));
 }
 
 TEST(ClipboardJourney, ATripleClickCopiesAWideCharacterTheWrapMovedOnWithoutTheBlankItLeft) {
@@ -180,13 +189,8 @@ TEST(ClipboardJourney, ATripleClickCopiesAWideCharacterTheWrapMovedOnWithoutTheB
   const int columns = std::stoi(file_bytes(columns_file));
   ASSERT_GT(columns, 10);
 
-  for (int i = 0; i < 3; ++i) journey.click(mark->x + 20, mark->y + 4);
   const std::string line = std::string(static_cast<std::size_t>(columns - 1), '0') + "\u4E2D\u6587";
-  std::optional<std::string> primary;
-  EXPECT_TRUE(eventually([&] { return (primary = selection_text(journey.display(), XA_PRIMARY)) == line; },
-                         kHangDeadline))
-      << escaped(primary.value_or("(nothing)")) << "\n"
-      << journey.log();
+  EXPECT_TRUE(clicks_select(journey, mark->x + 20, mark->y + 4, 3, line));
   journey.shot("clipboard_wide_wrap");
 }
 
@@ -220,12 +224,7 @@ TEST(ClipboardJourney, AChineseLineZoomedInAndOutCopiesAsItWasPrinted) {
   mark = mark_of(journey.settled_shot());
   ASSERT_TRUE(mark);
 
-  for (int i = 0; i < 3; ++i) journey.click(mark->x + 20, mark->y + 4);
-  std::optional<std::string> primary;
-  EXPECT_TRUE(eventually([&] { return (primary = selection_text(journey.display(), XA_PRIMARY)) == line; },
-                         kHangDeadline))
-      << escaped(primary.value_or("(nothing)")) << "\n"
-      << journey.log();
+  EXPECT_TRUE(clicks_select(journey, mark->x + 20, mark->y + 4, 3, line));
   journey.shot("clipboard_zoomed_chinese");
 }
 
@@ -255,12 +254,7 @@ TEST(ClipboardJourney, ADoubleClickSelectsAWordTheWrapSplitAcrossRows) {
   ASSERT_GT(pane.mark.height, 30) << "the marked word should wrap";
   // A double click on the word's last row, which starts rows above it.
   const int x = pane.mark.x + 20, y = pane.mark.y + pane.mark.height - 4;
-  for (int i = 0; i < 2; ++i) pane.journey.click(x, y);
-  std::optional<std::string> primary;
-  EXPECT_TRUE(eventually(
-      [&] { return (primary = selection_text(pane.journey.display(), XA_PRIMARY)) == word; }, kHangDeadline))
-      << escaped(primary.value_or("(nothing)")) << "\n"
-      << pane.journey.log();
+  EXPECT_TRUE(clicks_select(pane.journey, x, y, 2, word));
   pane.journey.shot("clipboard_wrapped_word");
 }
 
@@ -270,12 +264,7 @@ TEST(ClipboardJourney, ADoubleClickSelectsAChineseWordWhole) {
   ASSERT_TRUE(pane.ready());
   // On the middle character, on its right half.
   const int x = pane.mark.x + pane.mark.width / 2 + 2, y = pane.mark.y + pane.mark.height / 2;
-  for (int i = 0; i < 2; ++i) pane.journey.click(x, y);
-  std::optional<std::string> primary;
-  EXPECT_TRUE(eventually(
-      [&] { return (primary = selection_text(pane.journey.display(), XA_PRIMARY)) == word; }, kHangDeadline))
-      << escaped(primary.value_or("(nothing)")) << "\n"
-      << pane.journey.log();
+  EXPECT_TRUE(clicks_select(pane.journey, x, y, 2, word));
   pane.journey.shot("clipboard_chinese_word");
 }
 
