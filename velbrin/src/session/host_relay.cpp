@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "relay/sealed_payload.h"
+
 namespace velbrin::session {
 
 struct HostRelayChannel {
@@ -126,9 +128,14 @@ void forward_numbered(HostRelayState& relay, Make&& make) {
 }
 
 void forward_terminal_output(HostRelayState& relay, std::string_view bytes) {
-  forward_numbered(relay, [&](std::uint64_t sequence) -> HostRelayMessage {
-    return TerminalOutputMessage{std::string(bytes), sequence};
-  });
+  // An output frame carries at most one chunk: past that sealing it fails and the share drops.
+  do {
+    const std::string_view piece = bytes.substr(0, relay::kMaxChunkBytes);
+    bytes.remove_prefix(piece.size());
+    forward_numbered(relay, [&](std::uint64_t sequence) -> HostRelayMessage {
+      return TerminalOutputMessage{std::string(piece), sequence};
+    });
+  } while (!bytes.empty());
 }
 
 void forward_terminal_resize(HostRelayState& relay, std::uint16_t columns, std::uint16_t rows) {

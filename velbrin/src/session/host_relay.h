@@ -122,8 +122,8 @@ void fail_host_relay(HostRelayState& relay, RelayStopKind kind, std::string_view
 expected<std::uint64_t, std::string> attach_relay(HostRelayState& relay, HostRelaySender sender);
 // Ends the share with that generation; another generation changes nothing.
 void detach_relay(HostRelayState& relay, std::uint64_t generation);
-// Numbers one output chunk and queues a copy while forwarding; once forwarding has stopped the
-// chunks are still counted.
+// Numbers one output chunk and queues a copy while forwarding, in pieces of at most one frame's
+// data, each numbered; once forwarding has stopped the pieces are still counted.
 void forward_terminal_output(HostRelayState& relay, std::string_view bytes);
 // Numbers a size change and queues it like output, so joiners apply it in stream order.
 void forward_terminal_resize(HostRelayState& relay, std::uint16_t columns, std::uint16_t rows);

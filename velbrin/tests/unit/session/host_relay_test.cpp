@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "relay/sealed_payload.h"
+
 namespace velbrin::session {
 namespace {
 
@@ -28,6 +30,40 @@ TEST(HostRelay, ChunksAreNumberedFromTheAttach) {
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(std::get<TerminalOutputMessage>(*first), (TerminalOutputMessage{"one", 1}));
   EXPECT_EQ(sequence_of(queue.receiver.receive_for(1s)), 2u);
+}
+
+// A chunk longer than an output frame carries is queued as several pieces, numbered in order,
+// that join up to the chunk.
+TEST(HostRelay, AChunkLargerThanAFrameIsQueuedInNumberedPieces) {
+  constexpr std::size_t kFrame = relay::kMaxChunkBytes;
+  struct Case {
+    std::size_t bytes;
+    std::size_t pieces;
+  };
+  for (const Case& c : {Case{1, 1}, Case{kFrame, 1}, Case{kFrame + 1, 2}, Case{3 * kFrame + 5, 4},
+                        Case{90 * 1024, 2}, Case{1024 * 1024, 16}}) {
+    HostRelayState relay;
+    auto queue = make_host_relay_queue();
+    ASSERT_TRUE(attach_relay(relay, queue.sender));
+    forward_terminal_output(relay, "before");
+    std::string chunk(c.bytes, '\0');
+    for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>('a' + i % 23);
+    forward_terminal_output(relay, chunk);
+    EXPECT_EQ(relay.sequence, 1 + c.pieces) << c.bytes;
+
+    EXPECT_EQ(sequence_of(queue.receiver.receive_for(1s)), 1u);
+    std::string joined;
+    for (std::uint64_t expected = 2; expected <= 1 + c.pieces; ++expected) {
+      auto piece = queue.receiver.receive_for(1s);
+      ASSERT_TRUE(piece.has_value()) << c.bytes;
+      const auto& output = std::get<TerminalOutputMessage>(*piece);
+      EXPECT_EQ(output.sequence, expected) << c.bytes;
+      EXPECT_LE(output.bytes.size(), kFrame) << c.bytes;
+      joined += output.bytes;
+    }
+    EXPECT_EQ(joined, chunk) << c.bytes;
+    EXPECT_FALSE(queue.receiver.receive_for(0ms).has_value()) << c.bytes;
+  }
 }
 
 TEST(HostRelay, OnlyOneShareAtATime) {
