@@ -1,7 +1,8 @@
 // A user joins a room whose host runs a larger terminal than the joined pane can hold: the whole
 // host screen is scaled into the pane, and when the host stops sharing the joined session ends
 // there and then instead of trying the room again; a host squeezed to one cell and back is shown
-// as before. The test plays the host on a loopback broker.
+// as before, and a long burst of output right after the join arrives on the same session. The
+// test plays the host on a loopback broker.
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -82,6 +83,26 @@ TEST(LiveShareJoinedJourney, AHostSqueezedToOneCellAndBackShowsItsScreenAsBefore
       << (after ? after->width : -1) << "x" << (after ? after->height : -1) << ", before at " << before->x
       << "," << before->y;
   pane.journey().shot("joined_after_squeeze");
+}
+
+// Right after the join the host's program writes a long history in one piece: the joined pane
+// shows the host's screen after it on the session it joined, with no second join.
+TEST(LiveShareJoinedJourney, AHostBurstRightAfterTheJoinArrivesWithoutARejoin) {
+  JoinedRoom pane(kHostColumns, kHostRows);
+  ASSERT_TRUE(pane.join());
+  std::string history;
+  for (int i = 0; history.size() < 90 * 1024; ++i)
+    history += fmt::format("line {} of the host's history\r\n", i);
+  pane.host_output(history + "\x1b[2J" + std::string(kCornerMarks));
+  EXPECT_TRUE(eventually(
+      [&] {
+        const auto marks = marks_in(pane.journey().shot());
+        return marks && marks->height > 200 && marks->width > 400;
+      },
+      kHangDeadline));
+  pane.journey().settled_shot();
+  pane.journey().shot("joined_after_burst");
+  EXPECT_EQ(pane.join_attempts(), 1u);
 }
 
 TEST(LiveShareJoinedJourney, WhenTheHostStopsSharingTheJoinedSessionEndsWithoutTryingAgain) {
