@@ -20,6 +20,7 @@ constexpr Modifiers kCtrl{.ctrl = true};
 constexpr Modifiers kAlt{.alt = true};
 constexpr Modifiers kCtrlShift{.shift = true, .ctrl = true};
 constexpr Modifiers kCtrlAlt{.ctrl = true, .alt = true};
+constexpr Modifiers kCtrlAltShift{.shift = true, .ctrl = true, .alt = true};
 constexpr Modifiers kSuper{.logo = true};
 constexpr Modifiers kAll{.shift = true, .ctrl = true, .alt = true, .logo = true};
 
@@ -106,7 +107,21 @@ TEST(KeyEncoder, EncodesEveryKeyClass) {
        "\x1b"
        "a"},
       {CharacterKey{"c"}, kCtrl, "\x03", false, KeyLocation::standard, "\x03"},
-      {CharacterKey{"c"}, kCtrlAlt, "\x03", false, KeyLocation::standard, "\x03"},
+      // Ctrl with Alt: ESC, then the control byte Ctrl alone sends
+      {CharacterKey{"c"}, kCtrlAlt, "\x03", false, KeyLocation::standard, "\x1b\x03"},
+      {CharacterKey{"h"}, kCtrlAlt, "\x08", false, KeyLocation::standard, "\x1b\x08"},
+      {CharacterKey{"H"}, kCtrlAltShift, "\x08", false, KeyLocation::standard, "\x1b\x08"},
+      {CharacterKey{"@"}, kCtrlAltShift, std::string(1, '\0'), false, KeyLocation::standard,
+       std::string("\x1b\0", 2)},
+      {CharacterKey{"["}, kCtrlAlt, "\x1b", false, KeyLocation::standard, "\x1b\x1b"},
+      {CharacterKey{"\\"}, kCtrlAlt, "\x1c", false, KeyLocation::standard, "\x1b\x1c"},
+      {CharacterKey{"]"}, kCtrlAlt, "\x1d", false, KeyLocation::standard, "\x1b\x1d"},
+      {CharacterKey{"^"}, kCtrlAltShift, "\x1e", false, KeyLocation::standard, "\x1b\x1e"},
+      {CharacterKey{"_"}, kCtrlAltShift, "\x1f", false, KeyLocation::standard, "\x1b\x1f"},
+      {CharacterKey{"8"}, kCtrlAlt, "\x7f", false, KeyLocation::standard, "\x1b\x7f"},
+      {NamedKey::space, kCtrlAlt, std::string(1, '\0'), false, KeyLocation::standard,
+       std::string("\x1b\0", 2)},
+      {CharacterKey{"h"}, kCtrlAlt, std::nullopt, false, KeyLocation::standard, std::nullopt},
       {CharacterKey{"é"}, kNone, "é", false, KeyLocation::standard, "é"},
       {CharacterKey{"x"}, kNone, std::nullopt, false, KeyLocation::standard, std::nullopt},
       {UnidentifiedKey{}, kNone, "ü", false, KeyLocation::standard, "ü"},

@@ -13,6 +13,13 @@ using input::NamedKey;
 
 constexpr char kEsc = '\x1b';
 
+// The one byte Ctrl makes of a key: C0 or DEL.
+bool is_control_byte(const std::string& text) {
+  if (text.size() != 1) return false;
+  const auto byte = static_cast<unsigned char>(text.front());
+  return byte < 0x20 || byte == 0x7f;
+}
+
 std::optional<std::string> encode_named_key(NamedKey key, const input::Modifiers& modifiers, std::uint32_t m,
                                             bool application_cursor) {
   switch (key) {
@@ -108,6 +115,9 @@ std::optional<std::string> encode_key_for_terminal(const input::LogicalKey& key,
   } else if (const auto* character = std::get_if<input::CharacterKey>(&key)) {
     if (modifiers.alt && !modifiers.ctrl) return kEsc + character->text;
   }
+  // Alt puts ESC before the control byte too, as xterm does; on X11 AltGr is a key of its own,
+  // not Ctrl with Alt, so nothing typed through it reaches here.
+  if (modifiers.alt && modifiers.ctrl && text && is_control_byte(*text)) return kEsc + *text;
   if (text) return *text;
   return std::nullopt;
 }

@@ -124,6 +124,54 @@ TEST(KeysJourney, NamedKeysWithEveryModifierReachTheProgramAsAnXtermSendsThem) {
                        {{}, XK_Page_Up, "\x1b[5~"}});
 }
 
+// Shell and editor bindings on Ctrl with Alt (backward-kill-word on Ctrl+Alt+H) read ESC and
+// then the control byte.
+TEST(KeysJourney, CtrlWithAltSendsEscapeBeforeTheControlByte) {
+  TempFolder scratch;
+  const auto record = scratch.path() / "received";
+  Journey journey(JourneyOptions{.shell = velbrin::journeys::recording_shell(scratch.path(), record)});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));
+  expect_each_arrives(journey, record,
+                      {{{kCtrl, kAlt}, XK_h, "\x1b\x08"},
+                       {{kCtrl, kAlt}, XK_b, "\x1b\x02"},
+                       {{kCtrl, kAlt, kShift}, XK_f, "\x1b\x06"},
+                       {{kCtrl, kAlt}, XK_bracketright, "\x1b\x1d"},
+                       {{kCtrl, kAlt}, XK_backslash, "\x1b\x1c"},
+                       {{kCtrl, kAlt}, XK_space, std::string("\x1b\0", 2)},
+                       {{kCtrl}, XK_h, "\x08"},
+                       {{kAlt}, XK_h, "\x1bh"}});
+}
+
+// A chord of Ctrl with Alt bound to an action stays the action's: it opens a tab and the
+// program in the first one receives none of it.
+TEST(KeysJourney, ACtrlAltChordBoundToAnActionRunsItAndSendsNothing) {
+  TempFolder scratch;
+  const auto first = scratch.path() / "received";
+  const auto second = scratch.path() / "received-second";
+  const auto shell = scratch.path() / "recording-shell";
+  write_program(shell, "#!/bin/sh\nif [ -e '" + first.string() + "' ]; then out='" + second.string() +
+                           "'; else out='" + first.string() +
+                           "'; fi\nstty raw -echo\nexec cat >> \"$out\"\n");
+  Journey journey(JourneyOptions{
+      .shell = shell.string(), .config_files = {{"config.toml", "[shortcuts]\nnew_tab = \"Ctrl+Alt+T\"\n"}}});
+  ASSERT_TRUE(journey.shown());
+  journey.chord({kCtrl, kAlt, XK_t});
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(first); }, kHangDeadline)) << journey.log();
+  journey.idle();
+  journey.type("ok");
+  ASSERT_TRUE(eventually([&] { return file_bytes(first) == "ok"; }, kHangDeadline))
+      << escaped(file_bytes(first));
+
+  journey.chord({kCtrl, kAlt, XK_t});
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(second); }, kHangDeadline)) << journey.log();
+  journey.idle();
+  journey.type("z");
+  EXPECT_TRUE(eventually([&] { return file_bytes(second) == "z"; }, kHangDeadline))
+      << escaped(file_bytes(second));
+  EXPECT_EQ(file_bytes(first), "ok") << escaped(file_bytes(first));
+}
+
 // The pane's rows right of the side panel, without its scroll bar and its last two rows.
 Rect pane_area(const velbrin::journeys::Shot& shot) {
   return Rect{300, 80, shot.width - 330, shot.height - 210};
