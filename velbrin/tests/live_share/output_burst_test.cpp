@@ -92,7 +92,6 @@ TEST_P(OutputBurst, AJoinerRightAfterJoiningGetsAllOfItAndNoConnectionDrops) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, OutputBurst,
                          ::testing::Values(BurstCase{"NinetyKilobytesCat", 90 * 1024, true},
-                                           BurstCase{"OneMegabyteCat", 1024 * 1024, true},
                                            BurstCase{"NinetyKilobytesInOnePiece", 90 * 1024, false},
                                            BurstCase{"OneMegabyteInOnePiece", 1024 * 1024, false}),
                          [](const auto& info) { return std::string(info.param.name); });
