@@ -67,9 +67,7 @@ TEST(BlinkSwitchJourney, ACursorSwitchedToBlinkingOnTheNativeSurfaceBlinksWithou
                      .environment = {{"VELBRIN_NATIVE_TERMINAL", ""}}});
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return number_in(count) > 0; })) << journey.log();
-  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
-      << "the pane is not on the native surface\n"
-      << journey.log();
+  ASSERT_TRUE(journey.on_native_surface());
   ASSERT_TRUE(journey.idle()) << journey.log();
   // 2.5 s at least, the counter's pause being 50 ms: several blinks' time.
   constexpr long kCounts = 50;

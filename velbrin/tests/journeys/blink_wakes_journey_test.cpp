@@ -90,9 +90,7 @@ TEST_P(BlinkWakes, OnlyTheThreadsThatShowTheBlinksWakeForThem) {
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return number_in(count) > 0; })) << journey.log();
   if (GetParam().native) {
-    ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
-        << "the pane is not on the native surface\n"
-        << journey.log();
+    ASSERT_TRUE(journey.on_native_surface());
   }
   ASSERT_TRUE(blinks(journey)) << "the cursor does not blink";
   // The first blinks teach the surface both of the cursor's pictures.
@@ -136,9 +134,7 @@ TEST_P(BlinkWakes, ASteadyCursorsIdleWindowWakesNoStreamThread) {
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return number_in(count) > 0; })) << journey.log();
   if (GetParam().native) {
-    ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
-        << "the pane is not on the native surface\n"
-        << journey.log();
+    ASSERT_TRUE(journey.on_native_surface());
   }
   ASSERT_TRUE(journey.idle()) << journey.log();
   // 5 s at least, the counter's pause being 50 ms: longer than any timer the program kept for a

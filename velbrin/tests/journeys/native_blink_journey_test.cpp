@@ -64,9 +64,7 @@ TEST(NativeBlinkJourney, ABlinkBringsBackTheSamePicturesWithoutDrawingAndFollows
   Journey journey(native(blinking_recorder(scratch.path() / "blinking.sh", started, record)));
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(started); })) << journey.log();
-  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
-      << "the pane is not on the native surface\n"
-      << journey.log();
+  ASSERT_TRUE(journey.on_native_surface());
   const Rect pane = journey.mapped_children().front();
   ASSERT_TRUE(journey.idle()) << journey.log();
 
@@ -155,9 +153,7 @@ TEST(NativeBlinkJourney, AWindowNobodySeesDoesNoBlinkWorkAndBlinksAgainOnceSeen)
   Journey journey(native(blinking_counter(scratch.path() / "counting.sh", count)));
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return number_in(count) > 0; })) << journey.log();
-  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
-      << "the pane is not on the native surface\n"
-      << journey.log();
+  ASSERT_TRUE(journey.on_native_surface());
   ASSERT_TRUE(blinks(journey)) << "the cursor does not blink";
   const std::optional<Window> window = journey.window();
   ASSERT_TRUE(window.has_value());

@@ -40,8 +40,7 @@ struct NativePane {
     if (::testing::AssertionResult shown = journey.shown(); !shown) return shown;
     if (!journey.open_tab([&] { return std::filesystem::exists(scratch.path() / "started"); }))
       return ::testing::AssertionFailure() << "no tab\n" << journey.log();
-    if (!eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
-      return ::testing::AssertionFailure() << "the pane is not on the native surface\n" << journey.log();
+    if (auto native = journey.on_native_surface(); !native) return native;
     pane = journey.mapped_children().front();
     if (!eventually([&] { return green(journey.shot()); }, kHangDeadline))
       return ::testing::AssertionFailure() << "the pane is not green";

@@ -350,9 +350,7 @@ TEST(OverlaysJourney, EnterInThePaletteRunsTheChosenEntryOnlyThere) {
   ASSERT_TRUE(desk.ready());
   Journey& journey = desk.journey();
   const Rect settings_search{68, 66, 250, 20};
-  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
-      << "the pane is not on the native surface\n"
-      << journey.log();
+  ASSERT_TRUE(journey.on_native_surface());
   // Settled, so that the desk's first frames are not taken for the settings.
   const Shot before = journey.settled_shot();
 

@@ -79,6 +79,12 @@ std::vector<Window> Journey::mapped_child_windows() {
   return found;
 }
 
+::testing::AssertionResult Journey::on_native_surface() {
+  if (eventually([&] { return mapped_children().size() == 1; }, kHangDeadline))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the pane is not on the native surface\n" << log();
+}
+
 std::vector<Rect> Journey::mapped_children() {
   std::vector<Rect> found;
   for (const Window child : mapped_child_windows()) {

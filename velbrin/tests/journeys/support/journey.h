@@ -116,6 +116,9 @@ class Journey {
   // The mapped child windows of the main window (a pane's native surface), with their place in it.
   std::vector<Rect> mapped_children();
   std::vector<Window> mapped_child_windows();
+  // Whether, before the hang deadline, the window's one pane shows on a native surface (one mapped
+  // child window). A failure carries the program's log.
+  ::testing::AssertionResult on_native_surface();
 
   // The window's pixels; with a name, also written to `<name>.ppm` in the working folder so a
   // person can look at what the test saw.
