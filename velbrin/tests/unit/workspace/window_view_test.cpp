@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 
 #include "../../support/drawn_look.h"
 #include "../../support/message_printer.h"
@@ -306,10 +307,26 @@ TEST(StatusBar, ANoticeTakesOneLineInTheRoomLeftAndTheScaleControlFollowsIt) {
   }
 }
 
+// What of a node its clip leaves showing.
+float shown_width(const Probe<app::AppMessage>& probe, std::uint32_t node) {
+  return probe.rect(node).intersect(probe.layout()[node].clip).width;
+}
+
+// The status bar beside notices from short to wider than the whole bar, so that the counts are
+// cut at every point.
+void for_each_notice_length(
+    const std::function<void(const Probe<app::AppMessage>&, const std::string&)>& check) {
+  for (int words = 0; words <= 40; ++words) {
+    SCOPED_TRACE(words);
+    std::string notice = "config.toml";
+    for (int i = 0; i < words; ++i) notice += " not loaded";
+    Fixture f;
+    f.app.status_notice = app::StatusNotice{notice, {}};
+    check(f.probe(), notice);
+  }
+}
+
 TEST(StatusBar, ASeparatorShowsOnlyWithTheCountItParts) {
-  const auto shown_width = [](const Probe<app::AppMessage>& probe, std::uint32_t node) {
-    return probe.rect(node).intersect(probe.layout()[node].clip).width;
-  };
   // Every separator with the text before it: the count it parts from the next segment.
   const auto separators = [](const Probe<app::AppMessage>& probe) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
@@ -323,15 +340,8 @@ TEST(StatusBar, ASeparatorShowsOnlyWithTheCountItParts) {
     }
     return found;
   };
-  // Notices from short to wider than the whole bar, so that the counts are cut at every point.
   bool cut_to_nothing = false;
-  for (int words = 0; words <= 40; ++words) {
-    SCOPED_TRACE(words);
-    std::string notice = "config.toml";
-    for (int i = 0; i < words; ++i) notice += " not loaded";
-    Fixture f;
-    f.app.status_notice = app::StatusNotice{notice, {}};
-    auto probe = f.probe();
+  for_each_notice_length([&](const Probe<app::AppMessage>& probe, const std::string&) {
     const auto found = separators(probe);
     ASSERT_EQ(found.size(), 4u) << "between tabs, running, idle, error and the notice";
     for (const auto& [dot, count] : found) {
@@ -339,32 +349,23 @@ TEST(StatusBar, ASeparatorShowsOnlyWithTheCountItParts) {
       cut_to_nothing |= shown_width(probe, count) <= 0;
       if (shown_width(probe, dot) > 0) EXPECT_GT(shown_width(probe, count), 0) << "a dot on its own";
     }
-  }
+  });
   EXPECT_TRUE(cut_to_nothing) << "the longest notice leaves no room for some count";
 }
 
 // However long the notice, each count beside it shows whole or not at all: never "0 er…".
 TEST(StatusBar, EachCountBesideANoticeIsShownWholeOrNotAtAll) {
   bool left_out = false;
-  for (int words = 0; words <= 40; ++words) {
-    SCOPED_TRACE(words);
-    std::string notice = "config.toml";
-    for (int i = 0; i < words; ++i) notice += " not loaded";
-    Fixture f;
-    f.app.status_notice = app::StatusNotice{notice, {}};
-    auto probe = f.probe();
-    const auto shown_width = [&](std::uint32_t node) {
-      return probe.rect(node).intersect(probe.layout()[node].clip).width;
-    };
+  for_each_notice_length([&](const Probe<app::AppMessage>& probe, const std::string& notice) {
     for (const std::string count : {"0 tabs", "0 running", "0 idle", "0 error"}) {
-      const float shown = shown_width(only(probe.find_text(count)));
+      const float shown = shown_width(probe, only(probe.find_text(count)));
       left_out |= shown <= 0;
       if (shown > 0) EXPECT_FLOAT_EQ(shown, static_cast<float>(count.size()) * 5) << count << " is cut";
     }
     // The notice is cut only once no count is left beside it.
-    if (shown_width(probe.find_text(notice).front()) < static_cast<float>(notice.size()) * 5)
-      EXPECT_LE(shown_width(only(probe.find_text("0 tabs"))), 0) << "a count beside a cut notice";
-  }
+    if (shown_width(probe, probe.find_text(notice).front()) < static_cast<float>(notice.size()) * 5)
+      EXPECT_LE(shown_width(probe, only(probe.find_text("0 tabs"))), 0) << "a count beside a cut notice";
+  });
   EXPECT_TRUE(left_out) << "the longest notice leaves room for every count";
 }
 
