@@ -133,8 +133,8 @@ TEST(SearchLines, WrappedRowsFormOneLineAndMatchesSpanTheirRows) {
   EXPECT_EQ(find.matches[1], (MatchSpan{2, 0, 2, 3, 0}));
 }
 
-// A cluster's marks take no columns: a match after one, and over one, covers the cells it shows in,
-// in the history as on the screen; a person after a joiner has cells of its own.
+// A wide character the wrap moved on is found right after the text before it: the blank it left
+// counts with the text before the wrap.
 TEST(SearchLines, AWideCharacterThatMovedToTheNextRowIsFoundAfterTheTextBeforeIt) {
   ScreenFixture fixture(10, 3);
   fixture.feed("xxxxxxfoo\u4E2Dbar");  // the wide character leaves the last column of row 0 blank
@@ -150,6 +150,8 @@ TEST(SearchLines, AWideCharacterThatMovedToTheNextRowIsFoundAfterTheTextBeforeIt
   EXPECT_EQ(find.matches[1], (MatchSpan{1, 0, 1, 3, 0}));
 }
 
+// A cluster's marks take no columns: a match after one, and over one, covers the cells it shows in,
+// in the history as on the screen; a person after a joiner has cells of its own.
 TEST(SearchLines, ClustersAreSearchedAsWritten) {
   ScreenFixture fixture(12, 2);
   fixture.feed("cafe\u0301 bar\r\nx\U0001F468\u200D\U0001F469 bar\r\nend");
