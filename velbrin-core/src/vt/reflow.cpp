@@ -402,8 +402,7 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
     auto cells = grid.row_cells(r);
     const bool flag = r < grid.wrapped.size() && grid.wrapped[r] != 0;
     // The blank a wide character left when it moved on to the next row is no text of the line.
-    if (flag && !cells.empty() && (cells.back().attrs & attrs::WRAP_PAD) != 0)
-      cells = cells.first(cells.size() - 1);
+    if (flag && !cells.empty() && is_wrap_pad(cells.back())) cells = cells.first(cells.size() - 1);
     if (r == grid.row) cursor_offset = line.size() + appended_column(line, cells, grid.col);
     line.append_cells(cells);
     if (!flag || r + 1 == grid.rows) finish_line();

@@ -44,7 +44,7 @@ void padded_row(std::span<const Cell> cells, std::size_t width, RowPool& pool, S
 // Whether a history row ends in the blank a wide character left when it moved on to the next row:
 // the line that the row continues does not hold that blank.
 inline bool ends_in_wrap_pad(const ScrollbackRow& row) {
-  return row.width != 0 && (row.cell(row.width - 1).attrs & attrs::WRAP_PAD) != 0;
+  return row.width != 0 && is_wrap_pad(row.cell(row.width - 1));
 }
 
 // The end of the output row that starts at `start` within a line's first `length` cells: as many

@@ -120,6 +120,7 @@ constexpr Cell wrap_pad_cell(const Pen& pen) {
   cell.attrs |= attrs::WRAP_PAD;
   return cell;
 }
+constexpr bool is_wrap_pad(const Cell& cell) { return (cell.attrs & attrs::WRAP_PAD) != 0; }
 
 // A cell of a grid by its logical row and column; none by default.
 struct CellPlace {

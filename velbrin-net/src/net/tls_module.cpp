@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <fmt/format.h>
 
@@ -21,8 +22,9 @@ expected<TlsConnectEntry, std::string> load_tls_module() {
     const ssize_t wrote = ::write(file, bytes.data() + written, bytes.size() - written);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) {
+      const int error = wrote < 0 ? errno : ENOSPC;
       ::close(file);
-      return fail(fmt::format("the TLS module could not be written out (errno {})", errno));
+      return fail(fmt::format("the TLS module could not be written out (errno {})", error));
     }
     written += static_cast<std::size_t>(wrote);
   }

@@ -34,8 +34,7 @@ std::optional<RowRun> word_run_in_row(const vt::TerminalScreen& screen, std::uin
   std::vector<vt::Cell> scratch;
   std::span<const vt::Cell> cells = pane_state::row_cells_at(screen, line, scratch);
   // The blank a wide character left at the row's end, moving on, is where the row's text ends.
-  if (!cells.empty() && (cells.back().attrs & vt::attrs::WRAP_PAD) != 0)
-    cells = cells.first(cells.size() - 1);
+  if (!cells.empty() && vt::is_wrap_pad(cells.back())) cells = cells.first(cells.size() - 1);
   if (from_end && !cells.empty()) column = cells.size() - 1;
   // The right half of a wide character belongs to the character.
   const auto word_at = [&](std::size_t at) {

@@ -159,8 +159,7 @@ std::string selection_to_text(const vt::TerminalScreen& screen, const PaneSelect
     if (line == end.line) to = std::min<std::size_t>(to, end.column);
     const bool joins_next = join && line != end.line && row_wrapped_at(screen, line);
     // A wide character that moved on to the next row left its blank here, not a space.
-    if (joins_next && to > from && to == cells.size() && (cells[to - 1].attrs & vt::attrs::WRAP_PAD) != 0)
-      --to;
+    if (joins_next && to > from && to == cells.size() && vt::is_wrap_pad(cells[to - 1])) --to;
     if (to > from) append_cells_text(piece, cells, from, to, screen.clusters);
     if (joins_next) {
       if (trim_trailing_blanks(piece)) piece += ' ';
@@ -227,7 +226,7 @@ class SearchRowWriter {
   void add(const vt::Cell& cell) {
     if (cell.width == 0) return;
     const std::uint8_t cell_width = cell.width == 2 ? 2 : 1;
-    const bool wrap_pad = (cell.attrs & vt::attrs::WRAP_PAD) != 0 && width_ + 1 == cells_;
+    const bool wrap_pad = vt::is_wrap_pad(cell) && width_ + 1 == cells_;
     if (vt::is_cluster_continuation(cell.ch) || wrap_pad) {
       // A cluster's further cell widens its base character, which stands for the whole cluster;
       // the blank a wide character left at the row's end, moving on, widens the one before it.

@@ -74,11 +74,11 @@ AppElement section_header(std::string_view english, std::uint64_t count, const t
 
 AppElement project_row(const std::string& title, const std::string& detail, ProjectRowMessages messages,
                        const theme::ThemeTokens& theme, float s) {
-  // A long path is cut in its middle to the row's room, keeping its root and its last folder,
-  // never drawn on under the row's buttons.
+  // A long name or path is cut to the row's room, never drawn on under its buttons; a path in its
+  // middle, keeping its root and its last folder.
   AppElement lines =
       ui::column(
-          text_in(title, 12 * s),
+          text_in(title, 12 * s).wrapping(element::Wrapping::elide),
           label(detail, 10 * s, theme.color(ThemeSlot::text_muted)).wrapping(element::Wrapping::elide_middle))
           .spacing(2 * s);
   AppElement main = ui::button(std::move(lines))

@@ -16,8 +16,11 @@ RedrawClass decide_redraw_class(ChangeFlags flags, const RedrawDecisionState& st
   const auto kind = static_cast<std::uint8_t>(flags >> kRedrawKindShift);
   const bool synchronized = (flags & kSynchronizedOutput) != 0;
   // The pending frame is offered to the listener only when it can be shown now.
-  const auto take_frame = [&] { return visible && !synchronized && state.frame_pending.exchange(false); };
-  const auto take_blink = [&] { return visible && !synchronized && state.blink_pending.exchange(false); };
+  const auto take = [&](std::atomic<bool>& pending) {
+    return visible && !synchronized && pending.exchange(false);
+  };
+  const auto take_frame = [&] { return take(state.frame_pending); };
+  const auto take_blink = [&] { return take(state.blink_pending); };
 
   if (scanner_changed || dirty || kind == 1 || kind == 2) {
     const RedrawClass result =

@@ -43,17 +43,18 @@ std::string switching_cursor(const std::filesystem::path& script, const std::fil
 
 void touch(const std::filesystem::path& file) { std::ofstream{file}; }
 
-// Over the next `counts` of the program's counter every shot of the window is `first`.
+// Over the next `counts` of the program's counter every shot of the window is `first`; false too
+// when the counter stops before them.
 bool unchanged_over(Journey& journey, const std::filesystem::path& count, const Shot& first, long counts) {
   const long from = number_in(count);
   bool same = true;
-  eventually(
+  const bool ended = eventually(
       [&] {
         same = same_pixels(journey.shot(), first);
         return !same || number_in(count) >= from + counts;
       },
       kHangDeadline);
-  return same;
+  return ended && same;
 }
 
 TEST(BlinkSwitchJourney, ACursorSwitchedToBlinkingOnTheNativeSurfaceBlinksWithoutAKey) {

@@ -12,7 +12,8 @@
 
 namespace {
 
-// The files of the process's mappings whose name holds one of `names`.
+// The files of the process's mappings whose name starts with one of `names` (a memfd's is
+// "memfd:<its name> (deleted)").
 std::vector<std::string> mapped_files_named(pid_t pid, const std::vector<std::string>& names) {
   std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
   std::vector<std::string> found;
@@ -41,8 +42,9 @@ TEST_P(StartUpLibraries, ATabWithItsShellMapsNoTlsLibrary) {
   ASSERT_TRUE(eventually([&] { return velbrin::journeys::file_bytes(record) == "x"; }, kHangDeadline));
   // The program's own libraries are mapped by now: the check below sees real mappings.
   ASSERT_FALSE(mapped_files_named(journey.program().pid(), {"libQt6Core"}).empty());
-  EXPECT_EQ(mapped_files_named(journey.program().pid(), {"libssl", "libcrypto", "libgnutls", "velbrin-tls"}),
-            std::vector<std::string>{});
+  EXPECT_EQ(
+      mapped_files_named(journey.program().pid(), {"libssl", "libcrypto", "libgnutls", "memfd:velbrin-tls"}),
+      std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, StartUpLibraries, ::testing::Values("1", "0"), [](const auto& info) {
