@@ -81,6 +81,15 @@ inline std::vector<ThreadActivity> thread_activities_since(const std::map<long, 
   return ran;
 }
 
+// The state letter /proc gives a thread (`task` is its folder there): R running or waiting for a
+// CPU, S asleep until something wakes it, and so on; '?' once it is gone.
+inline char thread_state(const std::filesystem::path& task) {
+  std::string line;
+  std::getline(std::ifstream(task / "stat"), line);
+  const std::size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
+}
+
 // The process's threads that are running or waiting for a CPU (state R): work it has yet to do,
 // such as input the X server has handed it and it has not read. Only threads whose name starts
 // with `name_prefix`, when one is given.
@@ -94,10 +103,7 @@ inline int runnable_threads(pid_t pid, std::string_view name_prefix = {}) {
       std::getline(std::ifstream(task.path() / "comm"), name);
       if (!name.starts_with(name_prefix)) continue;
     }
-    std::string line;
-    std::getline(std::ifstream(task.path() / "stat"), line);
-    const std::size_t close = line.rfind(')');
-    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'R') ++runnable;
+    if (thread_state(task.path()) == 'R') ++runnable;
   }
   return runnable;
 }

@@ -5,27 +5,32 @@
 
 namespace velbrin::session {
 
-ChunkQueue::ChunkQueue(std::size_t capacity, std::size_t read_size)
+ChunkQueue::ChunkQueue(std::size_t capacity, std::size_t read_size, Gathering gathering)
     : capacity_(std::max<std::size_t>(capacity, 1)),
       read_size_(std::clamp<std::size_t>(read_size, 1, capacity_)),
+      // A full ring always wakes the parser, or the reader would wait for it for the whole hold.
+      gathering_{std::clamp<std::size_t>(gathering.wake_bytes, 1, capacity_), gathering.hold},
       storage_(new char[capacity_]) {}
 
 std::span<char> ChunkQueue::free_space() {
   std::unique_lock lock(lock_);
-  freed_.wait(lock, [&] { return written_ - taken_ < capacity_; });
+  freed_.wait(lock, [&] { return waiting() < capacity_; });
   const std::size_t at = offset(written_);
-  const std::size_t room = capacity_ - static_cast<std::size_t>(written_ - taken_);
+  const std::size_t room = capacity_ - waiting();
   return {storage_.get() + at, std::min({room, capacity_ - at, read_size_})};
 }
 
 void ChunkQueue::publish(std::size_t size) {
+  bool wake = false;
   {
     std::lock_guard lock(lock_);
     const std::size_t at = offset(written_);
-    const std::size_t room = capacity_ - static_cast<std::size_t>(written_ - taken_);
+    const std::size_t room = capacity_ - waiting();
     written_ += std::min({size, room, capacity_ - at, read_size_});
+    wake = parser_wait_ == ParserWait::idle ||
+           (parser_wait_ == ParserWait::gathering && waiting() >= gathering_.wake_bytes);
   }
-  published_.notify_one();
+  if (wake) published_.notify_one();
 }
 
 void ChunkQueue::close(OutputEnd end) {
@@ -42,11 +47,20 @@ QueuedOutput ChunkQueue::next(std::size_t batch_limit) {
     taken_ += std::exchange(held_, 0);
     freed_.notify_one();
   }
-  published_.wait(lock, [&] { return written_ != taken_ || end_; });
-  if (written_ == taken_) return *end_;
+  if (waiting() == 0 && !end_) {
+    // Output streaming in arrives in many small reads: waking for each costs both threads more
+    // than parsing it, so shortly after a take the reads gather first.
+    parser_wait_ = ParserWait::gathering;
+    published_.wait_until(lock, last_take_ + gathering_.hold,
+                          [&] { return waiting() >= gathering_.wake_bytes || end_; });
+    parser_wait_ = ParserWait::idle;
+    published_.wait(lock, [&] { return waiting() != 0 || end_; });
+    parser_wait_ = ParserWait::none;
+  }
+  if (waiting() == 0) return *end_;
   const std::size_t at = offset(taken_);
-  held_ = std::min(
-      {static_cast<std::size_t>(written_ - taken_), capacity_ - at, std::max<std::size_t>(batch_limit, 1)});
+  held_ = std::min({waiting(), capacity_ - at, std::max<std::size_t>(batch_limit, 1)});
+  last_take_ = std::chrono::steady_clock::now();
   return std::string_view(storage_.get() + at, held_);
 }
 

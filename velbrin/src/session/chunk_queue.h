@@ -6,6 +6,7 @@
 // the reads were. The reader waits (the child's writes then block) once the ring is full.
 // One producer and one consumer.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -27,10 +28,18 @@ struct OutputEnd {
 // Output in the order read, or the end once everything before it was taken.
 using QueuedOutput = std::variant<std::string_view, OutputEnd>;
 
+// How long a parser that has just taken output lets the next reads gather before it is woken:
+// until `wake_bytes` wait or `hold` has passed since its take. Output after a quiet spell wakes
+// it at once. The default wakes it at every read.
+struct Gathering {
+  std::size_t wake_bytes = 1;
+  std::chrono::steady_clock::duration hold{};
+};
+
 class ChunkQueue {
  public:
   // At most `capacity` bytes wait for the parser; one read takes at most `read_size` of them.
-  ChunkQueue(std::size_t capacity, std::size_t read_size);
+  ChunkQueue(std::size_t capacity, std::size_t read_size, Gathering gathering = {});
 
   // Reader side. The room to read into next, right after what was published (never past the
   // ring's end, so it may be short there); waits while the ring is full.
@@ -46,10 +55,15 @@ class ChunkQueue {
   QueuedOutput next(std::size_t batch_limit);
 
  private:
+  // What the parser is doing, so the reader wakes it only when it should.
+  enum class ParserWait { none, gathering, idle };
+
   std::size_t offset(std::uint64_t position) const { return static_cast<std::size_t>(position % capacity_); }
+  std::size_t waiting() const { return static_cast<std::size_t>(written_ - taken_); }
 
   const std::size_t capacity_;
   const std::size_t read_size_;
+  const Gathering gathering_;
   std::unique_ptr<char[]> storage_;
 
   std::mutex lock_;
@@ -60,6 +74,8 @@ class ChunkQueue {
   std::uint64_t taken_ = 0;
   std::size_t held_ = 0;  // bytes from taken_ on that the parser holds
   std::optional<OutputEnd> end_;
+  ParserWait parser_wait_ = ParserWait::none;
+  std::chrono::steady_clock::time_point last_take_{};
 };
 
 }  // namespace velbrin::session

@@ -147,7 +147,8 @@ expected<void, std::string> start_session_reader(const os::ChildProcessHandle& h
                         .scanner = std::move(parts.scanner),
                         .signal = signal,
                         .output_copy = std::move(parts.output_copy)};
-  auto queue = std::make_shared<ChunkQueue>(kReadAheadBytes, kReadSize);
+  auto queue = std::make_shared<ChunkQueue>(kReadAheadBytes, kReadSize,
+                                            Gathering{.wake_bytes = kParserWakeBytes, .hold = kParserHold});
   auto parser =
       os::start_thread({.stack_size = kReaderStackSize},
                        [context = std::move(context), queue]() mutable { parse_output(context, *queue); });

@@ -25,6 +25,10 @@ inline constexpr std::size_t kReadAheadBytes = 256 * 1024;
 // One read's most; a pseudo-terminal hands over less at a time.
 inline constexpr std::size_t kReadSize = 64 * 1024;
 inline constexpr std::size_t kReaderStackSize = 2 * 1024 * 1024;
+// While output streams in, the parser is woken once this much has gathered or this long after
+// its last take, whichever comes first: well within a frame, so nothing shows later.
+inline constexpr std::size_t kParserWakeBytes = 16 * 1024;
+inline constexpr std::chrono::microseconds kParserHold{1000};
 
 struct CapturedAgentSession {
   std::string session_id;

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "testing/eventually.h"
+#include "testing/thread_times.h"
 
 namespace velbrin::session {
 namespace {
@@ -54,10 +59,16 @@ struct Shape {
 TEST(ChunkQueue, OutputComesOutInOrderWhateverTheReadsThenTheEnd) {
   for (const Shape shape : {Shape{1, 1, 1}, Shape{16, 16, 4}, Shape{10, 3, 7}, Shape{64, 64, 1000},
                             Shape{256 * 1024, 64 * 1024, 32 * 1024}, Shape{100, 30, 0}}) {
-    for (const bool with_error : {false, true}) {
-      SCOPED_TRACE(testing::Message() << shape.capacity << " bytes read " << shape.read_size
-                                      << " at most, taken " << shape.batch_limit);
-      ChunkQueue queue(shape.capacity, shape.read_size);
+    // Also gathering for longer than the test lasts: then only a full ring, a wake's worth or the
+    // end wakes the parser, and none of them may leave output behind.
+    for (const auto& [with_error, gathering] :
+         {std::pair{false, Gathering{}}, std::pair{true, Gathering{}},
+          std::pair{false, Gathering{shape.capacity / 2 + 1, std::chrono::hours(1)}},
+          std::pair{true, Gathering{shape.capacity + 5, std::chrono::hours(1)}}}) {
+      SCOPED_TRACE(testing::Message()
+                   << shape.capacity << " bytes read " << shape.read_size << " at most, taken "
+                   << shape.batch_limit << ", woken at " << gathering.wake_bytes);
+      ChunkQueue queue(shape.capacity, shape.read_size, gathering);
       const std::size_t total = 20 * shape.capacity + 77;
       std::atomic<std::size_t> done{0};
       std::thread reader([&] {
@@ -128,6 +139,84 @@ TEST(ChunkQueue, ShortReadsThatWaitComeInOneViewUpToTheLimitAndTheRingsEnd) {
   publish("ABCDEF");
   EXPECT_EQ(std::get<std::string_view>(queue.next(100)), "0123456789abc") << "cut at the ring's end";
   EXPECT_EQ(std::get<std::string_view>(queue.next(100)), "ABCDEF");
+}
+
+// A parser thread that takes output until the end, noting the size of each view.
+class ViewLog {
+ public:
+  explicit ViewLog(ChunkQueue& queue)
+      : queue_(queue), thread_([this] {
+          thread_id_ = ::gettid();
+          for (QueuedOutput next; (next = queue_.next(4096)).index() == 0;) {
+            std::lock_guard lock(lock_);
+            sizes_.push_back(std::get<std::string_view>(next).size());
+          }
+        }) {}
+  ~ViewLog() {
+    queue_.close({});
+    thread_.join();
+  }
+
+  std::vector<std::size_t> sizes() {
+    std::lock_guard lock(lock_);
+    return sizes_;
+  }
+  // Asleep in its wait for output (it waits nowhere else).
+  bool asleep() const {
+    const long thread = thread_id_.load();
+    return thread != 0 && testing_support::thread_state(std::filesystem::path("/proc/self/task") /
+                                                        std::to_string(thread)) == 'S';
+  }
+
+ private:
+  ChunkQueue& queue_;
+  std::atomic<long> thread_id_{0};
+  std::mutex lock_;
+  std::vector<std::size_t> sizes_;
+  std::thread thread_;
+};
+
+void publish_bytes(ChunkQueue& queue, std::size_t count) {
+  std::span<char> room = queue.free_space();
+  ASSERT_GE(room.size(), count);
+  std::memset(room.data(), 'x', count);
+  queue.publish(count);
+}
+
+TEST(ChunkQueue, OutputAfterAQuietSpellWakesTheParserAtOnce) {
+  // The hold outlasts the test: a parser that let this output gather would never see it.
+  ChunkQueue queue(1024, 64, Gathering{500, std::chrono::hours(1)});
+  ViewLog views(queue);
+  ASSERT_TRUE(testing_support::eventually([&] { return views.asleep(); }));
+  publish_bytes(queue, 5);
+  EXPECT_TRUE(testing_support::eventually([&] { return !views.sizes().empty(); }));
+  EXPECT_EQ(views.sizes(), std::vector<std::size_t>{5});
+}
+
+TEST(ChunkQueue, ReadsRightAfterATakeGatherUntilAWakesWorthWaits) {
+  ChunkQueue queue(1024, 64, Gathering{100, std::chrono::hours(1)});
+  ViewLog views(queue);
+  ASSERT_TRUE(testing_support::eventually([&] { return views.asleep(); }));
+  publish_bytes(queue, 1);
+  ASSERT_TRUE(testing_support::eventually([&] { return !views.sizes().empty(); }));
+  ASSERT_TRUE(testing_support::eventually([&] { return views.asleep(); }));
+  publish_bytes(queue, 60);
+  // Expects nothing: a parser woken by this read would have taken it by now.
+  testing_support::eventually([&] { return views.sizes().size() > 1; }, 200ms);
+  publish_bytes(queue, 40);
+  EXPECT_TRUE(testing_support::eventually([&] { return views.sizes().size() > 1; }));
+  EXPECT_EQ(views.sizes(), (std::vector<std::size_t>{1, 100}));
+}
+
+TEST(ChunkQueue, WhatGatheredIsTakenOnceTheHoldIsOverThoughLessThanAWakesWorthWaits) {
+  ChunkQueue queue(1024, 64, Gathering{1000, 20ms});
+  ViewLog views(queue);
+  ASSERT_TRUE(testing_support::eventually([&] { return views.asleep(); }));
+  publish_bytes(queue, 1);
+  ASSERT_TRUE(testing_support::eventually([&] { return !views.sizes().empty(); }));
+  publish_bytes(queue, 5);
+  EXPECT_TRUE(testing_support::eventually([&] { return views.sizes().size() > 1; }));
+  EXPECT_EQ(views.sizes(), (std::vector<std::size_t>{1, 5}));
 }
 
 }  // namespace
