@@ -9,7 +9,9 @@ runtime (`app_runtime/`); above the features the composition root (`app/`), then
 are listed too. The features' includes of the composition root are the pieces still bound to the
 application's state and its update: their count is the debt left. Of `app/`, only the files
 velbrin/CMakeLists.txt names in `app_composition_root` should include a feature; the lines of
-the others are counted. Last, the pairs of features that include each other.
+the others are counted. Last, the pairs of features that include each other. With --floors the
+features are printed in floors instead: each feature one floor above the highest feature it
+includes, the features of a tie sharing one floor.
 """
 
 import collections
@@ -56,6 +58,43 @@ def folder_of(relative):
     return relative.split("/", 1)[0] if "/" in relative else relative
 
 
+def feature_floors(arrows):
+    """Floors of the features, lowest first; the features that reach each other share one."""
+    features = sorted({f for arrow in arrows for f in arrow if level_of(f) == "feature"})
+    includes = {f: {t for (h, t) in arrows if h == f and level_of(t) == "feature"} for f in features}
+
+    def reach(start):
+        seen, todo = set(), [start]
+        while todo:
+            for there in includes[todo.pop()]:
+                if there not in seen:
+                    seen.add(there)
+                    todo.append(there)
+        return seen
+
+    reaches = {f: reach(f) for f in features}
+    group = {f: frozenset({f} | {g for g in reaches[f] if f in reaches[g]}) for f in features}
+    floor = {}
+
+    def floor_of(g):
+        if g not in floor:
+            below = {group[t] for f in g for t in includes[f]} - {g}
+            floor[g] = 1 + max((floor_of(b) for b in below), default=-1)
+        return floor[g]
+
+    rows = collections.defaultdict(list)
+    for g in set(group.values()):
+        rows[floor_of(g)].append(g)
+    return [sorted(rows[k], key=sorted) for k in sorted(rows)]
+
+
+def print_floors(arrows):
+    for number, groups in enumerate(feature_floors(arrows)):
+        names = [f"({', '.join(sorted(g))}: these reach each other)" if len(g) > 1 else next(iter(g))
+                 for g in groups]
+        print(f"floor {number}: " + ", ".join(names))
+
+
 def main():
     top = subprocess.run(["git", "rev-parse", "--show-toplevel"], check=True, capture_output=True,
                          text=True).stdout.strip()
@@ -82,6 +121,9 @@ def main():
                     arrows[(here, there)] += 1
                     if here in ROOT and level_of(there) == "feature" and relative not in root_files:
                         outside_root[relative] += 1
+    if "--floors" in sys.argv[1:]:
+        print_floors(arrows)
+        return
     up = {arrow for arrow in arrows if LEVELS[level_of(arrow[0])] < LEVELS[level_of(arrow[1])]}
     show_all = "--all" in sys.argv[1:]
     for (here, there), lines in sorted(arrows.items()):
