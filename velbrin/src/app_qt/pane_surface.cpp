@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QResizeEvent>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <utility>
@@ -24,6 +25,17 @@ namespace {
 
 QColor background_of(const gpu::TerminalPrimitive& frame) {
   return QColor::fromRgbF(frame.background[0], frame.background[1], frame.background[2]);
+}
+
+bool no_pane_draws_in(const WindowGl& gl) {
+  const auto* window = qobject_cast<const QWidget*>(gl.parent());
+  if (!window) return true;
+  // The surface declares no meta-object of its own: a cast through Qt's would take any widget.
+  const QList<QWidget*> children = window->findChildren<QWidget*>();
+  return std::none_of(children.begin(), children.end(), [&](const QWidget* child) {
+    const auto* pane = dynamic_cast<const PaneSurface*>(child);
+    return pane && pane->draws_in(gl);
+  });
 }
 
 }  // namespace
@@ -77,6 +89,14 @@ void PaneSurface::release_gl() {
 
 void PaneSurface::let_go_of_kept_picture() {
   toggle_.forget();
+  if (buffer_drawn_ && gl_) {
+    const QPointer<WindowGl> gl = gl_;
+    // The image beneath stays what the widget paints; the next portable draw draws it whole.
+    release_gl();
+    buffer_drawn_ = true;
+    if (gl) gl->go_when_unused([gl] { return gl && no_pane_draws_in(*gl); });
+    return;
+  }
   const std::optional<std::uint64_t> kept = std::exchange(kept_widget_, std::nullopt);
   if (!kept || !gl_ || !gl_->make_current()) return;
   gl_->painter().forget(*kept);

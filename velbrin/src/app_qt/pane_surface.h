@@ -60,6 +60,8 @@ class PaneSurface final : public QWidget {
   // While held, a new size is kept back and told at the first place after the hold ends: the
   // window's layout is still the one of the window's old size.
   void hold_size_reports(bool held) { reports_held_ = held; }
+  // The pane holds its picture or its renderer state in `gl`.
+  bool draws_in(const WindowGl& gl) const { return gl_ == &gl; }
 
  protected:
   bool event(QEvent* event) override;
@@ -145,7 +147,8 @@ class PaneSurface final : public QWidget {
   // blinking cursor. Stopped, it forgets the phase, so that the cursor comes back lit.
   void time_blinks(const PaneFrameSource* pane);
   // While the native surface shows the pane, what the window's renderer keeps of it only costs
-  // memory.
+  // memory. Once the picture beneath the surface is drawn, the pane needs nothing of the window's
+  // context until it draws again: its objects there go, and the context may go with them.
   void let_go_of_kept_picture();
   // Frees what the pane holds in the window's context (its state in the renderer, its picture)
   // before that context goes: with the widget, with its window, or when it moves to another window.

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "base/log.h"
+#include "os/free_memory.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -31,6 +32,23 @@ WindowGl::WindowGl(QWidget& window) : QObject(&window) {
   context_.setFormat(format);
   created_ = surface_.isValid() && context_.create();
   if (!created_) log::write_line(log::kApp, "terminal pane: no offscreen GL context for the window's panes");
+  unused_wait_.setSingleShot(true);
+  unused_wait_.setInterval(kWindowGlUnusedWait);
+  connect(&unused_wait_, &QTimer::timeout, this, [this] {
+    if (!unused_ || !unused_()) return;
+    log::write_line(log::kApp,
+                    "terminal pane: the window's GL context goes while the native surface shows its panes");
+    // Not found by the panes while it waits to go: a draw before then makes a new one.
+    setObjectName(QString());
+    deleteLater();
+  });
+  // The driver's state for the context and its shaders is freed inside the allocator's heaps.
+  connect(this, &QObject::destroyed, [] { os::release_free_memory(); });
+}
+
+void WindowGl::go_when_unused(std::function<bool()> unused) {
+  unused_ = std::move(unused);
+  unused_wait_.start();
 }
 
 WindowGl::~WindowGl() {

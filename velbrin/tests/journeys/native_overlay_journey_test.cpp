@@ -13,58 +13,18 @@
 
 #include "support/green_screen.h"
 #include "support/journey_names.h"
+#include "support/native_pane.h"
 
 namespace {
 
 using velbrin::journeys::green_pixels;
-using velbrin::journeys::green_program;
+using velbrin::journeys::NativePane;
 
 constexpr velbrin::journeys::Rgb kWhite{255, 255, 255};
 
 bool overlaps(const Rect& a, const Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
-
-// The program's pane shown through the native surface, green all over.
-struct NativePane {
-  TempFolder scratch;
-  std::filesystem::path record = scratch.path() / "received";
-  Journey journey;
-  Rect pane;    // the surface's child window
-  Shot before;  // the window with the pane on its surface
-
-  explicit NativePane(const std::string& line = "")
-      : journey(JourneyOptions{.shell = green_program(scratch.path(), line)}) {}
-
-  ::testing::AssertionResult ready() {
-    if (::testing::AssertionResult shown = journey.shown(); !shown) return shown;
-    if (!journey.open_tab([&] { return std::filesystem::exists(scratch.path() / "started"); }))
-      return ::testing::AssertionFailure() << "no tab\n" << journey.log();
-    if (auto native = journey.on_native_surface(); !native) return native;
-    pane = journey.mapped_children().front();
-    if (!eventually([&] { return green(journey.shot()); }, kHangDeadline))
-      return ::testing::AssertionFailure() << "the pane is not green";
-    before = journey.settled_shot([&](const Shot&) { return pane; });
-    return ::testing::AssertionSuccess();
-  }
-  bool green(const Shot& shot) const { return green_pixels(shot, pane) > pane.width * pane.height / 2; }
-  // Closed, the overlay gives the pane back to its surface, which shows it again.
-  ::testing::AssertionResult back_on_surface() {
-    if (!eventually([&] { return journey.mapped_children().size() == 1; }, kHangDeadline))
-      return ::testing::AssertionFailure() << "the surface stays hidden\n" << journey.log();
-    if (!eventually([&] { return green(journey.shot()); }, kHangDeadline))
-      return ::testing::AssertionFailure() << "the pane does not show again";
-    return ::testing::AssertionSuccess();
-  }
-  // A key typed now reaches the program, and nothing did before it.
-  ::testing::AssertionResult keys_reach_the_program() {
-    journey.type("k");
-    if (!eventually([&] { return file_bytes(record) == "k"; }, kHangDeadline))
-      return ::testing::AssertionFailure()
-             << "the program received \"" << escaped(file_bytes(record)) << "\"";
-    return ::testing::AssertionSuccess();
-  }
-};
 
 struct Overlay {
   const char* name;

@@ -297,6 +297,50 @@ TEST_F(PaneSurfaceReleaseTest, APaneDrawnBeneathTheNativeSurfaceAfterAResizeKeep
   native_frame::stop_native_frame_worker(*worker->shared);
 }
 
+// The window's offscreen context, when it has one.
+WindowGl* window_gl_of(QWidget& window) {
+  for (QObject* child : window.children())
+    if (auto* gl = dynamic_cast<WindowGl*>(child)) return gl;
+  return nullptr;
+}
+
+TEST_F(PaneSurfaceReleaseTest, AWindowWhosePanesTheNativeSurfaceShowsLetsGoOfItsContextUntilOneDrawsAgain) {
+  constexpr std::uint64_t kWindowKey = 6;
+  auto surface = native_pane::create_native_terminal_surface(
+      std::make_unique<testing_support::FakeSurfaceDevice>(std::make_shared<testing_support::DeviceLog>()),
+      native_pane::SurfaceContent::Terminal, std::nullopt);
+  ASSERT_TRUE(surface.has_value());
+  const std::shared_ptr<native_frame::NativeFrameWorker> worker = native_frame::start_native_frame_worker(
+      kWindowKey, *surface, [] {}, [] {});
+  set_sources(std::make_shared<const PaneSourceLookup>([this, worker](std::uint64_t pane) {
+    PaneFrameSource shown{terminal_->screen(), raster_, theme::default_theme_colors(), pane, true};
+    shown.native_frame = worker;
+    shown.native_owner = kWindowKey;
+    return std::optional<PaneFrameSource>(shown);
+  }));
+  PaneSurface* pane = shown_pane(*windows_[0], 1, 0);
+  ASSERT_NE(window_gl_of(*windows_[0]), nullptr) << "the first picture is drawn in the window's context";
+  pane->set_native_area(QRect(0, 0, 300, 300));
+  ASSERT_TRUE(eventually_with_events([&] {
+    pane->refresh();
+    return native_frame::native_frame_status(*worker) == native_frame::NativeFrameState::Exclusive;
+  })) << "the native surface never showed the pane";
+  pane->refresh();
+  EXPECT_TRUE(eventually_with_events([&] { return window_gl_of(*windows_[0]) == nullptr; }))
+      << "the context stays while only the native surface draws";
+  EXPECT_GT(ink_pixels(pane->grab().toImage()), 50) << "the picture beneath the surface is kept";
+
+  // A resize hides the surface to take the new size: the pane is drawn beneath it in a new context.
+  const std::size_t paints = painted_[pane].size();
+  pane->setGeometry(0, 0, 320, 300);
+  ASSERT_TRUE(eventually_with_events([&] { return painted_[pane].size() > paints; }))
+      << "the resized pane drew nothing";
+  EXPECT_EQ(pane->grab().toImage().width(), 320);
+  EXPECT_GT(ink_pixels(pane->grab().toImage()), 50) << "drawn beneath the surface all the same";
+  delete pane;
+  native_frame::stop_native_frame_worker(*worker->shared);
+}
+
 // The part of the widget its paints covered since `from`.
 QRect painted_since(const std::vector<QRegion>& paints, std::size_t from) {
   QRegion covered;

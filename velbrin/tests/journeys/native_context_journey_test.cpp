@@ -1,0 +1,53 @@
+// A window whose only pane the native surface shows needs no GL context of its own: a moment after
+// the surface took the pane over, the window's context goes. The pane's menu then hands the pane
+// back to the window, which draws it in a context made anew beside the menu, and Escape gives
+// the pane back to its surface.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/green_screen.h"
+#include "support/journey_names.h"
+#include "support/native_pane.h"
+
+namespace {
+
+using velbrin::journeys::green_pixels;
+using velbrin::journeys::NativePane;
+
+constexpr const char* kContextGone = "the window's GL context goes while the native surface shows its panes";
+
+TEST(NativeContextJourney, TheWindowsContextGoesWhileTheSurfaceShowsThePaneAndComesBackForItsMenu) {
+  NativePane desk;
+  ASSERT_TRUE(desk.ready());
+  Journey& journey = desk.journey;
+  ASSERT_TRUE(
+      eventually([&] { return journey.log().find(kContextGone) != std::string::npos; }, kHangDeadline))
+      << "the window kept its context\n"
+      << journey.log();
+  EXPECT_TRUE(desk.green(journey.shot())) << "the surface still shows the pane";
+
+  // The menu opens down and right of the pane's top left corner; the pane's right part stays clear.
+  const Rect& pane = desk.pane;
+  const Rect beside_menu{pane.x + pane.width - 160, pane.y + 8, 150, pane.height - 16};
+  journey.click(pane.x + 20, pane.y + 20, 3);
+  ASSERT_TRUE(eventually(
+      [&] {
+        return journey.mapped_children().empty() &&
+               count_changed(desk.before, journey.shot(), Rect{pane.x + 24, pane.y + 24, 100, 60}) > 3000;
+      },
+      kHangDeadline))
+      << "the menu did not open over the pane with its surface gone\n"
+      << journey.log();
+  const Shot with_menu = journey.shot("native-context-menu");
+  EXPECT_GT(green_pixels(with_menu, beside_menu), beside_menu.width * beside_menu.height * 9 / 10)
+      << "the window drew the pane beside its menu";
+  EXPECT_EQ(journey.log().find("no offscreen GL context"), std::string::npos) << journey.log();
+
+  journey.tap(XK_Escape);
+  EXPECT_TRUE(desk.back_on_surface());
+  EXPECT_TRUE(desk.keys_reach_the_program());
+}
+
+}  // namespace
