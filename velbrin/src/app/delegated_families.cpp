@@ -181,7 +181,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<PaletteMessages>& message) 
   App& app = scope.app;
   const handlers::PaletteContext palette{scope.context.isolated, overlay_request(scope),
                                          [&scope] { return scope.claude_config_dir(); }, window_content(app)};
-  return handlers::update_palette(app, app, app, app, app, app, app, app, app, app, app, message, palette);
+  return handlers::update_palette(handlers::PaletteSlices{app}, message, palette);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<ScheduleMessages>& message) {

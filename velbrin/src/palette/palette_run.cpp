@@ -34,13 +34,10 @@ app::Task insert_prompt(app::PanesState& panes, app::AgentsState& agents, app::W
 
 }  // namespace
 
-app::Task choose_palette_row(app::PaletteState& palette, app::PanesState& panes, app::AgentsState& agents,
-                             const app::LookState& look, app::WorkspaceState& workspace,
-                             const app::ProjectCatalogState& catalog, app::ScheduledInputState& schedule,
-                             app::InputClaimsState& claims, app::StatusNoticeState& notice,
-                             std::optional<std::uint64_t> row, bool secondary,
+app::Task choose_palette_row(const PaletteSlices& slices, std::optional<std::uint64_t> row, bool secondary,
                              const view::WindowContentView& content,
                              const std::optional<std::filesystem::path>& claude_config_dir) {
+  app::PaletteState& palette = slices.palette;
   if (palette.palette && row) palette.palette->selected = *row;
   if (!palette.palette || palette.palette->selected >= palette.palette->results.size()) return {};
   const std::size_t position = palette.palette->results[palette.palette->selected];
@@ -52,13 +49,14 @@ app::Task choose_palette_row(app::PaletteState& palette, app::PanesState& panes,
   const app::WindowId window = palette.palette->window;
   palette.palette.reset();
   const auto open_session = [&](const std::string& session_id, std::optional<app::AgentKind> agent) {
-    return open_agent_session_by_id(panes, agents, look, workspace, catalog, notice, content, session_id,
-                                    origin, agent, claude_config_dir);
+    return open_agent_session_by_id(slices.panes, slices.agents, slices.look, slices.workspace,
+                                    slices.catalog, slices.notice, content, session_id, origin, agent,
+                                    claude_config_dir);
   };
 
   return std::visit(
       Overloaded{
-          [&](const act::LiveSession& live) { return reveal(workspace, dock::PaneId{live.slot}); },
+          [&](const act::LiveSession& live) { return reveal(slices.workspace, dock::PaneId{live.slot}); },
           [&](const act::RecentSession& recent) {
             return app::task_done(app::ResumeRecentLaunch{recent.session_id});
           },
@@ -70,7 +68,8 @@ app::Task choose_palette_row(app::PaletteState& palette, app::PanesState& panes,
             return app::task_done(app::LaunchAgentInFolder{location.path, location.target, location.agent});
           },
           [&](const act::PromptText& prompt) {
-            return insert_prompt(panes, agents, workspace, notice, origin, prompt.text);
+            return insert_prompt(slices.panes, slices.agents, slices.workspace, slices.notice, origin,
+                                 prompt.text);
           },
           [&](const act::PromptSession& prompt) { return open_session(prompt.session_id, std::nullopt); },
           [&](const act::OpenSettings&) { return app::task_done(app::OpenSettings{}); },
@@ -83,7 +82,8 @@ app::Task choose_palette_row(app::PaletteState& palette, app::PanesState& panes,
           },
           [&](const act::ScheduleInput& scheduled) {
             return scheduled_input::open_scheduled_input_editor(
-                schedule, panes, agents, palette, claims, workspace, notice, window, scheduled.pane,
+                slices.schedule, slices.panes, slices.agents, palette, slices.claims, slices.workspace,
+                slices.notice, window, scheduled.pane,
                 scheduled_input::local_today(scheduled_input::unix_now_ms()));
           },
       },

@@ -6,17 +6,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
-#include "palette/state.h"
+#include "palette/slices.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
-#include "project_catalog/state.h"
-#include "scheduled_input/state.h"
-#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -26,11 +18,7 @@ namespace velbrin::handlers {
 // the palette open. A row's agent session opens from the pane the palette was opened over: its
 // own pane when one runs it (Claude Code's per-process session files are under
 // `claude_config_dir`), else resumed in a new pane sized on `content`.
-app::Task choose_palette_row(app::PaletteState& palette, app::PanesState& panes, app::AgentsState& agents,
-                             const app::LookState& look, app::WorkspaceState& workspace,
-                             const app::ProjectCatalogState& catalog, app::ScheduledInputState& schedule,
-                             app::InputClaimsState& claims, app::StatusNoticeState& notice,
-                             std::optional<std::uint64_t> row, bool secondary,
+app::Task choose_palette_row(const PaletteSlices& slices, std::optional<std::uint64_t> row, bool secondary,
                              const view::WindowContentView& content,
                              const std::optional<std::filesystem::path>& claude_config_dir);
 

@@ -123,16 +123,13 @@ void close_replaced_dialogs(app::LiveShareState& sharing, app::PanesState& panes
 
 }  // namespace
 
-app::Task toggle_palette(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
-                         const app::ModelProvidersState& model_providers, app::PaletteState& palette,
-                         app::InputClaimsState& claims, const app::WorkspaceState& workspace,
-                         const OverlayRequest& request) {
-  close_replaced_dialogs(sharing, panes, agents, model_providers);
-  if (palette.palette) {
-    close_palette(palette, claims, workspace);
+app::Task toggle_palette(const PaletteSlices& slices, const OverlayRequest& request) {
+  close_replaced_dialogs(slices.sharing, slices.panes, slices.agents, slices.model_providers);
+  if (slices.palette.palette) {
+    close_palette(slices.palette, slices.claims, slices.workspace);
     return {};
   }
-  const std::optional<app::WindowId> window = app::target_window_id(workspace);
+  const std::optional<app::WindowId> window = app::target_window_id(slices.workspace);
   if (!window) return {};
   return request(app::FocusTarget{app::FocusTargetKind::CommandPalette, 0, window->value, 0});
 }

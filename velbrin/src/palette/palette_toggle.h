@@ -15,6 +15,7 @@
 #include "app_runtime/task.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
+#include "palette/slices.h"
 #include "palette/state.h"
 #include "panes/state.h"
 #include "project_catalog/state.h"
@@ -25,10 +26,7 @@ namespace velbrin::handlers {
 inline constexpr std::string_view kPaletteInputId = "velbrin-palette-input";
 
 // Closes the Live Share dialogs, then closes an open palette or requests one over the target window.
-app::Task toggle_palette(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
-                         const app::ModelProvidersState& model_providers, app::PaletteState& palette,
-                         app::InputClaimsState& claims, const app::WorkspaceState& workspace,
-                         const OverlayRequest& request);
+app::Task toggle_palette(const PaletteSlices& slices, const OverlayRequest& request);
 
 // Opens the palette in the window, in place of the Live Share dialogs; no palette is open.
 app::Task show_palette(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,

@@ -9,24 +9,17 @@
 
 namespace velbrin::handlers {
 
-app::Task update_palette(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
-                         const app::LookState& look, const app::ModelProvidersState& model_providers,
-                         app::PaletteState& palette, app::InputClaimsState& claims,
-                         app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
-                         app::ScheduledInputState& schedule, app::StatusNoticeState& notice,
-                         app::FamilyMessage<app::PaletteMessages>& message, const PaletteContext& context) {
+app::Task update_palette(const PaletteSlices& slices, app::FamilyMessage<app::PaletteMessages>& message,
+                         const PaletteContext& context) {
   using app::Task;
+  app::PaletteState& palette = slices.palette;
   const auto run_row = [&](std::optional<std::uint64_t> row, bool secondary) {
-    return choose_palette_row(palette, panes, agents, look, workspace, catalog, schedule, claims, notice, row,
-                              secondary, context.content, context.claude_config_dir());
+    return choose_palette_row(slices, row, secondary, context.content, context.claude_config_dir());
   };
   return message.visit(Overloaded{
-      [&](app::TogglePalette&) {
-        return toggle_palette(sharing, panes, agents, model_providers, palette, claims, workspace,
-                              context.request_overlay);
-      },
+      [&](app::TogglePalette&) { return toggle_palette(slices, context.request_overlay); },
       [&](app::ClosePalette&) {
-        close_palette(palette, claims, workspace);
+        close_palette(palette, slices.claims, slices.workspace);
         return Task{};
       },
       [&](app::PaletteQueryChanged& changed) {
@@ -46,13 +39,15 @@ app::Task update_palette(app::LiveShareState& sharing, app::PanesState& panes, a
       [&](app::RunPaletteEntry& run) { return run_row(run.index, false); },
       [&](app::RunPaletteEntryAlternate& run) { return run_row(run.index, true); },
       [&](app::PalettePromptHistoryLoaded& loaded) {
-        take_palette_prompts(palette, panes, agents, std::move(loaded.entries), loaded.window,
-                             loaded.generation, current_recent_panel_context(agents, context.isolated));
+        take_palette_prompts(palette, slices.panes, slices.agents, std::move(loaded.entries), loaded.window,
+                             loaded.generation,
+                             current_recent_panel_context(slices.agents, context.isolated));
         return Task{};
       },
       [&](app::PaletteSessionsLoaded& loaded) {
-        take_palette_sessions(palette, panes, agents, std::move(loaded.sessions), loaded.window,
-                              loaded.generation, current_recent_panel_context(agents, context.isolated));
+        take_palette_sessions(palette, slices.panes, slices.agents, std::move(loaded.sessions), loaded.window,
+                              loaded.generation,
+                              current_recent_panel_context(slices.agents, context.isolated));
         return Task{};
       },
   });
