@@ -155,8 +155,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<SessionPaletteMessages>& me
 
 Task update_family(UpdateScope& scope, FamilyMessage<SettingsMessages>& message) {
   App& app = scope.app;
-  return handlers::update_settings_editor(app, app, app, app, app, app, app, app, app, app, message,
-                                          settings_context(scope));
+  return handlers::update_settings_editor(handlers::SettingsSlices{app}, message, settings_context(scope));
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<LauncherMessages>& message) {

@@ -50,7 +50,7 @@ std::pair<Task, ApplyOutcome> open_focus_target(UpdateScope& scope, const FocusT
               ApplyOutcome::CreatedOrReplaced};
     }
     case FocusTargetKind::SettingsEditor: {
-      Task task = handlers::open_settings_editor(app, app, app, app, app, app, app, settings_context(scope));
+      Task task = handlers::open_settings_editor(handlers::SettingsSlices{app}, settings_context(scope));
       if (app.settings_editor && target.sub_kind != 0) app.settings_editor->section = target.sub_kind;
       return {std::move(task), ApplyOutcome::CreatedOrReplaced};
     }

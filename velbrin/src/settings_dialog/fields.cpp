@@ -42,14 +42,12 @@ std::optional<settings::SettingField> setting_field_of(std::uint8_t byte) {
   return static_cast<settings::SettingField>(byte);
 }
 
-settings::ApplyOutcome write_setting_field(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
-                                           app::WorkspaceState& workspace, app::LookState& look,
-                                           app::AgentsState& agents, app::SelfUpdateState& self_update,
-                                           app::LiveShareState& sharing, app::StatusNoticeState& notice,
+settings::ApplyOutcome write_setting_field(const SettingsSlices& slices,
                                            const view::WindowContentView& content,
                                            settings::SettingField field, settings::SettingValue value,
                                            const SettingsFiles& files) {
   using settings::ApplyOutcome;
+  app::SettingsDialogState& settings_dialog = slices.settings_dialog;
   if (!settings_dialog.settings_editor) return ApplyOutcome::Ignored;
   app::SettingsEditor& editor = *settings_dialog.settings_editor;
   const settings::SettingValue old = settings::setting_value(editor.working, field);
@@ -68,7 +66,7 @@ settings::ApplyOutcome write_setting_field(app::SettingsDialogState& settings_di
     if (!written) {
       // Unsaved, it would not apply at the next start either: the field keeps what it had.
       editor.working = std::move(previous);
-      report_unsaved_setting(settings_dialog, notice, field, written.error().message, false);
+      report_unsaved_setting(settings_dialog, slices.notice, field, written.error().message, false);
       return outcome;
     }
     if (stored != settings::setting_value(editor.opening, field)) {
@@ -78,18 +76,14 @@ settings::ApplyOutcome write_setting_field(app::SettingsDialogState& settings_di
     }
     return outcome;
   }
-  apply_live_setting(panes, workspace, look, agents, self_update, sharing, notice, content, field,
-                     editor.working, files.config_dir);
-  if (!written) report_unsaved_setting(settings_dialog, notice, field, written.error().message, true);
+  apply_live_setting(slices, content, field, editor.working, files.config_dir);
+  if (!written) report_unsaved_setting(settings_dialog, slices.notice, field, written.error().message, true);
   return outcome;
 }
 
-void commit_pending_setting_texts(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
-                                  app::WorkspaceState& workspace, app::LookState& look,
-                                  app::AgentsState& agents, app::SelfUpdateState& self_update,
-                                  app::LiveShareState& sharing, app::StatusNoticeState& notice,
-                                  const view::WindowContentView& content, std::uint8_t field,
-                                  const SettingsFiles& files) {
+void commit_pending_setting_texts(const SettingsSlices& slices, const view::WindowContentView& content,
+                                  std::uint8_t field, const SettingsFiles& files) {
+  app::SettingsDialogState& settings_dialog = slices.settings_dialog;
   if (!settings_dialog.settings_editor) return;
   std::vector<std::pair<settings::SettingField, std::string>> texts;
   auto& pending = settings_dialog.settings_editor->pending_texts;
@@ -110,8 +104,7 @@ void commit_pending_setting_texts(app::SettingsDialogState& settings_dialog, app
         settings::setting_value(settings_dialog.settings_editor->working, key));
     if (std::optional<settings::SettingValue> value =
             settings::parse_number_input(text, number->min, number->max, fractional)) {
-      write_setting_field(settings_dialog, panes, workspace, look, agents, self_update, sharing, notice,
-                          content, key, std::move(*value), files);
+      write_setting_field(slices, content, key, std::move(*value), files);
     }
   }
 }

@@ -9,17 +9,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "agents/state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/status_notice.h"
-#include "live_share/state.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
-#include "self_update/state.h"
 #include "settings/setting_edit.h"
 #include "settings/settings.h"
-#include "settings_dialog/state.h"
-#include "workspace/state.h"
+#include "settings_dialog/slices.h"
 
 namespace velbrin::handlers {
 
@@ -30,22 +23,15 @@ struct SettingsFiles {
 
 // A value the field does not take, or one equal to the working copy's, changes nothing; the
 // outcome says whether the field took it.
-settings::ApplyOutcome write_setting_field(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
-                                           app::WorkspaceState& workspace, app::LookState& look,
-                                           app::AgentsState& agents, app::SelfUpdateState& self_update,
-                                           app::LiveShareState& sharing, app::StatusNoticeState& notice,
+settings::ApplyOutcome write_setting_field(const SettingsSlices& slices,
                                            const view::WindowContentView& content,
                                            settings::SettingField field, settings::SettingValue value,
                                            const SettingsFiles& files);
 
 // Parses and applies the pending text of `field` (every field for kEverySettingField); texts
 // that are no number within the field's range are dropped.
-void commit_pending_setting_texts(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
-                                  app::WorkspaceState& workspace, app::LookState& look,
-                                  app::AgentsState& agents, app::SelfUpdateState& self_update,
-                                  app::LiveShareState& sharing, app::StatusNoticeState& notice,
-                                  const view::WindowContentView& content, std::uint8_t field,
-                                  const SettingsFiles& files);
+void commit_pending_setting_texts(const SettingsSlices& slices, const view::WindowContentView& content,
+                                  std::uint8_t field, const SettingsFiles& files);
 
 // The field of a message byte; none past the last field.
 std::optional<settings::SettingField> setting_field_of(std::uint8_t byte);

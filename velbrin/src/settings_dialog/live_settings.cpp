@@ -28,13 +28,14 @@ void apply_terminal_settings_to_sessions(const app::PanesState& panes, const app
   }
 }
 
-void apply_live_setting(app::PanesState& panes, app::WorkspaceState& workspace, app::LookState& look,
-                        app::AgentsState& agents, app::SelfUpdateState& self_update,
-                        app::LiveShareState& sharing, app::StatusNoticeState& notice,
-                        const view::WindowContentView& content, settings::SettingField field,
-                        const settings::Settings& working,
+void apply_live_setting(const SettingsSlices& slices, const view::WindowContentView& content,
+                        settings::SettingField field, const settings::Settings& working,
                         const std::optional<std::filesystem::path>& config_dir) {
   using settings::SettingField;
+  app::PanesState& panes = slices.panes;
+  app::WorkspaceState& workspace = slices.workspace;
+  app::LookState& look = slices.look;
+  app::AgentsState& agents = slices.agents;
   switch (field) {
     case SettingField::Language:
       ui_text::set_active_interface_language(working.language);
@@ -45,14 +46,14 @@ void apply_live_setting(app::PanesState& panes, app::WorkspaceState& workspace, 
       apply_terminal_settings_to_sessions(panes, look, agents);
       break;
     case SettingField::ZoomLevel:
-      set_interface_zoom(panes, workspace, notice, content, working.zoom_level, false, std::nullopt);
+      set_interface_zoom(panes, workspace, slices.notice, content, working.zoom_level, false, std::nullopt);
       break;
     case SettingField::ConfirmOnClose:
       workspace.confirm_on_close = working.confirm_on_close;
       if (!workspace.confirm_on_close) workspace.close_confirmation_pending = false;
       break;
     case SettingField::AutomaticUpdates:
-      self_update.auto_update = working.automatic_updates;
+      slices.self_update.auto_update = working.automatic_updates;
       break;
     case SettingField::FontSize:
       resize_terminal_font(panes, workspace, content, working.font_size);
@@ -67,8 +68,8 @@ void apply_live_setting(app::PanesState& panes, app::WorkspaceState& workspace, 
     case SettingField::LiveShareBrokerUrl:
     case SettingField::LiveShareAllowInsecureLoopback:
       // The next share and join use them; a share already running keeps its relay.
-      sharing.allow_insecure_loopback = working.allow_insecure_loopback;
-      sharing.relay_url =
+      slices.sharing.allow_insecure_loopback = working.allow_insecure_loopback;
+      slices.sharing.relay_url =
           app_boot::relay_url_from_settings(working.broker_url, working.allow_insecure_loopback);
       break;
     case SettingField::GraphemeClusters:

@@ -72,28 +72,20 @@ Task open_themes_folder(const SettingsContext& context) {
   return open_on_desktop(context.desktop, themes, "themes: open directory failed: ");
 }
 
-void close_settings_editor(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
-                           app::WorkspaceState& workspace, app::LookState& look, app::AgentsState& agents,
-                           app::SelfUpdateState& self_update, app::LiveShareState& sharing,
-                           app::StatusNoticeState& notice, const SettingsContext& context) {
-  commit_pending_setting_texts(settings_dialog, panes, workspace, look, agents, self_update, sharing, notice,
-                               context.content, app::kEverySettingField, context.files);
-  settings_dialog.settings_editor.reset();
+void close_settings_editor(const SettingsSlices& slices, const SettingsContext& context) {
+  commit_pending_setting_texts(slices, context.content, app::kEverySettingField, context.files);
+  slices.settings_dialog.settings_editor.reset();
 }
 
-Task close_and_open_launcher(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
-                             app::WorkspaceState& workspace, app::LookState& look, app::AgentsState& agents,
-                             app::SelfUpdateState& self_update, app::LiveShareState& sharing,
-                             app::StatusNoticeState& notice, app::ProjectCatalogState& catalog,
-                             const SettingsContext& context) {
+Task close_and_open_launcher(const SettingsSlices& slices, const SettingsContext& context) {
+  const app::SettingsDialogState& settings_dialog = slices.settings_dialog;
   const std::optional<app::WindowId> window = settings_dialog.settings_editor
                                                   ? std::optional(settings_dialog.settings_editor->window)
-                                                  : app::target_window_id(workspace);
-  close_settings_editor(settings_dialog, panes, workspace, look, agents, self_update, sharing, notice,
-                        context);
+                                                  : app::target_window_id(slices.workspace);
+  close_settings_editor(slices, context);
   if (window)
-    open_launcher_overlay(panes, agents, catalog, app::LauncherKind::New,
-                          current_recent_panel_context(agents, context.isolated));
+    open_launcher_overlay(slices.panes, slices.agents, slices.catalog, app::LauncherKind::New,
+                          current_recent_panel_context(slices.agents, context.isolated));
   return {};
 }
 
@@ -106,22 +98,18 @@ std::optional<std::string> typed_text(settings::SettingField field, const settin
   return std::nullopt;
 }
 
-Task change_setting(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
-                    app::WorkspaceState& workspace, app::LookState& look, app::AgentsState& agents,
-                    app::SelfUpdateState& self_update, app::LiveShareState& sharing,
-                    app::StatusNoticeState& notice, app::SettingChanged& changed,
+Task change_setting(const SettingsSlices& slices, app::SettingChanged& changed,
                     const SettingsContext& context) {
+  app::SettingsDialogState& settings_dialog = slices.settings_dialog;
   const std::optional<settings::SettingField> field = setting_field_of(changed.field);
   if (!field) return {};
   const auto* flag = std::get_if<bool>(&changed.value);
   const bool turned_on = *field == settings::SettingField::AutomaticUpdates && flag && *flag;
   std::optional<std::string> typed = typed_text(*field, changed.value);
   if (settings_dialog.settings_editor) settings_dialog.settings_editor->pending_texts.erase(*field);
-  commit_pending_setting_texts(settings_dialog, panes, workspace, look, agents, self_update, sharing, notice,
-                               context.content, app::kEverySettingField, context.files);
+  commit_pending_setting_texts(slices, context.content, app::kEverySettingField, context.files);
   const settings::ApplyOutcome outcome =
-      write_setting_field(settings_dialog, panes, workspace, look, agents, self_update, sharing, notice,
-                          context.content, *field, std::move(changed.value), context.files);
+      write_setting_field(slices, context.content, *field, std::move(changed.value), context.files);
   // A half-typed address is no value the field takes. It stays in the field as typed, marked,
   // and is dropped as a number draft is; else the field would show its saved value again under
   // the user's next key, which then lands in that value.
@@ -137,6 +125,7 @@ Task change_setting(app::SettingsDialogState& settings_dialog, app::PanesState& 
                           *field == SettingField::FontFallback || *field == SettingField::FontBoldFamily ||
                           *field == SettingField::FontItalicFamily;
   if (font_field && settings_dialog.settings_editor) refresh_font_choices(*settings_dialog.settings_editor);
+  const app::SelfUpdateState& self_update = slices.self_update;
   if (turned_on && self_update.auto_update && app::update_state_admits_check(self_update.update_state))
     return app::task_done(app::CheckForUpdates{false});
   return {};
@@ -155,26 +144,23 @@ Task font_family_list_task(std::function<app::FontFamiliesLoaded()> list) {
                        AppMessage(app::FontFamiliesLoaded{}));
 }
 
-Task open_settings_editor(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
-                          const app::ModelProvidersState& model_providers,
-                          app::SettingsDialogState& settings_dialog, const app::ShortcutsState& shortcuts,
-                          const app::WorkspaceState& workspace, const SettingsContext& context) {
-  close_join_dialog(sharing);
-  close_share_dialog(sharing, panes, agents, model_providers);
-  close_session_palette(agents);
-  const std::optional<app::WindowId> window = app::target_window_id(workspace);
+Task open_settings_editor(const SettingsSlices& slices, const SettingsContext& context) {
+  close_join_dialog(slices.sharing);
+  close_share_dialog(slices.sharing, slices.panes, slices.agents, slices.model_providers);
+  close_session_palette(slices.agents);
+  const std::optional<app::WindowId> window = app::target_window_id(slices.workspace);
   if (!window) return {};
   app::SettingsEditor editor;
   for (std::string& id : config::list_themes_in(context.files.config_dir)) {
     theme::ThemeTokens tokens = theme::resolve_theme(id, context.files.config_dir);
     editor.themes.push_back({std::move(id), std::move(tokens)});
   }
-  editor.key_names = shortcuts::keybindings_to_names(shortcuts.keybindings);
+  editor.key_names = shortcuts::keybindings_to_names(slices.shortcuts.keybindings);
   editor.working = config::load_settings(context.files.config_toml);
   editor.opening = editor.working;
   editor.window = *window;
   refresh_font_choices(editor);
-  settings_dialog.settings_editor = std::move(editor);
+  slices.settings_dialog.settings_editor = std::move(editor);
   // What the user types at once searches the settings.
   return app::batch_two_tasks(font_family_list_task(installed_font_families),
                               app::action_task(app::FocusTextInput{view::kSettingsSearchId, ""}));
@@ -188,16 +174,14 @@ Task request_settings_editor(const app::WorkspaceState& workspace, const Setting
       app::FocusTarget{app::FocusTargetKind::SettingsEditor, section, window->value, 0});
 }
 
-Task update_settings_editor(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
-                            app::WorkspaceState& workspace, app::LookState& look, app::AgentsState& agents,
-                            app::SelfUpdateState& self_update, app::LiveShareState& sharing,
-                            app::StatusNoticeState& notice, app::ShortcutsState& shortcuts,
-                            app::ProjectCatalogState& catalog,
-                            app::FamilyMessage<app::SettingsMessages>& message,
+Task update_settings_editor(const SettingsSlices& slices, app::FamilyMessage<app::SettingsMessages>& message,
                             const SettingsContext& context) {
+  app::SettingsDialogState& settings_dialog = slices.settings_dialog;
+  app::WorkspaceState& workspace = slices.workspace;
+  app::AgentsState& agents = slices.agents;
+  app::ShortcutsState& shortcuts = slices.shortcuts;
   const auto commit_texts = [&](std::uint8_t field) {
-    commit_pending_setting_texts(settings_dialog, panes, workspace, look, agents, self_update, sharing,
-                                 notice, context.content, field, context.files);
+    commit_pending_setting_texts(slices, context.content, field, context.files);
   };
   const auto commit_all = [&] { commit_texts(app::kEverySettingField); };
   return message.visit(Overloaded{
@@ -206,8 +190,7 @@ Task update_settings_editor(app::SettingsDialogState& settings_dialog, app::Pane
         return request_settings_editor(workspace, context, app::kSettingsAboutSection);
       },
       [&](app::CloseSettings&) {
-        close_settings_editor(settings_dialog, panes, workspace, look, agents, self_update, sharing, notice,
-                              context);
+        close_settings_editor(slices, context);
         return Task{};
       },
       [&](app::SelectSettingsSection& select) {
@@ -224,10 +207,7 @@ Task update_settings_editor(app::SettingsDialogState& settings_dialog, app::Pane
           settings_dialog.settings_editor->search_text = std::move(changed.text);
         return Task{};
       },
-      [&](app::SettingChanged& changed) {
-        return change_setting(settings_dialog, panes, workspace, look, agents, self_update, sharing, notice,
-                              changed, context);
-      },
+      [&](app::SettingChanged& changed) { return change_setting(slices, changed, context); },
       [&](app::SettingTextEdited& edited) {
         const std::optional<settings::SettingField> field = setting_field_of(edited.field);
         if (settings_dialog.settings_editor && field)
@@ -245,10 +225,7 @@ Task update_settings_editor(app::SettingsDialogState& settings_dialog, app::Pane
         return open_on_desktop(context.desktop, *context.files.config_dir / "config.toml", nullptr);
       },
       [&](app::OpenThemesFolder&) { return open_themes_folder(context); },
-      [&](app::CloseSettingsOpenLauncher&) {
-        return close_and_open_launcher(settings_dialog, panes, workspace, look, agents, self_update, sharing,
-                                       notice, catalog, context);
-      },
+      [&](app::CloseSettingsOpenLauncher&) { return close_and_open_launcher(slices, context); },
       [&](app::FontFamiliesLoaded& loaded) {
         if (!settings_dialog.settings_editor) return Task{};
         settings_dialog.settings_editor->font_families =

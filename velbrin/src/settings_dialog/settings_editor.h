@@ -8,24 +8,14 @@
 #include <functional>
 #include <optional>
 
-#include "agents/state.h"
-#include "app_runtime/look_state.h"
 #include "app_runtime/message_family.h"
 #include "app_runtime/overlay_request.h"
-#include "app_runtime/shortcuts_state.h"
-#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
-#include "live_share/state.h"
-#include "model_providers/state.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
-#include "project_catalog/state.h"
-#include "self_update/state.h"
 #include "settings_dialog/fields.h"
 #include "settings_dialog/messages.h"
-#include "settings_dialog/state.h"
-#include "workspace/state.h"
+#include "settings_dialog/slices.h"
 
 namespace velbrin::handlers {
 
@@ -43,11 +33,7 @@ struct SettingsContext {
 
 // Opens the editor in the target window in place of any open one; the task lists the installed
 // font families. No window: nothing happens.
-app::Task open_settings_editor(app::LiveShareState& sharing, app::PanesState& panes, app::AgentsState& agents,
-                               const app::ModelProvidersState& model_providers,
-                               app::SettingsDialogState& settings_dialog,
-                               const app::ShortcutsState& shortcuts, const app::WorkspaceState& workspace,
-                               const SettingsContext& context);
+app::Task open_settings_editor(const SettingsSlices& slices, const SettingsContext& context);
 // Requests the editor over the target window, open at the section (0: the first).
 app::Task request_settings_editor(const app::WorkspaceState& workspace, const SettingsContext& context,
                                   std::uint8_t section);
@@ -55,11 +41,7 @@ app::Task request_settings_editor(const app::WorkspaceState& workspace, const Se
 app::Task font_family_list_task(std::function<app::FontFamiliesLoaded()> list);
 
 // Handles the editor's messages.
-app::Task update_settings_editor(app::SettingsDialogState& settings_dialog, app::PanesState& panes,
-                                 app::WorkspaceState& workspace, app::LookState& look,
-                                 app::AgentsState& agents, app::SelfUpdateState& self_update,
-                                 app::LiveShareState& sharing, app::StatusNoticeState& notice,
-                                 app::ShortcutsState& shortcuts, app::ProjectCatalogState& catalog,
+app::Task update_settings_editor(const SettingsSlices& slices,
                                  app::FamilyMessage<app::SettingsMessages>& message,
                                  const SettingsContext& context);
 

@@ -89,8 +89,8 @@ TEST(TerminalZoom, TheSettingsFontSizeGivesEveryTabOfTheWindowItsNewGrid) {
   window.dock.insert_tab(window.dock.root, 0, hidden);  // a second tab: only one of the two is shown
   settings::Settings working;
   working.font_size = 20.0f;
-  apply_live_setting(z.app, z.app, z.app, z.app, z.app, z.app, z.app, app::window_content(z.app),
-                     settings::SettingField::FontSize, working, std::nullopt);
+  apply_live_setting(SettingsSlices{z.app}, app::window_content(z.app), settings::SettingField::FontSize,
+                     working, std::nullopt);
   EXPECT_FLOAT_EQ(z.app.terminal_font.size, 20.0f);
   EXPECT_EQ(z.grid(), z.laid_out());
   std::pair<std::uint16_t, std::uint16_t> hidden_grid;
