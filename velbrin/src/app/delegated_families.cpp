@@ -185,7 +185,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<PaletteMessages>& message) 
 
 Task update_family(UpdateScope& scope, FamilyMessage<ScheduleMessages>& message) {
   App& app = scope.app;
-  return scheduled_input::update_scheduled_input(app, app, app, app, app, app, app, app, app, app, message,
+  return scheduled_input::update_scheduled_input(scheduled_input::ScheduleSlices{app}, message,
                                                  window_content(app));
 }
 

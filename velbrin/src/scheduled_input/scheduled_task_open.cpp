@@ -101,11 +101,13 @@ TaskSession resolve_task_session(const app::PanesState& panes, const app::Worksp
                               *agent};
 }
 
-app::Task resume_task_session(app::ScheduledInputState& schedule, app::PanesState& panes,
-                              app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
-                              app::AgentsState& agents, const app::ModelProvidersState& model_providers,
-                              const app::LookState& look, const view::WindowContentView& content,
+app::Task resume_task_session(const ScheduleSlices& slices, const view::WindowContentView& content,
                               std::string_view id) {
+  app::ScheduledInputState& schedule = slices.schedule;
+  app::PanesState& panes = slices.panes;
+  app::WorkspaceState& workspace = slices.workspace;
+  app::AgentsState& agents = slices.agents;
+  const app::ProjectCatalogState& catalog = slices.catalog;
   if (!schedule.scheduled_panel_window) return {};
   const ScheduledInput* record = find_record(schedule, id);
   if (!record) return {};
@@ -121,20 +123,22 @@ app::Task resume_task_session(app::ScheduledInputState& schedule, app::PanesStat
   if (!target_panel_window(schedule, workspace)) return {};
   const actions::LaunchProject project = launch_project(resume->project);
   const auto pane =
-      actions::launch_agent_session(panes, agents, look, workspace, catalog, content,
+      actions::launch_agent_session(panes, agents, slices.look, workspace, catalog, content,
                                     actions::ListedSession{resume->agent, resume->session_id}, project);
   if (!pane) {
     schedule.schedule_error = "Could not open this session. Check the directory and Agent installation.";
     return {};
   }
-  return after_launch(schedule, panes, workspace, agents, model_providers, *pane, project);
+  return after_launch(schedule, panes, workspace, agents, slices.model_providers, *pane, project);
 }
 
-app::Task open_task_session(app::ScheduledInputState& schedule, app::PanesState& panes,
-                            app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
-                            app::AgentsState& agents, const app::ModelProvidersState& model_providers,
-                            const app::LookState& look, const view::WindowContentView& content,
+app::Task open_task_session(const ScheduleSlices& slices, const view::WindowContentView& content,
                             std::string_view id, app::AgentKind agent) {
+  app::ScheduledInputState& schedule = slices.schedule;
+  app::PanesState& panes = slices.panes;
+  app::WorkspaceState& workspace = slices.workspace;
+  app::AgentsState& agents = slices.agents;
+  const app::ProjectCatalogState& catalog = slices.catalog;
   if (!schedule.scheduled_panel_window) return {};
   const ScheduledInput* record = find_record(schedule, id);
   std::optional<stores::ScheduledProject> context;
@@ -154,8 +158,8 @@ app::Task open_task_session(app::ScheduledInputState& schedule, app::PanesState&
     return reveal_and_close(schedule, workspace, *pane);
   if (!target_panel_window(schedule, workspace)) return {};
   const actions::LaunchProject project = launch_project(stores::scheduled_project_location(*context));
-  const auto pane = actions::launch_agent_for_project(panes, agents, look, workspace, content, agent, project,
-                                                      std::nullopt);
+  const auto pane = actions::launch_agent_for_project(panes, agents, slices.look, workspace, content, agent,
+                                                      project, std::nullopt);
   if (!pane) {
     schedule.schedule_error = std::string(actions::kProjectOpenFailed);
     return {};
@@ -165,7 +169,7 @@ app::Task open_task_session(app::ScheduledInputState& schedule, app::PanesState&
     agents.project_launches.insert_or_assign(*pane,
                                              app::ProjectLaunch{project.name, *context->project_id, agent});
   }
-  return after_launch(schedule, panes, workspace, agents, model_providers, *pane, project);
+  return after_launch(schedule, panes, workspace, agents, slices.model_providers, *pane, project);
 }
 
 std::vector<app::SessionChoice> scheduled_session_choices(const app::PanesState& panes,

@@ -15,6 +15,7 @@
 #include "model_providers/state.h"
 #include "panes/pane_grids.h"
 #include "scheduled_input/scheduled_binding.h"
+#include "scheduled_input/slices.h"
 #include "stores/scheduled_project.h"
 
 namespace velbrin::scheduled_input {
@@ -45,15 +46,9 @@ TaskSession resolve_task_session(const app::PanesState& panes, const app::Worksp
 
 // A session resumed or an agent started for the record comes up in a new pane of the panel's
 // window, sized on `content`.
-app::Task resume_task_session(app::ScheduledInputState& schedule, app::PanesState& panes,
-                              app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
-                              app::AgentsState& agents, const app::ModelProvidersState& model_providers,
-                              const app::LookState& look, const view::WindowContentView& content,
+app::Task resume_task_session(const ScheduleSlices& slices, const view::WindowContentView& content,
                               std::string_view id);
-app::Task open_task_session(app::ScheduledInputState& schedule, app::PanesState& panes,
-                            app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
-                            app::AgentsState& agents, const app::ModelProvidersState& model_providers,
-                            const app::LookState& look, const view::WindowContentView& content,
+app::Task open_task_session(const ScheduleSlices& slices, const view::WindowContentView& content,
                             std::string_view id, app::AgentKind agent);
 
 // Every live agent session a record could be bound to, in table order: "{agent} · {project label}".

@@ -26,36 +26,35 @@ Task edit_editor(app::ScheduledInputState& schedule, bool clears_error, Edit edi
   return {};
 }
 
-Task open_panel(app::ScheduledInputState& schedule, const app::PanesState& panes, app::AgentsState& agents,
-                app::PaletteState& palette, app::InputClaimsState& claims,
-                const app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
-                app::WindowId window) {
-  handlers::close_palette(palette, claims, workspace);
-  handlers::close_session_palette(agents);
+Task open_panel(const ScheduleSlices& slices, app::WindowId window) {
+  app::ScheduledInputState& schedule = slices.schedule;
+  handlers::close_palette(slices.palette, slices.claims, slices.workspace);
+  handlers::close_session_palette(slices.agents);
   schedule.scheduled_input_editor.reset();
   schedule.scheduled_panel_window = window;
   schedule.schedule_error.reset();
-  persist_scheduled_inputs(schedule, panes, workspace, catalog, agents);
+  persist_scheduled_inputs(schedule, slices.panes, slices.workspace, slices.catalog, slices.agents);
   return {};
 }
 
 }  // namespace
 
-Task update_scheduled_input(app::ScheduledInputState& schedule, app::PanesState& panes,
-                            app::AgentsState& agents, app::PaletteState& palette,
-                            app::InputClaimsState& claims, app::WorkspaceState& workspace,
-                            app::StatusNoticeState& notice, const app::ProjectCatalogState& catalog,
-                            const app::ModelProvidersState& model_providers, const app::LookState& look,
-                            app::FamilyMessage<app::ScheduleMessages>& message,
+Task update_scheduled_input(const ScheduleSlices& slices, app::FamilyMessage<app::ScheduleMessages>& message,
                             const view::WindowContentView& content) {
+  app::ScheduledInputState& schedule = slices.schedule;
+  app::PanesState& panes = slices.panes;
+  app::AgentsState& agents = slices.agents;
+  app::WorkspaceState& workspace = slices.workspace;
+  app::StatusNoticeState& notice = slices.notice;
+  const app::ProjectCatalogState& catalog = slices.catalog;
   const auto done = [](auto&& step) {
     step();
     return Task{};
   };
   return message.visit(Overloaded{
       [&](app::OpenScheduleEditor& open) {
-        return open_scheduled_input_editor(schedule, panes, agents, palette, claims, workspace, notice,
-                                           open.window, open.pane, local_today(unix_now_ms()));
+        return open_scheduled_input_editor(schedule, panes, agents, slices.palette, slices.claims, workspace,
+                                           notice, open.window, open.pane, local_today(unix_now_ms()));
       },
       [&](app::ScheduleTextAction& edited) {
         return edit_editor(schedule, true, [&](app::ScheduledInputEditor& editor) {
@@ -85,18 +84,10 @@ Task update_scheduled_input(app::ScheduledInputState& schedule, app::PanesState&
         return done([&] { create_scheduled_input(schedule, panes, catalog, agents, notice, unix_now_ms()); });
       },
       [&](app::CloseScheduleEditor&) { return done([&] { schedule.scheduled_input_editor.reset(); }); },
-      [&](app::OpenSchedulePanel& open) {
-        return open_panel(schedule, panes, agents, palette, claims, workspace, catalog, open.window);
-      },
+      [&](app::OpenSchedulePanel& open) { return open_panel(slices, open.window); },
       [&](app::CloseSchedulePanel&) { return done([&] { schedule.scheduled_panel_window.reset(); }); },
-      [&](app::ResumeTaskSession& resume) {
-        return resume_task_session(schedule, panes, workspace, catalog, agents, model_providers, look,
-                                   content, resume.id);
-      },
-      [&](app::OpenTaskInProject& open) {
-        return open_task_session(schedule, panes, workspace, catalog, agents, model_providers, look, content,
-                                 open.id, open.agent);
-      },
+      [&](app::ResumeTaskSession& resume) { return resume_task_session(slices, content, resume.id); },
+      [&](app::OpenTaskInProject& open) { return open_task_session(slices, content, open.id, open.agent); },
       [&](app::CancelScheduledInput& cancel) {
         return done([&] { cancel_scheduled_input(schedule, notice, cancel.id, unix_now_ms()); });
       },
