@@ -134,7 +134,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<ProjectMessages>& message) 
       scope.config_dir(), handlers::current_recent_panel_context(scope.app, scope.context.isolated),
       chain_through(scope), [&scope](const LaunchProjectAgent& launch) {
         App& app = scope.app;
-        return handlers::handle_launch_project_agent(app, app, app, app, app, app, window_content(app),
+        return handlers::handle_launch_project_agent(handlers::LaunchSlices{app}, window_content(app),
                                                      launch);
       }};
   App& app = scope.app;
@@ -161,13 +161,12 @@ Task update_family(UpdateScope& scope, FamilyMessage<SettingsMessages>& message)
 Task update_family(UpdateScope& scope, FamilyMessage<LauncherMessages>& message) {
   App& app = scope.app;
   const LauncherContext launcher{scope.context.isolated, overlay_request(scope), window_content(app)};
-  return update_launcher(app, app, app, app, app, app, app, message, launcher);
+  return update_launcher(handlers::LaunchSlices{app}, message, launcher);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<LaunchOptionsMessages>& message) {
   App& app = scope.app;
-  return handlers::update_launch_options(app, app, app, app, app, app, app, app, app, message,
-                                         window_content(app));
+  return handlers::update_launch_options(handlers::LaunchSlices{app}, message, window_content(app));
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<LocationPickerMessages>& message) {

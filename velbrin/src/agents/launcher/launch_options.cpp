@@ -106,26 +106,20 @@ app::Task with_dialog(app::AgentsState& agents, Change change) {
 
 }  // namespace
 
-app::Task update_launch_options(app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
-                                app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
-                                app::InputClaimsState& claims, app::StatusNoticeState& notice,
-                                const app::ModelProvidersState& model_providers,
-                                const app::SecretsState& secrets,
+app::Task update_launch_options(const LaunchSlices& slices,
                                 app::FamilyMessage<app::LaunchOptionsMessages>& message,
                                 const view::WindowContentView& content) {
+  app::AgentsState& agents = slices.agents;
   return message.visit(Overloaded{
       [&](app::OpenLaunchOptions& open) {
-        open_launch_options(agents, claims, workspace, catalog, open);
+        open_launch_options(agents, slices.claims, slices.workspace, slices.catalog, open);
         return app::Task{};
       },
       [&](app::CloseLaunchOptions&) {
         agents.launch_options.reset();
         return app::Task{};
       },
-      [&](app::LaunchWithOptions&) {
-        return launch_with_options(panes, agents, look, workspace, catalog, notice, model_providers, secrets,
-                                   content);
-      },
+      [&](app::LaunchWithOptions&) { return launch_with_options(slices, content); },
       [&](app::LaunchOptionsModelChanged& changed) {
         return with_dialog(agents, [&](LaunchOptionsDialog& dialog) {
           dialog.form.choices.model = std::move(changed.model);

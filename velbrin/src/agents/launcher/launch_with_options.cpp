@@ -13,10 +13,8 @@ std::string launch_row_key(const app::LaunchSubject& subject, stores::AgentKind 
   return stores::project_launch_key(std::get<app::launch_subject::Project>(subject).id, agent);
 }
 
-app::Task launch_with_options(app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
-                              app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
-                              app::StatusNoticeState& notice, const app::ModelProvidersState& model_providers,
-                              const app::SecretsState& secrets, const view::WindowContentView& content) {
+app::Task launch_with_options(const LaunchSlices& slices, const view::WindowContentView& content) {
+  app::AgentsState& agents = slices.agents;
   if (!agents.launch_options) return {};
   const app::LaunchOptionsDialog dialog = std::move(*agents.launch_options);
   agents.launch_options.reset();
@@ -30,24 +28,22 @@ app::Task launch_with_options(app::PanesState& panes, app::AgentsState& agents, 
       ui_rules::preset_from_form(form, id, ui_rules::launch_preset_name(form));
 
   // The options reach the agent as separate arguments and environment entries, never as shell text.
-  agent_launch::LaunchSpec spec =
-      agent_launch::provider_launch_spec(preset, form.choices.tool, dialog.location,
-                                         model_providers.providers.providers, secrets.secret_store.get());
+  agent_launch::LaunchSpec spec = agent_launch::provider_launch_spec(
+      preset, form.choices.tool, dialog.location, slices.model_providers.providers.providers,
+      slices.secrets.secret_store.get());
   const std::optional<actions::LaunchOptions> options =
       actions::LaunchOptions{std::move(spec.args), std::move(spec.env)};
   const app::AgentKind agent = app::launch_agent(form.choices.tool);
-  app::Task task =
-      std::visit(Overloaded{
-                     [&](const app::launch_subject::Folder& folder) {
-                       return launch_in_folder(panes, agents, look, workspace, catalog, notice, content,
-                                               folder.path, folder.location, agent, options);
-                     },
-                     [&](const app::launch_subject::Project& project) {
-                       return launch_in_catalog_project(panes, agents, look, workspace, catalog, notice,
-                                                        content, project.id, agent, options, project.name);
-                     },
-                 },
-                 dialog.subject);
+  app::Task task = std::visit(
+      Overloaded{
+          [&](const app::launch_subject::Folder& folder) {
+            return launch_in_folder(slices, content, folder.path, folder.location, agent, options);
+          },
+          [&](const app::launch_subject::Project& project) {
+            return launch_in_catalog_project(slices, content, project.id, agent, options, project.name);
+          },
+      },
+      dialog.subject);
 
   // Temporary options are kept as a new preset, in the same write that makes it the default.
   if (form.remember_default) {

@@ -6,17 +6,11 @@
 
 #include <string>
 
+#include "agents/launcher/slices.h"
 #include "agents/state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/secrets_state.h"
-#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
-#include "model_providers/state.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
-#include "project_catalog/state.h"
 #include "stores/launch_config.h"
-#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -25,9 +19,6 @@ std::string launch_row_key(const app::LaunchSubject& subject, stores::AgentKind 
 
 // Nothing without an open dialog. A launch that fails still closes it, keeps a preset it saved and
 // stores the row default.
-app::Task launch_with_options(app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
-                              app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
-                              app::StatusNoticeState& notice, const app::ModelProvidersState& model_providers,
-                              const app::SecretsState& secrets, const view::WindowContentView& content);
+app::Task launch_with_options(const LaunchSlices& slices, const view::WindowContentView& content);
 
 }  // namespace velbrin::handlers

@@ -94,35 +94,34 @@ app::Task dock_refresh_task(const app::WorkspaceState& workspace, const pane_tab
   return {};
 }
 
-app::Task handle_resume_recent_launch(app::PanesState& panes, app::AgentsState& agents,
-                                      const app::LookState& look, app::WorkspaceState& workspace,
-                                      const app::ProjectCatalogState& catalog, app::InputClaimsState& claims,
-                                      app::StatusNoticeState& notice, const view::WindowContentView& content,
+app::Task handle_resume_recent_launch(const LaunchSlices& slices, const view::WindowContentView& content,
                                       const std::string& session_id) {
+  app::AgentsState& agents = slices.agents;
+  app::WorkspaceState& workspace = slices.workspace;
   const std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(agents.recent_launch_store);
   const auto found = std::ranges::find(launches, session_id, &stores::RecentLaunch::session_id);
   if (found == launches.end()) {
-    close_launcher_for_launch(agents, claims, workspace);
+    close_launcher_for_launch(agents, slices.claims, workspace);
     return {};
   }
   const stores::RecentLaunch& launch = *found;
   // A session with a live pane is brought forward, never started twice.
   const auto running = pane_table::running_session_panes(
-      panes, agents, pane_table::claude_folders_from_environment().claude_config_dir);
+      slices.panes, agents, pane_table::claude_folders_from_environment().claude_config_dir);
   if (const auto pane = running.find(session_id); pane != running.end()) {
-    close_launcher_for_launch(agents, claims, workspace);
+    close_launcher_for_launch(agents, slices.claims, workspace);
     return reveal_pane(workspace, pane->second).value_or(app::Task{});
   }
-  const std::optional<LaunchProject> project = project_of_launch(catalog, launch);
+  const std::optional<LaunchProject> project = project_of_launch(slices.catalog, launch);
   const auto pane = actions::launch_agent_session(
-      panes, agents, look, workspace, catalog, content,
+      slices.panes, agents, slices.look, workspace, slices.catalog, content,
       actions::ListedSession{app_boot::launched_agent_kind(launch.agent), launch.session_id}, project);
   // One that does not start leaves the launcher open, saying why.
   if (!pane) {
-    say_resume_failed(agents, notice, pane.error());
+    say_resume_failed(agents, slices.notice, pane.error());
     return {};
   }
-  close_launcher_for_launch(agents, claims, workspace);
+  close_launcher_for_launch(agents, slices.claims, workspace);
   return dock_refresh_task(workspace, actions::launch_target_for_project(project));
 }
 
@@ -131,70 +130,53 @@ std::optional<LaunchProject> catalog_project_by_id(const app::ProjectCatalogStat
   return catalog_project(catalog, [&](const auto& entry) { return entry.id == id; });
 }
 
-app::Task launch_in_catalog_project(app::PanesState& panes, app::AgentsState& agents,
-                                    const app::LookState& look, app::WorkspaceState& workspace,
-                                    const app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
-                                    const view::WindowContentView& content, const std::string& project_id,
-                                    app::AgentKind agent,
+app::Task launch_in_catalog_project(const LaunchSlices& slices, const view::WindowContentView& content,
+                                    const std::string& project_id, app::AgentKind agent,
                                     const std::optional<actions::LaunchOptions>& options,
                                     const std::optional<std::string>& shown_name) {
-  const std::optional<LaunchProject> project = catalog_project_by_id(catalog, project_id);
-  const std::optional<dock::PaneId> pane =
-      launch_or_say_why_not(panes, agents, look, workspace, notice, content, agent, project, options);
+  app::AgentsState& agents = slices.agents;
+  const std::optional<LaunchProject> project = catalog_project_by_id(slices.catalog, project_id);
+  const std::optional<dock::PaneId> pane = launch_or_say_why_not(
+      slices.panes, agents, slices.look, slices.workspace, slices.notice, content, agent, project, options);
   if (!pane) return {};
   agents.last_agent_by_project.insert_or_assign(project_id, agent);
   std::string name = shown_name ? *shown_name : project ? project->name : std::string();
   agents.project_launches.insert_or_assign(*pane, app::ProjectLaunch{std::move(name), project_id, agent});
-  return dock_refresh_task(workspace, actions::launch_target_for_project(project));
+  return dock_refresh_task(slices.workspace, actions::launch_target_for_project(project));
 }
 
-app::Task launch_in_folder(app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
-                           app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
-                           app::StatusNoticeState& notice, const view::WindowContentView& content,
+app::Task launch_in_folder(const LaunchSlices& slices, const view::WindowContentView& content,
                            const std::string& path, const app::AgentLocation& location, app::AgentKind agent,
                            const std::optional<actions::LaunchOptions>& options) {
   const LaunchProject project{std::string(project_view::path_last_component(path)), path, location};
   const pane_table::LaunchTarget target = actions::launch_target_for_project(project);
-  if (!launch_or_say_why_not(panes, agents, look, workspace, notice, content, agent, project, options))
+  if (!launch_or_say_why_not(slices.panes, slices.agents, slices.look, slices.workspace, slices.notice,
+                             content, agent, project, options))
     return {};
   stores::record_recent_location(
-      catalog.recent_location_store,
+      slices.catalog.recent_location_store,
       stores::RecentLocation{location, path, std::string(actions::agent_key(agent)), unix_time_ms()});
-  return dock_refresh_task(workspace, target);
+  return dock_refresh_task(slices.workspace, target);
 }
 
-app::Task handle_launch_agent_in_project(app::PanesState& panes, app::AgentsState& agents,
-                                         const app::LookState& look, app::WorkspaceState& workspace,
-                                         const app::ProjectCatalogState& catalog,
-                                         app::InputClaimsState& claims, app::StatusNoticeState& notice,
-                                         const view::WindowContentView& content,
+app::Task handle_launch_agent_in_project(const LaunchSlices& slices, const view::WindowContentView& content,
                                          const app::LaunchAgentInProject& launch) {
-  close_launcher_for_launch(agents, claims, workspace);
-  return launch_in_catalog_project(panes, agents, look, workspace, catalog, notice, content,
-                                   launch.project_id, launch.agent, std::nullopt);
+  close_launcher_for_launch(slices.agents, slices.claims, slices.workspace);
+  return launch_in_catalog_project(slices, content, launch.project_id, launch.agent, std::nullopt);
 }
 
-app::Task handle_launch_project_agent(app::PanesState& panes, app::AgentsState& agents,
-                                      const app::LookState& look, app::WorkspaceState& workspace,
-                                      const app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
-                                      const view::WindowContentView& content,
+app::Task handle_launch_project_agent(const LaunchSlices& slices, const view::WindowContentView& content,
                                       const app::LaunchProjectAgent& launch) {
-  if (!catalog_project_by_id(catalog, launch.project_id)) return {};
-  if (const std::optional<app::WindowId> window = app::target_window_id(workspace))
-    workspace.window_states[*window].projects_panel.agent_menu.reset();
-  return launch_in_catalog_project(panes, agents, look, workspace, catalog, notice, content,
-                                   launch.project_id, launch.agent, std::nullopt);
+  if (!catalog_project_by_id(slices.catalog, launch.project_id)) return {};
+  if (const std::optional<app::WindowId> window = app::target_window_id(slices.workspace))
+    slices.workspace.window_states[*window].projects_panel.agent_menu.reset();
+  return launch_in_catalog_project(slices, content, launch.project_id, launch.agent, std::nullopt);
 }
 
-app::Task handle_launch_agent_in_folder(app::PanesState& panes, app::AgentsState& agents,
-                                        const app::LookState& look, app::WorkspaceState& workspace,
-                                        const app::ProjectCatalogState& catalog,
-                                        app::InputClaimsState& claims, app::StatusNoticeState& notice,
-                                        const view::WindowContentView& content,
+app::Task handle_launch_agent_in_folder(const LaunchSlices& slices, const view::WindowContentView& content,
                                         const app::LaunchAgentInFolder& launch) {
-  close_launcher_for_launch(agents, claims, workspace);
-  return launch_in_folder(panes, agents, look, workspace, catalog, notice, content, launch.path,
-                          launch.location, launch.agent, std::nullopt);
+  close_launcher_for_launch(slices.agents, slices.claims, slices.workspace);
+  return launch_in_folder(slices, content, launch.path, launch.location, launch.agent, std::nullopt);
 }
 
 }  // namespace velbrin::handlers

@@ -11,14 +11,12 @@
 
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/messages.h"
+#include "agents/launcher/slices.h"
 #include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/look_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "pane_table/launch_target.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
 #include "project_catalog/messages.h"
 #include "project_catalog/state.h"
 #include "workspace/state.h"
@@ -40,18 +38,13 @@ std::optional<actions::LaunchProject> catalog_project_by_id(const app::ProjectCa
 // becomes the project's last agent and its pane remembers the project, under `shown_name` when
 // given, else the catalog's name. The answer is the live-status refresh for where it runs, or
 // nothing when no session started.
-app::Task launch_in_catalog_project(app::PanesState& panes, app::AgentsState& agents,
-                                    const app::LookState& look, app::WorkspaceState& workspace,
-                                    const app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
-                                    const view::WindowContentView& content, const std::string& project_id,
-                                    app::AgentKind agent,
+app::Task launch_in_catalog_project(const LaunchSlices& slices, const view::WindowContentView& content,
+                                    const std::string& project_id, app::AgentKind agent,
                                     const std::optional<actions::LaunchOptions>& options,
                                     const std::optional<std::string>& shown_name = std::nullopt);
 // An agent started in a folder at a location is remembered as a recent location. A start that
 // fails, in a project or in a folder, leaves a status notice and no record.
-app::Task launch_in_folder(app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
-                           app::WorkspaceState& workspace, const app::ProjectCatalogState& catalog,
-                           app::StatusNoticeState& notice, const view::WindowContentView& content,
+app::Task launch_in_folder(const LaunchSlices& slices, const view::WindowContentView& content,
                            const std::string& path, const app::AgentLocation& location, app::AgentKind agent,
                            const std::optional<actions::LaunchOptions>& options);
 
@@ -60,29 +53,15 @@ app::Task launch_in_folder(app::PanesState& panes, app::AgentsState& agents, con
 void say_resume_failed(app::AgentsState& agents, app::StatusNoticeState& notice, const std::string& reason);
 
 // A recent launch resumed from the launcher, which closes once it has started (or was running).
-app::Task handle_resume_recent_launch(app::PanesState& panes, app::AgentsState& agents,
-                                      const app::LookState& look, app::WorkspaceState& workspace,
-                                      const app::ProjectCatalogState& catalog, app::InputClaimsState& claims,
-                                      app::StatusNoticeState& notice, const view::WindowContentView& content,
+app::Task handle_resume_recent_launch(const LaunchSlices& slices, const view::WindowContentView& content,
                                       const std::string& session_id);
-app::Task handle_launch_agent_in_project(app::PanesState& panes, app::AgentsState& agents,
-                                         const app::LookState& look, app::WorkspaceState& workspace,
-                                         const app::ProjectCatalogState& catalog,
-                                         app::InputClaimsState& claims, app::StatusNoticeState& notice,
-                                         const view::WindowContentView& content,
+app::Task handle_launch_agent_in_project(const LaunchSlices& slices, const view::WindowContentView& content,
                                          const app::LaunchAgentInProject& launch);
 // A project row's agent: an unknown project changes nothing; otherwise the row's agent menu closes
 // before the launch is tried.
-app::Task handle_launch_project_agent(app::PanesState& panes, app::AgentsState& agents,
-                                      const app::LookState& look, app::WorkspaceState& workspace,
-                                      const app::ProjectCatalogState& catalog, app::StatusNoticeState& notice,
-                                      const view::WindowContentView& content,
+app::Task handle_launch_project_agent(const LaunchSlices& slices, const view::WindowContentView& content,
                                       const app::LaunchProjectAgent& launch);
-app::Task handle_launch_agent_in_folder(app::PanesState& panes, app::AgentsState& agents,
-                                        const app::LookState& look, app::WorkspaceState& workspace,
-                                        const app::ProjectCatalogState& catalog,
-                                        app::InputClaimsState& claims, app::StatusNoticeState& notice,
-                                        const view::WindowContentView& content,
+app::Task handle_launch_agent_in_folder(const LaunchSlices& slices, const view::WindowContentView& content,
                                         const app::LaunchAgentInFolder& launch);
 
 }  // namespace velbrin::handlers

@@ -8,9 +8,13 @@
 
 namespace velbrin::app {
 
-Task update_launcher(PanesState& panes, AgentsState& agents, const LookState& look, WorkspaceState& workspace,
-                     ProjectCatalogState& catalog, InputClaimsState& claims, StatusNoticeState& notice,
-                     FamilyMessage<LauncherMessages>& message, const LauncherContext& context) {
+Task update_launcher(const handlers::LaunchSlices& slices, FamilyMessage<LauncherMessages>& message,
+                     const LauncherContext& context) {
+  PanesState& panes = slices.panes;
+  AgentsState& agents = slices.agents;
+  WorkspaceState& workspace = slices.workspace;
+  ProjectCatalogState& catalog = slices.catalog;
+  InputClaimsState& claims = slices.claims;
   return message.visit(Overloaded{
       [&](ToggleLauncherOverlay& toggle) {
         return handlers::toggle_launcher_overlay(agents, claims, workspace, toggle.new_session,
@@ -27,20 +31,17 @@ Task update_launcher(PanesState& panes, AgentsState& agents, const LookState& lo
         return Task{};
       },
       [&](ResumeRecentLaunch& resume) {
-        return handlers::handle_resume_recent_launch(panes, agents, look, workspace, catalog, claims, notice,
-                                                     context.content, resume.session_id);
+        return handlers::handle_resume_recent_launch(slices, context.content, resume.session_id);
       },
       [&](LaunchAgentInProject& launch) {
-        return handlers::handle_launch_agent_in_project(panes, agents, look, workspace, catalog, claims,
-                                                        notice, context.content, launch);
+        return handlers::handle_launch_agent_in_project(slices, context.content, launch);
       },
       [&](ToggleLauncherProjectRow& toggle) {
         handlers::toggle_launcher_row(agents.launcher.expanded_project, toggle.key);
         return Task{};
       },
       [&](LaunchAgentInFolder& launch) {
-        return handlers::handle_launch_agent_in_folder(panes, agents, look, workspace, catalog, claims,
-                                                       notice, context.content, launch);
+        return handlers::handle_launch_agent_in_folder(slices, context.content, launch);
       },
       [&](ForgetRecentLocation& forget) {
         handlers::forget_launcher_location(panes, agents, catalog, forget.path, forget.location,
@@ -52,7 +53,7 @@ Task update_launcher(PanesState& panes, AgentsState& agents, const LookState& lo
         return Task{};
       },
       [&](ForgetRecentSession& forget) {
-        handlers::forget_launcher_session(panes, agents, catalog, notice, forget,
+        handlers::forget_launcher_session(panes, agents, catalog, slices.notice, forget,
                                           handlers::current_recent_panel_context(agents, context.isolated));
         return Task{};
       },

@@ -4,17 +4,11 @@
 // and forgetting its recent rows.
 
 #include "agents/launcher/messages.h"
-#include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/look_state.h"
+#include "agents/launcher/slices.h"
 #include "app_runtime/message_family.h"
 #include "app_runtime/overlay_request.h"
-#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
-#include "project_catalog/state.h"
-#include "workspace/state.h"
 
 namespace velbrin::app {
 
@@ -25,8 +19,7 @@ struct LauncherContext {
   view::WindowContentView content;   // sizes the panes a launch starts
 };
 
-Task update_launcher(PanesState& panes, AgentsState& agents, const LookState& look, WorkspaceState& workspace,
-                     ProjectCatalogState& catalog, InputClaimsState& claims, StatusNoticeState& notice,
-                     FamilyMessage<LauncherMessages>& message, const LauncherContext& context);
+Task update_launcher(const handlers::LaunchSlices& slices, FamilyMessage<LauncherMessages>& message,
+                     const LauncherContext& context);
 
 }  // namespace velbrin::app
