@@ -136,8 +136,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           return Task{};
         }
         handlers::WindowKeyOutcome key_outcome =
-            handlers::handle_window_key(app, app, app, app, app, app, app, window_content(app), scope.panes(),
-                                        *press, context.clipboard, overlay_request(scope));
+            handlers::handle_window_key(handlers::KeySlices{app}, window_content(app), scope.panes(), *press,
+                                        context.clipboard, overlay_request(scope));
         if (key_outcome.only_typed) scope.leave_views();
         return std::move(key_outcome.task);
       },

@@ -73,19 +73,23 @@ app::Task handle_tab_pressed(app::PanesState& panes, app::WorkspaceState& worksp
 
 namespace {
 
-app::Task route_window_key(app::PanesState& panes, app::WorkspaceState& workspace, app::AgentsState& agents,
-                           app::StatusNoticeState& notice, app::InputClaimsState& claims,
-                           app::LiveShareState& live_share, const app::ShortcutsState& shortcuts,
-                           const view::WindowContentView& content, actions::PaneLifecycle& lifecycle,
-                           const app::KeyPressed& press, clipboard::Clipboard* clipboard,
-                           const OverlayRequest& request, KeyWrite& written) {
+app::Task route_window_key(const KeySlices& slices, const view::WindowContentView& content,
+                           actions::PaneLifecycle& lifecycle, const app::KeyPressed& press,
+                           clipboard::Clipboard* clipboard, const OverlayRequest& request,
+                           KeyWrite& written) {
+  app::PanesState& panes = slices.panes;
+  app::WorkspaceState& workspace = slices.workspace;
+  app::AgentsState& agents = slices.agents;
+  app::StatusNoticeState& notice = slices.notice;
   const input::KeyPress key = app::to_input_key(press);
-  if (std::optional<app::Task> task = actions::route_dock_shortcut(
-          panes, agents, workspace, shortcuts, content, lifecycle, key.key, key.modifiers, key.location)) {
+  if (std::optional<app::Task> task =
+          actions::route_dock_shortcut(panes, agents, workspace, slices.shortcuts, content, lifecycle,
+                                       key.key, key.modifiers, key.location)) {
     return std::move(*task);
   }
   // A chord bound to an action is the action's, also where the dock does not run it.
-  if (shortcuts::match_shortcut(shortcuts.keybindings, key.key, key.modifiers, key.location)) return {};
+  if (shortcuts::match_shortcut(slices.shortcuts.keybindings, key.key, key.modifiers, key.location))
+    return {};
   // Reading the history sends nothing, so it may start from the find bar's field too.
   if (scroll_focused_pane_by_key(panes, workspace, key)) return {};
   const std::optional<dock::PaneId> focused = actions::focused_pane_id(workspace);
@@ -93,14 +97,14 @@ app::Task route_window_key(app::PanesState& panes, app::WorkspaceState& workspac
   if (const std::optional<app::TerminalEvent> find = find_key_event(panes, workspace, key)) {
     if (std::holds_alternative<app::terminal_event::OpenFind>(*find))
       return request_find_bar(workspace, *focused, request);
-    return handle_pane_find(panes, claims, workspace, *focused, *find).value_or(app::Task{});
+    return handle_pane_find(panes, slices.claims, workspace, *focused, *find).value_or(app::Task{});
   }
   // Enter in the find bar, Tab in a dialog's field: what a field let pass is not typed at a pane.
   if (press.from_field) return {};
   if (is_paste_chord(key)) {
     if (!clipboard) return {};
     if (std::optional<app::Task> attach =
-            attach_clipboard_paste(panes, live_share, notice, workspace, *clipboard))
+            attach_clipboard_paste(panes, slices.sharing, notice, workspace, *clipboard))
       return std::move(*attach);
     paste_into_focused_pane(panes, agents, notice, workspace, *clipboard);
     return {};
@@ -125,16 +129,11 @@ app::Task route_window_key(app::PanesState& panes, app::WorkspaceState& workspac
 
 }  // namespace
 
-WindowKeyOutcome handle_window_key(app::PanesState& panes, app::WorkspaceState& workspace,
-                                   app::AgentsState& agents, app::StatusNoticeState& notice,
-                                   app::InputClaimsState& claims, app::LiveShareState& live_share,
-                                   const app::ShortcutsState& shortcuts,
-                                   const view::WindowContentView& content, actions::PaneLifecycle& lifecycle,
-                                   const app::KeyPressed& press, clipboard::Clipboard* clipboard,
-                                   const OverlayRequest& request) {
+WindowKeyOutcome handle_window_key(const KeySlices& slices, const view::WindowContentView& content,
+                                   actions::PaneLifecycle& lifecycle, const app::KeyPressed& press,
+                                   clipboard::Clipboard* clipboard, const OverlayRequest& request) {
   KeyWrite written = KeyWrite::none;
-  app::Task task = route_window_key(panes, workspace, agents, notice, claims, live_share, shortcuts, content,
-                                    lifecycle, press, clipboard, request, written);
+  app::Task task = route_window_key(slices, content, lifecycle, press, clipboard, request, written);
   return {std::move(task), written == KeyWrite::typed_quietly};
 }
 

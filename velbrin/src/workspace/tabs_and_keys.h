@@ -7,13 +7,11 @@
 #include "app_runtime/app_message.h"
 #include "app_runtime/input_claims_state.h"
 #include "app_runtime/overlay_request.h"
-#include "app_runtime/shortcuts_state.h"
-#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "clipboard/clipboard.h"
-#include "live_share/state.h"
 #include "workspace/dock_messages.h"
 #include "workspace/dock_shortcuts.h"
+#include "workspace/key_slices.h"
 
 namespace velbrin::handlers {
 
@@ -38,12 +36,8 @@ struct WindowKeyOutcome {
 // Codex prompt's selection; any other key is encoded for the focused pane's terminal and written
 // to its session, which brings a scrolled-back view to the live screen. The find chord asks for
 // the focused pane's find bar through the request; a new terminal is sized on `content`.
-WindowKeyOutcome handle_window_key(app::PanesState& panes, app::WorkspaceState& workspace,
-                                   app::AgentsState& agents, app::StatusNoticeState& notice,
-                                   app::InputClaimsState& claims, app::LiveShareState& live_share,
-                                   const app::ShortcutsState& shortcuts,
-                                   const view::WindowContentView& content, actions::PaneLifecycle& lifecycle,
-                                   const app::KeyPressed& press, clipboard::Clipboard* clipboard,
-                                   const OverlayRequest& request);
+WindowKeyOutcome handle_window_key(const KeySlices& slices, const view::WindowContentView& content,
+                                   actions::PaneLifecycle& lifecycle, const app::KeyPressed& press,
+                                   clipboard::Clipboard* clipboard, const OverlayRequest& request);
 
 }  // namespace velbrin::handlers
