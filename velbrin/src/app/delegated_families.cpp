@@ -119,7 +119,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<FileOpenMessages>& message)
 Task update_family(UpdateScope& scope, FamilyMessage<BridgeMessages>& message) {
   App& app = scope.app;
   const BridgeContext bridge{scope.context.clipboard, window_content(app)};
-  return update_bridge(app, app, app, app, app, app, app, app, app, message, bridge);
+  return update_bridge(handlers::BridgeSlices{app}, message, bridge);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<OrchestratorMessages>& message) {

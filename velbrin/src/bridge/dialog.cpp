@@ -74,10 +74,9 @@ std::string& ssh_field(app::AgentBridgeDialog& dialog, app::SshField field) {
 
 }  // namespace
 
-void open_agent_bridge_dialog(app::BridgeState& bridge, app::WorkspaceState& workspace,
-                              app::InputClaimsState& claims, app::AgentsState& agents,
-                              app::LiveShareState& sharing, app::PanesState& panes,
-                              const app::ModelProvidersState& model_providers) {
+void open_agent_bridge_dialog(const BridgeSlices& slices) {
+  app::BridgeState& bridge = slices.bridge;
+  app::WorkspaceState& workspace = slices.workspace;
   const std::optional<app::WindowId> window = app::target_window_id(workspace);
   if (bridge.agent_bridge_dialog) {
     // It stays in the window it was first opened in while that window exists.
@@ -87,10 +86,10 @@ void open_agent_bridge_dialog(app::BridgeState& bridge, app::WorkspaceState& wor
     return;
   }
   if (!window) return;
-  close_pane_context_menus(claims, workspace);
-  agents.session_history_palette.reset();
-  close_share_dialog(sharing, panes, agents, model_providers);
-  close_join_dialog(sharing);
+  close_pane_context_menus(slices.claims, workspace);
+  slices.agents.session_history_palette.reset();
+  close_share_dialog(slices.sharing, slices.panes, slices.agents, slices.model_providers);
+  close_join_dialog(slices.sharing);
   app::AgentBridgeDialog dialog;
   dialog.window = *window;
   bridge.agent_bridge_dialog = std::move(dialog);
@@ -104,11 +103,9 @@ PickerKey agent_bridge_dialog_key(const app::BridgeState& bridge, const app::Key
   return tab_cycles_fields(press, {true, std::nullopt});
 }
 
-Task update_agent_bridge_dialog(app::BridgeState& bridge, app::StatusNoticeState& notice,
-                                app::PanesState& panes, app::AgentsState& agents, const app::LookState& look,
-                                app::WorkspaceState& workspace, const app::LiveShareState& sharing,
-                                app::AgentBridgeMessage message, clipboard::Clipboard* clipboard,
-                                const view::WindowContentView& content) {
+Task update_agent_bridge_dialog(const BridgeSlices& slices, app::AgentBridgeMessage message,
+                                clipboard::Clipboard* clipboard, const view::WindowContentView& content) {
+  app::BridgeState& bridge = slices.bridge;
   if (!bridge.agent_bridge_dialog) return {};
   app::AgentBridgeDialog& dialog = *bridge.agent_bridge_dialog;
   return std::visit(
@@ -153,15 +150,18 @@ Task update_agent_bridge_dialog(app::BridgeState& bridge, app::StatusNoticeState
           [&](m::BrowseClientFolder&) { return pick_folder_task<m::SetClientFolder>(dialog.window); },
           [&](m::CreateBridge&) { return create_host_bridge(bridge); },
           [&](m::CopyInvite&) {
-            copy_host_bridge_invite(bridge, notice, clipboard);
+            copy_host_bridge_invite(bridge, slices.notice, clipboard);
             return Task{};
           },
           [&](m::StartAgent&) {
-            start_host_agent(bridge, notice, panes, agents, look, workspace, content);
+            start_host_agent(bridge, slices.notice, slices.panes, slices.agents, slices.look,
+                             slices.workspace, content);
             return Task{};
           },
           [&](m::DisconnectHost&) { return disconnect_host_bridge(bridge); },
-          [&](m::StartExecutor&) { return start_bridge_executor(bridge, sharing.allow_insecure_loopback); },
+          [&](m::StartExecutor&) {
+            return start_bridge_executor(bridge, slices.sharing.allow_insecure_loopback);
+          },
           [&](m::StopExecutor&) { return stop_bridge_executor(bridge); },
           [&](m::RunSmokeTest&) { return run_smoke_test(bridge); },
           [&](m::CloseDialog&) {

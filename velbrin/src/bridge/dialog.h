@@ -3,33 +3,20 @@
 // The Agent Bridge dialog: opening it, its form's messages, and the route self-test it runs.
 // The Host and Client actions are in bridge/host.h and bridge/client.h.
 
-#include "agents/state.h"
 #include "app_runtime/dialog_key.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/look_state.h"
-#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "bridge/messages.h"
+#include "bridge/slices.h"
 #include "bridge/state.h"
 #include "clipboard/clipboard.h"
-#include "live_share/state.h"
-#include "model_providers/state.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
-#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
 // Creates the form for the target window on the first opening, closing the pane menus, the
 // session history, the prompt and the share and join dialogs; afterwards only shows it again.
-void open_agent_bridge_dialog(app::BridgeState& bridge, app::WorkspaceState& workspace,
-                              app::InputClaimsState& claims, app::AgentsState& agents,
-                              app::LiveShareState& sharing, app::PanesState& panes,
-                              const app::ModelProvidersState& model_providers);
-app::Task update_agent_bridge_dialog(app::BridgeState& bridge, app::StatusNoticeState& notice,
-                                     app::PanesState& panes, app::AgentsState& agents,
-                                     const app::LookState& look, app::WorkspaceState& workspace,
-                                     const app::LiveShareState& sharing, app::AgentBridgeMessage message,
+void open_agent_bridge_dialog(const BridgeSlices& slices);
+app::Task update_agent_bridge_dialog(const BridgeSlices& slices, app::AgentBridgeMessage message,
                                      clipboard::Clipboard* clipboard, const view::WindowContentView& content);
 // A key the window passes on while the dialog shows: Escape hides it, Tab moves between its
 // fields, and no other key reaches the pane behind it.

@@ -10,20 +10,17 @@
 
 namespace velbrin::app {
 
-Task update_bridge(BridgeState& bridge, WorkspaceState& workspace, InputClaimsState& claims,
-                   AgentsState& agents, LiveShareState& sharing, PanesState& panes,
-                   const ModelProvidersState& model_providers, const LookState& look,
-                   StatusNoticeState& notice, FamilyMessage<BridgeMessages>& message,
+Task update_bridge(const handlers::BridgeSlices& slices, FamilyMessage<BridgeMessages>& message,
                    const BridgeContext& context) {
+  BridgeState& bridge = slices.bridge;
   return message.visit(Overloaded{
       [&](OpenAgentBridgeDialog&) {
-        handlers::close_launcher_overlay(agents, claims, workspace);
-        handlers::open_agent_bridge_dialog(bridge, workspace, claims, agents, sharing, panes, model_providers);
+        handlers::close_launcher_overlay(slices.agents, slices.claims, slices.workspace);
+        handlers::open_agent_bridge_dialog(slices);
         return Task{};
       },
       [&](AgentBridgeDialogMessage& dialog) {
-        return handlers::update_agent_bridge_dialog(bridge, notice, panes, agents, look, workspace, sharing,
-                                                    std::move(dialog.message), context.clipboard,
+        return handlers::update_agent_bridge_dialog(slices, std::move(dialog.message), context.clipboard,
                                                     context.content);
       },
       [&](AgentBridgeClientTick&) { return handlers::poll_executor_status(bridge); },
