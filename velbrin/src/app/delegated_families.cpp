@@ -89,7 +89,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<SessionMessages>& message) 
                                               arrived.request, arrived.reply);
       },
       &views_unchanged};
-  Task task = update_sessions(app, app, app, app, app, app, app, app, app, message, sessions);
+  Task task = update_sessions(handlers::SessionSlices{app}, message, sessions);
   if (views_unchanged) scope.leave_views();
   return task;
 }

@@ -5,15 +5,10 @@
 
 namespace velbrin::handlers {
 
-app::Task finish_session_closes(app::PanesState& panes, app::AgentsState& agents,
-                                app::WorkspaceState& workspace, const app::OrchestratorState& orchestrator,
-                                const app::ModelProvidersState& model_providers,
-                                app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                                const pane_table::SessionCloser& close,
+app::Task finish_session_closes(const SessionSlices& slices, const pane_table::SessionCloser& close,
                                 std::chrono::steady_clock::time_point now) {
-  pane_table::reap_closing_children(panes, now);
-  return reap_exited_sessions(panes, agents, workspace, orchestrator, model_providers, native_surface, claims,
-                              close);
+  pane_table::reap_closing_children(slices.panes, now);
+  return reap_exited_sessions(slices, close);
 }
 
 }  // namespace velbrin::handlers

@@ -87,18 +87,17 @@ void poll_child_exits(app::PanesState& panes) {
   }
 }
 
-app::Task reap_exited_sessions(app::PanesState& panes, app::AgentsState& agents,
-                               app::WorkspaceState& workspace, const app::OrchestratorState& orchestrator,
-                               const app::ModelProvidersState& model_providers,
-                               app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                               const pane_table::SessionCloser& close) {
+app::Task reap_exited_sessions(const SessionSlices& slices, const pane_table::SessionCloser& close) {
+  app::PanesState& panes = slices.panes;
+  app::AgentsState& agents = slices.agents;
+  app::WorkspaceState& workspace = slices.workspace;
   std::vector<app::WindowId> emptied;
   bool held = false;
   for (const dock::PaneId id : panes.panes.live_panes()) {
     const pane_table::PaneSession& pane = *panes.panes.find(id);
     // A held session's exit is already recorded.
     if (!pane.exited->load() || pane.end_state) continue;
-    if (held_on_exit(panes, agents, orchestrator, id)) {
+    if (held_on_exit(panes, agents, slices.orchestrator, id)) {
       // The reader can meet the end of the output a moment before the child can be reaped; the
       // exit code decides how the session is counted, so the hold waits for it.
       if (pane.child && !pane.child->try_wait()) continue;
@@ -120,15 +119,15 @@ app::Task reap_exited_sessions(app::PanesState& panes, app::AgentsState& agents,
   // A held session's exit decides its state at once: the status bar counts it by its code.
   if (held) {
     if (agent_dock_shown(workspace)) {
-      refresh_session_views(panes, agents, model_providers);
+      refresh_session_views(panes, agents, slices.model_providers);
     } else {
       detect_agent_attention(agents, panes);
     }
   }
   std::vector<app::Task> closes;
   for (const app::WindowId window : emptied)
-    closes.push_back(
-        native_surface::close_window_after_native_stop(native_surface, claims, workspace, window));
+    closes.push_back(native_surface::close_window_after_native_stop(slices.native_surface, slices.claims,
+                                                                    workspace, window));
   return app::batch_tasks(std::move(closes));
 }
 

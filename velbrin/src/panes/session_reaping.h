@@ -4,15 +4,10 @@
 // window left without panes is closed. A Manager run's session stays on screen with its exit, and
 // so does an agent pane while `keep_agent_pane_on_exit` is on.
 
-#include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
 #include "app_runtime/task.h"
-#include "model_providers/state.h"
-#include "native_surface/state.h"
-#include "orchestrator/state.h"
 #include "panes/pane_close.h"
+#include "panes/session_slices.h"
 #include "panes/state.h"
-#include "workspace/state.h"
 
 namespace velbrin::handlers {
 
@@ -25,10 +20,6 @@ void poll_child_exits(app::PanesState& panes);
 // Removes every exited session's tab (the first one holding it) and slot (through `close`), except
 // the sessions that are held with their exit code; the task closes the detached windows this left
 // empty.
-app::Task reap_exited_sessions(app::PanesState& panes, app::AgentsState& agents,
-                               app::WorkspaceState& workspace, const app::OrchestratorState& orchestrator,
-                               const app::ModelProvidersState& model_providers,
-                               app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                               const pane_table::SessionCloser& close);
+app::Task reap_exited_sessions(const SessionSlices& slices, const pane_table::SessionCloser& close);
 
 }  // namespace velbrin::handlers

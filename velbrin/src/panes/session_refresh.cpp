@@ -57,29 +57,26 @@ bool running_card_visible(const app::AgentsState& agents, const app::WorkspaceSt
          });
 }
 
-app::Task handle_session_refresh_tick(app::PanesState& panes, app::AgentsState& agents,
-                                      app::WorkspaceState& workspace,
-                                      const app::OrchestratorState& orchestrator,
-                                      const app::ModelProvidersState& model_providers,
-                                      app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                                      const pane_table::SessionCloser& close, std::uint32_t reasons,
-                                      const native_surface::OverlayOpener& open) {
+app::Task handle_session_refresh_tick(const SessionSlices& slices, const pane_table::SessionCloser& close,
+                                      std::uint32_t reasons, const native_surface::OverlayOpener& open) {
+  app::PanesState& panes = slices.panes;
+  app::AgentsState& agents = slices.agents;
+  app::WorkspaceState& workspace = slices.workspace;
   if (any_session_working(agents) && some_window_seen(workspace)) ++agents.spinner_frame;
   // Output alone changes no session state.
   if ((reasons & redraw::REDRAW_STATE) == 0) return {};
-  app::Task given_up = give_up_fallen_back_surface(native_surface, claims, workspace, open);
+  app::Task given_up = give_up_fallen_back_surface(slices.native_surface, slices.claims, workspace, open);
   publish_share_metadata(panes, agents);
   follow_joined_metadata(panes);
   const bool changed = detect_agent_attention(agents, panes);
   const bool dock_shown = agent_dock_shown(workspace);
   // A joiner's metadata change waits until the Agent Dock is shown.
   const bool views_dirty = dock_shown && agents.session_views_dirty->exchange(false);
-  app::Task reaped = reap_exited_sessions(panes, agents, workspace, orchestrator, model_providers,
-                                          native_surface, claims, close);
+  app::Task reaped = reap_exited_sessions(slices, close);
   if (views_dirty) {
-    refresh_session_views(panes, agents, model_providers);
+    refresh_session_views(panes, agents, slices.model_providers);
   } else if (changed && dock_shown) {
-    agents.session_rows = build_session_rows(panes, agents, model_providers);
+    agents.session_rows = build_session_rows(panes, agents, slices.model_providers);
   }
   return app::batch_two_tasks(std::move(reaped), std::move(given_up));
 }

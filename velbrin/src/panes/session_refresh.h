@@ -7,13 +7,11 @@
 #include <cstdint>
 
 #include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
 #include "app_runtime/task.h"
 #include "model_providers/state.h"
 #include "native_surface/overlay_apply.h"
-#include "native_surface/state.h"
-#include "orchestrator/state.h"
 #include "panes/pane_close.h"
+#include "panes/session_slices.h"
 #include "panes/state.h"
 #include "workspace/state.h"
 
@@ -21,13 +19,8 @@ namespace velbrin::handlers {
 
 // With the session-state reason, an Active surface whose frame worker has stopped is given up too.
 // Exited sessions leave the table through `close`.
-app::Task handle_session_refresh_tick(app::PanesState& panes, app::AgentsState& agents,
-                                      app::WorkspaceState& workspace,
-                                      const app::OrchestratorState& orchestrator,
-                                      const app::ModelProvidersState& model_providers,
-                                      app::NativeSurfaceState& native_surface, app::InputClaimsState& claims,
-                                      const pane_table::SessionCloser& close, std::uint32_t reasons,
-                                      const native_surface::OverlayOpener& open);
+app::Task handle_session_refresh_tick(const SessionSlices& slices, const pane_table::SessionCloser& close,
+                                      std::uint32_t reasons, const native_surface::OverlayOpener& open);
 
 // Rebuilds the derived session data after the session table changed.
 void refresh_session_views(const app::PanesState& panes, app::AgentsState& agents,

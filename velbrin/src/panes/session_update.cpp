@@ -14,16 +14,13 @@
 
 namespace velbrin::app {
 
-Task update_sessions(PanesState& panes, AgentsState& agents, WorkspaceState& workspace,
-                     const OrchestratorState& orchestrator, const ModelProvidersState& model_providers,
-                     NativeSurfaceState& native_surface, InputClaimsState& claims, const LookState& look,
-                     StatusNoticeState& notice, FamilyMessage<SessionMessages>& message,
+Task update_sessions(const handlers::SessionSlices& slices, FamilyMessage<SessionMessages>& message,
                      const SessionFamilyContext& context) {
+  PanesState& panes = slices.panes;
+  AgentsState& agents = slices.agents;
   return message.visit(Overloaded{
       [&](ClosingSessionsPoll&) {
-        return handlers::finish_session_closes(panes, agents, workspace, orchestrator, model_providers,
-                                               native_surface, claims, context.close,
-                                               std::chrono::steady_clock::now());
+        return handlers::finish_session_closes(slices, context.close, std::chrono::steady_clock::now());
       },
       [&](SessionHostRequestArrived& arrived) {
         context.host_request(arrived);
@@ -32,9 +29,8 @@ Task update_sessions(PanesState& panes, AgentsState& agents, WorkspaceState& wor
       [&](RepaintTick& tick) {
         const std::uint32_t spinner_frame = agents.spinner_frame;
         if ((tick.reasons & redraw::REDRAW_CONTENT) != 0) ++panes.output_repaints;
-        Task task = handlers::handle_session_refresh_tick(panes, agents, workspace, orchestrator,
-                                                          model_providers, native_surface, claims,
-                                                          context.close, tick.reasons, context.opener());
+        Task task =
+            handlers::handle_session_refresh_tick(slices, context.close, tick.reasons, context.opener());
         // Terminal output alone: the panes redraw themselves, and of what views show only the
         // working spinner may have moved.
         if ((tick.reasons & redraw::REDRAW_STATE) == 0 && agents.spinner_frame == spinner_frame &&
@@ -42,18 +38,17 @@ Task update_sessions(PanesState& panes, AgentsState& agents, WorkspaceState& wor
           *context.views_unchanged = true;
         return task;
       },
-      [&](CapacityRetryTick&) { return handlers::handle_capacity_retry_tick(panes, agents, notice); },
+      [&](CapacityRetryTick&) { return handlers::handle_capacity_retry_tick(panes, agents, slices.notice); },
       [&](ExitPollTick&) {
         handlers::poll_child_exits(panes);
-        return handlers::reap_exited_sessions(panes, agents, workspace, orchestrator, model_providers,
-                                              native_surface, claims, context.close);
+        return handlers::reap_exited_sessions(slices, context.close);
       },
       [&](RestartPaneSession& restart) {
-        return actions::relaunch_agent_pane(panes, agents, look, workspace, model_providers, context.content,
-                                            restart.pane);
+        return actions::relaunch_agent_pane(panes, agents, slices.look, slices.workspace,
+                                            slices.model_providers, context.content, restart.pane);
       },
       [&](RevealSessionPane& reveal) {
-        return handlers::reveal_pane(workspace, reveal.pane).value_or(Task{});
+        return handlers::reveal_pane(slices.workspace, reveal.pane).value_or(Task{});
       },
       [&](ExpandSessionRow& expand) { return handlers::toggle_session_row(agents, panes, expand.pane); },
       [&](AgentDockClockTick&) { return Task{}; },

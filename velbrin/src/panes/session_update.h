@@ -5,21 +5,13 @@
 
 #include <functional>
 
-#include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
-#include "app_runtime/look_state.h"
 #include "app_runtime/message_family.h"
-#include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
-#include "model_providers/state.h"
 #include "native_surface/overlay_apply.h"
-#include "native_surface/state.h"
-#include "orchestrator/state.h"
 #include "panes/pane_close.h"
 #include "panes/pane_grids.h"
 #include "panes/session_messages.h"
-#include "panes/state.h"
-#include "workspace/state.h"
+#include "panes/session_slices.h"
 
 namespace velbrin::app {
 
@@ -35,10 +27,7 @@ struct SessionFamilyContext {
   bool* views_unchanged = nullptr;
 };
 
-Task update_sessions(PanesState& panes, AgentsState& agents, WorkspaceState& workspace,
-                     const OrchestratorState& orchestrator, const ModelProvidersState& model_providers,
-                     NativeSurfaceState& native_surface, InputClaimsState& claims, const LookState& look,
-                     StatusNoticeState& notice, FamilyMessage<SessionMessages>& message,
+Task update_sessions(const handlers::SessionSlices& slices, FamilyMessage<SessionMessages>& message,
                      const SessionFamilyContext& context);
 
 }  // namespace velbrin::app

@@ -261,8 +261,7 @@ TEST(KeptAgentPane, OnlyAgentPanesTheLauncherStartedAreHeld) {
     Desk desk;
     desk.app.keep_agent_pane_on_exit = c.keep;
     const dock::PaneId pane = docked_exited_pane(desk.app, std::move(c.session));
-    (void)reap_exited_sessions(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
-                               pane_table::session_closer(desk.app));
+    (void)reap_exited_sessions(SessionSlices{desk.app}, pane_table::session_closer(desk.app));
     EXPECT_EQ(desk.app.panes.find(pane) != nullptr, c.held) << c.name;
     EXPECT_EQ(desk.tabs().panes.size(), c.held ? 1u : 0u) << c.name;
     if (c.held) {
@@ -278,8 +277,7 @@ TEST(KeptAgentPane, AHeldPaneIsCountedAsEndedAndStopsItsClockAtOnce) {
   // What was seen while it ran, with the Agent Dock not shown.
   desk.app.attention_states[pane] = app::AttentionState{app::attention_code::kWorking, 0, 0};
   const auto before = std::chrono::system_clock::now();
-  (void)reap_exited_sessions(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
-                             pane_table::session_closer(desk.app));
+  (void)reap_exited_sessions(SessionSlices{desk.app}, pane_table::session_closer(desk.app));
   ASSERT_NE(desk.app.panes.find(pane), nullptr);
   EXPECT_EQ(desk.app.attention_states.at(pane).code, app::attention_code::kExitedClean);
   const auto& ended_at = desk.app.panes.find(pane)->ended_at;
@@ -290,11 +288,9 @@ TEST(KeptAgentPane, AHeldPaneIsCountedAsEndedAndStopsItsClockAtOnce) {
 TEST(KeptAgentPane, AHeldPaneStaysWhenTheSettingIsTurnedOff) {
   Desk desk;
   const dock::PaneId pane = docked_exited_pane(desk.app, agent_session(app::AgentKind::Codex));
-  (void)reap_exited_sessions(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
-                             pane_table::session_closer(desk.app));
+  (void)reap_exited_sessions(SessionSlices{desk.app}, pane_table::session_closer(desk.app));
   desk.app.keep_agent_pane_on_exit = false;
-  (void)reap_exited_sessions(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
-                             pane_table::session_closer(desk.app));
+  (void)reap_exited_sessions(SessionSlices{desk.app}, pane_table::session_closer(desk.app));
   EXPECT_NE(desk.app.panes.find(pane), nullptr) << "its exit was recorded; only Ctrl+W closes it now";
 }
 

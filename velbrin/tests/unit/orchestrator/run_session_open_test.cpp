@@ -189,10 +189,8 @@ TEST(RunSessionOpener, AnExitedRunSessionIsHeldWithItsCodeWhileAShellIsReaped) {
     return desk.app.panes.find(run_pane)->exited->load() && desk.app.panes.find(shell_pane)->exited->load();
   }));
 
-  (void)reap_exited_sessions(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
-                             pane_table::session_closer(desk.app));
-  (void)reap_exited_sessions(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
-                             pane_table::session_closer(desk.app));
+  (void)reap_exited_sessions(SessionSlices{desk.app}, pane_table::session_closer(desk.app));
+  (void)reap_exited_sessions(SessionSlices{desk.app}, pane_table::session_closer(desk.app));
   EXPECT_EQ(desk.app.panes.find(shell_pane), nullptr);
   ASSERT_NE(desk.app.panes.find(run_pane), nullptr);
   EXPECT_EQ(desk.app.panes.find(run_pane)->end_state, vt::SessionEndState(vt::SessionExited{3}));
@@ -210,8 +208,7 @@ TEST(RunSessionOpener, AClosedRunSessionsSlotReusedByAShellIsNotTheRunsPane) {
   ASSERT_EQ(reused, desk.pane) << "the freed slot is taken again";
   desk.app.panes.find(reused)->writer->write("exit 0\n");
   ASSERT_TRUE(testing_support::eventually([&] { return desk.app.panes.find(reused)->exited->load(); }));
-  (void)reap_exited_sessions(desk.app, desk.app, desk.app, desk.app, desk.app, desk.app, desk.app,
-                             pane_table::session_closer(desk.app));
+  (void)reap_exited_sessions(SessionSlices{desk.app}, pane_table::session_closer(desk.app));
   EXPECT_EQ(desk.app.panes.find(reused), nullptr) << "an ordinary shell is reaped";
 }
 
@@ -326,9 +323,7 @@ TEST(RunSessionOpener, AManagerRunAskedThroughTheSessionHostStartsItsAgentWithTh
   // The agent ends: its pane is held and the run's exit recorded; the transcript kept its output.
   session.writer->write("\x04");
   ASSERT_TRUE(testing_support::eventually([&] { return session.exited->load(); }));
-  (void)reap_exited_sessions(desktop.desk.app, desktop.desk.app, desktop.desk.app, desktop.desk.app,
-                             desktop.desk.app, desktop.desk.app, desktop.desk.app,
-                             pane_table::session_closer(desktop.desk.app));
+  (void)reap_exited_sessions(SessionSlices{desktop.desk.app}, pane_table::session_closer(desktop.desk.app));
   EXPECT_EQ(session.end_state, vt::SessionEndState(vt::SessionExited{0}));
   const manager::Run ended = prepared.run();
   EXPECT_TRUE(ended.command->exited);

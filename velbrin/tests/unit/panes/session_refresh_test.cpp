@@ -207,11 +207,11 @@ TEST(SessionRefresh, OnlyTheStateReasonReapsAndRebuilds) {
   const dock::PaneId pane = app.panes.insert(std::move(ended));
   open_window(app, {pane});
 
-  handle_session_refresh_tick(app, app, app, app, app, app, app, pane_table::session_closer(app),
-                              redraw::REDRAW_CONTENT, native_surface::no_overlay_opener());
+  handle_session_refresh_tick(SessionSlices{app}, pane_table::session_closer(app), redraw::REDRAW_CONTENT,
+                              native_surface::no_overlay_opener());
   EXPECT_NE(app.panes.find(pane), nullptr) << "output alone reaps nothing";
-  handle_session_refresh_tick(app, app, app, app, app, app, app, pane_table::session_closer(app),
-                              redraw::REDRAW_STATE, native_surface::no_overlay_opener());
+  handle_session_refresh_tick(SessionSlices{app}, pane_table::session_closer(app), redraw::REDRAW_STATE,
+                              native_surface::no_overlay_opener());
   EXPECT_EQ(app.panes.find(pane), nullptr);
 }
 
@@ -219,15 +219,15 @@ TEST(SessionRefresh, TheSpinnerTurnsOnlyWhileAWindowIsSeen) {
   app::App app;
   const dock::PaneId pane = app.panes.insert(agent_session(SessionKind::Codex, "\x1b]0;\u2839 codex\x07"));
   app::WindowState& window = open_window(app, {pane});
-  handle_session_refresh_tick(app, app, app, app, app, app, app, pane_table::session_closer(app),
-                              redraw::REDRAW_STATE, native_surface::no_overlay_opener());
+  handle_session_refresh_tick(SessionSlices{app}, pane_table::session_closer(app), redraw::REDRAW_STATE,
+                              native_surface::no_overlay_opener());
   ASSERT_TRUE(any_session_working(app));
-  handle_session_refresh_tick(app, app, app, app, app, app, app, pane_table::session_closer(app),
-                              redraw::REDRAW_CONTENT, native_surface::no_overlay_opener());
+  handle_session_refresh_tick(SessionSlices{app}, pane_table::session_closer(app), redraw::REDRAW_CONTENT,
+                              native_surface::no_overlay_opener());
   EXPECT_EQ(app.spinner_frame, 1u);
   window.minimized = true;
-  handle_session_refresh_tick(app, app, app, app, app, app, app, pane_table::session_closer(app),
-                              redraw::REDRAW_CONTENT, native_surface::no_overlay_opener());
+  handle_session_refresh_tick(SessionSlices{app}, pane_table::session_closer(app), redraw::REDRAW_CONTENT,
+                              native_surface::no_overlay_opener());
   EXPECT_EQ(app.spinner_frame, 1u) << "every window minimised";
 }
 
@@ -237,15 +237,15 @@ TEST(SessionRefresh, RowsFollowAttentionAndJoinedMetadataOnlyWhileTheDockIsShown
   app::WindowState& window = open_window(app, {pane});
   window.side_panel_view = app::SidePanelView::Projects;
   app.session_views_dirty->store(true);
-  handle_session_refresh_tick(app, app, app, app, app, app, app, pane_table::session_closer(app),
-                              redraw::REDRAW_STATE, native_surface::no_overlay_opener());
+  handle_session_refresh_tick(SessionSlices{app}, pane_table::session_closer(app), redraw::REDRAW_STATE,
+                              native_surface::no_overlay_opener());
   EXPECT_TRUE(app.session_rows.empty()) << "the dock is not shown";
   EXPECT_TRUE(app.session_views_dirty->load()) << "the request waits for the dock";
 
   window.side_panel_view = app::SidePanelView::AgentDock;
   app.expanded_session_rows = {pane, dock::PaneId{9}};
-  handle_session_refresh_tick(app, app, app, app, app, app, app, pane_table::session_closer(app),
-                              redraw::REDRAW_STATE, native_surface::no_overlay_opener());
+  handle_session_refresh_tick(SessionSlices{app}, pane_table::session_closer(app), redraw::REDRAW_STATE,
+                              native_surface::no_overlay_opener());
   EXPECT_FALSE(app.session_views_dirty->load());
   ASSERT_EQ(app.session_rows.size(), 1u);
   EXPECT_EQ(app.session_rows[0].attention.code, code::kWorking);
@@ -255,8 +255,8 @@ TEST(SessionRefresh, RowsFollowAttentionAndJoinedMetadataOnlyWhileTheDockIsShown
   // A change of attention alone rebuilds the rows while the dock shows.
   app.panes.find(pane)->bell->store(false);
   session::process_terminal_output(*app.panes.find(pane)->terminal, std::string_view("\x1b]0;codex\x07"));
-  handle_session_refresh_tick(app, app, app, app, app, app, app, pane_table::session_closer(app),
-                              redraw::REDRAW_STATE, native_surface::no_overlay_opener());
+  handle_session_refresh_tick(SessionSlices{app}, pane_table::session_closer(app), redraw::REDRAW_STATE,
+                              native_surface::no_overlay_opener());
   EXPECT_EQ(app.session_rows[0].attention.code, code::kIdle);
 }
 
@@ -280,9 +280,8 @@ TEST(SessionRefresh, AnActiveSurfaceWhoseFrameWorkerStoppedIsGivenUpOnTheStateRe
     if (c.worker_stopped) native_frame::stop_native_frame_worker(*window.frame_worker->shared);
     app.native_lifecycle = native_surface::LifecycleActive{id, 3};
 
-    const app::Task task =
-        handle_session_refresh_tick(app, app, app, app, app, app, app, pane_table::session_closer(app),
-                                    c.reasons, native_surface::no_overlay_opener());
+    const app::Task task = handle_session_refresh_tick(SessionSlices{app}, pane_table::session_closer(app),
+                                                       c.reasons, native_surface::no_overlay_opener());
     if (!c.given_up) {
       EXPECT_EQ(app.native_lifecycle,
                 (native_surface::NativeSurfaceLifecycle{native_surface::LifecycleActive{id, 3}}))
