@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "agents/session_row.h"
 #include "app_runtime/view_element.h"
-#include "panes/session_row.h"
 #include "stores/scheduled_input.h"
 
 namespace velbrin::view {

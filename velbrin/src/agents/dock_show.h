@@ -4,9 +4,9 @@
 // rather than at the next poll.
 
 #include "agents/state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
 #include "model_providers/state.h"
-#include "panes/state.h"
 
 namespace velbrin::handlers {
 

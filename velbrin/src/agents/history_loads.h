@@ -7,7 +7,7 @@
 #include <string>
 
 #include "agents/history_jobs.h"
-#include "panes/state.h"
+#include "app_runtime/panes_state.h"
 
 namespace velbrin::handlers {
 

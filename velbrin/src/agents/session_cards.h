@@ -3,8 +3,8 @@
 // Presses on the Agent Dock's session cards that change only what the cards show.
 
 #include "agents/state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
-#include "panes/state.h"
 
 namespace velbrin::handlers {
 

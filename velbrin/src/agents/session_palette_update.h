@@ -7,10 +7,10 @@
 #include "agents/state.h"
 #include "app_runtime/input_claims_state.h"
 #include "app_runtime/message_family.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "palette/state.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::app {

@@ -20,13 +20,13 @@
 #include "agents/launcher/launch_records.h"
 #include "agents/launcher/state.h"
 #include "agents/session_palette_state.h"
+#include "agents/session_row.h"
 #include "agents/status/attention_state.h"
 #include "agents/status/status_records.h"
 #include "agents/typed_input_records.h"
 #include "app_boot/boot_records.h"
 #include "app_runtime/ids.h"
 #include "pane_table/pane_table.h"
-#include "panes/session_row.h"
 
 namespace velbrin::project_view {
 class CodexRolloutRegistry;

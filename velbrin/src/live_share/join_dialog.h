@@ -12,13 +12,13 @@
 
 #include "agents/state.h"
 #include "app_runtime/look_state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/secrets_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "live_share/messages.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

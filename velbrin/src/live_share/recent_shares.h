@@ -6,11 +6,11 @@
 #include <string>
 
 #include "agents/state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/secrets_state.h"
 #include "app_runtime/task.h"
 #include "live_share/messages.h"
 #include "live_share/state.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

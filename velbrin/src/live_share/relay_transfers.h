@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "live_share/engine/attachment_source.h"
 #include "live_share/messages.h"
 #include "live_share/state.h"
-#include "panes/state.h"
 #include "pathlink/link_candidate.h"
 
 namespace velbrin::handlers {

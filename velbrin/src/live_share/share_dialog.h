@@ -9,13 +9,13 @@
 
 #include "agents/state.h"
 #include "app_runtime/input_claims_state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "clipboard/clipboard.h"
 #include "live_share/messages.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "agents/state.h"
-#include "panes/state.h"
+#include "app_runtime/panes_state.h"
 #include "relay/sealed_payload.h"
 
 namespace velbrin::handlers {

@@ -4,9 +4,9 @@
 // running), a joined pane leaves the room it follows.
 
 #include "agents/state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "model_providers/state.h"
-#include "panes/state.h"
 
 namespace velbrin::handlers {
 

@@ -7,6 +7,7 @@
 #include "app_runtime/input_claims_state.h"
 #include "app_runtime/look_state.h"
 #include "app_runtime/message_family.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/secrets_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
@@ -15,7 +16,6 @@
 #include "live_share/messages.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::app {

@@ -10,12 +10,12 @@
 #include "agent_launch/host_lookup.h"
 #include "agents/state.h"
 #include "app_runtime/look_state.h"
+#include "app_runtime/panes_state.h"
 #include "base/expected.h"
 #include "ledger/ledger_state.h"
 #include "manager_storage/catalog_snapshot.h"
 #include "orchestrator/session_host_request.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

@@ -8,10 +8,10 @@
 
 #include "agents/state.h"
 #include "app_runtime/look_state.h"
+#include "app_runtime/panes_state.h"
 #include "orchestrator/session_host_request.h"
 #include "orchestrator/state.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
 #include "project_catalog/state.h"
 #include "workspace/state.h"
 

@@ -6,6 +6,7 @@
 #include "agents/state.h"
 #include "app_runtime/input_claims_state.h"
 #include "app_runtime/message_family.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
@@ -13,7 +14,6 @@
 #include "orchestrator/messages.h"
 #include "orchestrator/state.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
 #include "project_catalog/state.h"
 #include "workspace/state.h"
 

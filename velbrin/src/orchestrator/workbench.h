@@ -10,6 +10,7 @@
 
 #include "agents/state.h"
 #include "app_runtime/input_claims_state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
@@ -18,7 +19,6 @@
 #include "orchestrator/panel_records.h"
 #include "orchestrator/state.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

@@ -12,12 +12,12 @@
 #include "agents/state.h"
 #include "app_runtime/input_claims_state.h"
 #include "app_runtime/overlay_request.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
 #include "palette/slices.h"
 #include "palette/state.h"
-#include "panes/state.h"
 #include "project_catalog/state.h"
 #include "workspace/state.h"
 

@@ -6,9 +6,9 @@
 #include "app_runtime/app_message.h"
 #include "app_runtime/input_claims_state.h"
 #include "app_runtime/overlay_request.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
 #include "app_runtime/terminal_event.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

@@ -5,9 +5,9 @@
 
 #include <optional>
 
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
 #include "input/key_event.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

@@ -3,10 +3,10 @@
 // Opening files and links on the desktop, the share sheet and the file link chooser. Each variant
 // keeps its catalogue number (message_catalogue.h).
 
+#include "app_runtime/file_open_records.h"
 #include "app_runtime/message_records.h"
 #include "app_runtime/message_type_list.h"
 #include "live_share/room_and_transfer_results.h"
-#include "panes/file_open_records.h"
 
 namespace velbrin::app {
 

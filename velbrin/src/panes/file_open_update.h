@@ -7,11 +7,11 @@
 
 #include "app_runtime/app_message.h"
 #include "app_runtime/message_family.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "panes/file_open_messages.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::app {

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app_runtime/app_message.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "panes/file_open_messages.h"
-#include "panes/state.h"
 #include "pathlink/link_target.h"
 #include "workspace/state.h"
 

@@ -4,10 +4,10 @@
 // shows the pane. A local file that is not where the terminal says is searched for first; a file
 // on the pane's SSH host is fetched first.
 
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "panes/file_open_messages.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

@@ -4,11 +4,11 @@
 // the case and regex switches, the match counter, previous/next and close.
 
 #include "app_runtime/look_state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/view_element.h"
 #include "pane_state/find_reveal.h"
 #include "pane_state/pane_records.h"
 #include "pane_table/pane_table.h"
-#include "panes/state.h"
 
 namespace velbrin::view {
 

@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

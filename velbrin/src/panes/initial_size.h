@@ -3,9 +3,9 @@
 // The grid a new session starts with: the grid its pane is drawn at once docked, so that the
 // program's first output is laid out for the size it keeps.
 
+#include "app_runtime/panes_state.h"
 #include "pane_state/pane_view_state.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::pane_table {

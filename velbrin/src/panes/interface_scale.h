@@ -9,10 +9,10 @@
 #include <optional>
 
 #include "app_runtime/app_message.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
 #include "shortcuts/shortcuts.h"
 #include "workspace/state.h"
 #include "workspace/window_messages.h"

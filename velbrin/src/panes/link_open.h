@@ -7,11 +7,11 @@
 // programs are never handed over, asked or not. A missing file whose click carries a file name is searched
 // for in the pane's folder. Everything else, and every refusal, leaves a status notice.
 
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "app_runtime/terminal_event.h"
 #include "desktop/desktop_opener.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

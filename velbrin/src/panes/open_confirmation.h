@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
-#include "panes/state.h"
 
 namespace velbrin::handlers {
 

@@ -4,7 +4,7 @@
 // typed while it waits reaches the pane whose link asked it.
 
 #include "app_runtime/dialog_key.h"
-#include "panes/state.h"
+#include "app_runtime/panes_state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

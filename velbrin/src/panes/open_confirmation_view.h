@@ -3,8 +3,8 @@
 // The "Open this file?" card: the waiting file's name and the reason it asks, with "Cancel" and
 // "Open anyway", over a dimmed window whose press cancels.
 
+#include "app_runtime/file_open_records.h"
 #include "app_runtime/view_element.h"
-#include "panes/file_open_records.h"
 
 namespace velbrin::view {
 

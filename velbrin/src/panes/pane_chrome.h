@@ -8,9 +8,9 @@
 #include "agents/state.h"
 #include "app_runtime/input_claims_state.h"
 #include "app_runtime/look_state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/view_element.h"
 #include "pane_table/pane_table.h"
-#include "panes/state.h"
 #include "tab_strip/tab_scroll.h"
 #include "workspace/state.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "panes/state.h"
+#include "app_runtime/panes_state.h"
 
 namespace velbrin::pane_table {
 

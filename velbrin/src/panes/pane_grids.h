@@ -11,10 +11,10 @@
 #include <variant>
 #include <vector>
 
+#include "app_runtime/panes_state.h"
 #include "app_runtime/view_element.h"
 #include "dock/tree.h"
 #include "pane_state/pane_view_state.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::view {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app_runtime/look_state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/view_element.h"
 #include "dock/drop_target.h"
-#include "panes/state.h"
 #include "vt/session_status.h"
 
 namespace velbrin::view {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "panes/state.h"
+#include "app_runtime/panes_state.h"
 #include "stores/recent_locations.h"
 #include "stores/recent_sessions.h"
 #include "workspace/state.h"

@@ -5,7 +5,7 @@
 // shows what an earlier one left.
 
 #include "agents/state.h"
-#include "panes/state.h"
+#include "app_runtime/panes_state.h"
 
 namespace velbrin::pane_table {
 

@@ -7,11 +7,11 @@
 
 #include <optional>
 
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
 #include "panes/remote_file_fetch.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

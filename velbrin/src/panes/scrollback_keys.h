@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "app_runtime/panes_state.h"
 #include "input/key_event.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "attachments/attachment_plan.h"
 #include "base/expected.h"
-#include "panes/state.h"
 
 namespace velbrin::handlers {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "agents/state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "base/io_error.h"
-#include "panes/state.h"
 
 namespace velbrin::handlers {
 

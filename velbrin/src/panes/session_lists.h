@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "agents/state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

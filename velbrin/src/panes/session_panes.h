@@ -9,6 +9,7 @@
 
 #include "agents/state.h"
 #include "app_runtime/look_state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/secrets_state.h"
 #include "app_runtime/status_notice.h"
 #include "model_providers/state.h"
@@ -16,7 +17,6 @@
 #include "panes/pane_close.h"
 #include "panes/pane_grids.h"
 #include "panes/pane_lifecycle.h"
-#include "panes/state.h"
 #include "session/pty_command.h"
 #include "session/session_reader.h"
 #include "session/session_spawn.h"

@@ -4,10 +4,10 @@
 // window left without panes is closed. A Manager run's session stays on screen with its exit, and
 // so does an agent pane while `keep_agent_pane_on_exit` is on.
 
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
 #include "panes/pane_close.h"
 #include "panes/session_slices.h"
-#include "panes/state.h"
 
 namespace velbrin::handlers {
 

@@ -7,12 +7,12 @@
 #include <cstdint>
 
 #include "agents/state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
 #include "model_providers/state.h"
 #include "native_surface/overlay_apply.h"
 #include "panes/pane_close.h"
 #include "panes/session_slices.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

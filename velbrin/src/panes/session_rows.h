@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "agents/state.h"
+#include "app_runtime/panes_state.h"
 #include "model_providers/state.h"
-#include "panes/state.h"
 
 namespace velbrin::handlers {
 

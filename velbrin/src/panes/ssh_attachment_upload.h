@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app_runtime/panes_state.h"
 #include "attachments/upload_batch.h"
 #include "base/expected.h"
 #include "pane_table/launch_target.h"
-#include "panes/state.h"
 
 namespace velbrin::handlers {
 

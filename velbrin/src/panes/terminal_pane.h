@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app_runtime/input_claims_state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/view_element.h"
 #include "element/events.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::view {

@@ -2,10 +2,10 @@
 
 // Keeping a window's terminals at the size its dock gives them.
 
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
 #include "panes/messages.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

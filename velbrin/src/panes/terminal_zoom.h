@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
 #include "config/config_file.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

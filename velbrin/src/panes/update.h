@@ -10,6 +10,7 @@
 #include "app_runtime/input_claims_state.h"
 #include "app_runtime/message_family.h"
 #include "app_runtime/overlay_request.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "clipboard/clipboard.h"
@@ -17,7 +18,6 @@
 #include "live_share/state.h"
 #include "panes/messages.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::app {
@@ -38,8 +38,8 @@ struct PanesContext {
   std::function<Task(const ClaimedPaneKeyPressed&)> claimed_key;
 };
 
-Task update_panes(PanesState& panes, AgentsState& agents, StatusNoticeState& notice, WorkspaceState& workspace,
-                  InputClaimsState& claims, LiveShareState& live_share, FamilyMessage<PaneMessages>& message,
-                  const PanesContext& context);
+Task update_panes(PanesState& panes, AgentsState& agents, StatusNoticeState& notice,
+                  WorkspaceState& workspace, InputClaimsState& claims, LiveShareState& live_share,
+                  FamilyMessage<PaneMessages>& message, const PanesContext& context);
 
 }  // namespace velbrin::app

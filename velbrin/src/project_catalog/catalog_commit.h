@@ -9,7 +9,7 @@
 
 #include "agents/launcher/panel.h"
 #include "agents/state.h"
-#include "panes/state.h"
+#include "app_runtime/panes_state.h"
 #include "project_catalog/state.h"
 #include "projects/catalog.h"
 #include "workspace/state.h"

@@ -10,9 +10,9 @@
 
 #include "agents/launcher/panel.h"
 #include "agents/state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
-#include "panes/state.h"
 #include "project_catalog/messages.h"
 #include "project_catalog/ssh_host_editor.h"
 #include "project_catalog/state.h"

@@ -4,8 +4,8 @@
 
 #include <optional>
 
+#include "app_runtime/panes_state.h"
 #include "palette/palette_entry.h"
-#include "panes/state.h"
 
 namespace velbrin::scheduled_input {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "agents/state.h"
-#include "panes/state.h"
+#include "app_runtime/panes_state.h"
 #include "project_catalog/state.h"
 #include "scheduled_input/state.h"
 #include "stores/scheduled_input.h"

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "agents/state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
-#include "panes/state.h"
 #include "project_catalog/state.h"
 #include "scheduled_input/state.h"
 #include "workspace/state.h"

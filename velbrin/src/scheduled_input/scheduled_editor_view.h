@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app_runtime/look_state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/view_element.h"
-#include "panes/state.h"
 #include "project_catalog/state.h"
 #include "scheduled_input/state.h"
 #include "stores/scheduled_input.h"

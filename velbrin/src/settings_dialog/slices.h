@@ -4,11 +4,11 @@
 
 #include "agents/state.h"
 #include "app_runtime/look_state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/shortcuts_state.h"
 #include "app_runtime/status_notice.h"
 #include "live_share/state.h"
 #include "model_providers/state.h"
-#include "panes/state.h"
 #include "project_catalog/state.h"
 #include "self_update/state.h"
 #include "settings_dialog/state.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
-#include "panes/state.h"
 #include "test_loop/state.h"
 
 namespace velbrin::handlers {

@@ -7,9 +7,9 @@
 #include <chrono>
 
 #include "app_runtime/app_message.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
-#include "panes/state.h"
 #include "test_loop/messages.h"
 #include "test_loop/state.h"
 

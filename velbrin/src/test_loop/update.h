@@ -4,9 +4,9 @@
 // the report read back.
 
 #include "app_runtime/message_family.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
-#include "panes/state.h"
 #include "test_loop/messages.h"
 #include "test_loop/state.h"
 

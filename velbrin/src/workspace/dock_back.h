@@ -4,10 +4,10 @@
 
 #include "agents/state.h"
 #include "app_runtime/input_claims_state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
 #include "native_surface/state.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

@@ -8,12 +8,12 @@
 #include <optional>
 
 #include "agents/state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/shortcuts_state.h"
 #include "app_runtime/task.h"
 #include "input/key_event.h"
 #include "panes/pane_grids.h"
 #include "panes/pane_lifecycle.h"
-#include "panes/state.h"
 #include "shortcuts/shortcuts.h"
 #include "workspace/state.h"
 

@@ -10,11 +10,11 @@
 #include "agents/state.h"
 #include "app_runtime/input_claims_state.h"
 #include "app_runtime/message_family.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
 #include "native_surface/state.h"
 #include "panes/pane_grids.h"
 #include "panes/pane_lifecycle.h"
-#include "panes/state.h"
 #include "workspace/dock_messages.h"
 #include "workspace/state.h"
 

@@ -6,10 +6,10 @@
 #include "agents/state.h"
 #include "app_runtime/input_claims_state.h"
 #include "app_runtime/look_state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/view_element.h"
 #include "dock/geometry.h"
 #include "dock/tree.h"
-#include "panes/state.h"
 #include "workspace/dock_messages.h"
 #include "workspace/state.h"
 

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "panes/state.h"
+#include "app_runtime/panes_state.h"
 #include "redraw/redraw_signal.h"
 #include "workspace/state.h"
 

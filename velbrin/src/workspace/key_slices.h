@@ -5,10 +5,10 @@
 
 #include "agents/state.h"
 #include "app_runtime/input_claims_state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/shortcuts_state.h"
 #include "app_runtime/status_notice.h"
 #include "live_share/state.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

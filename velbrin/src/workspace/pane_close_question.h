@@ -5,9 +5,9 @@
 // whose agent waits for its user, closes at once.
 
 #include "agents/state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
 #include "panes/pane_lifecycle.h"
-#include "panes/state.h"
 #include "workspace/dock_actions.h"
 #include "workspace/state.h"
 

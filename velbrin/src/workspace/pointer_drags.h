@@ -4,9 +4,9 @@
 // divider or side panel splitter does. The left button's release ends them all.
 
 #include "app_runtime/app_message.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
 #include "workspace/dock_messages.h"
 #include "workspace/state.h"
 

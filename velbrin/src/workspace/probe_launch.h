@@ -4,11 +4,11 @@
 // in the probe's arrangement, the first pane in a window of its own when the probe asks for a
 // detached window.
 
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
 #include "native_surface/state.h"
 #include "panes/pane_grids.h"
 #include "panes/pane_lifecycle.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
-#include "panes/state.h"
 #include "self_update/state.h"
 #include "workspace/state.h"
 

@@ -9,9 +9,9 @@
 
 #include "agents/state.h"
 #include "app_runtime/app_message.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
 #include "workspace/dock_messages.h"
 #include "workspace/state.h"
 

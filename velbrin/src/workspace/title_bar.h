@@ -6,8 +6,8 @@
 
 #include "agents/state.h"
 #include "app_runtime/look_state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/view_element.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::view {

@@ -5,9 +5,9 @@
 // until the button is released.
 
 #include "app_runtime/app_message.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 #include "workspace/window_messages.h"
 

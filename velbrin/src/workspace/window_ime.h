@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "panes/state.h"
+#include "app_runtime/panes_state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {

@@ -9,7 +9,7 @@
 
 #include "agents/state.h"
 #include "agents/status/agent_attention.h"
-#include "panes/state.h"
+#include "app_runtime/panes_state.h"
 #include "project_view/display_text.h"
 #include "workspace/state.h"
 

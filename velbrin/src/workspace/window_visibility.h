@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "app_runtime/app_message.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
-#include "panes/state.h"
 #include "workspace/drawn_window.h"
 #include "workspace/window_messages.h"
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "app_runtime/panes_state.h"
 #include "panes/pane_grids.h"
 #include "panes/pane_lifecycle.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 #include "workspace/window_messages.h"
 

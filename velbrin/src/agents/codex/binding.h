@@ -11,7 +11,7 @@
 
 #include "agents/state.h"
 #include "agents/status/local_status_target.h"
-#include "panes/state.h"
+#include "app_runtime/panes_state.h"
 
 namespace velbrin::handlers {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "agents/state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
-#include "panes/state.h"
 
 namespace velbrin::handlers {
 

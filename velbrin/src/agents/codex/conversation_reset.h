@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "agents/state.h"
-#include "panes/state.h"
+#include "app_runtime/panes_state.h"
 
 namespace velbrin::handlers {
 

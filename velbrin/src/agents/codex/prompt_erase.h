@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "agents/state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "clipboard/clipboard.h"
 #include "input/key_event.h"
-#include "panes/state.h"
 
 namespace velbrin::handlers {
 

@@ -10,10 +10,10 @@
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/state.h"
 #include "app_runtime/look_state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
 #include "model_providers/state.h"
 #include "panes/pane_grids.h"
-#include "panes/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::actions {

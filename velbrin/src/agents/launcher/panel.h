@@ -14,7 +14,7 @@
 
 #include "agents/launcher/state.h"
 #include "agents/state.h"
-#include "panes/state.h"
+#include "app_runtime/panes_state.h"
 #include "project_catalog/state.h"
 #include "project_view/codex/codex_rollout_index.h"
 #include "projects/project_groups.h"

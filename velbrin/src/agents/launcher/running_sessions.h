@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "agents/state.h"
-#include "panes/state.h"
+#include "app_runtime/panes_state.h"
 
 namespace velbrin::pane_table {
 

@@ -6,10 +6,10 @@
 #include "agents/state.h"
 #include "app_runtime/input_claims_state.h"
 #include "app_runtime/look_state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/secrets_state.h"
 #include "app_runtime/status_notice.h"
 #include "model_providers/state.h"
-#include "panes/state.h"
 #include "project_catalog/state.h"
 #include "workspace/state.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "agents/state.h"
-#include "panes/state.h"
+#include "app_runtime/panes_state.h"
 
 namespace velbrin::handlers {
 

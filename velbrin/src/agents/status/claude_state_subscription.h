@@ -9,8 +9,8 @@
 
 #include "agents/status/claude_sessions_stream.h"
 #include "app_runtime/app_message.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/subscription.h"
-#include "panes/state.h"
 
 namespace velbrin::app {
 

@@ -10,8 +10,8 @@
 #include "agents/state.h"
 #include "agents/status/opencode_target.h"
 #include "app_runtime/app_message.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/subscription.h"
-#include "panes/state.h"
 
 namespace velbrin::app {
 

@@ -11,9 +11,9 @@
 #include "agents/state.h"
 #include "agents/status/messages.h"
 #include "agents/status/status_records.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
 #include "model_providers/state.h"
-#include "panes/state.h"
 #include "project_catalog/state.h"
 #include "workspace/state.h"
 

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "agents/state.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/subscription.h"
-#include "panes/state.h"
 #include "scheduled_input/state.h"
 #include "workspace/state.h"
 

@@ -10,8 +10,8 @@
 #include "agents/state.h"
 #include "agents/status/local_status_target.h"
 #include "app_runtime/app_message.h"
+#include "app_runtime/panes_state.h"
 #include "app_runtime/subscription.h"
-#include "panes/state.h"
 #include "scheduled_input/state.h"
 #include "workspace/state.h"
 

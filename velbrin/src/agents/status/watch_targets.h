@@ -13,7 +13,7 @@
 #include "agents/state.h"
 #include "agents/status/local_status_target.h"
 #include "agents/status/opencode_sessions_stream.h"
-#include "panes/state.h"
+#include "app_runtime/panes_state.h"
 #include "scheduled_input/state.h"
 #include "workspace/state.h"
 

@@ -3,6 +3,7 @@
 // The panes' slice of the application state: the pane and session table with what each pane's
 // widget shares, the children of closed panes still ending, the uploads and files a pane's
 // clicks and drops started, and the font raster and cell metrics the terminals are laid out by.
+// It sits below the features because nearly every one of them reads the pane table.
 
 #include <array>
 #include <atomic>
@@ -16,11 +17,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app_runtime/file_open_records.h"
 #include "app_runtime/ids.h"
 #include "fonts/font_settings.h"
 #include "launch_profiles/launch_profile.h"
 #include "pane_table/pane_table.h"
-#include "panes/file_open_records.h"
 #include "raster/font_raster.h"
 #include "stores/mru_store.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "agents/launcher/launch_records.h"
 #include "app_runtime/ids.h"
 #include "pathlink/link_target.h"
+#include "projects/project_target.h"
 
 namespace velbrin::app {
 
@@ -21,7 +21,7 @@ struct PendingOpenFile {
   std::string message;
   std::uint16_t flags = 0;  // kOpenFileRemote
   float scale = 1.0f;       // passed on to the remote open
-  AgentLocation target;
+  projects::ProjectTarget target;
   std::string path;
   WindowId window;
   friend bool operator==(const PendingOpenFile&, const PendingOpenFile&) = default;
