@@ -108,4 +108,10 @@ AdapterInfo current_gl_adapter() {
   return info;
 }
 
+bool software_rasterizer(std::string_view renderer) {
+  return renderer.find("llvmpipe") != std::string_view::npos ||
+         renderer.find("softpipe") != std::string_view::npos ||
+         renderer.find("swrast") != std::string_view::npos;
+}
+
 }  // namespace velbrin::gpu

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/expected.h"
@@ -56,6 +57,10 @@ expected<DeviceRequest, std::vector<DeviceFailure>> create_window_device(const A
 
 // The current GL context as an adapter; needs a current context.
 AdapterInfo current_gl_adapter();
+
+// A driver that rasterizes on the processor, told by its renderer's name (Mesa's llvmpipe,
+// softpipe and swrast).
+bool software_rasterizer(std::string_view renderer);
 
 std::string describe_limits(const DeviceLimits& limits);
 

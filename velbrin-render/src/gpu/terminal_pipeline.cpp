@@ -183,6 +183,7 @@ void prepare_debug_line(const Bounds& bounds, const Viewport& viewport, std::arr
 
 struct TerminalPipeline::State {
   bool dual_source = true;
+  bool software = false;
   gl::Program cell_program;
   // Made only when panes get surfaces of their own.
   gl::Program blit_program;
@@ -370,10 +371,12 @@ std::unique_ptr<TerminalPipeline> TerminalPipeline::create(const PipelineOptions
     std::abort();
   }
   // A GL context already is the device: limits below the adapter's are always granted.
-  auto device = create_window_device(current_gl_adapter(),
-                                     [](const DeviceRequest&) -> expected<void, std::string> { return {}; });
+  const AdapterInfo adapter = current_gl_adapter();
+  auto device =
+      create_window_device(adapter, [](const DeviceRequest&) -> expected<void, std::string> { return {}; });
   if (!device) return nullptr;
   state->dual_source = device->dual_source_blending && !options.force_grayscale;
+  state->software = gpu::software_rasterizer(adapter.name);
   if (render_debug_enabled()) {
     log::info(
         "velbrin-ui", "cell pipeline blend path: {}",
@@ -541,7 +544,29 @@ void TerminalPipeline::drop_retained_surfaces() {
 
 void TerminalPipeline::forget_pane(uint64_t widget_id) { state_->remove_slot(widget_id); }
 
+bool TerminalPipeline::paint_rows_in_memory(const TerminalPrimitive& p, const CpuRows& rows) {
+  if (!state_->software || rows.first >= rows.end) return false;
+  if (std::uint64_t{rows.end - rows.first} * rows.width > kCpuPaintPixels || !p.raster) return false;
+  auto found = state_->panes.find(p.widget_id);
+  if (found == state_->panes.end()) return false;
+  const PaneSlot& slot = found->second;
+  const PaneGpuEntry& entry = slot.entry;
+  if (entry.pending_update || (entry.blit && entry.retained_surface) || !entry.uniforms_cache) return false;
+  if (slot.physical_origin != std::array<float, 2>{} ||
+      round_px(slot.physical_size[0]) != GLint(rows.width) || entry.uniforms_cache->gamma_params[1] != 1.0f)
+    return false;
+  std::lock_guard lock(p.raster->mutex);
+  // As in prepare: texcoords into an atlas since replaced point at other glyphs.
+  if (std::holds_alternative<atlas::Whole>(p.raster->atlas.atlas_updates_since(p.atlas_version)))
+    return false;
+  const std::span<const Quad> quads(
+      entry.instance_mirror.data(),
+      std::min<std::size_t>(entry.instance_count, entry.instance_mirror.size()));
+  return paint_cells(quads, *entry.uniforms_cache, p.background, p.raster->atlas, state_->dual_source, rows);
+}
+
 bool TerminalPipeline::dual_source() const { return state_->dual_source; }
+bool TerminalPipeline::software_rasterizer() const { return state_->software; }
 uint64_t TerminalPipeline::atlas_upload_generation() const { return state_->atlas_upload_generation; }
 std::array<uint32_t, 2> TerminalPipeline::atlas_texture_size() const {
   return {state_->atlas_width, state_->atlas_height};

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gpu/cpu_cells.h"
 #include "gpu/pane_entry.h"
 #include "gpu/retained_surface.h"
 #include "raster/font_raster.h"
@@ -75,6 +76,10 @@ struct PipelineOptions {
   bool target_keeps_frames = false;
 };
 
+// The most pixels a frame's changed rows may hold to be painted in memory rather than through GL:
+// a few rows of cells, as an echoed key and the cursor's move change.
+inline constexpr std::uint64_t kCpuPaintPixels = 64 * 1024;
+
 class TerminalPipeline {
  public:
   using Clock = std::chrono::steady_clock;
@@ -98,7 +103,15 @@ class TerminalPipeline {
   void render_frame(const TerminalPrimitive& primitive, const Bounds& bounds, const Viewport& viewport,
                     const RenderTarget& target, const ClipRect& clip);
 
+  // Paints rows `rows` of the pane's prepared frame into memory (the picture placed at the pane's
+  // top-left) instead of through GL, where the driver rasterizes on the processor and the rows
+  // are few (at most kCpuPaintPixels): the same pixels without waking the driver's pipeline. False,
+  // with the rows untouched, when GL is to draw them (a GPU, more rows, a scaled or offset pane,
+  // a retained surface to copy, quads the processor's painter does not cover).
+  bool paint_rows_in_memory(const TerminalPrimitive& primitive, const CpuRows& rows);
+
   bool dual_source() const;
+  bool software_rasterizer() const;
   uint64_t atlas_upload_generation() const;
   std::array<uint32_t, 2> atlas_texture_size() const;
   // Rows from the top of the atlas texture written since it was made.

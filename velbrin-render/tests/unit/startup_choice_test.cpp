@@ -214,5 +214,19 @@ TEST_F(EnvironmentTest, DeviceLimitCandidates) {
   EXPECT_NE(err.find(", error=no device"), std::string::npos);
 }
 
+// Renderer names as the drivers give them: only those that rasterize on the processor count.
+TEST(SoftwareRasterizer, ToldByTheRenderersName) {
+  const std::pair<const char*, bool> names[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Mesa X11 swrast", true},
+      {"AMD Radeon RX 6800 XT (navi21, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+      {"", false},
+  };
+  for (const auto& [name, software] : names) EXPECT_EQ(software_rasterizer(name), software) << name;
+}
+
 }  // namespace
 }  // namespace velbrin::gpu

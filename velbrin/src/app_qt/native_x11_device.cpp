@@ -146,6 +146,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
       draw_rows_ = [this, picture](const gpu::RenderTarget& band, gpu::ChangedRows rows) {
         painter_.draw_rows(*picture, band, rows);
       };
+      paint_rows_ = [this, picture](const gpu::CpuRows& rows) { return painter_.paint_rows(*picture, rows); };
     } else {
       painted.drawn = painter_.paint(*picture, into);
     }
@@ -174,6 +175,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     };
     if (shm_) {
       draw_rows_ = fill;
+      paint_rows_ = nullptr;
     } else {
       fill(gpu::RenderTarget{}, gpu::ChangedRows{});
     }
@@ -190,7 +192,9 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
         return flush_and_repair();
       }
       if (!draw_rows_) return round_trip();
-      if (DeviceStatus sent = shm_->present(std::exchange(drawn_rows_, std::nullopt), draw_rows_); !sent)
+      if (DeviceStatus sent =
+              shm_->present(std::exchange(drawn_rows_, std::nullopt), draw_rows_, paint_rows_);
+          !sent)
         return sent;
       if (std::exchange(keep_, false) && drawn_picture_) toggle_.after_read(shm_->shown(), *drawn_picture_);
       shared_picture_ = std::exchange(drawn_picture_, nullptr);
@@ -433,6 +437,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   std::optional<std::uint64_t> kept_widget_;    // the pane whose last frame the shared picture holds
   std::optional<gpu::ChangedRows> drawn_rows_;  // what the last draw touched; none: everything
   DrawRows draw_rows_;                          // draws rows of the last picture, for the present
+  PaintRows paint_rows_;                        // or paints them into memory, where that is cheaper
   // The frame the shared picture holds, and the one the framebuffer holds until it is presented.
   std::shared_ptr<const gpu::TerminalPrimitive> shared_picture_, drawn_picture_;
   PictureToggle toggle_;            // the two pictures of a blinking cursor, in the shared picture

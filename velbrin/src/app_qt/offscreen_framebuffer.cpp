@@ -29,11 +29,16 @@ bool OffscreenFramebuffer::resize(std::uint32_t width, std::uint32_t height) {
   return true;
 }
 
-OffscreenFramebuffer::Band OffscreenFramebuffer::read_band(std::uint32_t first, std::uint32_t end) {
+std::uint32_t* OffscreenFramebuffer::band_memory() {
   if (!band_) {
     band_rows_ = rows_within(kBandBytes, width_);
     band_ = std::make_unique_for_overwrite<std::uint32_t[]>(std::size_t{width_} * band_rows_);
   }
+  return band_.get();
+}
+
+OffscreenFramebuffer::Band OffscreenFramebuffer::read_band(std::uint32_t first, std::uint32_t end) {
+  band_memory();
   end = std::min(end, first + band_rows_);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -47,7 +52,17 @@ OffscreenFramebuffer::Band OffscreenFramebuffer::read_band(std::uint32_t first, 
 }
 
 void OffscreenFramebuffer::draw_and_read(std::uint32_t first, std::uint32_t end, const DrawRows& draw,
-                                         const std::function<void(const Band&)>& take) {
+                                         const std::function<void(const Band&)>& take,
+                                         const PaintRows& paint) {
+  if (paint && first < end && width_ > 0) {
+    std::uint32_t* memory = band_memory();
+    if (end - first <= band_rows_) {
+      // Bottom-up, as a read leaves them: row `end - 1` first.
+      const gpu::CpuRows rows{memory + std::size_t{end - first - 1} * width_, -std::ptrdiff_t{width_}, width_,
+                              first, end};
+      if (paint(rows)) return take(Band{memory, first, end});
+    }
+  }
   for (std::uint32_t top = first; top < end; top += height_) {
     const std::uint32_t bottom = std::min(end, top + height_);
     // The band as rows [top, top + height) of the picture: what is drawn above them falls outside.

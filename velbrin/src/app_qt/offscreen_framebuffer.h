@@ -16,6 +16,9 @@ namespace velbrin::app_qt {
 // Draws rows `rows` (top row 0) of a picture into `target`, whose height places them.
 using DrawRows = std::function<void(const gpu::RenderTarget& target, gpu::ChangedRows rows)>;
 
+// Paints rows of a picture straight into memory in place of a draw; false leaves them to the draw.
+using PaintRows = std::function<bool(const gpu::CpuRows& rows)>;
+
 // The most a picture's band framebuffer holds: a tall picture drawn whole takes a few bands, each
 // drawn and read back in turn (one renderer flush each).
 inline constexpr std::size_t kDrawBandBytes = 1024 * 1024;
@@ -44,14 +47,19 @@ class OffscreenFramebuffer {
   Band read_band(std::uint32_t first, std::uint32_t end);
   // Rows [first, end) of a taller picture drawn by `draw` a band of this framebuffer's height at
   // a time, each band read back as `read_band` reads it and handed to `take` (its rows the
-  // picture's) before the next is drawn. The context current.
+  // picture's) before the next is drawn. The context current. Rows that fit the read memory are
+  // offered to `paint` first, into that memory as a read would leave them: what it paints is
+  // neither drawn nor read.
   void draw_and_read(std::uint32_t first, std::uint32_t end, const DrawRows& draw,
-                     const std::function<void(const Band&)>& take);
+                     const std::function<void(const Band&)>& take, const PaintRows& paint = {});
   // Deletes the objects while the context is current; the next resize makes new ones.
   void release();
   bool holds_gl_objects() const { return framebuffer_ != 0; }
 
  private:
+  // The memory bands are read into, made on first use.
+  std::uint32_t* band_memory();
+
   // Under the size from which the allocator gives a block pages of its own.
   static constexpr std::size_t kBandBytes = 256 * 1024;
 

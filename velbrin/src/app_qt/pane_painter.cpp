@@ -65,6 +65,10 @@ void PanePainter::draw_rows(const gpu::TerminalPrimitive& frame, const gpu::Rend
   if (!pipeline_->draw(frame, target, clip)) pipeline_->render(frame, target, clip);
 }
 
+bool PanePainter::paint_rows(const gpu::TerminalPrimitive& frame, const gpu::CpuRows& rows) {
+  return pipeline_ && pipeline_->paint_rows_in_memory(frame, rows);
+}
+
 void PanePainter::forget(std::uint64_t widget_id) {
   if (pipeline_) pipeline_->forget_pane(widget_id);
 }

@@ -37,6 +37,9 @@ class PanePainter {
   Repainted prepare(const gpu::TerminalPrimitive& frame, std::uint32_t width, std::uint32_t height,
                     bool kept);
   void draw_rows(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target, gpu::ChangedRows rows);
+  // Instead of `draw_rows`, paints the rows straight into memory where that is cheaper (see
+  // gpu::TerminalPipeline::paint_rows_in_memory); false leaves them to `draw_rows`.
+  bool paint_rows(const gpu::TerminalPrimitive& frame, const gpu::CpuRows& rows);
   // Deletes the renderer's GL objects while their context is current, before the context goes.
   // The next paint starts a new renderer.
   void release();

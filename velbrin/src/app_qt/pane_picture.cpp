@@ -16,7 +16,8 @@ bool PanePicture::resize(QSize pixels) {
   return true;
 }
 
-PanePicture::Columns PanePicture::draw(std::uint32_t first, std::uint32_t end, const DrawRows& draw) {
+PanePicture::Columns PanePicture::draw(std::uint32_t first, std::uint32_t end, const DrawRows& draw,
+                                       const PaintRows& paint) {
   const auto height = static_cast<std::uint32_t>(size_.height());
   const auto width = static_cast<std::uint32_t>(size_.width());
   const bool whole = std::exchange(whole_next_, false);
@@ -28,16 +29,19 @@ PanePicture::Columns PanePicture::draw(std::uint32_t first, std::uint32_t end, c
   if (first >= end || width == 0) return {};
   // Only the cells a key changed go to the window: the rows are compared as they are copied.
   Columns changed{width, 0};
-  framebuffer_.draw_and_read(first, end, draw, [&](const OffscreenFramebuffer::Band& band) {
-    for (std::uint32_t y = band.first; y < band.end; ++y) {
-      const std::uint32_t* from = band.pixels + std::size_t{band.end - 1 - y} * width;
-      auto* to = reinterpret_cast<std::uint32_t*>(image_.scanLine(static_cast<int>(y)));
-      const RowColumns row = copy_opaque_changes({from, width}, {to, width});
-      if (row.first >= row.end) continue;
-      changed.first = std::min(changed.first, row.first);
-      changed.end = std::max(changed.end, row.end);
-    }
-  });
+  framebuffer_.draw_and_read(
+      first, end, draw,
+      [&](const OffscreenFramebuffer::Band& band) {
+        for (std::uint32_t y = band.first; y < band.end; ++y) {
+          const std::uint32_t* from = band.pixels + std::size_t{band.end - 1 - y} * width;
+          auto* to = reinterpret_cast<std::uint32_t*>(image_.scanLine(static_cast<int>(y)));
+          const RowColumns row = copy_opaque_changes({from, width}, {to, width});
+          if (row.first >= row.end) continue;
+          changed.first = std::min(changed.first, row.first);
+          changed.end = std::max(changed.end, row.end);
+        }
+      },
+      paint);
   if (whole) return {0, width};
   return changed.first < changed.end ? changed : Columns{};
 }

@@ -32,8 +32,8 @@ class PanePicture {
   using Columns = RowColumns;
   // Rows [first, end) of the picture (all of them after a resize) drawn by `draw` a band at a time
   // and copied into the image; the context current. The columns in which the image changed (all
-  // of them when the image was drawn whole).
-  Columns draw(std::uint32_t first, std::uint32_t end, const DrawRows& draw);
+  // of them when the image was drawn whole). Rows few enough are offered to `paint` first.
+  Columns draw(std::uint32_t first, std::uint32_t end, const DrawRows& draw, const PaintRows& paint = {});
   const QImage& image() const { return image_; }
   // The image's pixels, to change in place.
   PixelRows rows();

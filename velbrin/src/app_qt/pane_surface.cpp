@@ -272,10 +272,12 @@ bool PaneSurface::draw_frame(const gpu::TerminalPrimitive& frame, bool blink, QR
     } else {
       toggle_.forget();
     }
-    const PanePicture::Columns columns =
-        picture_.draw(rows.first, rows.end, [&](const gpu::RenderTarget& band, gpu::ChangedRows band_rows) {
+    const PanePicture::Columns columns = picture_.draw(
+        rows.first, rows.end,
+        [&](const gpu::RenderTarget& band, gpu::ChangedRows band_rows) {
           painter.draw_rows(frame, band, band_rows);
-        });
+        },
+        [&](const gpu::CpuRows& band) { return painter.paint_rows(frame, band); });
     // A blink's read changes the image in the cursor's cell alone.
     const std::optional<QRect> kept = keep ? toggle_.after_read(picture_.rows(), frame) : std::nullopt;
     if (kept) {

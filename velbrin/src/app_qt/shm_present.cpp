@@ -8,9 +8,9 @@
 #include <cstring>
 #include <memory>
 #include <span>
-#include <string_view>
 #include <utility>
 
+#include "gpu/renderer_startup.h"
 #include "native_pane/frame_damage.h"
 
 namespace velbrin::app_qt {
@@ -19,9 +19,7 @@ namespace {
 // A renderer that draws with the processor: reading its pixels back costs a copy, not a stall.
 bool software_renderer() {
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  if (renderer == nullptr) return false;
-  const std::string_view name(renderer);
-  return name.find("llvmpipe") != std::string_view::npos || name.find("softpipe") != std::string_view::npos;
+  return renderer != nullptr && gpu::software_rasterizer(renderer);
 }
 
 // Pixels the server stores as the 32-bit words OpenGL reads back as BGRA.
@@ -107,7 +105,8 @@ expected<void, std::string> ShmPresent::resize(std::uint32_t width, std::uint32_
   return {};
 }
 
-expected<void, std::string> ShmPresent::present(std::optional<gpu::ChangedRows> rows, const DrawRows& draw) {
+expected<void, std::string> ShmPresent::present(std::optional<gpu::ChangedRows> rows, const DrawRows& draw,
+                                                const PaintRows& paint) {
   if (shown_ == nullptr || width_ == 0) return fail(std::string("the surface has no shared picture"));
   if (whole_next_ || !rows) rows = gpu::ChangedRows{0, height_};
   rows->end = std::min(rows->end, height_);
@@ -116,20 +115,24 @@ expected<void, std::string> ShmPresent::present(std::optional<gpu::ChangedRows> 
   // read memory, bottom-up as OpenGL stores rows: the window's whole picture is kept once, in the
   // shared segment, not twice.
   const bool whole = std::exchange(whole_next_, false);
-  framebuffer_.draw_and_read(rows->first, rows->end, draw, [&](const OffscreenFramebuffer::Band& band) {
-    const std::uint32_t count = band.end - band.first;
-    std::uint32_t* shown = shown_ + std::size_t{band.first} * width_;
-    const std::size_t pixels = std::size_t{width_} * count;
-    if (whole) {
-      for (std::uint32_t row = 0; row < count; ++row)
-        std::memcpy(shown + std::size_t{row} * width_, band.pixels + std::size_t{count - 1 - row} * width_,
-                    std::size_t{width_} * sizeof(std::uint32_t));
-    } else {
-      for (const native_pane::DamageBand& damage :
-           native_pane::take_damage({{band.pixels, pixels}, width_, count, true}, {shown, pixels}))
-        put(damage.x, band.first + damage.y, damage.width, damage.height);
-    }
-  });
+  framebuffer_.draw_and_read(
+      rows->first, rows->end, draw,
+      [&](const OffscreenFramebuffer::Band& band) {
+        const std::uint32_t count = band.end - band.first;
+        std::uint32_t* shown = shown_ + std::size_t{band.first} * width_;
+        const std::size_t pixels = std::size_t{width_} * count;
+        if (whole) {
+          for (std::uint32_t row = 0; row < count; ++row)
+            std::memcpy(shown + std::size_t{row} * width_,
+                        band.pixels + std::size_t{count - 1 - row} * width_,
+                        std::size_t{width_} * sizeof(std::uint32_t));
+        } else {
+          for (const native_pane::DamageBand& damage :
+               native_pane::take_damage({{band.pixels, pixels}, width_, count, true}, {shown, pixels}))
+            put(damage.x, band.first + damage.y, damage.width, damage.height);
+        }
+      },
+      paint);
   if (whole) put(0, 0, width_, height_);
   return {};
 }

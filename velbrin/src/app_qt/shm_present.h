@@ -40,8 +40,10 @@ class ShmPresent {
   // The next present sends the whole picture (the server dropped what the window showed).
   void invalidate() { whole_next_ = true; }
   // Draws `rows` of the picture through `draw` (none: all of them), a band at a time into the
-  // framebuffer, and sends the changed bands of each; the caller's round trip waits.
-  expected<void, std::string> present(std::optional<gpu::ChangedRows> rows, const DrawRows& draw);
+  // framebuffer, and sends the changed bands of each; the caller's round trip waits. Rows few
+  // enough are offered to `paint` first.
+  expected<void, std::string> present(std::optional<gpu::ChangedRows> rows, const DrawRows& draw,
+                                      const PaintRows& paint = {});
   // The shared picture, top row first: what the window shows once sent.
   PixelRows shown() const { return {shown_, width_, height_}; }
   // Sends `area` of the shared picture, changed in place (all of it when the server lost the

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "../support/private_x_server.h"
-#include "qt_on_private_server.h"
 #include "app_qt/native_x11_device.h"
 #include "app_qt/pane_frame.h"
 #include "app_qt/pane_painter.h"
 #include "cell_frame/cell_instances.h"
 #include "fonts/font_settings.h"
 #include "native_pane/surface_worker.h"
+#include "qt_on_private_server.h"
 #include "raster/raster_rebuild.h"
 #include "session/terminal.h"
 #include "testing/eventually.h"
@@ -286,12 +286,11 @@ TEST_F(NativeSurfaceTest, ABlinkBringsThePictureBeforeBackWithoutDrawingAndNever
     ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
               native_pane::PresentWaitResult::Presented)
         << native_surface_status(*surface).text;
+    // A drawn frame's few changed cells are painted in memory, waking none of the renderer's
+    // threads either: only the whole first picture must wake them, and a kept one never.
     const long long runs = renderer_runs() - runs_before;
-    if (steps[i].drawn) {
-      EXPECT_GT(runs, 0) << "the frame was not drawn";
-    } else {
-      EXPECT_EQ(runs, 0) << "the kept picture was drawn again";
-    }
+    if (i == 0) EXPECT_GT(runs, 0) << "the first picture was not drawn";
+    if (!steps[i].drawn) EXPECT_EQ(runs, 0) << "the kept picture was drawn again";
     const std::vector<std::array<int, 3>> shown = screen_pixels();
     ASSERT_EQ(shown.size(), expected[i].size());
     int differing = 0;

@@ -263,7 +263,8 @@ TEST_F(PanePainterTest, LinksAreUnderlinedOnlyWithALinkContext) {
 }
 
 // Whatever the height of the band the picture is drawn in, it is the pane painted whole, and
-// after more output the rows drawn again leave it the new frame painted whole.
+// after more output the rows drawn again leave it the new frame painted whole: drawn through GL,
+// or (the few rows a change makes, on this software GL) painted straight into memory.
 TEST_F(PanePainterTest, APictureDrawnBandByBandIsThePanePaintedWhole) {
   const fonts::TerminalFontSettings font = fonts::boot_font_base();
   auto built = raster::rebuild_terminal_font_raster(font, font.size, 1.0f, 1.2f);
@@ -273,12 +274,20 @@ TEST_F(PanePainterTest, APictureDrawnBandByBandIsThePanePaintedWhole) {
   const std::vector<std::string_view> outputs = {
       "\x1b[41mred\x1b[0m plain \x1b[1;4mbold underlined\x1b[0m\r\nline two gy|\r\n\x1b[7minverse\x1b[0m",
       "\x1b[2;6H\x1b[32mgreen over two\x1b[0m\x1b[4;1Hlast row"};
-  for (const std::uint32_t band_rows : {1u, 7u, 40u, static_cast<std::uint32_t>(kHeight)}) {
-    SCOPED_TRACE(testing::Message() << "band of " << band_rows << " rows");
+  for (const auto& [band_rows, in_memory] :
+       std::vector<std::pair<std::uint32_t, bool>>{{1u, false},
+                                                   {7u, false},
+                                                   {40u, false},
+                                                   {std::uint32_t{kHeight}, false},
+                                                   {1u, true},
+                                                   {std::uint32_t{kHeight}, true}}) {
+    SCOPED_TRACE(testing::Message() << "band of " << band_rows << " rows"
+                                    << (in_memory ? ", in memory" : ""));
     const auto terminal = session::new_terminal(vt::make_locked_screen(30, 4));
     PaneFrameMemory memory;
     PanePainter whole;
-    PanePainter banded;
+    // In memory as the window's pictures are drawn: over a target that keeps its frames.
+    PanePainter banded(gpu::PipelineOptions{.target_keeps_frames = in_memory});
     PanePicture picture(std::size_t{band_rows} * kWidth * sizeof(std::uint32_t));
     ASSERT_TRUE(picture.resize(QSize(kWidth, kHeight)));
     for (std::size_t step = 0; step < outputs.size(); ++step) {
@@ -294,19 +303,44 @@ TEST_F(PanePainterTest, APictureDrawnBandByBandIsThePanePaintedWhole) {
       const gpu::ChangedRows rows = drawn.rows.value_or(gpu::ChangedRows{0, kHeight});
       if (step > 0)
         EXPECT_LT(rows.end - rows.first, static_cast<std::uint32_t>(kHeight)) << "only changed rows";
-      picture.draw(rows.first, rows.end,
-                   [&](const gpu::RenderTarget& band, gpu::ChangedRows band_rows_drawn) {
-                     banded.draw_rows(*frame, band, band_rows_drawn);
-                   });
-      int differing = 0;
+      int drawn_bands = 0, painted_bands = 0;
+      PaintRows paint;
+      if (in_memory) {
+        paint = [&](const gpu::CpuRows& band) {
+          const bool painted = banded.paint_rows(*frame, band);
+          painted_bands += painted;
+          return painted;
+        };
+      }
+      picture.draw(
+          rows.first, rows.end,
+          [&](const gpu::RenderTarget& band, gpu::ChangedRows band_rows_drawn) {
+            ++drawn_bands;
+            banded.draw_rows(*frame, band, band_rows_drawn);
+          },
+          paint);
+      // This pane is small enough that even its whole picture is painted in memory.
+      if (in_memory) {
+        EXPECT_EQ(painted_bands, 1);
+        EXPECT_EQ(drawn_bands, 0);
+      } else {
+        EXPECT_EQ(painted_bands, 0);
+        EXPECT_GT(drawn_bands, 0);
+      }
+      // Painted in memory, the subpixel maths may round the other way from the driver's, which
+      // orders its float operations its own way: one step in a channel, in a rare pixel.
+      int differing = 0, off_by_one = 0;
       for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
           const QRgb shown = picture.image().pixel(x, y);
-          differing += std::array<int, 3>{qRed(shown), qGreen(shown), qBlue(shown)} !=
-                       expected[static_cast<std::size_t>(y) * kWidth + x];
+          const int d = distance({qRed(shown), qGreen(shown), qBlue(shown)},
+                                 expected[static_cast<std::size_t>(y) * kWidth + x]);
+          differing += d > (in_memory ? 1 : 0);
+          off_by_one += d == 1;
         }
       }
       EXPECT_EQ(differing, 0) << "after output " << step;
+      EXPECT_LE(off_by_one, kWidth * kHeight / 1000) << "after output " << step;
     }
   }
 }

@@ -1,0 +1,202 @@
+#include "gpu/cpu_cells.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velbrin::gpu {
+namespace {
+
+using cell::Quad;
+using Vec4 = std::array<float, 4>;
+
+// What one fragment writes: the colour and the blend's per-channel weights (the dual-source
+// program's two outputs), or the grayscale program's straight colour.
+struct Fragment {
+  Vec4 color{};
+  Vec4 weights{};
+  bool drawn = false;
+};
+
+// Stored as the target stores a float: to the nearest of 256 steps.
+std::uint32_t unorm(float v) {
+  return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// a * b / 255, rounded: how an 8-bit target's blend multiplies.
+std::uint32_t mul255(std::uint32_t a, std::uint32_t b) {
+  const std::uint32_t t = a * b + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+// A pixel word's channels in the order red, green, blue, alpha.
+constexpr std::array<std::uint32_t, 4> kShift{16, 8, 0, 24};
+
+std::uint32_t blend(std::uint32_t dst, const Fragment& f, bool dual_source) {
+  std::uint32_t out = 0;
+  if (dual_source) {
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::uint32_t d = (dst >> kShift[i]) & 0xff;
+      const std::uint32_t value = std::min(255u, unorm(f.color[i]) + mul255(d, 255 - unorm(f.weights[i])));
+      out |= value << kShift[i];
+    }
+    return out;
+  }
+  const std::uint32_t a = unorm(f.color[3]);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::uint32_t d = (dst >> kShift[i]) & 0xff;
+    const std::uint32_t source = i == 3 ? a : mul255(unorm(f.color[i]), a);
+    out |= std::min(255u, source + mul255(d, 255 - a)) << kShift[i];
+  }
+  return out;
+}
+
+Fragment solid(const Vec4& c, bool dual_source) {
+  if (!dual_source) return {c, {}, true};
+  return {{c[0] * c[3], c[1] * c[3], c[2] * c[3], c[3]}, {c[3], c[3], c[3], c[3]}, true};
+}
+
+Vec4 opaque(const Vec4& c) { return {c[0], c[1], c[2], 1.0f}; }
+
+std::uint32_t decoration_style(const Quad& q) { return (q.flags_kind[0] >> cell::kDecorationStyleShift) & 7; }
+
+// Thresholds a pixel's centre can fall on exactly, where the driver's interpolation decides.
+bool covered(const Quad& q) {
+  switch (q.flags_kind[1]) {
+    case cell::SHADING_CURSOR:
+      return (q.flags_kind[0] & cell::FLAG_CURSOR_MASK) != cell::FLAG_CURSOR_BAR || q.size[0] % 4 != 2;
+    case cell::SHADING_LINK_UNDERLINE:
+      return q.size[1] % 10 != 5;
+    case cell::SHADING_DECORATION:
+      return decoration_style(q) != cell::DECORATION_CURLY;
+    default:
+      return true;
+  }
+}
+
+// The atlas texel at the quad's texel (x, y) as red, green, blue, alpha.
+Vec4 texel(const atlas::GlyphAtlas& atlas, const Quad& q, std::uint32_t x, std::uint32_t y) {
+  const std::size_t at =
+      std::size_t{q.texcoord[1] + y} * atlas.row_pitch() + std::size_t{q.texcoord[0] + x} * 4;
+  const std::span<const std::uint8_t> pixels = atlas.pixels();
+  if (at + 4 > pixels.size()) return {};
+  return {pixels[at + 2] / 255.0f, pixels[at + 1] / 255.0f, pixels[at] / 255.0f, pixels[at + 3] / 255.0f};
+}
+
+bool inside_cursor(std::uint32_t flags, float u, float v) {
+  const std::uint32_t shape = flags & cell::FLAG_CURSOR_MASK;
+  return shape == cell::FLAG_CURSOR_BLOCK || (shape == cell::FLAG_CURSOR_UNDER && v > 0.8f) ||
+         (shape == cell::FLAG_CURSOR_BAR && u < 0.25f);
+}
+
+bool inside_decoration(const Quad& q, std::uint32_t column, std::uint32_t line) {
+  const float h = static_cast<float>(std::max(q.size[1], 1u));
+  const float y = static_cast<float>(line) + 0.5f;
+  const float x = static_cast<float>(column);
+  switch (decoration_style(q)) {
+    case cell::DECORATION_DOUBLE: {
+      const float t = std::max(std::floor(h / 3.0f), 1.0f);
+      return y < t || y >= h - t;
+    }
+    case cell::DECORATION_DOTTED:
+      return std::fmod(x, 2.0f * h) < h;
+    case cell::DECORATION_DASHED:
+      return std::fmod(x, 5.0f * h) < 3.0f * h;
+    default:
+      return true;
+  }
+}
+
+Fragment glyph(const Quad& q, const Vec4& coverage, const cell::Uniforms& u, bool dual_source) {
+  const Vec4& c = q.color;
+  if ((q.flags_kind[0] & cell::FLAG_COLOR_GLYPH) != 0) {
+    const Vec4 p{coverage[0] * c[3], coverage[1] * c[3], coverage[2] * c[3], coverage[3] * c[3]};
+    if (dual_source) return {p, {p[3], p[3], p[3], p[3]}, true};
+    if (p[3] <= 0.0f) return {};
+    return {{p[0] / p[3], p[1] / p[3], p[2] / p[3], p[3]}, {}, true};
+  }
+  const float largest = std::max({coverage[0], coverage[1], coverage[2]});
+  if (!dual_source) return {{c[0], c[1], c[2], c[3] * largest}, {}, true};
+  if (largest == 0.0f) return {};
+  if (std::min({coverage[0], coverage[1], coverage[2]}) == 1.0f) return solid(c, true);
+  const float luminance = c[0] * 0.30f + c[1] * 0.59f + c[2] * 0.11f;
+  const float k = u.gamma_params[0] * std::clamp(3.0f - 4.0f * luminance, 0.0f, 1.0f);
+  const auto& g = u.gamma_ratios;
+  Fragment f{{}, {}, true};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const float a = coverage[i] * (k + 1.0f) / (coverage[i] * k + 1.0f);
+    const float corrected = a + a * (1.0f - a) * ((g[0] * c[i] + g[1]) * a + (g[2] * c[i] + g[3]));
+    f.weights[i] = corrected * c[3];
+    f.color[i] = c[i] * f.weights[i];
+  }
+  f.weights[3] = f.color[3] = std::max({f.weights[0], f.weights[1], f.weights[2]});
+  return f;
+}
+
+// The fragment the programs give the quad's pixel (column, line), counted from its top-left.
+Fragment fragment(const Quad& q, std::uint32_t column, std::uint32_t line, const atlas::GlyphAtlas& atlas,
+                  const cell::Uniforms& u, bool dual_source) {
+  const float uu = (static_cast<float>(column) + 0.5f) / static_cast<float>(q.size[0]);
+  const float vv = (static_cast<float>(line) + 0.5f) / static_cast<float>(q.size[1]);
+  switch (q.flags_kind[1]) {
+    case cell::SHADING_BACKGROUND:
+      return solid(q.color, dual_source);
+    case cell::SHADING_CURSOR:
+      return inside_cursor(q.flags_kind[0], uu, vv) ? solid(q.color, dual_source) : Fragment{};
+    case cell::SHADING_UNDERLINE:
+      return vv >= 0.88f ? solid(opaque(q.color), dual_source) : Fragment{};
+    case cell::SHADING_LINK_UNDERLINE:
+      return vv >= 0.90f && column % 6 < 3 ? solid(opaque(q.color), dual_source) : Fragment{};
+    case cell::SHADING_DECORATION:
+      return inside_decoration(q, column, line) ? solid(q.color, dual_source) : Fragment{};
+    case cell::SHADING_GLYPH:
+      if ((q.flags_kind[0] & cell::FLAG_NO_GLYPH) != 0) return {};
+      return glyph(q, texel(atlas, q, column, line), u, dual_source);
+    default:
+      return {};
+  }
+}
+
+struct Span {
+  std::int64_t left, right, top, bottom;
+  bool empty() const { return left >= right || top >= bottom; }
+};
+
+Span reach(const Quad& q, const CpuRows& rows) {
+  return {std::max<std::int64_t>(q.position[0], 0),
+          std::min<std::int64_t>(std::int64_t{q.position[0]} + q.size[0], rows.width),
+          std::max<std::int64_t>(q.position[1], rows.first),
+          std::min<std::int64_t>(std::int64_t{q.position[1]} + q.size[1], rows.end)};
+}
+
+std::uint32_t word(const std::array<float, 4>& c) {
+  return unorm(c[0]) << kShift[0] | unorm(c[1]) << kShift[1] | unorm(c[2]) << kShift[2] |
+         unorm(c[3]) << kShift[3];
+}
+
+}  // namespace
+
+bool paint_cells(std::span<const Quad> quads, const cell::Uniforms& uniforms,
+                 const std::array<float, 4>& background, const atlas::GlyphAtlas& atlas, bool dual_source,
+                 const CpuRows& rows) {
+  if (rows.first >= rows.end || rows.width == 0) return true;
+  for (const Quad& q : quads)
+    if (!reach(q, rows).empty() && !covered(q)) return false;
+  const std::uint32_t clear = word(background);
+  for (std::uint32_t y = rows.first; y < rows.end; ++y) std::fill_n(rows.row(y), rows.width, clear);
+  for (const Quad& q : quads) {
+    const Span span = reach(q, rows);
+    if (span.empty()) continue;
+    for (std::int64_t y = span.top; y < span.bottom; ++y) {
+      std::uint32_t* row = rows.row(static_cast<std::uint32_t>(y));
+      const auto line = static_cast<std::uint32_t>(y - q.position[1]);
+      for (std::int64_t x = span.left; x < span.right; ++x) {
+        const auto column = static_cast<std::uint32_t>(x - q.position[0]);
+        const Fragment f = fragment(q, column, line, atlas, uniforms, dual_source);
+        if (f.drawn) row[x] = blend(row[x], f, dual_source);
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace velbrin::gpu

@@ -1,0 +1,305 @@
+// Rows of a pane painted in memory against the same rows drawn through GL on Mesa llvmpipe, pixel
+// by pixel: a table of small changes over a shell prompt, in both blend variants.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gl_test_context.h"
+#include "test_frame.h"
+
+namespace velbrin::testing_gl {
+namespace {
+
+constexpr Color rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+constexpr Color kFg = rgb(235, 230, 217);
+constexpr Color kBg = rgb(20, 23, 31);
+constexpr Color kGreen = rgb(80, 220, 100);
+constexpr Color kBlue = rgb(90, 140, 255);
+constexpr Color kRed = rgb(230, 26, 26);
+constexpr Color kOrange = rgb(255, 140, 0);
+constexpr uint32_t kRows = 3, kCols = 16;
+constexpr uint64_t kPane = 7;
+constexpr std::u32string_view kPrompt = U"me@box:~$ ";
+
+// A shell's prompt in colour with a block cursor after it.
+TestScreen prompt_screen() {
+  TestScreen s(kRows, kCols);
+  for (auto& c : s.cells) c.fg = kFg, c.bg = kBg;
+  s.background = kBg;
+  s.write(0, 0, kPrompt.substr(0, 6), kGreen, kBg);
+  s.write(0, 6, kPrompt.substr(6), kBlue, kBg);
+  s.write(1, 0, U"ok", kFg, kBg);
+  s.cursor = TestCursor{0, static_cast<uint32_t>(kPrompt.size()), cell::FLAG_CURSOR_BLOCK, kOrange};
+  return s;
+}
+
+// Every channel of a picture word (blue in the low byte, alpha in the high one).
+Rgba channels(uint32_t word) {
+  return {static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word),
+          static_cast<uint8_t>(word >> 24)};
+}
+
+int largest_difference(const Rgba& a, const Rgba& b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+}
+
+struct Change {
+  std::string name;
+  std::function<void(TestScreen&)> screen;                                 // the screen after it
+  std::function<void(gpu::TerminalPrimitive&, uint32_t, uint32_t)> quads;  // quads added (cell w, h)
+};
+
+cell::Quad decoration(uint32_t col, uint32_t row, uint32_t w, uint32_t h, cell::DecorationStyle style) {
+  cell::Quad q;
+  q.position = {static_cast<int32_t>(col * w), static_cast<int32_t>(row * h + h - 3)};
+  q.size = {3 * w, 3};
+  q.color = kRed;
+  q.flags_kind = {cell::decoration_flags(style), cell::SHADING_DECORATION};
+  return q;
+}
+
+std::vector<Change> changes() {
+  const auto col = static_cast<uint32_t>(kPrompt.size());
+  auto typed = [col](TestScreen& s, std::u32string_view text) {
+    s.write(0, col, text, kFg, kBg);
+    s.cursor->col = col + static_cast<uint32_t>(text.size());
+  };
+  return {
+      {"an echoed key moves the block cursor", [=](TestScreen& s) { typed(s, U"l"); }, {}},
+      {"two keys", [=](TestScreen& s) { typed(s, U"ls"); }, {}},
+      {"a coloured key on its own background",
+       [=](TestScreen& s) {
+         typed(s, U"x");
+         s.at(0, col).fg = kRed;
+         s.at(0, col).bg = kBlue;
+       },
+       {}},
+      {"an inverse cell", [=](TestScreen& s) { s.at(1, 0).inverse = true; }, {}},
+      {"a wide character",
+       [=](TestScreen& s) {
+         s.at(0, col) = TestCell{U'中', kFg, kBg, false, false, false, true};
+         s.cursor->col = col + 2;
+       },
+       {}},
+      {"block elements",
+       [=](TestScreen& s) {
+         s.at(1, 3) = TestCell{U'█', kGreen, kBg};
+         s.at(1, 4) = TestCell{U'▀', kRed, kBlue};
+       },
+       {}},
+      {"underline and link",
+       [=](TestScreen& s) {
+         s.write(1, 3, U"link", kBlue, kBg);
+         for (uint32_t c = 3; c < 7; ++c) s.at(1, c).underline = s.at(1, c).link = true;
+       },
+       {}},
+      {"underline cursor", [=](TestScreen& s) { s.cursor->shape = cell::FLAG_CURSOR_UNDER; }, {}},
+      {"no cursor", [=](TestScreen& s) { s.cursor.reset(); }, {}},
+      {"a translucent cursor",
+       [=](TestScreen& s) {
+         s.cursor->color = {1.0f, 0.5f, 0.0f, 0.5f};
+       },
+       {}},
+      {"double, dotted, dashed and solid lines",
+       {},
+       [](gpu::TerminalPrimitive& f, uint32_t w, uint32_t h) {
+         f.quads.push_back(decoration(0, 1, w, h, cell::DECORATION_DOUBLE));
+         f.quads.push_back(decoration(3, 1, w, h, cell::DECORATION_DOTTED));
+         f.quads.push_back(decoration(6, 1, w, h, cell::DECORATION_DASHED));
+         f.quads.push_back(decoration(9, 1, w, h, cell::DECORATION_SOLID));
+       }},
+  };
+}
+
+class CpuPaintTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    context_ = GlTestContext::get();
+    ASSERT_NE(context_, nullptr) << "no GL 3.3 core context";
+    gpu::PipelineOptions options;
+    options.force_grayscale = !GetParam();
+    options.target_keeps_frames = true;
+    pipeline_ = gpu::TerminalPipeline::create(options);
+    ASSERT_TRUE(pipeline_);
+    ASSERT_TRUE(pipeline_->software_rasterizer()) << "the tests' context is Mesa's software renderer";
+    raster_ = make_font_raster(12.0f,
+                               GetParam() ? raster::CoverageMode::Subpixel : raster::CoverageMode::Grayscale);
+    ASSERT_TRUE(raster_->resolver);
+    geometry_ = cell_geometry(*raster_);
+    width_ = kCols * geometry_.width;
+    height_ = kRows * geometry_.height;
+    ASSERT_LE(uint64_t{width_} * height_, gpu::kCpuPaintPixels) << "the whole test pane is small damage";
+  }
+
+  gpu::TerminalPrimitive frame_after(const Change& change) {
+    TestScreen s = prompt_screen();
+    if (change.screen) change.screen(s);
+    gpu::TerminalPrimitive frame = build_frame(s, *raster_, kPane);
+    if (change.quads) change.quads(frame, geometry_.width, geometry_.height);
+    return frame;
+  }
+
+  void prepare(const gpu::TerminalPrimitive& frame, gpu::Bounds bounds = {}) {
+    if (bounds.width == 0) bounds = {0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+    pipeline_->prepare(frame, bounds, {width_, height_, 1.0f});
+  }
+
+  // Rows [first, end) of the prepared frame drawn through GL as a pane's painter draws them
+  // (cleared to the background first), read back top row first.
+  std::vector<Rgba> draw_through_gl(const gpu::TerminalPrimitive& frame, OffscreenTarget& target,
+                                    uint32_t first, uint32_t end) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, static_cast<GLint>(height_ - end), static_cast<GLsizei>(width_),
+              static_cast<GLsizei>(end - first));
+    glClearColor(frame.background[0], frame.background[1], frame.background[2], frame.background[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    const gpu::RenderTarget into{target.framebuffer(), width_, height_};
+    const gpu::ClipRect clip{0, first, width_, end - first};
+    if (!pipeline_->draw(frame, into, clip)) pipeline_->render(frame, into, clip);
+    std::vector<Rgba> all = target.read();
+    return {all.begin() + std::ptrdiff_t{first} * width_, all.begin() + std::ptrdiff_t{end} * width_};
+  }
+
+  // The same rows painted in memory (top row first), over words that hold something else.
+  std::optional<std::vector<uint32_t>> paint(const gpu::TerminalPrimitive& frame, uint32_t first,
+                                             uint32_t end) {
+    std::vector<uint32_t> words(std::size_t{end - first} * width_, 0xdeadbeef);
+    if (!pipeline_->paint_rows_in_memory(frame, {words.data(), width_, width_, first, end}))
+      return std::nullopt;
+    return words;
+  }
+
+  // Paints rows [first, end) both ways over the prompt's picture and compares them.
+  void expect_same_rows(const Change& change, uint32_t first, uint32_t end) {
+    SCOPED_TRACE(change.name + ", rows " + std::to_string(first) + " to " + std::to_string(end));
+    OffscreenTarget target(width_, height_);
+    const gpu::TerminalPrimitive before = build_frame(prompt_screen(), *raster_, kPane);
+    prepare(before);
+    draw_through_gl(before, target, 0, height_);
+    const gpu::TerminalPrimitive after = frame_after(change);
+    prepare(after);
+    const std::vector<Rgba> drawn = draw_through_gl(after, target, first, end);
+    const std::optional<std::vector<uint32_t>> painted = paint(after, first, end);
+    ASSERT_TRUE(painted) << "the change is painted in memory";
+    int worst = 0;
+    std::size_t unlike = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      const int d = largest_difference(drawn[i], channels((*painted)[i]));
+      worst = std::max(worst, d);
+      unlike += d != 0;
+    }
+    // The subpixel maths may round the other way from the driver's, which orders its float
+    // operations its own way: one step in a channel, in a rare pixel.
+    EXPECT_LE(worst, 1) << unlike << " of " << drawn.size() << " pixels differ";
+    EXPECT_LE(unlike, drawn.size() / 1000) << "pixels that differ by one step";
+    // Ink: the rows are not all background (a painter that draws nothing would pass above only
+    // if GL drew nothing too).
+    const Rgba background = to_rgba(kBg);
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const Rgba& p) {
+      return largest_difference({p.r, p.g, p.b, 255}, {background.r, background.g, background.b, 255}) > 8;
+    }));
+  }
+
+  GlTestContext* context_ = nullptr;
+  std::unique_ptr<gpu::TerminalPipeline> pipeline_;
+  std::shared_ptr<raster::FontRaster> raster_;
+  CellGeometry geometry_;
+  uint32_t width_ = 0, height_ = 0;
+};
+
+TEST_P(CpuPaintTest, SmallChangesPaintTheSamePixelsAsGl) {
+  for (const Change& change : changes()) {
+    expect_same_rows(change, 0, height_);
+    // Rows that begin and end inside cells: glyphs and lines cut at the band's edges.
+    expect_same_rows(change, geometry_.height / 2, geometry_.height * 2 - 1);
+  }
+}
+
+TEST_P(CpuPaintTest, RowsKeptBottomUpGetTheSamePixels) {
+  const gpu::TerminalPrimitive frame = frame_after(changes().front());
+  prepare(frame);
+  const std::optional<std::vector<uint32_t>> top_down = paint(frame, 0, height_);
+  ASSERT_TRUE(top_down);
+  std::vector<uint32_t> bottom_up(std::size_t{width_} * height_, 0);
+  const gpu::CpuRows rows{bottom_up.data() + std::size_t{height_ - 1} * width_, -std::ptrdiff_t{width_},
+                          width_, 0, height_};
+  ASSERT_TRUE(pipeline_->paint_rows_in_memory(frame, rows));
+  for (uint32_t y = 0; y < height_; ++y) {
+    const auto* from = top_down->data() + std::size_t{y} * width_;
+    const auto* to = bottom_up.data() + std::size_t{height_ - 1 - y} * width_;
+    ASSERT_TRUE(std::equal(from, from + width_, to)) << "row " << y;
+  }
+}
+
+// What the painter does not cover is left to GL, the rows untouched.
+TEST_P(CpuPaintTest, WhatThePainterDoesNotCoverIsLeftToGl) {
+  const uint32_t w = geometry_.width, h = geometry_.height;
+  struct Decline {
+    std::string name;
+    std::function<void(gpu::TerminalPrimitive&)> frame;
+    gpu::Bounds bounds;
+  };
+  const gpu::Bounds whole{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+  const std::vector<Decline> declines = {
+      {"a bar cursor whose quarter falls on a pixel's centre",
+       [&](gpu::TerminalPrimitive& f) {
+         cell::Quad q;
+         q.position = {0, 0};
+         q.size = {10, h};
+         q.color = kOrange;
+         q.flags_kind = {cell::FLAG_CURSOR_BAR, cell::SHADING_CURSOR};
+         f.quads.push_back(q);
+       },
+       whole},
+      {"a curly line",
+       [&](gpu::TerminalPrimitive& f) { f.quads.push_back(decoration(0, 0, w, h, cell::DECORATION_CURLY)); },
+       whole},
+      {"a link underline whose dash row falls on a pixel's centre",
+       [&](gpu::TerminalPrimitive& f) {
+         cell::Quad q;
+         q.size = {w, 15};
+         q.color = kBlue;
+         q.flags_kind = {0, cell::SHADING_LINK_UNDERLINE};
+         f.quads.push_back(q);
+       },
+       whole},
+      {"a scaled pane", [](gpu::TerminalPrimitive& f) { f.uniforms.gamma_params[1] = 2.0f; }, whole},
+      {"a pane not at the picture's corner", {}, {0, 4, whole.width, whole.height - 4}},
+  };
+  for (const Decline& decline : declines) {
+    SCOPED_TRACE(decline.name);
+    gpu::TerminalPrimitive frame = build_frame(prompt_screen(), *raster_, kPane);
+    if (decline.frame) decline.frame(frame);
+    prepare(frame, decline.bounds);
+    std::vector<uint32_t> words(std::size_t{width_} * height_, 0xdeadbeef);
+    EXPECT_FALSE(pipeline_->paint_rows_in_memory(frame, {words.data(), width_, width_, 0, height_}));
+    EXPECT_TRUE(std::all_of(words.begin(), words.end(), [](uint32_t x) { return x == 0xdeadbeef; }));
+  }
+  // The same frame without them is painted.
+  const gpu::TerminalPrimitive plain = build_frame(prompt_screen(), *raster_, kPane);
+  prepare(plain);
+  EXPECT_TRUE(paint(plain, 0, height_));
+}
+
+TEST_P(CpuPaintTest, MoreRowsThanSmallDamageAreLeftToGl) {
+  const gpu::TerminalPrimitive frame = build_frame(prompt_screen(), *raster_, kPane);
+  prepare(frame);
+  // A picture as wide, with more rows than the pixels painted in memory may hold.
+  const auto rows = static_cast<uint32_t>(gpu::kCpuPaintPixels / width_ + 1);
+  std::vector<uint32_t> words(std::size_t{width_} * rows, 0);
+  EXPECT_FALSE(pipeline_->paint_rows_in_memory(frame, {words.data(), width_, width_, 0, rows}));
+  EXPECT_TRUE(pipeline_->paint_rows_in_memory(frame, {words.data(), width_, width_, 0, rows - 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BlendPaths, CpuPaintTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "DualSource" : "Grayscale";
+                         });
+
+}  // namespace
+}  // namespace velbrin::testing_gl
