@@ -17,9 +17,11 @@ struct Fragment {
   bool drawn = false;
 };
 
-// Stored as the target stores a float: to the nearest of 256 steps.
+// Stored as the target stores a float: to the nearest of 256 steps, halves away from zero.
 std::uint32_t unorm(float v) {
-  return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  const float scaled = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+  const auto whole = static_cast<std::uint32_t>(scaled);
+  return whole + (scaled - static_cast<float>(whole) >= 0.5f ? 1 : 0);
 }
 
 // a * b / 255, rounded: how an 8-bit target's blend multiplies.
@@ -31,22 +33,44 @@ std::uint32_t mul255(std::uint32_t a, std::uint32_t b) {
 // A pixel word's channels in the order red, green, blue, alpha.
 constexpr std::array<std::uint32_t, 4> kShift{16, 8, 0, 24};
 
-std::uint32_t blend(std::uint32_t dst, const Fragment& f, bool dual_source) {
-  std::uint32_t out = 0;
+// A fragment as the 8-bit blend takes it: each channel becomes source + destination x (255 - weight)
+// / 255, in both variants (the grayscale one weighs the colour by its alpha first).
+struct PixelBlend {
+  std::array<std::uint32_t, 4> source{};
+  std::array<std::uint32_t, 4> keep{};  // 255 - the weight
+  bool opaque() const { return keep == std::array<std::uint32_t, 4>{}; }
+};
+
+PixelBlend pixel_blend(const Fragment& f, bool dual_source) {
+  PixelBlend b;
   if (dual_source) {
     for (std::size_t i = 0; i < 4; ++i) {
-      const std::uint32_t d = (dst >> kShift[i]) & 0xff;
-      const std::uint32_t value = std::min(255u, unorm(f.color[i]) + mul255(d, 255 - unorm(f.weights[i])));
-      out |= value << kShift[i];
+      b.source[i] = unorm(f.color[i]);
+      b.keep[i] = 255 - unorm(f.weights[i]);
     }
-    return out;
+    return b;
   }
   const std::uint32_t a = unorm(f.color[3]);
   for (std::size_t i = 0; i < 4; ++i) {
-    const std::uint32_t d = (dst >> kShift[i]) & 0xff;
-    const std::uint32_t source = i == 3 ? a : mul255(unorm(f.color[i]), a);
-    out |= std::min(255u, source + mul255(d, 255 - a)) << kShift[i];
+    b.source[i] = i == 3 ? a : mul255(unorm(f.color[i]), a);
+    b.keep[i] = 255 - a;
   }
+  return b;
+}
+
+std::uint32_t blend(std::uint32_t dst, const PixelBlend& b) {
+  std::uint32_t out = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::uint32_t d = (dst >> kShift[i]) & 0xff;
+    out |= std::min(255u, b.source[i] + mul255(d, b.keep[i])) << kShift[i];
+  }
+  return out;
+}
+
+// What an opaque blend leaves whatever was beneath.
+std::uint32_t word_of(const PixelBlend& b) {
+  std::uint32_t out = 0;
+  for (std::size_t i = 0; i < 4; ++i) out |= std::min(255u, b.source[i]) << kShift[i];
   return out;
 }
 
@@ -183,16 +207,49 @@ bool paint_cells(std::span<const Quad> quads, const cell::Uniforms& uniforms,
     if (!reach(q, rows).empty() && !covered(q)) return false;
   const std::uint32_t clear = word(background);
   for (std::uint32_t y = rows.first; y < rows.end; ++y) std::fill_n(rows.row(y), rows.width, clear);
+  const std::span<const std::uint8_t> texels = atlas.pixels();
   for (const Quad& q : quads) {
     const Span span = reach(q, rows);
     if (span.empty()) continue;
+    const std::uint32_t kind = q.flags_kind[1];
+    const bool glyph = kind == cell::SHADING_GLYPH;
+    const bool tinted = glyph && (q.flags_kind[0] & (cell::FLAG_COLOR_GLYPH | cell::FLAG_NO_GLYPH)) == 0;
+    const bool line = kind == cell::SHADING_UNDERLINE || kind == cell::SHADING_LINK_UNDERLINE;
+    // What every drawn pixel of a plain quad gets, and every fully covered one of a glyph.
+    const PixelBlend whole = pixel_blend(solid(line ? opaque(q.color) : q.color, dual_source), dual_source);
+    const bool opaque_whole = whole.opaque();
+    const std::uint32_t whole_word = word_of(whole);
+    const auto put_whole = [&](std::uint32_t& pixel) {
+      pixel = opaque_whole ? whole_word : blend(pixel, whole);
+    };
     for (std::int64_t y = span.top; y < span.bottom; ++y) {
       std::uint32_t* row = rows.row(static_cast<std::uint32_t>(y));
-      const auto line = static_cast<std::uint32_t>(y - q.position[1]);
+      const auto quad_line = static_cast<std::uint32_t>(y - q.position[1]);
+      const std::size_t texel_row = std::size_t{q.texcoord[1] + quad_line} * atlas.row_pitch();
       for (std::int64_t x = span.left; x < span.right; ++x) {
         const auto column = static_cast<std::uint32_t>(x - q.position[0]);
-        const Fragment f = fragment(q, column, line, atlas, uniforms, dual_source);
-        if (f.drawn) row[x] = blend(row[x], f, dual_source);
+        if (kind == cell::SHADING_BACKGROUND) {
+          put_whole(row[x]);
+          continue;
+        }
+        if (tinted) {
+          // Most of a glyph's box carries no ink, and the cores of its strokes are fully covered.
+          const std::size_t at = texel_row + std::size_t{q.texcoord[0] + column} * 4;
+          if (at + 4 > texels.size()) continue;
+          const std::uint8_t* t = &texels[at];
+          if ((t[0] | t[1] | t[2]) == 0) continue;
+          if ((t[0] & t[1] & t[2]) == 255) {
+            put_whole(row[x]);
+            continue;
+          }
+        }
+        const Fragment f = fragment(q, column, quad_line, atlas, uniforms, dual_source);
+        if (!f.drawn) continue;
+        if (glyph) {
+          row[x] = blend(row[x], pixel_blend(f, dual_source));
+        } else {
+          put_whole(row[x]);
+        }
       }
     }
   }
