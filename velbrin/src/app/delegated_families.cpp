@@ -23,6 +23,7 @@
 #include "native_surface/update.h"
 #include "orchestrator/session_host_requests.h"
 #include "orchestrator/update.h"
+#include "palette/palette_toggle.h"
 #include "palette/update.h"
 #include "panes/file_open_update.h"
 #include "panes/session_update.h"
@@ -185,7 +186,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<PaletteMessages>& message) 
 Task update_family(UpdateScope& scope, FamilyMessage<ScheduleMessages>& message) {
   App& app = scope.app;
   return scheduled_input::update_scheduled_input(scheduled_input::ScheduleSlices{app}, message,
-                                                 window_content(app));
+                                                 window_content(app),
+                                                 [&app] { handlers::close_palette(app, app, app); });
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<SelfUpdateMessages>& message) {

@@ -8,6 +8,7 @@
 #include "bridge/messages.h"
 #include "live_share/messages.h"
 #include "palette/palette_entry.h"
+#include "palette/palette_toggle.h"
 #include "panes/copy_paste.h"
 #include "panes/session_lists.h"
 #include "scheduled_input/scheduled_editor.h"
@@ -82,9 +83,9 @@ app::Task choose_palette_row(const PaletteSlices& slices, std::optional<std::uin
           },
           [&](const act::ScheduleInput& scheduled) {
             return scheduled_input::open_scheduled_input_editor(
-                slices.schedule, slices.panes, slices.agents, palette, slices.claims, slices.workspace,
-                slices.notice, window, scheduled.pane,
-                scheduled_input::local_today(scheduled_input::unix_now_ms()));
+                slices.schedule, slices.panes, slices.agents, slices.notice, window, scheduled.pane,
+                scheduled_input::local_today(scheduled_input::unix_now_ms()),
+                [&] { close_palette(palette, slices.claims, slices.workspace); });
           },
       },
       chosen);

@@ -9,9 +9,9 @@
 #include "palette/messages.h"
 #include "palette/palette_entries.h"
 #include "palette/palette_rank.h"
+#include "palette/schedule_palette_entry.h"
 #include "panes/session_lists.h"
 #include "remote/probe_timeout.h"
-#include "scheduled_input/schedule_palette_entry.h"
 #include "workspace/dock_actions.h"
 #include "workspace/input_claims.h"
 
@@ -60,7 +60,7 @@ std::vector<palette::PaletteEntry> entries_for(const app::PanesState& panes, con
       live_rows(panes, agents, context), open.launcher_rows ? &*open.launcher_rows : nullptr,
       history_of(open.sessions), prompts_of(open.prompt_history), context.now_ms);
   if (std::optional<palette::PaletteEntry> schedule =
-          scheduled_input::schedule_input_palette_entry(panes, open.origin_pane))
+          palette::schedule_input_palette_entry(panes, open.origin_pane))
     entries.push_back(std::move(*schedule));
   return entries;
 }

@@ -2,7 +2,6 @@
 
 #include "agents/session_palette.h"
 #include "app_runtime/status_notice.h"
-#include "palette/palette_toggle.h"
 #include "pane_table/session_token.h"
 #include "scheduled_input/messages.h"
 #include "scheduled_input/schedule_form_rules.h"
@@ -22,10 +21,9 @@ app::EditorContent continue_selected() { return app::EditorContent{"continue", 8
 }  // namespace
 
 app::Task open_scheduled_input_editor(app::ScheduledInputState& schedule, const app::PanesState& panes,
-                                      app::AgentsState& agents, app::PaletteState& palette,
-                                      app::InputClaimsState& claims, const app::WorkspaceState& workspace,
-                                      app::StatusNoticeState& notice, app::WindowId window, dock::PaneId pane,
-                                      LocalDate today) {
+                                      app::AgentsState& agents, app::StatusNoticeState& notice,
+                                      app::WindowId window, dock::PaneId pane, LocalDate today,
+                                      const std::function<void()>& close_palette) {
   // The session menu that offered the editor has done its job, whether the editor opens or not.
   handlers::close_session_palette(agents);
   const pane_table::PaneSession* session = panes.panes.find(pane);
@@ -37,7 +35,7 @@ app::Task open_scheduled_input_editor(app::ScheduledInputState& schedule, const 
     app::show_status_notice(notice, "this session cannot receive scheduled input");
     return {};
   }
-  handlers::close_palette(palette, claims, workspace);
+  close_palette();
   schedule.scheduled_panel_window.reset();
   app::ScheduledInputEditor editor{window, pane, continue_selected()};
   editor.session_token = pane_table::session_token(*session);

@@ -2,7 +2,6 @@
 
 #include "agents/session_palette.h"
 #include "base/overloaded.h"
-#include "palette/palette_toggle.h"
 #include "scheduled_input/local_time.h"
 #include "scheduled_input/schedule_form_rules.h"
 #include "scheduled_input/scheduled_binding.h"
@@ -26,9 +25,10 @@ Task edit_editor(app::ScheduledInputState& schedule, bool clears_error, Edit edi
   return {};
 }
 
-Task open_panel(const ScheduleSlices& slices, app::WindowId window) {
+Task open_panel(const ScheduleSlices& slices, app::WindowId window,
+                const std::function<void()>& close_palette) {
   app::ScheduledInputState& schedule = slices.schedule;
-  handlers::close_palette(slices.palette, slices.claims, slices.workspace);
+  close_palette();
   handlers::close_session_palette(slices.agents);
   schedule.scheduled_input_editor.reset();
   schedule.scheduled_panel_window = window;
@@ -40,7 +40,8 @@ Task open_panel(const ScheduleSlices& slices, app::WindowId window) {
 }  // namespace
 
 Task update_scheduled_input(const ScheduleSlices& slices, app::FamilyMessage<app::ScheduleMessages>& message,
-                            const view::WindowContentView& content) {
+                            const view::WindowContentView& content,
+                            const std::function<void()>& close_palette) {
   app::ScheduledInputState& schedule = slices.schedule;
   app::PanesState& panes = slices.panes;
   app::AgentsState& agents = slices.agents;
@@ -53,8 +54,8 @@ Task update_scheduled_input(const ScheduleSlices& slices, app::FamilyMessage<app
   };
   return message.visit(Overloaded{
       [&](app::OpenScheduleEditor& open) {
-        return open_scheduled_input_editor(schedule, panes, agents, slices.palette, slices.claims, workspace,
-                                           notice, open.window, open.pane, local_today(unix_now_ms()));
+        return open_scheduled_input_editor(schedule, panes, agents, notice, open.window, open.pane,
+                                           local_today(unix_now_ms()), close_palette);
       },
       [&](app::ScheduleTextAction& edited) {
         return edit_editor(schedule, true, [&](app::ScheduledInputEditor& editor) {
@@ -84,7 +85,7 @@ Task update_scheduled_input(const ScheduleSlices& slices, app::FamilyMessage<app
         return done([&] { create_scheduled_input(schedule, panes, catalog, agents, notice, unix_now_ms()); });
       },
       [&](app::CloseScheduleEditor&) { return done([&] { schedule.scheduled_input_editor.reset(); }); },
-      [&](app::OpenSchedulePanel& open) { return open_panel(slices, open.window); },
+      [&](app::OpenSchedulePanel& open) { return open_panel(slices, open.window, close_palette); },
       [&](app::CloseSchedulePanel&) { return done([&] { schedule.scheduled_panel_window.reset(); }); },
       [&](app::ResumeTaskSession& resume) { return resume_task_session(slices, content, resume.id); },
       [&](app::OpenTaskInProject& open) { return open_task_session(slices, content, open.id, open.agent); },

@@ -3,6 +3,7 @@
 // The update step of the scheduled-input messages: the editor, the scheduled tasks panel, their
 // commands and keys, and the runtime's tick.
 
+#include <functional>
 #include <optional>
 
 #include "app_runtime/message_family.h"
@@ -14,9 +15,11 @@
 namespace velbrin::scheduled_input {
 
 // The task of a scheduled-input message. The panes a record's session or agent starts in are
-// sized on `content`.
+// sized on `content`; opening the editor or the panel closes the command palette through
+// `close_palette`.
 app::Task update_scheduled_input(const ScheduleSlices& slices,
                                  app::FamilyMessage<app::ScheduleMessages>& message,
-                                 const view::WindowContentView& content);
+                                 const view::WindowContentView& content,
+                                 const std::function<void()>& close_palette);
 
 }  // namespace velbrin::scheduled_input

@@ -3,12 +3,10 @@
 // The state slices the scheduled-input handlers reach, named once so a new one is added here alone.
 
 #include "agents/state.h"
-#include "app_runtime/input_claims_state.h"
 #include "app_runtime/look_state.h"
 #include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "model_providers/state.h"
-#include "palette/state.h"
 #include "project_catalog/state.h"
 #include "scheduled_input/state.h"
 #include "workspace/state.h"
@@ -22,8 +20,6 @@ struct ScheduleSlices {
       : schedule(root),
         panes(root),
         agents(root),
-        palette(root),
-        claims(root),
         workspace(root),
         notice(root),
         catalog(root),
@@ -33,8 +29,6 @@ struct ScheduleSlices {
   app::ScheduledInputState& schedule;
   app::PanesState& panes;
   app::AgentsState& agents;
-  app::PaletteState& palette;
-  app::InputClaimsState& claims;
   app::WorkspaceState& workspace;
   app::StatusNoticeState& notice;
   const app::ProjectCatalogState& catalog;

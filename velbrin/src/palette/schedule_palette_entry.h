@@ -7,10 +7,10 @@
 #include "app_runtime/panes_state.h"
 #include "palette/palette_entry.h"
 
-namespace velbrin::scheduled_input {
+namespace velbrin::palette {
 
 // None without a target pane, or when that pane cannot take scheduled input.
-std::optional<palette::PaletteEntry> schedule_input_palette_entry(const app::PanesState& panes,
-                                                                  std::optional<dock::PaneId> target);
+std::optional<PaletteEntry> schedule_input_palette_entry(const app::PanesState& panes,
+                                                         std::optional<dock::PaneId> target);
 
-}  // namespace velbrin::scheduled_input
+}  // namespace velbrin::palette
