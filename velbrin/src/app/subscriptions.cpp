@@ -10,6 +10,7 @@
 #include "agents/status/session_status_subscription.h"
 #include "agents/status/subscriptions.h"
 #include "app/message_families.h"
+#include "app/overlay_keys.h"
 #include "app_runtime/message_catalogue.h"
 #include "orchestrator/session_host_subscription.h"
 #include "panes/find.h"
@@ -17,7 +18,6 @@
 #include "panes/session_reaping.h"
 #include "panes/session_refresh.h"
 #include "redraw/redraw_signal.h"
-#include "workspace/overlay_keys.h"
 #include "workspace/window_occlusion_stream.h"
 
 namespace velbrin::app {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The state behind the Projects panel and its dialogs: each window's search and prepared project
-// list, the SSH host editor, the project editor and the add-project target chooser.
+// The state behind the Projects panel's dialogs: the SSH host editor, the project editor and the
+// add-project target chooser, with the folded groups and the hosts' connection tests.
 
 #include <cstdint>
 #include <memory>
@@ -18,14 +18,6 @@
 #include "ssh_config/ssh_config_aliases.h"
 
 namespace velbrin::app {
-
-// A window's Projects panel: its search field and the catalog as that search shows it.
-struct ProjectsPanelState {
-  bool search_visible = false;
-  std::string search_text;
-  projects::ProjectGroups project_list;
-  std::optional<std::string> agent_menu;  // the project whose row shows its agent chooser
-};
 
 // What the last connection test of a host said; the sidebar shows it beside the host.
 enum class HostConnectionState : std::uint8_t {

@@ -26,8 +26,8 @@
 #include "orchestrator/setup_records.h"
 #include "os/pty_process.h"
 #include "pane_state/pane_view_state.h"
-#include "project_catalog/dialog_state.h"
 #include "self_update/offer_records.h"
+#include "workspace/projects_panel_state.h"
 
 namespace velbrin::native_frame {
 class NativeFrameWorker;

@@ -1,4 +1,4 @@
-#include "workspace/overlay_keys.h"
+#include "app/overlay_keys.h"
 
 #include "agents/launcher/messages.h"
 #include "agents/session_history_messages.h"

@@ -2,7 +2,7 @@
 // question also answers Enter, Tab moves between a dialog's fields, and every other key stays
 // away from the pane behind.
 
-#include "workspace/overlay_keys.h"
+#include "app/overlay_keys.h"
 
 #include <gtest/gtest.h>
 
