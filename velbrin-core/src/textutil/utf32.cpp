@@ -1,5 +1,6 @@
 #include "textutil/utf32.h"
 
+#include <utf8proc.h>
 #include <algorithm>
 
 #include "base/unicode_text.h"
@@ -97,6 +98,24 @@ std::vector<std::string_view> split_white_space(std::string_view text) {
   }
   if (word_start != std::string_view::npos) words.push_back(text.substr(word_start));
   return words;
+}
+
+std::u32string lowercase_chars(std::string_view text) {
+  constexpr char32_t kCapitalIWithDot = 0x0130;
+  constexpr char32_t kCombiningDotAbove = 0x0307;
+  std::u32string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = next_utf8_character(text, i);
+    // The one unconditional lower-case mapping to more than one character.
+    if (c == kCapitalIWithDot) {
+      out.push_back(U'i');
+      out.push_back(kCombiningDotAbove);
+    } else {
+      out.push_back(static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c))));
+    }
+  }
+  return out;
 }
 
 std::string ascii_lower(std::string_view text) {

@@ -24,6 +24,9 @@ constexpr bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 // The words of UTF-8 text between runs of White_Space characters.
 std::vector<std::string_view> split_white_space(std::string_view text);
 
+// The text's characters, each replaced by its full lower-case mapping.
+std::u32string lowercase_chars(std::string_view text);
+
 // Lower-cases ASCII letters only; every other byte is kept.
 std::string ascii_lower(std::string_view text);
 

@@ -34,6 +34,9 @@ struct FileTime {
   }
 };
 
+// 1970-01-01 00:00 UTC as a file time.
+inline constexpr std::int64_t kUnixEpochFileTime = 116444736000000000;
+
 // The system clock now, precise.
 FileTime current_file_time();
 

@@ -8,8 +8,7 @@
 #include "agents/agent_names.h"
 #include "agents/session_history_messages.h"
 #include "icons/icon_set.h"
-#include "palette/palette_entries.h"
-#include "palette/palette_rank.h"
+#include "textutil/utf32.h"
 #include "ui_text/labels.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/input_styles.h"
@@ -38,9 +37,9 @@ icons::AgentIconKind icon_of(app::AgentKind agent) { return static_cast<icons::A
 std::string age_label(const app::AgentSession& session) {
   const std::optional<std::int64_t> ms = session.updated_at_ms;
   if (!ms || *ms < 0 ||
-      *ms > (std::numeric_limits<std::int64_t>::max() - palette::kUnixEpochFileTime) / 10'000)
+      *ms > (std::numeric_limits<std::int64_t>::max() - ui_text::kUnixEpochFileTime) / 10'000)
     return "";
-  return ui_text::time_ago_label(ui_text::FileTime::from_value(palette::kUnixEpochFileTime + *ms * 10'000));
+  return ui_text::time_ago_label(ui_text::FileTime::from_value(ui_text::kUnixEpochFileTime + *ms * 10'000));
 }
 
 AppElement wide_button(AppElement content, app::AppMessage message, element::ButtonStyleFn style) {
@@ -119,7 +118,7 @@ std::string session_size_label(std::uint64_t size_bytes) {
 
 bool session_title_matches(const std::string& title, const std::string& query) {
   if (query.empty()) return true;
-  return palette::lowercase_chars(title).find(palette::lowercase_chars(query)) != std::u32string::npos;
+  return textutil::lowercase_chars(title).find(textutil::lowercase_chars(query)) != std::u32string::npos;
 }
 
 AppElement session_history_list(const app::SessionHistoryPalette& history,

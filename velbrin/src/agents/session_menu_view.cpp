@@ -54,7 +54,7 @@ AppElement schedule_row(const app::SessionPalette& open, const MenuColours& c) {
       .id("session-menu-schedule");
 }
 
-AppElement prompt_row(const palette::CommonPrompt& prompt, std::uint64_t index, const app::LookState& look,
+AppElement prompt_row(const handlers::CommonPrompt& prompt, std::uint64_t index, const app::LookState& look,
                       const MenuColours& c) {
   std::vector<AppElement> lines;
   lines.push_back(label(prompt.preview, 10, c.primary));
@@ -93,7 +93,7 @@ void add_prompts(std::vector<AppElement>& column, const app::LookState& look, co
 
 }  // namespace
 
-std::string session_prompt_detail(const palette::CommonPrompt& prompt) {
+std::string session_prompt_detail(const handlers::CommonPrompt& prompt) {
   if (!prompt.session_label || prompt.session_label->empty()) return prompt.usage;
   return fmt::format("{} \u00b7 {}", prompt.usage, *prompt.session_label);
 }

@@ -16,7 +16,7 @@ namespace velbrin::view {
 inline constexpr float kSessionMenuWidth = 280;
 
 // The second line of a prompt row: its use count, and the session it was typed in when known.
-std::string session_prompt_detail(const palette::CommonPrompt& prompt);
+std::string session_prompt_detail(const handlers::CommonPrompt& prompt);
 
 // None unless the palette is open in this window and no sessions are closing.
 std::optional<AppElement> session_menu_view(const app::AgentsState& agents,

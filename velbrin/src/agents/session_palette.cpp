@@ -12,7 +12,6 @@
 #include "app_runtime/status_notice.h"
 #include "base/overloaded.h"
 #include "ledger/text_preview.h"
-#include "palette/palette_toggle.h"
 #include "pane_table/pane_table.h"
 #include "panes/context_menu.h"
 #include "panes/messages.h"
@@ -72,16 +71,16 @@ app::Point session_palette_anchor(const app::WorkspaceState& workspace, app::Win
 
 app::Task open_session_palette(app::AgentsState& agents, const app::PanesState& panes,
                                app::WorkspaceState& workspace, app::InputClaimsState& claims,
-                               app::PaletteState& palette, app::StatusNoticeState& notice,
-                               app::WindowId window, dock::PaneId pane,
-                               const tasks::AgentStoreFolders& folders) {
+                               app::StatusNoticeState& notice, app::WindowId window, dock::PaneId pane,
+                               const tasks::AgentStoreFolders& folders,
+                               const std::function<void()>& close_palette) {
   const pane_table::PaneSession* session = panes.panes.find(pane);
   if (!session) {
     show_status_notice(notice, "session not available");
     return {};
   }
   close_launcher_overlay(agents, claims, workspace);
-  close_palette(palette, claims, workspace);
+  close_palette();
   close_pane_context_menus(claims, workspace);
   agents.memory_transfer.reset();
   app::SessionPalette opened;
@@ -124,7 +123,7 @@ void take_session_palette_prompts(app::AgentsState& agents, const app::PanesStat
     agents.session_palette.reset();
     return;
   }
-  open.entries = palette::build_common_prompts(loaded.prompts, loaded.hidden_keys);
+  open.entries = build_common_prompts(loaded.prompts, loaded.hidden_keys);
   open.shown_session = open.session;
   open.loading = false;
 }
@@ -167,7 +166,7 @@ void hide_palette_prompt(app::AgentsState& agents, app::StatusNoticeState& notic
     return;
   }
   stores::hide_common_prompt(agents.hidden_prompt_store, {open.scope, key, now_ms});
-  std::erase_if(open.entries, [&](const palette::CommonPrompt& entry) {
+  std::erase_if(open.entries, [&](const handlers::CommonPrompt& entry) {
     return manager::collapse_whitespace(entry.text) == key;
   });
   if (open.entries.size() <= app::kPalettePromptsShown) open.show_all = false;

@@ -5,6 +5,7 @@
 // the Codex memory transfer checklist.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "agents/history_jobs.h"
@@ -15,7 +16,6 @@
 #include "app_runtime/panes_state.h"
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
-#include "palette/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {
@@ -27,14 +27,14 @@ stores::HiddenCommonPromptScope hidden_prompt_scope(const pane_table::PaneSessio
 // Dock's edge when a main window shows it, else the top-left corner.
 app::Point session_palette_anchor(const app::WorkspaceState& workspace, app::WindowId window);
 
-// Closes the other menus and palettes and opens this one loading; the task reads the session's
-// prompt history (an SSH host is given 5 seconds) and the prompts hidden in its scope. A vacant slot shows
-// "session not available".
+// Closes the other menus and palettes (the command palette through `close_palette`) and opens this
+// one loading; the task reads the session's prompt history (an SSH host is given 5 seconds) and the
+// prompts hidden in its scope. A vacant slot shows "session not available".
 app::Task open_session_palette(app::AgentsState& agents, const app::PanesState& panes,
                                app::WorkspaceState& workspace, app::InputClaimsState& claims,
-                               app::PaletteState& palette, app::StatusNoticeState& notice,
-                               app::WindowId window, dock::PaneId pane,
-                               const tasks::AgentStoreFolders& folders);
+                               app::StatusNoticeState& notice, app::WindowId window, dock::PaneId pane,
+                               const tasks::AgentStoreFolders& folders,
+                               const std::function<void()>& close_palette);
 
 // Also closes the memory transfer checklist.
 void close_session_palette(app::AgentsState& agents);

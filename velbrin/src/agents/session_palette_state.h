@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "agents/common_prompts.h"
 #include "app_runtime/ids.h"
-#include "palette/common_prompts.h"
 #include "pane_table/pane_table.h"
 #include "scheduled_input/schedule_records.h"
 #include "stores/hidden_prompts.h"
@@ -19,8 +19,8 @@ namespace velbrin::app {
 inline constexpr std::size_t kPalettePromptsShown = 3;  // before "More"
 
 struct SessionPalette {
-  std::vector<palette::CommonPrompt> entries;  // in display order
-  std::optional<PaneId> shown_session;         // the session the entries were loaded for
+  std::vector<handlers::CommonPrompt> entries;  // in display order
+  std::optional<PaneId> shown_session;          // the session the entries were loaded for
   pane_table::SessionKind agent = pane_table::SessionKind::Shell;
   stores::HiddenCommonPromptScope scope;  // where a prompt hidden here stays hidden
   WindowId window;

@@ -10,12 +10,14 @@
 namespace velbrin::app {
 
 Task update_session_palette(AgentsState& agents, const PanesState& panes, WorkspaceState& workspace,
-                            InputClaimsState& claims, PaletteState& palette, StatusNoticeState& notice,
-                            FamilyMessage<SessionPaletteMessages>& message, bool isolated) {
+                            InputClaimsState& claims, StatusNoticeState& notice,
+                            FamilyMessage<SessionPaletteMessages>& message, bool isolated,
+                            const std::function<void()>& close_palette) {
   return message.visit(Overloaded{
       [&](OpenSessionPalette& open) {
-        return handlers::open_session_palette(agents, panes, workspace, claims, palette, notice, open.window,
-                                              open.pane, tasks::AgentStoreFolders::current(isolated));
+        return handlers::open_session_palette(agents, panes, workspace, claims, notice, open.window,
+                                              open.pane, tasks::AgentStoreFolders::current(isolated),
+                                              close_palette);
       },
       [&](CloseSessionPalette&) {
         handlers::close_session_palette(agents);

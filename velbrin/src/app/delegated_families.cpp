@@ -151,7 +151,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<SessionHistoryMessages>& me
 
 Task update_family(UpdateScope& scope, FamilyMessage<SessionPaletteMessages>& message) {
   App& app = scope.app;
-  return update_session_palette(app, app, app, app, app, app, message, scope.context.isolated);
+  return update_session_palette(app, app, app, app, app, message, scope.context.isolated,
+                                [&app] { handlers::close_palette(app, app, app); });
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<SettingsMessages>& message) {

@@ -8,6 +8,7 @@
 #include "agents/agent_names.h"
 #include "base/unicode_text.h"
 #include "ledger/text_preview.h"
+#include "ui_text/labels.h"
 
 namespace velbrin::palette {
 namespace {
@@ -74,8 +75,9 @@ std::optional<PaletteEntry> history_entry(const PaletteHistorySession& session, 
                                           std::int64_t now) {
   if (session.session_id.empty() || !listing.first_listing(session.session_id)) return std::nullopt;
   std::string subtitle(app::agent_display_name(session.agent));
-  if (session.modified >= kUnixEpochFileTime)
-    subtitle = joined(subtitle, relative_age_text((session.modified - kUnixEpochFileTime) / 10'000, now));
+  if (session.modified >= ui_text::kUnixEpochFileTime)
+    subtitle =
+        joined(subtitle, relative_age_text((session.modified - ui_text::kUnixEpochFileTime) / 10'000, now));
   return PaletteEntry{
       .title = has_visible_text(session.title) ? condense_palette_text(session.title) : session.session_id,
       .subtitle = std::move(subtitle),

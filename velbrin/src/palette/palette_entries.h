@@ -24,9 +24,6 @@ struct LiveSessionRow {
   friend bool operator==(const LiveSessionRow&, const LiveSessionRow&) = default;
 };
 
-// Windows file time of 1970-01-01 00:00 UTC, in 100-nanosecond intervals.
-inline constexpr std::int64_t kUnixEpochFileTime = 116444736000000000;
-
 // One past session of an agent's own store; `modified` is a Windows file time.
 struct PaletteHistorySession {
   std::string session_id;

@@ -1,17 +1,14 @@
 #include "palette/palette_rank.h"
 
-#include <utf8proc.h>
 #include <algorithm>
 #include <array>
 #include <limits>
 
 #include "base/unicode_text.h"
+#include "textutil/utf32.h"
 
 namespace velbrin::palette {
 namespace {
-
-constexpr char32_t kCapitalIWithDot = 0x0130;
-constexpr char32_t kCombiningDotAbove = 0x0307;
 
 bool is_separator(char32_t c) {
   constexpr std::array<char32_t, 7> kSeparators{U' ', U'-', U'.', U'/', U':', U'\\', U'_'};
@@ -56,25 +53,9 @@ std::optional<std::int32_t> score_folded(const std::u32string& q, const std::u32
 
 }  // namespace
 
-std::u32string lowercase_chars(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const char32_t c = next_utf8_character(text, i);
-    // The one unconditional lower-case mapping to more than one character.
-    if (c == kCapitalIWithDot) {
-      out.push_back(U'i');
-      out.push_back(kCombiningDotAbove);
-    } else {
-      out.push_back(static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c))));
-    }
-  }
-  return out;
-}
-
 std::optional<std::int32_t> fuzzy_score(std::string_view query, std::string_view candidate) {
   if (query.empty()) return 0;
-  return score_folded(lowercase_chars(query), lowercase_chars(candidate));
+  return score_folded(textutil::lowercase_chars(query), textutil::lowercase_chars(candidate));
 }
 
 std::optional<std::int32_t> palette_match_entry(const PaletteEntry& entry, std::string_view query,

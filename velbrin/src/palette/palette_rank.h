@@ -17,9 +17,6 @@ namespace velbrin::palette {
 // Rows shown per category for an empty query when no category is chosen.
 inline constexpr std::size_t kEmptyQueryRowsPerCategory = 8;
 
-// The text's characters, each replaced by its full lower-case mapping.
-std::u32string lowercase_chars(std::string_view text);
-
 // The score of the query's characters found in order in the candidate; none when they are not
 // all found. An empty query matches with 0.
 std::optional<std::int32_t> fuzzy_score(std::string_view query, std::string_view candidate);

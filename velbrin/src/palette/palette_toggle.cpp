@@ -12,6 +12,7 @@
 #include "palette/schedule_palette_entry.h"
 #include "panes/session_lists.h"
 #include "remote/probe_timeout.h"
+#include "ui_text/labels.h"
 #include "workspace/dock_actions.h"
 #include "workspace/input_claims.h"
 
@@ -34,9 +35,9 @@ std::int64_t file_time_of(const app::AgentSession& session) {
       session.updated_at_ms ? session.updated_at_ms : session.started_at_ms;
   // Without a time, or one past what a file time holds, the row shows no age.
   if (!ms || *ms < 0 ||
-      *ms > (std::numeric_limits<std::int64_t>::max() - palette::kUnixEpochFileTime) / 10'000)
+      *ms > (std::numeric_limits<std::int64_t>::max() - ui_text::kUnixEpochFileTime) / 10'000)
     return 0;
-  return palette::kUnixEpochFileTime + *ms * 10'000;
+  return ui_text::kUnixEpochFileTime + *ms * 10'000;
 }
 
 std::vector<palette::PaletteHistorySession> history_of(const std::vector<app::AgentSession>& sessions) {

@@ -64,7 +64,7 @@ TEST(SessionHistoryPane, AMenuPromptIsPastedIntoTheSession) {
   ClaudeShell c;
   c.follow(app_update(c.shell.app, OpenSessionPalette{WindowId{1}, c.shell.pane}, c.shell.context));
   ASSERT_TRUE(c.shell.app.session_palette);
-  const std::vector<palette::CommonPrompt>& entries = c.shell.app.session_palette->entries;
+  const std::vector<handlers::CommonPrompt>& entries = c.shell.app.session_palette->entries;
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].text, "echo two");
   EXPECT_EQ(entries[0].usage, "Used 2 times");

@@ -23,7 +23,7 @@ using Messages = std::vector<app::AppMessage>;
 
 constexpr app::WindowId kWindow{1};
 
-palette::CommonPrompt prompt(std::string text, std::string detail = "Used 1 time") {
+handlers::CommonPrompt prompt(std::string text, std::string detail = "Used 1 time") {
   return {text, text, std::move(detail), std::nullopt};
 }
 
@@ -32,7 +32,7 @@ struct Views {
   std::deque<AppElement> roots;
   Views() { app.theme = theme::default_theme_colors(); }
 
-  void open_menu(std::vector<palette::CommonPrompt> entries, bool loading = false, bool codex = false) {
+  void open_menu(std::vector<handlers::CommonPrompt> entries, bool loading = false, bool codex = false) {
     app::SessionPalette open;
     open.window = kWindow;
     open.session = dock::PaneId{4};
@@ -75,7 +75,7 @@ TEST(SessionMenuView, ShowsThreePromptsAndAMoreRowUntilAllAreShown) {
 TEST(SessionMenuView, NotesLoadingAndEmptyListsAndOffersTheTransferForCodex) {
   struct Case {
     const char* name;
-    std::vector<palette::CommonPrompt> entries;
+    std::vector<handlers::CommonPrompt> entries;
     bool loading;
     std::vector<std::string> notes;
   };

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "textutil/utf32.h"
+
 namespace velbrin::palette {
 namespace {
 
@@ -35,9 +37,9 @@ TEST(FuzzyScore, ScoresGreedyInOrderMatches) {
 }
 
 TEST(LowercaseChars, MapsEachCharacterToItsFullLowerCase) {
-  EXPECT_EQ(lowercase_chars("AbC-1"), U"abc-1");
-  EXPECT_EQ(lowercase_chars("\u0130X"), U"i\u0307x");
-  EXPECT_EQ(lowercase_chars("\u00C9\u03A3"), U"\u00E9\u03C3");
+  EXPECT_EQ(textutil::lowercase_chars("AbC-1"), U"abc-1");
+  EXPECT_EQ(textutil::lowercase_chars("\u0130X"), U"i\u0307x");
+  EXPECT_EQ(textutil::lowercase_chars("\u00C9\u03A3"), U"\u00E9\u03C3");
 }
 
 PaletteEntry entry(std::string title, PaletteCategory category, std::optional<std::string> subtitle = {}) {

@@ -1,4 +1,4 @@
-#include "palette/common_prompts.h"
+#include "agents/common_prompts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,7 +7,7 @@
 
 #include "ledger/text_preview.h"
 
-namespace velbrin::palette {
+namespace velbrin::handlers {
 namespace {
 
 struct Counted {
@@ -65,4 +65,4 @@ std::vector<CommonPrompt> build_common_prompts(const std::vector<app::PromptHist
   return prompts;
 }
 
-}  // namespace velbrin::palette
+}  // namespace velbrin::handlers

@@ -11,7 +11,7 @@
 
 #include "agents/launcher/launch_records.h"
 
-namespace velbrin::palette {
+namespace velbrin::handlers {
 
 inline constexpr std::size_t kCommonPromptLimit = 8;
 
@@ -29,4 +29,4 @@ struct CommonPrompt {
 std::vector<CommonPrompt> build_common_prompts(const std::vector<app::PromptHistoryEntry>& history,
                                                const std::unordered_set<std::string>& hidden_keys);
 
-}  // namespace velbrin::palette
+}  // namespace velbrin::handlers

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "agents/codex/memory_migration_prompt.h"
-#include "palette/common_prompts.h"
+#include "agents/common_prompts.h"
 
-namespace velbrin::palette {
+namespace velbrin::handlers {
 namespace {
 
 app::PromptHistoryEntry said(std::string text, std::optional<std::int64_t> at = std::nullopt,
@@ -78,7 +78,7 @@ TEST(CommonPrompts, LeavesOutHiddenKeysAndKeepsEight) {
 }
 
 }  // namespace
-}  // namespace velbrin::palette
+}  // namespace velbrin::handlers
 
 namespace velbrin::handlers {
 namespace {
