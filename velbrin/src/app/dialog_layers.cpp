@@ -6,13 +6,16 @@
 #include "agents/session_history_dialog.h"
 #include "agents/session_menu_view.h"
 #include "bridge/dialog_view.h"
+#include "bridge/messages.h"
 #include "live_share/join_dialog_view.h"
+#include "live_share/messages.h"
 #include "live_share/share_dialog_view.h"
 #include "model_providers/editor_view.h"
 #include "palette/palette_view.h"
 #include "panes/open_confirmation_view.h"
 #include "project_catalog/add_project_chooser_view.h"
 #include "project_catalog/location_picker/dialog_view.h"
+#include "project_catalog/location_picker/messages.h"
 #include "project_catalog/project_editor_view.h"
 #include "project_catalog/ssh_host_editor_view.h"
 #include "scheduled_input/scheduled_editor_view.h"
@@ -21,6 +24,22 @@
 #include "test_loop/test_agent_dialog_view.h"
 
 namespace velbrin::view {
+
+std::optional<AppElement> launcher_menu_layer(const app::AgentsState& agents,
+                                              const app::WorkspaceState& workspace,
+                                              const app::LookState& look, app::WindowId window) {
+  if (!agents.launcher.rows || !agents.launcher.visible || workspace.pending_shutdown) return std::nullopt;
+  const LauncherEntries entries{
+      .local_folder = app::OpenLocalLocationPicker{},
+      .wsl_folder = app::OpenLocationPicker{1},
+      .ssh_host = app::OpenLocationPicker{2},
+      .join_live_session = app::OpenJoinDialog{},
+      .agent_bridge = app::OpenAgentBridgeDialog{},
+  };
+  return launcher_menu_view(agents.launcher, *agents.launcher.visible,
+                            launcher_menu_anchor_x(workspace, window), app::CloseLauncherOverlay{}, entries,
+                            look.theme);
+}
 
 std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId window) {
   const bool closing = app.pending_shutdown.has_value();

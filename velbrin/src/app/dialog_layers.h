@@ -6,6 +6,7 @@
 // shutdown) only the keyboard shortcuts overlay and the closing overlay are drawn.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "app/app_state.h"
@@ -36,6 +37,12 @@ enum class DialogLayer : std::uint8_t {
   ProviderEditor,        // every window
   ClosingSessions,       // every window while sessions close
 };
+
+// The launcher over the window's content, when it is shown; every window draws it. Its entries
+// open the location pickers, the join dialog and the Agent Bridge dialog.
+std::optional<AppElement> launcher_menu_layer(const app::AgentsState& agents,
+                                              const app::WorkspaceState& workspace,
+                                              const app::LookState& look, app::WindowId window);
 
 std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId window);
 

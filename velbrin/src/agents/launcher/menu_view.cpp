@@ -1,16 +1,14 @@
 #include "agents/launcher/menu_view.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "agents/agent_names.h"
 #include "agents/launcher/agent_session_launch.h"
 #include "agents/launcher/launch_options_messages.h"
 #include "agents/launcher/messages.h"
-#include "bridge/messages.h"
 #include "icons/icon_set.h"
-#include "live_share/messages.h"
 #include "panes/context_menu_view.h"
-#include "project_catalog/location_picker/messages.h"
 #include "ui_text/formatters.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
@@ -297,22 +295,6 @@ float launcher_menu_anchor_x(const app::WorkspaceState& workspace, app::WindowId
       found->second.side_panel_view != app::SidePanelView::AgentDock)
     return kDefaultAnchorX;
   return std::max(side_panel_width(found->second) + kSidePanelStripWidth - 8, 0.0f);
-}
-
-std::optional<AppElement> launcher_menu_layer(const app::AgentsState& agents,
-                                              const app::WorkspaceState& workspace,
-                                              const app::LookState& look, app::WindowId window) {
-  if (!agents.launcher.rows || !agents.launcher.visible || workspace.pending_shutdown) return std::nullopt;
-  const LauncherEntries entries{
-      .local_folder = app::OpenLocalLocationPicker{},
-      .wsl_folder = app::OpenLocationPicker{1},
-      .ssh_host = app::OpenLocationPicker{2},
-      .join_live_session = app::OpenJoinDialog{},
-      .agent_bridge = app::OpenAgentBridgeDialog{},
-  };
-  return launcher_menu_view(agents.launcher, *agents.launcher.visible,
-                            launcher_menu_anchor_x(workspace, window), app::CloseLauncherOverlay{}, entries,
-                            look.theme);
 }
 
 }  // namespace velbrin::view

@@ -4,11 +4,7 @@
 // launcher) and a fixed-width panel beside the side panel that lists the recent sessions, or the
 // recent locations, catalog projects and the entries that open the pickers and dialogs.
 
-#include <optional>
-
 #include "agents/launcher/state.h"
-#include "agents/state.h"
-#include "app_runtime/look_state.h"
 #include "app_runtime/view_element.h"
 #include "workspace/state.h"
 
@@ -32,10 +28,5 @@ AppElement launcher_menu_view(const app::LauncherOverlay& launcher, app::Launche
 // The x the panel's right edge is placed at in the window: beside an Agent Dock side panel, else
 // at 286.
 float launcher_menu_anchor_x(const app::WorkspaceState& workspace, app::WindowId window);
-
-// The launcher over the window's content, when it is shown; every window draws it.
-std::optional<AppElement> launcher_menu_layer(const app::AgentsState& agents,
-                                              const app::WorkspaceState& workspace,
-                                              const app::LookState& look, app::WindowId window);
 
 }  // namespace velbrin::view
