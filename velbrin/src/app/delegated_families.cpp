@@ -194,12 +194,16 @@ Task update_family(UpdateScope& scope, FamilyMessage<ScheduleMessages>& message)
 Task update_family(UpdateScope& scope, FamilyMessage<SelfUpdateMessages>& message) {
   App& app = scope.app;
   const SelfUpdateContext update{
-      scope.context.isolated, scope.context.update_jobs ? *scope.context.update_jobs : release_update_jobs(),
-      [&app, &scope](RestartForUpdateAfterShutdown restart) {
-        return handlers::handle_close_requested(app, std::move(restart), scope.config_dir());
+      scope.context.isolated,
+      scope.context.update_jobs ? *scope.context.update_jobs : release_update_jobs(),
+      [&app, &scope](UpdateInfo info, std::shared_ptr<const Task> install) {
+        return handlers::handle_close_requested(
+            app, RestartForUpdateAfterShutdown{std::move(info), std::move(install)}, scope.config_dir());
       },
-      [&app] { return handlers::exit_after_shutdown(app, true); }};
-  return update_self_update(app, app, message, update);
+      [&app] { return handlers::exit_after_shutdown(app, true); },
+      [&app] { return app.pending_shutdown.has_value(); },
+      [&app] { app.pending_shutdown.reset(); }};
+  return update_self_update(app, message, update);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<NativeSurfaceMessages>& message) {

@@ -21,7 +21,7 @@ void show_failure(SelfUpdateState& state, std::string text) {
   state.update_failure = std::move(text);
 }
 
-// The client's steps over its own slice; the shutdown they end in is the workspace's.
+// The client's steps over its own slice; the shutdown they end in is the root's.
 class SelfUpdate {
  public:
   SelfUpdate(SelfUpdateState& state, const UpdateJobs& jobs) : state_(state), jobs_(jobs) {}
@@ -108,20 +108,20 @@ class SelfUpdate {
   }
 
   // The restart that installs the confirmed update, once it matches the reviewed release.
-  std::optional<RestartForUpdateAfterShutdown> confirmed(UpdateConfirmed& confirmed) {
-    if (state_.update_state != UpdateState::Confirming) return std::nullopt;
+  Task confirmed(UpdateConfirmed& confirmed, const SelfUpdateContext& context) {
+    if (state_.update_state != UpdateState::Confirming) return {};
     if (!confirmed.result) {
       show_failure(state_, std::move(confirmed.result.error()));
-      return std::nullopt;
+      return {};
     }
     if (confirmed.result->info.version != state_.update_version) {
       show_failure(state_, "The confirmed update did not match the reviewed version. Check again.");
-      return std::nullopt;
+      return {};
     }
     const UpdateInfo info = confirmed.result->info;
     show(state_, UpdateState::Installing, info);
     auto install = std::make_shared<const Task>(update_install_task(jobs_, std::move(*confirmed.result)));
-    return RestartForUpdateAfterShutdown{info, std::move(install)};
+    return context.restart_after_shutdown(info, std::move(install));
   }
 
   void installer_failed(std::string error) { show_failure(state_, std::move(error)); }
@@ -133,25 +133,21 @@ class SelfUpdate {
 
 }  // namespace
 
-Task update_self_update(SelfUpdateState& update_state, WorkspaceState& workspace,
-                        FamilyMessage<SelfUpdateMessages>& message, const SelfUpdateContext& context) {
+Task update_self_update(SelfUpdateState& update_state, FamilyMessage<SelfUpdateMessages>& message,
+                        const SelfUpdateContext& context) {
   const bool isolated = context.isolated;
   SelfUpdate update(update_state, context.jobs);
   return message.visit(Overloaded{
       [&](CheckForUpdates& request) { return isolated ? Task{} : update.check(request); },
       [&](UpdateCheckFinished& finished) { return isolated ? Task{} : update.check_finished(finished); },
       [&](UpdatePrepared& prepared) { return isolated ? Task{} : update.prepared(prepared); },
-      [&](UpdateConfirmed& confirmed) {
-        std::optional<RestartForUpdateAfterShutdown> restart;
-        if (!isolated) restart = update.confirmed(confirmed);
-        return restart ? context.restart_after_shutdown(std::move(*restart)) : Task{};
-      },
+      [&](UpdateConfirmed& confirmed) { return isolated ? Task{} : update.confirmed(confirmed, context); },
       [&](UpdateActionPressed&) {
-        return isolated || workspace.pending_shutdown ? Task{} : update.action_pressed();
+        return isolated || context.shutting_down() ? Task{} : update.action_pressed();
       },
       [&](UpdateInstallerResult& result) {
         if (!result.error) return context.exit_after_install();
-        workspace.pending_shutdown.reset();
+        context.cancel_shutdown();
         update.installer_failed(std::move(*result.error));
         return Task{};
       },
