@@ -76,8 +76,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<DockMessages>& message) {
   App& app = scope.app;
   const DockFamilyContext dock{[&scope]() -> actions::PaneLifecycle& { return scope.panes(); },
                                scope.config_dir(), [&scope] { return scope.button_down(); },
-                               window_content(app)};
-  return update_dock(app, app, app, app, app, message, dock);
+                               window_content(app), dock_back_to_main(app)};
+  return update_dock(app, app, app, app, message, dock);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<SessionMessages>& message) {

@@ -1,7 +1,7 @@
 #include "app/dock_back_to_main.h"
 
+#include "app/dock_back.h"
 #include "app/window_content.h"
-#include "workspace/dock_back.h"
 
 namespace velbrin::app {
 

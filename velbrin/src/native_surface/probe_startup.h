@@ -1,8 +1,8 @@
 #pragma once
 
 // The native pane probe at the main window's start-up: its configuration is read as the window
-// opens; the launch of its profile, once the window knows its scale, is the workspace's
-// (workspace/probe_launch.h).
+// opens; the launch of its profile, once the window knows its scale, is the composition root's
+// (app/probe_launch.h).
 
 #include "app_runtime/ids.h"
 #include "native_surface/state.h"

@@ -3,7 +3,6 @@
 #include "base/overloaded.h"
 #include "panes/held_presses.h"
 #include "workspace/divider_drag.h"
-#include "workspace/dock_back.h"
 #include "workspace/pane_close_question.h"
 #include "workspace/pointer_drags.h"
 #include "workspace/tab_drag.h"
@@ -14,8 +13,7 @@
 namespace velbrin::app {
 
 Task update_dock(PanesState& panes, WorkspaceState& workspace, InputClaimsState& claims, AgentsState& agents,
-                 NativeSurfaceState& native_surface, FamilyMessage<DockMessages>& message,
-                 const DockFamilyContext& context) {
+                 FamilyMessage<DockMessages>& message, const DockFamilyContext& context) {
   return message.visit(Overloaded{
       [&](CloseTab& close) {
         return handlers::handle_close_tab(panes, agents, workspace, context.lifecycle(), close);
@@ -32,10 +30,7 @@ Task update_dock(PanesState& panes, WorkspaceState& workspace, InputClaimsState&
       [&](SplitDividerPressed& pressed) {
         return handlers::handle_split_divider_pressed(workspace, pressed);
       },
-      [&](DockBackRequested& request) {
-        return handlers::redock_to_main(panes, workspace, agents, native_surface, claims, context.content,
-                                        request.window);
-      },
+      [&](DockBackRequested& request) { return context.dock_back(request.window); },
       [&](TabPressed& pressed) { return handlers::handle_tab_pressed(panes, workspace, claims, pressed); },
       [&](TabGroupPressed& pressed) { return handlers::handle_tab_group_pressed(workspace, pressed); },
       [&](DragMoved& moved) {

@@ -12,7 +12,6 @@
 #include "app_runtime/message_family.h"
 #include "app_runtime/panes_state.h"
 #include "app_runtime/task.h"
-#include "native_surface/state.h"
 #include "panes/pane_grids.h"
 #include "panes/pane_lifecycle.h"
 #include "workspace/dock_messages.h"
@@ -29,10 +28,11 @@ struct DockFamilyContext {
   std::function<bool()> button_down;
   // The windows' content, on which a changed dock lays the grids out again.
   view::WindowContentView content;
+  // Moves a detached window's panes back into the main window.
+  std::function<Task(WindowId detached)> dock_back;
 };
 
 Task update_dock(PanesState& panes, WorkspaceState& workspace, InputClaimsState& claims, AgentsState& agents,
-                 NativeSurfaceState& native_surface, FamilyMessage<DockMessages>& message,
-                 const DockFamilyContext& context);
+                 FamilyMessage<DockMessages>& message, const DockFamilyContext& context);
 
 }  // namespace velbrin::app

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/probe_launch.h"
 #include "app/window_bookkeeping.h"
 #include "app/window_content.h"
 #include "native_surface/probe_startup.h"
@@ -12,7 +13,6 @@
 #include "vt/shared_screen.h"
 #include "workspace/dock_actions.h"
 #include "workspace/dock_shortcuts.h"
-#include "workspace/probe_launch.h"
 
 namespace velbrin::native_surface {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "../idle_native_device.h"
 #include "app/app_state.h"
+#include "app/dock_back.h"
 #include "app/dock_back_to_main.h"
 #include "app/window_bookkeeping.h"
 #include "app/window_content.h"
@@ -15,7 +16,6 @@
 #include "native_surface/surface_lifecycle.h"
 #include "testing/count_lines.h"
 #include "vt/shared_screen.h"
-#include "workspace/dock_back.h"
 
 namespace velbrin::native_surface {
 namespace {

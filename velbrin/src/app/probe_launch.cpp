@@ -1,4 +1,4 @@
-#include "workspace/probe_launch.h"
+#include "app/probe_launch.h"
 
 #include <fmt/format.h>
 

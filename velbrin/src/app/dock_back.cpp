@@ -1,4 +1,4 @@
-#include "workspace/dock_back.h"
+#include "app/dock_back.h"
 
 #include "dock/dock_back.h"
 #include "native_surface/redock_transition.h"
