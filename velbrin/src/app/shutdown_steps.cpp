@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/session_close_record.h"
+#include "live_share/share_stop.h"
 #include "native_surface/deferred_steps.h"
 #include "orchestrator/workbench.h"
 #include "panes/pane_close.h"
@@ -14,7 +15,8 @@ ShutdownSteps shutdown_steps(app::App& app) {
   return {[&app](dock::PaneId pane, std::chrono::steady_clock::time_point now) {
             pane_table::end_session_with_grace(app, pane_table::save_session_on_close(app, pane), now);
           },
-          [&app](bool update_installed) { return exit_after_shutdown(app, update_installed); }};
+          [&app](bool update_installed) { return exit_after_shutdown(app, update_installed); },
+          [&app] { close_live_share_relays(app); }};
 }
 
 app::Task handle_close_requested(app::App& app, app::ShutdownAction action,

@@ -1,7 +1,8 @@
 #pragma once
 
 // The shutdown bound to the whole application: a closing pane takes every feature's records of it
-// along, and the exit stops the Orchestrator workbench and waits for the native surface.
+// along, Live Share's rooms close before any session stops, and the exit stops the Orchestrator
+// workbench and waits for the native surface.
 
 #include <filesystem>
 #include <optional>

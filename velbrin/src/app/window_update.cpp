@@ -135,9 +135,12 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           handlers::persist_terminal_font_size(app, app, window_content(app), *size, scope.config_toml());
           return Task{};
         }
+        const handlers::PasteAttach attach_paste = [&app](clipboard::Clipboard& clipboard) {
+          return handlers::attach_clipboard_paste(app, app, app, app, clipboard);
+        };
         handlers::WindowKeyOutcome key_outcome =
-            handlers::handle_window_key(handlers::KeySlices{app}, window_content(app), scope.panes(), *press,
-                                        context.clipboard, overlay_request(scope));
+            handlers::handle_window_key(handlers::KeySlices{app}, attach_paste, window_content(app),
+                                        scope.panes(), *press, context.clipboard, overlay_request(scope));
         if (key_outcome.only_typed) scope.leave_views();
         return std::move(key_outcome.task);
       },

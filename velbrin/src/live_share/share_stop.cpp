@@ -32,4 +32,12 @@ void leave_relayed_session(const app::PanesState& panes, app::AgentsState& agent
   refresh_session_views(panes, agents, model_providers);
 }
 
+void close_live_share_relays(const app::PanesState& panes) {
+  for (const dock::PaneId pane : panes.panes.live_panes()) {
+    const pane_table::PaneSession& session = *panes.panes.find(pane);
+    if (session.share_host) session.share_host->request_stop();
+    if (session.joined) (void)session.joined->leave();
+  }
+}
+
 }  // namespace velbrin::handlers

@@ -17,4 +17,8 @@ void leave_relayed_session(const app::PanesState& panes, app::AgentsState& agent
                            const app::ModelProvidersState& model_providers, app::StatusNoticeState& notice,
                            dock::PaneId pane);
 
+// At shutdown, every shared room is told to close and every joined room to be left; each handle
+// waits for its engine's goodbye when it is dropped.
+void close_live_share_relays(const app::PanesState& panes);
+
 }  // namespace velbrin::handlers

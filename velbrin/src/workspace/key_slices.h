@@ -8,7 +8,6 @@
 #include "app_runtime/panes_state.h"
 #include "app_runtime/shortcuts_state.h"
 #include "app_runtime/status_notice.h"
-#include "live_share/state.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {
@@ -17,20 +16,13 @@ struct KeySlices {
   // The root hands in its whole state, which holds every slice.
   template <typename Root>
   explicit KeySlices(Root& root)
-      : panes(root),
-        workspace(root),
-        agents(root),
-        notice(root),
-        claims(root),
-        sharing(root),
-        shortcuts(root) {}
+      : panes(root), workspace(root), agents(root), notice(root), claims(root), shortcuts(root) {}
 
   app::PanesState& panes;
   app::WorkspaceState& workspace;
   app::AgentsState& agents;
   app::StatusNoticeState& notice;
   app::InputClaimsState& claims;
-  app::LiveShareState& sharing;
   const app::ShortcutsState& shortcuts;
 };
 

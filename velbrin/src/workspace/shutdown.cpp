@@ -7,8 +7,6 @@
 
 #include "base/log.h"
 #include "launch_profiles/profile_lookup.h"
-#include "live_share/engine/joined_share.h"
-#include "live_share/engine/share_room.h"
 #include "panes/pane_close.h"
 #include "session/session_reader.h"
 #include "workspace/window_place_file.h"
@@ -81,16 +79,6 @@ void close_next_session_in_group(app::PanesState& panes, const app::WorkspaceSta
   }
 }
 
-// Every shared room is told to close and every joined room to be left before any session stops;
-// each handle waits for its engine's goodbye when it is dropped.
-void close_live_share_relays(const app::PanesState& panes) {
-  for (const dock::PaneId pane : panes.panes.live_panes()) {
-    const pane_table::PaneSession& session = *panes.panes.find(pane);
-    if (session.share_host) session.share_host->request_stop();
-    if (session.joined) (void)session.joined->leave();
-  }
-}
-
 bool group_open(const app::CloseGroup& group) {
   return group.stopping || std::any_of(group.sessions.begin(), group.sessions.end(),
                                        [](const app::ClosingSession& s) { return s.state < 2; });
@@ -152,7 +140,7 @@ app::Task start_shutdown(app::PanesState& panes, app::WorkspaceState& workspace,
   // Saved whatever follows, before any session stops.
   save_workbench_layout(panes, workspace, config_dir);
   save_window_place(workspace, config_dir);
-  close_live_share_relays(panes);
+  steps.close_rooms();
   std::map<std::string, app::CloseGroup> by_key;
   std::vector<std::string> listed;
   for (const dock::PaneId pane : panes.panes.live_panes()) {

@@ -26,6 +26,8 @@ struct ShutdownSteps {
   std::function<void(dock::PaneId, std::chrono::steady_clock::time_point)> close_pane;
   // Stops what must not outlive the program and exits once the native surface has stopped.
   std::function<app::Task(bool update_installed)> exit;
+  // Before any session stops, every shared room is told to close and every joined room is left.
+  std::function<void()> close_rooms;
 };
 
 // The group a live pane stops in (see the rules in shutdown.cpp).

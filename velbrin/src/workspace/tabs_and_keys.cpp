@@ -5,7 +5,6 @@
 
 #include "agents/codex/prompt_erase.h"
 #include "app_runtime/key_conversion.h"
-#include "panes/attachments.h"
 #include "panes/copy_paste.h"
 #include "panes/exited_pane_keys.h"
 #include "panes/find.h"
@@ -73,10 +72,10 @@ app::Task handle_tab_pressed(app::PanesState& panes, app::WorkspaceState& worksp
 
 namespace {
 
-app::Task route_window_key(const KeySlices& slices, const view::WindowContentView& content,
-                           actions::PaneLifecycle& lifecycle, const app::KeyPressed& press,
-                           clipboard::Clipboard* clipboard, const OverlayRequest& request,
-                           KeyWrite& written) {
+app::Task route_window_key(const KeySlices& slices, const PasteAttach& attach_paste,
+                           const view::WindowContentView& content, actions::PaneLifecycle& lifecycle,
+                           const app::KeyPressed& press, clipboard::Clipboard* clipboard,
+                           const OverlayRequest& request, KeyWrite& written) {
   app::PanesState& panes = slices.panes;
   app::WorkspaceState& workspace = slices.workspace;
   app::AgentsState& agents = slices.agents;
@@ -103,9 +102,7 @@ app::Task route_window_key(const KeySlices& slices, const view::WindowContentVie
   if (press.from_field) return {};
   if (is_paste_chord(key)) {
     if (!clipboard) return {};
-    if (std::optional<app::Task> attach =
-            attach_clipboard_paste(panes, slices.sharing, notice, workspace, *clipboard))
-      return std::move(*attach);
+    if (std::optional<app::Task> attach = attach_paste(*clipboard)) return std::move(*attach);
     paste_into_focused_pane(panes, agents, notice, workspace, *clipboard);
     return {};
   }
@@ -129,11 +126,13 @@ app::Task route_window_key(const KeySlices& slices, const view::WindowContentVie
 
 }  // namespace
 
-WindowKeyOutcome handle_window_key(const KeySlices& slices, const view::WindowContentView& content,
-                                   actions::PaneLifecycle& lifecycle, const app::KeyPressed& press,
-                                   clipboard::Clipboard* clipboard, const OverlayRequest& request) {
+WindowKeyOutcome handle_window_key(const KeySlices& slices, const PasteAttach& attach_paste,
+                                   const view::WindowContentView& content, actions::PaneLifecycle& lifecycle,
+                                   const app::KeyPressed& press, clipboard::Clipboard* clipboard,
+                                   const OverlayRequest& request) {
   KeyWrite written = KeyWrite::none;
-  app::Task task = route_window_key(slices, content, lifecycle, press, clipboard, request, written);
+  app::Task task =
+      route_window_key(slices, attach_paste, content, lifecycle, press, clipboard, request, written);
   return {std::move(task), written == KeyWrite::typed_quietly};
 }
 

@@ -3,6 +3,9 @@
 // The handlers on the road of a key press and of the tab strip: new tabs, closing and selecting
 // tabs, dock shortcuts, and keys that go on to the focused pane's session (panes/pane_input.h).
 
+#include <functional>
+#include <optional>
+
 #include "agents/state.h"
 #include "app_runtime/app_message.h"
 #include "app_runtime/input_claims_state.h"
@@ -23,6 +26,9 @@ app::Task handle_close_tab(const app::PanesState& panes, const app::AgentsState&
 app::Task handle_tab_pressed(app::PanesState& panes, app::WorkspaceState& workspace,
                              app::InputClaimsState& claims, const app::TabPressed& pressed);
 
+// A paste of files or of an image attached to the focused pane, none when the paste is typed.
+using PasteAttach = std::function<std::optional<app::Task>(clipboard::Clipboard&)>;
+
 // What a key pressed in a window came to.
 struct WindowKeyOutcome {
   app::Task task;
@@ -36,8 +42,9 @@ struct WindowKeyOutcome {
 // Codex prompt's selection; any other key is encoded for the focused pane's terminal and written
 // to its session, which brings a scrolled-back view to the live screen. The find chord asks for
 // the focused pane's find bar through the request; a new terminal is sized on `content`.
-WindowKeyOutcome handle_window_key(const KeySlices& slices, const view::WindowContentView& content,
-                                   actions::PaneLifecycle& lifecycle, const app::KeyPressed& press,
-                                   clipboard::Clipboard* clipboard, const OverlayRequest& request);
+WindowKeyOutcome handle_window_key(const KeySlices& slices, const PasteAttach& attach_paste,
+                                   const view::WindowContentView& content, actions::PaneLifecycle& lifecycle,
+                                   const app::KeyPressed& press, clipboard::Clipboard* clipboard,
+                                   const OverlayRequest& request);
 
 }  // namespace velbrin::handlers
