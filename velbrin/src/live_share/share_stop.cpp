@@ -3,8 +3,8 @@
 #include "app_runtime/status_notice.h"
 #include "live_share/engine/joined_share.h"
 #include "live_share/engine/share_room.h"
-#include "live_share/share_metadata.h"
 #include "panes/session_refresh.h"
+#include "panes/share_metadata.h"
 
 namespace velbrin::handlers {
 

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "agents/status/attention_detection.h"
-#include "live_share/share_metadata.h"
 #include "native_frame/frame_worker.h"
 #include "native_surface/deferred_steps.h"
 #include "panes/session_reaping.h"
 #include "panes/session_rows.h"
+#include "panes/share_metadata.h"
 #include "redraw/redraw_signal.h"
 #include "workspace/drawn_window.h"
 

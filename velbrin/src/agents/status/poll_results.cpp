@@ -7,9 +7,9 @@
 #include "agents/status/polled_prompt.h"
 #include "agents/status/status_merge.h"
 #include "agents/status/watch_targets.h"
-#include "live_share/share_metadata.h"
 #include "panes/session_refresh.h"
 #include "panes/session_rows.h"
+#include "panes/share_metadata.h"
 
 namespace velbrin::handlers {
 namespace {

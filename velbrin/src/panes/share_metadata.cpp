@@ -1,4 +1,4 @@
-#include "live_share/share_metadata.h"
+#include "panes/share_metadata.h"
 
 #include <cmath>
 #include <filesystem>
