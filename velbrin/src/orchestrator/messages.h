@@ -6,20 +6,10 @@
 #include "app_runtime/message_records.h"
 #include "app_runtime/message_type_list.h"
 #include "orchestrator/panel_records.h"
+#include "workspace/side_panel_messages.h"
 
 namespace velbrin::app {
 
-struct ToggleSidePanelView {
-  static constexpr std::uint16_t kNumber = 55;
-  SidePanelView view = SidePanelView::Projects;
-  friend bool operator==(const ToggleSidePanelView&, const ToggleSidePanelView&) = default;
-};
-struct ToggleWindowSidePanelView {
-  static constexpr std::uint16_t kNumber = 56;
-  WindowId window;
-  SidePanelView view = SidePanelView::Projects;
-  friend bool operator==(const ToggleWindowSidePanelView&, const ToggleWindowSidePanelView&) = default;
-};
 struct OrchestratorBrowserEvent {
   static constexpr std::uint16_t kNumber = 57;
   RecordsBrowserEvent event;

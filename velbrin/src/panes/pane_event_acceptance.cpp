@@ -1,7 +1,7 @@
 #include "panes/pane_event_acceptance.h"
 
 #include "app_runtime/input_epochs.h"
-#include "orchestrator/panel.h"
+#include "workspace/window_keyboard.h"
 
 namespace velbrin::app {
 

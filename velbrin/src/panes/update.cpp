@@ -10,8 +10,6 @@
 #include "clipboard/clipboard.h"
 #include "config/config_file.h"
 #include "live_share/relay_transfers.h"
-#include "orchestrator/panel.h"
-#include "orchestrator/records_browser.h"
 #include "panes/attachments.h"
 #include "panes/context_menu.h"
 #include "panes/copy_paste.h"
@@ -23,6 +21,7 @@
 #include "panes/pane_input.h"
 #include "panes/terminal_sizes.h"
 #include "panes/terminal_zoom.h"
+#include "workspace/window_keyboard.h"
 
 namespace velbrin::app {
 namespace {

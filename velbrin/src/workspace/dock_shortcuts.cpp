@@ -1,11 +1,11 @@
 #include "workspace/dock_shortcuts.h"
 
-#include "orchestrator/messages.h"
-#include "orchestrator/setup_form_refocus.h"
 #include "panes/initial_size.h"
 #include "workspace/dock_actions.h"
 #include "workspace/dock_messages.h"
 #include "workspace/pane_close_question.h"
+#include "workspace/setup_form_refocus.h"
+#include "workspace/side_panel_messages.h"
 #include "workspace/window_focus.h"
 
 namespace velbrin::actions {

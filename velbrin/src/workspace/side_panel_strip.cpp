@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "orchestrator/messages.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
+#include "workspace/side_panel_messages.h"
 #include "workspace/view_icons.h"
 
 namespace velbrin::view {

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "orchestrator/messages.h"
 #include "panes/session_names.h"
 #include "ui_text/labels.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
+#include "workspace/side_panel_messages.h"
 #include "workspace/view_icons.h"
 #include "workspace/window_focused_pane.h"
 #include "workspace/window_messages.h"

@@ -1,6 +1,6 @@
 #include "workspace/window_focus.h"
 
-#include "orchestrator/records_browser.h"
+#include "workspace/window_keyboard.h"
 
 namespace velbrin::actions {
 

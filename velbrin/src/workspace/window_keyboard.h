@@ -4,9 +4,23 @@
 // so every piece that hands the keyboard to a pane (a tab chosen, a pane clicked) can take it
 // back from the panel.
 
+#include <string>
+
+#include "app_runtime/task.h"
 #include "workspace/state.h"
 
 namespace velbrin::handlers {
+
+// The id of the window's Orchestrators panel container.
+std::string setup_container_id(app::WindowId window);
+
+// The side panel shows the Orchestrators and nothing keeps the panel out of use.
+bool shows_orchestrators(const app::WindowState& window);
+// ... and the panel is active and owns the keyboard.
+bool orchestrator_keyboard_active(const app::WorkspaceState& workspace, app::WindowId window);
+
+// Moves the widget focus to the window's panel container, away from the setup form's text fields.
+app::Task focus_setup_container(app::WindowId window);
 
 // Raises the focus stamp by one, stopping at its largest value.
 void advance_focus_stamp(app::WindowState& window);

@@ -5,9 +5,9 @@
 #include "app/message_families.h"
 #include "app/window_bookkeeping.h"
 #include "app/window_content.h"
-#include "orchestrator/setup_form_refocus.h"
 #include "workspace/dock_actions.h"
 #include "workspace/dock_shortcuts.h"
+#include "workspace/setup_form_refocus.h"
 
 namespace velbrin::actions {
 namespace {

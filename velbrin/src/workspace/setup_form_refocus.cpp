@@ -1,6 +1,6 @@
-#include "orchestrator/setup_form_refocus.h"
+#include "workspace/setup_form_refocus.h"
 
-#include "orchestrator/panel.h"
+#include "workspace/window_keyboard.h"
 
 namespace velbrin::handlers {
 
