@@ -44,7 +44,7 @@ struct OrchestratorDirectoryOpened {
 // An element of the setup form, stamped with the form generation it was drawn with.
 struct OrchestratorSetupEvent {
   static constexpr std::uint16_t kNumber = 62;
-  SetupElement element;
+  orchestrator_setup::SetupElement element;
   WindowId window;
   std::uint64_t generation = 0;
   friend bool operator==(const OrchestratorSetupEvent&, const OrchestratorSetupEvent&) = default;
@@ -52,7 +52,7 @@ struct OrchestratorSetupEvent {
 // The setup job's answer (a load of the form's data or a save).
 struct OrchestratorRegistrationDone {
   static constexpr std::uint16_t kNumber = 63;
-  SetupJobAnswer answer;
+  orchestrator_setup::SetupJobAnswer answer;
   WindowId window;
   friend bool operator==(const OrchestratorRegistrationDone&, const OrchestratorRegistrationDone&) = default;
 };
@@ -60,7 +60,7 @@ struct OrchestratorRegistrationDone {
 struct OrchestratorDirectoryPicked {
   static constexpr std::uint16_t kNumber = 64;
   FolderPickerResult result;
-  SetupRequest request;
+  orchestrator_setup::SetupRequest request;
   WindowId window;
   friend bool operator==(const OrchestratorDirectoryPicked&, const OrchestratorDirectoryPicked&) = default;
 };
@@ -73,7 +73,7 @@ struct OrchestratorSetupKey {
   WindowId window;
   std::uint64_t generation = 0;
   std::uint64_t focus_stamp = 0;
-  SetupFocusMove move = SetupFocusMove::Forward;
+  orchestrator_setup::SetupFocusMove move = orchestrator_setup::SetupFocusMove::Forward;
   friend bool operator==(const OrchestratorSetupKey&, const OrchestratorSetupKey&) = default;
 };
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/expected.h"
-#include "orchestrator/browser/browser_views_and_loads.h"
-#include "orchestrator/setup_records.h"
+#include "manager_browser/browser_views_and_loads.h"
+#include "orchestrator_setup/setup_records.h"
 
 namespace velbrin::orchestrator_web {
 class WebHostHandle;

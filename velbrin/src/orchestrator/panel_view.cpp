@@ -4,7 +4,7 @@
 
 #include "app_runtime/sidebar_panel.h"
 #include "app_runtime/sidebar_widgets.h"
-#include "orchestrator/browser/nav_targets.h"
+#include "manager_browser/nav_targets.h"
 #include "orchestrator/messages.h"
 #include "orchestrator/workbench.h"
 #include "widget_style/button_styles.h"

@@ -10,7 +10,7 @@
 
 #include "app_runtime/look_state.h"
 #include "app_runtime/view_element.h"
-#include "orchestrator/browser/browser_views_and_loads.h"
+#include "manager_browser/browser_views_and_loads.h"
 #include "orchestrator/state.h"
 #include "workspace/state.h"
 

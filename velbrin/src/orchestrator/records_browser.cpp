@@ -4,8 +4,8 @@
 
 #include "app_runtime/input_epochs.h"
 #include "base/overloaded.h"
-#include "orchestrator/browser/browser_load_job.h"
-#include "orchestrator/browser/nav_targets.h"
+#include "manager_browser/browser_load_job.h"
+#include "manager_browser/nav_targets.h"
 #include "orchestrator/messages.h"
 #include "orchestrator/panel.h"
 #include "orchestrator/setup.h"

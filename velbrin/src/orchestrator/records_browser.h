@@ -13,7 +13,7 @@
 #include "app_runtime/status_notice.h"
 #include "app_runtime/task.h"
 #include "desktop/desktop_opener.h"
-#include "orchestrator/browser/browser_state.h"
+#include "manager_browser/browser_state.h"
 #include "orchestrator/messages.h"
 #include "orchestrator/state.h"
 #include "project_catalog/state.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "orchestrator/browser/nav_targets.h"
+#include "manager_browser/nav_targets.h"
 #include "orchestrator/panel.h"
 #include "orchestrator/records_browser.h"
 
@@ -54,11 +54,11 @@ std::optional<app::Task> handle_manager_browser_key(app::WorkspaceState& workspa
   }
   sync_browser_focus(window);
   std::optional<mb::BrowserAction> dispatch;
-  if (const std::optional<app::SetupFocusMove> move = panel_focus_move(press)) {
-    if (*move == app::SetupFocusMove::Activate) {
+  if (const std::optional<orchestrator_setup::SetupFocusMove> move = panel_focus_move(press)) {
+    if (*move == orchestrator_setup::SetupFocusMove::Activate) {
       dispatch = window.orchestrator_keyboard_focus;
     } else {
-      move_focus(window, *move == app::SetupFocusMove::Backward);
+      move_focus(window, *move == orchestrator_setup::SetupFocusMove::Backward);
     }
   }
   window.manager_browser.focus_highlight = window.orchestrator_keyboard_focus;

@@ -18,8 +18,8 @@
 namespace velbrin::handlers {
 namespace {
 
-namespace el = app::setup_element;
-namespace out = app::setup_outcome;
+namespace el = orchestrator_setup::setup_element;
+namespace out = orchestrator_setup::setup_outcome;
 
 // The catalog the form may link from: the application's catalog when it is the default
 // projects.toml of the configuration folder.
@@ -32,8 +32,9 @@ std::optional<std::filesystem::path> default_catalog(const app::ProjectCatalogSt
 }
 
 // The form afresh for a new Orchestrator or new links, keeping its counters and running job.
-void reset_form(app::SetupFormState& form, bool add_projects, app::SetupTarget target) {
-  app::SetupFormState fresh;
+void reset_form(orchestrator_setup::SetupFormState& form, bool add_projects,
+                orchestrator_setup::SetupTarget target) {
+  orchestrator_setup::SetupFormState fresh;
   fresh.open = true;
   fresh.setup_generation = form.setup_generation;
   fresh.setup_exhausted = form.setup_exhausted;
@@ -44,7 +45,7 @@ void reset_form(app::SetupFormState& form, bool add_projects, app::SetupTarget t
   form = std::move(fresh);
 }
 
-bool keeps_text_focus(const app::SetupElement& element) {
+bool keeps_text_focus(const orchestrator_setup::SetupElement& element) {
   return std::holds_alternative<el::Focus>(element) || std::holds_alternative<el::Name>(element) ||
          std::holds_alternative<el::Directory>(element);
 }
@@ -61,16 +62,16 @@ bool focus_reply_counts(const app::WorkspaceState& workspace, const app::Orchest
   if (keyboard_dialog_open || app::target_window_id(workspace) != reply.window) return false;
   if (!orchestrator_keyboard_active(workspace, reply.window)) return false;
   const app::WindowState& window = workspace.window_states.at(reply.window);
-  const app::SetupFormState& form = window.setup_form;
+  const orchestrator_setup::SetupFormState& form = window.setup_form;
   return form.open && form.setup_generation == reply.generation &&
          reply.focus_stamp == window.orchestrator_focus_stamp && reply.focus_stamp != 0 &&
          reply.focus_stamp != std::numeric_limits<std::uint64_t>::max() &&
-         form.setup_status != app::SetupStatus::Saving;
+         form.setup_status != orchestrator_setup::SetupStatus::Saving;
 }
 
 // Asks which widget of the form has the focus; the answer moves or activates.
 app::Task focus_query(app::WindowId window, std::uint64_t generation, std::uint64_t stamp,
-                      app::SetupFocusMove move) {
+                      orchestrator_setup::SetupFocusMove move) {
   return app::window_action_task(
       app::WindowAction{window, app::QueryFocusWithin{setup_container_id(window)}},
       [window, generation, stamp, move](app::WindowReply reply) {
@@ -87,12 +88,12 @@ std::optional<app::Task> handle_setup_form_key(app::WorkspaceState& workspace, a
   const std::optional<app::WindowId> window = app::target_window_id(workspace);
   if (!window || !orchestrator_keyboard_active(workspace, *window)) return std::nullopt;
   app::WindowState& state = workspace.window_states.at(*window);
-  const app::SetupFormState& form = state.setup_form;
+  const orchestrator_setup::SetupFormState& form = state.setup_form;
   if (!form.open) return std::nullopt;
-  if (form.setup_status == app::SetupStatus::Saving) return app::Task{};
+  if (form.setup_status == orchestrator_setup::SetupStatus::Saving) return app::Task{};
   if (press.key == app::LogicalKey(app::NamedKey::Escape))
     return activate_setup_element(workspace, claims, notice, *window, form.setup_generation, el::Close{});
-  const std::optional<app::SetupFocusMove> move = panel_focus_move(press);
+  const std::optional<orchestrator_setup::SetupFocusMove> move = panel_focus_move(press);
   if (!move) return app::Task{};
   advance_focus_stamp(state);
   if (state.orchestrator_focus_stamp == std::numeric_limits<std::uint64_t>::max()) return app::Task{};
@@ -108,21 +109,24 @@ app::Task open_setup_form(app::WorkspaceState& workspace, app::InputClaimsState&
   if (!browser.directory || (add_projects && !browser.selected_orchestrator)) return {};
   std::optional<std::filesystem::path> linkable = default_catalog(catalog);
   manager_browser::begin_browser_epoch(browser);
-  app::SetupFormState& form = state->setup_form;
+  orchestrator_setup::SetupFormState& form = state->setup_form;
   form.open = true;
   begin_setup_epoch(form);
-  app::SetupOutcome outcome = out::None{};
+  orchestrator_setup::SetupOutcome outcome = out::None{};
   if (!form.pending_save) {
-    app::SetupTarget target{*browser.directory, browser.directory_label.value_or(browser.directory->string()),
-                            std::move(linkable), add_projects ? browser.selected_orchestrator : std::nullopt};
+    orchestrator_setup::SetupTarget target{
+        *browser.directory, browser.directory_label.value_or(browser.directory->string()),
+        std::move(linkable), add_projects ? browser.selected_orchestrator : std::nullopt};
     reset_form(form, add_projects, std::move(target));
     outcome = start_setup_load(form);
   } else {
     // The save whose answer is awaited stays the form's content.
     form.setup_target = form.pending_save->target;
-    form.add_projects_mode = std::holds_alternative<app::SetupLinks>(form.pending_save->change);
+    form.add_projects_mode =
+        std::holds_alternative<orchestrator_setup::SetupLinks>(form.pending_save->change);
     const bool in_flight = form.in_flight_request && form.in_flight_request->save == form.pending_save;
-    form.setup_status = in_flight ? app::SetupStatus::Saving : app::SetupStatus::SaveUnknown;
+    form.setup_status =
+        in_flight ? orchestrator_setup::SetupStatus::Saving : orchestrator_setup::SetupStatus::SaveUnknown;
   }
   workspace.last_focused_window = window;
   enter_orchestrator_keyboard_mode(workspace, claims, window);
@@ -132,10 +136,10 @@ app::Task open_setup_form(app::WorkspaceState& workspace, app::InputClaimsState&
 
 app::Task activate_setup_element(app::WorkspaceState& workspace, app::InputClaimsState& claims,
                                  app::StatusNoticeState& notice, app::WindowId window,
-                                 std::uint64_t generation, const app::SetupElement& element) {
+                                 std::uint64_t generation, const orchestrator_setup::SetupElement& element) {
   app::WindowState* state = app::find_window_state(workspace, window);
   if (state == nullptr || !shows_orchestrators(*state)) return {};
-  app::SetupFormState& form = state->setup_form;
+  orchestrator_setup::SetupFormState& form = state->setup_form;
   if (!form.open || form.setup_generation != generation) return {};
   if (!std::holds_alternative<el::Focus>(element) && !orchestrator_keyboard_active(workspace, window))
     return {};
@@ -144,7 +148,7 @@ app::Task activate_setup_element(app::WorkspaceState& workspace, app::InputClaim
   advance_focus_stamp(*state);
   const bool text_focus = keeps_text_focus(element);
   set_setup_highlight(form, text_focus ? std::nullopt : std::optional(element));
-  app::SetupOutcome outcome = submit_setup_element(form, generation, element);
+  orchestrator_setup::SetupOutcome outcome = submit_setup_element(form, generation, element);
   app::Task task = apply_setup_outcome(workspace, notice, window, std::move(outcome), true);
   if (text_focus) return task;
   return app::batch_two_tasks(std::move(task), focus_setup_container(window));
@@ -154,18 +158,18 @@ app::Task handle_setup_focus_reply(app::WorkspaceState& workspace, app::InputCla
                                    app::StatusNoticeState& notice, const app::OrchestratorSetupKey& reply,
                                    bool keyboard_dialog_open) {
   if (!focus_reply_counts(workspace, reply, keyboard_dialog_open)) return {};
-  app::SetupFormState& form = workspace.window_states.at(reply.window).setup_form;
-  if (reply.move == app::SetupFocusMove::Activate) {
+  orchestrator_setup::SetupFormState& form = workspace.window_states.at(reply.window).setup_form;
+  if (reply.move == orchestrator_setup::SetupFocusMove::Activate) {
     if (reply.focused_widget || !form.highlight) return {};  // Enter in a text field is the field's
-    const std::vector<app::SetupElement> targets = setup_form_targets(form);
+    const std::vector<orchestrator_setup::SetupElement> targets = setup_form_targets(form);
     if (std::ranges::find(targets, *form.highlight) == targets.end()) return {};
-    const app::SetupElement element = *form.highlight;
+    const orchestrator_setup::SetupElement element = *form.highlight;
     return activate_setup_element(workspace, claims, notice, reply.window, reply.generation, element);
   }
-  std::optional<app::SetupElement> current = setup_field_for_widget(reply.focused_widget);
+  std::optional<orchestrator_setup::SetupElement> current = setup_field_for_widget(reply.focused_widget);
   if (!current && !reply.focused_widget) current = form.highlight;
-  std::optional<app::SetupElement> next =
-      next_setup_focus(form, current, reply.move == app::SetupFocusMove::Backward);
+  std::optional<orchestrator_setup::SetupElement> next =
+      next_setup_focus(form, current, reply.move == orchestrator_setup::SetupFocusMove::Backward);
   if (!next) return {};
   const std::string container = setup_container_id(reply.window);
   if (std::holds_alternative<el::NameField>(*next) || std::holds_alternative<el::DirectoryField>(*next)) {
@@ -178,17 +182,18 @@ app::Task handle_setup_focus_reply(app::WorkspaceState& workspace, app::InputCla
   return focus_setup_container(reply.window);
 }
 
-std::optional<app::SetupElement> setup_field_for_widget(const std::optional<std::string>& widget_id) {
+std::optional<orchestrator_setup::SetupElement> setup_field_for_widget(
+    const std::optional<std::string>& widget_id) {
   if (widget_id == kSetupNameFieldId) return el::NameField{};
   if (widget_id == kSetupDirectoryFieldId) return el::DirectoryField{};
   return std::nullopt;
 }
 
-std::optional<app::SetupElement> next_setup_focus(const app::SetupFormState& form,
-                                                  const std::optional<app::SetupElement>& current,
-                                                  bool backward) {
-  std::vector<app::SetupElement> order;
-  if (!form.add_projects_mode && form.setup_status == app::SetupStatus::Ready) {
+std::optional<orchestrator_setup::SetupElement> next_setup_focus(
+    const orchestrator_setup::SetupFormState& form,
+    const std::optional<orchestrator_setup::SetupElement>& current, bool backward) {
+  std::vector<orchestrator_setup::SetupElement> order;
+  if (!form.add_projects_mode && form.setup_status == orchestrator_setup::SetupStatus::Ready) {
     order.push_back(el::NameField{});
     order.push_back(el::DirectoryField{});
   }
@@ -202,7 +207,8 @@ std::optional<app::SetupElement> next_setup_focus(const app::SetupFormState& for
 }
 
 app::Task apply_setup_outcome(app::WorkspaceState& workspace, app::StatusNoticeState& notice,
-                              app::WindowId window, app::SetupOutcome outcome, bool open_in_browser) {
+                              app::WindowId window, orchestrator_setup::SetupOutcome outcome,
+                              bool open_in_browser) {
   return std::visit(
       Overloaded{[](out::None&) { return app::Task{}; },
                  [&](out::RunJob& run) { return setup_job_task(window, std::move(run.request)); },
@@ -231,27 +237,27 @@ app::Task apply_setup_outcome(app::WorkspaceState& workspace, app::StatusNoticeS
 }
 
 app::Task handle_setup_job_finished(app::WorkspaceState& workspace, app::StatusNoticeState& notice,
-                                    app::WindowId window, const app::SetupJobAnswer& answer) {
+                                    app::WindowId window, const orchestrator_setup::SetupJobAnswer& answer) {
   app::WindowState* state = app::find_window_state(workspace, window);
   if (state == nullptr) return {};
-  app::SetupFormState& form = state->setup_form;
+  orchestrator_setup::SetupFormState& form = state->setup_form;
   const bool open_in_browser =
       form.open && state->side_panel_view == app::SidePanelView::Managers && !state->side_panel_collapsed;
-  const app::SetupRequest& finished = answer.request;
+  const orchestrator_setup::SetupRequest& finished = answer.request;
   if (form.in_flight_request != finished) return {};
   form.in_flight_request.reset();
-  if (finished.kind == app::SetupRequestKind::Save && finished.save == form.pending_save) {
-    app::SetupOutcome outcome = apply_setup_save_result(form, finished, answer.result);
+  if (finished.kind == orchestrator_setup::SetupRequestKind::Save && finished.save == form.pending_save) {
+    orchestrator_setup::SetupOutcome outcome = apply_setup_save_result(form, finished, answer.result);
     return apply_setup_outcome(workspace, notice, window, std::move(outcome), open_in_browser);
   }
-  if (finished.kind == app::SetupRequestKind::Load && form.open && form.current_request == finished &&
-      finished.generation == form.setup_generation) {
+  if (finished.kind == orchestrator_setup::SetupRequestKind::Load && form.open &&
+      form.current_request == finished && finished.generation == form.setup_generation) {
     form.current_request.reset();
-    form.setup_status = app::SetupStatus::Ready;
-    if (const auto* loaded = std::get_if<app::SetupLoaded>(&answer.result)) {
+    form.setup_status = orchestrator_setup::SetupStatus::Ready;
+    if (const auto* loaded = std::get_if<orchestrator_setup::SetupLoaded>(&answer.result)) {
       apply_setup_loaded(form, *loaded);
     } else {
-      const auto* failure = std::get_if<app::SetupFailure>(&answer.result);
+      const auto* failure = std::get_if<orchestrator_setup::SetupFailure>(&answer.result);
       form.setup_error = failure != nullptr ? setup_error_for_failure(failure->kind) : std::uint8_t{4};
       form.reload_required = true;
     }
@@ -263,11 +269,11 @@ app::Task handle_setup_job_finished(app::WorkspaceState& workspace, app::StatusN
 }
 
 app::Task handle_setup_directory_chosen(app::WorkspaceState& workspace, app::WindowId window,
-                                        const app::SetupRequest& request,
+                                        const orchestrator_setup::SetupRequest& request,
                                         const std::optional<std::string>& chosen) {
   app::WindowState* state = app::find_window_state(workspace, window);
   if (state == nullptr) return {};
-  app::SetupFormState& form = state->setup_form;
+  orchestrator_setup::SetupFormState& form = state->setup_form;
   if (!form.open || form.dialog_request != request || request.generation != form.setup_generation) return {};
   begin_setup_epoch(form);
   if (!chosen) return {};
@@ -280,7 +286,7 @@ app::Task handle_setup_directory_chosen(app::WorkspaceState& workspace, app::Win
   return {};
 }
 
-app::Task setup_job_task(app::WindowId window, app::SetupRequest request) {
+app::Task setup_job_task(app::WindowId window, orchestrator_setup::SetupRequest request) {
   return app::job_task(
       [window, request] {
         return app::AppMessage(
@@ -288,11 +294,12 @@ app::Task setup_job_task(app::WindowId window, app::SetupRequest request) {
       },
       [window, request](const app::JoinFailure&) {
         // The job ended without an answer.
-        return app::AppMessage(app::OrchestratorRegistrationDone{{request, app::SetupFailure{11}}, window});
+        return app::AppMessage(
+            app::OrchestratorRegistrationDone{{request, orchestrator_setup::SetupFailure{11}}, window});
       });
 }
 
-app::Task choose_setup_directory_task(app::WindowId window, app::SetupRequest request) {
+app::Task choose_setup_directory_task(app::WindowId window, orchestrator_setup::SetupRequest request) {
   app::PickFolder pick{ui_text::fixed_text("Orchestrator directory")};
   return app::window_action_task(app::WindowAction{window, std::move(pick)},
                                  [window, request = std::move(request)](app::WindowReply reply) {

@@ -29,7 +29,7 @@ app::Task open_setup_form(app::WorkspaceState& workspace, app::InputClaimsState&
 
 app::Task activate_setup_element(app::WorkspaceState& workspace, app::InputClaimsState& claims,
                                  app::StatusNoticeState& notice, app::WindowId window,
-                                 std::uint64_t generation, const app::SetupElement& element);
+                                 std::uint64_t generation, const orchestrator_setup::SetupElement& element);
 
 // A key for the target window while its setup form is open and the panel owns the keyboard:
 // Escape goes "Back", Tab and Shift+Tab move and Enter and Space activate through a focus query,
@@ -45,24 +45,26 @@ app::Task handle_setup_focus_reply(app::WorkspaceState& workspace, app::InputCla
                                    bool keyboard_dialog_open);
 
 app::Task handle_setup_job_finished(app::WorkspaceState& workspace, app::StatusNoticeState& notice,
-                                    app::WindowId window, const app::SetupJobAnswer& answer);
+                                    app::WindowId window, const orchestrator_setup::SetupJobAnswer& answer);
 
 app::Task handle_setup_directory_chosen(app::WorkspaceState& workspace, app::WindowId window,
-                                        const app::SetupRequest& request,
+                                        const orchestrator_setup::SetupRequest& request,
                                         const std::optional<std::string>& chosen);
 
 app::Task apply_setup_outcome(app::WorkspaceState& workspace, app::StatusNoticeState& notice,
-                              app::WindowId window, app::SetupOutcome outcome, bool open_in_browser);
+                              app::WindowId window, orchestrator_setup::SetupOutcome outcome,
+                              bool open_in_browser);
 
 // The text field a widget id names as a keyboard target.
-std::optional<app::SetupElement> setup_field_for_widget(const std::optional<std::string>& widget_id);
+std::optional<orchestrator_setup::SetupElement> setup_field_for_widget(
+    const std::optional<std::string>& widget_id);
 
 // The target after (or before) `current` in the form's keyboard order, wrapping around.
-std::optional<app::SetupElement> next_setup_focus(const app::SetupFormState& form,
-                                                  const std::optional<app::SetupElement>& current,
-                                                  bool backward);
+std::optional<orchestrator_setup::SetupElement> next_setup_focus(
+    const orchestrator_setup::SetupFormState& form,
+    const std::optional<orchestrator_setup::SetupElement>& current, bool backward);
 
-app::Task setup_job_task(app::WindowId window, app::SetupRequest request);
-app::Task choose_setup_directory_task(app::WindowId window, app::SetupRequest request);
+app::Task setup_job_task(app::WindowId window, orchestrator_setup::SetupRequest request);
+app::Task choose_setup_directory_task(app::WindowId window, orchestrator_setup::SetupRequest request);
 
 }  // namespace velbrin::handlers

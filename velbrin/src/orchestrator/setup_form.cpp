@@ -14,9 +14,9 @@
 namespace velbrin::handlers {
 namespace {
 
-namespace el = app::setup_element;
-namespace out = app::setup_outcome;
-using app::SetupStatus;
+namespace el = orchestrator_setup::setup_element;
+namespace out = orchestrator_setup::setup_outcome;
+using orchestrator_setup::SetupStatus;
 
 constexpr std::array<std::string_view, 8> kErrorTexts = {
     "Save existing projects in Projects before linking them.",
@@ -51,20 +51,22 @@ bool is_absolute_directory(std::string_view text) {
   return !text.empty() && std::filesystem::path(text).is_absolute();
 }
 
-std::vector<std::string> selected_project_ids(const app::SetupFormState& form) {
+std::vector<std::string> selected_project_ids(const orchestrator_setup::SetupFormState& form) {
   std::vector<std::string> ids;
-  for (const app::SetupProject& project : form.projects)
+  for (const orchestrator_setup::SetupProject& project : form.projects)
     if (project.selected && !project.linked) ids.push_back(project.id);
   return ids;
 }
 
-app::SetupRequest new_request(const app::SetupFormState& form, app::SetupRequestKind kind) {
-  return app::SetupRequest{*form.setup_target, form.setup_stamp, form.setup_generation, kind, false,
-                           std::nullopt};
+orchestrator_setup::SetupRequest new_request(const orchestrator_setup::SetupFormState& form,
+                                             orchestrator_setup::SetupRequestKind kind) {
+  return orchestrator_setup::SetupRequest{
+      *form.setup_target, form.setup_stamp, form.setup_generation, kind, false, std::nullopt};
 }
 
 // Queues the request; it starts at once when nothing runs and the form is shown.
-app::SetupOutcome queue_request(app::SetupFormState& form, app::SetupRequest request) {
+orchestrator_setup::SetupOutcome queue_request(orchestrator_setup::SetupFormState& form,
+                                               orchestrator_setup::SetupRequest request) {
   form.current_request = request;
   form.queued_request = std::move(request);
   if (form.in_flight_request || !form.open) return out::None{};
@@ -73,7 +75,8 @@ app::SetupOutcome queue_request(app::SetupFormState& form, app::SetupRequest req
   return out::RunJob{*form.in_flight_request};
 }
 
-app::SetupOutcome submit_in_ready(app::SetupFormState& form, const app::SetupElement& element) {
+orchestrator_setup::SetupOutcome submit_in_ready(orchestrator_setup::SetupFormState& form,
+                                                 const orchestrator_setup::SetupElement& element) {
   const bool create = !form.add_projects_mode;
   if (const auto* name = std::get_if<el::Name>(&element); name && create) {
     form.name_text = name->text;
@@ -82,15 +85,16 @@ app::SetupOutcome submit_in_ready(app::SetupFormState& form, const app::SetupEle
     form.dialog_request.reset();  // a folder dialog still open no longer applies
   } else if (std::holds_alternative<el::ChooseDirectory>(element) && create) {
     begin_setup_epoch(form);
-    std::optional<app::SetupRequest> request = build_setup_directory_request(form);
+    std::optional<orchestrator_setup::SetupRequest> request = build_setup_directory_request(form);
     if (!request) return out::None{};
     form.dialog_request = *request;
     return out::ChooseDirectory{std::move(*request)};
   } else if (const auto* agent = std::get_if<el::Agent>(&element); agent && create) {
-    if (agent->agent < app::kSetupAgentCount) form.preferred_agent = agent->agent;
+    if (agent->agent < orchestrator_setup::kSetupAgentCount) form.preferred_agent = agent->agent;
   } else if (const auto* project = std::get_if<el::Project>(&element)) {
-    const auto found = std::ranges::find_if(
-        form.projects, [&](const app::SetupProject& p) { return p.id == project->id && !p.linked; });
+    const auto found = std::ranges::find_if(form.projects, [&](const orchestrator_setup::SetupProject& p) {
+      return p.id == project->id && !p.linked;
+    });
     if (found != form.projects.end()) found->selected = !found->selected;
   } else if (std::holds_alternative<el::Reload>(element)) {
     begin_setup_epoch(form);
@@ -127,7 +131,7 @@ std::uint8_t setup_error_for_failure(std::uint8_t kind) {
   }
 }
 
-void begin_setup_epoch(app::SetupFormState& form) {
+void begin_setup_epoch(orchestrator_setup::SetupFormState& form) {
   form.current_request.reset();
   form.queued_request.reset();
   form.dialog_request.reset();
@@ -138,24 +142,27 @@ void begin_setup_epoch(app::SetupFormState& form) {
     ++form.setup_generation;
 }
 
-app::SetupOutcome start_setup_load(app::SetupFormState& form) {
+orchestrator_setup::SetupOutcome start_setup_load(orchestrator_setup::SetupFormState& form) {
   if (form.setup_exhausted || !form.setup_target) return out::None{};
   form.setup_status = SetupStatus::Loading;
   form.setup_error.reset();
-  return queue_request(form, new_request(form, app::SetupRequestKind::Load));
+  return queue_request(form, new_request(form, orchestrator_setup::SetupRequestKind::Load));
 }
 
-std::optional<app::SetupRequest> build_setup_directory_request(const app::SetupFormState& form) {
+std::optional<orchestrator_setup::SetupRequest> build_setup_directory_request(
+    const orchestrator_setup::SetupFormState& form) {
   if (form.setup_exhausted || !form.setup_target) return std::nullopt;
-  return new_request(form, app::SetupRequestKind::ChooseDirectory);
+  return new_request(form, orchestrator_setup::SetupRequestKind::ChooseDirectory);
 }
 
-void set_setup_highlight(app::SetupFormState& form, std::optional<app::SetupElement> element) {
+void set_setup_highlight(orchestrator_setup::SetupFormState& form,
+                         std::optional<orchestrator_setup::SetupElement> element) {
   form.highlight = std::move(element);
 }
 
-app::SetupOutcome submit_setup_element(app::SetupFormState& form, std::uint64_t generation,
-                                       const app::SetupElement& element) {
+orchestrator_setup::SetupOutcome submit_setup_element(orchestrator_setup::SetupFormState& form,
+                                                      std::uint64_t generation,
+                                                      const orchestrator_setup::SetupElement& element) {
   if (!form.open || form.setup_exhausted || generation != form.setup_generation) return out::None{};
   if (std::holds_alternative<el::Close>(element)) {
     form.open = false;
@@ -171,7 +178,7 @@ app::SetupOutcome submit_setup_element(app::SetupFormState& form, std::uint64_t 
   return submit_in_ready(form, element);
 }
 
-bool can_submit_setup(const app::SetupFormState& form) {
+bool can_submit_setup(const orchestrator_setup::SetupFormState& form) {
   if (form.setup_status != SetupStatus::Ready || form.reload_required || blocks_save(form.setup_error))
     return false;
   const bool selection = !selected_project_ids(form).empty();
@@ -180,23 +187,24 @@ bool can_submit_setup(const app::SetupFormState& form) {
   return !selection || form.catalog_ready;
 }
 
-expected<app::SetupCreation, std::uint8_t> new_creation_request(
+expected<orchestrator_setup::SetupCreation, std::uint8_t> new_creation_request(
     std::string name, std::string_view directory, std::vector<std::string> project_ids, std::uint8_t agent,
     const std::optional<manager::CreationCatalogSource>& catalog) {
   if (is_blank(name) || !is_absolute_directory(directory) || !is_valid_utf8(directory) ||
-      agent >= app::kSetupAgentCount)
+      agent >= orchestrator_setup::kSetupAgentCount)
     return fail(kInvalidInput);
   std::set<std::string_view> seen;
   for (const std::string& id : project_ids)
     if (is_blank(id) || !seen.insert(id).second) return fail(kInvalidInput);
   if (!project_ids.empty() && !catalog) return fail(kMissingProject);
-  return app::SetupCreation{os::unique_id("manager-create"),
-                            manager::CreationSettings{std::move(name), std::filesystem::path(directory),
-                                                      static_cast<manager::ManagerAgentKind>(agent)},
-                            std::move(project_ids), catalog};
+  return orchestrator_setup::SetupCreation{
+      os::unique_id("manager-create"),
+      manager::CreationSettings{std::move(name), std::filesystem::path(directory),
+                                static_cast<manager::ManagerAgentKind>(agent)},
+      std::move(project_ids), catalog};
 }
 
-app::SetupOutcome build_setup_save(app::SetupFormState& form) {
+orchestrator_setup::SetupOutcome build_setup_save(orchestrator_setup::SetupFormState& form) {
   if (form.reload_required || form.setup_status != SetupStatus::Ready || blocks_save(form.setup_error))
     return out::None{};
   std::vector<std::string> selected = selected_project_ids(form);
@@ -206,7 +214,7 @@ app::SetupOutcome build_setup_save(app::SetupFormState& form) {
     return out::None{};
   }
   if ((!selected.empty() && !form.catalog_ready) || !form.setup_target) return out::None{};
-  const app::SetupTarget& target = *form.setup_target;
+  const orchestrator_setup::SetupTarget& target = *form.setup_target;
   if (!target.manager_id) {
     auto creation = new_creation_request(form.name_text, form.directory_text, std::move(selected),
                                          form.preferred_agent, form.catalog_source);
@@ -214,39 +222,44 @@ app::SetupOutcome build_setup_save(app::SetupFormState& form) {
       form.setup_error = setup_error_for_failure(creation.error());
       return out::None{};
     }
-    form.pending_save = app::SetupSave{target, std::move(*creation)};
+    form.pending_save = orchestrator_setup::SetupSave{target, std::move(*creation)};
   } else {
     if (!form.expected_revision || !form.catalog_source) return out::None{};
-    form.pending_save = app::SetupSave{target, app::SetupLinks{*target.manager_id, *form.expected_revision,
-                                                               std::move(selected), *form.catalog_source}};
+    form.pending_save = orchestrator_setup::SetupSave{
+        target, orchestrator_setup::SetupLinks{*target.manager_id, *form.expected_revision,
+                                               std::move(selected), *form.catalog_source}};
   }
   return submit_setup_save(form, false);
 }
 
-app::SetupOutcome submit_setup_save(app::SetupFormState& form, bool retry) {
+orchestrator_setup::SetupOutcome submit_setup_save(orchestrator_setup::SetupFormState& form, bool retry) {
   begin_setup_epoch(form);
   if (!form.pending_save) return out::None{};
-  app::SetupRequest request{
-      form.pending_save->target, form.setup_stamp, form.setup_generation, app::SetupRequestKind::Save, retry,
-      form.pending_save};
+  orchestrator_setup::SetupRequest request{form.pending_save->target,
+                                           form.setup_stamp,
+                                           form.setup_generation,
+                                           orchestrator_setup::SetupRequestKind::Save,
+                                           retry,
+                                           form.pending_save};
   form.setup_status = SetupStatus::Saving;
   form.setup_error.reset();
   return queue_request(form, std::move(request));
 }
 
-void apply_setup_loaded(app::SetupFormState& form, const app::SetupLoaded& loaded) {
+void apply_setup_loaded(orchestrator_setup::SetupFormState& form,
+                        const orchestrator_setup::SetupLoaded& loaded) {
   const std::set<std::string> linked(loaded.linked.begin(), loaded.linked.end());
   std::vector<std::string> selected_before;  // selected and unlinked, in list order
-  for (const app::SetupProject& project : form.projects)
+  for (const orchestrator_setup::SetupProject& project : form.projects)
     if (project.selected && !project.linked) selected_before.push_back(project.id);
   const auto was_selected = [&](const std::string& id) {
     return std::ranges::find(selected_before, id) != selected_before.end();
   };
 
-  std::vector<app::SetupProject> list;
+  std::vector<orchestrator_setup::SetupProject> list;
   std::set<std::string> listed;
-  const std::vector<app::SetupCatalogProject> none;
-  for (const app::SetupCatalogProject& project : loaded.catalog.value_or(none)) {
+  const std::vector<orchestrator_setup::SetupCatalogProject> none;
+  for (const orchestrator_setup::SetupCatalogProject& project : loaded.catalog.value_or(none)) {
     if (!listed.insert(project.id).second) continue;
     const bool is_linked = linked.contains(project.id);
     list.push_back(
@@ -254,7 +267,7 @@ void apply_setup_loaded(app::SetupFormState& form, const app::SetupLoaded& loade
   }
   bool unlisted_unlinked = false;  // a selected project the catalog dropped and no link keeps
   bool unlisted_all_linked = true;
-  for (const app::SetupProject& project : form.projects) {
+  for (const orchestrator_setup::SetupProject& project : form.projects) {
     if (!project.selected || project.linked || listed.contains(project.id)) continue;
     const bool is_linked = linked.contains(project.id);
     unlisted_unlinked = unlisted_unlinked || !is_linked;
@@ -265,16 +278,19 @@ void apply_setup_loaded(app::SetupFormState& form, const app::SetupLoaded& loade
   for (const std::string& id : loaded.linked)
     if (listed.insert(id).second) list.push_back({id, id, "", true, false});
 
-  const bool overflow = list.size() > app::kSetupProjectLimit;
+  const bool overflow = list.size() > orchestrator_setup::kSetupProjectLimit;
   if (overflow) {
-    std::erase_if(list, [&](const app::SetupProject& p) { return !p.linked && !was_selected(p.id); });
-    std::ranges::sort(list, {}, &app::SetupProject::id);
-    if (list.size() > app::kSetupProjectLimit) list.resize(app::kSetupProjectLimit);
+    std::erase_if(
+        list, [&](const orchestrator_setup::SetupProject& p) { return !p.linked && !was_selected(p.id); });
+    std::ranges::sort(list, {}, &orchestrator_setup::SetupProject::id);
+    if (list.size() > orchestrator_setup::kSetupProjectLimit)
+      list.resize(orchestrator_setup::kSetupProjectLimit);
   }
   form.projects = std::move(list);
   if (loaded.name) form.name_text = *loaded.name;
   if (loaded.directory) form.directory_text = *loaded.directory;
-  if (loaded.agent && *loaded.agent < app::kSetupAgentCount) form.preferred_agent = *loaded.agent;
+  if (loaded.agent && *loaded.agent < orchestrator_setup::kSetupAgentCount)
+    form.preferred_agent = *loaded.agent;
   form.expected_revision = loaded.configuration_revision;
   form.catalog_source = loaded.catalog_source;
   form.catalog_ready = loaded.catalog.has_value() && unlisted_all_linked;
@@ -288,10 +304,11 @@ void apply_setup_loaded(app::SetupFormState& form, const app::SetupLoaded& loade
   form.reload_required = form.setup_error == kSizeLimitCode || unlisted_unlinked;
 }
 
-app::SetupOutcome apply_setup_save_result(app::SetupFormState& form, const app::SetupRequest&,
-                                          const app::SetupResult& result) {
+orchestrator_setup::SetupOutcome apply_setup_save_result(orchestrator_setup::SetupFormState& form,
+                                                         const orchestrator_setup::SetupRequest&,
+                                                         const orchestrator_setup::SetupResult& result) {
   form.current_request.reset();
-  if (const auto* failure = std::get_if<app::SetupFailure>(&result)) {
+  if (const auto* failure = std::get_if<orchestrator_setup::SetupFailure>(&result)) {
     if (failure->kind == kBusy || failure->kind == kUnavailable) {
       form.setup_status = SetupStatus::SaveUnknown;
       form.setup_error = failure->kind == kBusy ? kAnotherWriterCode : kStorageUnavailableCode;
@@ -303,7 +320,7 @@ app::SetupOutcome apply_setup_save_result(app::SetupFormState& form, const app::
     form.reload_required = failure->kind != kInvalidInput && failure->kind != kOverlapsStorage;
     return out::None{};
   }
-  if (const auto* saved = std::get_if<app::SetupSaved>(&result)) {
+  if (const auto* saved = std::get_if<orchestrator_setup::SetupSaved>(&result)) {
     form.pending_save.reset();
     form.setup_status = SetupStatus::Ready;
     form.setup_error.reset();
@@ -316,18 +333,20 @@ app::SetupOutcome apply_setup_save_result(app::SetupFormState& form, const app::
   return out::None{};
 }
 
-std::vector<app::SetupElement> setup_form_targets(const app::SetupFormState& form) {
+std::vector<orchestrator_setup::SetupElement> setup_form_targets(
+    const orchestrator_setup::SetupFormState& form) {
   if (form.setup_status == SetupStatus::Saving) return {};
   if (form.setup_status == SetupStatus::SaveUnknown) return {el::Close{}, el::Retry{}};
-  std::vector<app::SetupElement> targets{el::Close{}};
+  std::vector<orchestrator_setup::SetupElement> targets{el::Close{}};
   if (form.setup_status != SetupStatus::Ready) return targets;
   if (!form.add_projects_mode) {
     targets.push_back(el::ChooseDirectory{});
-    for (std::uint8_t agent = 0; agent < app::kSetupAgentCount; ++agent) targets.push_back(el::Agent{agent});
+    for (std::uint8_t agent = 0; agent < orchestrator_setup::kSetupAgentCount; ++agent)
+      targets.push_back(el::Agent{agent});
   }
   targets.push_back(el::Reload{});
   if (form.catalog_ready)
-    for (const app::SetupProject& project : form.projects)
+    for (const orchestrator_setup::SetupProject& project : form.projects)
       if (!project.linked) targets.push_back(el::Project{project.id});
   if (can_submit_setup(form)) targets.push_back(el::Save{});
   return targets;

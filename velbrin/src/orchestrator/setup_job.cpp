@@ -13,8 +13,10 @@ namespace {
 
 using manager::SetupErrorCode;
 
-app::SetupFailure failure(SetupErrorCode code) { return app::SetupFailure{static_cast<std::uint8_t>(code)}; }
-app::SetupFailure failure(const manager::ManagerStorageError& error) {
+orchestrator_setup::SetupFailure failure(SetupErrorCode code) {
+  return orchestrator_setup::SetupFailure{static_cast<std::uint8_t>(code)};
+}
+orchestrator_setup::SetupFailure failure(const manager::ManagerStorageError& error) {
   return failure(manager::storage_error_code(error));
 }
 
@@ -27,7 +29,7 @@ expected<manager::CatalogSnapshot, SetupErrorCode> same_catalog(
   return std::move(*snapshot);
 }
 
-void load_catalog(const app::SetupTarget& target, app::SetupLoaded& loaded) {
+void load_catalog(const orchestrator_setup::SetupTarget& target, orchestrator_setup::SetupLoaded& loaded) {
   if (!target.catalog) {
     loaded.catalog_code = 0;
     return;
@@ -37,20 +39,20 @@ void load_catalog(const app::SetupTarget& target, app::SetupLoaded& loaded) {
     loaded.catalog_code = handlers::setup_error_for_failure(static_cast<std::uint8_t>(snapshot.error()));
     return;
   }
-  if (snapshot->catalog.projects.size() > app::kSetupProjectLimit) {
+  if (snapshot->catalog.projects.size() > orchestrator_setup::kSetupProjectLimit) {
     loaded.catalog_code = 6;
     return;
   }
-  std::vector<app::SetupCatalogProject> projects;
+  std::vector<orchestrator_setup::SetupCatalogProject> projects;
   for (const projects::CatalogProject& project : snapshot->catalog.projects)
     projects.push_back({project.id, project.name, project.path});
   loaded.catalog = std::move(projects);
   loaded.catalog_source = manager::CreationCatalogSource{snapshot->path, snapshot->fingerprint};
 }
 
-app::SetupResult load(const app::SetupTarget& target) {
+orchestrator_setup::SetupResult load(const orchestrator_setup::SetupTarget& target) {
   if (!target.registry.is_absolute()) return failure(SetupErrorCode::InvalidInput);
-  app::SetupLoaded loaded;
+  orchestrator_setup::SetupLoaded loaded;
   if (target.manager_id) {
     auto record = manager::open_manager(target.registry, *target.manager_id);
     if (!record) return failure(record.error());
@@ -64,7 +66,8 @@ app::SetupResult load(const app::SetupTarget& target) {
   return loaded;
 }
 
-app::SetupResult create(const app::SetupTarget& target, const app::SetupCreation& creation) {
+orchestrator_setup::SetupResult create(const orchestrator_setup::SetupTarget& target,
+                                       const orchestrator_setup::SetupCreation& creation) {
   std::optional<manager::CatalogSnapshot> catalog;
   if (creation.catalog) {
     auto same = same_catalog(*creation.catalog);
@@ -79,11 +82,12 @@ app::SetupResult create(const app::SetupTarget& target, const app::SetupCreation
   prepared->request_id = creation.request_id;  // a retry is the same request
   auto created = manager::create_and_register_manager(target.registry, *prepared);
   if (!created) return failure(created.error());
-  return app::SetupSaved{target.registry, created->manager_id, false};
+  return orchestrator_setup::SetupSaved{target.registry, created->manager_id, false};
 }
 
-app::SetupResult link(const app::SetupTarget& target, const app::SetupLinks& links, bool retry) {
-  const app::SetupSaved saved{target.registry, links.manager_id, true};
+orchestrator_setup::SetupResult link(const orchestrator_setup::SetupTarget& target,
+                                     const orchestrator_setup::SetupLinks& links, bool retry) {
+  const orchestrator_setup::SetupSaved saved{target.registry, links.manager_id, true};
   if (retry) {
     // The first attempt may have gone through before its answer was lost.
     auto record = manager::open_manager(target.registry, links.manager_id);
@@ -101,23 +105,23 @@ app::SetupResult link(const app::SetupTarget& target, const app::SetupLinks& lin
   return saved;
 }
 
-app::SetupResult save(const app::SetupRequest& request) {
+orchestrator_setup::SetupResult save(const orchestrator_setup::SetupRequest& request) {
   if (!request.save) return failure(SetupErrorCode::InvalidInput);
-  const app::SetupSave& save = *request.save;
-  if (const auto* creation = std::get_if<app::SetupCreation>(&save.change))
+  const orchestrator_setup::SetupSave& save = *request.save;
+  if (const auto* creation = std::get_if<orchestrator_setup::SetupCreation>(&save.change))
     return create(save.target, *creation);
-  return link(save.target, std::get<app::SetupLinks>(save.change), request.retry);
+  return link(save.target, std::get<orchestrator_setup::SetupLinks>(save.change), request.retry);
 }
 
 }  // namespace
 
-app::SetupResult setup_job(const app::SetupRequest& request) {
+orchestrator_setup::SetupResult setup_job(const orchestrator_setup::SetupRequest& request) {
   switch (request.kind) {
-    case app::SetupRequestKind::Load:
+    case orchestrator_setup::SetupRequestKind::Load:
       return load(request.target);
-    case app::SetupRequestKind::Save:
+    case orchestrator_setup::SetupRequestKind::Save:
       return save(request);
-    case app::SetupRequestKind::ChooseDirectory:
+    case orchestrator_setup::SetupRequestKind::ChooseDirectory:
       break;
   }
   return failure(SetupErrorCode::InvalidInput);

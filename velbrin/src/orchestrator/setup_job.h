@@ -5,10 +5,10 @@
 // Orchestrator or links catalog projects to one, under the Manager storage's lock files. Runs on
 // the blocking pool with an owned request and never touches the application.
 
-#include "orchestrator/setup_records.h"
+#include "orchestrator_setup/setup_records.h"
 
 namespace velbrin::tasks {
 
-app::SetupResult setup_job(const app::SetupRequest& request);
+orchestrator_setup::SetupResult setup_job(const orchestrator_setup::SetupRequest& request);
 
 }  // namespace velbrin::tasks

@@ -13,33 +13,34 @@
 namespace velbrin::view {
 namespace {
 
-namespace el = app::setup_element;
-using app::SetupStatus;
+namespace el = orchestrator_setup::setup_element;
+using orchestrator_setup::SetupStatus;
 
 constexpr float kScale = 1;
-constexpr std::array<std::string_view, app::kSetupAgentCount> kAgentLabels = {"Claude Code", "Codex",
-                                                                              "OpenCode"};
+constexpr std::array<std::string_view, orchestrator_setup::kSetupAgentCount> kAgentLabels = {
+    "Claude Code", "Codex", "OpenCode"};
 
 // What every control of one form needs to build its message and look.
 struct FormContext {
   const app::LookState& look;
   app::WindowId window;
-  const app::SetupFormState& form;
+  const orchestrator_setup::SetupFormState& form;
 
   Color color(ThemeSlot slot) const { return token(look, slot); }
-  app::AppMessage message(app::SetupElement element) const {
+  app::AppMessage message(orchestrator_setup::SetupElement element) const {
     return app::OrchestratorSetupEvent{std::move(element), window, form.setup_generation};
   }
 };
 
-bool names_linkable_project(const app::SetupFormState& form, const std::string& id) {
-  for (const app::SetupProject& project : form.projects)
+bool names_linkable_project(const orchestrator_setup::SetupFormState& form, const std::string& id) {
+  for (const orchestrator_setup::SetupProject& project : form.projects)
     if (project.id == id && !project.linked) return true;
   return false;
 }
 
 // Whether the element's button takes presses in the form's present phase.
-bool element_enabled(const app::SetupFormState& form, const app::SetupElement& element) {
+bool element_enabled(const orchestrator_setup::SetupFormState& form,
+                     const orchestrator_setup::SetupElement& element) {
   if (form.setup_status == SetupStatus::Saving) return false;
   if (std::holds_alternative<el::Close>(element)) return true;
   if (form.setup_status == SetupStatus::SaveUnknown) return std::holds_alternative<el::Retry>(element);
@@ -56,7 +57,8 @@ bool element_enabled(const app::SetupFormState& form, const app::SetupElement& e
       element);
 }
 
-AppElement setup_button(const FormContext& c, std::string_view english, app::SetupElement element) {
+AppElement setup_button(const FormContext& c, std::string_view english,
+                        orchestrator_setup::SetupElement element) {
   const auto* agent = std::get_if<el::Agent>(&element);
   const bool checked = agent != nullptr && agent->agent == c.form.preferred_agent;
   const bool active = c.form.highlight == element;
@@ -107,13 +109,13 @@ AppElement top_block(const FormContext& c) {
   column.push_back(setup_button(c, "Browse…", el::ChooseDirectory{}));
   column.push_back(section_label(c, "Preferred Agent"));
   std::vector<AppElement> agents;
-  for (std::uint8_t agent = 0; agent < app::kSetupAgentCount; ++agent)
+  for (std::uint8_t agent = 0; agent < orchestrator_setup::kSetupAgentCount; ++agent)
     agents.push_back(setup_button(c, kAgentLabels[agent], el::Agent{agent}));
   column.push_back(ui::row(std::move(agents)).spacing(2 * kScale).wrap(2 * kScale));
   return ui::column(std::move(column)).spacing(4 * kScale).width(Length::fill());
 }
 
-AppElement project_entry(const FormContext& c, const app::SetupProject& project) {
+AppElement project_entry(const FormContext& c, const orchestrator_setup::SetupProject& project) {
   const Color muted = c.color(ThemeSlot::text_muted);
   if (project.linked) {
     return ui::column(label(project.name, 10 * kScale, c.color(ThemeSlot::text_primary)),
@@ -126,7 +128,7 @@ AppElement project_entry(const FormContext& c, const app::SetupProject& project)
       ui::column(label(mark + " " + project.name, 10 * kScale, c.color(ThemeSlot::text_primary)),
                  label(project.id, 10 * kScale, muted), label(project.location, 10 * kScale, muted))
           .spacing(2 * kScale);
-  const app::SetupElement element = el::Project{project.id};
+  const orchestrator_setup::SetupElement element = el::Project{project.id};
   std::optional<app::AppMessage> message;
   if (c.form.setup_status == SetupStatus::Ready) message = c.message(element);
   return ui::button(std::move(content))
@@ -152,7 +154,7 @@ AppElement projects_block(const FormContext& c) {
         note_text(ui_text::fixed_text("Save projects in Projects, then reload this list to link them."),
                   muted, kScale));
   }
-  for (const app::SetupProject& project : c.form.projects)
+  for (const orchestrator_setup::SetupProject& project : c.form.projects)
     if (project.linked || c.form.catalog_ready) column.push_back(project_entry(c, project));
   return ui::column(std::move(column)).spacing(4 * kScale).width(Length::fill());
 }
@@ -180,7 +182,7 @@ AppElement phase_block(const FormContext& c) {
 }  // namespace
 
 AppElement orchestrator_setup_panel(const app::LookState& look, app::WindowId id,
-                                    const app::SetupFormState& form) {
+                                    const orchestrator_setup::SetupFormState& form) {
   const FormContext c{look, id, form};
   std::vector<AppElement> blocks;
   blocks.push_back(top_block(c));
@@ -202,9 +204,10 @@ AppElement orchestrator_setup_panel(const app::LookState& look, app::WindowId id
 TextMapper orchestrator_setup_field_message(OrchestratorSetupText field, app::WindowId window,
                                             std::uint64_t generation) {
   return [field, window, generation](std::string text) -> app::AppMessage {
-    app::SetupElement element = field == OrchestratorSetupText::Name
-                                    ? app::SetupElement(app::setup_element::Name{std::move(text)})
-                                    : app::setup_element::Directory{std::move(text)};
+    orchestrator_setup::SetupElement element =
+        field == OrchestratorSetupText::Name
+            ? orchestrator_setup::SetupElement(orchestrator_setup::setup_element::Name{std::move(text)})
+            : orchestrator_setup::setup_element::Directory{std::move(text)};
     return app::OrchestratorSetupEvent{std::move(element), window, generation};
   };
 }

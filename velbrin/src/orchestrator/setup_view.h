@@ -10,7 +10,7 @@
 #include "app_runtime/ids.h"
 #include "app_runtime/input_mappers.h"
 #include "app_runtime/view_element.h"
-#include "orchestrator/setup_records.h"
+#include "orchestrator_setup/setup_records.h"
 
 namespace velbrin::view {
 
@@ -20,6 +20,6 @@ TextMapper orchestrator_setup_field_message(OrchestratorSetupText field, app::Wi
                                             std::uint64_t generation);
 
 AppElement orchestrator_setup_panel(const app::LookState& look, app::WindowId id,
-                                    const app::SetupFormState& form);
+                                    const orchestrator_setup::SetupFormState& form);
 
 }  // namespace velbrin::view

@@ -22,8 +22,8 @@
 #include "dock/drop_target.h"
 #include "dock/geometry.h"
 #include "dock/tree.h"
-#include "orchestrator/browser/browser_state.h"
-#include "orchestrator/setup_records.h"
+#include "manager_browser/browser_state.h"
+#include "orchestrator_setup/setup_records.h"
 #include "os/pty_process.h"
 #include "pane_state/pane_view_state.h"
 #include "self_update/offer_records.h"
@@ -112,7 +112,7 @@ struct WindowState {
   bool orchestrator_keyboard_mode = false;
   std::optional<manager_browser::BrowserAction> orchestrator_keyboard_focus;
   std::uint64_t orchestrator_focus_stamp = 0;
-  SetupFormState setup_form;
+  orchestrator_setup::SetupFormState setup_form;
 };
 
 // Last cursor position per window, written by the dock pointer tracker off the GUI thread.

@@ -1,16 +1,16 @@
 // The browser's background load over Manager folders written by the Manager library: listings,
 // opened folders, read views with their pages, and folders that hold something else.
 
-#include "orchestrator/browser/browser_load_job.h"
+#include "manager_browser/browser_load_job.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "ledger/decision.h"
+#include "manager_browser/read_view_content.h"
 #include "manager_storage/manager_files.h"
 #include "manager_storage_test_support.h"
-#include "orchestrator/browser/read_view_content.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::manager_browser {

@@ -1,7 +1,7 @@
 // The records browser's rules: epochs, the request slots of its loads, history and paging, and the
 // results of loads and of the folder picker.
 
-#include "orchestrator/browser/browser_state.h"
+#include "manager_browser/browser_state.h"
 
 #include <gtest/gtest.h>
 

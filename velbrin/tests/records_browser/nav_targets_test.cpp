@@ -1,6 +1,6 @@
 // The panel's actions in keyboard order for the states the panel passes through.
 
-#include "orchestrator/browser/nav_targets.h"
+#include "manager_browser/nav_targets.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include "../support/message_printer.h"
 #include "app/app_update.h"
 #include "app/window_bookkeeping.h"
+#include "manager_browser/nav_targets.h"
 #include "manager_storage_test_support.h"
-#include "orchestrator/browser/nav_targets.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::handlers {

@@ -1,6 +1,6 @@
 // What the panel draws of each loaded read view, and the shapes of data it refuses.
 
-#include "orchestrator/browser/read_view_content.h"
+#include "manager_browser/read_view_content.h"
 
 #include <gtest/gtest.h>
 

@@ -11,20 +11,20 @@
 namespace velbrin::handlers {
 namespace {
 
-namespace el = app::setup_element;
-namespace out = app::setup_outcome;
-using app::SetupStatus;
+namespace el = orchestrator_setup::setup_element;
+namespace out = orchestrator_setup::setup_outcome;
+using orchestrator_setup::SetupStatus;
 
-app::SetupTarget target(std::optional<std::string> manager = std::nullopt) {
-  return app::SetupTarget{"/registry", "/registry", std::filesystem::path("/config/projects.toml"),
-                          std::move(manager)};
+orchestrator_setup::SetupTarget target(std::optional<std::string> manager = std::nullopt) {
+  return orchestrator_setup::SetupTarget{"/registry", "/registry",
+                                         std::filesystem::path("/config/projects.toml"), std::move(manager)};
 }
 
 manager::CreationCatalogSource catalog_source() { return {"/config/projects.toml", "f1"}; }
 
 // An open, loaded form in create mode with the projects given (none linked).
-app::SetupFormState ready_form(std::vector<std::string> projects = {}) {
-  app::SetupFormState form;
+orchestrator_setup::SetupFormState ready_form(std::vector<std::string> projects = {}) {
+  orchestrator_setup::SetupFormState form;
   form.open = true;
   form.setup_target = target();
   form.catalog_ready = true;
@@ -34,7 +34,8 @@ app::SetupFormState ready_form(std::vector<std::string> projects = {}) {
   return form;
 }
 
-app::SetupOutcome submit(app::SetupFormState& form, app::SetupElement element) {
+orchestrator_setup::SetupOutcome submit(orchestrator_setup::SetupFormState& form,
+                                        orchestrator_setup::SetupElement element) {
   return submit_setup_element(form, form.setup_generation, element);
 }
 
@@ -75,7 +76,7 @@ TEST(OrchestratorSetupForm, SaveGoesThroughOnlyWithANameAnAbsoluteDirectoryAndAL
       {"add projects with selection", "", "", true, true, true, true},
   };
   for (const Case& c : cases) {
-    app::SetupFormState form = ready_form({"alpha"});
+    orchestrator_setup::SetupFormState form = ready_form({"alpha"});
     form.name_text = c.name;
     form.directory_text = c.directory;
     form.projects[0].selected = c.select;
@@ -83,7 +84,7 @@ TEST(OrchestratorSetupForm, SaveGoesThroughOnlyWithANameAnAbsoluteDirectoryAndAL
     form.add_projects_mode = c.add_projects;
     if (c.add_projects) form.setup_target = target("mgr-1");
     EXPECT_EQ(can_submit_setup(form), c.saves) << c.what;
-    const app::SetupOutcome outcome = submit(form, el::Save{});
+    const orchestrator_setup::SetupOutcome outcome = submit(form, el::Save{});
     EXPECT_EQ(std::holds_alternative<out::RunJob>(outcome), c.saves) << c.what;
     EXPECT_EQ(form.setup_status, c.saves ? SetupStatus::Saving : SetupStatus::Ready) << c.what;
     EXPECT_EQ(form.pending_save.has_value(), c.saves) << c.what;
@@ -91,17 +92,17 @@ TEST(OrchestratorSetupForm, SaveGoesThroughOnlyWithANameAnAbsoluteDirectoryAndAL
 }
 
 TEST(OrchestratorSetupForm, ACreationSaveCarriesTheFormsValuesAndAFreshRequestId) {
-  app::SetupFormState form = ready_form({"alpha", "beta"});
+  orchestrator_setup::SetupFormState form = ready_form({"alpha", "beta"});
   submit(form, el::Name{"Ops"});
   submit(form, el::Directory{"/work/ops"});
   submit(form, el::Agent{1});
   submit(form, el::Project{"beta"});
-  const app::SetupOutcome outcome = submit(form, el::Save{});
+  const orchestrator_setup::SetupOutcome outcome = submit(form, el::Save{});
   const auto* run = std::get_if<out::RunJob>(&outcome);
   ASSERT_NE(run, nullptr);
-  EXPECT_EQ(run->request.kind, app::SetupRequestKind::Save);
+  EXPECT_EQ(run->request.kind, orchestrator_setup::SetupRequestKind::Save);
   EXPECT_FALSE(run->request.retry);
-  const auto& creation = std::get<app::SetupCreation>(run->request.save->change);
+  const auto& creation = std::get<orchestrator_setup::SetupCreation>(run->request.save->change);
   EXPECT_EQ(creation.request_id.rfind("manager-create-", 0), 0u);
   EXPECT_EQ(creation.settings.name, "Ops");
   EXPECT_EQ(creation.settings.workspace, "/work/ops");
@@ -112,33 +113,33 @@ TEST(OrchestratorSetupForm, ACreationSaveCarriesTheFormsValuesAndAFreshRequestId
 }
 
 TEST(OrchestratorSetupForm, ElementsOfAnOlderGenerationOrOutsideReadyDoNothing) {
-  app::SetupFormState form = ready_form({"alpha"});
+  orchestrator_setup::SetupFormState form = ready_form({"alpha"});
   EXPECT_EQ(submit_setup_element(form, form.setup_generation - 1, el::Name{"Old"}),
-            app::SetupOutcome(out::None{}));
+            orchestrator_setup::SetupOutcome(out::None{}));
   EXPECT_EQ(form.name_text, "");
   for (SetupStatus status : {SetupStatus::Loading, SetupStatus::Saving}) {
     form.setup_status = status;
-    for (const app::SetupElement& element : std::vector<app::SetupElement>{
+    for (const orchestrator_setup::SetupElement& element : std::vector<orchestrator_setup::SetupElement>{
              el::Name{"x"}, el::Directory{"/x"}, el::ChooseDirectory{}, el::Agent{2}, el::Project{"alpha"},
              el::Reload{}, el::Save{}, el::Retry{}}) {
-      EXPECT_EQ(submit(form, element), app::SetupOutcome(out::None{})) << element.index();
+      EXPECT_EQ(submit(form, element), orchestrator_setup::SetupOutcome(out::None{})) << element.index();
     }
     EXPECT_EQ(form.name_text, "");
     EXPECT_FALSE(form.projects[0].selected);
     EXPECT_EQ(form.preferred_agent, 0);
   }
-  EXPECT_EQ(submit(form, el::Close{}), app::SetupOutcome(out::Closed{}));
+  EXPECT_EQ(submit(form, el::Close{}), orchestrator_setup::SetupOutcome(out::Closed{}));
   EXPECT_FALSE(form.open);
 }
 
 TEST(OrchestratorSetupForm, AddProjectsModeChangesOnlyTheProjectList) {
-  app::SetupFormState form = ready_form({"alpha"});
+  orchestrator_setup::SetupFormState form = ready_form({"alpha"});
   form.add_projects_mode = true;
   form.name_text = "Ops";
   submit(form, el::Name{"Other"});
   submit(form, el::Directory{"/elsewhere"});
   submit(form, el::Agent{2});
-  EXPECT_EQ(submit(form, el::ChooseDirectory{}), app::SetupOutcome(out::None{}));
+  EXPECT_EQ(submit(form, el::ChooseDirectory{}), orchestrator_setup::SetupOutcome(out::None{}));
   EXPECT_EQ(form.name_text, "Ops");
   EXPECT_EQ(form.directory_text, "");
   EXPECT_EQ(form.preferred_agent, 0);
@@ -147,8 +148,8 @@ TEST(OrchestratorSetupForm, AddProjectsModeChangesOnlyTheProjectList) {
 }
 
 TEST(OrchestratorSetupForm, TypingADirectoryVoidsTheOpenFolderDialog) {
-  app::SetupFormState form = ready_form();
-  const app::SetupOutcome chosen = submit(form, el::ChooseDirectory{});
+  orchestrator_setup::SetupFormState form = ready_form();
+  const orchestrator_setup::SetupOutcome chosen = submit(form, el::ChooseDirectory{});
   ASSERT_TRUE(std::holds_alternative<out::ChooseDirectory>(chosen));
   EXPECT_EQ(form.dialog_request, std::get<out::ChooseDirectory>(chosen).request);
   submit(form, el::Directory{"/typed"});
@@ -158,60 +159,62 @@ TEST(OrchestratorSetupForm, TypingADirectoryVoidsTheOpenFolderDialog) {
 TEST(OrchestratorSetupForm, SaveAnswersSettleTheStatusErrorAndPendingSave) {
   struct Case {
     const char* what;
-    app::SetupResult result;
+    orchestrator_setup::SetupResult result;
     SetupStatus status;
     std::optional<std::uint8_t> error;
     bool pending_kept;
     bool reload_required;
   };
   const Case cases[] = {
-      {"no answer", app::SetupNoResult{}, SetupStatus::SaveUnknown, 4, true, false},
-      {"another writer", app::SetupFailure{9}, SetupStatus::SaveUnknown, 5, true, false},
-      {"storage unavailable", app::SetupFailure{11}, SetupStatus::SaveUnknown, 4, true, false},
-      {"invalid input", app::SetupFailure{0}, SetupStatus::Ready, 1, false, false},
-      {"overlaps storage", app::SetupFailure{1}, SetupStatus::Ready, 2, false, false},
-      {"catalog changed", app::SetupFailure{4}, SetupStatus::Ready, 3, false, true},
-      {"too large", app::SetupFailure{10}, SetupStatus::Ready, 6, false, true},
-      {"saved", app::SetupSaved{"/registry", "mgr-1", false}, SetupStatus::Ready, std::nullopt, false, true},
+      {"no answer", orchestrator_setup::SetupNoResult{}, SetupStatus::SaveUnknown, 4, true, false},
+      {"another writer", orchestrator_setup::SetupFailure{9}, SetupStatus::SaveUnknown, 5, true, false},
+      {"storage unavailable", orchestrator_setup::SetupFailure{11}, SetupStatus::SaveUnknown, 4, true, false},
+      {"invalid input", orchestrator_setup::SetupFailure{0}, SetupStatus::Ready, 1, false, false},
+      {"overlaps storage", orchestrator_setup::SetupFailure{1}, SetupStatus::Ready, 2, false, false},
+      {"catalog changed", orchestrator_setup::SetupFailure{4}, SetupStatus::Ready, 3, false, true},
+      {"too large", orchestrator_setup::SetupFailure{10}, SetupStatus::Ready, 6, false, true},
+      {"saved", orchestrator_setup::SetupSaved{"/registry", "mgr-1", false}, SetupStatus::Ready, std::nullopt,
+       false, true},
   };
   for (const Case& c : cases) {
-    app::SetupFormState form = ready_form();
+    orchestrator_setup::SetupFormState form = ready_form();
     form.name_text = "Ops";
     form.directory_text = "/work/ops";
     const auto run = std::get<out::RunJob>(submit(form, el::Save{}));
     form.in_flight_request.reset();
-    const app::SetupOutcome outcome = apply_setup_save_result(form, run.request, c.result);
+    const orchestrator_setup::SetupOutcome outcome = apply_setup_save_result(form, run.request, c.result);
     EXPECT_EQ(form.setup_status, c.status) << c.what;
     EXPECT_EQ(form.setup_error, c.error) << c.what;
     EXPECT_EQ(form.pending_save.has_value(), c.pending_kept) << c.what;
     EXPECT_EQ(form.reload_required, c.reload_required) << c.what;
-    EXPECT_EQ(std::holds_alternative<out::Saved>(outcome), std::holds_alternative<app::SetupSaved>(c.result))
+    EXPECT_EQ(std::holds_alternative<out::Saved>(outcome),
+              std::holds_alternative<orchestrator_setup::SetupSaved>(c.result))
         << c.what;
   }
 }
 
 TEST(OrchestratorSetupForm, RetrySendsTheSameSaveAgainOnlyWhileItsResultIsUnknown) {
-  app::SetupFormState form = ready_form();
+  orchestrator_setup::SetupFormState form = ready_form();
   form.name_text = "Ops";
   form.directory_text = "/work/ops";
   const auto first = std::get<out::RunJob>(submit(form, el::Save{}));
   form.in_flight_request.reset();
-  apply_setup_save_result(form, first.request, app::SetupFailure{9});
+  apply_setup_save_result(form, first.request, orchestrator_setup::SetupFailure{9});
   const auto again = std::get<out::RunJob>(submit(form, el::Retry{}));
   EXPECT_TRUE(again.request.retry);
   EXPECT_EQ(again.request.save, first.request.save);  // request ID included
   form.in_flight_request.reset();
-  apply_setup_save_result(form, again.request, app::SetupSaved{"/registry", "mgr-1", false});
-  EXPECT_EQ(submit(form, el::Retry{}), app::SetupOutcome(out::None{}));
+  apply_setup_save_result(form, again.request, orchestrator_setup::SetupSaved{"/registry", "mgr-1", false});
+  EXPECT_EQ(submit(form, el::Retry{}), orchestrator_setup::SetupOutcome(out::None{}));
   // After a save the form wants a reload before it saves again.
-  EXPECT_EQ(submit(form, el::Save{}), app::SetupOutcome(out::None{}));
+  EXPECT_EQ(submit(form, el::Save{}), orchestrator_setup::SetupOutcome(out::None{}));
 }
 
 TEST(OrchestratorSetupForm, ALoadKeepsCatalogOrderAndSelections) {
-  app::SetupFormState form = ready_form({"p1", "p2"});
+  orchestrator_setup::SetupFormState form = ready_form({"p1", "p2"});
   form.projects[1].selected = true;
-  app::SetupLoaded loaded;
-  loaded.catalog = std::vector<app::SetupCatalogProject>{};
+  orchestrator_setup::SetupLoaded loaded;
+  loaded.catalog = std::vector<orchestrator_setup::SetupCatalogProject>{};
   for (int i = 100; i > 0; --i) loaded.catalog->push_back({"p" + std::to_string(i), "n", "/l"});
   loaded.linked = {"p1"};
   loaded.configuration_revision = 7;
@@ -229,10 +232,10 @@ TEST(OrchestratorSetupForm, ALoadKeepsCatalogOrderAndSelections) {
 }
 
 TEST(OrchestratorSetupForm, AnOversizedListKeepsLinkedAndSelectedProjectsSortedAndAsksForAReload) {
-  app::SetupFormState form = ready_form({"c-sel", "a-sel"});
+  orchestrator_setup::SetupFormState form = ready_form({"c-sel", "a-sel"});
   for (auto& project : form.projects) project.selected = true;
-  app::SetupLoaded loaded;
-  loaded.catalog = std::vector<app::SetupCatalogProject>{};
+  orchestrator_setup::SetupLoaded loaded;
+  loaded.catalog = std::vector<orchestrator_setup::SetupCatalogProject>{};
   for (int i = 0; i < 195; ++i) loaded.catalog->push_back({"q" + std::to_string(i), "n", "/l"});
   for (const char* id : {"c-sel", "a-sel", "z-link", "b-link", "m-link"})
     loaded.catalog->push_back({id, "n", "/l"});
@@ -243,14 +246,14 @@ TEST(OrchestratorSetupForm, AnOversizedListKeepsLinkedAndSelectedProjectsSortedA
   EXPECT_EQ(ids, (std::vector<std::string>{"a-sel", "b-link", "c-sel", "m-link", "z-link"}));
   EXPECT_EQ(form.setup_error, 6);
   EXPECT_TRUE(form.reload_required);
-  EXPECT_EQ(submit(form, el::Save{}), app::SetupOutcome(out::None{}));
+  EXPECT_EQ(submit(form, el::Save{}), orchestrator_setup::SetupOutcome(out::None{}));
 }
 
 TEST(OrchestratorSetupForm, ASelectedProjectTheCatalogDroppedAsksForAReload) {
-  app::SetupFormState form = ready_form({"gone", "kept"});
+  orchestrator_setup::SetupFormState form = ready_form({"gone", "kept"});
   form.projects[0].selected = true;
-  app::SetupLoaded loaded;
-  loaded.catalog = std::vector<app::SetupCatalogProject>{{"kept", "Kept", "/k"}};
+  orchestrator_setup::SetupLoaded loaded;
+  loaded.catalog = std::vector<orchestrator_setup::SetupCatalogProject>{{"kept", "Kept", "/k"}};
   apply_setup_loaded(form, loaded);
   ASSERT_EQ(form.projects.size(), 2u);
   EXPECT_EQ(form.projects[1].id, "gone");
@@ -261,10 +264,10 @@ TEST(OrchestratorSetupForm, ASelectedProjectTheCatalogDroppedAsksForAReload) {
 }
 
 TEST(OrchestratorSetupForm, ACreateModeLoadKeepsWhatTheUserTyped) {
-  app::SetupFormState form = ready_form();
+  orchestrator_setup::SetupFormState form = ready_form();
   form.name_text = "Ops";
   form.directory_text = "/work/ops";
-  app::SetupLoaded loaded;
+  orchestrator_setup::SetupLoaded loaded;
   loaded.catalog_code = 0;  // no catalog
   apply_setup_loaded(form, loaded);
   EXPECT_EQ(form.name_text, "Ops");
@@ -273,14 +276,14 @@ TEST(OrchestratorSetupForm, ACreateModeLoadKeepsWhatTheUserTyped) {
   EXPECT_FALSE(form.catalog_ready);
 }
 
-std::vector<std::size_t> codes(const std::vector<app::SetupElement>& elements) {
+std::vector<std::size_t> codes(const std::vector<orchestrator_setup::SetupElement>& elements) {
   std::vector<std::size_t> out;
   for (const auto& e : elements) out.push_back(e.index());
   return out;
 }
 
 TEST(OrchestratorSetupForm, TargetsFollowTheStatusAndMode) {
-  app::SetupFormState form = ready_form({"alpha"});
+  orchestrator_setup::SetupFormState form = ready_form({"alpha"});
   form.projects.push_back({"linked", "Linked", "/l", true, false});
   form.name_text = "Ops";
   form.directory_text = "/work/ops";
@@ -296,10 +299,10 @@ TEST(OrchestratorSetupForm, TargetsFollowTheStatusAndMode) {
 }
 
 TEST(OrchestratorSetupForm, TabCyclesThroughTheFieldsAndTargetsWrappingAtBothEnds) {
-  app::SetupFormState form = ready_form();
-  const std::vector<app::SetupElement> order{el::NameField{},       el::DirectoryField{}, el::Close{},
-                                             el::ChooseDirectory{}, el::Agent{0},         el::Agent{1},
-                                             el::Agent{2},          el::Reload{}};
+  orchestrator_setup::SetupFormState form = ready_form();
+  const std::vector<orchestrator_setup::SetupElement> order{
+      el::NameField{}, el::DirectoryField{}, el::Close{},  el::ChooseDirectory{},
+      el::Agent{0},    el::Agent{1},         el::Agent{2}, el::Reload{}};
   EXPECT_EQ(next_setup_focus(form, std::nullopt, false), order.front());
   EXPECT_EQ(next_setup_focus(form, std::nullopt, true), order.back());
   for (std::size_t i = 0; i < order.size(); ++i) {
@@ -307,13 +310,14 @@ TEST(OrchestratorSetupForm, TabCyclesThroughTheFieldsAndTargetsWrappingAtBothEnd
     EXPECT_EQ(next_setup_focus(form, order[(i + 1) % order.size()], true), order[i]) << i;
   }
   form.add_projects_mode = true;
-  EXPECT_EQ(next_setup_focus(form, el::Reload{}, false), app::SetupElement(el::Close{}));
-  EXPECT_EQ(next_setup_focus(form, el::Close{}, true), app::SetupElement(el::Reload{}));
+  EXPECT_EQ(next_setup_focus(form, el::Reload{}, false), orchestrator_setup::SetupElement(el::Close{}));
+  EXPECT_EQ(next_setup_focus(form, el::Close{}, true), orchestrator_setup::SetupElement(el::Reload{}));
 }
 
 TEST(OrchestratorSetupForm, OnlyTheTwoFieldIdsAreTextTargets) {
-  EXPECT_EQ(setup_field_for_widget("manager-setup-name"), app::SetupElement(el::NameField{}));
-  EXPECT_EQ(setup_field_for_widget("manager-setup-workspace"), app::SetupElement(el::DirectoryField{}));
+  EXPECT_EQ(setup_field_for_widget("manager-setup-name"), orchestrator_setup::SetupElement(el::NameField{}));
+  EXPECT_EQ(setup_field_for_widget("manager-setup-workspace"),
+            orchestrator_setup::SetupElement(el::DirectoryField{}));
   EXPECT_EQ(setup_field_for_widget("manager-setup-unknown-observed-focus"), std::nullopt);
   EXPECT_EQ(setup_field_for_widget(std::nullopt), std::nullopt);
 }

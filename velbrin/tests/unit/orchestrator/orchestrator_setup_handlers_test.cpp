@@ -17,7 +17,7 @@
 namespace velbrin::handlers {
 namespace {
 
-namespace el = app::setup_element;
+namespace el = orchestrator_setup::setup_element;
 constexpr app::WindowId kWindow{1};
 
 struct Panel {
@@ -33,7 +33,7 @@ struct Panel {
   void settle(app::Task task) { test_support::settle(app, std::move(task), context); }
   app::WindowState& window() { return app.window_states.at(kWindow); }
   manager_browser::ManagerBrowserState& browser() { return window().manager_browser; }
-  app::SetupFormState& form() { return window().setup_form; }
+  orchestrator_setup::SetupFormState& form() { return window().setup_form; }
 
   // The view shown, on the test's own registry folder.
   void show() {
@@ -46,7 +46,7 @@ struct Panel {
         app::browser_event::Action{manager_browser::browser_action::CreateOrchestrator{}}, kWindow,
         browser().request_generation});
   }
-  app::Task element(app::SetupElement element) {
+  app::Task element(orchestrator_setup::SetupElement element) {
     return send(app::OrchestratorSetupEvent{std::move(element), kWindow, form().setup_generation});
   }
 };
@@ -133,13 +133,13 @@ TEST(OrchestratorSetupHandlers, OpeningTheFormLoadsItAndFocusesThePanel) {
   const auto* focus = toolkit_action<app::FocusContainer>(opened);
   ASSERT_NE(focus, nullptr);
   EXPECT_EQ(focus->widget_id, "manager-setup-window-1");
-  EXPECT_EQ(p.form().setup_status, app::SetupStatus::Loading);
+  EXPECT_EQ(p.form().setup_status, orchestrator_setup::SetupStatus::Loading);
   // Another catalog than the default one is not offered for linking.
   EXPECT_EQ(p.form().setup_target->catalog, std::nullopt);
   EXPECT_TRUE(p.create().empty());  // the form is open already
 
   p.settle(std::move(opened));
-  EXPECT_EQ(p.form().setup_status, app::SetupStatus::Ready);
+  EXPECT_EQ(p.form().setup_status, orchestrator_setup::SetupStatus::Ready);
   EXPECT_EQ(p.form().setup_error, 0);  // "Save existing projects in Projects before linking them."
   EXPECT_FALSE(p.form().catalog_ready);
 }
@@ -152,7 +152,7 @@ TEST(OrchestratorSetupHandlers, ACreationIsSavedAndTheNewOrchestratorBecomesTheS
   p.element(el::Name{"Ops"});
   p.element(el::Directory{(p.folder.path() / "ops").string()});
   app::Task saving = p.element(el::Save{});
-  EXPECT_EQ(p.form().setup_status, app::SetupStatus::Saving);
+  EXPECT_EQ(p.form().setup_status, orchestrator_setup::SetupStatus::Saving);
   app::AppMessage answer = run_only_job(saving);
   app::Task after = p.send(std::move(answer));
 
@@ -179,7 +179,7 @@ TEST(OrchestratorSetupHandlers, AnswersForAClosedFormAreDroppedAndAReopenedFormK
   app::Task load = p.create();
   p.element(el::Close{});
   p.send(run_only_job(load));  // the load answers after the form closed
-  EXPECT_EQ(p.form().setup_status, app::SetupStatus::Loading);
+  EXPECT_EQ(p.form().setup_status, orchestrator_setup::SetupStatus::Loading);
   EXPECT_FALSE(p.form().open);
 
   p.settle(p.create());
@@ -189,7 +189,7 @@ TEST(OrchestratorSetupHandlers, AnswersForAClosedFormAreDroppedAndAReopenedFormK
   p.element(el::Close{});
   p.create();
   EXPECT_TRUE(p.form().open);
-  EXPECT_EQ(p.form().setup_status, app::SetupStatus::Saving);
+  EXPECT_EQ(p.form().setup_status, orchestrator_setup::SetupStatus::Saving);
   EXPECT_EQ(p.form().name_text, "Ops");
   p.send(run_only_job(saving));
   EXPECT_FALSE(p.form().open);
@@ -205,7 +205,7 @@ TEST(OrchestratorSetupHandlers, TheFolderDialogAnswerCountsOnlyForItsRequest) {
   const auto& pick = std::get<app::WindowActionItem>(dialog.items.front());
   EXPECT_EQ(std::get<app::PickFolder>(pick.action.work).title, "Orchestrator directory");
   const app::AppMessage chosen = pick.reply(app::PickedFolder{"/chosen/ops"});
-  const app::SetupRequest request = chosen.get_if<app::OrchestratorDirectoryPicked>()->request;
+  const orchestrator_setup::SetupRequest request = chosen.get_if<app::OrchestratorDirectoryPicked>()->request;
 
   p.send(app::OrchestratorDirectoryPicked{std::string("/chosen/ops"), request, kWindow});
   EXPECT_EQ(p.form().directory_text, "/chosen/ops");
@@ -213,7 +213,7 @@ TEST(OrchestratorSetupHandlers, TheFolderDialogAnswerCountsOnlyForItsRequest) {
   EXPECT_EQ(p.form().directory_text, "/chosen/ops");
 
   p.element(el::ChooseDirectory{});
-  const app::SetupRequest second = *p.form().dialog_request;
+  const orchestrator_setup::SetupRequest second = *p.form().dialog_request;
   p.send(app::OrchestratorDirectoryPicked{std::string("/bad/\xff\xfe"), second, kWindow});
   EXPECT_EQ(p.form().directory_text, "");
   EXPECT_EQ(p.form().setup_error, 1);
@@ -224,31 +224,31 @@ TEST(OrchestratorSetupHandlers, FocusRepliesMoveThroughTheFieldsAndActivateTheHi
   p.show();
   p.app.last_focused_window = kWindow;
   p.settle(p.create());
-  const auto reply = [&](std::optional<std::string> focused, app::SetupFocusMove move) {
+  const auto reply = [&](std::optional<std::string> focused, orchestrator_setup::SetupFocusMove move) {
     ++p.window().orchestrator_focus_stamp;  // as the key handler does before it asks
     return p.send(app::OrchestratorSetupKey{std::move(focused), kWindow, p.form().setup_generation,
                                             p.window().orchestrator_focus_stamp, move});
   };
-  app::Task first = reply(std::nullopt, app::SetupFocusMove::Forward);
+  app::Task first = reply(std::nullopt, orchestrator_setup::SetupFocusMove::Forward);
   const auto* name = toolkit_action<app::FocusTextInput>(first);
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(name->widget_id, "manager-setup-name");
   EXPECT_EQ(name->scope_id, "manager-setup-window-1");
 
-  app::Task back = reply(std::string("manager-setup-name"), app::SetupFocusMove::Backward);
+  app::Task back = reply(std::string("manager-setup-name"), orchestrator_setup::SetupFocusMove::Backward);
   EXPECT_NE(toolkit_action<app::FocusContainer>(back), nullptr);
-  EXPECT_EQ(p.form().highlight, app::SetupElement(el::Reload{}));
+  EXPECT_EQ(p.form().highlight, orchestrator_setup::SetupElement(el::Reload{}));
 
   // A reply read with an older stamp does nothing.
-  EXPECT_TRUE(
-      p.send(app::OrchestratorSetupKey{std::nullopt, kWindow, p.form().setup_generation,
-                                       p.window().orchestrator_focus_stamp - 1, app::SetupFocusMove::Forward})
-          .empty());
+  EXPECT_TRUE(p.send(app::OrchestratorSetupKey{std::nullopt, kWindow, p.form().setup_generation,
+                                               p.window().orchestrator_focus_stamp - 1,
+                                               orchestrator_setup::SetupFocusMove::Forward})
+                  .empty());
   // Enter in a text field is the field's own.
-  EXPECT_TRUE(reply(std::string("manager-setup-name"), app::SetupFocusMove::Activate).empty());
-  app::Task reload = reply(std::nullopt, app::SetupFocusMove::Activate);
+  EXPECT_TRUE(reply(std::string("manager-setup-name"), orchestrator_setup::SetupFocusMove::Activate).empty());
+  app::Task reload = reply(std::nullopt, orchestrator_setup::SetupFocusMove::Activate);
   EXPECT_EQ(jobs(reload), 1u);
-  EXPECT_EQ(p.form().setup_status, app::SetupStatus::Loading);
+  EXPECT_EQ(p.form().setup_status, orchestrator_setup::SetupStatus::Loading);
 }
 
 app::KeyPressed key(app::LogicalKey logical, app::Modifiers modifiers = 0) {
@@ -258,7 +258,7 @@ app::KeyPressed key(app::LogicalKey logical, app::Modifiers modifiers = 0) {
 
 // The form and the records browser both move their focus with this one reading of the key.
 TEST(OrchestratorSetupHandlers, TabMovesAndEnterOrSpaceWithoutModifiersActivate) {
-  using Move = app::SetupFocusMove;
+  using Move = orchestrator_setup::SetupFocusMove;
   const std::pair<app::KeyPressed, std::optional<Move>> cases[] = {
       {key(app::NamedKey::Enter), Move::Activate},
       {key(app::NamedKey::Space), Move::Activate},
@@ -293,7 +293,7 @@ TEST(OrchestratorSetupHandlers, KeysOfTheOpenFormAskWhereTheFocusIsAndEscapeGoes
   const app::AppMessage answer = query.reply(app::FocusWithin{std::string("manager-setup-workspace")});
   EXPECT_EQ(answer, app::AppMessage(app::OrchestratorSetupKey{std::string("manager-setup-workspace"), kWindow,
                                                               p.form().setup_generation, stamp + 1,
-                                                              app::SetupFocusMove::Backward}));
+                                                              orchestrator_setup::SetupFocusMove::Backward}));
   app::Task moved = p.send(answer);
   const auto* name = toolkit_action<app::FocusTextInput>(moved);
   ASSERT_NE(name, nullptr);

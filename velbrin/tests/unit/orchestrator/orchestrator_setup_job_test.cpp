@@ -15,7 +15,7 @@
 namespace velbrin::tasks {
 namespace {
 
-namespace el = app::setup_element;
+namespace el = orchestrator_setup::setup_element;
 
 constexpr char kCatalog[] =
     "version = 2\n\n"
@@ -30,49 +30,52 @@ struct SetupFolders {
   SetupFolders() { write_catalog(kCatalog); }
   void write_catalog(const std::string& text) const { std::ofstream(catalog) << text; }
 
-  app::SetupTarget target(std::optional<std::string> manager = std::nullopt) const {
-    return app::SetupTarget{registry, registry.string(), catalog, std::move(manager)};
+  orchestrator_setup::SetupTarget target(std::optional<std::string> manager = std::nullopt) const {
+    return orchestrator_setup::SetupTarget{registry, registry.string(), catalog, std::move(manager)};
   }
-  app::SetupRequest load(std::optional<std::string> manager = std::nullopt) const {
-    return app::SetupRequest{target(std::move(manager)),  0,     1,
-                             app::SetupRequestKind::Load, false, std::nullopt};
+  orchestrator_setup::SetupRequest load(std::optional<std::string> manager = std::nullopt) const {
+    return orchestrator_setup::SetupRequest{
+        target(std::move(manager)), 0, 1, orchestrator_setup::SetupRequestKind::Load, false, std::nullopt};
   }
-  app::SetupLoaded loaded(std::optional<std::string> manager = std::nullopt) const {
-    app::SetupResult result = setup_job(load(std::move(manager)));
-    EXPECT_TRUE(std::holds_alternative<app::SetupLoaded>(result)) << result.index();
-    return std::holds_alternative<app::SetupLoaded>(result) ? std::get<app::SetupLoaded>(result)
-                                                            : app::SetupLoaded{};
+  orchestrator_setup::SetupLoaded loaded(std::optional<std::string> manager = std::nullopt) const {
+    orchestrator_setup::SetupResult result = setup_job(load(std::move(manager)));
+    EXPECT_TRUE(std::holds_alternative<orchestrator_setup::SetupLoaded>(result)) << result.index();
+    return std::holds_alternative<orchestrator_setup::SetupLoaded>(result)
+               ? std::get<orchestrator_setup::SetupLoaded>(result)
+               : orchestrator_setup::SetupLoaded{};
   }
   // The save a form makes for a new Orchestrator named `name` in `folder` linking `projects`.
-  app::SetupRequest creation(const std::string& name, const std::string& folder,
-                             std::vector<std::string> projects) const {
+  orchestrator_setup::SetupRequest creation(const std::string& name, const std::string& folder,
+                                            std::vector<std::string> projects) const {
     auto source = loaded().catalog_source;
     auto creation =
         handlers::new_creation_request(name, (root.path() / folder).string(), std::move(projects), 0, source);
     EXPECT_TRUE(creation);
-    app::SetupSave save{target(), std::move(*creation)};
-    return app::SetupRequest{target(), 0, 1, app::SetupRequestKind::Save, false, save};
+    orchestrator_setup::SetupSave save{target(), std::move(*creation)};
+    return orchestrator_setup::SetupRequest{target(), 0,   1, orchestrator_setup::SetupRequestKind::Save,
+                                            false,    save};
   }
-  app::SetupRequest links(const std::string& manager, std::uint64_t revision,
-                          std::vector<std::string> ids) const {
-    app::SetupLinks change{manager, revision, std::move(ids), *loaded(manager).catalog_source};
-    app::SetupSave save{target(manager), std::move(change)};
-    return app::SetupRequest{target(manager), 0, 1, app::SetupRequestKind::Save, false, save};
+  orchestrator_setup::SetupRequest links(const std::string& manager, std::uint64_t revision,
+                                         std::vector<std::string> ids) const {
+    orchestrator_setup::SetupLinks change{manager, revision, std::move(ids), *loaded(manager).catalog_source};
+    orchestrator_setup::SetupSave save{target(manager), std::move(change)};
+    return orchestrator_setup::SetupRequest{
+        target(manager), 0, 1, orchestrator_setup::SetupRequestKind::Save, false, save};
   }
 };
 
-std::string created_id(const app::SetupResult& result) {
-  const auto* saved = std::get_if<app::SetupSaved>(&result);
+std::string created_id(const orchestrator_setup::SetupResult& result) {
+  const auto* saved = std::get_if<orchestrator_setup::SetupSaved>(&result);
   EXPECT_NE(saved, nullptr) << result.index();
   return saved ? saved->manager_id : "";
 }
 
 TEST(OrchestratorSetupJob, ALoadListsTheCatalogInOrderWithItsSource) {
   SetupFolders f;
-  const app::SetupLoaded loaded = f.loaded();
+  const orchestrator_setup::SetupLoaded loaded = f.loaded();
   ASSERT_TRUE(loaded.catalog);
-  EXPECT_EQ(*loaded.catalog,
-            (std::vector<app::SetupCatalogProject>{{"p1", "App", "/srv/app"}, {"p2", "Api", "/srv/api"}}));
+  EXPECT_EQ(*loaded.catalog, (std::vector<orchestrator_setup::SetupCatalogProject>{
+                                 {"p1", "App", "/srv/app"}, {"p2", "Api", "/srv/api"}}));
   ASSERT_TRUE(loaded.catalog_source);
   EXPECT_EQ(loaded.catalog_code, std::nullopt);
   EXPECT_EQ(loaded.name, std::nullopt);
@@ -80,11 +83,11 @@ TEST(OrchestratorSetupJob, ALoadListsTheCatalogInOrderWithItsSource) {
 
 TEST(OrchestratorSetupJob, ALoadWithoutOrWithABrokenCatalogSaysWhy) {
   SetupFolders f;
-  app::SetupRequest request = f.load();
+  orchestrator_setup::SetupRequest request = f.load();
   request.target.catalog.reset();
-  EXPECT_EQ(std::get<app::SetupLoaded>(setup_job(request)).catalog_code, 0);
+  EXPECT_EQ(std::get<orchestrator_setup::SetupLoaded>(setup_job(request)).catalog_code, 0);
   std::filesystem::remove(f.catalog);
-  const app::SetupLoaded missing = f.loaded();
+  const orchestrator_setup::SetupLoaded missing = f.loaded();
   EXPECT_FALSE(missing.catalog);
   EXPECT_EQ(missing.catalog_code, 0);  // an unreadable catalog: save projects first
   std::string many = "version = 2\n";
@@ -92,14 +95,14 @@ TEST(OrchestratorSetupJob, ALoadWithoutOrWithABrokenCatalogSaysWhy) {
     many += "\n[[project]]\nid = \"q" + std::to_string(i) + "\"\nname = \"n\"\npath = \"/s/" +
             std::to_string(i) + "\"\ntarget = \"local\"\n";
   f.write_catalog(many);
-  const app::SetupLoaded oversized = f.loaded();
+  const orchestrator_setup::SetupLoaded oversized = f.loaded();
   EXPECT_FALSE(oversized.catalog);
   EXPECT_EQ(oversized.catalog_code, 6);
 }
 
 TEST(OrchestratorSetupJob, ACreationWritesTheOrchestratorOnceAndARetryFindsIt) {
   SetupFolders f;
-  app::SetupRequest request = f.creation("Ops", "ops", {"p1"});
+  orchestrator_setup::SetupRequest request = f.creation("Ops", "ops", {"p1"});
   const std::string id = created_id(setup_job(request));
   ASSERT_FALSE(id.empty());
   EXPECT_TRUE(std::filesystem::exists(manager::registry_entry_path(f.registry, id)));
@@ -111,7 +114,7 @@ TEST(OrchestratorSetupJob, ACreationWritesTheOrchestratorOnceAndARetryFindsIt) {
     records += entry.path().extension() == ".json";
   EXPECT_EQ(records, 1u);
 
-  const app::SetupLoaded loaded = f.loaded(id);
+  const orchestrator_setup::SetupLoaded loaded = f.loaded(id);
   EXPECT_EQ(loaded.name, "Ops");
   EXPECT_EQ(loaded.directory, (f.root.path() / "ops").string());
   EXPECT_EQ(loaded.agent, 0);
@@ -122,21 +125,21 @@ TEST(OrchestratorSetupJob, LinkingProjectsRaisesTheRevisionAndAStaleRevisionIsRe
   SetupFolders f;
   const std::string id = created_id(setup_job(f.creation("Ops", "ops", {})));
   const std::uint64_t revision = f.loaded(id).configuration_revision;
-  const app::SetupResult linked = setup_job(f.links(id, revision, {"p2"}));
-  ASSERT_TRUE(std::holds_alternative<app::SetupSaved>(linked)) << linked.index();
-  EXPECT_TRUE(std::get<app::SetupSaved>(linked).links_only);
-  const app::SetupLoaded after = f.loaded(id);
+  const orchestrator_setup::SetupResult linked = setup_job(f.links(id, revision, {"p2"}));
+  ASSERT_TRUE(std::holds_alternative<orchestrator_setup::SetupSaved>(linked)) << linked.index();
+  EXPECT_TRUE(std::get<orchestrator_setup::SetupSaved>(linked).links_only);
+  const orchestrator_setup::SetupLoaded after = f.loaded(id);
   EXPECT_EQ(after.linked, std::vector<std::string>{"p2"});
   EXPECT_GT(after.configuration_revision, revision);
 
   // The same links again at the old revision: refused, unless the form is retrying them.
-  app::SetupRequest stale = f.links(id, revision, {"p1"});
-  EXPECT_EQ(setup_job(stale), app::SetupResult(app::SetupFailure{8}));
+  orchestrator_setup::SetupRequest stale = f.links(id, revision, {"p1"});
+  EXPECT_EQ(setup_job(stale), orchestrator_setup::SetupResult(orchestrator_setup::SetupFailure{8}));
   stale.retry = true;
-  EXPECT_EQ(setup_job(stale), app::SetupResult(app::SetupFailure{8}));
-  app::SetupRequest repeated = f.links(id, revision, {"p2"});
+  EXPECT_EQ(setup_job(stale), orchestrator_setup::SetupResult(orchestrator_setup::SetupFailure{8}));
+  orchestrator_setup::SetupRequest repeated = f.links(id, revision, {"p2"});
   repeated.retry = true;
-  EXPECT_TRUE(std::holds_alternative<app::SetupSaved>(setup_job(repeated)));
+  EXPECT_TRUE(std::holds_alternative<orchestrator_setup::SetupSaved>(setup_job(repeated)));
 }
 
 TEST(OrchestratorSetupJob, SavesMeetBusyLocksChangedCatalogsAndOverlappingFolders) {
@@ -145,13 +148,14 @@ TEST(OrchestratorSetupJob, SavesMeetBusyLocksChangedCatalogsAndOverlappingFolder
   {
     auto held = manager::lock_manager_storage(manager::registry_lock_target(f.registry));
     ASSERT_TRUE(held);
-    EXPECT_EQ(setup_job(f.creation("Ops", "ops", {})), app::SetupResult(app::SetupFailure{9}));
+    EXPECT_EQ(setup_job(f.creation("Ops", "ops", {})),
+              orchestrator_setup::SetupResult(orchestrator_setup::SetupFailure{9}));
   }
-  const app::SetupRequest before_edit = f.creation("Ops", "ops", {"p1"});
+  const orchestrator_setup::SetupRequest before_edit = f.creation("Ops", "ops", {"p1"});
   f.write_catalog(std::string(kCatalog) + "\n# edited\n");
-  EXPECT_EQ(setup_job(before_edit), app::SetupResult(app::SetupFailure{4}));
-  const app::SetupRequest inside = f.creation("Ops", "managers", {});
-  EXPECT_EQ(setup_job(inside), app::SetupResult(app::SetupFailure{1}));
+  EXPECT_EQ(setup_job(before_edit), orchestrator_setup::SetupResult(orchestrator_setup::SetupFailure{4}));
+  const orchestrator_setup::SetupRequest inside = f.creation("Ops", "managers", {});
+  EXPECT_EQ(setup_job(inside), orchestrator_setup::SetupResult(orchestrator_setup::SetupFailure{1}));
 }
 
 }  // namespace

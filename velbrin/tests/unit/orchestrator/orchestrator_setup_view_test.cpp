@@ -19,7 +19,7 @@
 namespace velbrin::view {
 namespace {
 
-namespace el = app::setup_element;
+namespace el = orchestrator_setup::setup_element;
 using element::Probe;
 using Messages = std::vector<app::AppMessage>;
 constexpr app::WindowId kWindow{1};
@@ -32,22 +32,22 @@ struct Panel {
     app.window_states[kWindow].side_panel_view = app::SidePanelView::Managers;
     panel().directory = "/home/u/.config/velbrin/managers";
     panel().directory_label = "/home/u/.config/velbrin/managers";
-    app::SetupFormState& f = form();
+    orchestrator_setup::SetupFormState& f = form();
     f.open = true;
     f.setup_generation = 5;
-    f.setup_target = app::SetupTarget{*panel().directory, "", std::nullopt, std::nullopt};
+    f.setup_target = orchestrator_setup::SetupTarget{*panel().directory, "", std::nullopt, std::nullopt};
     f.catalog_ready = true;
     f.projects = {{"p1", "App", "/srv/app", false, false}, {"p2", "Api", "/srv/api", true, false}};
   }
   manager_browser::ManagerBrowserState& panel() { return app.window_states.at(kWindow).manager_browser; }
-  app::SetupFormState& form() { return app.window_states.at(kWindow).setup_form; }
+  orchestrator_setup::SetupFormState& form() { return app.window_states.at(kWindow).setup_form; }
   Probe<app::AppMessage> show() {
     roots.push_back(orchestrators_side_panel(app, app, kWindow, app.window_states.at(kWindow)));
     return Probe<app::AppMessage>(roots.back(), {320, 2000});
   }
 };
 
-app::AppMessage setup(app::SetupElement element) {
+app::AppMessage setup(orchestrator_setup::SetupElement element) {
   return app::OrchestratorSetupEvent{std::move(element), kWindow, 5};
 }
 
@@ -121,18 +121,18 @@ TEST(OrchestratorSetupView, SaveIsOfferedOnlyWhenTheFormCanBeSaved) {
 
 TEST(OrchestratorSetupView, PhasesOtherThanReadyLockTheForm) {
   Panel p;
-  p.form().setup_status = app::SetupStatus::Loading;
+  p.form().setup_status = orchestrator_setup::SetupStatus::Loading;
   Probe<app::AppMessage> loading = p.show();
   EXPECT_TRUE(shows(loading, "Loading Orchestrator setup…"));
   EXPECT_EQ(test_support::button_messages(loading), Messages{setup(el::Close{})});
   EXPECT_TRUE(loading.input(*loading.find_id("manager-setup-name"), "x").empty());
 
-  p.form().setup_status = app::SetupStatus::Saving;
+  p.form().setup_status = orchestrator_setup::SetupStatus::Saving;
   Probe<app::AppMessage> saving = p.show();
   EXPECT_TRUE(shows(saving, "Saving Orchestrator setup…"));
   EXPECT_TRUE(test_support::button_messages(saving).empty());
 
-  p.form().setup_status = app::SetupStatus::SaveUnknown;
+  p.form().setup_status = orchestrator_setup::SetupStatus::SaveUnknown;
   p.form().setup_error = 5;
   Probe<app::AppMessage> unknown = p.show();
   EXPECT_TRUE(shows(unknown, "The save result is unknown. Retry uses the same request."));

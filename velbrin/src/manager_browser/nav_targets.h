@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "orchestrator/browser/browser_state.h"
+#include "manager_browser/browser_state.h"
 
 namespace velbrin::manager_browser {
 

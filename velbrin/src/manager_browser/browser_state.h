@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "orchestrator/browser/browser_views_and_loads.h"
-#include "orchestrator/browser/read_view_content.h"
+#include "manager_browser/browser_views_and_loads.h"
+#include "manager_browser/read_view_content.h"
 
 namespace velbrin::manager_browser {
 

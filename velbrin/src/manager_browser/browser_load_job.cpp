@@ -1,4 +1,4 @@
-#include "orchestrator/browser/browser_load_job.h"
+#include "manager_browser/browser_load_job.h"
 
 #include <sys/stat.h>
 

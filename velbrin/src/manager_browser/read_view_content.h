@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/expected.h"
+#include "manager_browser/browser_views_and_loads.h"
 #include "manager_json/json_value.h"
-#include "orchestrator/browser/browser_views_and_loads.h"
 
 namespace velbrin::manager_browser {
 

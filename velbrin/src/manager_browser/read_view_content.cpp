@@ -1,4 +1,4 @@
-#include "orchestrator/browser/read_view_content.h"
+#include "manager_browser/read_view_content.h"
 
 #include <fmt/format.h>
 

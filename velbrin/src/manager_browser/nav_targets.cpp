@@ -1,4 +1,4 @@
-#include "orchestrator/browser/nav_targets.h"
+#include "manager_browser/nav_targets.h"
 
 #include <algorithm>
 #include <array>

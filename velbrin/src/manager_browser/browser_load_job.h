@@ -4,7 +4,7 @@
 // of the selected Orchestrator through the Manager read services. It writes nothing and never
 // touches the application.
 
-#include "orchestrator/browser/browser_views_and_loads.h"
+#include "manager_browser/browser_views_and_loads.h"
 
 namespace velbrin::manager_browser {
 

@@ -14,7 +14,7 @@
 
 #include "manager_records/creation_receipt.h"
 
-namespace velbrin::app {
+namespace velbrin::orchestrator_setup {
 
 // The preferred agent choices of the form, in their drawn order.
 inline constexpr std::uint8_t kSetupAgentCount = 3;
@@ -230,4 +230,4 @@ struct Closed {
 using SetupOutcome = std::variant<setup_outcome::None, setup_outcome::RunJob, setup_outcome::ChooseDirectory,
                                   setup_outcome::Saved, setup_outcome::Closed>;
 
-}  // namespace velbrin::app
+}  // namespace velbrin::orchestrator_setup

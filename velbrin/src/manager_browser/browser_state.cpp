@@ -1,4 +1,4 @@
-#include "orchestrator/browser/browser_state.h"
+#include "manager_browser/browser_state.h"
 
 #include <algorithm>
 #include <limits>
